@@ -1,0 +1,4 @@
+#include "common/Globals.h"
+
+QString g_strAppDir;
+int g_nLangTextBase = kLangBaseChinese;

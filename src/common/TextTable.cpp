@@ -1,0 +1,79 @@
+#include "common/TextTable.h"
+
+#include <QFile>
+
+bool CTextTable::LoadFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() <= 2) {
+        m_strFileName.clear();
+        return false;
+    }
+    // The first two bytes are the byte-order mark; an odd last byte is ignored.
+    const qsizetype units = (bytes.size() - 2) / 2;
+    QString text(units, Qt::Uninitialized);
+    for (qsizetype i = 0; i < units; ++i) {
+        const auto lo = static_cast<uchar>(bytes[2 + 2 * i]);
+        const auto hi = static_cast<uchar>(bytes[3 + 2 * i]);
+        text[i] = QChar(static_cast<char16_t>(lo | (hi << 8)));
+    }
+    if (text.isEmpty()) {
+        m_strFileName.clear();
+        return false;
+    }
+
+    std::map<int, std::map<int, QString>> rows;
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (line.isEmpty()) {
+            continue; // an empty line keeps its number but gives no row
+        }
+        QStringList cells;
+        SplitLine(line, cells, u'\t');
+        auto& row = rows[static_cast<int>(i + 1)];
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            row[static_cast<int>(c + 1)] = cells[c];
+        }
+    }
+    m_rows = std::move(rows);
+    m_strFileName = path;
+    return true;
+}
+
+QString CTextTable::GetCell(int row, int column) const {
+    const auto r = m_rows.find(row);
+    if (r == m_rows.end()) {
+        return {};
+    }
+    const auto c = r->second.find(column);
+    return c == r->second.end() ? QString() : c->second;
+}
+
+int CTextTable::CellCount(int row) const {
+    const auto r = m_rows.find(row);
+    return r == m_rows.end() ? 0 : static_cast<int>(r->second.size());
+}
+
+int CTextTable::SplitLine(const QString& line, QStringList& cells, QChar delimiter) {
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = line.indexOf(delimiter, start);
+        if (end < 0) {
+            if (start < line.size()) {
+                cells.append(line.mid(start));
+            }
+            break;
+        }
+        cells.append(line.mid(start, end - start));
+        start = end + 1;
+    }
+    return static_cast<int>(cells.size());
+}
+
+void CTextTable::Clear() {
+    m_rows.clear();
+}

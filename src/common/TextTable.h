@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+
+// A table read from a UTF-16LE text file: lines are rows, TAB characters end cells. Rows and columns count
+// from 1.
+class CTextTable {
+public:
+    // True when the file was read and held at least one line. A successful load replaces every row of an
+    // earlier load; a failed load leaves the rows as they were.
+    bool LoadFile(const QString& path);
+    QString GetCell(int row, int column) const;
+    // Appends the line's cells to cells and returns the number of cells the list then holds. Every delimiter
+    // ends a cell, so an empty cell keeps its place; text after the last delimiter is a cell when it is not
+    // empty.
+    static int SplitLine(const QString& line, QStringList& cells, QChar delimiter);
+    void Clear();
+
+    const QString& FileName() const { return m_strFileName; }
+    int RowCount() const { return static_cast<int>(m_rows.size()); }
+    bool HasRow(int row) const { return m_rows.count(row) != 0; }
+    // The number of cells of a row (0 when it does not exist).
+    int CellCount(int row) const;
+
+private:
+    QString m_strFileName;
+    std::map<int, std::map<int, QString>> m_rows;
+};

@@ -1,0 +1,3 @@
+#include "common/UfApp.h"
+
+CUfApp theUf;

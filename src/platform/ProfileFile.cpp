@@ -1,0 +1,215 @@
+#include "platform/ProfileFile.h"
+
+#include "platform/CodePage.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+#include <QStringList>
+
+#include <mutex>
+#include <sys/stat.h>
+
+namespace ProfileFile {
+namespace {
+
+struct FileStamp {
+    bool exists = false;
+    qint64 size = 0;
+    qint64 mtimeNs = 0;
+    quint64 inode = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const QString& path) {
+    struct stat st {};
+    FileStamp stamp;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        stamp.exists = true;
+        stamp.size = st.st_size;
+        stamp.mtimeNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+        stamp.inode = st.st_ino;
+    }
+    return stamp;
+}
+
+using Section = QHash<QString, QString>; // lower-case key -> value
+
+struct Parsed {
+    FileStamp stamp;
+    QHash<QString, Section> sections; // lower-case section name -> keys
+};
+
+QString Trimmed(const QString& s) {
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r'; };
+    while (b < e && blank(s[b])) {
+        ++b;
+    }
+    while (e > b && blank(s[e - 1])) {
+        --e;
+    }
+    return s.mid(b, e - b);
+}
+
+// "[name]" -> name; empty when the line is no section line.
+bool SectionName(const QString& line, QString* name) {
+    const QString t = Trimmed(line);
+    if (!t.startsWith(u'[')) {
+        return false;
+    }
+    const qsizetype close = t.indexOf(u']');
+    if (close < 0) {
+        return false;
+    }
+    *name = Trimmed(t.mid(1, close - 1));
+    return true;
+}
+
+bool KeyValue(const QString& line, QString* key, QString* value) {
+    const QString t = Trimmed(line);
+    if (t.isEmpty() || t.startsWith(u';')) {
+        return false;
+    }
+    const qsizetype eq = t.indexOf(u'=');
+    if (eq <= 0) {
+        return false;
+    }
+    *key = Trimmed(t.left(eq));
+    QString v = Trimmed(t.mid(eq + 1));
+    if (v.size() >= 2 && v.startsWith(u'"') && v.endsWith(u'"')) {
+        v = v.mid(1, v.size() - 2);
+    }
+    *value = v;
+    return !key->isEmpty();
+}
+
+QString LoadText(const QString& path, bool* utf16) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray bytes = f.readAll();
+    if (utf16) {
+        *utf16 =
+            bytes.size() >= 2 && static_cast<uchar>(bytes[0]) == 0xFF && static_cast<uchar>(bytes[1]) == 0xFE;
+    }
+    return CodePage::DecodeTextFile(bytes, CodePage::DefaultAnsi());
+}
+
+Parsed Parse(const QString& text) {
+    Parsed parsed;
+    Section* current = nullptr;
+    for (const QString& line : text.split(u'\n')) {
+        QString name;
+        QString key;
+        QString value;
+        if (SectionName(line, &name)) {
+            current = &parsed.sections[name.toLower()];
+        } else if (current && KeyValue(line, &key, &value)) {
+            const QString lower = key.toLower();
+            if (!current->contains(lower)) {
+                current->insert(lower, value);
+            }
+        }
+    }
+    return parsed;
+}
+
+std::mutex g_cacheLock;
+QHash<QString, Parsed> g_cache;
+
+} // namespace
+
+QString ReadString(const QString& path, const QString& section, const QString& key,
+                   const QString& defaultValue) {
+    const FileStamp stamp = StampOf(path);
+    if (!stamp.exists) {
+        return defaultValue;
+    }
+    std::lock_guard lock(g_cacheLock);
+    auto it = g_cache.find(path);
+    if (it == g_cache.end() || !(it->stamp == stamp)) {
+        Parsed parsed = Parse(LoadText(path, nullptr));
+        parsed.stamp = stamp;
+        it = g_cache.insert(path, std::move(parsed));
+    }
+    const auto sec = it->sections.constFind(section.toLower());
+    if (sec == it->sections.constEnd()) {
+        return defaultValue;
+    }
+    const auto val = sec->constFind(key.toLower());
+    return val == sec->constEnd() ? defaultValue : *val;
+}
+
+bool WriteString(const QString& path, const QString& section, const QString& key, const QString& value) {
+    if (section.isEmpty() || key.isEmpty()) {
+        return false;
+    }
+    std::lock_guard lock(g_cacheLock);
+    bool utf16 = false;
+    const QString text = LoadText(path, &utf16);
+    const bool crlf = text.contains(u"\r\n") || text.isEmpty();
+    QStringList lines = text.split(u'\n');
+    for (QString& l : lines) {
+        if (l.endsWith(u'\r')) {
+            l.chop(1);
+        }
+    }
+    if (!lines.isEmpty() && lines.last().isEmpty()) {
+        lines.removeLast();
+    }
+
+    const QString entry = key + u'=' + value;
+    qsizetype sectionStart = -1; // index of the section line
+    qsizetype lastEntry = -1;    // last non-blank line inside the section
+    bool done = false;
+    for (qsizetype i = 0; i < lines.size() && !done; ++i) {
+        QString name;
+        QString k;
+        QString v;
+        if (SectionName(lines[i], &name)) {
+            if (sectionStart >= 0) {
+                break; // the section ends here
+            }
+            if (name.compare(section, Qt::CaseInsensitive) == 0) {
+                sectionStart = i;
+                lastEntry = i;
+            }
+        } else if (sectionStart >= 0) {
+            if (KeyValue(lines[i], &k, &v) && k.compare(key, Qt::CaseInsensitive) == 0) {
+                lines[i] = k + u'=' + value; // the key keeps the case of its name
+                done = true;
+            } else if (!Trimmed(lines[i]).isEmpty()) {
+                lastEntry = i;
+            }
+        }
+    }
+    if (!done) {
+        if (sectionStart >= 0) {
+            lines.insert(lastEntry + 1, entry);
+        } else {
+            lines.append(u'[' + section + u']');
+            lines.append(entry);
+        }
+    }
+
+    const QString eol = crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    const QString out = lines.join(eol) + eol;
+    QByteArray bytes;
+    if (utf16) {
+        bytes = QByteArray("\xFF\xFE", 2);
+        bytes.append(reinterpret_cast<const char*>(out.utf16()), out.size() * 2);
+    } else {
+        bytes = out.toUtf8();
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        return false;
+    }
+    g_cache.remove(path);
+    return true;
+}
+
+} // namespace ProfileFile

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Our reader and writer of Windows-style profile files (system.ini, the numbered language file): "[section]"
+// lines and "key=value" lines. Section and key names are compared without regard to case, blanks around names
+// and values are dropped, one pair of double quotes around a value is removed and lines starting with ';' are
+// comments. Files may be UTF-8, UTF-16LE with its mark, or ANSI text. Reads are cached per file and checked
+// against the file's size and modification time on every call, so an edit on disk is seen at once.
+namespace ProfileFile {
+
+// Returns the value, or defaultValue when the file, the section or the key is missing.
+QString ReadString(const QString& path, const QString& section, const QString& key,
+                   const QString& defaultValue = QString());
+
+// Writes the value, creating the file, the section and the key as needed and replacing an existing value in
+// place. The file keeps its encoding and line ends; it is replaced atomically. Returns false on failure.
+bool WriteString(const QString& path, const QString& section, const QString& key, const QString& value);
+
+} // namespace ProfileFile
