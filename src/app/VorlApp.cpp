@@ -111,7 +111,7 @@ void CVorlApp::BuildDefaults() {
 void CVorlApp::LoadLastFile() {
     const CodeplugOps& ops = CodeplugOps::Current();
     const QString path = CBase::ReadIniString(QStringLiteral("file"), QStringLiteral("file_path"));
-    const bool named = !path.trimmed().isEmpty();
+    const bool named = !CBase::TrimText(path).isEmpty();
     const bool repeaterFile = !path.isEmpty() && ops.isRepeaterConfig(path);
     if (!path.isEmpty()) {
         // The last file decides the personality: a repeater configuration or a radio codeplug.
