@@ -29,6 +29,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 CMainFrame* g_pMainFrame = nullptr;
 
 int GetLanguageIndex() {
@@ -216,7 +218,10 @@ void CMainFrame::CreateStatusBar() {
         auto* label = new QLabel(QString::fromUtf8(kPanes[i].initial), this);
         label->setObjectName(QLatin1String(kPanes[i].id));
         if (kPanes[i].width > 0) {
-            label->setFixedWidth(kPanes[i].width);
+            // At least the pane's width, and wide enough for its longest text in this font.
+            const QString widest =
+                i == kPaneClock ? QStringLiteral("0000-00-00 00:00:00 ") : QStringLiteral("Version:0.00 ");
+            label->setMinimumWidth(std::max(kPanes[i].width, label->fontMetrics().horizontalAdvance(widest)));
             statusBar()->addPermanentWidget(label);
         } else {
             statusBar()->addWidget(label, 1);
@@ -368,11 +373,11 @@ void CMainFrame::RebuildMenu() {
             action->setVisible(m_shownMenu.showRepeaterButtons);
         }
     }
+    m_bUseNetwork = m_shownMenu.useNetwork ? 0 : 1;
+    OnUseNetwork();
     if (m_shownMenu.enableAddressBox) {
         m_pAddressBox->setEnabled(true);
     }
-    m_bUseNetwork = m_shownMenu.useNetwork ? 0 : 1;
-    OnUseNetwork();
     UpdateCommandUi();
 }
 

@@ -8,8 +8,11 @@
 #include "common/ShellGlobals.h"
 #include "platform/ProgramFolder.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QToolBar>
 
 namespace {
 
@@ -216,4 +219,69 @@ TEST_F(StartupTest, ALanguageSwitchRestartsByTheProgramsAbsolutePath) {
     ASSERT_EQ(restarts.size(), 1);
     EXPECT_TRUE(QFileInfo(restarts[0]).isAbsolute());
     EXPECT_EQ(restarts[0], ProgramFolder::ExecutablePath());
+}
+
+TEST_F(StartupTest, ModuleIniDeclaresMarkersByTheirLowerCaseName) {
+    struct Case {
+        const char* module; // module.ini body
+        bool markerFile;    // adjustmode.txt exists
+        bool testMode;      // Test Mode is in the menu
+    };
+    const Case cases[] = {
+        {"[MODULE]\nadjustmode = 1\n", false, true},  {"[MODULE]\nAdjustMode = 1\n", false, false},
+        {"[MODULE]\nadjustmode = 0\n", true, true},   {"[MODULE]\nadjustmode = yes\n", false, false},
+        {"[module]\nadjustmode = 1\n", false, false},
+    };
+    WriteSystemIni("[default]\nradio_model=XR410\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.module);
+        folder.WriteText("module.ini", c.module);
+        folder.Remove("adjustmode.txt");
+        if (c.markerFile) {
+            folder.AddMarker("adjustmode.txt");
+        }
+        CMainFrame* frame = Start();
+        ASSERT_NE(frame, nullptr);
+        const QString listing = MenuRebuild::Listing(frame->ShownMenu());
+        EXPECT_EQ(listing.contains("\n  32777 "), c.testMode);
+        EXPECT_EQ(listing.contains("\n  1420 "), c.testMode);
+        app.reset();
+    }
+}
+
+TEST_F(StartupTest, TheRepeaterButtonsOfTheToolBarFollowTheModel) {
+    struct Case {
+        const char* model;
+        bool ipconfig;
+        bool shown;
+        bool network;
+    };
+    const Case cases[] = {
+        {"XR410", false, false, false},
+        {"XR410", true, true, false},
+        {"XR620", true, false, false},
+        {"VTR2160", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + (c.ipconfig ? " IPconfig" : ""));
+        folder.Remove("IPconfig.txt");
+        if (c.ipconfig) {
+            folder.AddMarker("IPconfig.txt");
+        }
+        WriteSystemIni(
+            QStringLiteral("[default]\nradio_kind=%1\nradio_model=%2\n[LOCAL_SOFT]\nuse_network=1\n")
+                .arg(c.model == std::string("VTR2160") ? 2 : 0)
+                .arg(QLatin1String(c.model)));
+        CMainFrame* frame = Start();
+        ASSERT_NE(frame, nullptr);
+        for (const char* id : {"33846", "33733", "33972", "33973", "33974"}) {
+            QAction* button = frame->ToolBar()->findChild<QAction*>(id);
+            ASSERT_NE(button, nullptr) << id;
+            EXPECT_EQ(button->isVisible(), c.shown) << id;
+        }
+        EXPECT_EQ(frame->UseNetwork(), c.network);
+        EXPECT_EQ(frame->ToolBar()->findChild<QLineEdit*>("31002")->isEnabled(), c.shown);
+        EXPECT_FALSE(frame->ToolBar()->findChild<QAction*>("33972")->isEnabled());
+        app.reset();
+    }
 }
