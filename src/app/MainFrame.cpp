@@ -252,9 +252,6 @@ bool CMainFrame::IsCommandEnabled(int id) const {
         const char* cls = CommandTable::ResolvePageClass(*page, CommandTable::CurrentVariantState());
         return FindPage(QLatin1String(cls)) != nullptr;
     }
-    if (id == 57603 || id == 57604) {
-        return false; // Save and Save As come with the file commands
-    }
     if (id == 57650 || id == 57651 || id == 57649) {
         return true;
     }
