@@ -13,9 +13,9 @@ class CSubSpin;
 // The one helper object through which the program calls the common services.
 class CUfApp : public CBase {
 public:
-    // Widget helpers. They are declared here so that every caller writes theUf.Helper(...), and are defined in
-    // the controls library (common/controls/UfAppUi.cpp and GridHelpers.cpp): this library neither includes nor
-    // links Qt Widgets, and code that calls them links vorl_controls.
+    // Widget helpers. They are declared here so that every caller writes theUf.Helper(...), and are defined
+    // in the controls library (common/controls/UfAppUi.cpp and GridHelpers.cpp): this library neither
+    // includes nor links Qt Widgets, and code that calls them links vorl_controls.
 
     // Combo and list boxes (item data is the integer of Qt::UserRole).
     static void SetComboByItemData(QComboBox* combo, int value);
@@ -23,8 +23,8 @@ public:
     static void DeleteComboItemByData(QComboBox* combo, int value);
     static void DeleteListItemByData(QListWidget* list, int value);
     static void FillComboNumbers(QComboBox* combo, int leadText, bool withLead, int count, int base);
-    static void FillComboNumberedNames(QComboBox* combo, int leadText, bool withLead, int prefixText, int count,
-                                       int base);
+    static void FillComboNumberedNames(QComboBox* combo, int leadText, bool withLead, int prefixText,
+                                       int count, int base);
     static void FillComboFromLangText(QComboBox* combo, int text);
 
     // The user-interface font.

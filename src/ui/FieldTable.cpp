@@ -155,7 +155,8 @@ void Load(QWidget* page, const FieldTable& rows) {
         if (!control) {
             continue;
         }
-        const long long stored = row.kind == FieldKind::Text ? 0 : ReadField(row.offset, row.width, row.isSigned);
+        const long long stored =
+            row.kind == FieldKind::Text ? 0 : ReadField(row.offset, row.width, row.isSigned);
         auto* combo = qobject_cast<QComboBox*>(control);
         switch (row.kind) {
         case FieldKind::Check:
@@ -232,7 +233,8 @@ void Save(QWidget* page, const FieldTable& rows) {
             if (combo) {
                 const int index = combo->currentIndex();
                 WriteField(row.offset, row.width,
-                           index >= 0 && static_cast<size_t>(index) < row.values.size() ? row.values[index] : -1);
+                           index >= 0 && static_cast<size_t>(index) < row.values.size() ? row.values[index]
+                                                                                        : -1);
             }
             break;
         case FieldKind::ItemData:

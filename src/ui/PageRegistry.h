@@ -11,11 +11,12 @@
 class QMdiArea;
 class QMdiSubWindow;
 
-// The open settings pages of the main frame: one slot per page class. Opening a page whose class is open brings
-// that page forward; otherwise the page is created in a maximised frame of the MDI area. The registry tells the
-// pages when they are activated and deactivated (a switch to another page, or the page's own closing; the main
-// window losing activation to a message box or another program is no deactivation), renews their baselines
-// after a save, and lets one page reach another open page for a refresh without knowing its class.
+// The open settings pages of the main frame: one slot per page class. Opening a page whose class is open
+// brings that page forward; otherwise the page is created in a maximised frame of the MDI area. The registry
+// tells the pages when they are activated and deactivated (a switch to another page, or the page's own
+// closing; the main window losing activation to a message box or another program is no deactivation), renews
+// their baselines after a save, and lets one page reach another open page for a refresh without knowing its
+// class.
 class CPageRegistry : public QObject {
     Q_OBJECT
 public:
@@ -30,8 +31,8 @@ public:
     CSettingsPage* OpenPage(const QString& className, const Factory& make);
     template <class Page>
     Page* OpenPage() {
-        return static_cast<Page*>(OpenPage(QString::fromLatin1(Page::staticMetaObject.className()),
-                                           [] { return new Page(); }));
+        return static_cast<Page*>(
+            OpenPage(QString::fromLatin1(Page::staticMetaObject.className()), [] { return new Page(); }));
     }
 
     // The open page of a class, or null.

@@ -77,7 +77,8 @@ bool CSettingsPage::DiffersFromBaseline() const {
     }
     for (size_t i = 0; i < m_ranges.size() && i < m_baseline.size(); ++i) {
         const auto& copy = m_baseline[i];
-        if (!copy.empty() && std::memcmp(copy.data(), g_pMachineData->Data() + m_ranges[i].offset, copy.size())) {
+        if (!copy.empty() &&
+            std::memcmp(copy.data(), g_pMachineData->Data() + m_ranges[i].offset, copy.size())) {
             return true;
         }
     }

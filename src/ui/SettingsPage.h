@@ -9,10 +9,10 @@ class QLineEdit;
 class CSubSpin;
 
 // What every settings page shares: its title and help text numbers, the image ranges it compares (its
-// baseline), InitControls / LoadControls / SaveControls, the write-back of its controls when it is deactivated
-// (not while the main frame closes), the modified check when it is destroyed, its Help and Close buttons, the
-// light grey look and the UI font. Pages edit the image in place through g_pMachineData; their controls are
-// found by their numeric ids (the object names).
+// baseline), InitControls / LoadControls / SaveControls, the write-back of its controls when it is
+// deactivated (not while the main frame closes), the modified check when it is destroyed, its Help and Close
+// buttons, the light grey look and the UI font. Pages edit the image in place through g_pMachineData; their
+// controls are found by their numeric ids (the object names).
 class CSettingsPage : public QWidget {
     Q_OBJECT
 public:
@@ -33,7 +33,8 @@ public:
     void AddBaselineRange(size_t offset, size_t length);
     const std::vector<Range>& BaselineRanges() const { return m_ranges; }
 
-    // Once, after the page was placed in its frame: title, baseline copy, InitControls, LoadControls, UI font.
+    // Once, after the page was placed in its frame: title, baseline copy, InitControls, LoadControls, UI
+    // font.
     void OnInitialUpdate();
     // Deactivation writes the controls back into the image unless the main frame is closing.
     void OnActivateView(bool activate);

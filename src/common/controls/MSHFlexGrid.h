@@ -4,10 +4,10 @@
 #include <QVector>
 
 // The settings pages' grid, with the interface of the flex grid they were written against: row 0 is the fixed
-// title row and column 0 the fixed row-number column (both stay in view while the data scrolls), data rows and
-// columns count from 1, widths and heights are in twips, and "the current cell" (Row, Col) is what the cell
-// properties (text, colour, bold, position) act on. The grid itself never edits a cell: pages place their own
-// editors over the current cell when Click() is emitted.
+// title row and column 0 the fixed row-number column (both stay in view while the data scrolls), data rows
+// and columns count from 1, widths and heights are in twips, and "the current cell" (Row, Col) is what the
+// cell properties (text, colour, bold, position) act on. The grid itself never edits a cell: pages place
+// their own editors over the current cell when Click() is emitted.
 class CMSHFlexGrid : public QTableWidget {
     Q_OBJECT
 public:

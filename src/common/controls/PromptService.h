@@ -37,7 +37,8 @@ public:
     virtual QString File(const FileRequest& request) = 0;
 };
 
-// Installs an answerer in place of the real windows (null: the real windows again). The caller keeps it alive.
+// Installs an answerer in place of the real windows (null: the real windows again). The caller keeps it
+// alive.
 void SetAnswerer(IAnswerer* answerer);
 IAnswerer* CurrentAnswerer();
 

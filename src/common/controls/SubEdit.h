@@ -2,8 +2,8 @@
 
 #include <QLineEdit>
 
-// The edit box of the settings pages: it filters typed and pasted characters against an allowed set, can force
-// upper case, and can check after each accepted character that the text still lies within a decimal or
+// The edit box of the settings pages: it filters typed and pasted characters against an allowed set, can
+// force upper case, and can check after each accepted character that the text still lies within a decimal or
 // hexadecimal range, restoring the previous text when it does not.
 class CSubEdit : public QLineEdit {
     Q_OBJECT
@@ -12,7 +12,8 @@ public:
 
     // Case-sensitive: exactly these characters; otherwise both cases of each letter.
     void SetAllowedChars(const QString& chars, bool caseSensitive);
-    void SetRangeCheck(bool check, const QString& maxText, const QString& minText, bool decimal, bool forceUpper);
+    void SetRangeCheck(bool check, const QString& maxText, const QString& minText, bool decimal,
+                       bool forceUpper);
     void SetTextColor(const QColor& color);
 
     // One typed character through the filter; false when it was dropped or undone.
@@ -20,7 +21,8 @@ public:
     // Pastes the clipboard as if its characters were typed one by one.
     void Paste();
 
-    int m_nCaseMode = 0; // how a typed character is compared with the allowed set: 0 as typed, 1 upper, 2 lower
+    int m_nCaseMode =
+        0; // how a typed character is compared with the allowed set: 0 as typed, 1 upper, 2 lower
     QString m_strAllowed;
     bool m_bCaseSensitive = false;
     bool m_bRangeCheck = false;

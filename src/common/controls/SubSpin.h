@@ -7,8 +7,8 @@ class QLineEdit;
 class QToolButton;
 
 // The up-down control beside a settings page's edit (its buddy). It carries what the edit may hold: a numeric
-// range with a step (the decimals shown follow the step) or a list of value texts. The arrows step the buddy's
-// text and wrap from one end to the other; the Up and Down keys in the buddy do the same.
+// range with a step (the decimals shown follow the step) or a list of value texts. The arrows step the
+// buddy's text and wrap from one end to the other; the Up and Down keys in the buddy do the same.
 class CSubSpin : public QWidget {
     Q_OBJECT
 public:

@@ -81,7 +81,8 @@ QColor CSubTabCtrl::TabTextColor(int index) const {
 void CSubTabCtrl::UpdateColors() {
     for (int i = 0; i < count(); ++i) {
         // A disabled tab is grey even when it is the current one.
-        setTabTextColor(i, !IsTabEnabled(i) ? kDisabledText : (i == currentIndex() ? kCurrentText : Qt::black));
+        setTabTextColor(i,
+                        !IsTabEnabled(i) ? kDisabledText : (i == currentIndex() ? kCurrentText : Qt::black));
     }
 }
 

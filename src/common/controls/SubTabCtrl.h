@@ -4,8 +4,8 @@
 #include <QTabBar>
 
 // The tab strip of the settings pages. Each tab has an enable flag: a disabled tab is drawn grey and the Left
-// and Right keys skip it (a mouse click still selects it); the current tab's text is blue. Every change of the
-// current tab, by key, mouse or program, first asks SelChanging, which may refuse it.
+// and Right keys skip it (a mouse click still selects it); the current tab's text is blue. Every change of
+// the current tab, by key, mouse or program, first asks SelChanging, which may refuse it.
 class CSubTabCtrl : public QTabBar {
     Q_OBJECT
 public:

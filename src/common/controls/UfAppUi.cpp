@@ -2,12 +2,12 @@
 // validation against a spin control.
 #include "common/UfApp.h"
 
+#include "codeplug/CodeplugGlobals.h"
 #include "common/Globals.h"
 #include "common/StdConvert.h"
 #include "common/controls/PromptService.h"
 #include "common/controls/SubSpin.h"
 #include "common/controls/UiHelpers.h"
-#include "codeplug/CodeplugGlobals.h"
 #include "platform/FileNames.h"
 
 #include <QComboBox>
@@ -211,7 +211,7 @@ void CUfApp::ClampEditInt(QLineEdit* edit, int minimum, int maximum, int step) {
         v = minimum;
     } else if (v > maximum) {
         v = maximum;
-    } else if (step > 0 && v % step != 0) {
+    } else if (step > 0 && v % step != 0 && v != minimum && v != maximum) {
         v = (v / step) * step;
     }
     edit->setText(QString::number(v));
