@@ -1,5 +1,6 @@
 #include "common/controls/SubEdit.h"
 
+#include "common/Base.h"
 #include "common/StdConvert.h"
 
 #include <QAction>
@@ -9,28 +10,13 @@
 #include <QKeyEvent>
 #include <QMenu>
 
-namespace {
-
-// Each character once, at its first position.
-QString UniqueCharacters(const QString& text) {
-    QString out;
-    for (QChar c : text) {
-        if (!out.contains(c)) {
-            out += c;
-        }
-    }
-    return out;
-}
-
-} // namespace
-
 CSubEdit::CSubEdit(QWidget* parent) : QLineEdit(parent) {
     setAcceptDrops(false);
 }
 
 void CSubEdit::SetAllowedChars(const QString& chars, bool caseSensitive) {
     m_bCaseSensitive = caseSensitive;
-    m_strAllowed = caseSensitive ? chars : UniqueCharacters(chars.toUpper() + chars.toLower());
+    m_strAllowed = caseSensitive ? chars : CBase::UniqueChars(chars.toUpper() + chars.toLower());
 }
 
 void CSubEdit::SetRangeCheck(bool check, const QString& maxText, const QString& minText, bool decimal,
@@ -50,7 +36,7 @@ void CSubEdit::SetTextColor(const QColor& color) {
 
 bool CSubEdit::InRange(const QString& text) const {
     auto value = [this](const QString& t) -> int32_t {
-        return m_bDecimal ? StdConvert::TextToLong(t) : static_cast<int32_t>(StdConvert::TextToULong(t, 16));
+        return m_bDecimal ? StdConvert::TextToLong(t) : static_cast<int32_t>(CBase::HexTextToInt(t));
     };
     const int32_t v = value(text);
     return !(v > value(m_strMax) || v < value(m_strMin));
