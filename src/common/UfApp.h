@@ -119,6 +119,9 @@ public:
     static void RenumberGridRowsBelow(CMSHFlexGrid* grid);
     static int FindUnusedGridNumber(CMSHFlexGrid* grid, int column, int first);
 
+    // Tone combo boxes: the no-tone entry, then the tones and DCS texts of the mode (9 on the channel pages).
+    static void FillToneCombo(QComboBox* combo, int mode);
+
     // ---- State ----
     // The first character of the user's decimal separator, read once at construction.
     QChar m_chDecimalSeparator;
