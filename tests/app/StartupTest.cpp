@@ -205,16 +205,16 @@ TEST_F(StartupTest, ALanguageSwitchRestartsByTheProgramsAbsolutePath) {
     WriteSystemIni("[language]\nlanguage=0\n[default]\nradio_model=XR410\n");
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
-    Answer({ShellPrompt::Answer::No});
+    Answer({Prompt::kIdNo});
     EXPECT_TRUE(frame->OnCommand(32772));
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(SystemIniValue("language", "language"), "0");
 
-    Answer({ShellPrompt::Answer::Yes});
+    Answer({Prompt::kIdYes});
     EXPECT_TRUE(frame->OnCommand(32772));
     EXPECT_FALSE(frame->isVisible());
     EXPECT_EQ(SystemIniValue("language", "language"), "1");
-    EXPECT_EQ(asked.last(), QStringLiteral("切换语言需要重新启动程序，是否继续？"));
+    EXPECT_EQ(Asked().last(), QStringLiteral("切换语言需要重新启动程序，是否继续？"));
     app->ExitInstance();
     ASSERT_EQ(restarts.size(), 1);
     EXPECT_TRUE(QFileInfo(restarts[0]).isAbsolute());
