@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codeplug/AreaMap.h"
 #include "common/TextTable.h"
 
 #include <cstddef>
@@ -7,11 +8,11 @@
 #include <cstring>
 #include <memory>
 
-// The codeplug image: the whole configuration of one radio as one contiguous block of fixed-size areas at fixed
-// offsets. One object lives for the whole run behind g_pMachineData; pages edit its areas in place.
+// The codeplug image: the whole configuration of one radio as one contiguous block of fixed-size areas at
+// fixed offsets. One object lives for the whole run behind g_pMachineData; pages edit its areas in place.
 class CMachineData {
 public:
-    static constexpr size_t kImageSize = 1597176;
+    static constexpr size_t kImageSize = kCodeplugImageSize;
 
     CMachineData();
 
@@ -24,6 +25,9 @@ public:
     T* At(size_t offset) {
         return reinterpret_cast<T*>(m_image.get() + offset);
     }
+    // The first byte of an area of the map.
+    uint8_t* Area(const ImageArea& area) { return m_image.get() + area.offset; }
+    const uint8_t* Area(const ImageArea& area) const { return m_image.get() + area.offset; }
 
     CTextTable m_csvTable; // the cells of a CSV file being imported
 
