@@ -1,3 +1,5 @@
 #include "common/UfApp.h"
 
+CUfApp::CUfApp() : m_chDecimalSeparator(GetDecimalSeparator()) {}
+
 CUfApp theUf;

@@ -1,0 +1,82 @@
+#include "common/Base.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <limits>
+
+namespace {
+
+// Writes the whole file through a temporary file renamed over it, so a failed write leaves an existing file
+// as it was.
+bool WriteWholeFile(const QString& path, const char* data, qint64 size) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    if (size > 0 && file.write(data, size) != size) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace
+
+bool CBase::WriteUnicodeTextFile(const QString& path, const QString& text) {
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes.reserve(2 + text.size() * 2);
+    for (QChar c : text) {
+        bytes.append(static_cast<char>(c.unicode() & 0xFF));
+        bytes.append(static_cast<char>(c.unicode() >> 8));
+    }
+    return WriteWholeFile(path, bytes.constData(), bytes.size());
+}
+
+int CBase::WriteBinaryFile(const QString& path, std::span<const uint8_t> bytes) {
+    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        return -1;
+    }
+    const auto size = static_cast<qint64>(bytes.size());
+    if (!WriteWholeFile(path, reinterpret_cast<const char*>(bytes.data()), size)) {
+        return -1;
+    }
+    return static_cast<int>(size);
+}
+
+int CBase::ReadFileAsHexText(const QString& path, QString& text) {
+    text.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    // A hexadecimal text of the file must stay within a QString and its length within an int.
+    if (file.size() > std::numeric_limits<int>::max() / 4) {
+        return -1;
+    }
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() != file.size()) {
+        return -1;
+    }
+    text = BytesToHexText(
+        std::span(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size())));
+    return static_cast<int>(bytes.size());
+}
+
+int CBase::ReadFileToBuffer(const QString& path, std::span<uint8_t> buffer) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    const size_t maximum = std::min(buffer.size(), static_cast<size_t>(std::numeric_limits<int>::max()));
+    size_t placed = 0;
+    while (placed < maximum) {
+        const qint64 got = file.read(reinterpret_cast<char*>(buffer.data() + placed),
+                                     static_cast<qint64>(std::min<size_t>(8192, maximum - placed)));
+        if (got <= 0) {
+            break;
+        }
+        placed += static_cast<size_t>(got);
+    }
+    return static_cast<int>(placed);
+}
