@@ -137,6 +137,16 @@ inline QString ImageText(const uint8_t* field, int fieldUnits) {
     return text;
 }
 
+// Whether the current model is one of the given names.
+inline bool ModelIsOneOf(const QString& model, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        if (model == QLatin1String(name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Channel and test-channel frequencies: MHz in the image, Hz rounded to 10 Hz in the file. A frequency that
 // is not a finite number, is negative or does not fit an unsigned 32-bit count of Hz is stored as 0 Hz.
 inline uint32_t FrequencyToHz(double mhz) {
