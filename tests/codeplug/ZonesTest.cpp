@@ -1,5 +1,5 @@
-#include "codeplug/areas/Channels.h"
 #include "codeplug/areas/Zones.h"
+#include "codeplug/areas/Channels.h"
 
 #include "AreaTestFile.h"
 #include "support/CodeplugModelScope.h"
