@@ -7,7 +7,8 @@
 
 namespace {
 
-std::vector<uint8_t> Saved(CMachineData& image, bool (*save)(CMachineData&, RECFILE, int32_t), const char* path) {
+std::vector<uint8_t> Saved(CMachineData& image, bool (*save)(CMachineData&, RECFILE, int32_t),
+                           const char* path) {
     AreaTestFile tree;
     EXPECT_TRUE(save(image, &tree.file, tree.Group(tree.root, 3, 3)));
     return tree.Bytes(path);
@@ -30,18 +31,19 @@ TEST(SignallingOptions, DefaultNodeBytes) {
               (std::vector<uint8_t>{0x01, 0x06, 0x08, 0x08, 0x1F, 0x01, 0xFF, 0xFF, 0x64, 0x00, 0x00, 0x00}));
 
     EXPECT_EQ(Saved(*image, &SaveAnalogSignalling, "/3/2"),
-              (std::vector<uint8_t>{0xFF, 0xFE, 0x00, 0x0A, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                    0xFF, 0xFF, 0xFF}));
+              (std::vector<uint8_t>{0xFF, 0xFE, 0x00, 0x0A, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                    0xFF, 0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(Saved(*image, &SaveFiveToneSignalling, "/3/3"),
-              (std::vector<uint8_t>{0xFE, 0x00, 0x0A, 0x19, 0x05, 0x00, 0x01, 0x05, 0x05, 0x03, 0xFC, 0xFF, 0xFF,
-                                    0xFF, 0xFF, 0xFF}));
+              (std::vector<uint8_t>{0xFE, 0x00, 0x0A, 0x19, 0x05, 0x00, 0x01, 0x05, 0x05, 0x03, 0xFC, 0xFF,
+                                    0xFF, 0xFF, 0xFF, 0xFF}));
 
     // Trunking sub-types take a PDT own ID.
     g_bySubType = 16;
     SetDigitalSignallingDefaults(*image);
     EXPECT_EQ(DigitalSignalling(*image).ownId, 80020200u);
     const std::vector<uint8_t> pdt = Saved(*image, &SaveDigitalSignalling, "/3/1");
-    EXPECT_EQ(std::vector<uint8_t>(pdt.begin(), pdt.begin() + 4), (std::vector<uint8_t>{0xE8, 0x02, 0xC5, 0x04}));
+    EXPECT_EQ(std::vector<uint8_t>(pdt.begin(), pdt.begin() + 4),
+              (std::vector<uint8_t>{0xE8, 0x02, 0xC5, 0x04}));
     g_bySubType = 15;
     SetDigitalSignallingDefaults(*image);
     EXPECT_EQ(DigitalSignalling(*image).ownId, 1u);
@@ -62,8 +64,11 @@ TEST(SignallingOptions, LoadRulesOfTheDigitalBlock) {
         uint32_t loadedSource;
         uint8_t loadedSms;
     };
-    const Case cases[] = {{16776415, 216, 16776415, 2}, {16776416, 216, 100, 2}, {0xFFFFFFFF, 216, 100, 2},
-                          {555, 164, 555, 2},           {555, 163, 555, 0}};
+    const Case cases[] = {{16776415, 216, 16776415, 2},
+                          {16776416, 216, 100, 2},
+                          {0xFFFFFFFF, 216, 100, 2},
+                          {555, 164, 555, 2},
+                          {555, 163, 555, 0}};
     for (const Case& c : cases) {
         s.remoteKillSourceId = c.source;
         AreaTestFile tree;
