@@ -15,13 +15,13 @@
 namespace {
 
 // The template's group nodes and the families saved under each, in file order.
-constexpr CodeplugStep kDmrSteps[] = {CodeplugStep::DmrContacts, CodeplugStep::DmrRxGroups, CodeplugStep::QuickTexts,
-                                      CodeplugStep::StatusMessages};
+constexpr CodeplugStep kDmrSteps[] = {CodeplugStep::DmrContacts, CodeplugStep::DmrRxGroups,
+                                      CodeplugStep::QuickTexts, CodeplugStep::StatusMessages};
 
 // The families a paste loads, in this order.
-constexpr CodeplugStep kPasteSteps[] = {CodeplugStep::DmrContacts,    CodeplugStep::DmrRxGroups,
-                                        CodeplugStep::QuickTexts,     CodeplugStep::StatusMessages,
-                                        CodeplugStep::ScanLists,      CodeplugStep::Channels,
+constexpr CodeplugStep kPasteSteps[] = {CodeplugStep::DmrContacts, CodeplugStep::DmrRxGroups,
+                                        CodeplugStep::QuickTexts,  CodeplugStep::StatusMessages,
+                                        CodeplugStep::ScanLists,   CodeplugStep::Channels,
                                         CodeplugStep::Zones};
 
 bool SaveStep(CodeplugStep step, CMachineData& data, RECFILE file, int32_t parent) {
@@ -62,7 +62,8 @@ bool CopySubtree(RECFILE from, int32_t node, RECFILE to, int32_t parent, int dep
     if ((h.flags & 1) != 0 && h.length > 0) {
         std::vector<uint8_t> bytes(h.length);
         const auto n = static_cast<int32_t>(h.length);
-        if (RecTreeReadData(from, node, bytes.data(), n) != n || RecTreeWriteData(to, copy, bytes.data(), n) != n) {
+        if (RecTreeReadData(from, node, bytes.data(), n) != n ||
+            RecTreeWriteData(to, copy, bytes.data(), n) != n) {
             return false;
         }
     }
@@ -93,7 +94,8 @@ bool SaveTemplateChannels(CMachineData& data, RECFILE file, int32_t channelGroup
 
 bool WriteTemplate(CMachineData& data, RECFILE file) {
     const int32_t root = RecTreeCreateNode(file, 0, kRecTreeKindChild, 0, 4, 35);
-    if (root == 0 || !data.SaveTemplateRadioInfo(root) || !SaveStep(CodeplugStep::ScanLists, data, file, root)) {
+    if (root == 0 || !data.SaveTemplateRadioInfo(root) ||
+        !SaveStep(CodeplugStep::ScanLists, data, file, root)) {
         return false;
     }
     const int32_t channels = RecTreeCreateNode(file, root, kRecTreeKindChild, 12, 0, 2);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -60,6 +61,33 @@ protected:
     }
 };
 
+// Stands in an empty family for every step of the area families, so that a file holds only the nodes the
+// drivers write themselves (with the reserved nodes /16 and /22); the registered families are put back
+// afterwards.
+class WithoutFamilies {
+public:
+    WithoutFamilies() {
+        for (size_t i = 0; i < m_saved.size(); ++i) {
+            const auto step = static_cast<CodeplugStep>(i);
+            m_saved[i] = GetCodeplugFamily(step);
+            if (step != CodeplugStep::ReservedNode16 && step != CodeplugStep::ReservedNode22 &&
+                step != CodeplugStep::EmbeddedMessages) {
+                ReplaceCodeplugFamily(step, {});
+            }
+        }
+    }
+    ~WithoutFamilies() {
+        for (size_t i = 0; i < m_saved.size(); ++i) {
+            ReplaceCodeplugFamily(static_cast<CodeplugStep>(i), m_saved[i]);
+        }
+    }
+    WithoutFamilies(const WithoutFamilies&) = delete;
+    WithoutFamilies& operator=(const WithoutFamilies&) = delete;
+
+private:
+    std::array<CodeplugFamilyOps, static_cast<size_t>(CodeplugStep::Count)> m_saved{};
+};
+
 std::vector<ListedNode> Concat(std::initializer_list<std::vector<ListedNode>> parts) {
     std::vector<ListedNode> all;
     for (const auto& part : parts) {
@@ -71,6 +99,7 @@ std::vector<ListedNode> Concat(std::initializer_list<std::vector<ListedNode>> pa
 } // namespace
 
 TEST_F(DriverTest, DefaultFileOfAnMdcSetModelHasTheDocumentedNodes) {
+    WithoutFamilies driversOnly;
     CodeplugModelScope model("XR410", 4, 4);
     const std::vector<ListedNode> expected = Concat({
         ToNodes(kHead),
@@ -104,6 +133,7 @@ TEST_F(DriverTest, DefaultFileOfAnMdcSetModelHasTheDocumentedNodes) {
 }
 
 TEST_F(DriverTest, DefaultFileOfTheFiveToneSetHasNodeSixInPlaceOfTheMdcGroups) {
+    WithoutFamilies driversOnly;
     CodeplugModelScope model("XM530", 2, 2);
     const std::vector<ListedNode> expected = Concat({
         ToNodes(kHead),
@@ -125,6 +155,7 @@ TEST_F(DriverTest, DefaultFileOfTheFiveToneSetHasNodeSixInPlaceOfTheMdcGroups) {
 }
 
 TEST_F(DriverTest, TrunkingFileHasThePdtTreeAndOneNodePerEnabledMptSystem) {
+    WithoutFamilies driversOnly;
     CodeplugModelScope model("NB305D", 4, 4);
     image->SetDefaults();
     // Systems 0 and 1 enabled.

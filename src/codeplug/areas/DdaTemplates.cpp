@@ -96,7 +96,8 @@ QString DdaTemplateFileName(std::span<const uint8_t> body, int index) {
     }
     QString clean;
     for (const QChar c : name) {
-        if (c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control) {
+        if (c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7F ||
+            c.category() == QChar::Other_Control) {
             continue;
         }
         clean.append(c);
@@ -205,7 +206,8 @@ bool SaveDdaTemplates(CMachineData& data, RECFILE file, int32_t parent) {
     }
     for (size_t k = 0; k < bodies.size(); ++k) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(bodies[k].constData());
-        if (!WriteNode(file, parent, static_cast<uint16_t>(k + 2), {bytes, static_cast<size_t>(bodies[k].size())})) {
+        if (!WriteNode(file, parent, static_cast<uint16_t>(k + 2),
+                       {bytes, static_cast<size_t>(bodies[k].size())})) {
             return false;
         }
     }
@@ -235,7 +237,8 @@ bool LoadDdaTemplates(CMachineData& data, RECFILE file) {
             return false;
         }
         std::vector<uint8_t> bytes(length);
-        if (RecTreeReadData(file, body, bytes.data(), static_cast<int32_t>(length)) != static_cast<int32_t>(length)) {
+        if (RecTreeReadData(file, body, bytes.data(), static_cast<int32_t>(length)) !=
+            static_cast<int32_t>(length)) {
             return false;
         }
         bodies.push_back(std::move(bytes));
@@ -248,11 +251,14 @@ bool LoadDdaTemplates(CMachineData& data, RECFILE file) {
         if (path.isEmpty()) {
             return false;
         }
-        SetDdaTemplate(data, i, {Get32(record + 4 + 8 * static_cast<size_t>(i)), static_cast<uint32_t>(body.size()), path});
+        SetDdaTemplate(
+            data, i,
+            {Get32(record + 4 + 8 * static_cast<size_t>(i)), static_cast<uint32_t>(body.size()), path});
     }
     return true;
 }
 
 VORL_CODEPLUG_FAMILY(DdaTemplates) {
-    RegisterCodeplugFamily(CodeplugStep::DdaTemplates, {&ClearDdaTemplates, &LoadDdaTemplates, &SaveDdaTemplates});
+    RegisterCodeplugFamily(CodeplugStep::DdaTemplates,
+                           {&ClearDdaTemplates, &LoadDdaTemplates, &SaveDdaTemplates});
 }

@@ -38,8 +38,8 @@ void ClearDdaTemplates(CMachineData& data);
 // Writes /24/1 and one body node per template under /24. Templates whose file is gone, changed its length or
 // is too long for a node are dropped, from the file and from the directory.
 bool SaveDdaTemplates(CMachineData& data, RECFILE file, int32_t parent);
-// Reads /24 and writes each template into the program folder. False for a short or missing node, a count above
-// ten, or a file that cannot be written.
+// Reads /24 and writes each template into the program folder. False for a short or missing node, a count
+// above ten, or a file that cannot be written.
 bool LoadDdaTemplates(CMachineData& data, RECFILE file);
 
 // The file name a template body is written under: its name field (UTF-16 at bytes 8 to 23) with separators,

@@ -98,7 +98,8 @@ bool SaveMptContacts(CMachineData& data, RECFILE file, int32_t) {
             return false;
         }
         for (size_t k = 0; k < kMptContactCount; ++k) {
-            if (!WriteNode(file, list, static_cast<uint16_t>(k + 1), {store + k * kMptContactSize, kMptContactSize})) {
+            if (!WriteNode(file, list, static_cast<uint16_t>(k + 1),
+                           {store + k * kMptContactSize, kMptContactSize})) {
                 return false;
             }
         }
@@ -122,8 +123,8 @@ bool LoadMptContacts(CMachineData& data, RECFILE file) {
             // Records are placed by their order in the file; records the file does not carry are free.
             std::vector<uint8_t> table(MPT_CONTACT_TABLE.size, 0xFF);
             for (size_t k = 0; k < children.size() && ok; ++k) {
-                ok = RecTreeReadData(file, children[k], table.data() + k * kMptContactSize, kMptContactSize) ==
-                     static_cast<int32_t>(kMptContactSize);
+                ok = RecTreeReadData(file, children[k], table.data() + k * kMptContactSize,
+                                     kMptContactSize) == static_cast<int32_t>(kMptContactSize);
             }
             if (ok) {
                 std::memcpy(store, table.data(), table.size());
@@ -181,8 +182,8 @@ bool LoadMptGroups(CMachineData& data, RECFILE file) {
     for (int i = 0; i < kMptSystemCount; ++i) {
         uint8_t* store = Store(data, MPT_SYSTEM_GROUP_STORE, i);
         const int32_t list = RecTreeFindPath(file, MptSystemPath(i, 17).c_str());
-        const auto children =
-            list == 0 ? std::vector<int32_t>{} : RecTreeChildren(file, list, RECTREE_WANT_DATA, kMptGroupCount);
+        const auto children = list == 0 ? std::vector<int32_t>{}
+                                        : RecTreeChildren(file, list, RECTREE_WANT_DATA, kMptGroupCount);
         bool useDefaults = children.empty();
         if (!useDefaults) {
             std::memset(store, 0xFF, MPT_GROUP_TABLE.size);
@@ -280,8 +281,8 @@ bool LoadMptStatusMessages(CMachineData& data, RECFILE file) {
     for (int i = 0; i < kMptSystemCount; ++i) {
         uint8_t* block = Store(data, MPT_SYSTEM_STATUS_STORE, i);
         const int32_t list = RecTreeFindPath(file, MptSystemPath(i, 6).c_str());
-        const auto children =
-            list == 0 ? std::vector<int32_t>{} : RecTreeChildren(file, list, RECTREE_WANT_DATA, kMptStatusSlots);
+        const auto children = list == 0 ? std::vector<int32_t>{}
+                                        : RecTreeChildren(file, list, RECTREE_WANT_DATA, kMptStatusSlots);
         bool ok = !children.empty();
         if (ok) {
             std::memset(block, 0xFF, MPT_STATUS_MESSAGE_TABLE.size);
@@ -294,8 +295,12 @@ bool LoadMptStatusMessages(CMachineData& data, RECFILE file) {
                     ok = false;
                     break;
                 }
+                // The stored 70 bytes of the text field come back as they were saved; a text of 35 characters
+                // gets its terminator in the last unit of the field.
                 const size_t slot = position - 1u;
-                CopyText(block + slot * kMptStatusTextSize, record, 35);
+                uint8_t* text = block + slot * kMptStatusTextSize;
+                std::memcpy(text, record, 70);
+                Put16(text + 70, 0);
                 block[kMptStatusNumbers + slot] = record[70];
                 block[kMptStatusPositions + slot] = position;
             }
@@ -309,7 +314,8 @@ bool LoadMptStatusMessages(CMachineData& data, RECFILE file) {
 }
 
 VORL_CODEPLUG_FAMILY(MptContacts) {
-    RegisterCodeplugFamily(CodeplugStep::MptContacts, {&SetMptContactDefaults, &LoadMptContacts, &SaveMptContacts});
+    RegisterCodeplugFamily(CodeplugStep::MptContacts,
+                           {&SetMptContactDefaults, &LoadMptContacts, &SaveMptContacts});
     RegisterCodeplugFamily(CodeplugStep::MptGroups, {&SetMptGroupDefaults, &LoadMptGroups, &SaveMptGroups});
     RegisterCodeplugFamily(CodeplugStep::MptStatusMessages,
                            {&SetMptStatusMessageDefaults, &LoadMptStatusMessages, &SaveMptStatusMessages});

@@ -10,8 +10,8 @@
 class CMachineData;
 
 // The list-like blocks of every MPT system: 512 contacts, 32 group lists (the trunking group record shared
-// with the PDT group lists) and 32 status messages. Defaults go into the working copy; savers write the stores
-// of the systems with a node; loaders fill all six stores and never fail.
+// with the PDT group lists) and 32 status messages. Defaults go into the working copy; savers write the
+// stores of the systems with a node; loaders fill all six stores and never fail.
 
 // MPT_CONTACT_INFO (68 bytes).
 inline constexpr size_t kMptContactSize = 68;

@@ -61,7 +61,8 @@ void SetMptCpsSchemeDefaults(CMachineData& data, uint8_t preset) {
     uint8_t* t = data.Area(MPT_CPS_DIAL_SCHEME_TABLE);
     auto pairs = [t](int k) {
         const int base = 810 * k;
-        PutCpsRow(t, 20 + 2 * k, static_cast<uint16_t>(1 + base), 700, static_cast<uint16_t>(701 + base), 100);
+        PutCpsRow(t, 20 + 2 * k, static_cast<uint16_t>(1 + base), 700, static_cast<uint16_t>(701 + base),
+                  100);
         PutCpsRow(t, 21 + 2 * k, static_cast<uint16_t>(801 + base), 0, static_cast<uint16_t>(801 + base), 10);
     };
     if (preset == 0) {
@@ -76,14 +77,15 @@ void SetMptCpsSchemeDefaults(CMachineData& data, uint8_t preset) {
             pairs(k);
         }
         for (int j = 0; j <= 3; ++j) {
-            PutCpsRow(t, 28 + j, static_cast<uint16_t>(3241 + 405 * j), 354, static_cast<uint16_t>(3595 + 405 * j), 51);
+            PutCpsRow(t, 28 + j, static_cast<uint16_t>(3241 + 405 * j), 354,
+                      static_cast<uint16_t>(3595 + 405 * j), 51);
         }
         for (int id = 32; id <= 37; ++id) {
             PutCpsRow(t, id, 4861, 0, 4861, 0);
         }
         for (int m = 0; m <= 11; ++m) {
-            PutCpsRow(t, 38 + m, static_cast<uint16_t>(4861 + 270 * m), 236, static_cast<uint16_t>(5097 + 270 * m),
-                      34);
+            PutCpsRow(t, 38 + m, static_cast<uint16_t>(4861 + 270 * m), 236,
+                      static_cast<uint16_t>(5097 + 270 * m), 34);
         }
         for (int id = 50; id <= 79; ++id) {
             PutCpsRow(t, id, 8101, 0, 8101, 0);
@@ -108,8 +110,10 @@ bool SaveMptDialSchemes(CMachineData& data, RECFILE file, int32_t) {
             continue;
         }
         const uint8_t rule = data.Data()[MPT_SYSTEM_PERSONAL_STORE.Record(static_cast<size_t>(i)) + 5];
-        const ImageArea& store = rule == kDialingRule1343 ? MPT_SYSTEM_1343_SCHEME_STORE : MPT_SYSTEM_CPS_SCHEME_STORE;
-        if (!WriteNode(file, systemNode, 15, {data.Data() + store.Record(static_cast<size_t>(i)), kDialSchemeTableSize})) {
+        const ImageArea& store =
+            rule == kDialingRule1343 ? MPT_SYSTEM_1343_SCHEME_STORE : MPT_SYSTEM_CPS_SCHEME_STORE;
+        if (!WriteNode(file, systemNode, 15,
+                       {data.Data() + store.Record(static_cast<size_t>(i)), kDialSchemeTableSize})) {
             return false;
         }
     }

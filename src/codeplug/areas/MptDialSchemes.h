@@ -8,8 +8,8 @@
 class CMachineData;
 
 // The two dial-scheme tables of every MPT system: the MPT1343 table (dialing rule "1343") and the programmed
-// CPS table (rules "CPS-10" and "CPS4610"). Both are 200 rows of 24 bytes; a system node stores only the table
-// its dialing rule uses, as node 15.
+// CPS table (rules "CPS-10" and "CPS4610"). Both are 200 rows of 24 bytes; a system node stores only the
+// table its dialing rule uses, as node 15.
 
 inline constexpr size_t kDialSchemeRowSize = 24;
 inline constexpr size_t kDialSchemeRows = 200;

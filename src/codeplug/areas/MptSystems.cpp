@@ -92,21 +92,34 @@ void RepairKeys(uint8_t* block) {
     block[2] = 4;
 }
 
-const FixedBlock kControlChannels{MPT_CONTROL_CHANNEL_TABLE, MPT_SYSTEM_CONTROL_CHANNEL_STORE, 2,
-                                  &SetMptControlChannelDefaults, OnShort::Stop, nullptr};
-const FixedBlock kTimers{MPT_TIMER_SETTINGS, MPT_SYSTEM_TIMER_STORE, 4, &SetMptTimerDefaults, OnShort::Defaults,
-                         nullptr};
-const FixedBlock kCounters{MPT_COUNTER_SETTINGS, MPT_SYSTEM_COUNTER_STORE, 5, &SetMptCounterDefaults,
-                           OnShort::Defaults, nullptr};
-const FixedBlock kHunt{MPT_HUNT_SETTINGS, MPT_SYSTEM_HUNT_STORE, 8, &SetMptHuntDefaults, OnShort::Defaults,
-                       &RepairHunt};
-const FixedBlock kPersonal{MPT_PERSONAL_SETTINGS, MPT_SYSTEM_PERSONAL_STORE, 13, &SetMptPersonalDefaults,
-                           OnShort::Defaults, nullptr};
-const FixedBlock kHuntExtra{MPT_HUNT_EXTRA_SETTINGS, MPT_SYSTEM_HUNT_EXTRA_STORE, 16, &SetMptHuntExtraDefaults,
-                            OnShort::Stop, nullptr};
-const FixedBlock kClusterSlots{MPT_CLUSTER_SLOT_LIST, MPT_SYSTEM_CLUSTER_SLOT_STORE, 18, &SetMptClusterSlotDefaults,
-                               OnShort::Stop, nullptr};
-const FixedBlock kKeys{MPT_KEY_SETTINGS, MPT_SYSTEM_KEY_STORE, 19, &SetMptKeyDefaults, OnShort::Stop, &RepairKeys};
+const FixedBlock kControlChannels{MPT_CONTROL_CHANNEL_TABLE,
+                                  MPT_SYSTEM_CONTROL_CHANNEL_STORE,
+                                  2,
+                                  &SetMptControlChannelDefaults,
+                                  OnShort::Stop,
+                                  nullptr};
+const FixedBlock kTimers{MPT_TIMER_SETTINGS,   MPT_SYSTEM_TIMER_STORE, 4,
+                         &SetMptTimerDefaults, OnShort::Defaults,      nullptr};
+const FixedBlock kCounters{MPT_COUNTER_SETTINGS,   MPT_SYSTEM_COUNTER_STORE, 5,
+                           &SetMptCounterDefaults, OnShort::Defaults,        nullptr};
+const FixedBlock kHunt{MPT_HUNT_SETTINGS,   MPT_SYSTEM_HUNT_STORE, 8,
+                       &SetMptHuntDefaults, OnShort::Defaults,     &RepairHunt};
+const FixedBlock kPersonal{MPT_PERSONAL_SETTINGS,   MPT_SYSTEM_PERSONAL_STORE, 13,
+                           &SetMptPersonalDefaults, OnShort::Defaults,         nullptr};
+const FixedBlock kHuntExtra{MPT_HUNT_EXTRA_SETTINGS,
+                            MPT_SYSTEM_HUNT_EXTRA_STORE,
+                            16,
+                            &SetMptHuntExtraDefaults,
+                            OnShort::Stop,
+                            nullptr};
+const FixedBlock kClusterSlots{MPT_CLUSTER_SLOT_LIST,
+                               MPT_SYSTEM_CLUSTER_SLOT_STORE,
+                               18,
+                               &SetMptClusterSlotDefaults,
+                               OnShort::Stop,
+                               nullptr};
+const FixedBlock kKeys{MPT_KEY_SETTINGS,   MPT_SYSTEM_KEY_STORE, 19,
+                       &SetMptKeyDefaults, OnShort::Stop,        &RepairKeys};
 
 constexpr size_t kReservedSmallSize = 12;
 constexpr size_t kReservedRowSize = 120;
@@ -148,8 +161,8 @@ void SetMptMultiSystemDefaults(CMachineData& data) {
     uint8_t* p = data.Area(MPT_MULTI_SYSTEM_SETTINGS);
     std::memset(p, 0xFF, kMptCurrentSystemOffset + 1); // the 41 bytes behind it are not set
     for (int i = 0; i < kMptSystemCount; ++i) {
-        PutText(p + kMptSystemAliasSize * static_cast<size_t>(i), i == 0 ? QStringLiteral("NetWork 1") : QString(),
-                15);
+        PutText(p + kMptSystemAliasSize * static_cast<size_t>(i),
+                i == 0 ? QStringLiteral("NetWork 1") : QString(), 15);
         p[kMptSystemEnableOffset + static_cast<size_t>(i)] = i == 0 ? 1 : 0;
     }
     p[kMptCurrentSystemOffset] = 0;
@@ -221,7 +234,8 @@ bool LoadMptControlChannels(CMachineData& data, RECFILE file) {
 }
 
 void SetMptTimerDefaults(CMachineData& data) {
-    static constexpr uint8_t kDefaults[16] = {50, 20, 7, 5, 60, 60, 2, 5, 60, 2, 60, 60, 0xFF, 0xFF, 0xFF, 0xFF};
+    static constexpr uint8_t kDefaults[16] = {50, 20, 7,  5,  60,   60,   2,    5,
+                                              60, 2,  60, 60, 0xFF, 0xFF, 0xFF, 0xFF};
     std::memcpy(data.Area(MPT_TIMER_SETTINGS), kDefaults, sizeof kDefaults);
 }
 bool SaveMptTimers(CMachineData& data, RECFILE file, int32_t) {
@@ -345,7 +359,8 @@ VORL_CODEPLUG_FAMILY(MptSystems) {
     RegisterCodeplugFamily(CodeplugStep::MptControlChannels,
                            {&SetMptControlChannelDefaults, &LoadMptControlChannels, &SaveMptControlChannels});
     RegisterCodeplugFamily(CodeplugStep::MptTimers, {&SetMptTimerDefaults, &LoadMptTimers, &SaveMptTimers});
-    RegisterCodeplugFamily(CodeplugStep::MptCounters, {&SetMptCounterDefaults, &LoadMptCounters, &SaveMptCounters});
+    RegisterCodeplugFamily(CodeplugStep::MptCounters,
+                           {&SetMptCounterDefaults, &LoadMptCounters, &SaveMptCounters});
     RegisterCodeplugFamily(CodeplugStep::MptHunt, {&SetMptHuntDefaults, &LoadMptHunt, &SaveMptHunt});
     RegisterCodeplugFamily(CodeplugStep::MptPersonal,
                            {&SetMptPersonalDefaults, &LoadMptPersonal, &SaveMptPersonal});

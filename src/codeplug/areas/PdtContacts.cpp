@@ -80,7 +80,8 @@ void SetPdtContactDefaults(CMachineData& data) {
 }
 
 bool SavePdtContacts(CMachineData& data, RECFILE file, int32_t parent) {
-    const std::vector<uint8_t> table(data.Area(PDT_CONTACT_TABLE), data.Area(PDT_CONTACT_TABLE) + PDT_CONTACT_TABLE.size);
+    const std::vector<uint8_t> table(data.Area(PDT_CONTACT_TABLE),
+                                     data.Area(PDT_CONTACT_TABLE) + PDT_CONTACT_TABLE.size);
     const int32_t list = RecTreeCreateNode(file, parent, kRecTreeKindChild, 1, 0, kPdtContactCount);
     if (list == 0) {
         return false;
@@ -89,7 +90,8 @@ bool SavePdtContacts(CMachineData& data, RECFILE file, int32_t parent) {
         const uint8_t* r = table.data() + k * kPdtContactSize;
         const auto id = static_cast<uint16_t>(k + 1);
         if (!IsUsed(r)) {
-            const int32_t child = RecTreeCreateNode(file, list, kRecTreeKindChild, id, kStoredPdtContactSize, 0);
+            const int32_t child =
+                RecTreeCreateNode(file, list, kRecTreeKindChild, id, kStoredPdtContactSize, 0);
             if (child == 0 || RecTreeClearData(file, child) != 0) {
                 return false;
             }
@@ -108,7 +110,8 @@ bool SavePdtContacts(CMachineData& data, RECFILE file, int32_t parent) {
             return false;
         }
     }
-    const auto bits = Bitmap(kPdtContactCount, [&](size_t k) { return IsUsed(table.data() + k * kPdtContactSize); });
+    const auto bits =
+        Bitmap(kPdtContactCount, [&](size_t k) { return IsUsed(table.data() + k * kPdtContactSize); });
     return WriteNode(file, parent, 4, bits);
 }
 
@@ -182,7 +185,8 @@ bool SaveListSlots(CMachineData& data, RECFILE file, int32_t parent) {
 } // namespace
 
 VORL_CODEPLUG_FAMILY(PdtContacts) {
-    RegisterCodeplugFamily(CodeplugStep::PdtContacts, {&SetPdtContactDefaults, &LoadPdtContacts, &SavePdtContacts});
+    RegisterCodeplugFamily(CodeplugStep::PdtContacts,
+                           {&SetPdtContactDefaults, &LoadPdtContacts, &SavePdtContacts});
     RegisterCodeplugFamily(CodeplugStep::PdtCommonContacts,
                            {&SetPdtCommonContactDefaults, &LoadPdtCommonContacts, &SavePdtCommonContacts});
     RegisterCodeplugFamily(CodeplugStep::PdtClusterSlots,

@@ -16,8 +16,8 @@ inline constexpr size_t kPdtContactCount = 1024;
 inline constexpr size_t kPdtContactNumberOffset = 36; // u32 PDT number
 inline constexpr size_t kPdtContactCallType = 40;
 inline constexpr size_t kPdtContactOption = 41;
-inline constexpr size_t kPdtContactEntry = 42; // u16 contact number 1..1024, 0xFFFF free
-inline constexpr size_t kPdtContactChoice = 44; // choice 0..3, then three switches
+inline constexpr size_t kPdtContactEntry = 42;     // u16 contact number 1..1024, 0xFFFF free
+inline constexpr size_t kPdtContactChoice = 44;    // choice 0..3, then three switches
 inline constexpr size_t kPdtContactPageField = 48; // 32 bytes of the contact page
 inline constexpr size_t kStoredPdtContactSize = 96;
 

@@ -74,7 +74,8 @@ BandFrequencies FrequenciesForBand() {
 }
 
 // One PDT_FIXED_CHANNEL_INFO entry.
-void PutChannel(uint8_t* e, uint16_t number, uint16_t channel, uint32_t rx, uint32_t tx, const QString& name) {
+void PutChannel(uint8_t* e, uint16_t number, uint16_t channel, uint32_t rx, uint32_t tx,
+                const QString& name) {
     Put16(e + 0, number);
     Put16(e + 2, channel);
     Put32(e + 4, rx);
@@ -86,10 +87,12 @@ void PutChannel(uint8_t* e, uint16_t number, uint16_t channel, uint32_t rx, uint
 
 const PdtBlock kHunt{PDT_HUNT_SETTINGS, "/20/3/1", 1, &SetPdtHuntDefaults, &RepairHunt};
 const PdtBlock kFixedChannels{PDT_FIXED_CHANNEL_TABLE, "/20/3/2", 2, &SetPdtFixedChannelDefaults, nullptr};
-const PdtBlock kHomeBaseStations{PDT_HOME_BASE_STATION_TABLE, "/20/3/5", 5, &SetPdtHomeBaseStationDefaults, nullptr};
+const PdtBlock kHomeBaseStations{PDT_HOME_BASE_STATION_TABLE, "/20/3/5", 5, &SetPdtHomeBaseStationDefaults,
+                                 nullptr};
 const PdtBlock kDialMode{PDT_DIAL_MODE_SETTINGS, "/20/4/1", 1, &SetPdtDialModeDefaults, nullptr};
 const PdtBlock k1343eRules{PDT_1343E_RULE_SETTINGS, "/20/4/2/1", 1, &SetPdt1343eRuleDefaults, nullptr};
-const PdtBlock k1343eStringMap{PDT_1343E_STRING_MAP_TABLE, "/20/4/2/2", 2, &SetPdt1343eStringMapDefaults, nullptr};
+const PdtBlock k1343eStringMap{PDT_1343E_STRING_MAP_TABLE, "/20/4/2/2", 2, &SetPdt1343eStringMapDefaults,
+                               nullptr};
 const PdtBlock k1343eAddressMap{PDT_1343E_ADDRESS_MAP_TABLE, "/20/4/2/3", 3, &SetPdt1343eAddressMapDefaults,
                                 nullptr};
 const PdtBlock kMpt1343Dial{PDT_MPT1343_DIAL_TABLE, "/20/4/3", 3, &SetPdtMpt1343DialDefaults, nullptr};
@@ -303,19 +306,23 @@ bool LoadPdtMpt1343Dial(CMachineData& data, RECFILE file) {
 }
 
 VORL_CODEPLUG_FAMILY(PdtNetwork) {
-    RegisterCodeplugFamily(CodeplugStep::PdtNetwork, {&SetPdtNetworkDefaults, &LoadPdtNetwork, &SavePdtNetwork});
+    RegisterCodeplugFamily(CodeplugStep::PdtNetwork,
+                           {&SetPdtNetworkDefaults, &LoadPdtNetwork, &SavePdtNetwork});
     RegisterCodeplugFamily(CodeplugStep::PdtHunt, {&SetPdtHuntDefaults, &LoadPdtHunt, &SavePdtHunt});
     RegisterCodeplugFamily(CodeplugStep::PdtFixedChannels,
                            {&SetPdtFixedChannelDefaults, &LoadPdtFixedChannels, &SavePdtFixedChannels});
-    RegisterCodeplugFamily(CodeplugStep::PdtHomeBaseStations,
-                           {&SetPdtHomeBaseStationDefaults, &LoadPdtHomeBaseStations, &SavePdtHomeBaseStations});
-    RegisterCodeplugFamily(CodeplugStep::PdtDialMode, {&SetPdtDialModeDefaults, &LoadPdtDialMode, &SavePdtDialMode});
+    RegisterCodeplugFamily(
+        CodeplugStep::PdtHomeBaseStations,
+        {&SetPdtHomeBaseStationDefaults, &LoadPdtHomeBaseStations, &SavePdtHomeBaseStations});
+    RegisterCodeplugFamily(CodeplugStep::PdtDialMode,
+                           {&SetPdtDialModeDefaults, &LoadPdtDialMode, &SavePdtDialMode});
     RegisterCodeplugFamily(CodeplugStep::Pdt1343eRule,
                            {&SetPdt1343eRuleDefaults, &LoadPdt1343eRules, &SavePdt1343eRules});
     RegisterCodeplugFamily(CodeplugStep::Pdt1343eStringMap,
                            {&SetPdt1343eStringMapDefaults, &LoadPdt1343eStringMap, &SavePdt1343eStringMap});
-    RegisterCodeplugFamily(CodeplugStep::Pdt1343eAddressMap,
-                           {&SetPdt1343eAddressMapDefaults, &LoadPdt1343eAddressMap, &SavePdt1343eAddressMap});
+    RegisterCodeplugFamily(
+        CodeplugStep::Pdt1343eAddressMap,
+        {&SetPdt1343eAddressMapDefaults, &LoadPdt1343eAddressMap, &SavePdt1343eAddressMap});
     RegisterCodeplugFamily(CodeplugStep::PdtMpt1343Dial,
                            {&SetPdtMpt1343DialDefaults, &LoadPdtMpt1343Dial, &SavePdtMpt1343Dial});
 }

@@ -103,7 +103,8 @@ const PdtBlock kGps{PDT_GPS_SETTINGS, "/20/1/3", 3, &SetPdtGpsDefaults, 0, &Repa
 const PdtBlock kOneKeyCalls{PDT_ONE_KEY_CALL_TABLE, "/20/1/4", 4, &SetPdtOneKeyCallDefaults, 0, nullptr};
 const PdtBlock kShortcuts{PDT_SHORTCUT_TABLE, "/20/1/10", 10, &SetPdtShortcutDefaults, 0, nullptr};
 const PdtBlock kKeys{PDT_KEY_SETTINGS, "/20/1/6", 6, &SetPdtKeyDefaults, 0, &RepairKeys};
-const PdtBlock kStatusMessages{PDT_STATUS_MESSAGE_TABLE, "/20/1/8", 8, &SetPdtStatusMessageDefaults, 163, nullptr};
+const PdtBlock kStatusMessages{PDT_STATUS_MESSAGE_TABLE,     "/20/1/8", 8,
+                               &SetPdtStatusMessageDefaults, 163,       nullptr};
 const PdtBlock kSecurity{PDT_SECURITY_SETTINGS, "/20/1/9", 9, &SetPdtSecurityDefaults, 0, &RepairSecurity};
 const PdtBlock kSystem{PDT_SYSTEM_SETTINGS, "/20/6/1", 1, &SetPdtSystemDefaults, 0, &RepairSystem};
 const PdtBlock kT3Timers{T3_TIMER_SETTINGS, "/20/7/1", 1, &SetT3TimerDefaults, 0, nullptr};
@@ -323,7 +324,8 @@ VORL_CODEPLUG_FAMILY(PdtSettings) {
                            {&SetPdtQuickTextDefaults, &LoadPdtQuickTexts, &SavePdtQuickTexts});
     RegisterCodeplugFamily(CodeplugStep::PdtStatusMessages,
                            {&SetPdtStatusMessageDefaults, &LoadPdtStatusMessages, &SavePdtStatusMessages});
-    RegisterCodeplugFamily(CodeplugStep::PdtSecurity, {&SetPdtSecurityDefaults, &LoadPdtSecurity, &SavePdtSecurity});
+    RegisterCodeplugFamily(CodeplugStep::PdtSecurity,
+                           {&SetPdtSecurityDefaults, &LoadPdtSecurity, &SavePdtSecurity});
     RegisterCodeplugFamily(CodeplugStep::PdtSystem, {&SetPdtSystemDefaults, &LoadPdtSystem, &SavePdtSystem});
     RegisterCodeplugFamily(CodeplugStep::T3Timers, {&SetT3TimerDefaults, &LoadT3Timers, &SaveT3Timers});
 }

@@ -15,8 +15,8 @@ class CMachineData;
 // a missing node and fail on a short one.
 
 // The quick texts have two layouts; the marker file chooses the one the defaults fill and the saver writes.
-inline constexpr size_t kPdtQuickTextSize = 144;    // standard: text 0..139, number at 140
-inline constexpr size_t kPdtQuickTextExSize = 188;  // regional: text 0..183, number at 184
+inline constexpr size_t kPdtQuickTextSize = 144;   // standard: text 0..139, number at 140
+inline constexpr size_t kPdtQuickTextExSize = 188; // regional: text 0..183, number at 184
 inline constexpr size_t kPdtQuickTextCount = 10;
 bool IsPdtQuickTextExLayout(); // the marker "Qirvan1.txt" of the program folder
 

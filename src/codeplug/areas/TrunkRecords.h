@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-// Small helpers the PDT and MPT families share: little-endian fields, UTF-16 texts of fixed fields, used-record
-// bitmaps, and the pattern of a block stored byte for byte in one node.
+// Small helpers the PDT and MPT families share: little-endian fields, UTF-16 texts of fixed fields,
+// used-record bitmaps, and the pattern of a block stored byte for byte in one node.
 namespace trunk {
 
 inline uint16_t Get16(const uint8_t* p) {
@@ -63,8 +63,8 @@ inline std::span<uint8_t> Bytes(CMachineData& data, const ImageArea& area) {
 // cannot be created or the bytes are not written in full.
 inline bool WriteNode(RECFILE file, int32_t parent, uint16_t id, std::span<const uint8_t> bytes,
                       uint16_t value = 0) {
-    const int32_t node = RecTreeCreateNode(file, parent, kRecTreeKindChild, id, static_cast<uint16_t>(bytes.size()),
-                                           value);
+    const int32_t node =
+        RecTreeCreateNode(file, parent, kRecTreeKindChild, id, static_cast<uint16_t>(bytes.size()), value);
     if (node == 0) {
         return false;
     }
