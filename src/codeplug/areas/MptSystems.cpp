@@ -21,7 +21,8 @@ struct FixedBlock {
     uint16_t id;
     void (*setDefaults)(CMachineData&);
     OnShort onShort;
-    void (*repair)(uint8_t* block); // applied to a block before it is saved and after it is loaded
+    void (*beforeSave)(uint8_t* block); // corrects the store block before it is written
+    void (*afterLoad)(uint8_t* block);  // corrects a block read from the file
 };
 
 uint8_t* StoreBlock(CMachineData& data, const ImageArea& store, int system) {
@@ -39,8 +40,8 @@ bool SaveFixed(CMachineData& data, RECFILE file, const FixedBlock& block) {
             continue;
         }
         uint8_t* bytes = StoreBlock(data, block.store, i);
-        if (block.repair != nullptr) {
-            block.repair(bytes);
+        if (block.beforeSave != nullptr) {
+            block.beforeSave(bytes);
         }
         if (!WriteNode(file, node, block.id, {bytes, block.working.size})) {
             return false;
@@ -54,8 +55,8 @@ bool LoadFixed(CMachineData& data, RECFILE file, const FixedBlock& block) {
         uint8_t* bytes = StoreBlock(data, block.store, i);
         const int read = ReadNode(file, MptSystemPath(i, block.id), {bytes, block.working.size});
         if (read > 0) {
-            if (block.repair != nullptr) {
-                block.repair(bytes);
+            if (block.afterLoad != nullptr) {
+                block.afterLoad(bytes);
             }
             continue;
         }
@@ -92,34 +93,26 @@ void RepairKeys(uint8_t* block) {
     block[2] = 4;
 }
 
-const FixedBlock kControlChannels{MPT_CONTROL_CHANNEL_TABLE,
-                                  MPT_SYSTEM_CONTROL_CHANNEL_STORE,
-                                  2,
-                                  &SetMptControlChannelDefaults,
-                                  OnShort::Stop,
-                                  nullptr};
-const FixedBlock kTimers{MPT_TIMER_SETTINGS,   MPT_SYSTEM_TIMER_STORE, 4,
-                         &SetMptTimerDefaults, OnShort::Defaults,      nullptr};
-const FixedBlock kCounters{MPT_COUNTER_SETTINGS,   MPT_SYSTEM_COUNTER_STORE, 5,
-                           &SetMptCounterDefaults, OnShort::Defaults,        nullptr};
-const FixedBlock kHunt{MPT_HUNT_SETTINGS,   MPT_SYSTEM_HUNT_STORE, 8,
-                       &SetMptHuntDefaults, OnShort::Defaults,     &RepairHunt};
-const FixedBlock kPersonal{MPT_PERSONAL_SETTINGS,   MPT_SYSTEM_PERSONAL_STORE, 13,
-                           &SetMptPersonalDefaults, OnShort::Defaults,         nullptr};
-const FixedBlock kHuntExtra{MPT_HUNT_EXTRA_SETTINGS,
-                            MPT_SYSTEM_HUNT_EXTRA_STORE,
-                            16,
-                            &SetMptHuntExtraDefaults,
-                            OnShort::Stop,
-                            nullptr};
-const FixedBlock kClusterSlots{MPT_CLUSTER_SLOT_LIST,
-                               MPT_SYSTEM_CLUSTER_SLOT_STORE,
-                               18,
-                               &SetMptClusterSlotDefaults,
-                               OnShort::Stop,
-                               nullptr};
-const FixedBlock kKeys{MPT_KEY_SETTINGS,   MPT_SYSTEM_KEY_STORE, 19,
-                       &SetMptKeyDefaults, OnShort::Stop,        &RepairKeys};
+using D = OnShort;
+// clang-format off
+const FixedBlock kControlChannels{MPT_CONTROL_CHANNEL_TABLE, MPT_SYSTEM_CONTROL_CHANNEL_STORE, 2,
+                                  &SetMptControlChannelDefaults, D::Stop, nullptr, nullptr};
+const FixedBlock kTimers{MPT_TIMER_SETTINGS, MPT_SYSTEM_TIMER_STORE, 4, &SetMptTimerDefaults, D::Defaults,
+                         nullptr, nullptr};
+const FixedBlock kCounters{MPT_COUNTER_SETTINGS, MPT_SYSTEM_COUNTER_STORE, 5, &SetMptCounterDefaults, D::Defaults,
+                           nullptr, nullptr};
+const FixedBlock kHunt{MPT_HUNT_SETTINGS, MPT_SYSTEM_HUNT_STORE, 8, &SetMptHuntDefaults, D::Defaults,
+                       &RepairHunt, &RepairHunt};
+const FixedBlock kPersonal{MPT_PERSONAL_SETTINGS, MPT_SYSTEM_PERSONAL_STORE, 13, &SetMptPersonalDefaults,
+                           D::Defaults, nullptr, nullptr};
+const FixedBlock kHuntExtra{MPT_HUNT_EXTRA_SETTINGS, MPT_SYSTEM_HUNT_EXTRA_STORE, 16, &SetMptHuntExtraDefaults,
+                            D::Stop, nullptr, nullptr};
+const FixedBlock kClusterSlots{MPT_CLUSTER_SLOT_LIST, MPT_SYSTEM_CLUSTER_SLOT_STORE, 18,
+                               &SetMptClusterSlotDefaults, D::Stop, nullptr, nullptr};
+// The keys are written with the talk key's fixed functions and loaded as stored.
+const FixedBlock kKeys{MPT_KEY_SETTINGS, MPT_SYSTEM_KEY_STORE, 19, &SetMptKeyDefaults, D::Stop, &RepairKeys,
+                       nullptr};
+// clang-format on
 
 constexpr size_t kReservedSmallSize = 12;
 constexpr size_t kReservedRowSize = 120;
