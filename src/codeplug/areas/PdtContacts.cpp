@@ -179,6 +179,12 @@ bool LoadPdtClusterSlots(CMachineData& data, RECFILE file) {
 }
 
 namespace {
+// The default driver has no step of its own for the common contacts: a new codeplug gets an empty common-
+// contact list with its contacts, instead of zero bytes or the list of the codeplug before it.
+void SetContactAndCommonContactDefaults(CMachineData& data) {
+    SetPdtContactDefaults(data);
+    SetPdtCommonContactDefaults(data);
+}
 bool SaveListSlots(CMachineData& data, RECFILE file, int32_t parent) {
     return SavePdtClusterSlots(data, file, parent, 1);
 }
@@ -186,7 +192,7 @@ bool SaveListSlots(CMachineData& data, RECFILE file, int32_t parent) {
 
 VORL_CODEPLUG_FAMILY(PdtContacts) {
     RegisterCodeplugFamily(CodeplugStep::PdtContacts,
-                           {&SetPdtContactDefaults, &LoadPdtContacts, &SavePdtContacts});
+                           {&SetContactAndCommonContactDefaults, &LoadPdtContacts, &SavePdtContacts});
     RegisterCodeplugFamily(CodeplugStep::PdtCommonContacts,
                            {&SetPdtCommonContactDefaults, &LoadPdtCommonContacts, &SavePdtCommonContacts});
     RegisterCodeplugFamily(CodeplugStep::PdtClusterSlots,
