@@ -6,6 +6,7 @@
 #include "support/CodeplugModelScope.h"
 #include "support/NodeList.h"
 #include "support/TempProgramFolder.h"
+#include "support/WithoutFamilies.h"
 
 #include <QFile>
 
@@ -59,33 +60,6 @@ protected:
         return folder.WriteFile(name, QByteArray(reinterpret_cast<const char*>(bytes.data()),
                                                  static_cast<qsizetype>(bytes.size())));
     }
-};
-
-// Stands in an empty family for every step of the area families, so that a file holds only the nodes the
-// drivers write themselves (with the reserved nodes /16 and /22); the registered families are put back
-// afterwards.
-class WithoutFamilies {
-public:
-    WithoutFamilies() {
-        for (size_t i = 0; i < m_saved.size(); ++i) {
-            const auto step = static_cast<CodeplugStep>(i);
-            m_saved[i] = GetCodeplugFamily(step);
-            if (step != CodeplugStep::ReservedNode16 && step != CodeplugStep::ReservedNode22 &&
-                step != CodeplugStep::EmbeddedMessages) {
-                ReplaceCodeplugFamily(step, {});
-            }
-        }
-    }
-    ~WithoutFamilies() {
-        for (size_t i = 0; i < m_saved.size(); ++i) {
-            ReplaceCodeplugFamily(static_cast<CodeplugStep>(i), m_saved[i]);
-        }
-    }
-    WithoutFamilies(const WithoutFamilies&) = delete;
-    WithoutFamilies& operator=(const WithoutFamilies&) = delete;
-
-private:
-    std::array<CodeplugFamilyOps, static_cast<size_t>(CodeplugStep::Count)> m_saved{};
 };
 
 std::vector<ListedNode> Concat(std::initializer_list<std::vector<ListedNode>> parts) {
