@@ -1,0 +1,188 @@
+#include "link/RadioLink.h"
+
+#include <chrono>
+#include <thread>
+
+std::unique_ptr<RadioDevice> g_hUsbDisk;
+std::atomic<int> g_bScsiBusy{0};
+
+namespace {
+
+void RealSleep(int milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+std::atomic<LinkSleepFunction> g_sleep{&RealSleep};
+
+void RetryPause() {
+    g_sleep.load()(g_nRetryDelay);
+}
+
+// The buffers of the message functions, one set per thread.
+thread_local uint8_t t_messageBuffer[kRadioMessageBufferSize];
+thread_local uint8_t t_sendFrame[kLinkFrameSize];
+thread_local uint8_t t_receiveFrame[kLinkFrameSize];
+
+ScsiCdb Cdb(uint8_t operation) {
+    ScsiCdb cdb;
+    cdb.bytes[0] = operation;
+    return cdb;
+}
+
+// Marks a pass-through call in progress for its duration.
+class BusyScope {
+public:
+    // A read waits, polling every millisecond, until no call is in progress, and claims the flag.
+    explicit BusyScope(bool waitForClear) {
+        if (!waitForClear) {
+            g_bScsiBusy.fetch_add(1);
+            return;
+        }
+        int expected = 0;
+        while (!g_bScsiBusy.compare_exchange_weak(expected, 1)) {
+            expected = 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    ~BusyScope() { g_bScsiBusy.fetch_sub(1); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+};
+
+} // namespace
+
+void SetLinkSleepFunction(LinkSleepFunction function) {
+    g_sleep.store(function ? function : &RealSleep);
+}
+
+bool OpenRadioDisk(const QString& path) {
+    CloseRadioDisk();
+    g_hUsbDisk = OpenRadioDevice(path);
+    return g_hUsbDisk != nullptr;
+}
+
+void CloseRadioDisk() {
+    g_hUsbDisk.reset();
+}
+
+int RawWriteOnHandle(RadioDevice* handle, const uint8_t* buffer, uint32_t length) {
+    if (handle == nullptr) {
+        return -1;
+    }
+    BusyScope busy(false);
+    const int rc = handle->Write(Cdb(kScsiRadioWrite), buffer, length);
+    return rc == 0 || rc == -2 ? rc : -1;
+}
+
+int RawReadOnHandle(RadioDevice* handle, uint8_t* buffer, uint32_t length) {
+    if (handle == nullptr) {
+        return -1;
+    }
+    BusyScope busy(true);
+    const int rc = handle->Read(Cdb(kScsiRadioRead), buffer, length);
+    if (rc == -2 || (rc >= 0 && static_cast<uint32_t>(rc) <= length)) {
+        return rc;
+    }
+    return -1;
+}
+
+int RawWrite(const uint8_t* buffer, uint32_t length) {
+    return RawWriteOnHandle(g_hUsbDisk.get(), buffer, length);
+}
+
+int RawRead(uint8_t* buffer, uint32_t length) {
+    return RawReadOnHandle(g_hUsbDisk.get(), buffer, length);
+}
+
+bool RawWriteRetryOnHandle(RadioDevice* handle, const uint8_t* buffer, uint32_t length) {
+    for (int attempt = 1; attempt <= g_nRetryCount; ++attempt) {
+        const int rc = RawWriteOnHandle(handle, buffer, length);
+        if (rc == 0) {
+            return true;
+        }
+        if (rc != -2) {
+            return false;
+        }
+        if (attempt < g_nRetryCount) {
+            RetryPause();
+        }
+    }
+    return false;
+}
+
+bool RawReadRetryOnHandle(RadioDevice* handle, uint8_t* buffer, uint32_t length) {
+    for (int attempt = 1; attempt <= g_nRetryCount; ++attempt) {
+        const int rc = RawReadOnHandle(handle, buffer, length);
+        if (rc < 0) {
+            return false;
+        }
+        if (static_cast<uint32_t>(rc) >= length) {
+            return true;
+        }
+        if (attempt < g_nRetryCount) {
+            RetryPause();
+        }
+    }
+    return false;
+}
+
+bool RawWriteRetry(const uint8_t* buffer, uint32_t length) {
+    return RawWriteRetryOnHandle(g_hUsbDisk.get(), buffer, length);
+}
+
+bool RawReadRetry(uint8_t* buffer, uint32_t length) {
+    return RawReadRetryOnHandle(g_hUsbDisk.get(), buffer, length);
+}
+
+int SendRadioMessageOnHandle(RadioDevice* handle, uint16_t command, int length, const uint8_t* data) {
+    const uint16_t n = static_cast<uint16_t>(length);
+    if (n != 0 && data == nullptr) {
+        return -1;
+    }
+    // The message is built in the message buffer; a body that does not fit it is refused.
+    if (n > kMaxRadioMessageBody) {
+        return -1;
+    }
+    const int messageLength = BuildRadioMessage(command, data, n, t_messageBuffer);
+    const int frames = RadioMessageFrameCount(n);
+    for (int k = 0; k < frames; ++k) {
+        BuildLinkFrame(t_messageBuffer, messageLength, k, frames, t_sendFrame);
+        if (!RawWriteRetryOnHandle(handle, t_sendFrame, kLinkFrameSize)) {
+            return -1;
+        }
+    }
+    return 0;
+}
+
+int SendRadioMessage(uint16_t command, int length, const uint8_t* data) {
+    return SendRadioMessageOnHandle(g_hUsbDisk.get(), command, length, data);
+}
+
+int ReceiveRadioMessageOnHandle(RadioDevice* handle, uint16_t* command, uint16_t* length,
+                                const uint8_t** data) {
+    if (command == nullptr || length == nullptr || data == nullptr) {
+        return -2;
+    }
+    // A frame read that finds nothing ready (0 bytes) or a SCSI error is tried again; a device failure ends
+    // the receive at once.
+    const LinkFrameReader readFrame = [handle](uint8_t* frame) {
+        for (int attempt = 1; attempt <= g_nRetryCount; ++attempt) {
+            const int rc = RawReadOnHandle(handle, frame, kLinkFrameSize);
+            if (rc > 0) {
+                return rc;
+            }
+            if (rc != 0 && rc != -2) {
+                return -1;
+            }
+            if (attempt < g_nRetryCount) {
+                RetryPause();
+            }
+        }
+        return -1;
+    };
+    return AssembleRadioMessage(readFrame, t_receiveFrame, t_messageBuffer, command, length, data);
+}
+
+int ReceiveRadioMessage(uint16_t* command, uint16_t* length, const uint8_t** data) {
+    return ReceiveRadioMessageOnHandle(g_hUsbDisk.get(), command, length, data);
+}

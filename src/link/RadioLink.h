@@ -1,0 +1,69 @@
+#pragma once
+
+#include "link/RadioCommand.h"
+#include "link/RadioMessage.h"
+#include "platform/RadioDevice.h"
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+// The lowest layer between the program and a radio: raw 512-byte transfers with their retries, and framed
+// radio messages on top of them. Every function blocks its caller's thread until done; the waits are bounded
+// by the retry count and the device's own time-outs.
+//
+// Raw transfers return 0 (write) or the bytes read (read) on success, -1 when the device could not make the
+// transfer and -2 when the radio answered with a SCSI error. Functions without a handle work on the radio
+// disk handle g_hUsbDisk; the ...OnHandle twins work on the device they are given (the batch download talks
+// to several radios at once that way).
+//
+// The message functions keep their message and frame buffers per thread: a body handed out by a receive
+// stays valid until the same thread's next send or receive. One exchange per radio at a time.
+
+// The radio disk handle: the device opened by the dialog that starts working with a radio; null when closed.
+extern std::unique_ptr<RadioDevice> g_hUsbDisk;
+
+// Non-zero while a pass-through call is in progress on any thread (it counts the calls under way). A read
+// waits until it is clear before starting; writes do not wait.
+extern std::atomic<int> g_bScsiBusy;
+
+// Retries: tries and the pause between them in milliseconds.
+inline constexpr int g_nRetryCount = 300;
+inline constexpr int g_nRetryDelay = 5;
+
+// Closes the radio disk handle if open and opens the device at path; false when it cannot be opened.
+bool OpenRadioDisk(const QString& path);
+void CloseRadioDisk();
+
+int RawWrite(const uint8_t* buffer, uint32_t length);
+int RawRead(uint8_t* buffer, uint32_t length);
+int RawWriteOnHandle(RadioDevice* handle, const uint8_t* buffer, uint32_t length);
+int RawReadOnHandle(RadioDevice* handle, uint8_t* buffer, uint32_t length);
+
+// Up to g_nRetryCount writes, g_nRetryDelay ms apart, while the radio answers with a SCSI error; true at the
+// first accepted write, false at once when the device fails.
+bool RawWriteRetry(const uint8_t* buffer, uint32_t length);
+bool RawWriteRetryOnHandle(RadioDevice* handle, const uint8_t* buffer, uint32_t length);
+
+// Up to g_nRetryCount reads, g_nRetryDelay ms apart, while fewer than length bytes come back; true at the
+// first full read, false at once on any error (a SCSI error included).
+bool RawReadRetry(uint8_t* buffer, uint32_t length);
+bool RawReadRetryOnHandle(RadioDevice* handle, uint8_t* buffer, uint32_t length);
+
+// Sends one message (the length is cut to 16 bits); 0 when every frame went out, -1 otherwise (also for a
+// body longer than the message buffer allows, or a null body with a non-zero length).
+int SendRadioMessage(uint16_t command, int length, const uint8_t* data);
+int SendRadioMessageOnHandle(RadioDevice* handle, uint16_t command, int length, const uint8_t* data);
+
+// Receives one message: 0 with its command, body length and body (null when empty); -1 when a transfer or a
+// check fails; -2 when an out-argument is null (nothing is read then).
+int ReceiveRadioMessage(uint16_t* command, uint16_t* length, const uint8_t** data);
+int ReceiveRadioMessageOnHandle(RadioDevice* handle, uint16_t* command, uint16_t* length,
+                                const uint8_t** data);
+
+// The pause between retries. Tests replace it to count the pauses without waiting; null restores the real
+// sleep.
+using LinkSleepFunction = void (*)(int milliseconds);
+void SetLinkSleepFunction(LinkSleepFunction function);

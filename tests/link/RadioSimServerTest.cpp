@@ -1,0 +1,137 @@
+#include "SimTestSupport.h"
+
+#include "platform/RadioSocketDevice.h"
+#include "radiosim/RadioSimServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+TEST_F(LinkTest, RadioSimServedOnASocketIsReachedThroughTheDeviceOpener) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("radio.sock"));
+    RadioSimulator sim;
+    sim.SetStoredCodeplug(QByteArray(1500, 'C'));
+    RadioSimServer server(sim);
+    ASSERT_TRUE(server.Listen(path));
+    server.Start();
+
+    ASSERT_TRUE(OpenRadioDisk(path)); // a socket path opens a socket client
+    const uint8_t read = 0;
+    ASSERT_EQ(SendRadioMessage(CMD_ENTER_PROGRAM, 1, &read), 0);
+    uint16_t cmd = 0, len = 0;
+    const uint8_t* data = nullptr;
+    ASSERT_EQ(ReceiveRadioMessage(&cmd, &len, &data), 0);
+    EXPECT_EQ(cmd, 0x8045);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(data) + 3, len - 3), sim.identity.Build());
+    ASSERT_EQ(SendRadioMessage(CMD_READ_BLOCK, 0, nullptr), 0);
+    ASSERT_EQ(ReceiveRadioMessage(&cmd, &len, &data), 0);
+    EXPECT_EQ(len, 1024);
+
+    // Results -2 and -1 cross the socket as they are.
+    sim.FailWithScsiStatus(sim.TransferCount() + 1, 1);
+    uint8_t frame[512] = {};
+    EXPECT_EQ(RawWrite(frame, 512), -2);
+    sim.UnplugAtTransfer(sim.TransferCount() + 1);
+    EXPECT_EQ(RawRead(frame, 512), -1);
+    sim.Replug();
+
+    // The server going away makes every later transfer fail at once.
+    server.Stop();
+    CloseRadioDisk();
+    EXPECT_FALSE(OpenRadioDisk(path + QStringLiteral(".none")));
+}
+
+TEST(RadioSocketDevice, BrokenConnectionGivesDeviceFailure) {
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    RadioSocketDevice device(fds[0], 200);
+    ScsiCdb cdb;
+    cdb.bytes[0] = kScsiRadioRead;
+    uint8_t b[512];
+    // Nobody answers: the wait ends after its time-out.
+    EXPECT_EQ(device.Read(cdb, b, 512), -1);
+    ::close(fds[1]);
+    // And the connection stays dropped.
+    EXPECT_EQ(device.Read(cdb, b, 512), -1);
+}
+
+TEST(RadioSocketDevice, SocketFromTheEnvironmentMustBeASocket) {
+    QTemporaryDir dir;
+    RadioSimulator sim;
+    RadioSimServer server(sim);
+    const QString path = dir.filePath(QStringLiteral("r.sock"));
+    ASSERT_TRUE(server.Listen(path));
+    const QString plain = dir.filePath(QStringLiteral("plain"));
+    QFile f(plain);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+
+    const QByteArray saved = qgetenv("RADIO_SIM_SOCKET");
+    qputenv("RADIO_SIM_SOCKET", QFile::encodeName(path));
+    EXPECT_EQ(RadioSimSocketFromEnvironment(), path);
+    qputenv("RADIO_SIM_SOCKET", QFile::encodeName(plain));
+    EXPECT_TRUE(RadioSimSocketFromEnvironment().isEmpty());
+    qunsetenv("RADIO_SIM_SOCKET");
+    EXPECT_TRUE(RadioSimSocketFromEnvironment().isEmpty());
+    if (!saved.isNull()) {
+        qputenv("RADIO_SIM_SOCKET", saved);
+    }
+    // The server refuses to replace a file that is not a socket.
+    RadioSimServer other(sim);
+    QString error;
+    EXPECT_FALSE(other.Listen(plain, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(LinkTest, RadiosimToolServesARadio) {
+    const QString tool = QStringLiteral(VORL_BIN_DIR "/radiosim");
+    ASSERT_TRUE(QFileInfo::exists(tool)) << qPrintable(tool);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tool.sock"));
+    const QString saved = dir.filePath(QStringLiteral("saved.dat"));
+    QProcess process;
+    process.start(tool, {QStringLiteral("--socket"), path, QStringLiteral("--model"), QStringLiteral("XM530"),
+                         QStringLiteral("--band"), QStringLiteral("2"), QStringLiteral("--password"),
+                         QStringLiteral("12"), QStringLiteral("--save"), saved});
+    ASSERT_TRUE(process.waitForStarted());
+    for (int i = 0; i < 200 && RadioSocketDevice::Connect(path) == nullptr; ++i) {
+        QThread::msleep(10);
+    }
+    ASSERT_TRUE(OpenRadioDisk(path));
+    auto ask = [](uint16_t command, const QByteArray& body) {
+        EXPECT_EQ(SendRadioMessage(command, static_cast<int>(body.size()),
+                                   reinterpret_cast<const uint8_t*>(body.constData())),
+                  0);
+        uint16_t cmd = 0, len = 0;
+        const uint8_t* data = nullptr;
+        EXPECT_EQ(ReceiveRadioMessage(&cmd, &len, &data), 0);
+        return data ? QByteArray(reinterpret_cast<const char*>(data), len) : QByteArray();
+    };
+    const QByteArray enter = ask(CMD_ENTER_PROGRAM, Bytes({2}));
+    RadioSimIdentity expected;
+    expected.model = QStringLiteral("XM530");
+    expected.SetBand(2);
+    EXPECT_EQ(enter.mid(3), expected.Build());
+    EXPECT_EQ(static_cast<uint8_t>(enter[0]), 3); // asks for the password
+    QByteArray password(17, static_cast<char>(0xFF));
+    password[0] = 3;
+    password.replace(1, 4, Bytes({'1', 0, '2', 0}));
+    EXPECT_EQ(static_cast<uint8_t>(ask(CMD_ENTER_PROGRAM, password)[0]), 0);
+    ask(CMD_WRITE_BLOCK, QByteArray(700, 'W'));
+    ask(CMD_EXIT_PROGRAM, Bytes({0}));
+    CloseRadioDisk();
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(5000));
+    EXPECT_EQ(process.exitCode(), 0);
+    QFile f(saved);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray(700, 'W'));
+    EXPECT_FALSE(QFileInfo::exists(path)); // the socket is removed on the way out
+}

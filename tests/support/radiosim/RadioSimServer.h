@@ -1,0 +1,37 @@
+#pragma once
+
+#include "radiosim/RadioSimulator.h"
+
+#include <QString>
+
+#include <atomic>
+#include <thread>
+
+// Serves a radio simulator on a local (Unix) socket in the stream format of RadioSocketDevice, one client
+// at a time. The radiosim tool runs it in the foreground; tests run it on a thread of its own.
+class RadioSimServer {
+public:
+    explicit RadioSimServer(RadioSimulator& simulator);
+    ~RadioSimServer();
+    RadioSimServer(const RadioSimServer&) = delete;
+    RadioSimServer& operator=(const RadioSimServer&) = delete;
+
+    // Creates the socket (replacing a stale socket file of that name); false with a reason when it cannot.
+    bool Listen(const QString& path, QString* error = nullptr);
+    // Serves clients until stop is set (looked at every 50 ms). The destructor removes the socket file.
+    void Serve(const std::atomic<bool>& stop);
+    // Serve on a thread of its own; Stop ends it.
+    void Start();
+    void Stop();
+
+    QString Path() const { return m_path; }
+
+private:
+    void ServeClient(int fd, const std::atomic<bool>& stop);
+
+    RadioSimulator& m_simulator;
+    int m_listenFd = -1;
+    QString m_path;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};

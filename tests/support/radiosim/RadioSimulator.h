@@ -1,0 +1,223 @@
+#pragma once
+
+#include "platform/RadioDevice.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+// The identity record a radio returns 3 bytes into the reply of CMD_ENTER_PROGRAM and CMD_LOAD_FIRMWARE.
+struct RadioSimIdentity {
+    QString model = QStringLiteral("XR410"); // byte 36, 16 UTF-16 characters
+    QString serialText =
+        QStringLiteral("RS0001100123");               // byte 68; characters 6 to 8 form the identity number
+    QString version = QStringLiteral("V1.00.01.001"); // byte 100, 32 bytes of UTF-16
+    uint16_t bandLowMHz = 400;                        // byte 148
+    uint16_t bandHighMHz = 470;                       // byte 150
+    uint8_t options = 0xFC;                           // byte 152: bits 2 to 7 are the six option flags
+    std::array<uint8_t, 6> bytes156 = {1, 2, 3, 4, 5, 6};
+    uint8_t byte162 = 0;
+    uint8_t hardware = 1;    // byte 166
+    uint8_t boardMarker = 0; // byte 167, 0xA5 on boards that carry the marker
+
+    static constexpr int kSize = 168;
+
+    // Band index 0 136-174, 1 400-470, 2 450-520, 3 350-400 (350-370 for NB305D).
+    void SetBand(int index);
+    QByteArray Build() const;
+};
+
+// The radio's side of the link, behind the same device interface as the SG_IO pass-through: programming mode
+// with password and identity, block read and write of a stored codeplug, the tuning table, the downloads
+// with their raw transfers and status packets, and the test-mode commands. Faults can be scripted, and every
+// transfer and command is kept in a transcript.
+//
+// A new request message replaces any reply or status packet the program left unread.
+// A command the radio does not take in its present state (a block read outside a read session, a test
+// command before test mode was entered, ...) is answered with the reply code kRefusedReply and no body.
+class RadioSimulator : public RadioDevice {
+public:
+    static constexpr uint16_t kRefusedReply = 0x80FF;
+
+    RadioSimulator();
+    ~RadioSimulator() override;
+
+    // --- Configuration (set before the exchange starts) ---
+    RadioSimIdentity identity;
+    uint16_t identityWord = 168;     // the u16 in reply bytes 1 and 2 before the identity
+    QString password;                // empty: the radio asks for none
+    uint8_t writePasswordStatus = 3; // enter status of a write when a password is set: 3 or 4
+    bool refuseRead = false;         // enter status 4 on a read
+    int blockSize = 1024;
+    uint8_t firstStatusCode = 0;  // byte 2 of the first download status packet
+    uint8_t secondStatusCode = 0; // byte 2 of the second
+    uint32_t bitErrorRate = 125;  // CMD_TEST_MEASURE 2, hundredths of a percent
+    uint8_t rssi = 87;            // CMD_TEST_MEASURE 7
+    // Called with the stored codeplug whenever a codeplug write has ended normally.
+    std::function<void(const QByteArray&)> onCodeplugStored;
+
+    void SetStoredCodeplug(const QByteArray& bytes);
+    QByteArray StoredCodeplug() const;
+    // The 704 value bytes of the tuning table.
+    void SetTuningValues(const QByteArray& values);
+    QByteArray TuningValues() const;
+    // 16 test channel records of 72 bytes, and the 64-byte test tone block.
+    void SetTestChannels(const QByteArray& records);
+    void SetTestTones(const QByteArray& block);
+    QByteArray TestChannels() const;
+
+    // --- Scripted faults ---
+    // Transfers are numbered from 1 in the order they arrive, reads and writes alike.
+    void FailWithScsiStatus(int firstTransfer, int count = 1); // those transfers get -2 and are not taken
+    void UnplugAtTransfer(int transfer);                       // that transfer and all after it get -1
+    void Replug(); // also resets the link and ends any session, as a radio plugged in again
+    // The next count reads find nothing ready: 0 bytes, or a SCSI error when asScsiError.
+    void NotReadyReads(int count, bool asScsiError = false);
+    enum class ReplyFault {
+        BadFrameCheck,   // a frame of the reply does not XOR to zero
+        BadStartByte,    // the message does not start with 0x13
+        BadMessageCheck, // the message check is wrong
+        WrongCountdown,  // a continuation frame carries the wrong countdown
+        TooManyFrames,   // the first frame announces ten frames, and ten come
+        WrongReplyCode,  // the reply code lacks bit 15
+        LengthOverrun,   // the length field runs beyond the frames sent
+    };
+    void FaultNextReply(ReplyFault fault);   // queued: each fault spoils one reply, in order
+    void SetTransferDelay(int milliseconds); // slow radio: every transfer takes that long
+
+    // --- Transcript ---
+    struct Transfer {
+        bool write = false;
+        uint8_t cdb0 = 0;
+        uint32_t length = 0;
+        int result = 0;
+        QByteArray data; // written bytes, or the bytes returned by a read
+    };
+    struct Command {
+        uint16_t code = 0;
+        QByteArray body;
+        uint16_t replyCode = 0;
+        QByteArray replyBody;
+    };
+    struct Download {
+        uint16_t command = 0;
+        QByteArray request;      // the load command's body
+        QByteArray lengthPacket; // PKT_LENGTH when one came
+        QByteArray body;         // the raw body received
+        bool aborted = false;    // PKT_ABORT came
+        bool complete = false;   // the whole body came and the status packets were queued
+    };
+    std::vector<Transfer> Transfers() const;
+    std::vector<Command> Commands() const;
+    std::vector<Download> Downloads() const;
+    std::vector<uint16_t> CommandCodes() const;
+    // What the radio found wrong in what it was sent (bad frames, chunks out of place, ...); empty when the
+    // program spoke correctly.
+    QStringList Violations() const;
+    int TransferCount() const;
+    void ClearTranscript();
+    QString TranscriptText() const;
+
+    // --- State ---
+    struct TestState {
+        bool entered = false;
+        bool adjusting = false;
+        int channel = 1;
+        int signalling = 0;
+        int mode = 0;
+        bool ptt = false;
+        int bandwidth = 0;
+        int squelch = 3;
+        int power = 2;
+        int item = -1;
+        int point = 1;
+        int confirmedItem = -1;
+        int cancelledItem = -1;
+        std::array<std::array<uint32_t, 8>, 25> values{};
+    };
+    TestState Test() const;
+    int ProgrammingMode() const; // -1 outside programming mode
+    int LanguageClears() const;
+
+    // RadioDevice: command block 0x9A writes, 0x98 reads; anything else gets a SCSI error.
+    int Write(const ScsiCdb& cdb, const uint8_t* data, uint32_t length) override;
+    int Read(const ScsiCdb& cdb, uint8_t* data, uint32_t length) override;
+
+    // A device that forwards to this simulator, for places that want to own their device.
+    std::unique_ptr<RadioDevice> MakeDevice();
+
+private:
+    enum class RawPhase { None, AwaitLength, Body };
+    struct Reply {
+        uint16_t code;
+        QByteArray body;
+    };
+
+    int BeginTransfer(bool write, uint8_t cdb0, uint32_t length);
+    void Record(bool write, uint8_t cdb0, uint32_t length, int result, QByteArray data);
+    void TakeFrame(const QByteArray& frame);
+    void TakeRaw(const QByteArray& data);
+    void TakeMessage(const QByteArray& message);
+    Reply Handle(uint16_t code, const QByteArray& body);
+    Reply HandleEnter(const QByteArray& body);
+    Reply HandleDownload(uint16_t code, const QByteArray& body);
+    Reply HandleTest(uint16_t code, const QByteArray& body);
+    Reply IdentityReply(uint8_t status) const;
+    QByteArray ChannelsLocked() const;
+    void QueueReply(uint16_t code, const QByteArray& body);
+    void Violation(const QString& what);
+
+    mutable std::mutex m_lock;
+    QByteArray m_codeplug;
+    QByteArray m_tuning;
+    QByteArray m_channels;
+    QByteArray m_tones;
+
+    // faults
+    std::vector<std::pair<int, int>> m_scsiFaults;
+    int m_unplugAt = 0;
+    int m_notReady = 0;
+    bool m_notReadyAsScsi = false;
+    std::deque<ReplyFault> m_replyFaults;
+    int m_delayMs = 0;
+
+    // link state
+    int m_transferNo = 0;
+    QByteArray m_incoming;
+    int m_expectedCountdown = -1;
+    std::deque<QByteArray> m_outgoing;
+
+    // programming state
+    int m_mode = -1;
+    bool m_passwordPending = false;
+    uint8_t m_passwordCode = 0;
+    QByteArray m_received;
+    int m_readOffset = 0;
+
+    // downloads
+    RawPhase m_raw = RawPhase::None;
+    uint32_t m_rawExpected = 0;
+    int m_languageClears = 0;
+
+    TestState m_test;
+
+    std::vector<Transfer> m_transfers;
+    std::vector<Command> m_commands;
+    std::vector<Download> m_downloads;
+    QStringList m_violations;
+};
+
+// While it lives, OpenRadioDevice (and so OpenRadioDisk) connects every path to the simulator.
+class ScopedRadioSimulatorOpener {
+public:
+    explicit ScopedRadioSimulatorOpener(RadioSimulator& simulator);
+    ~ScopedRadioSimulatorOpener();
+    ScopedRadioSimulatorOpener(const ScopedRadioSimulatorOpener&) = delete;
+    ScopedRadioSimulatorOpener& operator=(const ScopedRadioSimulatorOpener&) = delete;
+};

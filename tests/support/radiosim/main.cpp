@@ -1,0 +1,135 @@
+// radiosim: serves the radio simulator on a local socket, so that the program can be run against a
+// simulated radio. Point the program at it with RADIO_SIM_SOCKET=<the socket path>.
+#include "radiosim/RadioSimServer.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+void OnSignal(int) {
+    g_stop = true;
+}
+
+bool ToInt(const QString& text, int* value) {
+    bool ok = false;
+    *value = text.toInt(&ok, 0);
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("radiosim"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Serves a simulated radio on a local socket."));
+    parser.addHelpOption();
+    const QCommandLineOption socketOpt(QStringLiteral("socket"), QStringLiteral("Socket path to serve."),
+                                       QStringLiteral("path"));
+    const QCommandLineOption modelOpt(QStringLiteral("model"), QStringLiteral("Radio model (XR410)."),
+                                      QStringLiteral("name"));
+    const QCommandLineOption bandOpt(
+        QStringLiteral("band"), QStringLiteral("Band index: 0 136-174, 1 400-470, 2 450-520, 3 350-400."),
+        QStringLiteral("n"));
+    const QCommandLineOption versionOpt(QStringLiteral("version"), QStringLiteral("Firmware version text."),
+                                        QStringLiteral("text"));
+    const QCommandLineOption serialOpt(QStringLiteral("serial"), QStringLiteral("Identity text at byte 68."),
+                                       QStringLiteral("text"));
+    const QCommandLineOption hardwareOpt(QStringLiteral("hardware"), QStringLiteral("Hardware byte."),
+                                         QStringLiteral("n"));
+    const QCommandLineOption optionsOpt(QStringLiteral("options"), QStringLiteral("Option byte (0xFC: all)."),
+                                        QStringLiteral("n"));
+    const QCommandLineOption boardOpt(QStringLiteral("board-marker"),
+                                      QStringLiteral("The radio's board carries the marker 0xA5."));
+    const QCommandLineOption passwordOpt(QStringLiteral("password"),
+                                         QStringLiteral("Programming password the radio asks for."),
+                                         QStringLiteral("text"));
+    const QCommandLineOption codeplugOpt(QStringLiteral("codeplug"),
+                                         QStringLiteral("File whose bytes the radio holds as its codeplug."),
+                                         QStringLiteral("file"));
+    const QCommandLineOption saveOpt(QStringLiteral("save"),
+                                     QStringLiteral("File the codeplug is written to after every write."),
+                                     QStringLiteral("file"));
+    parser.addOptions({socketOpt, modelOpt, bandOpt, versionOpt, serialOpt, hardwareOpt, optionsOpt, boardOpt,
+                       passwordOpt, codeplugOpt, saveOpt});
+    parser.process(app);
+
+    auto die = [](const QString& why) {
+        std::fprintf(stderr, "radiosim: %s\n", qPrintable(why));
+        return 2;
+    };
+    if (!parser.isSet(socketOpt)) {
+        return die(QStringLiteral("--socket is required"));
+    }
+
+    RadioSimulator sim;
+    int n = 0;
+    if (parser.isSet(modelOpt)) {
+        sim.identity.model = parser.value(modelOpt);
+    }
+    if (parser.isSet(bandOpt)) {
+        if (!ToInt(parser.value(bandOpt), &n) || n < 0 || n > 3) {
+            return die(QStringLiteral("--band takes 0 to 3"));
+        }
+        sim.identity.SetBand(n);
+    }
+    if (parser.isSet(versionOpt)) {
+        sim.identity.version = parser.value(versionOpt);
+    }
+    if (parser.isSet(serialOpt)) {
+        sim.identity.serialText = parser.value(serialOpt);
+    }
+    if (parser.isSet(hardwareOpt)) {
+        if (!ToInt(parser.value(hardwareOpt), &n) || n < 0 || n > 255) {
+            return die(QStringLiteral("--hardware takes 0 to 255"));
+        }
+        sim.identity.hardware = static_cast<uint8_t>(n);
+    }
+    if (parser.isSet(optionsOpt)) {
+        if (!ToInt(parser.value(optionsOpt), &n) || n < 0 || n > 255) {
+            return die(QStringLiteral("--options takes 0 to 255"));
+        }
+        sim.identity.options = static_cast<uint8_t>(n);
+    }
+    if (parser.isSet(boardOpt)) {
+        sim.identity.boardMarker = 0xA5;
+    }
+    sim.password = parser.value(passwordOpt);
+    if (parser.isSet(codeplugOpt)) {
+        QFile f(parser.value(codeplugOpt));
+        if (!f.open(QIODevice::ReadOnly)) {
+            return die(QStringLiteral("cannot read %1").arg(f.fileName()));
+        }
+        sim.SetStoredCodeplug(f.readAll());
+    }
+    if (parser.isSet(saveOpt)) {
+        const QString target = parser.value(saveOpt);
+        sim.onCodeplugStored = [target](const QByteArray& bytes) {
+            QSaveFile f(target);
+            if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+                std::fprintf(stderr, "radiosim: cannot write %s\n", qPrintable(target));
+            }
+        };
+    }
+
+    RadioSimServer server(sim);
+    QString error;
+    if (!server.Listen(parser.value(socketOpt), &error)) {
+        return die(error);
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    std::printf("radiosim: %s radio on %s\n", qPrintable(sim.identity.model), qPrintable(server.Path()));
+    std::fflush(stdout);
+    server.Serve(g_stop);
+    return 0;
+}
