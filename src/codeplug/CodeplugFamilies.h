@@ -44,7 +44,8 @@ enum class CodeplugStep : uint16_t {
     MdcShortMessages,
     MdcCalls,
     MdcFixedNodes,
-    // Lists
+    // Lists and messages
+    EmbeddedMessages,
     ScanLists,
     RoamLists,
     Zones,
@@ -83,8 +84,10 @@ enum class CodeplugStep : uint16_t {
     DtmfCalls,
     DtmfDecode,
     CallIndex,
-    // DDA templates /24
+    // DDA templates /24; the reserved root children /16 and /22
     DdaTemplates,
+    ReservedNode16,
+    ReservedNode22,
     // PDT /20
     PdtGps,
     PdtOneKeyCalls,
