@@ -125,5 +125,6 @@ TEST_F(CsvExportTest, AFailedWriteIsReportedAndLeavesTheOldFileWhole) {
         EXPECT_EQ(ExportCsvFile(*fixture, locked), 246);
         EXPECT_EQ(ReadAll(locked), QByteArray("old"));
     }
-    QFile::setPermissions(lockedDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(lockedDir,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
