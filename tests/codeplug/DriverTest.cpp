@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -68,9 +69,36 @@ std::vector<ListedNode> Concat(std::initializer_list<std::vector<ListedNode>> pa
     return all;
 }
 
+// Takes the area families out for the life of a test (all but the reserved nodes /16 and /22 and the
+// embedded messages), so that a file holds the driver's own nodes only.
+class WithoutFamilies {
+public:
+    WithoutFamilies() {
+        for (size_t i = 0; i < m_saved.size(); ++i) {
+            const auto step = static_cast<CodeplugStep>(i);
+            m_saved[i] = GetCodeplugFamily(step);
+            if (step != CodeplugStep::ReservedNode16 && step != CodeplugStep::ReservedNode22 &&
+                step != CodeplugStep::EmbeddedMessages) {
+                ReplaceCodeplugFamily(step, {});
+            }
+        }
+    }
+    ~WithoutFamilies() {
+        for (size_t i = 0; i < m_saved.size(); ++i) {
+            ReplaceCodeplugFamily(static_cast<CodeplugStep>(i), m_saved[i]);
+        }
+    }
+    WithoutFamilies(const WithoutFamilies&) = delete;
+    WithoutFamilies& operator=(const WithoutFamilies&) = delete;
+
+private:
+    std::array<CodeplugFamilyOps, static_cast<size_t>(CodeplugStep::Count)> m_saved{};
+};
+
 } // namespace
 
 TEST_F(DriverTest, DefaultFileOfAnMdcSetModelHasTheDocumentedNodes) {
+    WithoutFamilies driverNodesOnly;
     CodeplugModelScope model("XR410", 4, 4);
     const std::vector<ListedNode> expected = Concat({
         ToNodes(kHead),
@@ -104,6 +132,7 @@ TEST_F(DriverTest, DefaultFileOfAnMdcSetModelHasTheDocumentedNodes) {
 }
 
 TEST_F(DriverTest, DefaultFileOfTheFiveToneSetHasNodeSixInPlaceOfTheMdcGroups) {
+    WithoutFamilies driverNodesOnly;
     CodeplugModelScope model("XM530", 2, 2);
     const std::vector<ListedNode> expected = Concat({
         ToNodes(kHead),
@@ -125,6 +154,7 @@ TEST_F(DriverTest, DefaultFileOfTheFiveToneSetHasNodeSixInPlaceOfTheMdcGroups) {
 }
 
 TEST_F(DriverTest, TrunkingFileHasThePdtTreeAndOneNodePerEnabledMptSystem) {
+    WithoutFamilies driverNodesOnly;
     CodeplugModelScope model("NB305D", 4, 4);
     image->SetDefaults();
     // Systems 0 and 1 enabled.
