@@ -1,0 +1,115 @@
+#include "common/controls/PromptService.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace Prompt {
+
+namespace {
+
+IAnswerer* g_pAnswerer = nullptr;
+
+int RealMessage(const MessageRequest& r) {
+    QMessageBox box(r.parent);
+    box.setText(r.text);
+    box.setWindowTitle(r.caption.isEmpty() ? QApplication::applicationDisplayName() : r.caption);
+    switch (r.icon) {
+    case kError:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case kQuestion:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case kWarning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case kInformation:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
+    }
+    switch (r.buttons) {
+    case kOkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case kYesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    case kYesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    default:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return kIdYes;
+    case QMessageBox::No:
+        return kIdNo;
+    case QMessageBox::Cancel:
+        return kIdCancel;
+    default:
+        return kIdOk;
+    }
+}
+
+QString RealFile(const FileRequest& r) {
+    const QString filter = QtNameFilter(r.filter);
+    if (r.save) {
+        return QFileDialog::getSaveFileName(r.parent, QString(), r.initialName, filter);
+    }
+    return QFileDialog::getOpenFileName(r.parent, QString(), r.initialName, filter);
+}
+
+QString ChooseFile(const FileRequest& r) {
+    QString path = g_pAnswerer ? g_pAnswerer->File(r) : RealFile(r);
+    if (!path.isEmpty() && !r.defaultExtension.isEmpty() && QFileInfo(path).suffix().isEmpty()) {
+        QString ext = r.defaultExtension;
+        while (ext.startsWith(u'*') || ext.startsWith(u'.')) {
+            ext.remove(0, 1);
+        }
+        path += u'.' + ext;
+    }
+    return path;
+}
+
+} // namespace
+
+void SetAnswerer(IAnswerer* answerer) {
+    g_pAnswerer = answerer;
+}
+
+IAnswerer* CurrentAnswerer() {
+    return g_pAnswerer;
+}
+
+int MessageBox(QWidget* parent, const QString& text, const QString& caption, int buttons, int icon) {
+    const MessageRequest r{parent, text, caption, buttons, icon};
+    return g_pAnswerer ? g_pAnswerer->Message(r) : RealMessage(r);
+}
+
+QString OpenFile(QWidget* parent, const QString& defaultExtension, const QString& filter) {
+    return ChooseFile(FileRequest{parent, false, defaultExtension, filter, QString()});
+}
+
+QString SaveFile(QWidget* parent, const QString& defaultExtension, const QString& filter,
+                 const QString& initialName) {
+    return ChooseFile(FileRequest{parent, true, defaultExtension, filter, initialName});
+}
+
+QString QtNameFilter(const QString& barFilter) {
+    const QStringList parts = barFilter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        if (!parts[i].isEmpty()) {
+            filters << parts[i];
+        }
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+} // namespace Prompt

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QComboBox>
+
+// The editable squelch tone box of the analog channel pages. Keystroke by keystroke it refuses characters
+// that cannot belong to a tone text ("67.0", "D023N"); when it loses the focus it completes the text: empty
+// selects the no-tone entry, a DCS text gets three digits and its suffix, any other text becomes a frequency
+// with one decimal inside 67.0..254.1 Hz. The owner reads the finished text in its KillFocus handler.
+class CQtCombox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit CQtCombox(QWidget* parent = nullptr);
+
+    void OnEditChange();
+    bool IsValidText(const QString& text) const;
+    void NormalizeText();
+    static QString PadDcsText(const QString& text);
+
+signals:
+    // The box lost the focus; its text is already completed.
+    void KillFocus();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void PasteTyped();
+
+    QChar m_chSeparator;
+    bool m_bNormalizing = false;
+};

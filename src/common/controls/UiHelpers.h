@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+#include <functional>
+
+class QUrl;
+class QWidget;
+
+// Program-wide state and look of the user interface, kept beside the widget helpers of theUf.
+
+// The screen's logical pixels per inch; grid twips convert to pixels with them. The main frame sets them when
+// it is created; 96 until then.
+extern int g_nPixelsPerInchX;
+extern int g_nPixelsPerInchY;
+
+namespace UiHelpers {
+
+// The page background RGB(241, 241, 241); edit boxes stay white.
+inline constexpr QRgb kBackground = 0xFFF1F1F1;
+
+// The user-interface font made from CUfApp::GetUiFontName and CUfApp::GetUiFontSize.
+QFont UiFont();
+
+// Gives a page or dialog the program's look: light grey background, white edit boxes.
+void ApplyPageLook(QWidget* window);
+
+// Opens a file or address with the desktop's viewer. Tests replace it to see what would be opened.
+using UrlOpener = std::function<bool(const QUrl&)>;
+void SetUrlOpener(UrlOpener opener);
+bool OpenUrl(const QUrl& url);
+
+// twips <-> pixels with the screen's pixels per inch.
+int TwipsToPixelsX(int twips);
+int TwipsToPixelsY(int twips);
+int PixelsToTwipsX(int pixels);
+int PixelsToTwipsY(int pixels);
+
+} // namespace UiHelpers

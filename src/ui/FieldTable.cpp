@@ -1,0 +1,260 @@
+#include "ui/FieldTable.h"
+
+#include "codeplug/CodeplugGlobals.h"
+#include "codeplug/MachineData.h"
+#include "common/StdConvert.h"
+#include "common/UfApp.h"
+#include "common/controls/SubEdit.h"
+#include "common/controls/SubSpin.h"
+#include "ui/SettingsPage.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <cmath>
+
+namespace FieldBinding {
+
+namespace {
+
+bool InImage(size_t offset, size_t width) {
+    return g_pMachineData && width <= CMachineData::Size() && offset <= CMachineData::Size() - width;
+}
+
+template <class T>
+T* Find(QWidget* page, int id) {
+    return id ? page->findChild<T*>(QString::number(id)) : nullptr;
+}
+
+int Decimals(const FieldRow& row) {
+    return CSubSpin::DecimalsOfStep(row.step);
+}
+
+QString ShownNumber(const FieldRow& row, long long stored) {
+    const double shown = static_cast<double>(stored - row.bias) / row.factor;
+    return QString::asprintf("%.*f", Decimals(row), shown);
+}
+
+int MaxChars(const FieldRow& row) {
+    return row.maxChars > 0 ? row.maxChars : std::max(0, row.width / 2 - 1);
+}
+
+QString ReadText(const FieldRow& row) {
+    QString text;
+    if (!InImage(row.offset, static_cast<size_t>(row.width))) {
+        return text;
+    }
+    const uint8_t* p = g_pMachineData->Data() + row.offset;
+    const int units = std::min(MaxChars(row), row.width / 2);
+    for (int i = 0; i < units; ++i) {
+        const char16_t unit = static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
+        if (unit == 0x0000 || unit == 0xFFFF) {
+            break;
+        }
+        text += QChar(unit);
+    }
+    return text;
+}
+
+void WriteText(const FieldRow& row, const QString& text) {
+    if (!InImage(row.offset, static_cast<size_t>(row.width)) || text == ReadText(row)) {
+        return; // an unchanged text keeps its bytes as they are
+    }
+    uint8_t* p = g_pMachineData->Data() + row.offset;
+    const int units = row.width / 2;
+    const int n = std::min<int>(static_cast<int>(text.size()), std::min(MaxChars(row), units));
+    for (int i = 0; i < n; ++i) {
+        const char16_t unit = text[i].unicode();
+        p[2 * i] = static_cast<uint8_t>(unit & 0xFF);
+        p[2 * i + 1] = static_cast<uint8_t>(unit >> 8);
+    }
+    if (n < units) {
+        p[2 * n] = 0;
+        p[2 * n + 1] = 0;
+    }
+}
+
+} // namespace
+
+long long ReadField(size_t offset, int width, bool isSigned) {
+    if (width < 1 || width > 4 || !InImage(offset, static_cast<size_t>(width))) {
+        return 0;
+    }
+    const uint8_t* p = g_pMachineData->Data() + offset;
+    unsigned long long v = 0;
+    for (int i = width - 1; i >= 0; --i) {
+        v = (v << 8) | p[i];
+    }
+    if (isSigned && (v >> (8 * width - 1)) & 1) {
+        return static_cast<long long>(v) - (1LL << (8 * width));
+    }
+    return static_cast<long long>(v);
+}
+
+void WriteField(size_t offset, int width, long long value) {
+    if (width < 1 || width > 4 || !InImage(offset, static_cast<size_t>(width))) {
+        return;
+    }
+    uint8_t* p = g_pMachineData->Data() + offset;
+    const auto v = static_cast<unsigned long long>(value);
+    for (int i = 0; i < width; ++i) {
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
+    }
+}
+
+void Init(QWidget* page, const FieldTable& rows) {
+    for (const FieldRow& row : rows) {
+        QWidget* control = Find<QWidget>(page, row.control);
+        if (!control) {
+            continue;
+        }
+        if (row.visible) {
+            control->setVisible(row.visible());
+        }
+        if (row.kind == FieldKind::Text) {
+            if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+                edit->setMaxLength(MaxChars(row));
+            }
+            continue;
+        }
+        if (row.kind != FieldKind::Number) {
+            continue;
+        }
+        auto* edit = qobject_cast<QLineEdit*>(control);
+        if (!edit) {
+            continue;
+        }
+        QString allowed = QStringLiteral("0123456789");
+        if (row.min < 0) {
+            allowed += u'-';
+        }
+        if (Decimals(row) > 0) {
+            allowed += u'.';
+        }
+        if (auto* sub = qobject_cast<CSubEdit*>(edit)) {
+            sub->SetAllowedChars(allowed, true);
+        }
+        const QString lo = QString::asprintf("%.*f", Decimals(row), row.min);
+        const QString hi = QString::asprintf("%.*f", Decimals(row), row.max);
+        edit->setMaxLength(static_cast<int>(std::max(lo.size(), hi.size())));
+        if (auto* spin = Find<CSubSpin>(page, row.spin)) {
+            spin->SetBuddy(edit);
+            spin->SetNumericRange(row.min, row.max, row.step);
+            if (row.visible) {
+                spin->setVisible(row.visible());
+            }
+            BindSpinValidation(edit, spin, 0);
+        }
+    }
+}
+
+void Load(QWidget* page, const FieldTable& rows) {
+    for (const FieldRow& row : rows) {
+        QWidget* control = Find<QWidget>(page, row.control);
+        if (!control) {
+            continue;
+        }
+        const long long stored =
+            row.kind == FieldKind::Text ? 0 : ReadField(row.offset, row.width, row.isSigned);
+        auto* combo = qobject_cast<QComboBox*>(control);
+        switch (row.kind) {
+        case FieldKind::Check:
+            if (auto* box = qobject_cast<QAbstractButton*>(control)) {
+                box->setChecked(stored != 0);
+            }
+            break;
+        case FieldKind::Index:
+            if (combo) {
+                combo->setCurrentIndex(stored < combo->count() ? static_cast<int>(stored) : -1);
+            }
+            break;
+        case FieldKind::IndexPlus1:
+            if (combo) {
+                const long long index = stored == 0 && row.zeroLoadsFirst ? 0 : stored - 1;
+                combo->setCurrentIndex(index >= 0 && index < combo->count() ? static_cast<int>(index) : -1);
+            }
+            break;
+        case FieldKind::ValueItem:
+            if (combo) {
+                int index = row.defaultItem;
+                for (size_t i = 0; i < row.values.size(); ++i) {
+                    if (row.values[i] == stored) {
+                        index = static_cast<int>(i);
+                        break;
+                    }
+                }
+                combo->setCurrentIndex(index < combo->count() ? index : -1);
+            }
+            break;
+        case FieldKind::ItemData:
+            if (combo) {
+                CUfApp::SetComboByItemData(combo, static_cast<int>(stored));
+            }
+            break;
+        case FieldKind::Number:
+            if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+                edit->setText(ShownNumber(row, stored));
+            }
+            break;
+        case FieldKind::Text:
+            if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+                edit->setText(ReadText(row));
+            }
+            break;
+        }
+    }
+}
+
+void Save(QWidget* page, const FieldTable& rows) {
+    for (const FieldRow& row : rows) {
+        QWidget* control = Find<QWidget>(page, row.control);
+        if (!control) {
+            continue;
+        }
+        auto* combo = qobject_cast<QComboBox*>(control);
+        switch (row.kind) {
+        case FieldKind::Check:
+            if (auto* box = qobject_cast<QAbstractButton*>(control)) {
+                WriteField(row.offset, row.width, box->isChecked() ? 1 : 0);
+            }
+            break;
+        case FieldKind::Index:
+            if (combo) {
+                WriteField(row.offset, row.width, combo->currentIndex());
+            }
+            break;
+        case FieldKind::IndexPlus1:
+            if (combo) {
+                WriteField(row.offset, row.width, combo->currentIndex() + 1);
+            }
+            break;
+        case FieldKind::ValueItem:
+            if (combo) {
+                const int index = combo->currentIndex();
+                WriteField(row.offset, row.width,
+                           index >= 0 && static_cast<size_t>(index) < row.values.size() ? row.values[index]
+                                                                                        : -1);
+            }
+            break;
+        case FieldKind::ItemData:
+            if (combo) {
+                WriteField(row.offset, row.width, CUfApp::GetComboItemData(combo));
+            }
+            break;
+        case FieldKind::Number:
+            if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+                const double shown = StdConvert::TextToDouble(edit->text());
+                WriteField(row.offset, row.width, std::llround(shown * row.factor) + row.bias);
+            }
+            break;
+        case FieldKind::Text:
+            if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+                WriteText(row, edit->text());
+            }
+            break;
+        }
+    }
+}
+
+} // namespace FieldBinding

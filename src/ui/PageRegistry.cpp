@@ -1,0 +1,131 @@
+#include "ui/PageRegistry.h"
+
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+CPageRegistry* g_pCurrent = nullptr;
+}
+
+CPageRegistry::CPageRegistry(QMdiArea* area, QObject* parent) : QObject(parent), m_pArea(area) {
+    g_pCurrent = this;
+    connect(m_pArea, &QMdiArea::subWindowActivated, this, &CPageRegistry::OnSubWindowActivated);
+}
+
+CPageRegistry::~CPageRegistry() {
+    if (g_pCurrent == this) {
+        g_pCurrent = nullptr;
+    }
+}
+
+CPageRegistry* CPageRegistry::Current() {
+    return g_pCurrent;
+}
+
+CSettingsPage* CPageRegistry::PageOf(QMdiSubWindow* window) {
+    return window ? qobject_cast<CSettingsPage*>(window->widget()) : nullptr;
+}
+
+CSettingsPage* CPageRegistry::OpenPage(const QString& className, const Factory& make) {
+    if (QMdiSubWindow* open = m_slots.value(className)) {
+        open->showMaximized();
+        m_pArea->setActiveSubWindow(open);
+        return PageOf(open);
+    }
+    CSettingsPage* page = make();
+    auto* frame = new QMdiSubWindow();
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->setWidget(page);
+    frame->setObjectName(className);
+    frame->installEventFilter(this);
+    m_pArea->addSubWindow(frame);
+    m_slots.insert(className, frame);
+    connect(frame, &QObject::destroyed, this, [this, className] { m_slots.remove(className); });
+    page->OnInitialUpdate();
+    frame->showMaximized();
+    m_pArea->setActiveSubWindow(frame);
+    if (m_pActive != page) {
+        // The area may not report the activation while the main window itself is not active.
+        OnSubWindowActivated(frame);
+    }
+    return page;
+}
+
+void CPageRegistry::OnSubWindowActivated(QMdiSubWindow* window) {
+    // Null means the main window lost the activation (a message box, another program): the pages keep their
+    // state; a page is deactivated only when another page becomes active or when it closes.
+    CSettingsPage* page = PageOf(window);
+    if (!page || page == m_pActive) {
+        return;
+    }
+    if (m_pActive) {
+        m_pActive->OnActivateView(false);
+    }
+    m_pActive = page;
+    page->OnActivateView(true);
+}
+
+bool CPageRegistry::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close) {
+        if (CSettingsPage* page = PageOf(qobject_cast<QMdiSubWindow*>(watched))) {
+            page->OnFrameClosing();
+            if (m_pActive == page) {
+                m_pActive = nullptr;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+CSettingsPage* CPageRegistry::FindPage(const QString& className) const {
+    return PageOf(m_slots.value(className));
+}
+
+bool CPageRegistry::RefreshPage(const QString& className, int topic) {
+    CSettingsPage* page = FindPage(className);
+    if (!page) {
+        return false;
+    }
+    page->RefreshFromImage(topic);
+    return true;
+}
+
+void CPageRegistry::RefreshBaselines() {
+    for (CSettingsPage* page : OpenPages()) {
+        page->RefreshBaseline();
+    }
+}
+
+QList<CSettingsPage*> CPageRegistry::OpenPages() const {
+    QList<CSettingsPage*> pages;
+    for (const auto& frame : m_slots) {
+        if (CSettingsPage* page = PageOf(frame)) {
+            pages << page;
+        }
+    }
+    return pages;
+}
+
+void CPageRegistry::CloseAllPages() {
+    // Each closed page is deleted at once, so that its modified check has run when this returns.
+    for (int guard = 0; guard < 1000 && !m_slots.isEmpty(); ++guard) {
+        QMdiSubWindow* frame = m_pArea->activeSubWindow();
+        if (!frame || !m_slots.values().contains(frame)) {
+            frame = m_slots.first();
+        }
+        if (!frame) {
+            m_slots.erase(m_slots.begin());
+            continue;
+        }
+        m_pArea->setActiveSubWindow(frame);
+        if (PageOf(frame) && m_pActive != PageOf(frame)) {
+            OnSubWindowActivated(frame);
+        }
+        frame->setAttribute(Qt::WA_DeleteOnClose, false);
+        frame->close();
+        const QString key = frame->objectName();
+        delete frame;
+        m_slots.remove(key);
+    }
+}

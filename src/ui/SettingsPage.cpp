@@ -1,0 +1,147 @@
+#include "ui/SettingsPage.h"
+
+#include "codeplug/CodeplugGlobals.h"
+#include "codeplug/MachineData.h"
+#include "common/UfApp.h"
+#include "common/controls/SubSpin.h"
+#include "common/controls/UiHelpers.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The bytes of a range that lie inside the image.
+size_t ClippedLength(const CSettingsPage::Range& r) {
+    if (r.offset >= CMachineData::Size()) {
+        return 0;
+    }
+    return std::min(r.length, CMachineData::Size() - r.offset);
+}
+
+class SpinValidator : public QObject {
+public:
+    SpinValidator(QLineEdit* edit, CSubSpin* spin, int mode) : QObject(edit), m_pSpin(spin), m_nMode(mode) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut && m_pSpin) {
+            CUfApp::ValidateEditBySpin(static_cast<QLineEdit*>(watched), m_pSpin, m_nMode);
+        }
+        return false;
+    }
+
+private:
+    CSubSpin* m_pSpin;
+    int m_nMode;
+};
+
+} // namespace
+
+void BindSpinValidation(QLineEdit* edit, CSubSpin* spin, int snapMode) {
+    edit->installEventFilter(new SpinValidator(edit, spin, snapMode));
+}
+
+CSettingsPage::CSettingsPage(int titleText, int helpText, QWidget* parent)
+    : QWidget(parent), m_nTitleText(titleText), m_nHelpText(helpText) {
+    UiHelpers::ApplyPageLook(this);
+}
+
+CSettingsPage::~CSettingsPage() {
+    if (m_bInitialised && g_bDataModified == 0 && DiffersFromBaseline()) {
+        g_bDataModified = 1;
+    }
+}
+
+void CSettingsPage::AddBaselineRange(size_t offset, size_t length) {
+    m_ranges.push_back({offset, length});
+}
+
+void CSettingsPage::RefreshBaseline() {
+    m_baseline.clear();
+    if (!g_pMachineData) {
+        return;
+    }
+    for (const Range& r : m_ranges) {
+        const uint8_t* from = g_pMachineData->Data() + std::min(r.offset, CMachineData::Size());
+        m_baseline.emplace_back(from, from + ClippedLength(r));
+    }
+}
+
+bool CSettingsPage::DiffersFromBaseline() const {
+    if (!g_pMachineData) {
+        return false;
+    }
+    for (size_t i = 0; i < m_ranges.size() && i < m_baseline.size(); ++i) {
+        const auto& copy = m_baseline[i];
+        if (!copy.empty() &&
+            std::memcmp(copy.data(), g_pMachineData->Data() + m_ranges[i].offset, copy.size())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CSettingsPage::OnInitialUpdate() {
+    if (m_bInitialised) {
+        return;
+    }
+    setWindowTitle(CUfApp::GetLangText(m_nTitleText));
+    if (QWidget* frame = parentWidget()) {
+        frame->setWindowTitle(windowTitle());
+    }
+    RefreshBaseline();
+    InitControls();
+    LoadControls();
+    CUfApp::ApplyUiFont(this);
+    m_bInitialised = true;
+}
+
+void CSettingsPage::OnActivateView(bool activate) {
+    if (!activate && m_bActive && m_bInitialised && g_bFrameClosing == 0) {
+        SaveControls();
+    }
+    m_bActive = activate;
+}
+
+void CSettingsPage::OnFrameClosing() {
+    if (m_bActive) {
+        OnActivateView(false);
+    }
+}
+
+void CSettingsPage::RefreshFromImage(int) {
+    LoadControls();
+}
+
+void CSettingsPage::OnHelp() {
+    CUfApp::ShowHelpTopic(CUfApp::GetLangText(m_nHelpText));
+}
+
+void CSettingsPage::CloseView() {
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        frame->close();
+        return;
+    }
+    OnFrameClosing();
+    deleteLater();
+}
+
+QWidget* CSettingsPage::Control(int id) const {
+    return findChild<QWidget*>(QString::number(id));
+}
+
+void CSettingsPage::BindHelpButton(int id) {
+    if (auto* b = Ctrl<QAbstractButton>(id)) {
+        connect(b, &QAbstractButton::clicked, this, &CSettingsPage::OnHelp);
+    }
+}
+
+void CSettingsPage::BindCloseButton(int id) {
+    if (auto* b = Ctrl<QAbstractButton>(id)) {
+        connect(b, &QAbstractButton::clicked, this, &CSettingsPage::CloseView);
+    }
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QWidget>
+
+#include <cstddef>
+#include <vector>
+
+class QLineEdit;
+class CSubSpin;
+
+// What every settings page shares: its title and help text numbers, the image ranges it compares (its
+// baseline), InitControls / LoadControls / SaveControls, the write-back of its controls when it is
+// deactivated (not while the main frame closes), the modified check when it is destroyed, its Help and Close
+// buttons, the light grey look and the UI font. Pages edit the image in place through g_pMachineData; their
+// controls are found by their numeric ids (the object names).
+class CSettingsPage : public QWidget {
+    Q_OBJECT
+public:
+    struct Range {
+        size_t offset;
+        size_t length;
+    };
+
+    CSettingsPage(int titleText, int helpText, QWidget* parent = nullptr);
+    // The modified check: when g_bDataModified is still 0 and an image byte of the baseline ranges differs
+    // from the copy, g_bDataModified becomes 1. It never clears the flag.
+    ~CSettingsPage() override;
+
+    int TitleText() const { return m_nTitleText; }
+    int HelpText() const { return m_nHelpText; }
+
+    // Image ranges compared by the modified check; declared by the page's constructor.
+    void AddBaselineRange(size_t offset, size_t length);
+    const std::vector<Range>& BaselineRanges() const { return m_ranges; }
+
+    // Once, after the page was placed in its frame: title, baseline copy, InitControls, LoadControls, UI
+    // font.
+    void OnInitialUpdate();
+    // Deactivation writes the controls back into the image unless the main frame is closing.
+    void OnActivateView(bool activate);
+    bool IsActive() const { return m_bActive; }
+    // The page's frame is about to close: a still active page is deactivated first.
+    void OnFrameClosing();
+
+    // Copies the image over the baseline copy again (after the codeplug was saved).
+    void RefreshBaseline();
+    bool DiffersFromBaseline() const;
+
+    // Another page changed data this page shows; topic says what (0: everything). Reloads the controls by
+    // default.
+    virtual void RefreshFromImage(int topic);
+
+    // Help: the page's help topic text to the help viewer. Close: the page's frame closes.
+    void OnHelp();
+    void CloseView();
+
+    // The control whose object name is the id.
+    QWidget* Control(int id) const;
+    template <class T>
+    T* Ctrl(int id) const {
+        return qobject_cast<T*>(Control(id));
+    }
+
+    // Connects a button to Help or to the close action.
+    void BindHelpButton(int id = 1043);
+    void BindCloseButton(int id);
+
+    static constexpr int kHelpButton = 1043;
+
+protected:
+    virtual void InitControls() {}
+    virtual void LoadControls() {}
+    virtual void SaveControls() {}
+
+private:
+    int m_nTitleText;
+    int m_nHelpText;
+    bool m_bInitialised = false;
+    bool m_bActive = false;
+    std::vector<Range> m_ranges;
+    std::vector<std::vector<unsigned char>> m_baseline;
+};
+
+// Validates an edit against its spin control (CUfApp::ValidateEditBySpin) whenever the edit loses the focus,
+// before any other handler of the focus loss sees its text.
+void BindSpinValidation(QLineEdit* edit, CSubSpin* spin, int snapMode = 0);

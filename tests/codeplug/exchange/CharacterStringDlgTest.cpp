@@ -1,0 +1,157 @@
+#include "codeplug/exchange/CharacterStringDlg.h"
+
+#include "codeplug/CodeplugGlobals.h"
+#include "common/Globals.h"
+#include "common/UfApp.h"
+#include "common/controls/MSHFlexGrid.h"
+#include "support/widgets/PageFixture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A reference file of `lines` lines "Ref<l>" with the maximum length l + 10 (line 3 gives no length).
+void WriteReference(TempProgramFolder& folder, int lines) {
+    QString text;
+    for (int l = 1; l <= lines; ++l) {
+        text += QStringLiteral("  Ref%1 \t%2\n").arg(l).arg(l == 3 ? QString() : QString::number(l + 10));
+    }
+    folder.WriteUtf16("CharacterString.csv", text);
+}
+
+void SetLineSetting(TempProgramFolder& folder, const QString& value) {
+    folder.WriteText("system.ini", "[option]\nCharacterStringLine=" + value + "\n");
+}
+
+struct LineCountCase {
+    const char* model;
+    const char* setting; // null: the key is missing
+    int dataRows;
+};
+
+TEST(CharacterStringDlg, TheLineCountComesFromTheSettingAndTheModel) {
+    const LineCountCase cases[] = {
+        {"XR410", "100", 101},    {"XR620", "100", 100}, {"XR410", nullptr, 1},   {"XR620", nullptr, 0},
+        {"XR620", "70000", 1000}, {"XR410", "-5", 1},    {"XR410", "5000", 1000},
+    };
+    for (const LineCountCase& c : cases) {
+        PageFixture fixture(c.model);
+        WriteReference(fixture.Folder(), 5);
+        if (c.setting) {
+            SetLineSetting(fixture.Folder(), c.setting);
+        }
+        CCharacterStringDlg dlg;
+        EXPECT_EQ(dlg.Grid()->GetRows() - 1, c.dataRows) << c.model << " " << (c.setting ? c.setting : "-");
+        EXPECT_EQ(dlg.Grid()->GetCols(), 3);
+    }
+}
+
+TEST(CharacterStringDlg, HiddenReferenceLinesAreSkippedPerModel) {
+    PageFixture fixture("XR620");
+    WriteReference(fixture.Folder(), 470);
+    SetLineSetting(fixture.Folder(), "150");
+    CCharacterStringDlg dlg;
+    CMSHFlexGrid* grid = dlg.Grid();
+    EXPECT_EQ(grid->GetTextMatrix(18, 1), "Ref18");
+    EXPECT_EQ(grid->GetTextMatrix(19, 1), "Ref20");
+    EXPECT_EQ(grid->GetTextMatrix(142, 1), "Ref145");
+    EXPECT_EQ(dlg.LengthLimit(19), 30);
+    EXPECT_EQ(dlg.LengthLimit(3), 0);
+    EXPECT_EQ(grid->GetTextMatrix(0, 1), CUfApp::GetLangText(90060_txt));
+    EXPECT_EQ(dlg.windowTitle(), CUfApp::GetLangText(90061_txt));
+}
+
+TEST(CharacterStringDlg, AShortOrMissingReferenceFile) {
+    {
+        PageFixture fixture("XR620");
+        WriteReference(fixture.Folder(), 4);
+        SetLineSetting(fixture.Folder(), "10");
+        CCharacterStringDlg dlg;
+        EXPECT_EQ(dlg.Grid()->GetTextMatrix(4, 1), "Ref4");
+        EXPECT_EQ(dlg.Grid()->GetTextMatrix(5, 1), "");
+        EXPECT_EQ(dlg.Grid()->GetTextMatrix(10, 0), "10");
+    }
+    PageFixture fixture("XR620");
+    SetLineSetting(fixture.Folder(), "10");
+    CCharacterStringDlg dlg;
+    EXPECT_EQ(dlg.Grid()->GetTextMatrix(1, 1), "");
+    EXPECT_EQ(dlg.Grid()->GetTextMatrix(1, 0), "");
+}
+
+class CharacterStringEditing : public ::testing::Test {
+protected:
+    CharacterStringEditing() {
+        WriteReference(fixture.Folder(), 5);
+        SetLineSetting(fixture.Folder(), "4");
+        dlg = std::make_unique<CCharacterStringDlg>();
+        dlg->show();
+        Ui::Focus(dlg->Grid());
+    }
+    void ClickCell(int row, int col) {
+        CMSHFlexGrid* grid = dlg->Grid();
+        grid->SetRow(row);
+        grid->SetCol(col);
+        emit grid->Click();
+    }
+    QLineEdit* Editor() { return Ui::ById<QLineEdit>(dlg.get(), CCharacterStringDlg::kEditor); }
+
+    PageFixture fixture{"XR620"};
+    std::unique_ptr<CCharacterStringDlg> dlg;
+};
+
+TEST_F(CharacterStringEditing, OnlyReplacementCellsOpenTheEditorWithTheRowsLimit) {
+    ClickCell(2, 2);
+    ASSERT_TRUE(Editor()->isVisible());
+    EXPECT_EQ(Editor()->maxLength(), 12);
+    QTest::keyClicks(Editor(), "ABCDEFGHIJKLMNOP");
+    Ui::FocusOut(Editor());
+    EXPECT_EQ(dlg->Grid()->GetTextMatrix(2, 2), "ABCDEFGHIJKL");
+    ClickCell(3, 2);
+    EXPECT_EQ(Editor()->maxLength(), 30); // no length given
+    ClickCell(2, 1);
+    EXPECT_FALSE(Editor()->isVisible());
+    ClickCell(2, 2);
+    ClickCell(0, 2);
+    EXPECT_FALSE(Editor()->isVisible());
+}
+
+TEST_F(CharacterStringEditing, SaveWritesThreeColumnsAndReportsTheResult) {
+    dlg->Grid()->SetTextMatrix(1, 2, " Mine ");
+    const QString target = fixture.Folder().FilePath("out.csv");
+    fixture.Prompts().AnswerFile(target);
+    QTest::mouseClick(Ui::ById<QPushButton>(dlg.get(), CCharacterStringDlg::kSave), Qt::LeftButton);
+    const QString expected = "Ref1\tMine\t11\nRef2\tRef2\t12\nRef3\tRef3\t30\nRef4\tRef4\t14\n";
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes.append(reinterpret_cast<const char*>(expected.utf16()), expected.size() * 2);
+    EXPECT_EQ(fixture.Folder().ReadFile("out.csv"), bytes);
+    ASSERT_EQ(fixture.Prompts().Messages().size(), 1u);
+    EXPECT_EQ(fixture.Prompts().Messages()[0].text, CUfApp::GetLangText(90031_txt));
+    EXPECT_TRUE(fixture.Prompts().Files()[0].save);
+
+    // A file that cannot be written is reported as a failure, not as saved.
+    fixture.Prompts().Clear();
+    fixture.Prompts().AnswerFile(fixture.Folder().FilePath("no/such/folder/out.csv"));
+    dlg->OnSave();
+    ASSERT_EQ(fixture.Prompts().Messages().size(), 1u);
+    EXPECT_EQ(fixture.Prompts().Messages()[0].text, CUfApp::GetLangText(90092_txt));
+
+    // Cancel in the chooser writes nothing and says nothing.
+    fixture.Prompts().Clear();
+    dlg->OnSave();
+    EXPECT_TRUE(fixture.Prompts().Messages().empty());
+}
+
+TEST_F(CharacterStringEditing, OpenFillsTheReplacementsLineByLine) {
+    const QString user = fixture.Folder().WriteUtf16("mine.csv", "x\t one \ny\ttwo\n");
+    fixture.Prompts().AnswerFile(user);
+    dlg->OnOpen();
+    EXPECT_EQ(dlg->Grid()->GetTextMatrix(1, 2), "one");
+    EXPECT_EQ(dlg->Grid()->GetTextMatrix(2, 2), "two");
+    EXPECT_EQ(dlg->Grid()->GetTextMatrix(3, 2), "");
+    EXPECT_EQ(fixture.Prompts().Files()[0].defaultExtension, "CSV");
+}
+
+} // namespace

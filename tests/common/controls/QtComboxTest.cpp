@@ -1,0 +1,105 @@
+#include "common/controls/QtCombox.h"
+
+#include "common/Globals.h"
+#include "common/UfApp.h"
+#include "support/widgets/PageFixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A tone box in a window, filled as the channel pages fill it.
+struct ToneBox {
+    QWidget window;
+    CQtCombox* combo;
+    QString seenByOwner;
+    ToneBox() {
+        combo = new CQtCombox(&window);
+        combo->setObjectName("1054");
+        CUfApp::FillToneCombo(combo, 9);
+        combo->setEditText(QString());
+        QObject::connect(combo, &CQtCombox::KillFocus, [this] { seenByOwner = combo->currentText(); });
+        window.resize(200, 60);
+    }
+    QString TypeThenLeave(const QString& keys) {
+        Ui::Type(combo, keys);
+        Ui::FocusOut(combo);
+        return combo->currentText();
+    }
+    QString Typed(const QString& keys) {
+        Ui::Type(combo, keys);
+        return combo->currentText();
+    }
+};
+
+TEST(QtCombox, FillsTheToneListOfMode9) {
+    PageFixture fixture;
+    ToneBox box;
+    ASSERT_EQ(box.combo->count(), 218);
+    EXPECT_EQ(box.combo->itemText(0), CUfApp::GetLangText(90025_txt));
+    EXPECT_EQ(box.combo->itemText(1), "67.0");
+    EXPECT_EQ(box.combo->itemText(51), "254.1");
+    EXPECT_EQ(box.combo->itemText(52), "D023N");
+    EXPECT_EQ(box.combo->itemText(217), "D754I");
+}
+
+TEST(QtCombox, TypedTonesAreCheckedAndCompletedOnFocusLoss) {
+    PageFixture fixture;
+    struct Case {
+        const char* keys;
+        const char* whileTyping;
+        const char* afterLeaving;
+    } const cases[] = {
+        {"d023", "D023", "D023N"},  {"d8", "D", "D000N"},    {"D0N", "D0N", "D000N"},
+        {"D23", "D23", "D230N"},    {"D5I", "D5I", "D500I"}, {"300", "300", "254.1"},
+        {"5", "5", "67.0"},         {"88", "88", "88.0"},    {"100.34", "100.3", "100.3"},
+        {"1.2.3", "1.2.3", "67.0"}, {"67A", "67", "67.0"},   {"0", "", nullptr},
+        {".5", "5", "67.0"},
+    };
+    for (const Case& c : cases) {
+        ToneBox box;
+        EXPECT_EQ(box.Typed(c.keys), c.whileTyping) << c.keys;
+        Ui::FocusOut(box.combo);
+        if (c.afterLeaving) {
+            EXPECT_EQ(box.combo->currentText(), c.afterLeaving) << c.keys;
+            EXPECT_EQ(box.seenByOwner, c.afterLeaving) << "the owner sees the completed text: " << c.keys;
+        }
+    }
+}
+
+TEST(QtCombox, TheCaretReturnsBeforeARefusedCharacter) {
+    PageFixture fixture;
+    ToneBox box;
+    box.Typed("D8");
+    EXPECT_EQ(box.combo->lineEdit()->cursorPosition(), 1);
+}
+
+TEST(QtCombox, AnEmptyBoxSelectsTheNoToneEntry) {
+    PageFixture fixture;
+    ToneBox box;
+    box.combo->setCurrentIndex(5);
+    box.combo->setEditText(QString());
+    Ui::Focus(box.combo);
+    Ui::FocusOut(box.combo);
+    EXPECT_EQ(box.combo->currentIndex(), 0);
+    EXPECT_EQ(box.combo->currentText(), CUfApp::GetLangText(90025_txt));
+    Ui::Focus(box.combo);
+    Ui::FocusOut(box.combo);
+    EXPECT_EQ(box.combo->currentText(), CUfApp::GetLangText(90025_txt));
+}
+
+TEST(QtCombox, PastedTextIsCheckedLikeTypedText) {
+    PageFixture fixture;
+    ToneBox box;
+    QApplication::clipboard()->setText("d0x93");
+    Ui::Focus(box.combo);
+    QTest::keyClick(box.combo, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box.combo->currentText(), "D03");
+    EXPECT_EQ(box.TypeThenLeave(""), "D030N");
+}
+
+} // namespace
