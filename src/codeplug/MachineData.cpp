@@ -1,10 +1,8 @@
 #include "codeplug/MachineData.h"
 
-namespace {
+#include "common/LittleEndian.h"
 
-uint16_t Read16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
+namespace {
 
 constexpr size_t kChannelTxContact = 0x3C; // u16 TX contact of a channel record
 constexpr size_t kContactCallType = 0x28;  // call-type byte of a DMR contact record
@@ -32,7 +30,7 @@ uint16_t CMachineData::FindChannelByContactType(uint16_t skip, uint8_t callType)
         if (n == skip) {
             continue;
         }
-        const uint16_t contact = Read16(Data() + CHANNEL_TABLE.Record(n - 1) + kChannelTxContact);
+        const uint16_t contact = le::Get16(Data() + CHANNEL_TABLE.Record(n - 1) + kChannelTxContact);
         if (contact < 1 || contact > DMR_CONTACT_TABLE.Count()) {
             continue;
         }

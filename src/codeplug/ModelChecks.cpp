@@ -3,6 +3,7 @@
 #include "codeplug/ModelChecks.h"
 
 #include "codeplug/CodeplugGlobals.h"
+#include "common/LittleEndian.h"
 #include "common/PipeHandles.h"
 #include "common/StdConvert.h"
 #include "common/UfApp.h"
@@ -38,9 +39,7 @@ constexpr size_t kFileModelOffset = 52;
 constexpr size_t kFileModelBytes = 32;
 constexpr size_t kFileHeadBytes = 100;
 
-uint16_t Get16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
+using le::Get16;
 
 bool OneOf(const QString& model, std::initializer_list<const char16_t*> names) {
     for (const char16_t* name : names) {

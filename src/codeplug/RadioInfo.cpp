@@ -6,6 +6,7 @@
 #include "codeplug/MachineData.h"
 #include "common/Base.h"
 #include "common/Globals.h"
+#include "common/LittleEndian.h"
 #include "common/StdConvert.h"
 
 #include <array>
@@ -16,22 +17,10 @@ using namespace radioinfo;
 
 namespace {
 
-uint16_t Get16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-uint32_t Get32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-void Put16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-    }
-}
+using le::Get16;
+using le::Get32;
+using le::Put16;
+using le::Put32;
 
 // A text field of units code units: 0xFF-filled, then the text (cut to units - 1) and its 0x0000 terminator.
 void PutText(uint8_t* field, size_t units, const QString& text) {

@@ -3,9 +3,9 @@
 #include "codeplug/AreaMap.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/RecordTree.h"
+#include "common/LittleEndian.h"
 
 #include <QString>
-#include <QtEndian>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,18 +18,10 @@
 // used-record bitmaps, and the pattern of a block stored byte for byte in one node.
 namespace trunk {
 
-inline uint16_t Get16(const uint8_t* p) {
-    return qFromLittleEndian<uint16_t>(p);
-}
-inline uint32_t Get32(const uint8_t* p) {
-    return qFromLittleEndian<uint32_t>(p);
-}
-inline void Put16(uint8_t* p, uint16_t v) {
-    qToLittleEndian<uint16_t>(v, p);
-}
-inline void Put32(uint8_t* p, uint32_t v) {
-    qToLittleEndian<uint32_t>(v, p);
-}
+using le::Get16;
+using le::Get32;
+using le::Put16;
+using le::Put32;
 
 // Writes a text as UTF-16LE with its 0x0000 terminator, cut to maxChars characters.
 inline void PutText(uint8_t* p, const QString& text, int maxChars) {

@@ -8,6 +8,7 @@
 #include "codeplug/areas/ReferenceChecks.h"
 #include "codeplug/areas/ScanLists.h"
 #include "codeplug/areas/Zones.h"
+#include "common/LittleEndian.h"
 
 #include <QString>
 
@@ -171,22 +172,10 @@ inline constexpr size_t kPrivacyKeyCount = refcheck::kPrivacyKeyCount;
 
 inline constexpr size_t kNameUnits = 17; // names of channels, zones, lists and contacts: 16 characters
 
-inline uint16_t Get16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-inline uint32_t Get32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-inline void Put16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-inline void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-    }
-}
+using le::Get16;
+using le::Get32;
+using le::Put16;
+using le::Put32;
 inline double GetDouble(const uint8_t* p) {
     double v;
     std::memcpy(&v, p, sizeof v);
