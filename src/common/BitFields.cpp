@@ -21,20 +21,6 @@ BitRange ByteRange(int position, int length) {
     return {position, std::min(length, 8 - position)};
 }
 
-int HexDigitValue(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9') {
-        return u - u'0';
-    }
-    if (u >= u'A' && u <= u'F') {
-        return u - u'A' + 10;
-    }
-    if (u >= u'a' && u <= u'f') {
-        return u - u'a' + 10;
-    }
-    return -1;
-}
-
 } // namespace
 
 int CBase::GetBit(uint8_t value, int position) {
@@ -85,7 +71,7 @@ QString CBase::HexToBinaryText(QStringView hex) {
     QString out;
     out.reserve(hex.size() * 4);
     for (QChar c : hex) {
-        const int v = HexDigitValue(c);
+        const int v = StdConvert::HexDigitValue(c);
         if (v < 0) {
             return {};
         }

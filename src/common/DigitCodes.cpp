@@ -1,5 +1,7 @@
 #include "common/UfApp.h"
 
+#include "common/StdConvert.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -23,16 +25,7 @@ int DtmfDigitOf(char16_t c) {
 
 // The nibble of a packed BCD digit, or -1.
 int BcdNibbleOf(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
+    return StdConvert::HexDigitValue(QLatin1Char(c));
 }
 
 // The tokens of the five-tone codes 0..30.
@@ -54,20 +47,6 @@ uint8_t FiveToneCodeOf(std::string_view token) {
 std::string_view TextOf(std::span<const char> buffer) {
     const auto end = std::find(buffer.begin(), buffer.end(), '\0');
     return {buffer.data(), static_cast<size_t>(end - buffer.begin())};
-}
-
-int HexValue(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9') {
-        return u - u'0';
-    }
-    if (u >= u'A' && u <= u'F') {
-        return u - u'A' + 10;
-    }
-    if (u >= u'a' && u <= u'f') {
-        return u - u'a' + 10;
-    }
-    return -1;
 }
 
 } // namespace
@@ -209,8 +188,8 @@ int CUfApp::HexTextToField(QStringView text, std::span<uint8_t> dest) {
     size_t stored = 0;
     for (qsizetype i = 0; i + 1 < padded.size() && stored < dest.size(); i += 2) {
         // A pair is read up to its first character that is no hexadecimal digit: "G1" is 0, "1G" is 1.
-        const int high = HexValue(padded[i]);
-        const int low = HexValue(padded[i + 1]);
+        const int high = StdConvert::HexDigitValue(padded[i]);
+        const int low = StdConvert::HexDigitValue(padded[i + 1]);
         dest[stored++] = static_cast<uint8_t>(high < 0 ? 0 : (low < 0 ? high : high * 16 + low));
     }
     return static_cast<int>(stored);

@@ -28,6 +28,20 @@ locale_t CLocale() {
 
 } // namespace
 
+int HexDigitValue(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9') {
+        return u - u'0';
+    }
+    if (u >= u'A' && u <= u'F') {
+        return u - u'A' + 10;
+    }
+    if (u >= u'a' && u <= u'f') {
+        return u - u'a' + 10;
+    }
+    return -1;
+}
+
 int32_t TextToLong(QStringView text, int base) {
     const QByteArray bytes = Narrow(text);
     errno = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QChar>
 #include <QStringView>
 
 #include <cstdint>
@@ -12,5 +13,8 @@ namespace StdConvert {
 int32_t TextToLong(QStringView text, int base = 10);
 uint32_t TextToULong(QStringView text, int base = 10);
 double TextToDouble(QStringView text);
+
+// The value of one hexadecimal digit (0-9, A-F, a-f); -1 for any other character.
+int HexDigitValue(QChar c);
 
 } // namespace StdConvert

@@ -1,23 +1,10 @@
 #include "codeplug/exchange/CsvCells.h"
 
+#include "common/StdConvert.h"
 #include "common/TextTable.h"
 
 namespace csvcell {
 namespace {
-
-int HexDigit(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9') {
-        return u - u'0';
-    }
-    if (u >= u'A' && u <= u'F') {
-        return u - u'A' + 10;
-    }
-    if (u >= u'a' && u <= u'f') {
-        return u - u'a' + 10;
-    }
-    return -1;
-}
 
 bool IsDigit(QChar c) {
     return c.unicode() >= u'0' && c.unicode() <= u'9';
@@ -101,8 +88,8 @@ bool ToneBytes(const QString& cell, uint8_t* bytes, size_t capacity, size_t& cou
         return false;
     }
     for (qsizetype i = 0; i < cell.size(); i += 2) {
-        const int hi = HexDigit(cell[i]);
-        const int lo = HexDigit(cell[i + 1]);
+        const int hi = StdConvert::HexDigitValue(cell[i]);
+        const int lo = StdConvert::HexDigitValue(cell[i + 1]);
         if (hi < 0 || lo < 0) {
             count = 0;
             return false;
