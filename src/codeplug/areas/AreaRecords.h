@@ -105,6 +105,14 @@ inline void SetName(uint8_t* field, size_t units, std::u16string_view text) {
     Put16(field + 2 * n, 0);
 }
 
+// A narrow text of at most size - 1 characters and its terminator at the start of a field of size bytes; the
+// rest of the field is left as it is.
+inline void SetText(char* field, size_t size, std::string_view text) {
+    const size_t n = std::min(text.size(), size - 1);
+    std::memcpy(field, text.data(), n);
+    field[n] = '\0';
+}
+
 // The code units of a stored name up to the first 0x0000 or 0xFFFF, then a terminator when the field has
 // room for it; the rest of the field is left as it is. The field holds units code units.
 inline void LoadName(uint8_t* field, size_t units, const uint8_t* stored, size_t storedBytes) {

@@ -25,12 +25,6 @@ DTMF_DECODE_INFO* Decode(CMachineData& d, size_t i) {
     return d.At<DTMF_DECODE_INFO>(DTMF_DECODE_TABLE.Record(i));
 }
 
-void SetText(char* field, size_t size, std::string_view text) {
-    const size_t n = std::min(text.size(), size - 1);
-    std::memcpy(field, text.data(), n);
-    field[n] = '\0';
-}
-
 // The keys of a text field as DtmfDigit bytes in a stored field of size bytes (at most size keys; an empty
 // text leaves the field erased).
 void KeysToDigits(const char* text, size_t textSize, uint8_t* digits, size_t size) {

@@ -3,12 +3,14 @@
 #include "codeplug/CodeplugFamilies.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/AreaRecords.h"
+#include "codeplug/areas/FiveToneCodes.h"
 #include "common/UfApp.h"
 
 #include <span>
 #include <string_view>
 
 using namespace arearec;
+using namespace fivetone;
 
 namespace {
 
@@ -23,24 +25,6 @@ FIVE_TONE_DECODE_INFO* Decode(CMachineData& d, size_t i) {
 }
 FIVE_TONE_AUTO_ACK_INFO* AutoAck(CMachineData& d, size_t i) {
     return d.At<FIVE_TONE_AUTO_ACK_INFO>(FIVE_TONE_AUTO_ACK_TABLE.Record(i));
-}
-
-// The codes of a token text in count positions (0xFF after the last code).
-void TextToCodes(char* text, size_t textSize, uint8_t* codes, int count) {
-    CUfApp::ConvertFiveToneCode(std::span<uint8_t>(codes, static_cast<size_t>(count)), 1, 0,
-                                std::span<char>(text, textSize), count);
-}
-// The text of count code positions, with its terminator, into a text field.
-void CodesToText(const uint8_t* codes, int count, char* text, size_t textSize) {
-    uint8_t copy[16];
-    std::memcpy(copy, codes, static_cast<size_t>(count));
-    CUfApp::ConvertFiveToneCode(std::span<uint8_t>(copy, static_cast<size_t>(count)), 0, 0,
-                                std::span<char>(text, textSize), count);
-}
-void SetText(char* field, size_t size, std::string_view text) {
-    const size_t n = std::min(text.size(), size - 1);
-    std::memcpy(field, text.data(), n);
-    field[n] = '\0';
 }
 
 // Telephone-digit form of an encode sequence: the digit count at byte 0 and up to 20 digits as packed BCD in

@@ -4,11 +4,13 @@
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/AreaRecords.h"
+#include "codeplug/areas/FiveToneCodes.h"
 #include "common/UfApp.h"
 
 #include <span>
 
 using namespace arearec;
+using namespace fivetone;
 
 namespace {
 
@@ -27,22 +29,6 @@ FIVE_TONE_STATUS_INFO* Status(CMachineData& d, size_t i) {
 bool ContactHeld(CMachineData& d, size_t i) {
     const uint16_t n = Contact(d, i)->number;
     return n >= 1 && n <= 512;
-}
-
-void TextToCodes(char* text, size_t textSize, uint8_t* codes, int count) {
-    CUfApp::ConvertFiveToneCode(std::span<uint8_t>(codes, static_cast<size_t>(count)), 1, 0,
-                                std::span<char>(text, textSize), count);
-}
-void CodesToText(const uint8_t* codes, int count, char* text, size_t textSize) {
-    uint8_t copy[16];
-    std::memcpy(copy, codes, static_cast<size_t>(count));
-    CUfApp::ConvertFiveToneCode(std::span<uint8_t>(copy, static_cast<size_t>(count)), 0, 0,
-                                std::span<char>(text, textSize), count);
-}
-void SetText(char* field, size_t size, const char* text) {
-    const size_t n = std::min(std::strlen(text), size - 1);
-    std::memcpy(field, text, n);
-    field[n] = '\0';
 }
 
 constexpr uint16_t kUserToneFrequencies[16] = {815,  882,  954,  1032, 1117, 1209, 1308, 1415,
