@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -124,6 +125,30 @@ inline QString ImageText(const uint8_t* field, int fieldUnits) {
         text.append(QChar(Get16(field + i * 2)));
     }
     return text;
+}
+
+// ---- channel lists (zones, scan and roam lists): a name of 16 characters and up to List::kMaxMembers
+// members in order
+// --------------------------------------------------------------------------------------------
+
+template <typename List>
+QString ListName(const List& list) {
+    return ImageText(reinterpret_cast<const uint8_t*>(&list) + offsetof(List, name), 17);
+}
+template <typename List>
+void SetListName(List& list, const QString& text) {
+    SetImageText(reinterpret_cast<uint8_t*>(&list) + offsetof(List, name), 17, text);
+}
+// Appends a member; false when the list is already full.
+template <typename List>
+bool AppendListMember(List& list, uint16_t member) {
+    const int count = list.Count();
+    if (count >= List::kMaxMembers) {
+        return false;
+    }
+    list.members[count] = member;
+    list.memberCount = static_cast<uint16_t>(count + 1);
+    return true;
 }
 
 // Whether the current model is one of the given names.

@@ -31,21 +31,15 @@ const uint8_t* Bytes(const ROAM_LIST_INFO& list) {
 } // namespace
 
 QString ROAM_LIST_INFO::Name() const {
-    return ImageText(Bytes(*this) + offsetof(ROAM_LIST_INFO, name), 17);
+    return ListName(*this);
 }
 
 void ROAM_LIST_INFO::SetName(const QString& text) {
-    SetImageText(Bytes(*this) + offsetof(ROAM_LIST_INFO, name), 17, text);
+    SetListName(*this, text);
 }
 
 bool ROAM_LIST_INFO::AddMember(uint16_t channel) {
-    const int count = Count();
-    if (count >= kMaxMembers) {
-        return false;
-    }
-    members[count] = channel;
-    memberCount = static_cast<uint16_t>(count + 1);
-    return true;
+    return AppendListMember(*this, channel);
 }
 
 ROAM_LIST_INFO* RoamListRecord(CMachineData& data, int number) {

@@ -103,21 +103,15 @@ void Unpack(const uint8_t* r, SCAN_LIST_INFO& list) {
 } // namespace
 
 QString SCAN_LIST_INFO::Name() const {
-    return ImageText(reinterpret_cast<const uint8_t*>(this) + offsetof(SCAN_LIST_INFO, name), 17);
+    return ListName(*this);
 }
 
 void SCAN_LIST_INFO::SetName(const QString& text) {
-    SetImageText(reinterpret_cast<uint8_t*>(this) + offsetof(SCAN_LIST_INFO, name), 17, text);
+    SetListName(*this, text);
 }
 
 bool SCAN_LIST_INFO::AddMember(uint16_t channel) {
-    const int count = Count();
-    if (count >= kMaxMembers) {
-        return false;
-    }
-    members[count] = channel;
-    memberCount = static_cast<uint16_t>(count + 1);
-    return true;
+    return AppendListMember(*this, channel);
 }
 
 SCAN_LIST_INFO* ScanListRecord(CMachineData& data, int number) {

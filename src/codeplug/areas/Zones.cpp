@@ -49,21 +49,15 @@ void CheckMembers(const CMachineData& data, ZONE_INFO& zone) {
 } // namespace
 
 QString ZONE_INFO::Name() const {
-    return ImageText(reinterpret_cast<const uint8_t*>(this) + offsetof(ZONE_INFO, name), 17);
+    return ListName(*this);
 }
 
 void ZONE_INFO::SetName(const QString& text) {
-    SetImageText(reinterpret_cast<uint8_t*>(this) + offsetof(ZONE_INFO, name), 17, text);
+    SetListName(*this, text);
 }
 
 bool ZONE_INFO::AddMember(uint16_t member) {
-    const int count = Count();
-    if (count >= kMaxMembers) {
-        return false;
-    }
-    members[count] = member;
-    memberCount = static_cast<uint16_t>(count + 1);
-    return true;
+    return AppendListMember(*this, member);
 }
 
 ZONE_INFO* ZoneRecord(CMachineData& data, int number) {
