@@ -178,8 +178,23 @@ void RenumberGridRows(CMachineData& data) {
 }
 
 void SetChannelCommonDefaults(CHANNEL_INFO& c) {
-    c.power = 0;
+    SetChannelBaseFields(c);
     c.spacing = 0;
+    c.vox = 0;
+    c.talkaround = 1;
+    c.tailElimination = 1;
+    c.rxTone[0] = '\0';
+    c.txTone[0] = '\0';
+    c.allowInterrupt = 0;
+    c.txInterruptible = 0;
+    c.incomingTxPermit = 0;
+    c.gridRow = 1;
+}
+
+} // namespace
+
+void SetChannelBaseFields(CHANNEL_INFO& c) {
+    c.power = 0;
     c.txAdmit = 1;
     c.rxOnly = 0;
     c.tot = 12;
@@ -199,10 +214,8 @@ void SetChannelCommonDefaults(CHANNEL_INFO& c) {
     c.emergencyAlarmIndication = 0;
     c.emergencyAlarmAck = 0;
     c.emergencyCallIndication = 0;
-    c.vox = 0;
     c.scanList = 0;
     c.autoScan = 0;
-    c.talkaround = 1;
     c.talkaroundLock = 0;
     c.loneWorker = 0;
     c.whisper = 0;
@@ -214,19 +227,12 @@ void SetChannelCommonDefaults(CHANNEL_INFO& c) {
     c.compander = 0;
     c.scrambler = 0;
     c.tailPhase = 0;
-    c.tailElimination = 1;
     c.autoResetType = 0;
     c.personality = g_nSubTypeLow == 2 ? 0 : 1;
-    c.rxTone[0] = '\0';
-    c.txTone[0] = '\0';
     c.rxSquelchMode = 0;
     c.monitorSquelchMode = 0;
     c.switchSquelchMode = 0;
     c.forcedMonitorMode = 0;
-    c.allowInterrupt = 0;
-    c.txInterruptible = 0;
-    c.incomingTxPermit = 0;
-    c.gridRow = 1;
     c.siteSearchTimer = 0;
     c.roaming = 0;
     c.activeSiteSearch = 0;
@@ -234,8 +240,6 @@ void SetChannelCommonDefaults(CHANNEL_INFO& c) {
     c.tdmaDirect = 0;
     c.timingPriority = 0;
 }
-
-} // namespace
 
 QString CHANNEL_INFO::Name() const {
     return ImageText(reinterpret_cast<const uint8_t*>(this) + offsetof(CHANNEL_INFO, name), 17);

@@ -119,6 +119,11 @@ void PackChannelRecord(const CHANNEL_INFO& channel, uint8_t* record);
 // reference checks.
 void UnpackChannelRecord(const uint8_t* record, CHANNEL_INFO& channel);
 
+// The fields a new channel and a default test channel share: power, TX admit and timers, contacts and slots,
+// signalling and emergency systems, scanning, privacy, audio, personality, squelch modes and roaming. Mode,
+// spacing, talkaround, tail elimination, tones, VOX, interrupts, grid row, name and number are the caller's.
+void SetChannelBaseFields(CHANNEL_INFO& c);
+
 // Records 1 and 2 of a new codeplug: a digital and an analog channel at the lower band edge.
 void SetChannelDefaults(CMachineData& data);
 // The whole table of a new codeplug: the table erased, the default channels and their kinds.
