@@ -12,30 +12,6 @@ using namespace trunk;
 
 namespace {
 
-struct PdtBlock {
-    const ImageArea& area;
-    const char* path;
-    uint16_t id;
-    void (*setDefaults)(CMachineData&);
-    void (*repair)(CMachineData&);
-};
-
-bool SaveBlock(CMachineData& data, RECFILE file, int32_t parent, const PdtBlock& block) {
-    return WriteNode(file, parent, block.id, Bytes(data, block.area));
-}
-
-bool LoadBlock(CMachineData& data, RECFILE file, const PdtBlock& block) {
-    const int read = ReadNode(file, block.path, Bytes(data, block.area));
-    if (read == 0) {
-        block.setDefaults(data);
-        return true;
-    }
-    if (read > 0 && block.repair != nullptr) {
-        block.repair(data);
-    }
-    return read > 0;
-}
-
 // The seven bytes of the hexadecimal text "11010111101111", two digits a byte.
 constexpr uint8_t kNetworkField[7] = {0x11, 0x01, 0x01, 0x11, 0x10, 0x11, 0x11};
 

@@ -10,40 +10,6 @@ using namespace trunk;
 
 namespace {
 
-// A block stored byte for byte in one node: the loader's version gate (read only from that data version on,
-// else the defaults) and the repair applied after reading.
-struct PdtBlock {
-    const ImageArea& area;
-    const char* path;
-    uint16_t id;
-    void (*setDefaults)(CMachineData&);
-    int minVersion;
-    void (*repair)(CMachineData&);
-};
-
-bool SaveBlock(CMachineData& data, RECFILE file, int32_t parent, const PdtBlock& block) {
-    return WriteNode(file, parent, block.id, Bytes(data, block.area));
-}
-
-bool LoadBlock(CMachineData& data, RECFILE file, const PdtBlock& block) {
-    if (g_nDataVersion < block.minVersion) {
-        block.setDefaults(data);
-        return true;
-    }
-    const int read = ReadNode(file, block.path, Bytes(data, block.area));
-    if (read == 0) {
-        block.setDefaults(data);
-        return true;
-    }
-    if (read < 0) {
-        return false;
-    }
-    if (block.repair != nullptr) {
-        block.repair(data);
-    }
-    return true;
-}
-
 void RepairGps(CMachineData& data) {
     uint8_t* p = data.Area(PDT_GPS_SETTINGS);
     if (p[3] != 0) {
@@ -99,15 +65,15 @@ void RepairSystem(CMachineData& data) {
     }
 }
 
-const PdtBlock kGps{PDT_GPS_SETTINGS, "/20/1/3", 3, &SetPdtGpsDefaults, 0, &RepairGps};
-const PdtBlock kOneKeyCalls{PDT_ONE_KEY_CALL_TABLE, "/20/1/4", 4, &SetPdtOneKeyCallDefaults, 0, nullptr};
-const PdtBlock kShortcuts{PDT_SHORTCUT_TABLE, "/20/1/10", 10, &SetPdtShortcutDefaults, 0, nullptr};
-const PdtBlock kKeys{PDT_KEY_SETTINGS, "/20/1/6", 6, &SetPdtKeyDefaults, 0, &RepairKeys};
+const PdtBlock kGps{PDT_GPS_SETTINGS, "/20/1/3", 3, &SetPdtGpsDefaults, &RepairGps, 0};
+const PdtBlock kOneKeyCalls{PDT_ONE_KEY_CALL_TABLE, "/20/1/4", 4, &SetPdtOneKeyCallDefaults, nullptr, 0};
+const PdtBlock kShortcuts{PDT_SHORTCUT_TABLE, "/20/1/10", 10, &SetPdtShortcutDefaults, nullptr, 0};
+const PdtBlock kKeys{PDT_KEY_SETTINGS, "/20/1/6", 6, &SetPdtKeyDefaults, &RepairKeys, 0};
 const PdtBlock kStatusMessages{PDT_STATUS_MESSAGE_TABLE,     "/20/1/8", 8,
-                               &SetPdtStatusMessageDefaults, 163,       nullptr};
-const PdtBlock kSecurity{PDT_SECURITY_SETTINGS, "/20/1/9", 9, &SetPdtSecurityDefaults, 0, &RepairSecurity};
-const PdtBlock kSystem{PDT_SYSTEM_SETTINGS, "/20/6/1", 1, &SetPdtSystemDefaults, 0, &RepairSystem};
-const PdtBlock kT3Timers{T3_TIMER_SETTINGS, "/20/7/1", 1, &SetT3TimerDefaults, 0, nullptr};
+                               &SetPdtStatusMessageDefaults, nullptr,   163};
+const PdtBlock kSecurity{PDT_SECURITY_SETTINGS, "/20/1/9", 9, &SetPdtSecurityDefaults, &RepairSecurity, 0};
+const PdtBlock kSystem{PDT_SYSTEM_SETTINGS, "/20/6/1", 1, &SetPdtSystemDefaults, &RepairSystem, 0};
+const PdtBlock kT3Timers{T3_TIMER_SETTINGS, "/20/7/1", 1, &SetT3TimerDefaults, nullptr, 0};
 
 // The table of a quick-text layout.
 const ImageArea& QuickTextArea(bool ex) {

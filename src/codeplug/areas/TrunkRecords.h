@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codeplug/AreaMap.h"
+#include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/RecordTree.h"
 #include "common/LittleEndian.h"
@@ -10,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -78,6 +80,43 @@ inline int ReadNode(RECFILE file, const std::string& path, std::span<uint8_t> de
     }
     std::memcpy(dest.data(), buffer.data(), buffer.size());
     return 1;
+}
+
+// A block of the PDT settings stored byte for byte in one node: where it lives, the defaults a missing node
+// gives, the repair applied after reading, and the first data version it is read from (older files get the
+// defaults; by default every version is read).
+struct PdtBlock {
+    const ImageArea& area;
+    const char* path;
+    uint16_t id;
+    void (*setDefaults)(CMachineData&);
+    void (*repair)(CMachineData&) = nullptr;
+    int minVersion = std::numeric_limits<int>::min();
+};
+
+inline bool SaveBlock(CMachineData& data, RECFILE file, int32_t parent, const PdtBlock& block) {
+    return WriteNode(file, parent, block.id, Bytes(data, block.area));
+}
+
+// Reads a block: a missing node (or a file older than the block) gives the defaults, a short node fails and
+// leaves the block as it was, a block read in full is repaired.
+inline bool LoadBlock(CMachineData& data, RECFILE file, const PdtBlock& block) {
+    if (g_nDataVersion < block.minVersion) {
+        block.setDefaults(data);
+        return true;
+    }
+    const int read = ReadNode(file, block.path, Bytes(data, block.area));
+    if (read == 0) {
+        block.setDefaults(data);
+        return true;
+    }
+    if (read < 0) {
+        return false;
+    }
+    if (block.repair != nullptr) {
+        block.repair(data);
+    }
+    return true;
 }
 
 // A used-record bitmap: bit k mod 8 of byte k / 8 is set when used(k).
