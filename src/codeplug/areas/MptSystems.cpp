@@ -69,14 +69,6 @@ bool LoadFixed(CMachineData& data, RECFILE file, const FixedBlock& block) {
     return true;
 }
 
-// Band edges of the current model as whole MHz.
-int BandLow() {
-    return static_cast<int>(std::floor(g_dMinRxFreq + 0.00001));
-}
-int BandHigh() {
-    return static_cast<int>(std::floor(g_dMaxRxFreq + 0.00001));
-}
-
 // Hunting: a system code of 0x8000 or more becomes 0x7FFF, a power threshold above 130 becomes 40.
 void RepairHunt(uint8_t* block) {
     if (Get16(block + 24) >= 0x8000) {

@@ -35,8 +35,8 @@ struct BandFrequencies {
 };
 
 BandFrequencies FrequenciesForBand() {
-    const int lo = static_cast<int>(std::floor(g_dMinRxFreq + 0.00001));
-    const int hi = static_cast<int>(std::floor(g_dMaxRxFreq + 0.00001));
+    const int lo = BandLow();
+    const int hi = BandHigh();
     uint32_t rx = 358000000; // header receive frequency; the rest follow from it
     if (lo == 136 && hi == 174) {
         rx = 146000000;

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -80,6 +81,14 @@ inline int ReadNode(RECFILE file, const std::string& path, std::span<uint8_t> de
     }
     std::memcpy(dest.data(), buffer.data(), buffer.size());
     return 1;
+}
+
+// Band edges of the current model as whole MHz.
+inline int BandLow() {
+    return static_cast<int>(std::floor(g_dMinRxFreq + 0.00001));
+}
+inline int BandHigh() {
+    return static_cast<int>(std::floor(g_dMaxRxFreq + 0.00001));
 }
 
 // A block of the PDT settings stored byte for byte in one node: where it lives, the defaults a missing node
