@@ -5,6 +5,8 @@
 #include "codeplug/MachineData.h"
 #include "codeplug/RecordTree.h"
 
+#include "support/NodeList.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -60,6 +62,28 @@ inline std::vector<uint8_t> NodeData(CRecFile& file, const std::string& path) {
     std::vector<uint8_t> out(static_cast<size_t>(RecTreeDataLength(&file, node)));
     RecTreeReadData(&file, node, out.data(), static_cast<int32_t>(out.size()));
     return out;
+}
+
+// Overwrites the data of an existing node with bytes of the same length.
+inline void SetNodeData(CRecFile& file, const std::string& path, const std::vector<uint8_t>& bytes) {
+    const int32_t node = RecTreeFindPath(&file, path.c_str());
+    ASSERT_NE(node, 0) << path;
+    ASSERT_EQ(RecTreeWriteData(&file, node, bytes.data(), static_cast<int32_t>(bytes.size())),
+              static_cast<int32_t>(bytes.size()));
+}
+
+// The ids of the direct children of parent ("" for the root) in a file's bytes, in file order.
+inline std::vector<uint16_t> ChildIds(const std::vector<uint8_t>& bytes, const std::string& parent) {
+    std::vector<uint16_t> ids;
+    for (const ListedNode& n : ListNodes(bytes)) {
+        if (n.path.rfind(parent + "/", 0) == 0 && n.path.find('/', parent.size() + 1) == std::string::npos) {
+            ids.push_back(n.id);
+        }
+    }
+    return ids;
+}
+inline std::vector<uint16_t> ChildIds(CRecFile& file, const std::string& parent) {
+    return ChildIds(file.Bytes(), parent);
 }
 
 // The value field of a node's header.

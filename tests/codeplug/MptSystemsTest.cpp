@@ -5,6 +5,7 @@
 #include "codeplug/areas/MptDialSchemes.h"
 #include "common/Base.h"
 
+#include "CodeplugFileBytes.h"
 #include "support/CodeplugModelScope.h"
 #include "support/NodeList.h"
 #include "support/TempProgramFolder.h"
@@ -57,32 +58,6 @@ protected:
             *saved = std::move(file);
         }
         return loaded;
-    }
-    // The data of a node of a file; empty when it is missing.
-    static std::vector<uint8_t> NodeData(CRecFile& file, const std::string& path) {
-        const int32_t node = RecTreeFindPath(&file, path.c_str());
-        if (node == 0) {
-            return {};
-        }
-        std::vector<uint8_t> bytes(static_cast<size_t>(RecTreeDataLength(&file, node)));
-        RecTreeReadData(&file, node, bytes.data(), static_cast<int32_t>(bytes.size()));
-        return bytes;
-    }
-    static void WriteNodeData(CRecFile& file, const std::string& path, const std::vector<uint8_t>& bytes) {
-        const int32_t node = RecTreeFindPath(&file, path.c_str());
-        ASSERT_NE(node, 0) << path;
-        ASSERT_EQ(RecTreeWriteData(&file, node, bytes.data(), static_cast<int32_t>(bytes.size())),
-                  static_cast<int32_t>(bytes.size()));
-    }
-    static std::vector<uint16_t> ChildIds(const std::vector<uint8_t>& bytes, const std::string& parent) {
-        std::vector<uint16_t> ids;
-        for (const ListedNode& n : ListNodes(bytes)) {
-            if (n.path.rfind(parent + "/", 0) == 0 &&
-                n.path.find('/', parent.size() + 1) == std::string::npos) {
-                ids.push_back(n.id);
-            }
-        }
-        return ids;
     }
     static std::vector<uint16_t> RootIds(const std::vector<uint8_t>& bytes) { return ChildIds(bytes, ""); }
 };
@@ -161,7 +136,7 @@ TEST_F(MptTest, ACurrentSystemAboveFiveLoadsAsSystemZero) {
     CRecFile file = Save();
     std::vector<uint8_t> multi = NodeData(file, "/2/7");
     multi[kMptCurrentSystemOffset] = 9;
-    WriteNodeData(file, "/2/7", multi);
+    SetNodeData(file, "/2/7", multi);
     auto loaded = std::make_unique<CMachineData>();
     ASSERT_TRUE(loaded->LoadFromRecordFile(file));
     EXPECT_EQ(g_nMptCurrentSystem, 0);
@@ -175,11 +150,11 @@ TEST_F(MptTest, HuntAndKeyBlocksAreCorrectedAsStoredAndLoaded) {
     hunt[24] = 0x00;
     hunt[25] = 0x90; // system code 0x9000
     hunt[27] = 200;
-    WriteNodeData(file, "/21/8", hunt);
+    SetNodeData(file, "/21/8", hunt);
     std::vector<uint8_t> keys = NodeData(file, "/21/19");
     keys[1] = 7;
     keys[2] = 8;
-    WriteNodeData(file, "/21/19", keys);
+    SetNodeData(file, "/21/19", keys);
     auto loaded = std::make_unique<CMachineData>();
     ASSERT_TRUE(loaded->LoadFromRecordFile(file));
     EXPECT_EQ(U16(loaded->Area(MPT_HUNT_SETTINGS) + 24), 0x7FFF);
@@ -277,7 +252,7 @@ TEST_F(MptTest, StatusMessagesAreStoredByUsedSlot) {
     // A child with position 0 turns the system's status messages back into the defaults.
     std::vector<uint8_t> bad = NodeData(file, "/21/6/2");
     bad[71] = 0;
-    WriteNodeData(file, "/21/6/2", bad);
+    SetNodeData(file, "/21/6/2", bad);
     auto reloaded = std::make_unique<CMachineData>();
     ASSERT_TRUE(reloaded->LoadFromRecordFile(file));
     const uint8_t* block = reloaded->Data() + MPT_SYSTEM_STATUS_STORE.Record(0);
@@ -304,13 +279,13 @@ TEST_F(MptTest, GroupsArePlacedByTheirOwnNumbers) {
     // "List 1".
     std::vector<uint8_t> seven = NodeData(file, "/21/17/1");
     qToLittleEndian<uint16_t>(7, seven.data() + 1058);
-    WriteNodeData(file, "/21/17/1", seven);
-    WriteNodeData(file, "/21/17/3", std::vector<uint8_t>(kTrunkGroupSize, 0xFF));
+    SetNodeData(file, "/21/17/1", seven);
+    SetNodeData(file, "/21/17/3", std::vector<uint8_t>(kTrunkGroupSize, 0xFF));
     auto reloaded = std::make_unique<CMachineData>();
     ASSERT_TRUE(reloaded->LoadFromRecordFile(file));
     EXPECT_EQ(reloaded->Area(MPT_GROUP_TABLE)[6 * kTrunkGroupSize], 0);
     EXPECT_EQ(reloaded->Area(MPT_GROUP_TABLE)[0], 0xFF);
-    WriteNodeData(file, "/21/17/1", std::vector<uint8_t>(kTrunkGroupSize, 0xFF));
+    SetNodeData(file, "/21/17/1", std::vector<uint8_t>(kTrunkGroupSize, 0xFF));
     ASSERT_TRUE(reloaded->LoadFromRecordFile(file));
     EXPECT_EQ(CBase::CodesToString(reloaded->Area(MPT_GROUP_TABLE) + kTrunkGroupName, 34), "List 1");
 }
@@ -335,7 +310,7 @@ TEST_F(MptTest, NodeFifteenHoldsTheTableOfTheDialingRule) {
     EXPECT_EQ(std::memcmp(loaded->Data() + MPT_SYSTEM_CPS_SCHEME_STORE.Record(0), cps.data(), 4800), 0);
 
     // A table of 0xFF bytes loads as an empty CPS table beside the MPT1343 defaults.
-    WriteNodeData(file, "/21/15", std::vector<uint8_t>(4800, 0xFF));
+    SetNodeData(file, "/21/15", std::vector<uint8_t>(4800, 0xFF));
     ASSERT_TRUE(loaded->LoadFromRecordFile(file));
     const uint8_t* cpsStore = loaded->Data() + MPT_SYSTEM_CPS_SCHEME_STORE.Record(0);
     EXPECT_TRUE(std::all_of(cpsStore, cpsStore + 4800, [](uint8_t b) { return b == 0xFF; }));

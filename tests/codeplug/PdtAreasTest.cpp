@@ -5,6 +5,7 @@
 #include "codeplug/areas/PdtSettings.h"
 #include "common/Base.h"
 
+#include "CodeplugFileBytes.h"
 #include "support/CodeplugModelScope.h"
 #include "support/NodeList.h"
 #include "support/TempProgramFolder.h"
@@ -27,14 +28,6 @@ uint32_t U32(const uint8_t* p) {
     return qFromLittleEndian<uint32_t>(p);
 }
 
-std::vector<uint8_t> Bytes(std::initializer_list<int> list) {
-    std::vector<uint8_t> out;
-    for (int b : list) {
-        out.push_back(static_cast<uint8_t>(b));
-    }
-    return out;
-}
-
 // A trunking codeplug (XR410 sub-type 18, 400-470 MHz) in a program folder of its own.
 class PdtTest : public ::testing::Test {
 protected:
@@ -47,31 +40,6 @@ protected:
         CRecFile file;
         EXPECT_TRUE(image->SaveToRecordFile(file));
         return file;
-    }
-    static std::vector<uint8_t> NodeData(CRecFile& file, const std::string& path) {
-        const int32_t node = RecTreeFindPath(&file, path.c_str());
-        if (node == 0) {
-            return {};
-        }
-        std::vector<uint8_t> bytes(static_cast<size_t>(RecTreeDataLength(&file, node)));
-        RecTreeReadData(&file, node, bytes.data(), static_cast<int32_t>(bytes.size()));
-        return bytes;
-    }
-    static void SetNodeData(CRecFile& file, const std::string& path, const std::vector<uint8_t>& bytes) {
-        const int32_t node = RecTreeFindPath(&file, path.c_str());
-        ASSERT_NE(node, 0) << path;
-        ASSERT_EQ(RecTreeWriteData(&file, node, bytes.data(), static_cast<int32_t>(bytes.size())),
-                  static_cast<int32_t>(bytes.size()));
-    }
-    static std::vector<uint16_t> ChildIds(CRecFile& file, const std::string& parent) {
-        std::vector<uint16_t> ids;
-        for (const ListedNode& n : ListNodes(file.Bytes())) {
-            if (n.path.rfind(parent + "/", 0) == 0 &&
-                n.path.find('/', parent.size() + 1) == std::string::npos) {
-                ids.push_back(n.id);
-            }
-        }
-        return ids;
     }
     // The file's version text set to a data version (the image's version field drives it on load).
     static void SetFileVersion(CRecFile& file, const char* version) {
