@@ -1,5 +1,7 @@
 #include "common/IniLib.h"
 
+#include "support/FileBytes.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -8,18 +10,6 @@ namespace {
 
 std::unique_ptr<CfgFile> Parse(const QString& text) {
     return CfgCreateFromText(QStringLiteral("mem.ini"), text);
-}
-
-QByteArray ReadBytes(const QString& path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-QByteArray Utf16(const QString& text) {
-    QByteArray b("\xFF\xFE", 2);
-    b.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    return b;
 }
 
 } // namespace
@@ -188,14 +178,14 @@ TEST(IniLib, SavesUtf16WithCrLfByteForByte) {
     const QString path = dir.filePath("c.ini");
     QFile f(path);
     f.open(QIODevice::WriteOnly);
-    f.write(Utf16(QStringLiteral("lead text\r\n[中文];c1\r\nk=值;注释\r\n\r\n  ;x\r\n")));
+    f.write(Utf16WithBom(QStringLiteral("lead text\r\n[中文];c1\r\nk=值;注释\r\n\r\n  ;x\r\n")));
     f.close();
     auto cfg = CfgLoad(path);
     EXPECT_EQ(cfg->state, 2);
     cfg->modified = 1;
     ASSERT_EQ(CfgSave(cfg.get()), 1);
     EXPECT_EQ(cfg->modified, 0);
-    EXPECT_EQ(ReadBytes(path), Utf16(QStringLiteral("[中文];c1\r\nk=值;注释\r\n;\r\n;x\r\n")));
+    EXPECT_EQ(ReadFileBytes(path), Utf16WithBom(QStringLiteral("[中文];c1\r\nk=值;注释\r\n;\r\n;x\r\n")));
     auto again = CfgLoad(path);
     EXPECT_EQ(CfgToText(again.get()), CfgToText(cfg.get()));
 }

@@ -1,5 +1,7 @@
 #include "platform/ProfileFile.h"
 
+#include "support/FileBytes.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -12,18 +14,6 @@ QString Write(const QTemporaryDir& dir, const QByteArray& bytes) {
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     f.write(bytes);
     return path;
-}
-
-QByteArray Read(const QString& path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-QByteArray Utf16(const QString& text) {
-    QByteArray b("\xFF\xFE", 2);
-    b.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    return b;
 }
 
 } // namespace
@@ -51,7 +41,7 @@ TEST(ProfileFile, ReadsUtf16AndUtf8Texts) {
     QTemporaryDir dir;
     const QString chinese = QStringLiteral("确定");
     QString path =
-        Write(dir, Utf16(QStringLiteral("[language]\r\n190008=") + chinese + QStringLiteral("\r\n")));
+        Write(dir, Utf16WithBom(QStringLiteral("[language]\r\n190008=") + chinese + QStringLiteral("\r\n")));
     EXPECT_EQ(ProfileFile::ReadString(path, "language", "190008"), chinese);
     path = Write(dir, QStringLiteral("[language]\n190008=%1\n").arg(chinese).toUtf8() + "190009=x");
     EXPECT_EQ(ProfileFile::ReadString(path, "language", "190008"), chinese);
@@ -69,17 +59,19 @@ TEST(ProfileFile, WriteCreatesFileSectionAndKeyAndReplacesInPlace) {
     ASSERT_TRUE(ProfileFile::WriteString(path, "default", "radio_kind", "0"));
     ASSERT_TRUE(ProfileFile::WriteString(path, "file", "file_path", "/tmp/a.dat"));
     ASSERT_TRUE(ProfileFile::WriteString(path, "DEFAULT", "Radio_Model", "XM530"));
-    EXPECT_EQ(Read(path), QByteArray("[default]\r\nradio_model=XM530\r\nradio_kind=0\r\n[file]\r\n"
-                                     "file_path=/tmp/a.dat\r\n"));
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("[default]\r\nradio_model=XM530\r\nradio_kind=0\r\n[file]\r\n"
+                                              "file_path=/tmp/a.dat\r\n"));
     EXPECT_EQ(ProfileFile::ReadString(path, "default", "radio_model"), "XM530");
 }
 
 TEST(ProfileFile, WriteKeepsCommentsOtherLinesAndUtf16Encoding) {
     QTemporaryDir dir;
-    const QString path = Write(dir, Utf16(QStringLiteral("[a]\r\n;note\r\nk=1\r\n\r\n[b]\r\nk=2\r\n")));
+    const QString path =
+        Write(dir, Utf16WithBom(QStringLiteral("[a]\r\n;note\r\nk=1\r\n\r\n[b]\r\nk=2\r\n")));
     ASSERT_TRUE(ProfileFile::WriteString(path, "a", "n", "new"));
     ASSERT_TRUE(ProfileFile::WriteString(path, "b", "k", "3"));
-    EXPECT_EQ(Read(path), Utf16(QStringLiteral("[a]\r\n;note\r\nk=1\r\nn=new\r\n\r\n[b]\r\nk=3\r\n")));
+    EXPECT_EQ(ReadFileBytes(path),
+              Utf16WithBom(QStringLiteral("[a]\r\n;note\r\nk=1\r\nn=new\r\n\r\n[b]\r\nk=3\r\n")));
 }
 
 TEST(ProfileFile, SeesAnEditOnDiskAtTheNextRead) {

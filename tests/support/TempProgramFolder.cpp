@@ -1,5 +1,7 @@
 #include "TempProgramFolder.h"
 
+#include "FileBytes.h"
+
 #include "common/Globals.h"
 
 #include <QDir>
@@ -39,14 +41,11 @@ QString TempProgramFolder::WriteText(const QString& name, const QString& utf8Tex
 }
 
 QString TempProgramFolder::WriteUtf16(const QString& name, const QString& text) const {
-    QByteArray bytes("\xFF\xFE", 2);
-    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    return WriteFile(name, bytes);
+    return WriteFile(name, Utf16WithBom(text));
 }
 
 QByteArray TempProgramFolder::ReadFile(const QString& name) const {
-    QFile f(m_dir.filePath(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return ReadFileBytes(m_dir.filePath(name));
 }
 
 bool TempProgramFolder::Exists(const QString& name) const {

@@ -2,6 +2,8 @@
 
 #include "common/Base.h"
 
+#include "support/FileBytes.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -11,11 +13,6 @@ namespace {
 
 const QString kGolden = QStringLiteral(VORL_SOURCE_DIR "/tests/codeplug/exchange/golden.csv");
 
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 class CsvExportTest : public CsvTest {};
 
 } // namespace
@@ -23,14 +20,14 @@ class CsvExportTest : public CsvTest {};
 TEST_F(CsvExportTest, ExportOfTheFixtureEqualsTheGoldenFile) {
     const QString path = folder.FilePath(QStringLiteral("export.csv"));
     ASSERT_EQ(ExportCsvFile(*fixture, path), 0);
-    const QByteArray bytes = ReadAll(path);
+    const QByteArray bytes = ReadFileBytes(path);
     if (qEnvironmentVariableIsSet("VORL_WRITE_GOLDEN")) {
         QFile out(kGolden);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(bytes);
     }
     ASSERT_TRUE(bytes.startsWith(QByteArray("\xFF\xFE", 2)));
-    EXPECT_EQ(bytes, ReadAll(kGolden));
+    EXPECT_EQ(bytes, ReadFileBytes(kGolden));
 }
 
 TEST_F(CsvExportTest, LinesEndWithCrLfAndEveryCellWithTab) {
@@ -109,7 +106,7 @@ TEST_F(CsvExportTest, AFailedWriteIsReportedAndLeavesTheOldFileWhole) {
     const QString path = folder.WriteFile(QStringLiteral("old.csv"), QByteArray(100000, 'x'));
     // A longer file is replaced whole.
     ASSERT_EQ(ExportCsvFile(*fixture, path), 0);
-    EXPECT_EQ(ReadAll(path), ReadAll(kGolden));
+    EXPECT_EQ(ReadFileBytes(path), ReadFileBytes(kGolden));
 
     // A target whose folder cannot hold it: the write fails and is reported.
     EXPECT_EQ(ExportCsvFile(*fixture, folder.FilePath(QStringLiteral("missing/dir/x.csv"))), 246);
@@ -123,7 +120,7 @@ TEST_F(CsvExportTest, AFailedWriteIsReportedAndLeavesTheOldFileWhole) {
     const bool writable = QFileInfo(lockedDir).isWritable();
     if (!writable) {
         EXPECT_EQ(ExportCsvFile(*fixture, locked), 246);
-        EXPECT_EQ(ReadAll(locked), QByteArray("old"));
+        EXPECT_EQ(ReadFileBytes(locked), QByteArray("old"));
     }
     QFile::setPermissions(lockedDir,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

@@ -1,0 +1,20 @@
+#pragma once
+
+// Files of a test as bytes.
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+// The bytes of a file; empty when it cannot be read.
+inline QByteArray ReadFileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A text as UTF-16LE behind the byte-order mark FF FE.
+inline QByteArray Utf16WithBom(const QString& text) {
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    return bytes;
+}
