@@ -1,15 +1,13 @@
 // The power-on picture reader over arbitrary file bytes, from memory and from a file.
 #include "common/DibImage.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include "FuzzInput.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static QTemporaryDir dir;
     CDibImage image;
     bool wrongFormat = false;
     if (image.LoadBmpData(std::span(data, size), wrongFormat)) {
@@ -17,13 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
         }
     }
-    const QString path = dir.filePath(QStringLiteral("picture.bmp"));
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            return 0;
-        }
-        f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
+    const QString path = WriteInputFile(QStringLiteral("picture.bmp"), data, size);
+    if (path.isEmpty()) {
+        return 0;
     }
     CDibImage fromFile;
     bool fileWrongFormat = false;

@@ -5,8 +5,7 @@
 #include "codeplug/MachineData.h"
 #include "codeplug/exchange/CsvExchange.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include "FuzzInput.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +27,6 @@ std::unique_ptr<CMachineData> MakeStart() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static QTemporaryDir dir;
     static const std::unique_ptr<CMachineData> start = MakeStart();
     static const std::unique_ptr<CMachineData> image = std::make_unique<CMachineData>();
     g_strRadioModel = QStringLiteral("XR410");
@@ -37,13 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_dMinRxFreq = 400.0;
     g_dMaxRxFreq = 470.0;
 
-    const QString path = dir.filePath(QStringLiteral("import.csv"));
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            return 0;
-        }
-        f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
+    const QString path = WriteInputFile(QStringLiteral("import.csv"), data, size);
+    if (path.isEmpty()) {
+        return 0;
     }
     std::memcpy(image->Data(), start->Data(), CMachineData::Size());
     const int result = ImportCsvFile(*image, path);

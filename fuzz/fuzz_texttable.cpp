@@ -1,21 +1,15 @@
 // The table-file reader over arbitrary file bytes.
 #include "common/TextTable.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include "FuzzInput.h"
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("table.csv"));
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            return 0;
-        }
-        f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
+    const QString path = WriteInputFile(QStringLiteral("table.csv"), data, size);
+    if (path.isEmpty()) {
+        return 0;
     }
     CTextTable table;
     if (table.LoadFile(path)) {
