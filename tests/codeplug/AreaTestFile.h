@@ -4,6 +4,8 @@
 #include "codeplug/MachineData.h"
 #include "codeplug/RecordTree.h"
 
+#include "support/ByteFields.h"
+
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -41,30 +43,18 @@ struct AreaTestFile {
     uint16_t Value(const char* path) {
         const int32_t node = Find(path);
         const auto& b = file.Bytes();
-        return node == 0 ? 0 : static_cast<uint16_t>(b[node + 10] | (b[node + 11] << 8));
+        return node == 0 ? 0 : U16(b, static_cast<size_t>(node) + 10);
     }
     // The ids of the children of the node at path, in link order.
     std::vector<int> ChildIds(const char* path) {
         std::vector<int> ids;
         for (const int32_t child : RecTreeChildren(&file, Find(path), RECTREE_WANT_ANY, 10000)) {
             const auto& b = file.Bytes();
-            ids.push_back(b[child] | (b[child + 1] << 8));
+            ids.push_back(U16(b, static_cast<size_t>(child)));
         }
         return ids;
     }
 };
-
-inline uint16_t U16(const std::vector<uint8_t>& b, size_t at) {
-    return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
-}
-inline uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
-    return static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) |
-           (static_cast<uint32_t>(b[at + 2]) << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
-}
-inline void Set16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
-    b[at] = static_cast<uint8_t>(v);
-    b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
 
 // A fresh image erased to 0xFF (a new object reads as zeros).
 inline std::unique_ptr<CMachineData> ErasedImage() {

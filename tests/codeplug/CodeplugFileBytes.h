@@ -91,8 +91,7 @@ inline uint16_t NodeValue(CRecFile& file, const std::string& path) {
     const int32_t node = RecTreeFindPath(&file, path.c_str());
     EXPECT_NE(node, 0) << path;
     const auto& b = file.Bytes();
-    return static_cast<uint16_t>(b[static_cast<size_t>(node) + 10] |
-                                 (b[static_cast<size_t>(node) + 11] << 8));
+    return U16(b, static_cast<size_t>(node) + 10);
 }
 
 inline std::vector<int32_t> WrittenChildren(CRecFile& file, const std::string& path) {

@@ -6,6 +6,7 @@
 #include "codeplug/areas/DmrMessages.h"
 #include "codeplug/areas/PrivacyKeys.h"
 #include "common/Base.h"
+#include "common/LittleEndian.h"
 #include "platform/SecureRandom.h"
 
 #include "CodeplugFileBytes.h"
@@ -49,10 +50,6 @@ protected:
         QuickTextNumbers(*image)[i] = static_cast<uint8_t>(i + 1);
     }
 };
-
-uint16_t U16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
 
 } // namespace
 
@@ -102,15 +99,15 @@ TEST_F(DigitalAreasTest, ContactOrderListIsKeptWhenItMatchesAndRebuiltOtherwise)
     auto file = SaveImage(*image);
     g_nDataVersion = 170;
     ASSERT_TRUE(LoadDmrContacts(*image, file.get()));
-    EXPECT_EQ(U16(order), 2);
-    EXPECT_EQ(U16(order + 12), 1);
+    EXPECT_EQ(le::Get16(order), 2);
+    EXPECT_EQ(le::Get16(order + 12), 1);
 
     order[6] = 3; // a row at position 3, where there is no contact
     order[7] = 0;
     ASSERT_TRUE(LoadDmrContacts(*image, file.get()));
-    EXPECT_EQ(U16(order), 1);
-    EXPECT_EQ(U16(order + 12), 2);
-    EXPECT_EQ(U16(order + 6), 0xFFFF);
+    EXPECT_EQ(le::Get16(order), 1);
+    EXPECT_EQ(le::Get16(order + 12), 2);
+    EXPECT_EQ(le::Get16(order + 6), 0xFFFF);
 }
 
 TEST_F(DigitalAreasTest, DefaultContactTwoDependsOnTheSubType) {
@@ -131,7 +128,7 @@ TEST_F(DigitalAreasTest, DmrGroupListsStoreSixteenMembersAndPdtListsAllOfThem) {
     g->memberCount = 20;
     auto file = SaveImage(*image);
     const auto r = NodeData(*file, "/8/5/1");
-    EXPECT_EQ(U16(&r[0x20 + 30]), 16);
+    EXPECT_EQ(le::Get16(&r[0x20 + 30]), 16);
     EXPECT_EQ(r[0x40], 20);
     EXPECT_EQ(r[0x41], 1);
     auto other = Reload();
@@ -222,10 +219,10 @@ TEST_F(DigitalAreasTest, StatusMessagesOfOldFilesGetNewRows) {
     std::memset(image->Area(DMR_STATUS_MESSAGE_ORDER), 0xEE, DMR_STATUS_MESSAGE_ORDER.size);
     ASSERT_TRUE(LoadStatusMessages(*image, file.get()));
     const uint8_t* order = image->Area(DMR_STATUS_MESSAGE_ORDER);
-    EXPECT_EQ(U16(order), 1);
-    EXPECT_EQ(U16(order + 8), 2);
-    EXPECT_EQ(U16(order + 18), 3);
-    EXPECT_EQ(U16(order + 2), 0xEEEE);
+    EXPECT_EQ(le::Get16(order), 1);
+    EXPECT_EQ(le::Get16(order + 8), 2);
+    EXPECT_EQ(le::Get16(order + 18), 3);
+    EXPECT_EQ(le::Get16(order + 2), 0xEEEE);
     EXPECT_EQ(CBase::CodesToString(image->Area(DMR_STATUS_MESSAGE_TABLE), 72), CBase::GetLangText(3907));
 }
 

@@ -1,5 +1,7 @@
 #include "codeplug/RecordTree.h"
 
+#include "support/ByteFields.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -7,19 +9,6 @@
 #include <cstring>
 
 namespace {
-
-uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
-    return static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) |
-           (static_cast<uint32_t>(b[at + 2]) << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
-}
-uint16_t U16(const std::vector<uint8_t>& b, size_t at) {
-    return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
-}
-void Set32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    }
-}
 
 // A small tree: root, /1 (data 8), /2 with children /2/5 (data 4), /2/7, /2/5 again (a second id 5), /3.
 struct SmallTree {

@@ -1,4 +1,5 @@
 #include "common/DibImage.h"
+#include "common/LittleEndian.h"
 
 #include "support/TempProgramFolder.h"
 
@@ -69,7 +70,7 @@ std::span<const uint8_t> Span(const QByteArray& b) {
 
 uint16_t WordAt(const std::vector<uint8_t>& block, int x, int y) {
     const size_t at = (static_cast<size_t>(y) * 160 + static_cast<size_t>(x)) * 2;
-    return static_cast<uint16_t>(block[at] | block[at + 1] << 8);
+    return le::Get16(block.data() + at);
 }
 
 } // namespace
