@@ -1,4 +1,5 @@
 #include "common/Base.h"
+#include "common/LittleEndian.h"
 #include "common/StdConvert.h"
 
 #include <QLocale>
@@ -13,7 +14,7 @@ QString CBase::CodesToString(const void* codes, int byteCount) {
     const auto* bytes = static_cast<const uint8_t*>(codes);
     // Whole code units only: an odd last byte is not read.
     for (int offset = 0; offset + 1 < byteCount; offset += 2) {
-        const char16_t unit = static_cast<char16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+        const char16_t unit = static_cast<char16_t>(le::Get16(bytes + offset));
         if (unit == 0x0000 || unit == 0xFFFF) {
             break;
         }

@@ -1,6 +1,7 @@
 #include "common/DibImage.h"
 
 #include "common/Globals.h"
+#include "common/LittleEndian.h"
 
 #include <QFile>
 
@@ -12,14 +13,8 @@ constexpr qint64 kFileHeaderSize = 14;
 constexpr uint32_t kMinInfoHeaderSize = 40; // BITMAPINFOHEADER; later headers are longer
 constexpr uint32_t kUncompressed = 0;       // BI_RGB
 
-uint32_t U32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-uint16_t U16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
+using le::Get16;
+using le::Get32;
 
 int RowStrideOf(int width, int bitsPerPixel) {
     return (bitsPerPixel * width / 8 + 3) / 4 * 4;
@@ -33,12 +28,12 @@ HeaderCheck CheckHeaders(std::span<const uint8_t> head, qint64 fileSize, qint64&
         return HeaderCheck::Short;
     }
     const uint8_t* p = head.data();
-    const uint32_t offset = U32(p + 10);
-    const uint32_t infoSize = U32(p + 14);
-    const auto width = static_cast<int32_t>(U32(p + 18));
-    const auto height = static_cast<int32_t>(U32(p + 22)); // negative for top-down rows
-    const uint16_t bits = U16(p + 28);
-    const uint32_t compression = U32(p + 30);
+    const uint32_t offset = Get32(p + 10);
+    const uint32_t infoSize = Get32(p + 14);
+    const auto width = static_cast<int32_t>(Get32(p + 18));
+    const auto height = static_cast<int32_t>(Get32(p + 22)); // negative for top-down rows
+    const uint16_t bits = Get16(p + 28);
+    const uint32_t compression = Get32(p + 30);
     if (infoSize < kMinInfoHeaderSize || width != CDibImage::kWidth || height != CDibImage::kHeight ||
         bits != CDibImage::kBitsPerPixel || compression != kUncompressed ||
         static_cast<qint64>(offset) < kFileHeaderSize + static_cast<qint64>(infoSize)) {
