@@ -12,12 +12,9 @@ T Copy(T value) {
     return value;
 }
 
-class AlertsKeysMenuTest : public ::testing::Test {
+class AlertsKeysMenuTest : public AreaFamilyTest {
 protected:
-    CodeplugModelScope model{"XM530", 4, 4};
-    DataVersionScope version{216};
-    std::unique_ptr<CMachineData> image = ErasedImage();
-    AreaTestFile tree;
+    AlertsKeysMenuTest() : AreaFamilyTest("XM530") {}
     int32_t n2 = tree.Group(tree.root, 2, 7);
 };
 

@@ -5,6 +5,9 @@
 #include "codeplug/RecordTree.h"
 
 #include "support/ByteFields.h"
+#include "support/CodeplugModelScope.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
@@ -73,4 +76,17 @@ public:
 
 private:
     int m_saved;
+};
+
+// The start of an area family's tests: the model's globals, data version 216, an erased image and an
+// in-memory file; the globals are put back afterwards.
+class AreaFamilyTest : public ::testing::Test {
+protected:
+    explicit AreaFamilyTest(const QString& modelName, uint8_t subType = 4, int subTypeLow = 4)
+        : model(modelName, subType, subTypeLow) {}
+
+    CodeplugModelScope model;
+    DataVersionScope version{216};
+    std::unique_ptr<CMachineData> image = ErasedImage();
+    AreaTestFile tree;
 };

@@ -13,12 +13,9 @@
 
 namespace {
 
-class ChannelsTest : public ::testing::Test {
+class ChannelsTest : public AreaFamilyTest {
 protected:
-    CodeplugModelScope model{"XR410", 4, 4, 1, 400.0, 470.0};
-    DataVersionScope version{216};
-    std::unique_ptr<CMachineData> image = ErasedImage();
-    AreaTestFile tree;
+    ChannelsTest() : AreaFamilyTest("XR410") {}
 
     CHANNEL_INFO digital{};
     CHANNEL_INFO analog{};

@@ -8,12 +8,9 @@
 
 namespace {
 
-class ScanListsTest : public ::testing::Test {
+class ScanListsTest : public AreaFamilyTest {
 protected:
-    CodeplugModelScope model{"XM530", 4, 4};
-    DataVersionScope version{216};
-    std::unique_ptr<CMachineData> image = ErasedImage();
-    AreaTestFile tree;
+    ScanListsTest() : AreaFamilyTest("XM530") {}
 
     void SetUp() override { SetScanListDefaults(*image); }
     SCAN_LIST_INFO& AddList(int n) {
@@ -180,12 +177,9 @@ TEST_F(ScanListsTest, FullTableSurvivesSaveAndLoad) {
 
 namespace {
 
-class RoamListsTest : public ::testing::Test {
+class RoamListsTest : public AreaFamilyTest {
 protected:
-    CodeplugModelScope model{"XR420", 18, 2};
-    DataVersionScope version{216};
-    std::unique_ptr<CMachineData> image = ErasedImage();
-    AreaTestFile tree;
+    RoamListsTest() : AreaFamilyTest("XR420", 18, 2) {}
 
     ROAM_LIST_INFO& AddList(int n) {
         ROAM_LIST_INFO& list = *RoamListRecord(*image, n);

@@ -8,12 +8,9 @@
 
 namespace {
 
-class ZonesTest : public ::testing::Test {
+class ZonesTest : public AreaFamilyTest {
 protected:
-    CodeplugModelScope model{"XR620", 4, 4};
-    DataVersionScope version{216};
-    std::unique_ptr<CMachineData> image = ErasedImage();
-    AreaTestFile tree;
+    ZonesTest() : AreaFamilyTest("XR620") {}
 
     void SetUp() override {
         SetChannelTableDefaults(*image);
