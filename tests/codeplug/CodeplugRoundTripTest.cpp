@@ -242,19 +242,28 @@ protected:
         return {first.Bytes(), second.Bytes()};
     }
 
-    template <class Prepare>
-    void ForEveryModelAndSet(Prepare prepare) {
+    // Runs test on a fresh image with the defaults of every model and both signalling sets.
+    template <class Test>
+    void OnEveryModelAndSet(Test test) {
         for (const char* name : kModels) {
             for (const uint8_t subType : {uint8_t{2}, uint8_t{4}}) {
                 SCOPED_TRACE(std::string(name) + " sub-type " + std::to_string(subType));
                 CodeplugModelScope::Set(name, subType, subType);
                 auto image = std::make_unique<CMachineData>();
                 image->SetDefaults();
-                prepare(*image);
-                const auto [first, second] = SaveLoadSave(*image);
-                EXPECT_EQ(second, first);
+                test(*image);
             }
         }
+    }
+
+    // The image, prepared, saves, loads and saves again to the same bytes on every model and set.
+    template <class Prepare>
+    void ForEveryModelAndSet(Prepare prepare) {
+        OnEveryModelAndSet([&](CMachineData& image) {
+            prepare(image);
+            const auto [first, second] = SaveLoadSave(image);
+            EXPECT_EQ(second, first);
+        });
     }
 };
 
@@ -289,28 +298,22 @@ TEST_F(CodeplugRoundTripTest, ListsFilledToCapacityComeBackUnchanged) {
 }
 
 TEST_F(CodeplugRoundTripTest, EmptiedListsComeBackEmptyOrWithTheirFormatsDefaults) {
-    for (const char* name : kModels) {
-        for (const uint8_t subType : {uint8_t{2}, uint8_t{4}}) {
-            SCOPED_TRACE(std::string(name) + " sub-type " + std::to_string(subType));
-            CodeplugModelScope::Set(name, subType, subType);
-            auto image = std::make_unique<CMachineData>();
-            image->SetDefaults();
-            EmptyLists(*image);
-            // What the reload gives: the emptied image, but for the lists whose format restores their
-            // defaults when a file holds none of their records.
-            auto expected = std::make_unique<CMachineData>();
-            std::memcpy(expected->Data(), image->Data(), CMachineData::Size());
-            for (CodeplugStep step : kDefaultsWhenEmpty) {
-                if (const CodeplugDefaultFn fn = GetCodeplugFamily(step).setDefaults) {
-                    fn(*expected);
-                }
+    OnEveryModelAndSet([&](CMachineData& image) {
+        EmptyLists(image);
+        // What the reload gives: the emptied image, but for the lists whose format restores their
+        // defaults when a file holds none of their records.
+        auto expected = std::make_unique<CMachineData>();
+        std::memcpy(expected->Data(), image.Data(), CMachineData::Size());
+        for (CodeplugStep step : kDefaultsWhenEmpty) {
+            if (const CodeplugDefaultFn fn = GetCodeplugFamily(step).setDefaults) {
+                fn(*expected);
             }
-            CRecFile expectedFile;
-            ASSERT_TRUE(expected->SaveToRecordFile(expectedFile));
-            const auto [first, second] = SaveLoadSave(*image);
-            EXPECT_EQ(second, expectedFile.Bytes());
-            const auto [again, stable] = SaveLoadSave(*expected);
-            EXPECT_EQ(stable, again);
         }
-    }
+        CRecFile expectedFile;
+        ASSERT_TRUE(expected->SaveToRecordFile(expectedFile));
+        const auto [first, second] = SaveLoadSave(image);
+        EXPECT_EQ(second, expectedFile.Bytes());
+        const auto [again, stable] = SaveLoadSave(*expected);
+        EXPECT_EQ(stable, again);
+    });
 }
