@@ -4,6 +4,7 @@
 #include "codeplug/RadioInfo.h"
 
 #include "support/CodeplugModelScope.h"
+#include "support/DriverOnlyScope.h"
 #include "support/NodeList.h"
 #include "support/TempProgramFolder.h"
 #include "support/WithoutFamilies.h"
@@ -47,6 +48,7 @@ const auto kHead = {Expected{"/", 0, 4, 35}, Expected{"/1", 1, 256, 0}, Expected
 
 class DriverTest : public ::testing::Test {
 protected:
+    DriverOnlyScope driverOnly; // the drivers' own nodes, whatever families are registered
     TempProgramFolder folder;
     std::unique_ptr<CMachineData> image = std::make_unique<CMachineData>();
 
@@ -364,4 +366,25 @@ TEST_F(DriverTest, CopyMptSystemMovesTheThirteenBlocks) {
     EXPECT_EQ(data.Area(MPT_STATUS_ROW_ORDER)[0], 0x33); // not per system
     data.CopyMptSystem(6, true);                         // no seventh system
     EXPECT_EQ(data.Area(MPT_KEY_SETTINGS)[0], 0xA0);
+}
+
+TEST_F(DriverTest, ACurrentMptSystemBeyondTheSixIsTakenAsTheFirst) {
+    CodeplugModelScope model("NB305D", 20, 4);
+    const QString path = WriteBytes("t.dat", SaveDefaults());
+    // The multi-system loader names system 9.
+    const CodeplugFamilyOps old =
+        ReplaceCodeplugFamily(CodeplugStep::MptMultiSystem, {nullptr,
+                                                             [](CMachineData&, RECFILE) {
+                                                                 g_nMptCurrentSystem = 9;
+                                                                 return true;
+                                                             },
+                                                             nullptr});
+    CMachineData other;
+    other.FillArea(MPT_KEY_SETTINGS, 0x00);
+    other.Data()[MPT_SYSTEM_KEY_STORE.Record(0)] = 0x77;
+    const bool loaded = other.LoadFromFile(path);
+    ReplaceCodeplugFamily(CodeplugStep::MptMultiSystem, old);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(g_nMptCurrentSystem, 0);
+    EXPECT_EQ(other.Area(MPT_KEY_SETTINGS)[0], 0x77); // system 0's store went into the working areas
 }
