@@ -1,6 +1,6 @@
 #include "app/PageFactories.h"
 
-#include <QWidget>
+#include "ui/SettingsPage.h"
 
 #include <vector>
 
@@ -8,7 +8,7 @@ namespace PageFactories {
 namespace {
 
 template <class Page>
-QWidget* Create() {
+CSettingsPage* Create() {
     return new Page();
 }
 
