@@ -274,6 +274,7 @@ TEST_F(DigitalAreasTest, ReservedNodesOfPlainAndTrunkingCodeplugs) {
 
     CodeplugModelScope::Set("NB305D", 4, 4);
     image->SetDefaults();
+    image->FillArea(PDT_QUICK_TEXT_TABLE, 0xFF); // no default quick texts: only the two records below
     image->Data()[PDT_QUICK_TEXT_TABLE.Record(0) + 140] = 1;
     image->Data()[PDT_QUICK_TEXT_TABLE.Record(9) + 140] = 10;
     auto trunking = SaveImage(*image);
