@@ -2,6 +2,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/CommandTable.h"
+#include "app/TreeRebuild.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "common/Base.h"
 #include "common/Globals.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -157,6 +159,8 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     m_pEditBar->setFeatures(QDockWidget::DockWidgetMovable);
     m_pTree = new QTreeWidget(m_pEditBar);
     m_pTree->header()->hide();
+    m_pTree->setObjectName(QStringLiteral("2001"));
+    connect(m_pTree, &QTreeWidget::itemPressed, this, &CMainFrame::OnTreeItemPressed);
     m_pEditBar->setWidget(m_pTree);
     addDockWidget(Qt::LeftDockWidgetArea, m_pEditBar);
     resizeDocks({m_pEditBar}, {210}, Qt::Horizontal);
@@ -433,8 +437,44 @@ void CMainFrame::UpdateCommandUi() {
 }
 
 void CMainFrame::RebuildTree() {
-    // SEAM: the settings tree's content comes with the tree builder; until then the tree is empty.
     m_pTree->clear();
+    m_pTree->setIconSize(QSize(20, 20));
+    m_pTree->setFont(font());
+    m_shownTree = TreeRebuild::Build(TreeRebuild::CurrentState());
+    const std::function<void(QTreeWidgetItem*, const TreeRebuild::TreeNode&)> fill =
+        [&](QTreeWidgetItem* item, const TreeRebuild::TreeNode& node) {
+            item->setText(0, node.caption);
+            item->setData(0, kTreeCommandRole, node.command);
+            if (!node.picture.isEmpty()) {
+                // A missing or unreadable picture shows none.
+                item->setIcon(0, QIcon(g_strAppDir + QStringLiteral("/pic/") + node.picture));
+            }
+            const int command = TreeTable::PressCommand(node.command, TreeRebuild::CurrentState());
+            if (command != 0 && !IsCommandEnabled(command)) {
+                // A page that is not part of the program yet: shown, greyed, and a press opens nothing.
+                item->setForeground(0, palette().brush(QPalette::Disabled, QPalette::Text));
+            }
+            for (const TreeRebuild::TreeNode& child : node.children) {
+                fill(new QTreeWidgetItem(item), child);
+            }
+        };
+    for (const TreeRebuild::TreeNode& root : m_shownTree.roots) {
+        auto* item = new QTreeWidgetItem(m_pTree);
+        fill(item, root);
+        m_pTree->setCurrentItem(item);
+        item->setExpanded(true);
+    }
+}
+
+void CMainFrame::OnTreeItemPressed(QTreeWidgetItem* item) {
+    if (!item) {
+        return;
+    }
+    const int command =
+        TreeTable::PressCommand(item->data(0, kTreeCommandRole).toInt(), TreeRebuild::CurrentState());
+    if (command != 0) {
+        OnCommand(command);
+    }
 }
 
 // ---- title and panes

@@ -2,6 +2,7 @@
 
 #include "app/MenuRebuild.h"
 #include "app/PageFactories.h"
+#include "app/TreeRebuild.h"
 
 #include <QMainWindow>
 
@@ -18,6 +19,7 @@ class QMdiSubWindow;
 class QTimer;
 class QToolBar;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 // The multiple-document main window: settings pages open in the MDI area, the settings tree docks on the
 // left; the menus, the tool bar and the settings tree send command ids to one command router.
@@ -48,6 +50,11 @@ public:
     const MenuRebuild::ShownMenu& ShownMenu() const { return m_shownMenu; }
     // Empties and refills the settings tree for the current model.
     void RebuildTree();
+    const TreeRebuild::ShownTree& ShownTree() const { return m_shownTree; }
+    // The command of a tree item (TreeTable::kToneContacts for the tone contacts) is kept in this role.
+    static constexpr int kTreeCommandRole = Qt::UserRole + 1;
+    // A press on a tree item sends its command to the command router.
+    void OnTreeItemPressed(QTreeWidgetItem* item);
 
     // Composes the window title from the band, the marker files and the link state.
     void RefreshTitle();
@@ -119,6 +126,7 @@ private:
     QTimer* m_pTimer = nullptr;
     CPageRegistry* m_pPages = nullptr;
     MenuRebuild::ShownMenu m_shownMenu;
+    TreeRebuild::ShownTree m_shownTree;
     std::function<void()> m_fnFileSave;
     PageLookup m_pageLookup;
     int m_bUseNetwork = 0;
