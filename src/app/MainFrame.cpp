@@ -80,14 +80,14 @@ constexpr int kRepeaterButtons[] = {33846, 33733, 33972, 33973, 33974};
 // The commands the frame handles itself; a row without a handler is a command whose dialog is not part of
 // the program yet: it stays in the menus, disabled.
 const CMainFrame::ToolCommand CMainFrame::kToolCommands[] = {
-    {57600, nullptr}, // New
-    {57601, nullptr}, // Open
-    {57603, nullptr}, // Save: see SetFileSave
-    {57604, nullptr}, // Save As
-    {32975, nullptr}, // Import
-    {32976, nullptr}, // Export
-    {32977, nullptr}, // Template Copy
-    {32978, nullptr}, // Template Paste
+    {57600, &CMainFrame::OnFileNew},
+    {57601, &CMainFrame::OnFileOpen},
+    {57603, &CMainFrame::OnFileSave},
+    {57604, &CMainFrame::OnFileSaveAs},
+    {32975, &CMainFrame::OnImportCsv},
+    {32976, &CMainFrame::OnExportCsv},
+    {32977, &CMainFrame::OnTemplateCopy},
+    {32978, &CMainFrame::OnTemplatePaste},
     {57665, &CMainFrame::OnAppExit},
     {32889, nullptr}, // Radio Model
     {32775, nullptr}, // Read
@@ -173,6 +173,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     m_pAddressBox->setText(CBase::ReadIniString(QStringLiteral("LOCAL_SOFT"), QStringLiteral("device_ip")));
     m_bUseNetwork = CBase::ReadIniInt(QStringLiteral("LOCAL_SOFT"), QStringLiteral("use_network"));
     m_pageLookup = [](const QString& pageClass) { return PageFactories::Find(pageClass); };
+    m_fnFileSave = [this] { OnFileSave(); };
     RefreshTitle();
 }
 
@@ -265,6 +266,23 @@ bool CMainFrame::IsCommandEnabled(int id) const {
     }
     if (id == 57650 || id == 57651 || id == 57649) {
         return true;
+    }
+    switch (id) {
+    case 57600:
+        return static_cast<bool>(m_fnModelDialog);
+    case 57603:
+    case 57604:
+    case 32975:
+    case 32976:
+    case 32977:
+    case 32978:
+        // The repeater configuration's file and exchange commands come with the repeater support.
+        if (IsRepeaterModel()) {
+            return false;
+        }
+        break;
+    default:
+        break;
     }
     const ToolCommand* tool = FindToolCommand(id);
     return tool && tool->handler;

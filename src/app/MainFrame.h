@@ -73,8 +73,21 @@ public:
     // Closes every page; pages write their controls back while they close.
     void OnCloseAllWindows();
 
-    // The Save command (file commands); until it is installed Save is not available.
+    // What the save prompt runs for Yes: the Save command unless a test installs another.
     void SetFileSave(std::function<void()> save) { m_fnFileSave = std::move(save); }
+    // The model dialog New runs (true when the user confirmed a model); without one New is not available.
+    void SetModelDialog(std::function<bool()> dialog) { m_fnModelDialog = std::move(dialog); }
+
+    // File commands.
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFileSave();
+    void OnFileSaveAs();
+    void OnTemplateCopy();
+    void OnTemplatePaste();
+    void OnImportCsv();
+    void OnExportCsv();
+    static bool IsRepeaterModel();
 
     // Which page classes the program can create (tests install pages of their own).
     using PageLookup = std::function<const PageFactories::Row*(const QString& pageClass)>;
@@ -128,6 +141,7 @@ private:
     MenuRebuild::ShownMenu m_shownMenu;
     TreeRebuild::ShownTree m_shownTree;
     std::function<void()> m_fnFileSave;
+    std::function<bool()> m_fnModelDialog;
     PageLookup m_pageLookup;
     int m_bUseNetwork = 0;
     bool m_bUsbDeviceFound = false;

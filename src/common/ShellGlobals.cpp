@@ -4,6 +4,7 @@ QString g_strAppVersion;
 QString g_strCurrentFile;
 uint8_t g_bReadNotSaved = 0;
 uint8_t g_bSaveAsPending = 0;
+uint8_t g_bNewFromMenu = 0;
 int g_bRestartOnExit = 0;
 uint8_t g_nRxGroupListMode = 0;
 uint8_t g_nTrunkingMode = 0;

@@ -10,6 +10,7 @@ extern QString g_strAppVersion;  // the version text without its leading "V" (fo
 extern QString g_strCurrentFile; // path of the open codeplug or repeater file, "" for none
 extern uint8_t g_bReadNotSaved;  // the image was read from a radio or repeater and not saved since
 extern uint8_t g_bSaveAsPending; // the next Save asks for a file name
+extern uint8_t g_bNewFromMenu;   // the model dialog runs for the New command
 extern int g_bRestartOnExit;     // the program starts again after exit (language switch)
 
 // Which lists the group-list page edits: 0 DMR receive group lists, 1 PDT clusters, 2 MPT clusters.
