@@ -27,6 +27,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMutexLocker>
 #include <QRegularExpressionValidator>
 #include <QStatusBar>
 #include <QStyle>
@@ -74,6 +75,11 @@ const ToolButton kToolButtons[] = {
 
 // The tool bar buttons the menu rebuild shows for the repeater and the networked XR410 only.
 constexpr int kRepeaterButtons[] = {33846, 33733, 33972, 33973, 33974};
+
+DiskScanRoots& UsbScanRoots() {
+    static DiskScanRoots roots;
+    return roots;
+}
 
 } // namespace
 
@@ -175,9 +181,16 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     m_pageLookup = [](const QString& pageClass) { return PageFactories::Find(pageClass); };
     m_fnFileSave = [this] { OnFileSave(); };
     RefreshTitle();
+
+    // The radio disk scan runs on its own thread and tells the frame through its event queue.
+    m_pUsbWatch = std::make_unique<CUsbWatch>(UsbScanRoots(), [this] {
+        QMetaObject::invokeMethod(this, &CMainFrame::OnUsbListChanged, Qt::QueuedConnection);
+    });
+    m_pUsbWatch->Start();
 }
 
 CMainFrame::~CMainFrame() {
+    m_pUsbWatch.reset(); // stopped before the frame it reports to goes
     g_bFrameClosing = 1;
     // Pages are destroyed while the frame closes: none writes its controls back.
     delete m_pMdiArea;
@@ -497,6 +510,19 @@ void CMainFrame::OnTreeItemPressed(QTreeWidgetItem* item) {
 
 // ---- title and panes
 // -----------------------------------------------------------------------------------------
+
+void CMainFrame::SetUsbScanRoots(const DiskScanRoots& roots) {
+    UsbScanRoots() = roots;
+}
+
+void CMainFrame::OnUsbListChanged() {
+    bool found = false;
+    {
+        QMutexLocker lock(&g_csDeviceList);
+        found = g_bUsbDeviceFound != 0;
+    }
+    SetUsbDeviceFound(found);
+}
 
 void CMainFrame::SetUsbDeviceFound(bool found) {
     m_bUsbDeviceFound = found;

@@ -3,10 +3,12 @@
 #include "app/MenuRebuild.h"
 #include "app/PageFactories.h"
 #include "app/TreeRebuild.h"
+#include "platform/UsbWatch.h"
 
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 
 class CPageRegistry;
 class CSettingsPage;
@@ -95,6 +97,11 @@ public:
 
     // The radio disk scan's result, shown in the title (" [USB OK]").
     void SetUsbDeviceFound(bool found);
+    // The scan told the frame that the radios changed: the title follows the shared radio-disk list.
+    void OnUsbListChanged();
+    // Where the radio disk scans of frames created from now on look (tests use fake trees).
+    static void SetUsbScanRoots(const DiskScanRoots& roots);
+    CUsbWatch* UsbWatch() const { return m_pUsbWatch.get(); }
     // The repeater link's state, shown while the network is used.
     void SetLinkConnected(bool connected) { m_bLinkConnected = connected; }
     bool UseNetwork() const { return m_bUseNetwork != 0; }
@@ -142,6 +149,7 @@ private:
     TreeRebuild::ShownTree m_shownTree;
     std::function<void()> m_fnFileSave;
     std::function<bool()> m_fnModelDialog;
+    std::unique_ptr<CUsbWatch> m_pUsbWatch;
     PageLookup m_pageLookup;
     int m_bUseNetwork = 0;
     bool m_bUsbDeviceFound = false;
