@@ -1,5 +1,7 @@
 #include "link/RadioLink.h"
 
+#include "common/Globals.h"
+
 #include <chrono>
 #include <thread>
 
@@ -59,6 +61,10 @@ bool OpenRadioDisk(const QString& path) {
     CloseRadioDisk();
     g_hUsbDisk = OpenRadioDevice(path);
     return g_hUsbDisk != nullptr;
+}
+
+int RadioOpenRefusedText() {
+    return LastRadioOpenRefused() ? 80900_txt : 0;
 }
 
 void CloseRadioDisk() {

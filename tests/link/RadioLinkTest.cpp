@@ -2,6 +2,11 @@
 
 #include "radiosim/RadioSimulator.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
 
@@ -192,4 +197,20 @@ TEST_F(LinkTest, MessageFunctionsWorkOnWorkerThreadsEachWithItsRadio) {
     EXPECT_EQ(rb.mid(3), b.identity.Build());
     EXPECT_EQ(a.ProgrammingMode(), 0);
     EXPECT_EQ(b.ProgrammingMode(), 2);
+}
+
+TEST(RadioOpenRefusal, AMissingNodeIsNotARefusalAndAForbiddenOneNamesTheFix) {
+    EXPECT_FALSE(OpenRadioDisk(QStringLiteral("/nonexistent/sg42")));
+    EXPECT_EQ(RadioOpenRefusedText(), 0);
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "the superuser is refused nothing";
+    }
+    QTemporaryDir dir;
+    const QString node = dir.filePath(QStringLiteral("sg7"));
+    QFile file(node);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(QFile::setPermissions(node, QFileDevice::Permissions()));
+    EXPECT_FALSE(OpenRadioDisk(node));
+    EXPECT_EQ(RadioOpenRefusedText(), 80900);
 }
