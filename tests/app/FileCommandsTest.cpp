@@ -52,9 +52,13 @@ protected:
         title = frame->windowTitle();
     }
 
+    // Open leaves the current directory at the program folder; the tests' own is put back.
+    void TearDown() override { QDir::setCurrent(m_savedCurrent); }
+
     // Runs a command and checks that it was available.
     void Run(int id) { ASSERT_TRUE(frame->OnCommand(id)) << id; }
 
+    const QString m_savedCurrent = QDir::currentPath();
     CMainFrame* frame = nullptr;
     QString other;
     std::vector<uint8_t> otherImage;
