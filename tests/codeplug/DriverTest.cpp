@@ -6,12 +6,14 @@
 #include "support/CodeplugModelScope.h"
 #include "support/NodeList.h"
 #include "support/TempProgramFolder.h"
+#include "support/WithoutFamilies.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -71,6 +73,7 @@ std::vector<ListedNode> Concat(std::initializer_list<std::vector<ListedNode>> pa
 } // namespace
 
 TEST_F(DriverTest, DefaultFileOfAnMdcSetModelHasTheDocumentedNodes) {
+    WithoutFamilies driversOnly;
     CodeplugModelScope model("XR410", 4, 4);
     const std::vector<ListedNode> expected = Concat({
         ToNodes(kHead),
@@ -104,6 +107,7 @@ TEST_F(DriverTest, DefaultFileOfAnMdcSetModelHasTheDocumentedNodes) {
 }
 
 TEST_F(DriverTest, DefaultFileOfTheFiveToneSetHasNodeSixInPlaceOfTheMdcGroups) {
+    WithoutFamilies driversOnly;
     CodeplugModelScope model("XM530", 2, 2);
     const std::vector<ListedNode> expected = Concat({
         ToNodes(kHead),
@@ -125,6 +129,7 @@ TEST_F(DriverTest, DefaultFileOfTheFiveToneSetHasNodeSixInPlaceOfTheMdcGroups) {
 }
 
 TEST_F(DriverTest, TrunkingFileHasThePdtTreeAndOneNodePerEnabledMptSystem) {
+    WithoutFamilies driversOnly;
     CodeplugModelScope model("NB305D", 4, 4);
     image->SetDefaults();
     // Systems 0 and 1 enabled.
