@@ -1,0 +1,54 @@
+#include "ShellFixture.h"
+
+#include "codeplug/CodeplugGlobals.h"
+#include "common/ShellGlobals.h"
+#include "platform/ProfileFile.h"
+
+ShellFixture::ShellFixture() {
+    ops.setDefaults = [this] { ++defaultsBuilt; };
+    ops.loadFromFile = [this](const QString& path) {
+        loaded << path;
+        return true;
+    };
+    ops.fileModelCode = [](const QString&) { return 1; };
+    ops.checkStartupModel = [](QString&, int) {};
+    ops.loadedBand = [] { return CodeplugOps::Band{}; };
+    ops.isRepeaterConfig = [](const QString&) { return false; };
+    CVorlApp::SetProcessStarter([this](const QString& program, const QStringList&) {
+        restarts << program;
+        return true;
+    });
+    g_bDataModified = 0;
+    g_bReadNotSaved = 0;
+    g_bRestartOnExit = 0;
+    g_strCurrentFile.clear();
+}
+
+ShellFixture::~ShellFixture() {
+    app.reset();
+    CodeplugOps::Current() = saved;
+    CVorlApp::SetProcessStarter({});
+    g_bDataModified = 0;
+    g_bReadNotSaved = 0;
+    g_bRestartOnExit = 0;
+}
+
+CMainFrame* ShellFixture::Start() {
+    app = std::make_unique<CVorlApp>();
+    if (!app->InitInstance(folder.Path())) {
+        return nullptr;
+    }
+    return app->MainFrame();
+}
+
+QString ShellFixture::SystemIniValue(const QString& section, const QString& key) const {
+    return ProfileFile::ReadString(folder.FilePath("system.ini"), section, key);
+}
+
+QStringList ShellFixture::Captions() const {
+    QStringList out;
+    for (const Prompt::MessageRequest& r : prompts.Messages()) {
+        out << r.caption;
+    }
+    return out;
+}

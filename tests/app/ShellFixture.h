@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/CodeplugOps.h"
+#include "app/VorlApp.h"
+#include "support/TempProgramFolder.h"
+#include "support/widgets/ScriptedPrompts.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A program folder, scripted message boxes, a scripted codeplug and a recorded restart for shell tests.
+class ShellFixture : public ::testing::Test {
+protected:
+    ShellFixture();
+    ~ShellFixture() override;
+
+    // Starts the program on the folder.
+    CMainFrame* Start();
+    void WriteSystemIni(const QString& text) const { folder.WriteText("system.ini", text); }
+    QString SystemIniValue(const QString& section, const QString& key) const;
+
+    // The answers the next message boxes get, in order.
+    void Answer(std::initializer_list<int> answers) {
+        for (int a : answers) {
+            prompts.AnswerMessage(a);
+        }
+    }
+    // The texts and captions of the message boxes shown.
+    QStringList Asked() const { return prompts.MessageTexts(); }
+    QStringList Captions() const;
+
+    TempProgramFolder folder;
+    ScriptedPrompts prompts;
+    CodeplugOps saved = CodeplugOps::Current();
+    CodeplugOps& ops = CodeplugOps::Current();
+    std::unique_ptr<CVorlApp> app;
+    int defaultsBuilt = 0;
+    QStringList loaded;
+    QStringList restarts; // programs started again
+};
