@@ -1,5 +1,6 @@
 #include "app/PageFactories.h"
 
+#include "link/dialogs/RadioInfoFrm.h"
 #include "ui/SettingsPage.h"
 
 #include <vector>
@@ -13,7 +14,9 @@ CSettingsPage* Create() {
 }
 
 // One row per page class: {"CGenAudioFrm", &Create<CGenAudioFrm>}.
-const std::vector<Row> kPages = {};
+const std::vector<Row> kPages = {
+    {"CRadioInfoFrm", &Create<CRadioInfoFrm>},
+};
 
 } // namespace
 

@@ -82,10 +82,15 @@ protected:
 
 TEST_F(CommandRouterTest, EveryPageCommandIsPresentButDisabledUntilItsPageIsBuilt) {
     for (const CommandTable::PageCommand& page : CommandTable::PageCommands()) {
+        if (page.id == 32782) {
+            continue; // the radio identity page is built
+        }
         EXPECT_FALSE(frame->IsCommandEnabled(page.id)) << page.id;
         EXPECT_FALSE(frame->OnCommand(page.id)) << page.id;
     }
     EXPECT_TRUE(Windows().isEmpty());
+    EXPECT_TRUE(frame->OnCommand(32782));
+    EXPECT_NE(frame->FindPage(QStringLiteral("CRadioInfoFrm")), nullptr);
     // The menu items of page commands are there, disabled.
     QAction* audio = MenuAction(32906);
     ASSERT_NE(audio, nullptr);
@@ -95,10 +100,11 @@ TEST_F(CommandRouterTest, EveryPageCommandIsPresentButDisabledUntilItsPageIsBuil
 }
 
 TEST_F(CommandRouterTest, BuiltToolsAndTheEmptyCommandsAreEnabledTheOthersNot) {
-    for (int id : {57664, 57665, 32772, 32773, 32778, 32781, 57650, 32869, 32870, 32900, 33733}) {
+    for (int id :
+         {57664, 57665, 32772, 32773, 32778, 32781, 57650, 32869, 32870, 32900, 33733, 32889, 32775, 32776}) {
         EXPECT_TRUE(frame->IsCommandEnabled(id)) << id;
     }
-    for (int id : {57600, 57601, 57603, 57604, 32889, 32775, 32776, 32895, 33968, 32777, 1420}) {
+    for (int id : {57600, 57601, 57603, 57604, 32895, 33968, 32777, 1420}) {
         EXPECT_FALSE(frame->IsCommandEnabled(id)) << id;
     }
     EXPECT_FALSE(frame->IsCommandEnabled(12345));
