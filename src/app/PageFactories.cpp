@@ -1,5 +1,6 @@
 #include "app/PageFactories.h"
 
+#include "codeplug/exchange/DdaTemplateFrm.h"
 #include "link/dialogs/RadioInfoFrm.h"
 #include "ui/SettingsPage.h"
 
@@ -15,6 +16,7 @@ CSettingsPage* Create() {
 
 // One row per page class: {"CGenAudioFrm", &Create<CGenAudioFrm>}.
 const std::vector<Row> kPages = {
+    {"CDdaTemplateFrm", &Create<CDdaTemplateFrm>},
     {"CRadioInfoFrm", &Create<CRadioInfoFrm>},
 };
 

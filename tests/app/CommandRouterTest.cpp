@@ -3,6 +3,7 @@
 
 #include "app/CommandTable.h"
 #include "app/MainFrame.h"
+#include "app/PageFactories.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "common/ShellGlobals.h"
 #include "ui/SettingsPage.h"
@@ -81,9 +82,11 @@ protected:
 } // namespace
 
 TEST_F(CommandRouterTest, EveryPageCommandIsPresentButDisabledUntilItsPageIsBuilt) {
+    const CommandTable::VariantState state = CommandTable::CurrentVariantState();
     for (const CommandTable::PageCommand& page : CommandTable::PageCommands()) {
-        if (page.id == 32782) {
-            continue; // the radio identity page is built
+        if (PageFactories::Find(CommandTable::ResolvePageClass(page, state))) {
+            EXPECT_TRUE(frame->IsCommandEnabled(page.id)) << page.id;
+            continue; // built pages are opened by the tests of their own
         }
         EXPECT_FALSE(frame->IsCommandEnabled(page.id)) << page.id;
         EXPECT_FALSE(frame->OnCommand(page.id)) << page.id;

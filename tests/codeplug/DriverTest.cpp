@@ -47,6 +47,7 @@ const auto kHead = {Expected{"/", 0, 4, 35}, Expected{"/1", 1, 256, 0}, Expected
 
 class DriverTest : public ::testing::Test {
 protected:
+    WithoutFamilies driverOnly; // the drivers' own nodes, whatever families are registered
     TempProgramFolder folder;
     std::unique_ptr<CMachineData> image = std::make_unique<CMachineData>();
 

@@ -65,6 +65,7 @@ std::vector<uint8_t> Record(const char16_t* model, uint8_t subType, const char16
 
 class RadioInfoTest : public ::testing::Test {
 protected:
+    WithoutFamilies driverOnly; // the drivers' own nodes, whatever families are registered
     TempProgramFolder folder;
     CodeplugModelScope model{"XR410", 4, 4};
     std::unique_ptr<CMachineData> image = std::make_unique<CMachineData>();

@@ -26,7 +26,7 @@ bool CallHeld(CMachineData& d, size_t i) {
     return n >= 1 && n <= 512;
 }
 
-// The list node of a loader: 0 when absent (defaults), else its data-holding children. A node without a
+// The list node of a loader, 0 when absent (the loader then applies its defaults). A list node without a
 // written child loads as an empty table.
 int32_t FindList(RECFILE file, const char* path) {
     return RecTreeFindPath(file, path);
