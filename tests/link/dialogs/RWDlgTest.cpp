@@ -410,7 +410,8 @@ TEST(RWDlgStop, StoppingAReadOrWriteLetsTheRadioGoWithoutAResultAndKeepsTheImage
     for (const bool write : {false, true}) {
         SCOPED_TRACE(write ? "write" : "read");
         RWDlgFixture t(QStringLiteral("XR410"), 2);
-        t.sim.SetStoredCodeplug(t.DefaultCodeplug());
+        const QByteArray stored = t.DefaultCodeplug();
+        t.sim.SetStoredCodeplug(stored);
         t.sim.SetTransferDelay(2);
         const QByteArray before = t.ImageBytes();
         CRWDlg dlg(nullptr, write);
@@ -433,7 +434,7 @@ TEST(RWDlgStop, StoppingAReadOrWriteLetsTheRadioGoWithoutAResultAndKeepsTheImage
             EXPECT_TRUE(t.ImageBytes() == before);
         }
         EXPECT_EQ(g_strCurrentFile, QStringLiteral("/some/file.dat"));
-        EXPECT_EQ(t.sim.StoredCodeplug(), t.DefaultCodeplug()); // a stopped write stores nothing
+        EXPECT_TRUE(t.sim.StoredCodeplug() == stored); // a stopped write stores nothing
     }
 }
 
