@@ -2,6 +2,7 @@
 // block loops and the link framing alone. Reports the time and the number of transfers of each run.
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
+#include "common/Globals.h"
 #include "link/BlockTransfer.h"
 #include "link/RadioLink.h"
 #include "radiosim/RadioSimulator.h"
