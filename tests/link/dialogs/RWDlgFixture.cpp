@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -64,6 +65,11 @@ RWDlgFixture::~RWDlgFixture() {
     services.rebuildForModel = [] {};
     SetRadioDiskPathProvider(nullptr);
     CloseRadioDisk();
+    if (m_server) {
+        m_server->Stop();
+        m_server.reset();
+        qunsetenv("RADIO_SIM_SOCKET");
+    }
     m_opener.reset();
     SetLinkSleepFunction(nullptr);
     g_strCurrentFile.clear();
@@ -93,6 +99,17 @@ void RWDlgFixture::Run(CRWDlg& dlg) {
     QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1841")), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!dlg.IsTransferRunning(), 20000);
     PageFixture::ProcessEvents();
+}
+
+void RWDlgFixture::ServeOnSocket() {
+    m_socketDir = std::make_unique<QTemporaryDir>();
+    const QString path = m_socketDir->filePath(QStringLiteral("radio.sock"));
+    m_server = std::make_unique<RadioSimServer>(sim);
+    ASSERT_TRUE(m_server->Listen(path));
+    m_server->Start();
+    m_opener.reset();
+    SetRadioDiskPathProvider(nullptr);
+    qputenv("RADIO_SIM_SOCKET", QFile::encodeName(path));
 }
 
 QByteArray RWDlgFixture::ImageBytes() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codeplug/MachineData.h"
+#include "radiosim/RadioSimServer.h"
 #include "radiosim/RadioSimulator.h"
 #include "support/CodeplugModelScope.h"
 #include "widgets/PageFixture.h"
@@ -8,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <deque>
 #include <memory>
@@ -41,7 +43,12 @@ public:
     // The texts of the message boxes shown so far.
     QStringList Messages() const { return const_cast<PageFixture&>(fix).Prompts().MessageTexts(); }
     QByteArray ImageBytes() const;
+    // Serves the simulator on a local socket named by RADIO_SIM_SOCKET, as the radiosim tool does, and lets
+    // the program find the radio there by itself.
+    void ServeOnSocket();
 
 private:
     std::unique_ptr<ScopedRadioSimulatorOpener> m_opener;
+    std::unique_ptr<QTemporaryDir> m_socketDir;
+    std::unique_ptr<RadioSimServer> m_server;
 };

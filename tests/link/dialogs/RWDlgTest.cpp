@@ -122,6 +122,20 @@ TEST(RWDlgRead, LeavesTheImageEqualToTheRadiosCodeplugAndRebuildsForItsModel) {
     EXPECT_TRUE(NoTemporaryFilesIn(g_strAppDir));
 }
 
+TEST(RWDlgRead, ReachesTheRadiosimSocketNamedInTheEnvironment) {
+    RWDlgFixture t(QStringLiteral("XM530"), 4);
+    const QByteArray stored = t.DefaultCodeplug();
+    t.sim.SetStoredCodeplug(stored);
+    QByteArray expected = LoadedImage(stored);
+    PutVersion(expected, t.sim.identity.version);
+    t.ServeOnSocket();
+    CRWDlg dlg(nullptr, false);
+    t.Run(dlg);
+    EXPECT_EQ(t.results, QStringList{Text(235)});
+    EXPECT_TRUE(t.ImageBytes() == expected);
+    EXPECT_EQ(t.sim.ProgrammingMode(), -1);
+}
+
 TEST(RWDlgWrite, DeliversTheSavedFileWithItsLengthAndTheRadiosIdentity) {
     RWDlgFixture t(QStringLiteral("XR410"), 2);
     t.sim.identity.serialText = QStringLiteral("RS0001100123");
