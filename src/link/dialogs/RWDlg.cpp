@@ -418,6 +418,7 @@ void CRWDlg::ReadPath() {
     if (!EnterProgramming(0)) {
         return;
     }
+    LinkPause(350); // the radio settles into programming mode
     const std::span<const uint8_t> identity = Identity();
     QString radioModel;
     uint8_t hardware = 0;
