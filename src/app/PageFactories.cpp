@@ -1,5 +1,7 @@
 #include "app/PageFactories.h"
 
+#include "codeplug/exchange/DdaTemplateFrm.h"
+#include "link/dialogs/RadioInfoFrm.h"
 #include "ui/SettingsPage.h"
 
 #include <vector>
@@ -13,7 +15,10 @@ CSettingsPage* Create() {
 }
 
 // One row per page class: {"CGenAudioFrm", &Create<CGenAudioFrm>}.
-const std::vector<Row> kPages = {};
+const std::vector<Row> kPages = {
+    {"CDdaTemplateFrm", &Create<CDdaTemplateFrm>},
+    {"CRadioInfoFrm", &Create<CRadioInfoFrm>},
+};
 
 } // namespace
 

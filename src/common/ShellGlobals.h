@@ -10,7 +10,6 @@ extern QString g_strAppVersion;  // the version text without its leading "V" (fo
 extern QString g_strCurrentFile; // path of the open codeplug or repeater file, "" for none
 extern uint8_t g_bReadNotSaved;  // the image was read from a radio or repeater and not saved since
 extern uint8_t g_bSaveAsPending; // the next Save asks for a file name
-extern uint8_t g_bNewFromMenu;   // the model dialog runs for the New command
 extern int g_bRestartOnExit;     // the program starts again after exit (language switch)
 
 // Which lists the group-list page edits: 0 DMR receive group lists, 1 PDT clusters, 2 MPT clusters.
@@ -22,6 +21,11 @@ extern uint8_t g_nTrunkingMode;
 extern QString g_strPasswordPrompt;
 extern QString g_strPasswordInput;
 extern uint8_t g_bPasswordAccepted;
+
+// Set while File New runs the model dialog: the dialog then always resets the image.
+extern uint8_t g_bNewFromMenu;
+// The frequency text the channel dialogs remember between runs; a model change resets it.
+extern QString g_strChannelFreqText;
 
 // The version text of the program ("V2.16"): title, About box and message dialog caption.
 inline constexpr char kAppVersionText[] = "V2.16";

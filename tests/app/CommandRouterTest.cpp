@@ -3,6 +3,7 @@
 
 #include "app/CommandTable.h"
 #include "app/MainFrame.h"
+#include "app/PageFactories.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "common/ShellGlobals.h"
 #include "ui/SettingsPage.h"
@@ -81,11 +82,18 @@ protected:
 } // namespace
 
 TEST_F(CommandRouterTest, EveryPageCommandIsPresentButDisabledUntilItsPageIsBuilt) {
+    const CommandTable::VariantState state = CommandTable::CurrentVariantState();
     for (const CommandTable::PageCommand& page : CommandTable::PageCommands()) {
+        if (PageFactories::Find(CommandTable::ResolvePageClass(page, state))) {
+            EXPECT_TRUE(frame->IsCommandEnabled(page.id)) << page.id;
+            continue; // built pages are opened by the tests of their own
+        }
         EXPECT_FALSE(frame->IsCommandEnabled(page.id)) << page.id;
         EXPECT_FALSE(frame->OnCommand(page.id)) << page.id;
     }
     EXPECT_TRUE(Windows().isEmpty());
+    EXPECT_TRUE(frame->OnCommand(32782));
+    EXPECT_NE(frame->FindPage(QStringLiteral("CRadioInfoFrm")), nullptr);
     // The menu items of page commands are there, disabled.
     QAction* audio = MenuAction(32906);
     ASSERT_NE(audio, nullptr);
@@ -95,12 +103,11 @@ TEST_F(CommandRouterTest, EveryPageCommandIsPresentButDisabledUntilItsPageIsBuil
 }
 
 TEST_F(CommandRouterTest, BuiltToolsAndTheEmptyCommandsAreEnabledTheOthersNot) {
-    for (int id : {57664, 57665, 32772, 32773, 32778, 32781, 57650, 32869, 32870, 32900, 33733, 57601, 57603,
-                   57604, 32975, 32976, 32977, 32978}) {
+    for (int id : {57664, 57665, 32772, 32773, 32778, 32781, 57650, 32869, 32870, 32900, 33733,
+                   32889, 32775, 32776, 57600, 57601, 57603, 57604, 32975, 32976, 32977, 32978}) {
         EXPECT_TRUE(frame->IsCommandEnabled(id)) << id;
     }
-    // New waits for the model dialog.
-    for (int id : {57600, 32889, 32775, 32776, 32895, 33968, 32777, 1420}) {
+    for (int id : {32895, 33968, 32777, 1420}) {
         EXPECT_FALSE(frame->IsCommandEnabled(id)) << id;
     }
     EXPECT_FALSE(frame->IsCommandEnabled(12345));

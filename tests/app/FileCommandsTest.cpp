@@ -111,7 +111,7 @@ TEST_F(FileCommandsTest, ABadFileOnOpenChangesNothingAndSaysWhy) {
     };
     const Case cases[] = {
         {"garbage.dat", "The file is not a codeplug of a known radio model!"},
-        {"cut.dat", "The codeplug file could not be loaded!"},
+        {"cut.dat", "The codeplug data could not be loaded!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -304,9 +304,8 @@ TEST_F(FileCommandsTest, CsvExportAndImportWithTheirRefusals) {
     EXPECT_EQ(Asked(), QStringList({"The CSV file could not be written."}));
 }
 
-TEST_F(FileCommandsTest,
-       TheRepeaterModelLeavesItsFileCommandsToTheRepeaterSupportAndNewWaitsForTheModelDialog) {
-    EXPECT_FALSE(frame->IsCommandEnabled(57600));
+TEST_F(FileCommandsTest, TheRepeaterModelLeavesItsFileCommandsToTheRepeaterSupportAndNewRunsTheModelDialog) {
+    EXPECT_TRUE(frame->IsCommandEnabled(57600));
     int dialogs = 0;
     frame->SetModelDialog([&] {
         ++dialogs;

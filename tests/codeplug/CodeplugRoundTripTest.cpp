@@ -4,6 +4,7 @@
 #include "codeplug/CodeplugFamilies.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
+#include "codeplug/areas/Channels.h"
 #include "codeplug/areas/DmrContacts.h"
 #include "codeplug/areas/Dtmf.h"
 #include "codeplug/areas/Emergency.h"
@@ -78,6 +79,13 @@ void EmptyLists(CMachineData& d) {
     // The key records, not the header of radio-wide flags.
     std::memset(d.Area(PRIVACY_KEY_TABLE) + sizeof(PRIVACY_KEY_HEADER), 0xFF,
                 PRIVACY_KEY_TABLE.size - sizeof(PRIVACY_KEY_HEADER));
+    // The channels no longer name a personality: the channel loader would clear a reference to one that is
+    // gone.
+    for (int n = 1; n <= static_cast<int>(CHANNEL_TABLE.Count()); ++n) {
+        if (CHANNEL_INFO* channel = ChannelRecord(d, n); channel != nullptr && channel->InUse()) {
+            channel->personality = 0;
+        }
+    }
 }
 
 // Copies record 0 of a table into every record and gives record i the number i + 1 through setNumber.

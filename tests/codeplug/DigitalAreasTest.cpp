@@ -274,7 +274,9 @@ TEST_F(DigitalAreasTest, ReservedNodesOfPlainAndTrunkingCodeplugs) {
 
     CodeplugModelScope::Set("NB305D", 4, 4);
     image->SetDefaults();
-    image->FillArea(PDT_QUICK_TEXT_TABLE, 0xFF); // no default quick texts: only the two records below
+    for (size_t j = 0; j < 10; ++j) {
+        image->Data()[PDT_QUICK_TEXT_TABLE.Record(j) + 140] = 0xFF; // no quick text in use but the two below
+    }
     image->Data()[PDT_QUICK_TEXT_TABLE.Record(0) + 140] = 1;
     image->Data()[PDT_QUICK_TEXT_TABLE.Record(9) + 140] = 10;
     auto trunking = SaveImage(*image);

@@ -4,7 +4,6 @@
 #include "codeplug/RadioInfo.h"
 
 #include "support/CodeplugModelScope.h"
-#include "support/DriverOnlyScope.h"
 #include "support/NodeList.h"
 #include "support/TempProgramFolder.h"
 #include "support/WithoutFamilies.h"
@@ -48,7 +47,7 @@ const auto kHead = {Expected{"/", 0, 4, 35}, Expected{"/1", 1, 256, 0}, Expected
 
 class DriverTest : public ::testing::Test {
 protected:
-    DriverOnlyScope driverOnly; // the drivers' own nodes, whatever families are registered
+    WithoutFamilies driverOnly; // the drivers' own nodes, whatever families are registered
     TempProgramFolder folder;
     std::unique_ptr<CMachineData> image = std::make_unique<CMachineData>();
 

@@ -5,7 +5,6 @@
 #include "common/Globals.h"
 
 #include "support/CodeplugModelScope.h"
-#include "support/DriverOnlyScope.h"
 #include "support/NodeList.h"
 #include "support/TempProgramFolder.h"
 #include "support/WithoutFamilies.h"
@@ -66,7 +65,7 @@ std::vector<uint8_t> Record(const char16_t* model, uint8_t subType, const char16
 
 class RadioInfoTest : public ::testing::Test {
 protected:
-    DriverOnlyScope driverOnly; // the drivers' own nodes, whatever families are registered
+    WithoutFamilies driverOnly; // the drivers' own nodes, whatever families are registered
     TempProgramFolder folder;
     CodeplugModelScope model{"XR410", 4, 4};
     std::unique_ptr<CMachineData> image = std::make_unique<CMachineData>();

@@ -2,6 +2,7 @@
 // channels (40 cells a line), written from and read back into the channel table.
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
+#include "codeplug/areas/FamilyIo.h"
 #include "codeplug/exchange/CsvCells.h"
 #include "codeplug/exchange/CsvExchange.h"
 #include "codeplug/exchange/CsvRecords.h"
@@ -10,7 +11,6 @@
 #include "common/TextTable.h"
 
 #include <array>
-#include <cmath>
 #include <span>
 
 using namespace csvrec;
@@ -145,16 +145,6 @@ constexpr uint8_t kModeAnalog = 1;
 constexpr uint8_t kKindAnalog = 1;
 constexpr uint8_t kKindDigital = 2;
 
-// Hz rounded to a multiple of 10, as the stored channel record holds it; 0 for a value that is no frequency.
-uint32_t FrequencyToHz(double mhz) {
-    if (!std::isfinite(mhz) || mhz < 0.0 || !(mhz * 1000000.0 < 4294967296.0)) {
-        return 0;
-    }
-    const auto h = static_cast<uint32_t>(mhz * 1000000.0);
-    const double rounded = std::floor(h / 10.0 + 0.5) * 10.0;
-    return rounded > 4294967295.0 ? 0 : static_cast<uint32_t>(rounded);
-}
-
 unsigned FieldValue(const uint8_t* record, const Column& column) {
     return column.width == 2 ? Get16(record + column.offset) : record[column.offset];
 }
@@ -165,7 +155,7 @@ QString CellText(const uint8_t* record, const Column& column) {
     case Form::Value:
         return QString::number(FieldValue(record, column));
     case Form::Frequency:
-        return QString::number(FrequencyToHz(GetDouble(record + column.offset)));
+        return QString::number(familyio::FrequencyToHz(GetDouble(record + column.offset)));
     case Form::Flag:
         return QString::number(FieldValue(record, column) != 0 ? 1 : 0);
     case Form::Name:
@@ -233,49 +223,23 @@ void ReadCell(csvcell::Row& row, int cell, uint8_t* record, const Column& column
 
 // ---- reference checks against the tables of the image being imported into ----
 
-bool InUseByte(const CMachineData& data, const ImageArea& table, int number, size_t offset) {
-    if (number < 1 || static_cast<size_t>(number) > table.Count()) {
-        return false;
-    }
-    return data.Data()[table.Record(static_cast<size_t>(number - 1)) + offset] == 0;
-}
-
-bool PrivacyKeyInUse(const CMachineData& data, int position) {
-    if (position < 1 || static_cast<size_t>(position) > refs::kPrivacyKeyCount) {
-        return false;
-    }
-    const uint8_t key = data.Data()[PRIVACY_KEY_TABLE.offset + refs::kPrivacyKeyHeader +
-                                    static_cast<size_t>(position - 1) * refs::kPrivacyKeyRecord];
-    return key >= 1 && key <= refs::kPrivacyKeyCount;
-}
-
-int FirstPrivacyKeyInUse(const CMachineData& data) {
-    for (int i = 1; i <= static_cast<int>(refs::kPrivacyKeyCount); ++i) {
-        if (PrivacyKeyInUse(data, i)) {
-            return i;
-        }
-    }
-    return 0;
-}
-
 void CheckDigitalReferences(const CMachineData& data, uint8_t* record) {
-    if (!InUseByte(data, DIGITAL_EMERGENCY_TABLE, record[kEmergencySystem], refs::kEmergencyInUse)) {
+    if (!refcheck::DigitalEmergencyInUse(data, record[kEmergencySystem])) {
         record[kEmergencySystem] = 0;
     }
-    if (!PrivacyKeyInUse(data, record[kPrivacyKey])) {
+    if (!refcheck::PrivacyKeyInUse(data, record[kPrivacyKey])) {
         record[kEncryption] = 0;
-        if (const int first = FirstPrivacyKeyInUse(data); first != 0) {
+        if (const int first = refcheck::FirstPrivacyKeyInUse(data); first != 0) {
             record[kPrivacyKey] = static_cast<uint8_t>(first);
         }
     }
 }
 
 void CheckAnalogReferences(const CMachineData& data, uint8_t* record) {
-    const ImageArea& emergency = g_nSubTypeLow == 2 ? FIVE_TONE_EMERGENCY_TABLE : MDC_EMERGENCY_TABLE;
-    if (!InUseByte(data, emergency, record[kEmergencySystem], refs::kEmergencyInUse)) {
+    if (!refcheck::AnalogEmergencyInUse(data, record[kEmergencySystem])) {
         record[kEmergencySystem] = 0;
     }
-    if (!InUseByte(data, PERSONALITY_TABLE, record[kPersonality], refs::kPersonalityInUse)) {
+    if (!refcheck::PersonalityInUse(data, record[kPersonality])) {
         record[kPersonality] = 0;
     }
 }
@@ -319,8 +283,7 @@ bool ReadDigitalLine(CMachineData& data, const CTextTable& table, int line, uint
             }
         }
     }
-    if (g_nCsvVersion > kRoamGate &&
-        !InUseByte(data, ROAM_LIST_TABLE, record[kRoamList], refs::kRoamListInUse)) {
+    if (g_nCsvVersion > kRoamGate && !refcheck::RoamListInUse(data, record[kRoamList])) {
         record[kRoamList] = 0;
     }
     return !row.Bad();

@@ -17,7 +17,6 @@ namespace {
 
 constexpr size_t kExportedZones = 248;          // zones 249 to 255 stay out of the file
 constexpr size_t kExportedStatusMessages = 128; // so do the status messages behind the first 128
-constexpr size_t kMaxMembers = 128;
 
 // A section: its head line (head text, TAB, count), its title line, its lines and the empty line.
 QString Section(const QString& head, int count, const QString& titles, const QString& lines) {
@@ -61,7 +60,7 @@ QString ExportCsvZones(const CMachineData& data) {
         if (zone[zone::kInUse] != 0) {
             continue;
         }
-        const size_t members = std::min<size_t>(Get16(zone + zone::kMemberCount), kMaxMembers);
+        const size_t members = std::min<size_t>(Get16(zone + zone::kMemberCount), zone::kMaxMembers);
         QString line;
         Put(line, Text(zone + zone::kName, kNameUnits));
         Put(line, Get16(zone + zone::kNumber));
@@ -81,7 +80,7 @@ QString ExportCsvScanLists(const CMachineData& data) {
         if (list[scan::kInUse] != 0) {
             continue;
         }
-        const size_t members = std::min<size_t>(Get16(list + scan::kMemberCount), kMaxMembers);
+        const size_t members = std::min<size_t>(Get16(list + scan::kMemberCount), scan::kMaxMembers);
         QString line;
         Put(line, Text(list + scan::kName, kNameUnits));
         Put(line, Get16(list + scan::kNumber));
@@ -144,7 +143,7 @@ QString ExportCsvRxGroupLists(const CMachineData& data) {
         if (list[group::kInUse] != 0) {
             continue;
         }
-        const size_t members = std::min<size_t>(Get16(list + group::kMemberCount), kMaxMembers);
+        const size_t members = std::min<size_t>(Get16(list + group::kMemberCount), group::kMaxMembers);
         QString line;
         Put(line, Text(list + group::kName, kNameUnits));
         Put(line, Get16(list + group::kNumber));

@@ -22,7 +22,6 @@ int g_nCsvVersion = 0;
 namespace {
 
 constexpr int kHeaderLine = 1;
-constexpr int kMaxMembers = 128;
 constexpr int kImportedZones = 248;
 constexpr int kImportedStatusMessages = 128;
 constexpr int kXr620ZoneMembers = 16;
@@ -152,7 +151,7 @@ bool ImportCsvZones(CMachineData& data, const CTextTable& table) {
     for (int i = 0; i < l.zones; ++i) {
         csvcell::Row row(table, l.zoneHead + 2 + i);
         const auto number = static_cast<int>(row.Int(2, 1, kImportedZones));
-        const auto count = static_cast<int>(row.Int(3, 0, kMaxMembers));
+        const auto count = static_cast<int>(row.Int(3, 0, zone::kMaxMembers));
         if (!row.Exists() || row.Bad()) {
             return false;
         }
@@ -179,7 +178,7 @@ bool ImportCsvScanLists(CMachineData& data, const CTextTable& table) {
     for (int i = 0; i < l.scanLists; ++i) {
         csvcell::Row row(table, l.scanHead + 2 + i);
         const auto number = static_cast<int>(row.Int(2, 1, static_cast<int64_t>(SCAN_LIST_TABLE.Count())));
-        const auto count = static_cast<int>(row.Int(3, 1, kMaxMembers + 1)) - 1;
+        const auto count = static_cast<int>(row.Int(3, 1, scan::kMaxMembers + 1)) - 1;
         if (!row.Exists() || row.Bad()) {
             return false;
         }
@@ -251,7 +250,7 @@ bool ImportCsvRxGroupLists(CMachineData& data, const CTextTable& table) {
     for (int i = 0; i < l.groups; ++i) {
         csvcell::Row row(table, l.groupHead + 2 + i);
         const auto number = static_cast<int>(row.Int(2, 1, static_cast<int64_t>(DMR_RX_GROUP_TABLE.Count())));
-        const auto count = static_cast<int>(row.Int(3, 0, kMaxMembers));
+        const auto count = static_cast<int>(row.Int(3, 0, group::kMaxMembers));
         if (!row.Exists() || row.Bad()) {
             return false;
         }

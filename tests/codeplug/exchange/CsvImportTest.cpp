@@ -109,6 +109,7 @@ TEST_F(CsvImportTest, ARefusedFileLeavesTheImageAndTheGlobalsUntouched) {
         {"zone count 249", 245, Cell("T1604", 2, "249")},
         {"scan-list number 257", 245, Cell("Scan 1\t", 2, "257")},
         {"scan-list cell 3 of 0", 245, Cell("Far\t", 3, "0")},
+        {"scan-list cell 3 of 129 (128 members)", 245, Cell("Far\t", 3, "129")},
         {"scan-list member not a number", 245, Cell("Scan 1\t", 27, "x")},
         {"contact number 513", 245, Cell("300\tAll call", 1, "513")},
         {"call ID beyond 32 bits", 245, Cell("300\tAll call", 3, "4294967295")},
