@@ -1,8 +1,11 @@
 #include "LinkTestSupport.h"
+#include "link/RadioDiskPath.h"
+#include "platform/RadioDisks.h"
 
 #include "radiosim/RadioSimulator.h"
 
 #include <QFile>
+#include <QMutexLocker>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -213,4 +216,18 @@ TEST(RadioOpenRefusal, AMissingNodeIsNotARefusalAndAForbiddenOneNamesTheFix) {
     ASSERT_TRUE(QFile::setPermissions(node, QFileDevice::Permissions()));
     EXPECT_FALSE(OpenRadioDisk(node));
     EXPECT_EQ(RadioOpenRefusedText(), 80900);
+}
+
+TEST(RadioDiskPath, TheFirstRadioIsTheDiskScansFirstPath) {
+    qunsetenv("RADIO_SIM_SOCKET");
+    {
+        QMutexLocker lock(&g_csDeviceList);
+        g_strUsbDiskPath = QStringLiteral("/dev/sg5");
+    }
+    EXPECT_EQ(FirstRadioDiskPath(), "/dev/sg5");
+    {
+        QMutexLocker lock(&g_csDeviceList);
+        g_strUsbDiskPath.clear();
+    }
+    EXPECT_TRUE(FirstRadioDiskPath().isEmpty());
 }

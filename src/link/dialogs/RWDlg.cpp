@@ -257,8 +257,10 @@ void CRWDlg::OnStartUsb() {
     m_pLog->clear();
     const QString path = FirstRadioDiskPath();
     if (path.isEmpty() || !OpenRadioDisk(path)) {
-        Prompt::MessageBox(this, CBase::GetLangText(80016_txt), QStringLiteral("Error"), Prompt::kOk,
-                           Prompt::kInformation);
+        // A radio whose node this user may not open gets the text that names the udev rule.
+        const int refused = path.isEmpty() ? 0 : RadioOpenRefusedText();
+        Prompt::MessageBox(this, CBase::GetLangText(refused != 0 ? refused : 80016_txt),
+                           QStringLiteral("Error"), Prompt::kOk, Prompt::kInformation);
         return;
     }
     m_pStartUsb->setEnabled(false);
