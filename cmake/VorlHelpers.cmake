@@ -27,3 +27,24 @@ function(vorl_add_test name)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VORL_SOURCE_DIR=${PROJECT_SOURCE_DIR};VORL_BIN_DIR=${VORL_BIN_DIR}"
         TIMEOUT 600)
 endfunction()
+
+# vorl_add_codeplug_families(<library> DIR <folder>)
+# The area families of the codeplug: every .cpp of the folder joins the library, and a generated source calls
+# each file's registration (VORL_CODEPLUG_FAMILY(<file name>)) once, so that the drivers find every family
+# without a shared list to edit and no registration is dropped by the linker.
+function(vorl_add_codeplug_families library)
+    cmake_parse_arguments(ARG "" "DIR" "" ${ARGN})
+    file(GLOB _families CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+    file(GLOB _headers CONFIGURE_DEPENDS ${ARG_DIR}/*.h)
+    set(_decls "")
+    set(_calls "")
+    foreach(_file IN LISTS _families)
+        get_filename_component(_name ${_file} NAME_WE)
+        string(APPEND _decls "void VorlRegisterCodeplugFamily_${_name}();\n")
+        string(APPEND _calls "    VorlRegisterCodeplugFamily_${_name}();\n")
+    endforeach()
+    set(_generated ${CMAKE_CURRENT_BINARY_DIR}/${library}_families.cpp)
+    file(CONFIGURE OUTPUT ${_generated} CONTENT
+        "// Generated from the files of ${ARG_DIR}.\n#include \"codeplug/CodeplugFamilies.h\"\n\n${_decls}\nvoid RegisterAllCodeplugFamilies() {\n${_calls}}\n")
+    target_sources(${library} PRIVATE ${_families} ${_headers} ${_generated})
+endfunction()

@@ -24,3 +24,49 @@ uint8_t g_bGpsEnabled = 0;
 
 uint8_t g_bDataModified = 0;
 uint8_t g_bFrameClosing = 0;
+
+CodeplugModelGlobals CodeplugModelGlobals::Capture() {
+    CodeplugModelGlobals g;
+    g.radioModel = g_strRadioModel;
+    g.radioKind = g_nRadioKind;
+    g.subType = g_bySubType;
+    g.subTypeLow = g_nSubTypeLow;
+    g.freqNo = g_nFreqNo;
+    g.minRxFreq = g_dMinRxFreq;
+    g.maxRxFreq = g_dMaxRxFreq;
+    g.ifFrequency = g_nIfFrequency;
+    g.ifConversionMode = g_nIfConversionMode;
+    g.frequencyDoubling = g_bFrequencyDoubling;
+    g.dcsPolarity = g_nDcsPolarity;
+    g.radioLanguage = g_nRadioLanguage;
+    g.dataVersion = g_nDataVersion;
+    g.maxChannelCount = g_nMaxChannelCount;
+    g.analogChannelCount = g_nAnalogChannelCount;
+    g.digitalChannelCount = g_nDigitalChannelCount;
+    g.mptCurrentSystem = g_nMptCurrentSystem;
+    g.mptDialVariant = g_nMptDialVariant;
+    g.gpsEnabled = g_bGpsEnabled;
+    return g;
+}
+
+void CodeplugModelGlobals::Restore() const {
+    g_strRadioModel = radioModel;
+    g_nRadioKind = radioKind;
+    g_bySubType = subType;
+    g_nSubTypeLow = subTypeLow;
+    g_nFreqNo = freqNo;
+    g_dMinRxFreq = minRxFreq;
+    g_dMaxRxFreq = maxRxFreq;
+    g_nIfFrequency = ifFrequency;
+    g_nIfConversionMode = ifConversionMode;
+    g_bFrequencyDoubling = frequencyDoubling;
+    g_nDcsPolarity = dcsPolarity;
+    g_nRadioLanguage = radioLanguage;
+    g_nDataVersion = dataVersion;
+    g_nMaxChannelCount = maxChannelCount;
+    g_nAnalogChannelCount = analogChannelCount;
+    g_nDigitalChannelCount = digitalChannelCount;
+    g_nMptCurrentSystem = mptCurrentSystem;
+    g_nMptDialVariant = mptDialVariant;
+    g_bGpsEnabled = gpsEnabled;
+}

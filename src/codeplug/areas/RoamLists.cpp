@@ -1,0 +1,131 @@
+#include "codeplug/areas/RoamLists.h"
+
+#include "codeplug/CodeplugFamilies.h"
+#include "codeplug/CodeplugGlobals.h"
+#include "codeplug/MachineData.h"
+#include "codeplug/areas/FamilyIo.h"
+
+#include <array>
+#include <cstring>
+
+using namespace familyio;
+
+namespace {
+
+// ROAM_LIST_RECORD offsets.
+constexpr int kRecName = 0x00;
+constexpr int kRecWeak = 0x20;
+constexpr int kRecStrong = 0x21;
+constexpr int kRecWait = 0x22;
+constexpr int kRecNumber = 0x24;
+constexpr int kRecCount = 0x26;
+constexpr int kRecMembers = 0x28;
+
+uint8_t* Bytes(ROAM_LIST_INFO& list) {
+    return reinterpret_cast<uint8_t*>(&list);
+}
+const uint8_t* Bytes(const ROAM_LIST_INFO& list) {
+    return reinterpret_cast<const uint8_t*>(&list);
+}
+
+} // namespace
+
+QString ROAM_LIST_INFO::Name() const {
+    return ImageText(Bytes(*this) + offsetof(ROAM_LIST_INFO, name), 17);
+}
+
+void ROAM_LIST_INFO::SetName(const QString& text) {
+    SetImageText(Bytes(*this) + offsetof(ROAM_LIST_INFO, name), 17, text);
+}
+
+bool ROAM_LIST_INFO::AddMember(uint16_t channel) {
+    const int count = Count();
+    if (count >= kMaxMembers) {
+        return false;
+    }
+    members[count] = channel;
+    memberCount = static_cast<uint16_t>(count + 1);
+    return true;
+}
+
+ROAM_LIST_INFO* RoamListRecord(CMachineData& data, int number) {
+    if (number < 1 || number > kRoamListCount) {
+        return nullptr;
+    }
+    return RecordAt<ROAM_LIST_INFO>(data, ROAM_LIST_TABLE, static_cast<size_t>(number - 1));
+}
+
+const ROAM_LIST_INFO* RoamListRecord(const CMachineData& data, int number) {
+    if (number < 1 || number > kRoamListCount) {
+        return nullptr;
+    }
+    return RecordAt<ROAM_LIST_INFO>(data, ROAM_LIST_TABLE, static_cast<size_t>(number - 1));
+}
+
+void SetRoamListDefaults(CMachineData& data) {
+    FillArea(data, ROAM_LIST_TABLE, 0xFF);
+}
+
+bool SaveRoamLists(CMachineData& data, RECFILE file, int32_t parent) {
+    int count = 0;
+    for (int n = 1; n <= kRoamListCount; ++n) {
+        count += RoamListRecord(data, n)->InUse() ? 1 : 0;
+    }
+    const int32_t node = CreateChild(file, parent, 13, 0, static_cast<uint16_t>(count));
+    if (node == 0) {
+        return false;
+    }
+    std::array<uint8_t, kRoamListRecordSize> record{};
+    uint16_t id = 0;
+    for (int n = 1; n <= kRoamListCount; ++n) {
+        const ROAM_LIST_INFO& list = *RoamListRecord(data, n);
+        if (!list.InUse()) {
+            continue;
+        }
+        record.fill(0xFF);
+        std::memcpy(record.data() + kRecName, Bytes(list) + offsetof(ROAM_LIST_INFO, name), 32);
+        record[kRecWeak] = list.weakThreshold;
+        record[kRecStrong] = list.strongThreshold;
+        Put16(record.data() + kRecWait, list.waitTime);
+        Put16(record.data() + kRecNumber, list.number);
+        Put16(record.data() + kRecCount, list.memberCount);
+        std::memcpy(record.data() + kRecMembers, Bytes(list) + offsetof(ROAM_LIST_INFO, members), 256);
+        if (!WriteChild(file, node, ++id, record)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool LoadRoamLists(CMachineData& data, RECFILE file) {
+    const int32_t node = g_nDataVersion < 196 ? 0 : FindNode(file, {13});
+    FillArea(data, ROAM_LIST_TABLE, 0xFF);
+    if (node == 0) {
+        return true;
+    }
+    std::array<uint8_t, kRoamListRecordSize> record{};
+    for (const int32_t child : RecTreeChildren(file, node, RECTREE_WANT_DATA, kRoamListCount)) {
+        if (!ReadExact(file, child, record.data(), kRoamListRecordSize)) {
+            return false;
+        }
+        const uint16_t number = Get16(record.data() + kRecNumber);
+        if (number < 1 || number > kRoamListCount) {
+            return false;
+        }
+        ROAM_LIST_INFO& list = *RoamListRecord(data, number);
+        std::memset(&list, 0xFF, sizeof(list));
+        list.inUse = 0;
+        LoadTextSlot(Bytes(list) + offsetof(ROAM_LIST_INFO, name), 17, record.data() + kRecName, 32);
+        list.weakThreshold = record[kRecWeak];
+        list.strongThreshold = record[kRecStrong];
+        list.waitTime = Get16(record.data() + kRecWait);
+        list.number = number;
+        list.memberCount = std::min<uint16_t>(Get16(record.data() + kRecCount), ROAM_LIST_INFO::kMaxMembers);
+        std::memcpy(Bytes(list) + offsetof(ROAM_LIST_INFO, members), record.data() + kRecMembers, 256);
+    }
+    return true;
+}
+
+VORL_CODEPLUG_FAMILY(RoamLists) {
+    RegisterCodeplugFamily(CodeplugStep::RoamLists, {&SetRoamListDefaults, &LoadRoamLists, &SaveRoamLists});
+}
