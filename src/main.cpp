@@ -8,5 +8,7 @@ int main(int argc, char* argv[]) {
     if (!vorl.InitInstance()) {
         return 1;
     }
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    vorl.ExitInstance();
+    return code;
 }

@@ -1,39 +1,554 @@
 #include "app/MainFrame.h"
 
+#include "app/AboutDlg.h"
+#include "app/CommandTable.h"
+#include "app/ShellPrompt.h"
+#include "codeplug/CodeplugGlobals.h"
+#include "common/Base.h"
 #include "common/Globals.h"
 #include "common/LangKeyTexts.h"
 #include "common/ModuleIni.h"
+#include "common/ShellGlobals.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
 #include <QDockWidget>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QRegularExpressionValidator>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
+
+#include <algorithm>
+
+CMainFrame* g_pMainFrame = nullptr;
+
+int GetLanguageIndex() {
+    return g_nLangTextBase == kLangBaseChinese ? 0 : 1;
+}
+
+namespace {
+
+constexpr int kPaneFile = 0;
+constexpr int kPaneVersion = 1;
+constexpr int kPaneLink = 2;
+constexpr int kPaneClock = 3;
+
+QString AppFolderFile(const char* name) {
+    return g_strAppDir + u'/' + QLatin1String(name);
+}
+
+// The tool bar in its final order: the command, its language tooltip text and its icon.
+struct ToolButton {
+    int id;
+    int tooltip;
+    QStyle::StandardPixmap icon;
+    bool checkable;
+};
+const ToolButton kToolButtons[] = {
+    {57600, 2_txt, QStyle::SP_FileIcon, false},         {57601, 3_txt, QStyle::SP_DialogOpenButton, false},
+    {57603, 4_txt, QStyle::SP_DialogSaveButton, false}, {32775, 8_txt, QStyle::SP_ArrowDown, false},
+    {32776, 9_txt, QStyle::SP_ArrowUp, false},          {32781, 13_txt, QStyle::SP_DialogHelpButton, false},
+    {33733, 97_txt, QStyle::SP_CustomBase, false}, // the repeater address box
+    {33846, 98_txt, QStyle::SP_DriveNetIcon, true},     {33972, 0, QStyle::SP_MediaPlay, false},
+    {33973, 0, QStyle::SP_MediaPause, false},           {33974, 0, QStyle::SP_MediaStop, false},
+};
+
+// The tool bar buttons the menu rebuild shows for the repeater and the networked XR410 only.
+constexpr int kRepeaterButtons[] = {33846, 33733, 33972, 33973, 33974};
+
+} // namespace
+
+// The commands the frame handles itself; a row without a handler is a command whose dialog is not part of
+// the program yet: it stays in the menus, disabled.
+const CMainFrame::ToolCommand CMainFrame::kToolCommands[] = {
+    {57600, nullptr}, // New
+    {57601, nullptr}, // Open
+    {57603, nullptr}, // Save: see SetFileSave
+    {57604, nullptr}, // Save As
+    {32975, nullptr}, // Import
+    {32976, nullptr}, // Export
+    {32977, nullptr}, // Template Copy
+    {32978, nullptr}, // Template Paste
+    {57665, &CMainFrame::OnAppExit},
+    {32889, nullptr}, // Radio Model
+    {32775, nullptr}, // Read
+    {32776, nullptr}, // Write
+    {32895, nullptr}, // Firmware Download
+    {33847, nullptr}, // Language Download
+    {33848, nullptr}, // Power On Image Download
+    {33849, nullptr}, // MPT1327 Download
+    {33978, nullptr}, // Character String Download
+    {33968, nullptr}, // Batch Firmware Download
+    {33971, nullptr}, // Voice Tool
+    {32777, nullptr}, // Test Mode
+    {1420, nullptr},  // Tune Data
+    {32806, nullptr}, // Test1
+    {33840, nullptr}, // repeater general settings
+    {33841, nullptr}, // repeater network settings
+    {33851, nullptr}, // repeater fan control
+    {32774, nullptr}, // repeater channels
+    {33735, &CMainFrame::OnUseNetwork},
+    {33846, nullptr}, // the network button (repeater link)
+    {33972, nullptr},
+    {33973, nullptr},
+    {33974, nullptr},
+    {32772, &CMainFrame::OnEnglishVersion},
+    {32773, &CMainFrame::OnChineseVersion},
+    {32828, &CMainFrame::OnListWindow},
+    {57650, nullptr}, // Cascade: handled below
+    {57651, nullptr}, // Horizontal: handled below
+    {57649, nullptr}, // Arrange: handled below
+    {32778, &CMainFrame::OnCloseAllWindows},
+    {32781, nullptr}, // Help Contents
+    {57664, &CMainFrame::OnAppAbout},
+    {32869, &CMainFrame::OnNoCommand},
+    {32870, &CMainFrame::OnNoCommand},
+    {32900, &CMainFrame::OnNoCommand},
+    {33733, &CMainFrame::OnNoCommand},
+    {32811, nullptr}, // Test2
+    {32847, nullptr}, // Tone Data
+};
+
+const CMainFrame::ToolCommand* CMainFrame::FindToolCommand(int id) {
+    for (const ToolCommand& row : kToolCommands) {
+        if (row.id == id) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
 
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("128"));
-    setWindowTitle(QStringLiteral("Vorl_V2.16"));
+    g_pMainFrame = this;
 
     LangInitList();
-    LangSelect(g_nLangTextBase == kLangBaseChinese ? 0 : 1);
-    ModuleIni::Load(g_strAppDir + QStringLiteral("/module.ini"));
+    LangSelect(static_cast<uint16_t>(GetLanguageIndex()));
+    if (!ModuleIni::IsLoaded()) {
+        ModuleIni::Load(g_strAppDir + QStringLiteral("/module.ini"));
+    }
 
     m_pMdiArea = new QMdiArea(this);
     setCentralWidget(m_pMdiArea);
 
-    auto* dock = new QDockWidget(QStringLiteral("Side Menu"), this);
-    dock->setObjectName(QStringLiteral("123"));
-    dock->setFeatures(QDockWidget::DockWidgetMovable);
-    m_pTree = new QTreeWidget(dock);
-    m_pTree->header()->hide();
-    dock->setWidget(m_pTree);
-    addDockWidget(Qt::LeftDockWidgetArea, dock);
-    resizeDocks({dock}, {210}, Qt::Horizontal);
+    CreateToolBar();
+    CreateStatusBar();
 
-    statusBar()->show();
+    m_pEditBar = new QDockWidget(QStringLiteral("Side Menu"), this);
+    m_pEditBar->setObjectName(QStringLiteral("123"));
+    m_pEditBar->setFeatures(QDockWidget::DockWidgetMovable);
+    m_pTree = new QTreeWidget(m_pEditBar);
+    m_pTree->header()->hide();
+    m_pEditBar->setWidget(m_pTree);
+    addDockWidget(Qt::LeftDockWidgetArea, m_pEditBar);
+    resizeDocks({m_pEditBar}, {210}, Qt::Horizontal);
+
+    m_pTimer = new QTimer(this);
+    m_pTimer->setInterval(1000);
+    connect(m_pTimer, &QTimer::timeout, this, &CMainFrame::OnTimer);
+    m_pTimer->start();
+
+    m_pAddressBox->setText(CBase::ReadIniString(QStringLiteral("LOCAL_SOFT"), QStringLiteral("device_ip")));
+    m_bUseNetwork = CBase::ReadIniInt(QStringLiteral("LOCAL_SOFT"), QStringLiteral("use_network"));
+    m_pageLookup = [](const QString& pageClass) { return PageFactories::Find(pageClass); };
+    RefreshTitle();
 }
 
 CMainFrame::~CMainFrame() {
+    g_bFrameClosing = 1;
+    // Pages are destroyed while the frame closes: none writes its controls back.
+    delete m_pMdiArea;
+    m_pMdiArea = nullptr;
     LangFreeAll();
     ModuleIni::Free();
+    if (g_pMainFrame == this) {
+        g_pMainFrame = nullptr;
+    }
+}
+
+void CMainFrame::CreateToolBar() {
+    m_pToolBar = new QToolBar(this);
+    m_pToolBar->setObjectName(QStringLiteral("59392"));
+    m_pToolBar->setIconSize(QSize(32, 32));
+    addToolBar(Qt::TopToolBarArea, m_pToolBar);
+    for (const ToolButton& button : kToolButtons) {
+        QAction* action = nullptr;
+        if (button.id == 33733) {
+            m_pAddressBox = new QLineEdit(m_pToolBar);
+            m_pAddressBox->setObjectName(QStringLiteral("31002"));
+            m_pAddressBox->setFixedWidth(m_pAddressBox->fontMetrics().averageCharWidth() * 21);
+            m_pAddressBox->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QStringLiteral(R"(^((25[0-5]|2[0-4]\d|1\d\d|\d?\d)(\.|$)){0,4}$)")),
+                m_pAddressBox));
+            m_pAddressBox->setToolTip(CBase::GetLangText(button.tooltip));
+            action = m_pToolBar->addWidget(m_pAddressBox);
+        } else {
+            action = m_pToolBar->addAction(style()->standardIcon(button.icon), QString());
+            action->setCheckable(button.checkable);
+            if (button.tooltip != 0) {
+                action->setToolTip(CBase::GetLangText(button.tooltip));
+            }
+            connect(action, &QAction::triggered, this, [this, id = button.id] { OnCommand(id); });
+        }
+        action->setObjectName(QString::number(button.id));
+        action->setProperty("commandId", button.id);
+    }
+}
+
+void CMainFrame::CreateStatusBar() {
+    struct Pane {
+        const char* id;
+        const char* initial;
+        int width;
+    };
+    static const Pane kPanes[] = {
+        {"137", "参数文件:", 0}, {"55557", "Ver", 80}, {"136", "USB", 80}, {"55556", "时间", 120}};
+    for (int i = 0; i < 4; ++i) {
+        auto* label = new QLabel(QString::fromUtf8(kPanes[i].initial), this);
+        label->setObjectName(QLatin1String(kPanes[i].id));
+        if (kPanes[i].width > 0) {
+            // At least the pane's width, and wide enough for its longest text in this font.
+            const QString widest =
+                i == kPaneClock ? QStringLiteral("0000-00-00 00:00:00 ") : QStringLiteral("Version:0.00 ");
+            label->setMinimumWidth(std::max(kPanes[i].width, label->fontMetrics().horizontalAdvance(widest)));
+            statusBar()->addPermanentWidget(label);
+        } else {
+            statusBar()->addWidget(label, 1);
+        }
+        m_pPanes[i] = label;
+    }
+    m_pPanes[kPaneVersion]->setText(QStringLiteral("Version:") + g_strAppVersion);
+    statusBar()->show();
+}
+
+QString CMainFrame::PaneText(int index) const {
+    return index >= 0 && index < 4 ? m_pPanes[index]->text() : QString();
+}
+
+int CMainFrame::GetModuleValue(const QString& key) {
+    return ModuleIni::GetModuleValue(key);
+}
+
+// ---- commands
+// ------------------------------------------------------------------------------------------------
+
+const PageFactories::Row* CMainFrame::FindPage(const QString& pageClass) const {
+    return m_pageLookup ? m_pageLookup(pageClass) : nullptr;
+}
+
+bool CMainFrame::IsCommandEnabled(int id) const {
+    if (const CommandTable::PageCommand* page = CommandTable::FindPageCommand(id)) {
+        const char* cls = CommandTable::ResolvePageClass(*page, CommandTable::CurrentVariantState());
+        return FindPage(QLatin1String(cls)) != nullptr;
+    }
+    if (id == 57650 || id == 57651 || id == 57649) {
+        return true;
+    }
+    const ToolCommand* tool = FindToolCommand(id);
+    return tool && tool->handler;
+}
+
+bool CMainFrame::OnCommand(int id) {
+    if (!IsCommandEnabled(id)) {
+        return false;
+    }
+    if (CommandTable::FindPageCommand(id)) {
+        return OpenPageCommand(id);
+    }
+    switch (id) {
+    case 57650:
+        m_pMdiArea->cascadeSubWindows();
+        return true;
+    case 57651:
+        m_pMdiArea->tileSubWindows();
+        return true;
+    case 57649:
+        return true; // no minimised windows to arrange: pages are always maximised
+    default:
+        break;
+    }
+    (this->*(FindToolCommand(id)->handler))();
+    return true;
+}
+
+bool CMainFrame::OpenPageCommand(int id) {
+    const CommandTable::PageCommand& command = *CommandTable::FindPageCommand(id);
+    const QString cls =
+        QLatin1String(CommandTable::ResolvePageClass(command, CommandTable::CurrentVariantState()));
+    if (command.variant == CommandTable::Variant::RxGroupList ||
+        command.variant == CommandTable::Variant::ClusterList) {
+        // The group-list and cluster-list pages show one list at a time: an open page stores its list and is
+        // created anew for the mode of the command.
+        if (QMdiSubWindow* open = PageSlot(cls)) {
+            const PageFactories::Row* row = FindPage(cls);
+            if (row && row->storeBeforeRecreate) {
+                row->storeBeforeRecreate(open->widget());
+            }
+            delete open;
+        }
+        if (command.variant == CommandTable::Variant::RxGroupList) {
+            g_nRxGroupListMode = static_cast<uint8_t>(command.mode);
+        } else {
+            g_nTrunkingMode = static_cast<uint8_t>(command.mode);
+        }
+    }
+    return OpenPage(cls) != nullptr;
+}
+
+QMdiSubWindow* CMainFrame::PageSlot(const QString& pageClass) const {
+    return m_pageSlots.value(pageClass);
+}
+
+QMdiSubWindow* CMainFrame::OpenPage(const QString& pageClass) {
+    if (QMdiSubWindow* open = PageSlot(pageClass)) {
+        open->showMaximized();
+        m_pMdiArea->setActiveSubWindow(open);
+        return open;
+    }
+    const PageFactories::Row* row = FindPage(pageClass);
+    QWidget* page = row && row->create ? row->create() : nullptr;
+    if (!page) {
+        return nullptr;
+    }
+    QMdiSubWindow* sub = m_pMdiArea->addSubWindow(page);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    m_pageSlots.insert(pageClass, sub);
+    sub->showMaximized();
+    m_pMdiArea->setActiveSubWindow(sub);
+    return sub;
+}
+
+void CMainFrame::OnCloseAllWindows() {
+    g_bFrameClosing = 0;
+    m_pMdiArea->closeAllSubWindows();
+    g_bFrameClosing = 0;
+}
+
+void CMainFrame::OnListWindow() {
+    m_pEditBar->setVisible(!m_pEditBar->isVisible());
+}
+
+void CMainFrame::OnAppAbout() {
+    CAboutDlg dlg(this);
+    dlg.exec();
+}
+
+void CMainFrame::OnUseNetwork() {
+    m_bUseNetwork = m_bUseNetwork ? 0 : 1;
+    const bool on = m_bUseNetwork != 0;
+    m_pAddressBox->setEnabled(on);
+    for (QAction* action : findChildren<QAction*>(QStringLiteral("33735"))) {
+        action->setCheckable(true);
+        action->setChecked(on);
+    }
+    if (QAction* button = m_pToolBar->findChild<QAction*>(QStringLiteral("33846"))) {
+        button->setChecked(on);
+    }
+    RefreshTitle();
+}
+
+// ---- menus
+// ---------------------------------------------------------------------------------------------------
+
+void CMainFrame::RebuildMenu() {
+    m_shownMenu = MenuRebuild::Build(MenuRebuild::CurrentState());
+    ApplyMenu();
+
+    for (int id : kRepeaterButtons) {
+        if (QAction* action = m_pToolBar->findChild<QAction*>(QString::number(id))) {
+            action->setVisible(m_shownMenu.showRepeaterButtons);
+        }
+    }
+    m_bUseNetwork = m_shownMenu.useNetwork ? 0 : 1;
+    OnUseNetwork();
+    if (m_shownMenu.enableAddressBox) {
+        m_pAddressBox->setEnabled(true);
+    }
+    UpdateCommandUi();
+}
+
+void CMainFrame::ApplyMenu() {
+    QMenuBar* bar = menuBar();
+    bar->clear();
+    for (QMenu* old : bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+        old->deleteLater();
+    }
+    const std::function<void(QMenu*, const std::vector<MenuRebuild::MenuNode>&)> fill =
+        [&](QMenu* menu, const std::vector<MenuRebuild::MenuNode>& nodes) {
+            for (const MenuRebuild::MenuNode& node : nodes) {
+                switch (node.kind) {
+                case MenuTable::Kind::Separator:
+                    menu->addSeparator();
+                    break;
+                case MenuTable::Kind::Popup:
+                    fill(menu->addMenu(node.caption), node.children);
+                    break;
+                case MenuTable::Kind::Item: {
+                    QAction* action = menu->addAction(node.caption);
+                    action->setObjectName(QString::number(node.id));
+                    action->setProperty("commandId", node.id);
+                    connect(action, &QAction::triggered, this, [this, id = node.id] { OnCommand(id); });
+                    break;
+                }
+                }
+            }
+        };
+    for (const MenuRebuild::MenuNode& popup : m_shownMenu.bar) {
+        QMenu* menu = new QMenu(popup.caption, bar);
+        fill(menu, popup.children);
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUi);
+        bar->addMenu(menu);
+    }
+}
+
+void CMainFrame::UpdateCommandUi() {
+    for (QAction* action : findChildren<QAction*>()) {
+        const QVariant id = action->property("commandId");
+        if (!id.isValid()) {
+            continue;
+        }
+        bool enabled = IsCommandEnabled(id.toInt());
+        if (id.toInt() == 33846) {
+            enabled = m_bUseNetwork != 0;
+        }
+        if (id.toInt() == 33733) {
+            continue; // the address box: its state belongs to the network use
+        }
+        action->setEnabled(enabled);
+    }
+}
+
+void CMainFrame::RebuildTree() {
+    // SEAM: the settings tree's content comes with the tree builder; until then the tree is empty.
+    m_pTree->clear();
+}
+
+// ---- title and panes
+// -----------------------------------------------------------------------------------------
+
+void CMainFrame::SetUsbDeviceFound(bool found) {
+    m_bUsbDeviceFound = found;
+    RefreshTitle();
+}
+
+QString CMainFrame::LinkStateText() const {
+    if (m_bUseNetwork) {
+        return LangText(m_bLinkConnected ? "netok" : "netxx");
+    }
+    if (g_strRadioModel == QLatin1String("XR410") && CBase::FileExists(AppFolderFile("IPconfig.txt"))) {
+        return m_bUsbDeviceFound ? QStringLiteral(" [Net ok]") : QStringLiteral(" [Net xx]");
+    }
+    return m_bUsbDeviceFound ? QStringLiteral(" [USB OK]") : QStringLiteral(" [USB XX]");
+}
+
+QString CMainFrame::ComposeTitle() const {
+    // The North America marker is looked for in the current directory.
+    QString title = CBase::FileExists(QStringLiteral("NAmerica.txt")) ? QStringLiteral("Vorl(NA)_")
+                                                                      : QStringLiteral("Vorl_");
+    title += QLatin1String(kAppVersionText);
+    title += QStringLiteral("(%1-%2MHz)")
+                 .arg(static_cast<long long>(g_dMinRxFreq))
+                 .arg(static_cast<long long>(g_dMaxRxFreq));
+    title += LinkStateText();
+    return title;
+}
+
+void CMainFrame::RefreshTitle() {
+    setWindowTitle(ComposeTitle());
+    m_pPanes[kPaneLink]->setText(LinkStateText());
+    UpdateFilePane();
+}
+
+void CMainFrame::UpdateFilePane() {
+    const QString file = g_strCurrentFile.isEmpty() ? CBase::GetLangText(90007_txt) : g_strCurrentFile;
+    m_pPanes[kPaneFile]->setText(CBase::GetLangText(213_txt) + QStringLiteral(": ") + file);
+}
+
+void CMainFrame::OnTimer() {
+    m_pPanes[kPaneClock]->setText(
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    UpdateFilePane();
+    if (m_bUseNetwork) {
+        m_pPanes[kPaneLink]->setText(LinkStateText());
+        RefreshTitle();
+    }
+}
+
+// ---- closing and the language switch
+// -------------------------------------------------------------------------
+
+CMainFrame::SavePromptResult CMainFrame::SavePrompt() {
+    int question = 0;
+    int caption = 0;
+    if (g_bReadNotSaved == 1) {
+        question = 202_txt;
+        caption = 90006_txt;
+    } else if (g_bDataModified) {
+        question = g_strCurrentFile.isEmpty() ? 204_txt : 203_txt;
+        caption = 90005_txt;
+    } else {
+        return SavePromptResult::NothingToSave;
+    }
+    const auto answer = ShellPrompt::Ask(this, CBase::GetLangText(question), CBase::GetLangText(caption),
+                                         ShellPrompt::Buttons::YesNo);
+    if (answer != ShellPrompt::Answer::Yes) {
+        return SavePromptResult::Declined;
+    }
+    if (m_fnFileSave) {
+        m_fnFileSave();
+    }
+    // A Save that worked clears the flag the question was about; a failed or cancelled one leaves it set.
+    const bool stillUnsaved = question == 202_txt ? g_bReadNotSaved != 0 : g_bDataModified != 0;
+    return stillUnsaved ? SavePromptResult::SaveFailed : SavePromptResult::Saved;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (m_bClosingForRestart) {
+        g_bFrameClosing = 1;
+        event->accept();
+        return;
+    }
+    OnCloseAllWindows();
+    CBase::WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), g_strCurrentFile);
+    if (SavePrompt() == SavePromptResult::SaveFailed) {
+        // The user asked to save and the save did not happen: keep the program and the work open.
+        event->ignore();
+        return;
+    }
+    const QString address = m_pAddressBox->text().trimmed();
+    CBase::WriteIniString(QStringLiteral("LOCAL_SOFT"), QStringLiteral("device_ip"),
+                          address.isEmpty() ? QStringLiteral("0.0.0.0") : address);
+    CBase::WriteIniInt(QStringLiteral("LOCAL_SOFT"), QStringLiteral("use_network"), m_bUseNetwork);
+    m_pTimer->stop();
+    g_bFrameClosing = 1;
+    event->accept();
+}
+
+void CMainFrame::SwitchLanguage(int language) {
+    if (ShellPrompt::Ask(this, CBase::GetLangText(240_txt), ShellPrompt::AppTitle(),
+                         ShellPrompt::Buttons::YesNo) != ShellPrompt::Answer::Yes) {
+        return;
+    }
+    // The restart must not lose work: pages write their data back and unsaved work is offered for saving.
+    OnCloseAllWindows();
+    if (SavePrompt() == SavePromptResult::SaveFailed) {
+        return;
+    }
+    QDir::setCurrent(g_strAppDir);
+    CBase::WriteIniInt(QStringLiteral("language"), QStringLiteral("language"), language);
+    g_bRestartOnExit = 1;
+    m_bClosingForRestart = true;
+    m_pTimer->stop();
+    close();
 }

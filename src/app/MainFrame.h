@@ -1,12 +1,26 @@
 #pragma once
 
-#include <QMainWindow>
+#include "app/MenuRebuild.h"
+#include "app/PageFactories.h"
 
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+
+class QAction;
+class QDockWidget;
+class QLabel;
+class QLineEdit;
 class QMdiArea;
+class QMdiSubWindow;
+class QTimer;
+class QToolBar;
 class QTreeWidget;
 
 // The multiple-document main window: settings pages open in the MDI area, the settings tree docks on the
-// left.
+// left; the menus, the tool bar and the settings tree send command ids to one command router.
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
@@ -15,8 +29,103 @@ public:
 
     QMdiArea* MdiArea() const { return m_pMdiArea; }
     QTreeWidget* SettingsTree() const { return m_pTree; }
+    QToolBar* ToolBar() const { return m_pToolBar; }
+
+    // The command router: runs a command of the menus, the tree or the tool bar. False when the command is
+    // unknown or not available (disabled).
+    bool OnCommand(int id);
+    bool IsCommandEnabled(int id) const;
+
+    // Opens a settings page, or brings it forward when it is open; null when the page cannot be created.
+    QMdiSubWindow* OpenPage(const QString& pageClass);
+    // The open page of a class, null when it is closed.
+    QMdiSubWindow* PageSlot(const QString& pageClass) const;
+
+    // Builds the menu bar anew for the current model, sub-type and marker files; sets the repeater tool bar
+    // buttons and the network use to match.
+    void RebuildMenu();
+    const MenuRebuild::ShownMenu& ShownMenu() const { return m_shownMenu; }
+    // Empties and refills the settings tree for the current model.
+    void RebuildTree();
+
+    // Composes the window title from the band, the marker files and the link state.
+    void RefreshTitle();
+    QString ComposeTitle() const;
+    // The texts of the status bar panes (0 file, 1 version, 2 link, 3 clock).
+    QString PaneText(int index) const;
+    // The 1-second timer's work: clock, network pane and file pane.
+    void OnTimer();
+
+    // The integer value of a key in section MODULE of module.ini.
+    static int GetModuleValue(const QString& key);
+
+    // The save prompt shared by closing, the language switch, New and Open.
+    enum class SavePromptResult { NothingToSave, Declined, Saved, SaveFailed };
+    SavePromptResult SavePrompt();
+    // Closes every page; pages write their controls back while they close.
+    void OnCloseAllWindows();
+
+    // The Save command (file commands); until it is installed Save is not available.
+    void SetFileSave(std::function<void()> save) { m_fnFileSave = std::move(save); }
+
+    // Which page classes the program can create (tests install pages of their own).
+    using PageLookup = std::function<const PageFactories::Row*(const QString& pageClass)>;
+    void SetPageLookup(PageLookup lookup) { m_pageLookup = std::move(lookup); }
+
+    // The radio disk scan's result, shown in the title (" [USB OK]").
+    void SetUsbDeviceFound(bool found);
+    // The repeater link's state, shown while the network is used.
+    void SetLinkConnected(bool connected) { m_bLinkConnected = connected; }
+    bool UseNetwork() const { return m_bUseNetwork != 0; }
+
+    // The network use switch (command 33735): toggles it and refreshes address box, buttons and title.
+    void OnUseNetwork();
+    void OnEnglishVersion() { SwitchLanguage(1); }
+    void OnChineseVersion() { SwitchLanguage(0); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void CreateToolBar();
+    void CreateStatusBar();
+    void UpdateCommandUi();
+    void UpdateFilePane();
+    void ApplyMenu();
+    void SwitchLanguage(int language);
+    void OnAppAbout();
+    void OnListWindow();
+    void OnNoCommand() {}
+    void OnAppExit() { close(); }
+    bool OpenPageCommand(int id);
+    QString LinkStateText() const;
+    const PageFactories::Row* FindPage(const QString& pageClass) const;
+
+    struct ToolCommand {
+        int id;
+        void (CMainFrame::*handler)();
+    };
+    static const ToolCommand kToolCommands[];
+    static const ToolCommand* FindToolCommand(int id);
+
     QMdiArea* m_pMdiArea = nullptr;
+    QDockWidget* m_pEditBar = nullptr;
     QTreeWidget* m_pTree = nullptr;
+    QToolBar* m_pToolBar = nullptr;
+    QLineEdit* m_pAddressBox = nullptr;
+    QLabel* m_pPanes[4] = {};
+    QTimer* m_pTimer = nullptr;
+    QHash<QString, QPointer<QMdiSubWindow>> m_pageSlots;
+    MenuRebuild::ShownMenu m_shownMenu;
+    std::function<void()> m_fnFileSave;
+    PageLookup m_pageLookup;
+    int m_bUseNetwork = 0;
+    bool m_bUsbDeviceFound = false;
+    bool m_bLinkConnected = false;
+    bool m_bClosingForRestart = false;
 };
+
+extern CMainFrame* g_pMainFrame;
+
+// 0 when the numbered texts are the Chinese set, else 1.
+int GetLanguageIndex();

@@ -1,21 +1,157 @@
 #include "app/VorlApp.h"
 
+#include "app/CodeplugOps.h"
 #include "app/MainFrame.h"
+#include "app/ShellPrompt.h"
+#include "codeplug/CodeplugGlobals.h"
+#include "codeplug/MachineData.h"
+#include "common/Base.h"
 #include "common/Globals.h"
-#include "common/UfApp.h"
+#include "common/ShellGlobals.h"
 #include "platform/CodePage.h"
 #include "platform/ProgramFolder.h"
 
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+
+#include <new>
+
+namespace {
+
+const QString kDefault = QStringLiteral("default");
+const QString kRepeaterModel = QStringLiteral("VTR2160");
+
+bool StartDetached(const QString& program, const QStringList& arguments) {
+    return QProcess::startDetached(program, arguments);
+}
+
+CVorlApp::ProcessStarter g_starter = StartDetached;
+
+} // namespace
+
 CVorlApp::CVorlApp() = default;
-CVorlApp::~CVorlApp() = default;
+
+CVorlApp::~CVorlApp() {
+    m_pMainFrame.reset();
+    if (g_pMachineData == m_pMachineData.get()) {
+        g_pMachineData = nullptr;
+    }
+}
+
+void CVorlApp::SetProcessStarter(ProcessStarter starter) {
+    g_starter = starter ? std::move(starter) : ProcessStarter(StartDetached);
+}
 
 bool CVorlApp::InitInstance() {
-    g_strAppDir = ProgramFolder::ExecutableFolder();
-    const bool english = theUf.ReadIniInt(QStringLiteral("language"), QStringLiteral("language")) == 1;
+    return InitInstance(ProgramFolder::ExecutableFolder());
+}
+
+bool CVorlApp::InitInstance(const QString& programFolder) {
+    g_strAppVersion = QLatin1String(kAppVersionText).mid(1);
+    g_nMptCurrentSystem = 0;
+    g_bSaveAsPending = 0;
+
+    try {
+        m_pMachineData = std::make_unique<CMachineData>();
+    } catch (const std::bad_alloc&) {
+        ShellPrompt::ShowMessage(nullptr, QStringLiteral("Memory is not enough!"));
+        return false;
+    }
+    g_pMachineData = m_pMachineData.get();
+
+    g_strAppDir = programFolder;
+    const bool english = CBase::ReadIniInt(QStringLiteral("language"), QStringLiteral("language")) == 1;
     g_nLangTextBase = english ? kLangBaseEnglish : kLangBaseChinese;
     CodePage::SetDefaultAnsi(CodePage::ForLanguage(!english));
 
+    ReadRadioKeys();
+    CodeplugOps::Current().checkStartupModel(g_strRadioModel, g_nRadioKind);
+
     m_pMainFrame = std::make_unique<CMainFrame>();
+    g_bFrameClosing = 0;
+    g_bDataModified = 0;
+
+    LoadLastFile();
+    m_pMainFrame->RebuildTree();
+    m_pMainFrame->RebuildMenu();
+    g_bReadNotSaved = 0;
+
+    // The restored size of the window, centred; it opens maximised.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize size = screen->size();
+        m_pMainFrame->setGeometry((size.width() - 1024) / 2, (size.height() - 740) / 2 - 12, 1024, 740);
+    }
     m_pMainFrame->showMaximized();
+    m_pMainFrame->RefreshTitle();
     return true;
+}
+
+void CVorlApp::ReadRadioKeys() {
+    g_nRadioKind = CBase::ReadIniInt(kDefault, QStringLiteral("radio_kind"));
+    if (g_nRadioKind < 0 || g_nRadioKind > 2) {
+        g_nRadioKind = 0;
+    }
+    g_strRadioModel = CBase::ReadIniString(kDefault, QStringLiteral("radio_model"));
+    g_bySubType = static_cast<uint8_t>(CBase::ReadIniInt(kDefault, QStringLiteral("radio_SubType")));
+    g_nSubTypeLow = g_bySubType & 0x0F;
+    g_nFreqNo = CBase::ReadIniInt(kDefault, QStringLiteral("radio_FreqNo"));
+    g_dMinRxFreq = CBase::ReadIniDouble(kDefault, QStringLiteral("radio_MinRxFreq"));
+    g_dMaxRxFreq = CBase::ReadIniDouble(kDefault, QStringLiteral("radio_MaxRxFreq"));
+}
+
+void CVorlApp::BuildDefaults() {
+    g_nIfFrequency = 49950000;
+    g_nIfConversionMode = 0;
+    g_bFrequencyDoubling = 0;
+    g_nDcsPolarity = 0;
+    CodeplugOps::Current().setDefaults();
+}
+
+void CVorlApp::LoadLastFile() {
+    const CodeplugOps& ops = CodeplugOps::Current();
+    const QString path = CBase::ReadIniString(QStringLiteral("file"), QStringLiteral("file_path"));
+    const bool named = !CBase::TrimText(path).isEmpty();
+    const bool repeaterFile = !path.isEmpty() && ops.isRepeaterConfig(path);
+    if (!path.isEmpty()) {
+        // The last file decides the personality: a repeater configuration or a radio codeplug.
+        if (repeaterFile) {
+            g_strRadioModel = kRepeaterModel;
+        } else if (g_strRadioModel == kRepeaterModel) {
+            g_strRadioModel = QStringLiteral("VKP2160");
+        }
+    }
+    g_strCurrentFile.clear();
+    if (g_strRadioModel == kRepeaterModel) {
+        // SEAM: the repeater configuration (load and model record) comes with the repeater support.
+        if (named && CBase::FileExists(path) && repeaterFile) {
+            g_strCurrentFile = path;
+        }
+        return;
+    }
+    if (!named || !CBase::FileExists(path) || ops.fileModelCode(path) == 0 || !ops.loadFromFile(path)) {
+        BuildDefaults();
+        return;
+    }
+    g_strCurrentFile = path;
+    const CodeplugOps::Band band = ops.loadedBand();
+    g_dMinRxFreq = band.minMHz;
+    g_dMaxRxFreq = band.maxMHz;
+    g_nSubTypeLow = band.subTypeLow;
+    g_nFreqNo = band.freqNo;
+}
+
+int CVorlApp::ExitInstance() {
+    m_pMainFrame.reset();
+    CBase::WriteIniInt(kDefault, QStringLiteral("radio_kind"), g_nRadioKind);
+    CBase::WriteIniString(kDefault, QStringLiteral("radio_model"), g_strRadioModel);
+    CBase::WriteIniInt(kDefault, QStringLiteral("radio_SubType"), g_bySubType);
+    CBase::WriteIniInt(kDefault, QStringLiteral("radio_FreqNo"), g_nFreqNo);
+    CBase::WriteIniInt(kDefault, QStringLiteral("radio_MinRxFreq"), static_cast<int>(g_dMinRxFreq));
+    CBase::WriteIniInt(kDefault, QStringLiteral("radio_MaxRxFreq"), static_cast<int>(g_dMaxRxFreq));
+    if (g_bRestartOnExit) {
+        // Started by its own absolute path, never looked up on the search path.
+        g_starter(ProgramFolder::ExecutablePath(), {});
+    }
+    return 0;
 }

@@ -1,19 +1,40 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
+#include <functional>
 #include <memory>
 
+class CMachineData;
 class CMainFrame;
 
-// The application object: start-up (program folder, language) and the main window's life.
+// The application object: start-up (settings, codeplug image, main window, last file) and exit (settings
+// written back, restart after a language switch).
 class CVorlApp {
 public:
     CVorlApp();
     ~CVorlApp();
 
-    // Reads the settings and shows the main window; false when the program cannot start.
+    // Reads the settings of the program folder, loads the last file or the model's defaults and shows the
+    // main window maximised; false when the program cannot start.
+    bool InitInstance(const QString& programFolder);
     bool InitInstance();
+    // After the main window has closed: closes it for good, writes the radio keys back and, after a
+    // language switch, starts the program again. The exit code.
+    int ExitInstance();
+
     CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
 
+    // How the program is started again (tests record it instead).
+    using ProcessStarter = std::function<bool(const QString& program, const QStringList& arguments)>;
+    static void SetProcessStarter(ProcessStarter starter);
+
 private:
+    void ReadRadioKeys();
+    void LoadLastFile();
+    static void BuildDefaults();
+
+    std::unique_ptr<CMachineData> m_pMachineData;
     std::unique_ptr<CMainFrame> m_pMainFrame;
 };

@@ -1,0 +1,12 @@
+#include "common/ShellGlobals.h"
+
+QString g_strAppVersion;
+QString g_strCurrentFile;
+uint8_t g_bReadNotSaved = 0;
+uint8_t g_bSaveAsPending = 0;
+int g_bRestartOnExit = 0;
+uint8_t g_nRxGroupListMode = 0;
+uint8_t g_nTrunkingMode = 0;
+QString g_strPasswordPrompt;
+QString g_strPasswordInput;
+uint8_t g_bPasswordAccepted = 0;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// Program-wide state of the application shell that pages, dialogs and the radio link read.
+
+extern QString g_strAppVersion;  // the version text without its leading "V" (for example 2.16)
+extern QString g_strCurrentFile; // path of the open codeplug or repeater file, "" for none
+extern uint8_t g_bReadNotSaved;  // the image was read from a radio or repeater and not saved since
+extern uint8_t g_bSaveAsPending; // the next Save asks for a file name
+extern int g_bRestartOnExit;     // the program starts again after exit (language switch)
+
+// Which lists the group-list page edits: 0 DMR receive group lists, 1 PDT clusters, 2 MPT clusters.
+extern uint8_t g_nRxGroupListMode;
+// Whose cluster list the cluster-list page edits: 1 PDT, 2 MPT.
+extern uint8_t g_nTrunkingMode;
+
+// The radio password dialog: its caption (set by the caller), what was typed and whether it ended with OK.
+extern QString g_strPasswordPrompt;
+extern QString g_strPasswordInput;
+extern uint8_t g_bPasswordAccepted;
+
+// The version text of the program ("V2.16"): title, About box and message dialog caption.
+inline constexpr char kAppVersionText[] = "V2.16";

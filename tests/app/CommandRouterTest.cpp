@@ -1,0 +1,209 @@
+// The command router: page commands open one page per class, tool commands are enabled only when built.
+#include "ShellFixture.h"
+
+#include "app/CommandTable.h"
+#include "app/MainFrame.h"
+#include "codeplug/CodeplugGlobals.h"
+#include "common/ShellGlobals.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QSet>
+
+namespace {
+
+// A page of the tests: it records its class name.
+class TestPage : public QWidget {
+public:
+    explicit TestPage(const char* cls) { setObjectName(QLatin1String(cls)); }
+};
+
+QStringList g_stored; // pages asked to store their list before being recreated
+
+template <const char* Name>
+QWidget* MakePage() {
+    return new TestPage(Name);
+}
+
+constexpr char kAudio[] = "CGenAudioFrm";
+constexpr char kRxGroup[] = "CDigitalRxGroupListFrm";
+constexpr char kButtons[] = "CKeySetButtonFrm";
+constexpr char kButtonsMobile[] = "CKeySetButtonMobileFrm";
+constexpr char kPdtNet[] = "CPdtNetFrm";
+constexpr char kPdtNetQirvan[] = "CPdtNetQirvanFrm";
+
+const PageFactories::Row kTestPages[] = {
+    {kAudio, &MakePage<kAudio>},
+    {kRxGroup, &MakePage<kRxGroup>, [](QWidget* page) { g_stored << page->objectName(); }},
+    {kButtons, &MakePage<kButtons>},
+    {kButtonsMobile, &MakePage<kButtonsMobile>},
+    {kPdtNet, &MakePage<kPdtNet>},
+    {kPdtNetQirvan, &MakePage<kPdtNetQirvan>},
+};
+
+class CommandRouterTest : public ShellFixture {
+protected:
+    void SetUp() override {
+        WriteSystemIni("[language]\nlanguage=1\n[default]\nradio_model=XM210\n");
+        frame = Start();
+        ASSERT_NE(frame, nullptr);
+        g_stored.clear();
+    }
+    void InstallTestPages() {
+        frame->SetPageLookup([](const QString& cls) -> const PageFactories::Row* {
+            for (const PageFactories::Row& row : kTestPages) {
+                if (cls == QLatin1String(row.pageClass)) {
+                    return &row;
+                }
+            }
+            return nullptr;
+        });
+    }
+    QList<QMdiSubWindow*> Windows() const { return frame->MdiArea()->subWindowList(); }
+    QString ActivePage() const {
+        QMdiSubWindow* sub = frame->MdiArea()->activeSubWindow();
+        return sub && sub->widget() ? sub->widget()->objectName() : QString();
+    }
+    QAction* MenuAction(int id) const {
+        return frame->menuBar()->findChild<QAction*>(QString::number(id), Qt::FindChildrenRecursively);
+    }
+    CMainFrame* frame = nullptr;
+};
+
+} // namespace
+
+TEST_F(CommandRouterTest, EveryPageCommandIsPresentButDisabledUntilItsPageIsBuilt) {
+    for (const CommandTable::PageCommand& page : CommandTable::PageCommands()) {
+        EXPECT_FALSE(frame->IsCommandEnabled(page.id)) << page.id;
+        EXPECT_FALSE(frame->OnCommand(page.id)) << page.id;
+    }
+    EXPECT_TRUE(Windows().isEmpty());
+    // The menu items of page commands are there, disabled.
+    QAction* audio = MenuAction(32906);
+    ASSERT_NE(audio, nullptr);
+    EXPECT_FALSE(audio->isEnabled());
+    EXPECT_EQ(audio->text(), "Audio");
+    EXPECT_EQ(CommandTable::PageCommands().size(), 134u);
+}
+
+TEST_F(CommandRouterTest, BuiltToolsAndTheEmptyCommandsAreEnabledTheOthersNot) {
+    for (int id : {57664, 57665, 32772, 32773, 32778, 57650, 32869, 32870, 32900, 33733}) {
+        EXPECT_TRUE(frame->IsCommandEnabled(id)) << id;
+    }
+    for (int id : {57600, 57601, 57603, 57604, 32889, 32775, 32776, 32895, 33968, 32777, 1420, 32781}) {
+        EXPECT_FALSE(frame->IsCommandEnabled(id)) << id;
+    }
+    EXPECT_FALSE(frame->IsCommandEnabled(12345));
+    // The empty commands do nothing.
+    for (int id : {32869, 32870, 32900, 33733}) {
+        EXPECT_TRUE(frame->OnCommand(id));
+    }
+    EXPECT_TRUE(Windows().isEmpty());
+    EXPECT_TRUE(frame->isVisible());
+    QAction* about = MenuAction(57664);
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isEnabled());
+}
+
+TEST_F(CommandRouterTest, APageCommandTriggeredTwiceGivesOneWindow) {
+    InstallTestPages();
+    QAction* audio = MenuAction(32906);
+    ASSERT_NE(audio, nullptr);
+    frame->RebuildMenu();
+    audio = MenuAction(32906);
+    ASSERT_TRUE(audio->isEnabled());
+    audio->trigger();
+    audio->trigger();
+    ASSERT_EQ(Windows().size(), 1);
+    QMdiSubWindow* first = Windows()[0];
+    EXPECT_TRUE(first->isMaximized());
+    EXPECT_EQ(frame->PageSlot(kAudio), first);
+
+    // Another page, then the first command again brings the first forward.
+    frame->OnCommand(32921);
+    EXPECT_EQ(Windows().size(), 2);
+    EXPECT_EQ(ActivePage(), kButtons);
+    frame->OnCommand(32906);
+    EXPECT_EQ(Windows().size(), 2);
+    EXPECT_EQ(ActivePage(), kAudio);
+    EXPECT_TRUE(first->isMaximized());
+
+    // Closed, the command creates it anew.
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frame->PageSlot(kAudio), nullptr);
+    frame->OnCommand(32906);
+    EXPECT_EQ(Windows().size(), 2);
+    EXPECT_NE(frame->PageSlot(kAudio), nullptr);
+}
+
+TEST_F(CommandRouterTest, VariantsByModelAndMarker) {
+    InstallTestPages();
+    struct Case {
+        const char* model;
+        const char* page;
+    };
+    for (const Case& c : {Case{"XM530", kButtonsMobile}, Case{"XM530L", kButtons}, Case{"XR410", kButtons},
+                          Case{"VLM2160", kButtonsMobile}}) {
+        g_strRadioModel = QLatin1String(c.model);
+        frame->OnCloseAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        frame->OnCommand(32921);
+        EXPECT_EQ(ActivePage(), c.page) << c.model;
+    }
+    // Qirvan.txt chooses the regional network page; without it the other opens beside it.
+    folder.AddMarker("Qirvan.txt");
+    frame->OnCommand(32992);
+    EXPECT_EQ(ActivePage(), kPdtNetQirvan);
+    folder.Remove("Qirvan.txt");
+    frame->OnCommand(32992);
+    EXPECT_EQ(ActivePage(), kPdtNet);
+    EXPECT_NE(frame->PageSlot(kPdtNetQirvan), nullptr);
+}
+
+TEST_F(CommandRouterTest, GroupListCommandsRecreateThePageInTheirMode) {
+    InstallTestPages();
+    frame->OnCommand(32930);
+    EXPECT_EQ(g_nRxGroupListMode, 0);
+    QMdiSubWindow* dmr = frame->PageSlot(kRxGroup);
+    ASSERT_NE(dmr, nullptr);
+    EXPECT_TRUE(g_stored.isEmpty());
+
+    frame->OnCommand(34010);
+    EXPECT_EQ(g_nRxGroupListMode, 2);
+    EXPECT_EQ(g_stored, QStringList{kRxGroup}); // stored its list before it was closed
+    EXPECT_EQ(Windows().size(), 1);
+    EXPECT_NE(frame->PageSlot(kRxGroup), nullptr);
+
+    // The same command again also closes and reopens.
+    QMdiSubWindow* mpt = frame->PageSlot(kRxGroup);
+    frame->OnCommand(34010);
+    EXPECT_EQ(g_stored.size(), 2);
+    EXPECT_EQ(Windows().size(), 1);
+    EXPECT_NE(frame->PageSlot(kRxGroup), mpt);
+    frame->OnCommand(33000);
+    EXPECT_EQ(g_nRxGroupListMode, 1);
+}
+
+TEST(CommandTable, EveryPageCommandOnceAndVariantClassesByRule) {
+    QSet<int> ids;
+    for (const CommandTable::PageCommand& page : CommandTable::PageCommands()) {
+        EXPECT_FALSE(ids.contains(page.id)) << page.id;
+        ids.insert(page.id);
+    }
+    const auto* dtmf = CommandTable::FindPageCommand(33019);
+    ASSERT_NE(dtmf, nullptr);
+    EXPECT_STREQ(CommandTable::ResolvePageClass(*dtmf, {"XR410", 2, false}), "CDtmfSystem5TFrm");
+    EXPECT_STREQ(CommandTable::ResolvePageClass(*dtmf, {"XR410", 0, false}), "CDtmfSystemFrm");
+    const auto* menu = CommandTable::FindPageCommand(32916);
+    EXPECT_STREQ(CommandTable::ResolvePageClass(*menu, {"NB305D", 0, false}), "CMenuQelFrm");
+    EXPECT_STREQ(CommandTable::ResolvePageClass(*menu, {"XM530", 0, false}), "CMenuFrm");
+    const auto* pdtKeys = CommandTable::FindPageCommand(32987);
+    EXPECT_STREQ(CommandTable::ResolvePageClass(*pdtKeys, {"YM520", 0, false}), "CPdtBaseKeyFrm");
+    EXPECT_STREQ(CommandTable::ResolvePageClass(*pdtKeys, {"XM560", 0, false}), "CPdtBaseMobileKeyFrm");
+    EXPECT_EQ(CommandTable::FindPageCommand(57600), nullptr);
+}
