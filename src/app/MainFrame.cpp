@@ -9,6 +9,8 @@
 #include "common/LangKeyTexts.h"
 #include "common/ModuleIni.h"
 #include "common/ShellGlobals.h"
+#include "ui/PageRegistry.h"
+#include "ui/SettingsPage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -141,6 +143,9 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
 
     m_pMdiArea = new QMdiArea(this);
     setCentralWidget(m_pMdiArea);
+    // Settings pages open through the page registry: it runs their initial update, writes them back when
+    // they are deactivated and lets pages reach each other for refreshes.
+    m_pPageRegistry = new CPageRegistry(m_pMdiArea, this);
 
     CreateToolBar();
     CreateStatusBar();
@@ -320,6 +325,12 @@ QMdiSubWindow* CMainFrame::OpenPage(const QString& pageClass) {
     QWidget* page = row && row->create ? row->create() : nullptr;
     if (!page) {
         return nullptr;
+    }
+    if (auto* settings = qobject_cast<CSettingsPage*>(page)) {
+        m_pPageRegistry->OpenPage(pageClass, [settings] { return settings; });
+        auto* frame = qobject_cast<QMdiSubWindow*>(settings->parentWidget());
+        m_pageSlots.insert(pageClass, frame);
+        return frame;
     }
     QMdiSubWindow* sub = m_pMdiArea->addSubWindow(page);
     sub->setAttribute(Qt::WA_DeleteOnClose);

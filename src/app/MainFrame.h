@@ -21,6 +21,8 @@ class QTreeWidget;
 
 // The multiple-document main window: settings pages open in the MDI area, the settings tree docks on the
 // left; the menus, the tool bar and the settings tree send command ids to one command router.
+class CPageRegistry;
+
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
@@ -109,6 +111,7 @@ private:
     static const ToolCommand* FindToolCommand(int id);
 
     QMdiArea* m_pMdiArea = nullptr;
+    CPageRegistry* m_pPageRegistry = nullptr;
     QDockWidget* m_pEditBar = nullptr;
     QTreeWidget* m_pTree = nullptr;
     QToolBar* m_pToolBar = nullptr;
