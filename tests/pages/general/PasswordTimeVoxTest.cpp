@@ -98,8 +98,11 @@ TEST(PasswordPage, MatchingEntriesAreStoredAndEmptyEnabledOnesSwitchedOff) {
     auto* page = env.Open<P>();
     TypeInto(page, P::kReadWrite, "");
     TypeInto(page, P::kReadWriteConfirm, "");
-    TypeInto(page, P::kActivation, "zz"); // box unchecked: stored, still disabled
-    W<QLineEdit>(page, P::kActivation)->setEnabled(true);
+    // The box unchecked: the text is stored all the same (typed while the box was briefly set).
+    Click(page, P::kActivationEnable);
+    TypeInto(page, P::kActivation, "zz");
+    TypeInto(page, P::kActivationConfirm, "zz");
+    Click(page, P::kActivationEnable);
     TypeInto(page, P::kPowerOn, "99");
     TypeInto(page, P::kPowerOnConfirm, "99");
     env.CloseAll();
@@ -157,6 +160,7 @@ TEST(TimePage, AlarmsAreNormalisedByThePageRules) {
     env.Byte(kTime + 0x30) = 7;
     env.Byte(kTime + 0x31) = 45;
     env.SetText(kTime + 0x33, "Wake");
+    env.Byte(kTime + 0x55) = 1;
     env.SetText(kTime + 0x5B, "ABCDEFGHIJKLMNOPQ"); // 17 characters in alarm 3's field
     auto* page = env.Open<CGenTimeFrm>();
     EXPECT_EQ(Text(page, CGenTimeFrm::kAlarms[0].hour), "15");

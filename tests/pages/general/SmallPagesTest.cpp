@@ -63,6 +63,7 @@ TEST(DisplayPage, RulesOfTheVisibleAndHiddenFields) {
     env.Byte(kBasic + 5) = 20;   // no such time: shows 30
     env.Byte(kBasic + 6) = 30;   // index 6, shows 35
     env.Byte(kBasic + 7) = 0x5A; // not touched
+    env.Byte(kBasic + 0x2C) = 0;
     env.SetText(kBasic + 8, "ABCDEFGHIJKLMNOP");
     env.SetWord(kBasic + 8 + 32, 0);
     auto* page = env.Open<CGenLcdFrm>();
@@ -147,6 +148,8 @@ TEST(ManDownPage, AStoredAngleOnTheListIsKept) {
 
 TEST(LoneWorkerAndManDown, EitherPageSeesTheOthersChanges) {
     GenPageEnv env;
+    std::memset(&env.Byte(kOther), 0, 13);
+    env.Byte(kOther + 8) = 30;
     auto* manDown = env.Open<CManDownFrm>();
     auto* lone = env.Open<CGenLoneWorkFrm>();
     Click(lone, CGenLoneWorkFrm::kBackup);
@@ -180,11 +183,12 @@ TEST(BatterySavePage, TypedDelaysAreSnappedAndOddModesShowTheFirst) {
     auto* page = env.Open<CGenSaveFrm>();
     EXPECT_EQ(W<QComboBox>(page, CGenSaveFrm::kMode)->currentIndex(), 0);
     EXPECT_EQ(Text(page, CGenSaveFrm::kDelay), "0");
+    Choose(page, CGenSaveFrm::kMode, 1);
     TypeInto(page, CGenSaveFrm::kDelay, "33");
-    EXPECT_EQ(Text(page, CGenSaveFrm::kDelay), "30");
+    EXPECT_EQ(Text(page, CGenSaveFrm::kDelay), "35"); // onto the nearest step
     env.CloseAll();
-    EXPECT_EQ(env.Byte(kMisc + 5), 0);
-    EXPECT_EQ(env.Byte(kMisc + 6), 6);
+    EXPECT_EQ(env.Byte(kMisc + 5), 1);
+    EXPECT_EQ(env.Byte(kMisc + 6), 7);
 }
 
 TEST(TemperaturePage, UncheckingStoresZero) {
