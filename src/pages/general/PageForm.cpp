@@ -119,7 +119,11 @@ CSubEdit* CPageForm::Edit(int id, int labelId) {
     edit->setObjectName(QString::number(id));
     edit->setMaximumWidth(280);
     Place(edit);
-    AddRow(label, edit);
+    if (label) {
+        AddRow(label, edit);
+    } else {
+        Grid()->addWidget(edit, Grid()->rowCount(), 1); // in line with the edits that have labels
+    }
     return edit;
 }
 
