@@ -1,15 +1,35 @@
 #include "app/CodeplugOps.h"
 
-// SEAM: the codeplug core (defaults, record-tree load, file model code, start-up model check) and the
-// repeater data are wired here when they are part of the program; until then the image keeps what it holds,
-// no file loads and every stored model is kept.
+#include "codeplug/AreaMap.h"
+#include "codeplug/CodeplugGlobals.h"
+#include "codeplug/MachineData.h"
+#include "common/UfApp.h"
+
 CodeplugOps CodeplugOps::Defaults() {
     CodeplugOps ops;
-    ops.setDefaults = [] {};
-    ops.loadFromFile = [](const QString&) { return false; };
-    ops.fileModelCode = [](const QString&) { return 0; };
-    ops.checkStartupModel = [](QString&, int) {};
-    ops.loadedBand = [] { return Band{}; };
+    ops.setDefaults = [] {
+        if (g_pMachineData) {
+            g_pMachineData->SetDefaults();
+        }
+    };
+    ops.loadFromFile = [](const QString& path) {
+        return g_pMachineData && g_pMachineData->LoadFromFile(path);
+    };
+    ops.fileModelCode = [](const QString& path) { return CUfApp::GetFileModelCode(path); };
+    ops.checkStartupModel = [](QString& model, int kind) { CUfApp::CheckStartupModel(kind, QString(model)); };
+    ops.loadedBand = [] {
+        // The band fields of the loaded image's radio information.
+        Band band;
+        if (g_pMachineData) {
+            const uint8_t* info = g_pMachineData->Data() + RADIO_INFO.offset;
+            band.minMHz = info[0x22] | info[0x23] << 8;
+            band.maxMHz = info[0x24] | info[0x25] << 8;
+            band.freqNo = info[0x26];
+            band.subTypeLow = info[0x27];
+        }
+        return band;
+    };
+    // SEAM: the repeater configuration file comes with the repeater support; until then no file is one.
     ops.isRepeaterConfig = [](const QString&) { return false; };
     return ops;
 }

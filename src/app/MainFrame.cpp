@@ -2,13 +2,14 @@
 
 #include "app/AboutDlg.h"
 #include "app/CommandTable.h"
-#include "app/ShellPrompt.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "common/Base.h"
 #include "common/Globals.h"
 #include "common/LangKeyTexts.h"
 #include "common/ModuleIni.h"
 #include "common/ShellGlobals.h"
+#include "common/UfApp.h"
+#include "common/controls/PromptService.h"
 #include "ui/PageRegistry.h"
 #include "ui/SettingsPage.h"
 
@@ -40,6 +41,9 @@ int GetLanguageIndex() {
 }
 
 namespace {
+
+// The caption of the program's plain message boxes.
+const QString kAppTitle = QStringLiteral("Vorl");
 
 constexpr int kPaneFile = 0;
 constexpr int kPaneVersion = 1;
@@ -112,7 +116,7 @@ const CMainFrame::ToolCommand CMainFrame::kToolCommands[] = {
     {57651, nullptr}, // Horizontal: handled below
     {57649, nullptr}, // Arrange: handled below
     {32778, &CMainFrame::OnCloseAllWindows},
-    {32781, nullptr}, // Help Contents
+    {32781, &CMainFrame::OnHelpContents},
     {57664, &CMainFrame::OnAppAbout},
     {32869, &CMainFrame::OnNoCommand},
     {32870, &CMainFrame::OnNoCommand},
@@ -143,9 +147,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
 
     m_pMdiArea = new QMdiArea(this);
     setCentralWidget(m_pMdiArea);
-    // Settings pages open through the page registry: it runs their initial update, writes them back when
-    // they are deactivated and lets pages reach each other for refreshes.
-    m_pPageRegistry = new CPageRegistry(m_pMdiArea, this);
+    m_pPages = new CPageRegistry(m_pMdiArea, this);
 
     CreateToolBar();
     CreateStatusBar();
@@ -248,14 +250,14 @@ int CMainFrame::GetModuleValue(const QString& key) {
 // ---- commands
 // ------------------------------------------------------------------------------------------------
 
-const PageFactories::Row* CMainFrame::FindPage(const QString& pageClass) const {
+const PageFactories::Row* CMainFrame::FindFactory(const QString& pageClass) const {
     return m_pageLookup ? m_pageLookup(pageClass) : nullptr;
 }
 
 bool CMainFrame::IsCommandEnabled(int id) const {
     if (const CommandTable::PageCommand* page = CommandTable::FindPageCommand(id)) {
         const char* cls = CommandTable::ResolvePageClass(*page, CommandTable::CurrentVariantState());
-        return FindPage(QLatin1String(cls)) != nullptr;
+        return FindFactory(QLatin1String(cls)) != nullptr;
     }
     if (id == 57650 || id == 57651 || id == 57649) {
         return true;
@@ -295,12 +297,12 @@ bool CMainFrame::OpenPageCommand(int id) {
         command.variant == CommandTable::Variant::ClusterList) {
         // The group-list and cluster-list pages show one list at a time: an open page stores its list and is
         // created anew for the mode of the command.
-        if (QMdiSubWindow* open = PageSlot(cls)) {
-            const PageFactories::Row* row = FindPage(cls);
+        if (CSettingsPage* open = FindPage(cls)) {
+            const PageFactories::Row* row = FindFactory(cls);
             if (row && row->storeBeforeRecreate) {
-                row->storeBeforeRecreate(open->widget());
+                row->storeBeforeRecreate(open);
             }
-            delete open;
+            delete open->parentWidget(); // the page's frame; the registry clears the slot
         }
         if (command.variant == CommandTable::Variant::RxGroupList) {
             g_nRxGroupListMode = static_cast<uint8_t>(command.mode);
@@ -311,43 +313,33 @@ bool CMainFrame::OpenPageCommand(int id) {
     return OpenPage(cls) != nullptr;
 }
 
-QMdiSubWindow* CMainFrame::PageSlot(const QString& pageClass) const {
-    return m_pageSlots.value(pageClass);
+CSettingsPage* CMainFrame::FindPage(const QString& pageClass) const {
+    return m_pPages->FindPage(pageClass);
 }
 
-QMdiSubWindow* CMainFrame::OpenPage(const QString& pageClass) {
-    if (QMdiSubWindow* open = PageSlot(pageClass)) {
-        open->showMaximized();
-        m_pMdiArea->setActiveSubWindow(open);
-        return open;
+CSettingsPage* CMainFrame::OpenPage(const QString& pageClass) {
+    if (CSettingsPage* open = FindPage(pageClass)) {
+        return m_pPages->OpenPage(pageClass, {});
     }
-    const PageFactories::Row* row = FindPage(pageClass);
-    QWidget* page = row && row->create ? row->create() : nullptr;
-    if (!page) {
+    const PageFactories::Row* row = FindFactory(pageClass);
+    if (!row || !row->create) {
         return nullptr;
     }
-    if (auto* settings = qobject_cast<CSettingsPage*>(page)) {
-        m_pPageRegistry->OpenPage(pageClass, [settings] { return settings; });
-        auto* frame = qobject_cast<QMdiSubWindow*>(settings->parentWidget());
-        m_pageSlots.insert(pageClass, frame);
-        return frame;
-    }
-    QMdiSubWindow* sub = m_pMdiArea->addSubWindow(page);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    m_pageSlots.insert(pageClass, sub);
-    sub->showMaximized();
-    m_pMdiArea->setActiveSubWindow(sub);
-    return sub;
+    return m_pPages->OpenPage(pageClass, row->create);
 }
 
 void CMainFrame::OnCloseAllWindows() {
     g_bFrameClosing = 0;
-    m_pMdiArea->closeAllSubWindows();
+    m_pPages->CloseAllPages();
     g_bFrameClosing = 0;
 }
 
 void CMainFrame::OnListWindow() {
     m_pEditBar->setVisible(!m_pEditBar->isVisible());
+}
+
+void CMainFrame::OnHelpContents() {
+    CUfApp::ShowHelpTopic(CBase::GetLangText(92049_txt));
 }
 
 void CMainFrame::OnAppAbout() {
@@ -511,9 +503,9 @@ CMainFrame::SavePromptResult CMainFrame::SavePrompt() {
     } else {
         return SavePromptResult::NothingToSave;
     }
-    const auto answer = ShellPrompt::Ask(this, CBase::GetLangText(question), CBase::GetLangText(caption),
-                                         ShellPrompt::Buttons::YesNo);
-    if (answer != ShellPrompt::Answer::Yes) {
+    const int answer = Prompt::MessageBox(this, CBase::GetLangText(question), CBase::GetLangText(caption),
+                                          Prompt::kYesNo, Prompt::kQuestion);
+    if (answer != Prompt::kIdYes) {
         return SavePromptResult::Declined;
     }
     if (m_fnFileSave) {
@@ -547,8 +539,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void CMainFrame::SwitchLanguage(int language) {
-    if (ShellPrompt::Ask(this, CBase::GetLangText(240_txt), ShellPrompt::AppTitle(),
-                         ShellPrompt::Buttons::YesNo) != ShellPrompt::Answer::Yes) {
+    if (Prompt::MessageBox(this, CBase::GetLangText(240_txt), kAppTitle, Prompt::kYesNo) != Prompt::kIdYes) {
         return;
     }
     // The restart must not lose work: pages write their data back and unsaved work is offered for saving.

@@ -3,12 +3,12 @@
 #include "app/MenuRebuild.h"
 #include "app/PageFactories.h"
 
-#include <QHash>
 #include <QMainWindow>
-#include <QPointer>
 
 #include <functional>
 
+class CPageRegistry;
+class CSettingsPage;
 class QAction;
 class QDockWidget;
 class QLabel;
@@ -21,8 +21,6 @@ class QTreeWidget;
 
 // The multiple-document main window: settings pages open in the MDI area, the settings tree docks on the
 // left; the menus, the tool bar and the settings tree send command ids to one command router.
-class CPageRegistry;
-
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
@@ -39,9 +37,10 @@ public:
     bool IsCommandEnabled(int id) const;
 
     // Opens a settings page, or brings it forward when it is open; null when the page cannot be created.
-    QMdiSubWindow* OpenPage(const QString& pageClass);
+    CSettingsPage* OpenPage(const QString& pageClass);
     // The open page of a class, null when it is closed.
-    QMdiSubWindow* PageSlot(const QString& pageClass) const;
+    CSettingsPage* FindPage(const QString& pageClass) const;
+    CPageRegistry* Pages() const { return m_pPages; }
 
     // Builds the menu bar anew for the current model, sub-type and marker files; sets the repeater tool bar
     // buttons and the network use to match.
@@ -96,12 +95,13 @@ private:
     void ApplyMenu();
     void SwitchLanguage(int language);
     void OnAppAbout();
+    void OnHelpContents();
     void OnListWindow();
     void OnNoCommand() {}
     void OnAppExit() { close(); }
     bool OpenPageCommand(int id);
     QString LinkStateText() const;
-    const PageFactories::Row* FindPage(const QString& pageClass) const;
+    const PageFactories::Row* FindFactory(const QString& pageClass) const;
 
     struct ToolCommand {
         int id;
@@ -111,14 +111,13 @@ private:
     static const ToolCommand* FindToolCommand(int id);
 
     QMdiArea* m_pMdiArea = nullptr;
-    CPageRegistry* m_pPageRegistry = nullptr;
     QDockWidget* m_pEditBar = nullptr;
     QTreeWidget* m_pTree = nullptr;
     QToolBar* m_pToolBar = nullptr;
     QLineEdit* m_pAddressBox = nullptr;
     QLabel* m_pPanes[4] = {};
     QTimer* m_pTimer = nullptr;
-    QHash<QString, QPointer<QMdiSubWindow>> m_pageSlots;
+    CPageRegistry* m_pPages = nullptr;
     MenuRebuild::ShownMenu m_shownMenu;
     std::function<void()> m_fnFileSave;
     PageLookup m_pageLookup;

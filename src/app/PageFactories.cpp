@@ -16,7 +16,7 @@
 #include "pages/general/GenVoxFrm.h"
 #include "pages/general/ManDownFrm.h"
 
-#include <QWidget>
+#include "ui/SettingsPage.h"
 
 #include <vector>
 
@@ -24,7 +24,7 @@ namespace PageFactories {
 namespace {
 
 template <class Page>
-QWidget* Create() {
+CSettingsPage* Create() {
     return new Page();
 }
 

@@ -2,12 +2,12 @@
 
 #include "app/CodeplugOps.h"
 #include "app/MainFrame.h"
-#include "app/ShellPrompt.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
 #include "common/Base.h"
 #include "common/Globals.h"
 #include "common/ShellGlobals.h"
+#include "common/UfApp.h"
 #include "platform/CodePage.h"
 #include "platform/ProgramFolder.h"
 
@@ -55,7 +55,7 @@ bool CVorlApp::InitInstance(const QString& programFolder) {
     try {
         m_pMachineData = std::make_unique<CMachineData>();
     } catch (const std::bad_alloc&) {
-        ShellPrompt::ShowMessage(nullptr, QStringLiteral("Memory is not enough!"));
+        CUfApp::ShowMessage(QStringLiteral("Memory is not enough!"));
         return false;
     }
     g_pMachineData = m_pMachineData.get();

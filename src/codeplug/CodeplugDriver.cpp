@@ -490,8 +490,7 @@ bool CMachineData::LoadFromFile(const QString& path) {
     const CodeplugModelGlobals saved = CodeplugModelGlobals::Capture();
     // The load fills a copy of the image: the areas a file does not carry keep their content, and a failure
     // leaves the live image untouched.
-    auto scratch = std::make_unique<CMachineData>();
-    std::memcpy(scratch->Data(), Data(), Size());
+    std::unique_ptr<CMachineData> scratch(new CMachineData(CopyImageTag{}, *this));
     if (!scratch->LoadFromRecordFile(*file)) {
         saved.Restore();
         return false;

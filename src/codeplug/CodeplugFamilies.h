@@ -24,6 +24,8 @@ class CMachineData;
 //   record, a count, length or record number out of range is a failure (false), and fails the whole load;
 // - savers create their nodes under the parent handle they are given (0 for the MPT per-system savers, which
 //   use CMachineData::m_hSystemNode) and fail when a creation or a write fails.
+// List loaders take the children of a node with RecTreeChildren (one guarded walk with a count bound), not a
+// loop of RecTreeNextSibling calls, which a corrupt file with a cyclic list could keep going for ever.
 enum class CodeplugStep : uint16_t {
     // Channels, test frequencies
     Channels,

@@ -13,6 +13,11 @@ constexpr size_t kContactCallType = 0x28;  // call-type byte of a DMR contact re
 
 CMachineData::CMachineData() : m_image(std::make_unique<uint8_t[]>(kImageSize)) {}
 
+CMachineData::CMachineData(CopyImageTag, const CMachineData& other)
+    : m_image(std::make_unique_for_overwrite<uint8_t[]>(kImageSize)) {
+    std::memcpy(m_image.get(), other.m_image.get(), kImageSize);
+}
+
 void CMachineData::SetEmbeddedMessageDefaults() {
     FillArea(EMBEDDED_MESSAGE_SETTINGS, 0xFF);
     for (size_t i = 0; i < EMBEDDED_MESSAGE_SETTINGS.Count(); ++i) {

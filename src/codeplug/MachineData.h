@@ -82,5 +82,9 @@ public:
     std::array<int32_t, areamap::kMptSystemCount> m_hSystemNode{};
 
 private:
+    struct CopyImageTag {};
+    // A new object whose image is a copy of other's (the scratch image of a load).
+    CMachineData(CopyImageTag, const CMachineData& other);
+
     std::unique_ptr<uint8_t[]> m_image;
 };

@@ -28,14 +28,12 @@ protected:
     bool saveWorks = true;
 };
 
-using ShellPrompt::Answer;
-
 } // namespace
 
 TEST_F(ClosingTest, UnchangedWorkClosesWithoutAQuestionAndStoresTheFrameKeys) {
     g_strCurrentFile = folder.FilePath("a.dat");
     EXPECT_TRUE(frame->close());
-    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_TRUE(Asked().isEmpty());
     EXPECT_EQ(SystemIniValue("file", "file_path"), g_strCurrentFile);
     EXPECT_EQ(SystemIniValue("LOCAL_SOFT", "device_ip"), "192.168.1.20");
     EXPECT_EQ(SystemIniValue("LOCAL_SOFT", "use_network"), "0"); // the rebuild switched it off for a radio
@@ -63,20 +61,19 @@ TEST_F(ClosingTest, TheQuestionDependsOnWhatIsUnsaved) {
         g_bReadNotSaved = c.readNotSaved;
         g_bDataModified = c.modified;
         g_strCurrentFile = c.hasFile ? folder.FilePath("a.dat") : QString();
-        asked.clear();
-        captions.clear();
-        Answer({Answer::No});
+        prompts.Clear();
+        Answer({Prompt::kIdNo});
         EXPECT_EQ(frame->SavePrompt(), CMainFrame::SavePromptResult::Declined);
-        ASSERT_EQ(asked.size(), 1);
-        EXPECT_EQ(asked[0].toStdString(), c.question);
-        EXPECT_EQ(captions[0].toStdString(), c.caption);
+        ASSERT_EQ(Asked().size(), 1);
+        EXPECT_EQ(Asked()[0].toStdString(), c.question);
+        EXPECT_EQ(Captions()[0].toStdString(), c.caption);
     }
     EXPECT_EQ(saves, 0);
 }
 
 TEST_F(ClosingTest, NoClosesWithoutSaving) {
     g_bDataModified = 1;
-    Answer({Answer::No});
+    Answer({Prompt::kIdNo});
     EXPECT_TRUE(frame->close());
     EXPECT_EQ(saves, 0);
     EXPECT_FALSE(frame->isVisible());
@@ -85,7 +82,7 @@ TEST_F(ClosingTest, NoClosesWithoutSaving) {
 TEST_F(ClosingTest, AFailedSaveTheUserAskedForKeepsTheProgramOpen) {
     g_bDataModified = 1;
     saveWorks = false;
-    Answer({Answer::Yes});
+    Answer({Prompt::kIdYes});
     EXPECT_FALSE(frame->close());
     EXPECT_EQ(saves, 1);
     EXPECT_TRUE(frame->isVisible());
@@ -94,7 +91,7 @@ TEST_F(ClosingTest, AFailedSaveTheUserAskedForKeepsTheProgramOpen) {
 
     // Asked again, now the save works.
     saveWorks = true;
-    Answer({Answer::Yes});
+    Answer({Prompt::kIdYes});
     EXPECT_TRUE(frame->close());
     EXPECT_EQ(saves, 2);
     EXPECT_FALSE(frame->isVisible());
@@ -103,7 +100,7 @@ TEST_F(ClosingTest, AFailedSaveTheUserAskedForKeepsTheProgramOpen) {
 TEST_F(ClosingTest, AReadThatCannotBeSavedKeepsTheProgramOpen) {
     g_bReadNotSaved = 1;
     saveWorks = false;
-    Answer({Answer::Yes});
+    Answer({Prompt::kIdYes});
     EXPECT_FALSE(frame->close());
     EXPECT_TRUE(frame->isVisible());
 }
@@ -111,7 +108,7 @@ TEST_F(ClosingTest, AReadThatCannotBeSavedKeepsTheProgramOpen) {
 TEST_F(ClosingTest, ALanguageSwitchOffersToSaveFirst) {
     g_bDataModified = 1;
     saveWorks = false;
-    Answer({Answer::Yes, Answer::Yes});
+    Answer({Prompt::kIdYes, Prompt::kIdYes});
     EXPECT_TRUE(frame->OnCommand(32773));
     // The save failed: no restart, the language stays.
     EXPECT_TRUE(frame->isVisible());
@@ -119,7 +116,7 @@ TEST_F(ClosingTest, ALanguageSwitchOffersToSaveFirst) {
     EXPECT_EQ(SystemIniValue("language", "language"), "1");
 
     saveWorks = true;
-    Answer({Answer::Yes, Answer::Yes});
+    Answer({Prompt::kIdYes, Prompt::kIdYes});
     EXPECT_TRUE(frame->OnCommand(32773));
     EXPECT_EQ(saves, 2);
     EXPECT_FALSE(frame->isVisible());
@@ -131,7 +128,7 @@ TEST_F(ClosingTest, ALanguageSwitchOffersToSaveFirst) {
 
 TEST_F(ClosingTest, ALanguageSwitchWithDeclinedSaveRestartsWithoutSaving) {
     g_bDataModified = 1;
-    Answer({Answer::Yes, Answer::No});
+    Answer({Prompt::kIdYes, Prompt::kIdNo});
     EXPECT_TRUE(frame->OnCommand(32773));
     EXPECT_EQ(saves, 0);
     EXPECT_FALSE(frame->isVisible());

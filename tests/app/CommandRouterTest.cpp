@@ -6,6 +6,7 @@
 #include "app/PageFactories.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "common/ShellGlobals.h"
+#include "ui/SettingsPage.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -18,15 +19,18 @@
 namespace {
 
 // A page of the tests: it records its class name.
-class TestPage : public QWidget {
+class TestPage : public CSettingsPage {
 public:
-    explicit TestPage(const char* cls) { setObjectName(QLatin1String(cls)); }
+    explicit TestPage(const char* cls) : CSettingsPage(0, 0) { setObjectName(QLatin1String(cls)); }
 };
+
+int g_created = 0; // pages created
 
 QStringList g_stored; // pages asked to store their list before being recreated
 
 template <const char* Name>
-QWidget* MakePage() {
+CSettingsPage* MakePage() {
+    ++g_created;
     return new TestPage(Name);
 }
 
@@ -39,7 +43,7 @@ constexpr char kPdtNetQirvan[] = "CPdtNetQirvanFrm";
 
 const PageFactories::Row kTestPages[] = {
     {kAudio, &MakePage<kAudio>},
-    {kRxGroup, &MakePage<kRxGroup>, [](QWidget* page) { g_stored << page->objectName(); }},
+    {kRxGroup, &MakePage<kRxGroup>, [](CSettingsPage* page) { g_stored << page->objectName(); }},
     {kButtons, &MakePage<kButtons>},
     {kButtonsMobile, &MakePage<kButtonsMobile>},
     {kPdtNet, &MakePage<kPdtNet>},
@@ -121,10 +125,10 @@ TEST_F(CommandRouterTest, GeneralPageCommandsOpenTheirSettingsPages) {
 }
 
 TEST_F(CommandRouterTest, BuiltToolsAndTheEmptyCommandsAreEnabledTheOthersNot) {
-    for (int id : {57664, 57665, 32772, 32773, 32778, 57650, 32869, 32870, 32900, 33733}) {
+    for (int id : {57664, 57665, 32772, 32773, 32778, 32781, 57650, 32869, 32870, 32900, 33733}) {
         EXPECT_TRUE(frame->IsCommandEnabled(id)) << id;
     }
-    for (int id : {57600, 57601, 57603, 57604, 32889, 32775, 32776, 32895, 33968, 32777, 1420, 32781}) {
+    for (int id : {57600, 57601, 57603, 57604, 32889, 32775, 32776, 32895, 33968, 32777, 1420}) {
         EXPECT_FALSE(frame->IsCommandEnabled(id)) << id;
     }
     EXPECT_FALSE(frame->IsCommandEnabled(12345));
@@ -151,7 +155,7 @@ TEST_F(CommandRouterTest, APageCommandTriggeredTwiceGivesOneWindow) {
     ASSERT_EQ(Windows().size(), 1);
     QMdiSubWindow* first = Windows()[0];
     EXPECT_TRUE(first->isMaximized());
-    EXPECT_EQ(frame->PageSlot(kAudio), first);
+    EXPECT_EQ(frame->FindPage(kAudio), first->widget());
 
     // Another page, then the first command again brings the first forward.
     frame->OnCommand(32921);
@@ -165,10 +169,10 @@ TEST_F(CommandRouterTest, APageCommandTriggeredTwiceGivesOneWindow) {
     // Closed, the command creates it anew.
     first->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(frame->PageSlot(kAudio), nullptr);
+    EXPECT_EQ(frame->FindPage(kAudio), nullptr);
     frame->OnCommand(32906);
     EXPECT_EQ(Windows().size(), 2);
-    EXPECT_NE(frame->PageSlot(kAudio), nullptr);
+    EXPECT_NE(frame->FindPage(kAudio), nullptr);
 }
 
 TEST_F(CommandRouterTest, VariantsByModelAndMarker) {
@@ -192,29 +196,29 @@ TEST_F(CommandRouterTest, VariantsByModelAndMarker) {
     folder.Remove("Qirvan.txt");
     frame->OnCommand(32992);
     EXPECT_EQ(ActivePage(), kPdtNet);
-    EXPECT_NE(frame->PageSlot(kPdtNetQirvan), nullptr);
+    EXPECT_NE(frame->FindPage(kPdtNetQirvan), nullptr);
 }
 
 TEST_F(CommandRouterTest, GroupListCommandsRecreateThePageInTheirMode) {
     InstallTestPages();
     frame->OnCommand(32930);
     EXPECT_EQ(g_nRxGroupListMode, 0);
-    QMdiSubWindow* dmr = frame->PageSlot(kRxGroup);
-    ASSERT_NE(dmr, nullptr);
+    ASSERT_NE(frame->FindPage(kRxGroup), nullptr);
+    const int created = g_created;
     EXPECT_TRUE(g_stored.isEmpty());
 
     frame->OnCommand(34010);
     EXPECT_EQ(g_nRxGroupListMode, 2);
     EXPECT_EQ(g_stored, QStringList{kRxGroup}); // stored its list before it was closed
     EXPECT_EQ(Windows().size(), 1);
-    EXPECT_NE(frame->PageSlot(kRxGroup), nullptr);
+    EXPECT_NE(frame->FindPage(kRxGroup), nullptr);
+    EXPECT_EQ(g_created, created + 1);
 
     // The same command again also closes and reopens.
-    QMdiSubWindow* mpt = frame->PageSlot(kRxGroup);
     frame->OnCommand(34010);
     EXPECT_EQ(g_stored.size(), 2);
     EXPECT_EQ(Windows().size(), 1);
-    EXPECT_NE(frame->PageSlot(kRxGroup), mpt);
+    EXPECT_EQ(g_created, created + 2);
     frame->OnCommand(33000);
     EXPECT_EQ(g_nRxGroupListMode, 1);
 }

@@ -5,18 +5,6 @@
 #include "platform/ProfileFile.h"
 
 ShellFixture::ShellFixture() {
-    ShellPrompt::SetHandler([this](const QString& text, const QString& caption,
-                                   ShellPrompt::Buttons buttons) {
-        asked << text;
-        captions << caption;
-        if (m_answers.empty()) {
-            ADD_FAILURE() << "unexpected message box: " << text.toStdString();
-            return buttons == ShellPrompt::Buttons::Ok ? ShellPrompt::Answer::Ok : ShellPrompt::Answer::No;
-        }
-        const ShellPrompt::Answer answer = m_answers.front();
-        m_answers.pop_front();
-        return answer;
-    });
     ops.setDefaults = [this] { ++defaultsBuilt; };
     ops.loadFromFile = [this](const QString& path) {
         loaded << path;
@@ -39,12 +27,10 @@ ShellFixture::ShellFixture() {
 ShellFixture::~ShellFixture() {
     app.reset();
     CodeplugOps::Current() = saved;
-    ShellPrompt::SetHandler({});
     CVorlApp::SetProcessStarter({});
     g_bDataModified = 0;
     g_bReadNotSaved = 0;
     g_bRestartOnExit = 0;
-    EXPECT_TRUE(m_answers.empty()) << m_answers.size() << " scripted answers were not asked for";
 }
 
 CMainFrame* ShellFixture::Start() {
@@ -57,4 +43,12 @@ CMainFrame* ShellFixture::Start() {
 
 QString ShellFixture::SystemIniValue(const QString& section, const QString& key) const {
     return ProfileFile::ReadString(folder.FilePath("system.ini"), section, key);
+}
+
+QStringList ShellFixture::Captions() const {
+    QStringList out;
+    for (const Prompt::MessageRequest& r : prompts.Messages()) {
+        out << r.caption;
+    }
+    return out;
 }

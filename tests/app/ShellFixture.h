@@ -1,14 +1,13 @@
 #pragma once
 
 #include "app/CodeplugOps.h"
-#include "app/ShellPrompt.h"
 #include "app/VorlApp.h"
 #include "support/TempProgramFolder.h"
+#include "support/widgets/ScriptedPrompts.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <memory>
 
 // A program folder, scripted message boxes, a scripted codeplug and a recorded restart for shell tests.
@@ -22,21 +21,22 @@ protected:
     void WriteSystemIni(const QString& text) const { folder.WriteText("system.ini", text); }
     QString SystemIniValue(const QString& section, const QString& key) const;
 
-    // The answers the next message boxes get, in order; a box without a scripted answer fails the test.
-    void Answer(std::initializer_list<ShellPrompt::Answer> answers) {
-        m_answers.insert(m_answers.end(), answers);
+    // The answers the next message boxes get, in order.
+    void Answer(std::initializer_list<int> answers) {
+        for (int a : answers) {
+            prompts.AnswerMessage(a);
+        }
     }
+    // The texts and captions of the message boxes shown.
+    QStringList Asked() const { return prompts.MessageTexts(); }
+    QStringList Captions() const;
 
     TempProgramFolder folder;
+    ScriptedPrompts prompts;
     CodeplugOps saved = CodeplugOps::Current();
     CodeplugOps& ops = CodeplugOps::Current();
     std::unique_ptr<CVorlApp> app;
-    QStringList asked;    // the texts of the message boxes shown
-    QStringList captions; // and their captions
     int defaultsBuilt = 0;
     QStringList loaded;
     QStringList restarts; // programs started again
-
-private:
-    std::deque<ShellPrompt::Answer> m_answers;
 };

@@ -4,6 +4,7 @@
 
 #include "app/MainFrame.h"
 #include "codeplug/CodeplugGlobals.h"
+#include "codeplug/MachineData.h"
 #include "common/Globals.h"
 #include "common/ShellGlobals.h"
 #include "platform/ProgramFolder.h"
@@ -205,16 +206,16 @@ TEST_F(StartupTest, ALanguageSwitchRestartsByTheProgramsAbsolutePath) {
     WriteSystemIni("[language]\nlanguage=0\n[default]\nradio_model=XR410\n");
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
-    Answer({ShellPrompt::Answer::No});
+    Answer({Prompt::kIdNo});
     EXPECT_TRUE(frame->OnCommand(32772));
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(SystemIniValue("language", "language"), "0");
 
-    Answer({ShellPrompt::Answer::Yes});
+    Answer({Prompt::kIdYes});
     EXPECT_TRUE(frame->OnCommand(32772));
     EXPECT_FALSE(frame->isVisible());
     EXPECT_EQ(SystemIniValue("language", "language"), "1");
-    EXPECT_EQ(asked.last(), QStringLiteral("切换语言需要重新启动程序，是否继续？"));
+    EXPECT_EQ(Asked().last(), QStringLiteral("切换语言需要重新启动程序，是否继续？"));
     app->ExitInstance();
     ASSERT_EQ(restarts.size(), 1);
     EXPECT_TRUE(QFileInfo(restarts[0]).isAbsolute());
@@ -284,4 +285,42 @@ TEST_F(StartupTest, TheRepeaterButtonsOfTheToolBarFollowTheModel) {
         EXPECT_FALSE(frame->ToolBar()->findChild<QAction*>("33972")->isEnabled());
         app.reset();
     }
+}
+
+// With the codeplug's own operations.
+TEST_F(StartupTest, RealCodeplugWithoutSystemIniBuildsXr410Defaults) {
+    ops = CodeplugOps::Defaults();
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(g_strRadioModel, "XR410");
+    EXPECT_EQ(g_nFreqNo, 1);
+    EXPECT_EQ(g_strCurrentFile, "");
+    EXPECT_EQ(frame->windowTitle(), "Vorl_V2.16(400-470MHz) [USB XX]");
+    EXPECT_TRUE(folder.Exists("system.ini")); // the model check cleared [file] file_path
+    EXPECT_EQ(SystemIniValue("file", "file_path"), "");
+    app->ExitInstance();
+    EXPECT_EQ(SystemIniValue("default", "radio_model"), "XR410");
+    EXPECT_EQ(SystemIniValue("default", "radio_MinRxFreq"), "400");
+    EXPECT_EQ(SystemIniValue("default", "radio_MaxRxFreq"), "470");
+}
+
+TEST_F(StartupTest, RealCodeplugLoadsTheLastFileAndKeepsItsBand) {
+    ops = CodeplugOps::Defaults();
+    // A codeplug saved for the XR620 in the 136-174 MHz band.
+    WriteSystemIni("[default]\nradio_kind=0\nradio_model=XR620\nradio_SubType=0\nradio_FreqNo=0\n"
+                   "radio_MinRxFreq=136\nradio_MaxRxFreq=174\n");
+    ASSERT_NE(Start(), nullptr);
+    const QString saved = folder.FilePath("xr620.dat");
+    ASSERT_TRUE(g_pMachineData->SaveToFile(saved));
+    app.reset();
+
+    WriteSystemIni("[default]\nradio_kind=0\nradio_model=XR410\nradio_MinRxFreq=400\nradio_MaxRxFreq=470\n"
+                   "[file]\nfile_path=" +
+                   saved + "\n");
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(g_strCurrentFile, saved);
+    EXPECT_EQ(g_strRadioModel, "XR620");
+    EXPECT_EQ(frame->windowTitle(), "Vorl_V2.16(136-174MHz) [USB XX]");
+    EXPECT_EQ(frame->PaneText(0), QStringLiteral("参数文件: ") + saved);
 }

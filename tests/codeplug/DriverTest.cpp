@@ -390,3 +390,24 @@ TEST_F(DriverTest, CopyMptSystemMovesTheThirteenBlocks) {
     data.CopyMptSystem(6, true);                         // no seventh system
     EXPECT_EQ(data.Area(MPT_KEY_SETTINGS)[0], 0xA0);
 }
+
+TEST_F(DriverTest, ACurrentMptSystemBeyondTheSixIsTakenAsTheFirst) {
+    CodeplugModelScope model("NB305D", 20, 4);
+    const QString path = WriteBytes("t.dat", SaveDefaults());
+    // The multi-system loader names system 9.
+    const CodeplugFamilyOps old =
+        ReplaceCodeplugFamily(CodeplugStep::MptMultiSystem, {nullptr,
+                                                             [](CMachineData&, RECFILE) {
+                                                                 g_nMptCurrentSystem = 9;
+                                                                 return true;
+                                                             },
+                                                             nullptr});
+    CMachineData other;
+    other.FillArea(MPT_KEY_SETTINGS, 0x00);
+    other.Data()[MPT_SYSTEM_KEY_STORE.Record(0)] = 0x77;
+    const bool loaded = other.LoadFromFile(path);
+    ReplaceCodeplugFamily(CodeplugStep::MptMultiSystem, old);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(g_nMptCurrentSystem, 0);
+    EXPECT_EQ(other.Area(MPT_KEY_SETTINGS)[0], 0x77); // system 0's store went into the working areas
+}

@@ -1,0 +1,93 @@
+// Saving and loading the largest default codeplug: a trunking model with all six MPT systems, and the
+// record-tree store on a file of that many nodes.
+#include "codeplug/CodeplugGlobals.h"
+#include "codeplug/MachineData.h"
+#include "codeplug/RecordTree.h"
+#include "common/Globals.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// The largest default codeplug: NB305D (trunking with any sub-type), MDC set, six MPT systems enabled.
+std::unique_ptr<CMachineData> LargestDefaults() {
+    g_strAppDir = QDir::tempPath() + QStringLiteral("/vorl-bench-no-markers");
+    g_strRadioModel = QStringLiteral("NB305D");
+    g_bySubType = 20;
+    g_nSubTypeLow = 4;
+    g_nFreqNo = 1;
+    g_dMinRxFreq = 400.0;
+    g_dMaxRxFreq = 470.0;
+    auto image = std::make_unique<CMachineData>();
+    image->SetDefaults();
+    uint8_t* enabled = image->Area(MPT_MULTI_SYSTEM_SETTINGS) + 192;
+    for (int i = 0; i < 6; ++i) {
+        enabled[i] = 1;
+    }
+    return image;
+}
+
+void BM_SaveLargestCodeplug(benchmark::State& state) {
+    auto image = LargestDefaults();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("largest.dat");
+    for (auto _ : state) {
+        if (!image->SaveToFile(path)) {
+            state.SkipWithError("save failed");
+            break;
+        }
+    }
+    state.counters["file_bytes"] = static_cast<double>(QFileInfo(path).size());
+}
+BENCHMARK(BM_SaveLargestCodeplug)->Unit(benchmark::kMillisecond);
+
+void BM_LoadLargestCodeplug(benchmark::State& state) {
+    auto image = LargestDefaults();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("largest.dat");
+    if (!image->SaveToFile(path)) {
+        state.SkipWithError("save failed");
+        return;
+    }
+    for (auto _ : state) {
+        if (!image->LoadFromFile(path)) {
+            state.SkipWithError("load failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_LoadLargestCodeplug)->Unit(benchmark::kMillisecond);
+
+// The store alone: a parent with 6 x 512 children of 68 bytes (the MPT contact nodes of six systems), each
+// appended, written, then found again by path and walked.
+void BM_StoreAppendWriteAndWalk(benchmark::State& state) {
+    const int children = static_cast<int>(state.range(0));
+    std::vector<uint8_t> record(68, 0xA5);
+    for (auto _ : state) {
+        CRecFile file;
+        const int32_t root = RecTreeCreateNode(&file, 0, kRecTreeKindChild, 0, 4, 35);
+        const int32_t parent = RecTreeCreateNode(&file, root, kRecTreeKindChild, 3, 0, 512);
+        for (int i = 1; i <= children; ++i) {
+            const int32_t node =
+                RecTreeCreateNode(&file, parent, kRecTreeKindChild, static_cast<uint16_t>(i), 68, 0);
+            RecTreeWriteData(&file, node, record.data(), 68);
+        }
+        int found = 0;
+        for (int32_t n = RecTreeFirstChild(&file, RecTreeFindPath(&file, "/3"), RECTREE_WANT_DATA); n != 0;
+             n = RecTreeNextSibling(&file, n, RECTREE_WANT_DATA)) {
+            ++found;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_StoreAppendWriteAndWalk)->Arg(3072)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
