@@ -44,6 +44,19 @@ void BM_SaveLargestCodeplug(benchmark::State& state) {
         }
     }
     state.counters["file_bytes"] = static_cast<double>(QFileInfo(path).size());
+    // The trunking codeplug measured: the PDT tree and one node per enabled MPT system.
+    const std::unique_ptr<CRecFile> file = CRecFile::OpenExisting(path);
+    int systems = 0;
+    for (const char* node : {"/21", "/25", "/26", "/27", "/28", "/29"}) {
+        systems += file != nullptr && RecTreeFindPath(file.get(), node) != 0 ? 1 : 0;
+    }
+    state.counters["mpt_system_nodes"] = systems;
+    state.counters["pdt_contact_nodes"] =
+        file == nullptr
+            ? 0.0
+            : static_cast<double>(
+                  RecTreeChildren(file.get(), RecTreeFindPath(file.get(), "/20/5/1"), RECTREE_WANT_ANY, 2048)
+                      .size());
 }
 BENCHMARK(BM_SaveLargestCodeplug)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,8 @@
 
 #include "app/AboutDlg.h"
 #include "app/CommandTable.h"
+#include "app/MsgDlg.h"
+#include "app/PasInputDlg.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "common/Base.h"
 #include "common/Globals.h"
@@ -10,6 +12,9 @@
 #include "common/ShellGlobals.h"
 #include "common/UfApp.h"
 #include "common/controls/PromptService.h"
+#include "link/dialogs/LinkDialogServices.h"
+#include "link/dialogs/RWDlg.h"
+#include "link/dialogs/RadioModelDlg.h"
 #include "ui/PageRegistry.h"
 #include "ui/SettingsPage.h"
 
@@ -87,9 +92,9 @@ const CMainFrame::ToolCommand CMainFrame::kToolCommands[] = {
     {32977, nullptr}, // Template Copy
     {32978, nullptr}, // Template Paste
     {57665, &CMainFrame::OnAppExit},
-    {32889, nullptr}, // Radio Model
-    {32775, nullptr}, // Read
-    {32776, nullptr}, // Write
+    {32889, &CMainFrame::OnRadioModel},
+    {32775, &CMainFrame::OnReadRadio},
+    {32776, &CMainFrame::OnWriteRadio},
     {32895, nullptr}, // Firmware Download
     {33847, nullptr}, // Language Download
     {33848, nullptr}, // Power On Image Download
@@ -169,7 +174,46 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     m_pAddressBox->setText(CBase::ReadIniString(QStringLiteral("LOCAL_SOFT"), QStringLiteral("device_ip")));
     m_bUseNetwork = CBase::ReadIniInt(QStringLiteral("LOCAL_SOFT"), QStringLiteral("use_network"));
     m_pageLookup = [](const QString& pageClass) { return PageFactories::Find(pageClass); };
+    InstallLinkServices();
     RefreshTitle();
+}
+
+void CMainFrame::InstallLinkServices() {
+    LinkDialogServices& services = LinkDialogServices::Current();
+    services.askPassword = [](QWidget* parent, const QString& prompt, QString* password) {
+        g_strPasswordPrompt = prompt;
+        CPasInputDlg dlg(parent);
+        dlg.exec();
+        *password = g_strPasswordInput;
+        g_strPasswordInput.clear();
+        return g_bPasswordAccepted != 0;
+    };
+    services.showResult = [](QWidget* parent, const QString& text) {
+        CMsgDlg dlg(parent);
+        dlg.m_strMessage = text;
+        dlg.exec();
+    };
+    services.closeAllPages = [this] { OnCloseAllWindows(); };
+    services.rebuildForModel = [this] {
+        RefreshTitle();
+        RebuildTree();
+        RebuildMenu();
+    };
+}
+
+void CMainFrame::OnReadRadio() {
+    CRWDlg dlg(this, false);
+    dlg.exec();
+}
+
+void CMainFrame::OnWriteRadio() {
+    CRWDlg dlg(this, true);
+    dlg.exec();
+}
+
+void CMainFrame::OnRadioModel() {
+    CRadioModelDlg dlg(this);
+    dlg.exec();
 }
 
 CMainFrame::~CMainFrame() {

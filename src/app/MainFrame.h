@@ -98,6 +98,10 @@ private:
     void OnHelpContents();
     void OnListWindow();
     void OnNoCommand() {}
+    void OnReadRadio();
+    void OnWriteRadio();
+    void OnRadioModel();
+    void InstallLinkServices();
     void OnAppExit() { close(); }
     bool OpenPageCommand(int id);
     QString LinkStateText() const;

@@ -1,5 +1,7 @@
 #include "app/PageFactories.h"
 
+#include "codeplug/exchange/DdaTemplateFrm.h"
+#include "link/dialogs/RadioInfoFrm.h"
 #include "pages/general/GenAudioFrm.h"
 #include "pages/general/GenChanFrm.h"
 #include "pages/general/GenKeyLockFrm.h"
@@ -15,7 +17,6 @@
 #include "pages/general/GenVibrateFrm.h"
 #include "pages/general/GenVoxFrm.h"
 #include "pages/general/ManDownFrm.h"
-
 #include "ui/SettingsPage.h"
 
 #include <vector>
@@ -30,6 +31,8 @@ CSettingsPage* Create() {
 
 // One row per page class: {"CGenAudioFrm", &Create<CGenAudioFrm>}.
 const std::vector<Row> kPages = {
+    {"CDdaTemplateFrm", &Create<CDdaTemplateFrm>},
+    {"CRadioInfoFrm", &Create<CRadioInfoFrm>},
     {"CGenAudioFrm", &Create<CGenAudioFrm>},
     {"CGenChanFrm", &Create<CGenChanFrm>},
     {"CGenKeyLockFrm", &Create<CGenKeyLockFrm>},

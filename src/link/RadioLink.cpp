@@ -55,6 +55,10 @@ void SetLinkSleepFunction(LinkSleepFunction function) {
     g_sleep.store(function ? function : &RealSleep);
 }
 
+void LinkPause(int milliseconds) {
+    g_sleep.load()(milliseconds);
+}
+
 bool OpenRadioDisk(const QString& path) {
     CloseRadioDisk();
     g_hUsbDisk = OpenRadioDevice(path);

@@ -67,3 +67,5 @@ int ReceiveRadioMessageOnHandle(RadioDevice* handle, uint16_t* command, uint16_t
 // sleep.
 using LinkSleepFunction = void (*)(int milliseconds);
 void SetLinkSleepFunction(LinkSleepFunction function);
+// A pause the radio needs between steps of an exchange, through the same sleep function.
+void LinkPause(int milliseconds);

@@ -84,13 +84,16 @@ protected:
 TEST_F(CommandRouterTest, EveryPageCommandIsPresentButDisabledUntilItsPageIsBuilt) {
     const CommandTable::VariantState state = CommandTable::CurrentVariantState();
     for (const CommandTable::PageCommand& page : CommandTable::PageCommands()) {
-        const bool built = PageFactories::Find(QLatin1String(CommandTable::ResolvePageClass(page, state)));
-        EXPECT_EQ(frame->IsCommandEnabled(page.id), built) << page.id;
-        if (!built) {
-            EXPECT_FALSE(frame->OnCommand(page.id)) << page.id;
+        if (PageFactories::Find(CommandTable::ResolvePageClass(page, state))) {
+            EXPECT_TRUE(frame->IsCommandEnabled(page.id)) << page.id;
+            continue; // built pages are opened by the tests of their own
         }
+        EXPECT_FALSE(frame->IsCommandEnabled(page.id)) << page.id;
+        EXPECT_FALSE(frame->OnCommand(page.id)) << page.id;
     }
     EXPECT_TRUE(Windows().isEmpty());
+    EXPECT_TRUE(frame->OnCommand(32782));
+    EXPECT_NE(frame->FindPage(QStringLiteral("CRadioInfoFrm")), nullptr);
     // The menu items of page commands are there, enabled once their page is built.
     QAction* audio = MenuAction(32906);
     ASSERT_NE(audio, nullptr);
@@ -125,10 +128,11 @@ TEST_F(CommandRouterTest, GeneralPageCommandsOpenTheirSettingsPages) {
 }
 
 TEST_F(CommandRouterTest, BuiltToolsAndTheEmptyCommandsAreEnabledTheOthersNot) {
-    for (int id : {57664, 57665, 32772, 32773, 32778, 32781, 57650, 32869, 32870, 32900, 33733}) {
+    for (int id :
+         {57664, 57665, 32772, 32773, 32778, 32781, 57650, 32869, 32870, 32900, 33733, 32889, 32775, 32776}) {
         EXPECT_TRUE(frame->IsCommandEnabled(id)) << id;
     }
-    for (int id : {57600, 57601, 57603, 57604, 32889, 32775, 32776, 32895, 33968, 32777, 1420}) {
+    for (int id : {57600, 57601, 57603, 57604, 32895, 33968, 32777, 1420}) {
         EXPECT_FALSE(frame->IsCommandEnabled(id)) << id;
     }
     EXPECT_FALSE(frame->IsCommandEnabled(12345));

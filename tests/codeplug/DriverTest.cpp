@@ -6,6 +6,7 @@
 #include "support/CodeplugModelScope.h"
 #include "support/NodeList.h"
 #include "support/TempProgramFolder.h"
+#include "support/WithoutFamilies.h"
 
 #include <QFile>
 
@@ -46,6 +47,7 @@ const auto kHead = {Expected{"/", 0, 4, 35}, Expected{"/1", 1, 256, 0}, Expected
 
 class DriverTest : public ::testing::Test {
 protected:
+    WithoutFamilies driverOnly; // the drivers' own nodes, whatever families are registered
     TempProgramFolder folder;
     std::unique_ptr<CMachineData> image = std::make_unique<CMachineData>();
 
@@ -69,36 +71,10 @@ std::vector<ListedNode> Concat(std::initializer_list<std::vector<ListedNode>> pa
     return all;
 }
 
-// Takes the area families out for the life of a test (all but the reserved nodes /16 and /22 and the
-// embedded messages), so that a file holds the driver's own nodes only.
-class WithoutFamilies {
-public:
-    WithoutFamilies() {
-        for (size_t i = 0; i < m_saved.size(); ++i) {
-            const auto step = static_cast<CodeplugStep>(i);
-            m_saved[i] = GetCodeplugFamily(step);
-            if (step != CodeplugStep::ReservedNode16 && step != CodeplugStep::ReservedNode22 &&
-                step != CodeplugStep::EmbeddedMessages) {
-                ReplaceCodeplugFamily(step, {});
-            }
-        }
-    }
-    ~WithoutFamilies() {
-        for (size_t i = 0; i < m_saved.size(); ++i) {
-            ReplaceCodeplugFamily(static_cast<CodeplugStep>(i), m_saved[i]);
-        }
-    }
-    WithoutFamilies(const WithoutFamilies&) = delete;
-    WithoutFamilies& operator=(const WithoutFamilies&) = delete;
-
-private:
-    std::array<CodeplugFamilyOps, static_cast<size_t>(CodeplugStep::Count)> m_saved{};
-};
-
 } // namespace
 
 TEST_F(DriverTest, DefaultFileOfAnMdcSetModelHasTheDocumentedNodes) {
-    WithoutFamilies driverNodesOnly;
+    WithoutFamilies driversOnly;
     CodeplugModelScope model("XR410", 4, 4);
     const std::vector<ListedNode> expected = Concat({
         ToNodes(kHead),
@@ -132,7 +108,7 @@ TEST_F(DriverTest, DefaultFileOfAnMdcSetModelHasTheDocumentedNodes) {
 }
 
 TEST_F(DriverTest, DefaultFileOfTheFiveToneSetHasNodeSixInPlaceOfTheMdcGroups) {
-    WithoutFamilies driverNodesOnly;
+    WithoutFamilies driversOnly;
     CodeplugModelScope model("XM530", 2, 2);
     const std::vector<ListedNode> expected = Concat({
         ToNodes(kHead),
@@ -154,7 +130,7 @@ TEST_F(DriverTest, DefaultFileOfTheFiveToneSetHasNodeSixInPlaceOfTheMdcGroups) {
 }
 
 TEST_F(DriverTest, TrunkingFileHasThePdtTreeAndOneNodePerEnabledMptSystem) {
-    WithoutFamilies driverNodesOnly;
+    WithoutFamilies driversOnly;
     CodeplugModelScope model("NB305D", 4, 4);
     image->SetDefaults();
     // Systems 0 and 1 enabled.

@@ -7,6 +7,7 @@
 #include "support/CodeplugModelScope.h"
 #include "support/NodeList.h"
 #include "support/TempProgramFolder.h"
+#include "support/WithoutFamilies.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,7 @@ std::vector<uint8_t> Record(const char16_t* model, uint8_t subType, const char16
 
 class RadioInfoTest : public ::testing::Test {
 protected:
+    WithoutFamilies driverOnly; // the drivers' own nodes, whatever families are registered
     TempProgramFolder folder;
     CodeplugModelScope model{"XR410", 4, 4};
     std::unique_ptr<CMachineData> image = std::make_unique<CMachineData>();
@@ -251,6 +253,7 @@ TEST_F(RadioInfoTest, ShortNodeOneFailsTheLoad) {
 }
 
 TEST_F(RadioInfoTest, OrderListsByVersion) {
+    WithoutFamilies listsOnly; // the family loaders check and rebuild the lists they keep
     // Without /23: accepted below version 169, refused from it on.
     EXPECT_TRUE(Load(BuildFile(Record(u"XR410", 4, u"V1.68"), false)));
     EXPECT_FALSE(Load(BuildFile(Record(u"XR410", 4, u"V1.69"), false)));

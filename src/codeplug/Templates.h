@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class CMachineData;
+
+// Templates (.tat): the channel-related part of a codeplug, carried from one codeplug to another whatever the
+// radio model: channels, zones, scan lists and the DMR lists channels refer to (contacts, receive group
+// lists, quick texts, status messages), with the band and data version they were written with.
+
+// Writes a template of the image. False when the file cannot be written (an existing file is left whole).
+bool SaveTemplate(CMachineData& data, const QString& path);
+
+// Pastes a template into the image, replacing exactly its areas (and the band fields, the version text and
+// the band and data-version globals). The paste is built on a copy of the image: on failure the image and the
+// globals are as they were. A file that is not a template sets *messageText to the text the caller shows
+// (0 for every other failure).
+bool LoadTemplate(CMachineData& data, const QString& path, int* messageText = nullptr);

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+
+class CMachineData;
+class CTextTable;
+
+// The CSV exchange file: the channels, zones, scan lists, DMR contacts, RX group lists, quick texts and
+// status messages of a codeplug as a UTF-16LE table (byte-order mark FF FE, TAB after every cell, CR LF after
+// every line). The export writes it from the image; the import reads it back, replacing those lists.
+
+// The version of the file being imported: the digits of its version text ("V2.16" gives 216). The channel
+// import reads the newer channel cells only from files of a high enough version.
+extern int g_nCsvVersion;
+
+// ---- Export: each part of the file as text, read from the image only ----
+QString ExportCsvHeader(const CMachineData& data);
+QString ExportCsvChannels(const CMachineData& data);
+QString ExportCsvZones(const CMachineData& data);
+QString ExportCsvScanLists(const CMachineData& data);
+QString ExportCsvContacts(const CMachineData& data);
+QString ExportCsvRxGroupLists(const CMachineData& data);
+QString ExportCsvQuickTexts(const CMachineData& data);
+QString ExportCsvStatusMessages(const CMachineData& data);
+// The text followed by CR LF.
+QString CsvLine(const QString& text);
+// The whole file's text, every part in file order and the final empty line.
+QString ExportCsv(const CMachineData& data);
+// Writes the whole file (through a temporary file renamed over the target, so an existing file stays whole
+// when the write fails). 0 on success, else the number of the language text that reports the failure.
+int ExportCsvFile(const CMachineData& data, const QString& path);
+
+// ---- Import ----
+// Header cells of the loaded table (data.m_csvTable): model name, lower and upper band limit, band number.
+QString GetCsvModel(const CMachineData& data);
+QString GetCsvMinFreq(const CMachineData& data);
+QString GetCsvMaxFreq(const CMachineData& data);
+QString GetCsvBand(const CMachineData& data);
+// Sets g_nCsvVersion from the header's version text; false (g_nCsvVersion unchanged) when that text holds no
+// "." or no number.
+bool ParseCsvVersion(const CMachineData& data);
+
+// The section readers: each replaces its lists in data with the cells of table, and is false when a count, a
+// number or a cell of its section is bad (data is then partly changed: run them on a scratch image).
+bool ImportCsvChannels(CMachineData& data, const CTextTable& table);
+bool ImportCsvZones(CMachineData& data, const CTextTable& table);
+bool ImportCsvScanLists(CMachineData& data, const CTextTable& table);
+bool ImportCsvContacts(CMachineData& data, const CTextTable& table);
+bool ImportCsvRxGroupLists(CMachineData& data, const CTextTable& table);
+bool ImportCsvQuickTexts(CMachineData& data, const CTextTable& table);
+bool ImportCsvStatusMessages(CMachineData& data, const CTextTable& table);
+// All seven readers in file order on a scratch copy of data, from data.m_csvTable; data takes the result
+// only when all of them succeeded. False leaves data as it was.
+bool ImportCsv(CMachineData& data);
+
+// The whole import of a loaded table (data.m_csvTable): model, band and version checks, then the sections.
+// Nothing changes unless everything is valid; then the lists, the band limits of the radio information and
+// the band globals are taken over and the codeplug is marked modified. 0 on success, else the number of the
+// language text that reports the failure: 250 for a file of no known model (also an unreadable file), 80018
+// for a file of another band, 245 for a bad version or a bad section.
+int ImportCsvTable(CMachineData& data);
+// Loads the file into data.m_csvTable and imports it (ImportCsvTable).
+int ImportCsvFile(CMachineData& data, const QString& path);
