@@ -64,6 +64,7 @@ TEST(DisplayPage, RulesOfTheVisibleAndHiddenFields) {
     env.Byte(kBasic + 6) = 30;   // index 6, shows 35
     env.Byte(kBasic + 7) = 0x5A; // not touched
     env.Byte(kBasic + 0x2C) = 0;
+    g_nRadioLanguage = 5; // not on the hidden two-item language list: never replaced by this page
     env.SetText(kBasic + 8, "ABCDEFGHIJKLMNOP");
     env.SetWord(kBasic + 8 + 32, 0);
     auto* page = env.Open<CGenLcdFrm>();
@@ -84,6 +85,7 @@ TEST(DisplayPage, RulesOfTheVisibleAndHiddenFields) {
     EXPECT_EQ(env.Word(kBasic + 8 + 30), unsigned('P'));
     EXPECT_EQ(env.Word(kBasic + 8 + 32), 0u);
     EXPECT_EQ(env.Byte(kBasic + 0x2C), 1);
+    EXPECT_EQ(g_nRadioLanguage, 5);
 }
 
 TEST(LoneWorkerPage, ResponseTimeIsCorrectedWhenTheUserLeavesIt) {
