@@ -15,6 +15,7 @@ CodeplugOps CodeplugOps::Defaults() {
     ops.loadFromFile = [](const QString& path) {
         return g_pMachineData && g_pMachineData->LoadFromFile(path);
     };
+    ops.saveToFile = [](const QString& path) { return g_pMachineData && g_pMachineData->SaveToFile(path); };
     ops.fileModelCode = [](const QString& path) { return CUfApp::GetFileModelCode(path); };
     ops.checkStartupModel = [](QString& model, int kind) { CUfApp::CheckStartupModel(kind, QString(model)); };
     ops.loadedBand = [] {

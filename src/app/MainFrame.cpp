@@ -2,6 +2,9 @@
 
 #include "app/AboutDlg.h"
 #include "app/CommandTable.h"
+#include "app/MsgDlg.h"
+#include "app/PasInputDlg.h"
+#include "app/TreeRebuild.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "common/Base.h"
 #include "common/Globals.h"
@@ -10,6 +13,9 @@
 #include "common/ShellGlobals.h"
 #include "common/UfApp.h"
 #include "common/controls/PromptService.h"
+#include "link/dialogs/LinkDialogServices.h"
+#include "link/dialogs/RWDlg.h"
+#include "link/dialogs/RadioModelDlg.h"
 #include "ui/PageRegistry.h"
 #include "ui/SettingsPage.h"
 
@@ -20,11 +26,13 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMutexLocker>
 #include <QRegularExpressionValidator>
 #include <QStatusBar>
 #include <QStyle>
@@ -73,23 +81,28 @@ const ToolButton kToolButtons[] = {
 // The tool bar buttons the menu rebuild shows for the repeater and the networked XR410 only.
 constexpr int kRepeaterButtons[] = {33846, 33733, 33972, 33973, 33974};
 
+DiskScanRoots& UsbScanRoots() {
+    static DiskScanRoots roots;
+    return roots;
+}
+
 } // namespace
 
 // The commands the frame handles itself; a row without a handler is a command whose dialog is not part of
 // the program yet: it stays in the menus, disabled.
 const CMainFrame::ToolCommand CMainFrame::kToolCommands[] = {
-    {57600, nullptr}, // New
-    {57601, nullptr}, // Open
-    {57603, nullptr}, // Save: see SetFileSave
-    {57604, nullptr}, // Save As
-    {32975, nullptr}, // Import
-    {32976, nullptr}, // Export
-    {32977, nullptr}, // Template Copy
-    {32978, nullptr}, // Template Paste
+    {57600, &CMainFrame::OnFileNew},
+    {57601, &CMainFrame::OnFileOpen},
+    {57603, &CMainFrame::OnFileSave},
+    {57604, &CMainFrame::OnFileSaveAs},
+    {32975, &CMainFrame::OnImportCsv},
+    {32976, &CMainFrame::OnExportCsv},
+    {32977, &CMainFrame::OnTemplateCopy},
+    {32978, &CMainFrame::OnTemplatePaste},
     {57665, &CMainFrame::OnAppExit},
-    {32889, nullptr}, // Radio Model
-    {32775, nullptr}, // Read
-    {32776, nullptr}, // Write
+    {32889, &CMainFrame::OnRadioModel},
+    {32775, &CMainFrame::OnReadRadio},
+    {32776, &CMainFrame::OnWriteRadio},
     {32895, nullptr}, // Firmware Download
     {33847, nullptr}, // Language Download
     {33848, nullptr}, // Power On Image Download
@@ -157,6 +170,8 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     m_pEditBar->setFeatures(QDockWidget::DockWidgetMovable);
     m_pTree = new QTreeWidget(m_pEditBar);
     m_pTree->header()->hide();
+    m_pTree->setObjectName(QStringLiteral("2001"));
+    connect(m_pTree, &QTreeWidget::itemPressed, this, &CMainFrame::OnTreeItemPressed);
     m_pEditBar->setWidget(m_pTree);
     addDockWidget(Qt::LeftDockWidgetArea, m_pEditBar);
     resizeDocks({m_pEditBar}, {210}, Qt::Horizontal);
@@ -169,10 +184,61 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     m_pAddressBox->setText(CBase::ReadIniString(QStringLiteral("LOCAL_SOFT"), QStringLiteral("device_ip")));
     m_bUseNetwork = CBase::ReadIniInt(QStringLiteral("LOCAL_SOFT"), QStringLiteral("use_network"));
     m_pageLookup = [](const QString& pageClass) { return PageFactories::Find(pageClass); };
+    m_fnFileSave = [this] { OnFileSave(); };
+    m_fnModelDialog = [this] {
+        CRadioModelDlg dlg(this);
+        return dlg.exec() == QDialog::Accepted;
+    };
+    InstallLinkServices();
     RefreshTitle();
+
+    // The radio disk scan runs on its own thread and tells the frame through its event queue.
+    m_pUsbWatch = std::make_unique<CUsbWatch>(UsbScanRoots(), [this] {
+        QMetaObject::invokeMethod(this, &CMainFrame::OnUsbListChanged, Qt::QueuedConnection);
+    });
+    m_pUsbWatch->Start();
+}
+
+void CMainFrame::InstallLinkServices() {
+    LinkDialogServices& services = LinkDialogServices::Current();
+    services.askPassword = [](QWidget* parent, const QString& prompt, QString* password) {
+        g_strPasswordPrompt = prompt;
+        CPasInputDlg dlg(parent);
+        dlg.exec();
+        *password = g_strPasswordInput;
+        g_strPasswordInput.clear();
+        return g_bPasswordAccepted != 0;
+    };
+    services.showResult = [](QWidget* parent, const QString& text) {
+        CMsgDlg dlg(parent);
+        dlg.m_strMessage = text;
+        dlg.exec();
+    };
+    services.closeAllPages = [this] { OnCloseAllWindows(); };
+    services.rebuildForModel = [this] {
+        RefreshTitle();
+        RebuildTree();
+        RebuildMenu();
+    };
+}
+
+void CMainFrame::OnReadRadio() {
+    CRWDlg dlg(this, false);
+    dlg.exec();
+}
+
+void CMainFrame::OnWriteRadio() {
+    CRWDlg dlg(this, true);
+    dlg.exec();
+}
+
+void CMainFrame::OnRadioModel() {
+    CRadioModelDlg dlg(this);
+    dlg.exec();
 }
 
 CMainFrame::~CMainFrame() {
+    m_pUsbWatch.reset(); // stopped before the frame it reports to goes
     g_bFrameClosing = 1;
     // Pages are destroyed while the frame closes: none writes its controls back.
     delete m_pMdiArea;
@@ -261,6 +327,23 @@ bool CMainFrame::IsCommandEnabled(int id) const {
     }
     if (id == 57650 || id == 57651 || id == 57649) {
         return true;
+    }
+    switch (id) {
+    case 57600:
+        return static_cast<bool>(m_fnModelDialog);
+    case 57603:
+    case 57604:
+    case 32975:
+    case 32976:
+    case 32977:
+    case 32978:
+        // The repeater configuration's file and exchange commands come with the repeater support.
+        if (IsRepeaterModel()) {
+            return false;
+        }
+        break;
+    default:
+        break;
     }
     const ToolCommand* tool = FindToolCommand(id);
     return tool && tool->handler;
@@ -433,12 +516,61 @@ void CMainFrame::UpdateCommandUi() {
 }
 
 void CMainFrame::RebuildTree() {
-    // SEAM: the settings tree's content comes with the tree builder; until then the tree is empty.
     m_pTree->clear();
+    m_pTree->setIconSize(QSize(20, 20));
+    m_pTree->setFont(font());
+    m_shownTree = TreeRebuild::Build(TreeRebuild::CurrentState());
+    const std::function<void(QTreeWidgetItem*, const TreeRebuild::TreeNode&)> fill =
+        [&](QTreeWidgetItem* item, const TreeRebuild::TreeNode& node) {
+            item->setText(0, node.caption);
+            item->setData(0, kTreeCommandRole, node.command);
+            if (!node.picture.isEmpty()) {
+                // A missing or unreadable picture shows none.
+                item->setIcon(0, QIcon(g_strAppDir + QStringLiteral("/pic/") + node.picture));
+            }
+            const int command = TreeTable::PressCommand(node.command, TreeRebuild::CurrentState());
+            if (command != 0 && !IsCommandEnabled(command)) {
+                // A page that is not part of the program yet: shown, greyed, and a press opens nothing.
+                item->setForeground(0, palette().brush(QPalette::Disabled, QPalette::Text));
+            }
+            for (const TreeRebuild::TreeNode& child : node.children) {
+                fill(new QTreeWidgetItem(item), child);
+            }
+        };
+    for (const TreeRebuild::TreeNode& root : m_shownTree.roots) {
+        auto* item = new QTreeWidgetItem(m_pTree);
+        fill(item, root);
+        m_pTree->setCurrentItem(item);
+        item->setExpanded(true);
+    }
+}
+
+void CMainFrame::OnTreeItemPressed(QTreeWidgetItem* item) {
+    if (!item) {
+        return;
+    }
+    const int command =
+        TreeTable::PressCommand(item->data(0, kTreeCommandRole).toInt(), TreeRebuild::CurrentState());
+    if (command != 0) {
+        OnCommand(command);
+    }
 }
 
 // ---- title and panes
 // -----------------------------------------------------------------------------------------
+
+void CMainFrame::SetUsbScanRoots(const DiskScanRoots& roots) {
+    UsbScanRoots() = roots;
+}
+
+void CMainFrame::OnUsbListChanged() {
+    bool found = false;
+    {
+        QMutexLocker lock(&g_csDeviceList);
+        found = g_bUsbDeviceFound != 0;
+    }
+    SetUsbDeviceFound(found);
+}
 
 void CMainFrame::SetUsbDeviceFound(bool found) {
     m_bUsbDeviceFound = found;

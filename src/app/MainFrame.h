@@ -2,10 +2,13 @@
 
 #include "app/MenuRebuild.h"
 #include "app/PageFactories.h"
+#include "app/TreeRebuild.h"
+#include "platform/UsbWatch.h"
 
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 
 class CPageRegistry;
 class CSettingsPage;
@@ -18,6 +21,7 @@ class QMdiSubWindow;
 class QTimer;
 class QToolBar;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 // The multiple-document main window: settings pages open in the MDI area, the settings tree docks on the
 // left; the menus, the tool bar and the settings tree send command ids to one command router.
@@ -48,6 +52,11 @@ public:
     const MenuRebuild::ShownMenu& ShownMenu() const { return m_shownMenu; }
     // Empties and refills the settings tree for the current model.
     void RebuildTree();
+    const TreeRebuild::ShownTree& ShownTree() const { return m_shownTree; }
+    // The command of a tree item (TreeTable::kToneContacts for the tone contacts) is kept in this role.
+    static constexpr int kTreeCommandRole = Qt::UserRole + 1;
+    // A press on a tree item sends its command to the command router.
+    void OnTreeItemPressed(QTreeWidgetItem* item);
 
     // Composes the window title from the band, the marker files and the link state.
     void RefreshTitle();
@@ -66,8 +75,21 @@ public:
     // Closes every page; pages write their controls back while they close.
     void OnCloseAllWindows();
 
-    // The Save command (file commands); until it is installed Save is not available.
+    // What the save prompt runs for Yes: the Save command unless a test installs another.
     void SetFileSave(std::function<void()> save) { m_fnFileSave = std::move(save); }
+    // The model dialog New runs (true when the user confirmed a model); without one New is not available.
+    void SetModelDialog(std::function<bool()> dialog) { m_fnModelDialog = std::move(dialog); }
+
+    // File commands.
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFileSave();
+    void OnFileSaveAs();
+    void OnTemplateCopy();
+    void OnTemplatePaste();
+    void OnImportCsv();
+    void OnExportCsv();
+    static bool IsRepeaterModel();
 
     // Which page classes the program can create (tests install pages of their own).
     using PageLookup = std::function<const PageFactories::Row*(const QString& pageClass)>;
@@ -75,6 +97,11 @@ public:
 
     // The radio disk scan's result, shown in the title (" [USB OK]").
     void SetUsbDeviceFound(bool found);
+    // The scan told the frame that the radios changed: the title follows the shared radio-disk list.
+    void OnUsbListChanged();
+    // Where the radio disk scans of frames created from now on look (tests use fake trees).
+    static void SetUsbScanRoots(const DiskScanRoots& roots);
+    CUsbWatch* UsbWatch() const { return m_pUsbWatch.get(); }
     // The repeater link's state, shown while the network is used.
     void SetLinkConnected(bool connected) { m_bLinkConnected = connected; }
     bool UseNetwork() const { return m_bUseNetwork != 0; }
@@ -98,6 +125,10 @@ private:
     void OnHelpContents();
     void OnListWindow();
     void OnNoCommand() {}
+    void OnReadRadio();
+    void OnWriteRadio();
+    void OnRadioModel();
+    void InstallLinkServices();
     void OnAppExit() { close(); }
     bool OpenPageCommand(int id);
     QString LinkStateText() const;
@@ -119,7 +150,10 @@ private:
     QTimer* m_pTimer = nullptr;
     CPageRegistry* m_pPages = nullptr;
     MenuRebuild::ShownMenu m_shownMenu;
+    TreeRebuild::ShownTree m_shownTree;
     std::function<void()> m_fnFileSave;
+    std::function<bool()> m_fnModelDialog;
+    std::unique_ptr<CUsbWatch> m_pUsbWatch;
     PageLookup m_pageLookup;
     int m_bUseNetwork = 0;
     bool m_bUsbDeviceFound = false;

@@ -10,3 +10,5 @@ uint8_t g_nTrunkingMode = 0;
 QString g_strPasswordPrompt;
 QString g_strPasswordInput;
 uint8_t g_bPasswordAccepted = 0;
+uint8_t g_bNewFromMenu = 0;
+QString g_strChannelFreqText = QStringLiteral("0.000000");

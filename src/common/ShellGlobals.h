@@ -22,5 +22,10 @@ extern QString g_strPasswordPrompt;
 extern QString g_strPasswordInput;
 extern uint8_t g_bPasswordAccepted;
 
+// Set while File New runs the model dialog: the dialog then always resets the image.
+extern uint8_t g_bNewFromMenu;
+// The frequency text the channel dialogs remember between runs; a model change resets it.
+extern QString g_strChannelFreqText;
+
 // The version text of the program ("V2.16"): title, About box and message dialog caption.
 inline constexpr char kAppVersionText[] = "V2.16";

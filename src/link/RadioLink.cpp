@@ -1,5 +1,7 @@
 #include "link/RadioLink.h"
 
+#include "common/Globals.h"
+
 #include <chrono>
 #include <thread>
 
@@ -55,10 +57,18 @@ void SetLinkSleepFunction(LinkSleepFunction function) {
     g_sleep.store(function ? function : &RealSleep);
 }
 
+void LinkPause(int milliseconds) {
+    g_sleep.load()(milliseconds);
+}
+
 bool OpenRadioDisk(const QString& path) {
     CloseRadioDisk();
     g_hUsbDisk = OpenRadioDevice(path);
     return g_hUsbDisk != nullptr;
+}
+
+int RadioOpenRefusedText() {
+    return LastRadioOpenRefused() ? 80900_txt : 0;
 }
 
 void CloseRadioDisk() {

@@ -35,6 +35,9 @@ inline constexpr int g_nRetryDelay = 5;
 
 // Closes the radio disk handle if open and opens the device at path; false when it cannot be opened.
 bool OpenRadioDisk(const QString& path);
+// After OpenRadioDisk failed: the language text that tells the user how to get access when the system refused
+// it (the udev rule), else 0.
+int RadioOpenRefusedText();
 void CloseRadioDisk();
 
 int RawWrite(const uint8_t* buffer, uint32_t length);
@@ -67,3 +70,5 @@ int ReceiveRadioMessageOnHandle(RadioDevice* handle, uint16_t* command, uint16_t
 // sleep.
 using LinkSleepFunction = void (*)(int milliseconds);
 void SetLinkSleepFunction(LinkSleepFunction function);
+// A pause the radio needs between steps of an exchange, through the same sleep function.
+void LinkPause(int milliseconds);

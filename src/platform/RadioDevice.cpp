@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <mutex>
 #include <sys/stat.h>
 
@@ -22,7 +23,14 @@ bool IsSocket(const QString& path) {
 
 } // namespace
 
+thread_local bool t_openRefused = false;
+
+bool LastRadioOpenRefused() {
+    return t_openRefused;
+}
+
 std::unique_ptr<RadioDevice> OpenRadioDevice(const QString& path) {
+    t_openRefused = false;
     RadioDeviceOpener opener;
     {
         std::lock_guard lock(g_openerLock);
@@ -34,7 +42,10 @@ std::unique_ptr<RadioDevice> OpenRadioDevice(const QString& path) {
     if (IsSocket(path)) {
         return RadioSocketDevice::Connect(path);
     }
-    return ScsiPassThroughDevice::Open(path);
+    errno = 0;
+    auto device = ScsiPassThroughDevice::Open(path);
+    t_openRefused = !device && (errno == EACCES || errno == EPERM);
+    return device;
 }
 
 void SetRadioDeviceOpener(RadioDeviceOpener opener) {

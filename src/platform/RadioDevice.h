@@ -35,6 +35,10 @@ inline constexpr uint8_t kScsiRadioRead = 0x98;
 // gets a socket client, anything else is taken as an SG_IO node (/dev/sgN). Null when it cannot be opened.
 std::unique_ptr<RadioDevice> OpenRadioDevice(const QString& path);
 
+// Whether the last OpenRadioDevice on this thread failed because the system refused this user access to the
+// device node (the radio is there, the udev rule that grants access is missing).
+bool LastRadioOpenRefused();
+
 // Replaces how OpenRadioDevice opens paths (tests attach the radio simulator this way); an empty function
 // restores the real opener.
 using RadioDeviceOpener = std::function<std::unique_ptr<RadioDevice>(const QString& path)>;

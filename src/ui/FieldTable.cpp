@@ -77,6 +77,23 @@ void WriteText(const FieldRow& row, const QString& text) {
 
 } // namespace
 
+// A line edit cuts a text longer than its limit: the limit grows so that what was loaded is saved unchanged.
+void SetTextFitting(QLineEdit* edit, const QString& text) {
+    if (text.size() > edit->maxLength()) {
+        edit->setMaxLength(static_cast<int>(text.size()));
+    }
+    edit->setText(text);
+}
+
+long long StoredNumber(const FieldRow& row, const QString& text) {
+    const double scaled = StdConvert::TextToDouble(text) * row.factor;
+    if (row.truncate) {
+        // Cut toward zero; the small margin keeps a product such as 0.3 x 10 = 2.9999... at 3.
+        return static_cast<long long>(std::trunc(scaled + (scaled < 0 ? -1e-9 : 1e-9))) + row.bias;
+    }
+    return std::llround(scaled) + row.bias;
+}
+
 long long ReadField(size_t offset, int width, bool isSigned) {
     if (width < 1 || width > 4 || !InImage(offset, static_cast<size_t>(width))) {
         return 0;
@@ -194,12 +211,12 @@ void Load(QWidget* page, const FieldTable& rows) {
             break;
         case FieldKind::Number:
             if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-                edit->setText(ShownNumber(row, stored));
+                SetTextFitting(edit, ShownNumber(row, stored));
             }
             break;
         case FieldKind::Text:
             if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-                edit->setText(ReadText(row));
+                SetTextFitting(edit, ReadText(row));
             }
             break;
         }
@@ -215,37 +232,38 @@ void Save(QWidget* page, const FieldTable& rows) {
         auto* combo = qobject_cast<QComboBox*>(control);
         switch (row.kind) {
         case FieldKind::Check:
-            if (auto* box = qobject_cast<QAbstractButton*>(control)) {
+            // A box that still shows the stored state keeps its byte (a stored 2 stays 2).
+            if (auto* box = qobject_cast<QAbstractButton*>(control);
+                box && box->isChecked() != (ReadField(row.offset, row.width, false) != 0)) {
                 WriteField(row.offset, row.width, box->isChecked() ? 1 : 0);
             }
             break;
         case FieldKind::Index:
-            if (combo) {
+            if (combo && combo->currentIndex() >= 0) {
                 WriteField(row.offset, row.width, combo->currentIndex());
             }
             break;
         case FieldKind::IndexPlus1:
-            if (combo) {
+            if (combo && combo->currentIndex() >= 0) {
                 WriteField(row.offset, row.width, combo->currentIndex() + 1);
             }
             break;
         case FieldKind::ValueItem:
             if (combo) {
                 const int index = combo->currentIndex();
-                WriteField(row.offset, row.width,
-                           index >= 0 && static_cast<size_t>(index) < row.values.size() ? row.values[index]
-                                                                                        : -1);
+                if (index >= 0 && static_cast<size_t>(index) < row.values.size()) {
+                    WriteField(row.offset, row.width, row.values[index]);
+                }
             }
             break;
         case FieldKind::ItemData:
-            if (combo) {
+            if (combo && combo->currentIndex() >= 0) {
                 WriteField(row.offset, row.width, CUfApp::GetComboItemData(combo));
             }
             break;
         case FieldKind::Number:
             if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-                const double shown = StdConvert::TextToDouble(edit->text());
-                WriteField(row.offset, row.width, std::llround(shown * row.factor) + row.bias);
+                WriteField(row.offset, row.width, StoredNumber(row, edit->text()));
             }
             break;
         case FieldKind::Text:

@@ -1,15 +1,21 @@
 #pragma once
 
+#include <QString>
+
 #include <cstddef>
 #include <vector>
 
+class QLineEdit;
 class QWidget;
 
 // Pages built from field tables: a page describes its image bytes once, as rows, and this library sets up,
 // loads and saves the controls. The page's own code keeps only its irregular rules.
+//
+// A combo box left without a selection (its stored value has no item) writes nothing back, so a value the
+// page cannot show passes through it unchanged; an edit grows its length limit to hold the text it loads.
 enum class FieldKind {
-    Check,      // check box: 1 set, 0 clear (any other value shows set)
-    Index,      // combo box: the selection index (no selection stores -1 cut to the width: 0xFF, 0xFFFF)
+    Check,      // check box: 1 set, 0 clear (any other value shows set, and is kept while the box stays set)
+    Index,      // combo box: the selection index (a combo without a selection keeps the stored value)
     IndexPlus1, // combo box: the selection index + 1 (stored 0 shows no selection, or item 0 with
                 // zeroLoadsFirst)
     Number,     // edit (with its spin): stored = shown x factor + bias (levels + 42, tenths, ms / 100 ...)
@@ -30,6 +36,7 @@ struct FieldRow {
     double factor = 1; // Number: stored = shown x factor + bias
     int bias = 0;
     bool isSigned = false;       // Number: the stored field is signed
+    bool truncate = false;       // Number: shown x factor is cut toward zero (else rounded to the nearest)
     std::vector<int> values;     // ValueItem: the stored value of each item, in item order
     int defaultItem = 0;         // ValueItem: the item shown for any other stored value
     bool zeroLoadsFirst = false; // IndexPlus1: a stored 0 shows item 0
@@ -46,6 +53,12 @@ namespace FieldBinding {
 void Init(QWidget* page, const FieldTable& rows);
 void Load(QWidget* page, const FieldTable& rows);
 void Save(QWidget* page, const FieldTable& rows);
+
+// Sets an edit's text; the edit's length limit grows when the text is longer, so nothing is cut off.
+void SetTextFitting(QLineEdit* edit, const QString& text);
+
+// The stored value of a number row for the text of its edit.
+long long StoredNumber(const FieldRow& row, const QString& text);
 
 // Little-endian field access of the image (nothing happens outside it).
 long long ReadField(size_t offset, int width, bool isSigned);

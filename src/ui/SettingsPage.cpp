@@ -24,12 +24,30 @@ size_t ClippedLength(const CSettingsPage::Range& r) {
     return std::min(r.length, CMachineData::Size() - r.offset);
 }
 
+// Validates on focus loss an edit the user worked in (typed, pasted, clicked or pressed a key in it); an edit
+// that only held the focus the window gave it keeps its text, so opening and closing a page changes nothing.
 class SpinValidator : public QObject {
 public:
     SpinValidator(QLineEdit* edit, CSubSpin* spin, int mode) : QObject(edit), m_pSpin(spin), m_nMode(mode) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusOut && m_pSpin) {
-            CUfApp::ValidateEditBySpin(static_cast<QLineEdit*>(watched), m_pSpin, m_nMode);
+        auto* edit = static_cast<QLineEdit*>(watched);
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            m_bTouched = false;
+            break;
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+            m_bTouched = true;
+            break;
+        case QEvent::FocusOut:
+            if (m_pSpin && (m_bTouched || edit->isModified())) {
+                CUfApp::ValidateEditBySpin(edit, m_pSpin, m_nMode);
+                edit->setModified(false);
+            }
+            m_bTouched = false;
+            break;
+        default:
+            break;
         }
         return false;
     }
@@ -37,6 +55,7 @@ public:
 private:
     CSubSpin* m_pSpin;
     int m_nMode;
+    bool m_bTouched = false;
 };
 
 } // namespace

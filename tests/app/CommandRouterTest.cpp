@@ -92,19 +92,47 @@ TEST_F(CommandRouterTest, EveryPageCommandIsPresentButDisabledUntilItsPageIsBuil
         EXPECT_FALSE(frame->OnCommand(page.id)) << page.id;
     }
     EXPECT_TRUE(Windows().isEmpty());
-    // The menu items of page commands are there, disabled.
+    EXPECT_TRUE(frame->OnCommand(32782));
+    EXPECT_NE(frame->FindPage(QStringLiteral("CRadioInfoFrm")), nullptr);
+    // The menu items of page commands are there, enabled once their page is built.
     QAction* audio = MenuAction(32906);
     ASSERT_NE(audio, nullptr);
-    EXPECT_FALSE(audio->isEnabled());
+    EXPECT_TRUE(audio->isEnabled());
     EXPECT_EQ(audio->text(), "Audio");
     EXPECT_EQ(CommandTable::PageCommands().size(), 134u);
 }
 
+// The general settings pages: each command opens its settings page (one per class), which loads from the
+// image and writes back when it closes.
+TEST_F(CommandRouterTest, GeneralPageCommandsOpenTheirSettingsPages) {
+    const std::pair<int, const char*> pages[] = {
+        {32906, "CGenAudioFrm"},    {32967, "CGenChanFrm"},    {32914, "CGenKeyLockFrm"},
+        {32911, "CGenLanguageFrm"}, {32909, "CGenLcdFrm"},     {32968, "CGenLoneWorkFrm"},
+        {32924, "CManDownFrm"},     {32912, "CGenMicFrm"},     {33969, "CGenMiscellaneousFrm"},
+        {33038, "CGenPasswordFrm"}, {32915, "CGenSaveFrm"},    {33967, "CGenTemperatureProtectionFrm"},
+        {32910, "CGenTimeFrm"},     {32908, "CGenVibrateFrm"}, {32913, "CGenVoxFrm"},
+    };
+    for (const auto& [id, cls] : pages) {
+        ASSERT_TRUE(frame->OnCommand(id)) << id;
+        QMdiSubWindow* sub = frame->MdiArea()->activeSubWindow();
+        ASSERT_NE(sub, nullptr) << id;
+        EXPECT_EQ(QLatin1String(sub->widget()->metaObject()->className()), QLatin1String(cls)) << id;
+        EXPECT_FALSE(sub->windowTitle().isEmpty()) << id;
+    }
+    EXPECT_EQ(Windows().size(), 15);
+    ASSERT_TRUE(frame->OnCommand(32906)); // brought forward, no second page
+    EXPECT_EQ(Windows().size(), 15);
+    frame->OnCommand(32778); // Close All
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(Windows().isEmpty());
+}
+
 TEST_F(CommandRouterTest, BuiltToolsAndTheEmptyCommandsAreEnabledTheOthersNot) {
-    for (int id : {57664, 57665, 32772, 32773, 32778, 32781, 57650, 32869, 32870, 32900, 33733}) {
+    for (int id : {57664, 57665, 32772, 32773, 32778, 32781, 57650, 32869, 32870, 32900, 33733,
+                   32889, 32775, 32776, 57600, 57601, 57603, 57604, 32975, 32976, 32977, 32978}) {
         EXPECT_TRUE(frame->IsCommandEnabled(id)) << id;
     }
-    for (int id : {57600, 57601, 57603, 57604, 32889, 32775, 32776, 32895, 33968, 32777, 1420}) {
+    for (int id : {32895, 33968, 32777, 1420}) {
         EXPECT_FALSE(frame->IsCommandEnabled(id)) << id;
     }
     EXPECT_FALSE(frame->IsCommandEnabled(12345));

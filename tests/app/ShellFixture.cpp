@@ -1,10 +1,13 @@
 #include "ShellFixture.h"
 
+#include "app/MainFrame.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "common/ShellGlobals.h"
 #include "platform/ProfileFile.h"
 
 ShellFixture::ShellFixture() {
+    // The radio disk scan of the frame looks at the folder's own (empty) trees, never at the machine's.
+    CMainFrame::SetUsbScanRoots({folder.FilePath("sys/block"), folder.FilePath("dev")});
     ops.setDefaults = [this] { ++defaultsBuilt; };
     ops.loadFromFile = [this](const QString& path) {
         loaded << path;
@@ -27,6 +30,7 @@ ShellFixture::ShellFixture() {
 ShellFixture::~ShellFixture() {
     app.reset();
     CodeplugOps::Current() = saved;
+    CMainFrame::SetUsbScanRoots(DiskScanRoots{});
     CVorlApp::SetProcessStarter({});
     g_bDataModified = 0;
     g_bReadNotSaved = 0;

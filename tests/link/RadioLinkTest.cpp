@@ -1,6 +1,14 @@
 #include "LinkTestSupport.h"
+#include "link/RadioDiskPath.h"
+#include "platform/RadioDisks.h"
 
 #include "radiosim/RadioSimulator.h"
+
+#include <QFile>
+#include <QMutexLocker>
+#include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -192,4 +200,34 @@ TEST_F(LinkTest, MessageFunctionsWorkOnWorkerThreadsEachWithItsRadio) {
     EXPECT_EQ(rb.mid(3), b.identity.Build());
     EXPECT_EQ(a.ProgrammingMode(), 0);
     EXPECT_EQ(b.ProgrammingMode(), 2);
+}
+
+TEST(RadioOpenRefusal, AMissingNodeIsNotARefusalAndAForbiddenOneNamesTheFix) {
+    EXPECT_FALSE(OpenRadioDisk(QStringLiteral("/nonexistent/sg42")));
+    EXPECT_EQ(RadioOpenRefusedText(), 0);
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "the superuser is refused nothing";
+    }
+    QTemporaryDir dir;
+    const QString node = dir.filePath(QStringLiteral("sg7"));
+    QFile file(node);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(QFile::setPermissions(node, QFileDevice::Permissions()));
+    EXPECT_FALSE(OpenRadioDisk(node));
+    EXPECT_EQ(RadioOpenRefusedText(), 80900);
+}
+
+TEST(RadioDiskPath, TheFirstRadioIsTheDiskScansFirstPath) {
+    qunsetenv("RADIO_SIM_SOCKET");
+    {
+        QMutexLocker lock(&g_csDeviceList);
+        g_strUsbDiskPath = QStringLiteral("/dev/sg5");
+    }
+    EXPECT_EQ(FirstRadioDiskPath(), "/dev/sg5");
+    {
+        QMutexLocker lock(&g_csDeviceList);
+        g_strUsbDiskPath.clear();
+    }
+    EXPECT_TRUE(FirstRadioDiskPath().isEmpty());
 }

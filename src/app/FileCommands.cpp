@@ -1,0 +1,212 @@
+// The main frame's file commands: New, Open, Save, Save As, and the template and CSV exchange commands.
+#include "app/CodeplugOps.h"
+#include "app/MainFrame.h"
+#include "app/SaveAssistDlg.h"
+#include "codeplug/AreaMap.h"
+#include "codeplug/CodeplugGlobals.h"
+#include "codeplug/MachineData.h"
+#include "codeplug/RadioInfo.h"
+#include "codeplug/Templates.h"
+#include "codeplug/exchange/CsvExchange.h"
+#include "common/Base.h"
+#include "common/Globals.h"
+#include "common/ShellGlobals.h"
+#include "common/controls/PromptService.h"
+#include "ui/PageRegistry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString kRepeaterModel = QStringLiteral("VTR2160");
+
+// Shows the wait cursor while it lives.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+QString Filter(int typeText, const char* extension) {
+    return CBase::GetLangText(typeText) + QStringLiteral(" (*.%1)|*.%1|").arg(QLatin1String(extension));
+}
+
+void ShowText(QWidget* parent, int text) {
+    Prompt::MessageBox(parent, CBase::GetLangText(text), QStringLiteral("Vorl"));
+}
+
+// The file name field of the radio information: the name with its extension, its last 32 characters when
+// longer, and a terminating 0.
+void StoreFileName(const QString& path) {
+    if (!g_pMachineData) {
+        return;
+    }
+    QString name = QFileInfo(path).fileName();
+    if (name.size() > 32) {
+        name = name.right(32);
+    }
+    uint8_t* field = g_pMachineData->Area(RADIO_INFO) + radioinfo::kDataFileName;
+    for (int i = 0; i < 33; ++i) {
+        const char16_t unit = i < name.size() ? name.at(i).unicode() : 0;
+        field[2 * i] = static_cast<uint8_t>(unit);
+        field[2 * i + 1] = static_cast<uint8_t>(unit >> 8);
+    }
+}
+
+} // namespace
+
+bool CMainFrame::IsRepeaterModel() {
+    return g_strRadioModel == kRepeaterModel;
+}
+
+void CMainFrame::OnFileNew() {
+    OnCloseAllWindows();
+    if (SavePrompt() == SavePromptResult::SaveFailed) {
+        return; // the user wanted the work saved and it was not
+    }
+    if (!m_fnModelDialog) {
+        return;
+    }
+    g_bNewFromMenu = 1;
+    const bool confirmed = m_fnModelDialog();
+    g_bNewFromMenu = 0;
+    if (confirmed) {
+        g_bReadNotSaved = 0;
+    }
+}
+
+void CMainFrame::OnFileOpen() {
+    OnCloseAllWindows();
+    if (SavePrompt() == SavePromptResult::SaveFailed) {
+        return;
+    }
+    const QString path = Prompt::OpenFile(this, QStringLiteral("dat"), Filter(213_txt, "dat"));
+    if (path.isEmpty()) {
+        return;
+    }
+    QDir::setCurrent(g_strAppDir);
+    const CodeplugOps& ops = CodeplugOps::Current();
+    bool loaded = false;
+    {
+        WaitCursor wait;
+        if (ops.fileModelCode(path) == 0) {
+            ShowText(this, 428_txt);
+            return;
+        }
+        loaded = ops.loadFromFile(path);
+    }
+    if (!loaded) {
+        // The load worked on a scratch image: the image, the current file and the title stay as they were.
+        ShowText(this, 211_txt);
+        return;
+    }
+    g_bReadNotSaved = 0;
+    g_strCurrentFile = path;
+    const CodeplugOps::Band band = ops.loadedBand();
+    g_dMinRxFreq = band.minMHz;
+    g_dMaxRxFreq = band.maxMHz;
+    g_nSubTypeLow = band.subTypeLow;
+    g_nFreqNo = band.freqNo;
+    StoreFileName(path);
+    RefreshTitle();
+    RebuildTree();
+    RebuildMenu();
+    g_bDataModified = 0;
+}
+
+void CMainFrame::OnFileSave() {
+    const QString filter = Filter(423_txt, "dat");
+    QString target;
+    if (g_bSaveAsPending) {
+        g_bSaveAsPending = 0;
+        target = Prompt::SaveFile(this, QStringLiteral("dat"), filter);
+    } else if (g_strCurrentFile.isEmpty()) {
+        target = Prompt::SaveFile(this, QStringLiteral("dat"), filter);
+    } else {
+        target = g_strCurrentFile;
+        // The active page writes its controls back as it loses and regains the focus.
+        CSaveAssistDlg assist(this);
+        assist.exec();
+    }
+    if (target.isEmpty()) {
+        return;
+    }
+    m_pPages->RefreshBaselines();
+    g_strCurrentFile = target;
+    bool saved = false;
+    {
+        WaitCursor wait;
+        // The file is written beside the target and renamed over it: a failed save leaves the old file whole.
+        saved = CodeplugOps::Current().saveToFile(target);
+    }
+    if (saved) {
+        g_bReadNotSaved = 0;
+        g_bDataModified = 0;
+    } else {
+        ShowText(this, 214_txt);
+        g_strCurrentFile.clear();
+    }
+    CBase::WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), g_strCurrentFile);
+}
+
+void CMainFrame::OnFileSaveAs() {
+    g_bSaveAsPending = 1;
+    OnFileSave();
+}
+
+// ---- templates and CSV exchange
+// ------------------------------------------------------------------------------
+
+void CMainFrame::OnTemplateCopy() {
+    const QString path = Prompt::SaveFile(this, QStringLiteral("tat"), Filter(429_txt, "tat"));
+    if (path.isEmpty() || !g_pMachineData) {
+        return;
+    }
+    // The template replaces an existing file only once it is written whole.
+    if (!SaveTemplate(*g_pMachineData, path)) {
+        ShowText(this, 247_txt);
+    }
+}
+
+void CMainFrame::OnTemplatePaste() {
+    const QString path = Prompt::OpenFile(this, QStringLiteral("tat"), Filter(429_txt, "tat"));
+    if (path.isEmpty() || !g_pMachineData) {
+        return;
+    }
+    OnCloseAllWindows();
+    int message = 0;
+    if (LoadTemplate(*g_pMachineData, path, &message)) {
+        RefreshTitle();
+    } else {
+        ShowText(this, message != 0 ? message : 248_txt);
+    }
+}
+
+void CMainFrame::OnImportCsv() {
+    const QString path = Prompt::OpenFile(this, QStringLiteral("csv"), Filter(241_txt, "csv"));
+    if (path.isEmpty() || !g_pMachineData) {
+        return;
+    }
+    OnCloseAllWindows();
+    const int failure = ImportCsvFile(*g_pMachineData, path);
+    if (failure != 0) {
+        ShowText(this, failure);
+        return;
+    }
+    RefreshTitle();
+}
+
+void CMainFrame::OnExportCsv() {
+    const QString path = Prompt::SaveFile(this, QStringLiteral("csv"), Filter(241_txt, "csv"));
+    if (path.isEmpty() || !g_pMachineData) {
+        return;
+    }
+    const int failure = ExportCsvFile(*g_pMachineData, path);
+    if (failure != 0) {
+        ShowText(this, failure);
+    }
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+// The block loops of a codeplug read or write over the radio link, on a worker thread of their own. The
+// radio is in programming mode when a loop starts; the loop moves the blocks and takes the radio out of
+// programming mode (normally after the last block, with an abort after a stop). Progress, log lines and the
+// outcome reach the owner's thread as queued signals; Stop may be called from any thread.
+class CBlockTransfer : public QObject {
+    Q_OBJECT
+public:
+    // The most bytes a codeplug transfer may carry.
+    static constexpr int kMaxTransferSize = 15728640;
+    static constexpr int kBlockSize = 1024;
+
+    enum class Outcome {
+        Done,    // every block moved and the radio left programming mode normally
+        Failed,  // a request failed (no exit command is sent: the link is not answering)
+        BadSize, // the radio announced no usable size, sent an empty block or more than it announced
+        Stopped, // the user stopped the loop; the abort was sent
+    };
+    Q_ENUM(Outcome)
+
+    explicit CBlockTransfer(QObject* parent = nullptr);
+    ~CBlockTransfer() override; // stops and joins a running worker
+
+    // Logs every block request and reply as a line (the log edit's form) when set.
+    void SetBlockLog(bool enabled) { m_bBlockLog = enabled; }
+
+    // Start the worker; false when one runs already.
+    bool StartRead();
+    bool StartWrite(const QByteArray& file);
+    void Stop() { m_bStop = true; }
+    bool IsRunning() const { return m_thread.joinable(); }
+    // Waits for the worker to end (after Finished was emitted, or from a test).
+    void Join();
+
+    // The loops themselves, run on the calling thread (the worker and the benchmark use them).
+    Outcome RunRead();
+    Outcome RunWrite(const QByteArray& file);
+
+    // What a read received (valid after it finished); the number of block requests sent by the last loop.
+    const QByteArray& Received() const { return m_received; }
+    int Requests() const { return m_nRequests; }
+
+signals:
+    void RangeChanged(int maximum);
+    void Progress(int position);
+    void LogLine(const QString& line);
+    void Finishing(); // the last block went out; the radio is being taken out of programming mode
+    void Finished(CBlockTransfer::Outcome outcome);
+
+private:
+    bool Request(uint16_t command, int length, const uint8_t* body, uint16_t expected, QByteArray* reply);
+    void SendAbort();
+
+    std::thread m_thread;
+    std::atomic<bool> m_bStop{false};
+    bool m_bBlockLog = false;
+    QByteArray m_received;
+    int m_nRequests = 0;
+};
+
+// One line of the request log: "S:0x004C  0x400  <body hex>\r\n" (S sent, R received). The body
+// length shows as two hex digits, or four when it is above 255.
+QString RadioLogLine(char direction, uint16_t command, int length, const uint8_t* body);

@@ -1,0 +1,686 @@
+#include "link/dialogs/RWDlg.h"
+
+#include "codeplug/AreaMap.h"
+#include "codeplug/CodeplugGlobals.h"
+#include "codeplug/MachineData.h"
+#include "codeplug/ModelChecks.h"
+#include "common/Base.h"
+#include "common/Globals.h"
+#include "common/ShellGlobals.h"
+#include "common/UfApp.h"
+#include "common/controls/PromptService.h"
+#include "link/RadioDiskPath.h"
+#include "link/RadioLink.h"
+#include "link/dialogs/LinkDialogServices.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+constexpr size_t kIdentityOffset = 3; // the identity starts 3 bytes into the enter reply
+constexpr size_t kIdentityVersion = 100;
+constexpr size_t kRadioInfoSerial = 40;
+constexpr size_t kRadioInfoTime = 92;
+constexpr int kPasswordChars = 8;
+constexpr int kPasswordRequestSize = 1 + 2 * kPasswordChars;
+constexpr int kSizeOffset = 24; // the file length in the first block
+
+bool OneOf(const QString& model, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        if (model == QLatin1String(name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsTrunkingModel(const QString& model) {
+    return OneOf(model, {"VKP2160", "VLP2160", "VKM2160", "VLM2160"});
+}
+
+bool HasOptionRules(const QString& model) {
+    return OneOf(model,
+                 {"XM530", "YM520", "XM530H", "YM520H", "XR410", "VKP2160", "VLP2160", "VKM2160", "VLM2160"});
+}
+
+bool MarkerExists(const char* name) {
+    return CBase::FileExists(g_strAppDir + u'/' + QLatin1String(name));
+}
+
+uint8_t* ImageAt(const ImageArea& area, size_t offset) {
+    return g_pMachineData->Area(area) + offset;
+}
+
+} // namespace
+
+CRWDlg::CRWDlg(QWidget* parent, bool writeMode) : QDialog(parent), m_bWriteMode(writeMode ? 1 : 0) {
+    setObjectName(QStringLiteral("184"));
+    m_pStatus = new QLabel(this);
+    m_pStatus->setObjectName(QStringLiteral("1486"));
+    m_pStatus->setAlignment(Qt::AlignCenter);
+    m_pStatus->setMinimumHeight(24);
+    m_pProgress = new QProgressBar(this);
+    m_pProgress->setObjectName(QStringLiteral("1481"));
+    m_pNotice = new QLabel(this);
+    m_pNotice->setObjectName(QStringLiteral("1989"));
+    m_pNotice->setWordWrap(true);
+    m_pAutoClose = new QCheckBox(this);
+    m_pAutoClose->setObjectName(QStringLiteral("1760"));
+    m_pStartUsb = new QPushButton(this);
+    m_pStartUsb->setObjectName(QStringLiteral("1841"));
+    m_pStartNetwork = new QPushButton(this);
+    m_pStartNetwork->setObjectName(QStringLiteral("1482"));
+    m_pStop = new QPushButton(this);
+    m_pStop->setObjectName(QStringLiteral("1088"));
+    m_pLog = new QPlainTextEdit(this);
+    m_pLog->setObjectName(QStringLiteral("1014"));
+    m_pLog->setReadOnly(true);
+    for (QPushButton* button : {m_pStartUsb, m_pStartNetwork, m_pStop}) {
+        button->setAutoDefault(false);
+    }
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_pStartUsb);
+    buttons->addWidget(m_pStartNetwork);
+    buttons->addStretch();
+    buttons->addWidget(m_pStop);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_pStatus);
+    layout->addWidget(m_pProgress);
+    layout->addWidget(m_pNotice);
+    layout->addWidget(m_pAutoClose);
+    layout->addLayout(buttons);
+    layout->addWidget(m_pLog, 1);
+
+    m_pWaitTimer = new QTimer(this);
+    m_pWaitTimer->setInterval(300);
+    connect(m_pWaitTimer, &QTimer::timeout, this, &CRWDlg::OnWaitAnimation);
+    connect(m_pStartUsb, &QPushButton::clicked, this, &CRWDlg::OnStartUsb);
+    connect(m_pStop, &QPushButton::clicked, this, &CRWDlg::OnStop);
+    connect(m_pAutoClose, &QCheckBox::clicked, this, &CRWDlg::OnAutoCloseClicked);
+
+    // Initialisation.
+    m_pProgress->setValue(0);
+    m_pStartNetwork->hide();
+    m_pStartNetwork->setEnabled(false);
+    m_pStartUsb->show();
+    m_pStartUsb->setEnabled(true);
+    m_pNotice->clear();
+    LayoutDebugLog();
+    m_pAutoClose->setText(CBase::GetLangText(412_txt));
+    m_pAutoClose->setChecked(
+        CBase::ReadIniString(QStringLiteral("option"), QStringLiteral("auto_close_rw_window")).toInt() == 1);
+    setWindowTitle(CBase::GetLangText(m_bWriteMode ? 253_txt : 252_txt));
+    m_pStartUsb->setText(CBase::GetLangText(m_bWriteMode ? 409_txt : 408_txt));
+    m_pStartNetwork->setText(m_pStartUsb->text());
+    m_pStop->setText(CBase::GetLangText(80015_txt));
+    if (g_strRadioModel == QLatin1String("VTR2160")) {
+        // The repeater's configuration travels over the network link, which this dialog does not carry.
+        m_pStartNetwork->show();
+        m_pStartUsb->hide();
+    } else {
+        LinkDialogServices::Current().closeAllPages();
+    }
+    CUfApp::ApplyUiFont(this);
+}
+
+CRWDlg::~CRWDlg() {
+    m_pTransfer.reset(); // stops and joins a running loop
+}
+
+void CRWDlg::LayoutDebugLog() {
+    m_bDebugLogShown = MarkerExists("communication.txt") ? 1 : 0;
+    m_pLog->setVisible(m_bDebugLogShown != 0);
+    if (!m_bDebugLogShown) {
+        adjustSize();
+    }
+}
+
+void CRWDlg::AppendLog(const QString& line) {
+    m_pLog->moveCursor(QTextCursor::End);
+    m_pLog->insertPlainText(line);
+    m_pLog->verticalScrollBar()->setValue(m_pLog->verticalScrollBar()->maximum());
+}
+
+void CRWDlg::OnAutoCloseClicked(bool checked) {
+    CBase::WriteIniInt(QStringLiteral("option"), QStringLiteral("auto_close_rw_window"), checked ? 1 : 0);
+}
+
+bool CRWDlg::Transact(uint16_t command, int length, const uint8_t* body, uint16_t expected, bool showError,
+                      QByteArray* reply, bool hidePassword) {
+    if (hidePassword && length > 0) {
+        // The password never reaches the log: only the request code shows.
+        QString line = RadioLogLine('S', command, length, body).chopped(2);
+        line.chop(2 * (length - 1));
+        AppendLog(line + QString(2 * (length - 1), u'*') + QStringLiteral("\r\n"));
+    } else {
+        AppendLog(RadioLogLine('S', command, length, body));
+    }
+    if (SendRadioMessage(command, length, body) != 0) {
+        if (showError) {
+            Prompt::MessageBox(this, CBase::GetLangText(427_txt));
+        }
+        return false;
+    }
+    uint16_t code = 0;
+    uint16_t size = 0;
+    const uint8_t* data = nullptr;
+    const int received = ReceiveRadioMessage(&code, &size, &data);
+    if (received == 0 && size > 0) {
+        AppendLog(RadioLogLine('R', code, size, data));
+    }
+    if (received != 0 || code != expected) {
+        if (showError) {
+            Prompt::MessageBox(this, CBase::GetLangText(427_txt));
+        }
+        return false;
+    }
+    if (reply) {
+        *reply = QByteArray(reinterpret_cast<const char*>(data), size);
+    }
+    return true;
+}
+
+bool CRWDlg::TransactStatus(uint16_t command, int length, const uint8_t* body, uint16_t expected,
+                            bool showError, QByteArray* reply, bool hidePassword) {
+    m_nEnterStatus = 1;
+    QByteArray answer;
+    if (!Transact(command, length, body, expected, showError, &answer, hidePassword)) {
+        return false;
+    }
+    if (!answer.isEmpty()) {
+        m_nEnterStatus = static_cast<uint8_t>(answer[0]);
+    }
+    if (reply) {
+        *reply = answer;
+    }
+    return true;
+}
+
+void CRWDlg::SendAbort() {
+    const uint8_t abort = 1;
+    Transact(CMD_EXIT_PROGRAM, 1, &abort, RadioReplyCode(CMD_EXIT_PROGRAM), false, nullptr);
+}
+
+void CRWDlg::EnableButtons() {
+    m_pStop->setText(CBase::GetLangText(80015_txt));
+    m_pStop->setEnabled(true);
+    m_pStartUsb->setEnabled(true);
+}
+
+void CRWDlg::Refuse(int text) {
+    SendAbort();
+    EnableButtons();
+    Prompt::MessageBox(this, CBase::GetLangText(text));
+}
+
+std::span<const uint8_t> CRWDlg::Identity() const {
+    if (m_enterReply.size() < static_cast<qsizetype>(kIdentityOffset)) {
+        return {};
+    }
+    return {reinterpret_cast<const uint8_t*>(m_enterReply.constData()) + kIdentityOffset,
+            static_cast<size_t>(m_enterReply.size()) - kIdentityOffset};
+}
+
+bool CRWDlg::EnterProgramming(uint8_t mode) {
+    m_enterReply.clear();
+    if (!TransactStatus(CMD_ENTER_PROGRAM, 1, &mode, RadioReplyCode(CMD_ENTER_PROGRAM), true,
+                        &m_enterReply)) {
+        SendAbort();
+        EnableButtons();
+        return false;
+    }
+    if (Identity().size() < CUfApp::kIdentitySize) {
+        // A reply too short to carry the identity is a failed request.
+        Refuse(427_txt);
+        return false;
+    }
+    return true;
+}
+
+void CRWDlg::OnStartUsb() {
+    m_pLog->clear();
+    const QString path = FirstRadioDiskPath();
+    if (path.isEmpty() || !OpenRadioDisk(path)) {
+        // A radio whose node this user may not open gets the text that names the udev rule.
+        const int refused = path.isEmpty() ? 0 : RadioOpenRefusedText();
+        Prompt::MessageBox(this, CBase::GetLangText(refused != 0 ? refused : 80016_txt),
+                           QStringLiteral("Error"), Prompt::kOk, Prompt::kInformation);
+        return;
+    }
+    m_pStartUsb->setEnabled(false);
+    if (m_bWriteMode) {
+        WritePath();
+    } else {
+        ReadPath();
+    }
+}
+
+bool CRWDlg::PasswordLoop(uint8_t requestCode) {
+    LinkDialogServices& services = LinkDialogServices::Current();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        g_strPasswordPrompt = CBase::GetLangText(attempt == 0 ? 1109_txt : 80067_txt);
+        QString password;
+        const bool accepted = services.askPassword(this, g_strPasswordPrompt, &password);
+        g_strPasswordInput.fill(u'\0');
+        g_strPasswordInput.clear();
+        if (!accepted) {
+            SendAbort();
+            EnableButtons();
+            return false;
+        }
+        std::array<uint8_t, kPasswordRequestSize> request;
+        request.fill(0xFF);
+        request[0] = requestCode;
+        const int chars = static_cast<int>(std::min<qsizetype>(password.size(), kPasswordChars));
+        for (int i = 0; i < chars; ++i) {
+            const char16_t c = password[i].unicode();
+            request[static_cast<size_t>(1 + 2 * i)] = static_cast<uint8_t>(c & 0xFF);
+            request[static_cast<size_t>(2 + 2 * i)] = static_cast<uint8_t>(c >> 8);
+        }
+        password.fill(u'\0');
+        const bool sent = TransactStatus(CMD_ENTER_PROGRAM, kPasswordRequestSize, request.data(),
+                                         RadioReplyCode(CMD_ENTER_PROGRAM), true, nullptr, true);
+        request.fill(0);
+        if (!sent) {
+            SendAbort();
+            EnableButtons();
+            return false;
+        }
+        if (m_nEnterStatus != 5) {
+            return true;
+        }
+        if (attempt == 2) {
+            Refuse(80066_txt);
+            return false;
+        }
+    }
+    return false;
+}
+
+void CRWDlg::WritePath() {
+    m_pNotice->clear();
+    if (!EnterProgramming(2)) {
+        return;
+    }
+    const std::span<const uint8_t> identity = Identity();
+    QString radioModel;
+    uint8_t hardware = 0;
+    int bandIndex = -1; // no band rule matched: never equal to the image's band
+    uint8_t byte162 = 0;
+    CUfApp::ParseRadioIdentity(radioModel, hardware, bandIndex, byte162, identity);
+
+    if (!MarkerExists("supermode.txt")) {
+        const bool pairedModels =
+            (radioModel == QLatin1String("XM530") && g_strRadioModel == QLatin1String("YM520")) ||
+            (radioModel == QLatin1String("XM530H") && g_strRadioModel == QLatin1String("YM520H")) ||
+            (radioModel == QLatin1String("YM520") && g_strRadioModel == QLatin1String("XM530")) ||
+            (radioModel == QLatin1String("YM520H") && g_strRadioModel == QLatin1String("XM530H"));
+        if (!pairedModels) {
+            if (radioModel != g_strRadioModel) {
+                Refuse(80009_txt);
+                return;
+            }
+            if (OneOf(g_strRadioModel, {"XR410", "XR420", "XR620", "VKP2160", "VLP2160", "XM560", "XM530",
+                                        "XM530H", "VKM2160", "VLM2160", "NB305D"})) {
+                if ((hardware >= 1 && hardware <= 15 && g_bySubType > 15) ||
+                    (hardware >= 16 && g_bySubType < 16)) {
+                    Refuse(80009_txt);
+                    return;
+                }
+                if (OneOf(g_strRadioModel, {"XR420", "XM560"}) &&
+                    (hardware == 0 || (hardware >= 16 && g_nIdentityNumber < 80))) {
+                    Refuse(80077_txt);
+                    return;
+                }
+            }
+        }
+        if (bandIndex != g_nFreqNo) {
+            Refuse(80018_txt);
+            return;
+        }
+    }
+
+    CUfApp::UnpackIdentityOptions(identity, m_optionFlags);
+    if (HasOptionRules(g_strRadioModel)) {
+        ApplyRadioOptions(m_optionFlags, true);
+    }
+    if (!CheckBand(bandIndex) && CUfApp::IsEarlySeriesRadio(identity)) {
+        Refuse(80074_txt);
+        return;
+    }
+
+    m_pStop->setEnabled(false);
+    StampProgrammingTime();
+    m_pStatus->setText(CBase::GetLangText(80037_txt));
+    if (IsTrunkingModel(g_strRadioModel)) {
+        uint8_t value[4];
+        std::memcpy(value, ImageAt(GENERAL_EXTENDED_SETTINGS, 11), 4);
+        std::memcpy(ImageAt(GENERAL_EXTENDED_SETTINGS, 7), value, 4);
+        std::memcpy(ImageAt(SIGNALLING_DIGITAL_SETTINGS, 0), value, 4);
+    }
+
+    m_pTempDir = std::make_unique<QTemporaryDir>();
+    const QString file =
+        m_pTempDir->isValid() ? m_pTempDir->filePath(QStringLiteral("~~TempFile.dat")) : QString();
+    const bool saved = !file.isEmpty() && g_pMachineData->SaveToFile(file);
+    m_pStatus->clear();
+    if (!saved) {
+        m_pTempDir.reset();
+        SendAbort();
+        EnableButtons();
+        Prompt::MessageBox(this, CBase::GetLangText(413_txt));
+        return;
+    }
+    QFile saveFile(file);
+    QByteArray bytes;
+    if (saveFile.open(QIODevice::ReadOnly)) {
+        bytes = saveFile.read(CBlockTransfer::kMaxTransferSize + 1);
+    }
+    if (bytes.size() < kSizeOffset + 4 || bytes.size() > CBlockTransfer::kMaxTransferSize) {
+        m_pTempDir.reset();
+        SendAbort();
+        EnableButtons();
+        Prompt::MessageBox(this, CBase::GetLangText(207_txt));
+        return;
+    }
+    saveFile.close();
+    const auto size = static_cast<uint32_t>(bytes.size());
+    for (int i = 0; i < 4; ++i) {
+        bytes[kSizeOffset + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+    }
+    CUfApp::CopyIdentityToImage(
+        identity, {reinterpret_cast<uint8_t*>(bytes.data()), static_cast<size_t>(bytes.size())});
+
+    if (m_nEnterStatus == 3 || m_nEnterStatus == 4) {
+        if (!PasswordLoop(m_nEnterStatus == 3 ? 3 : 7)) {
+            m_pTempDir.reset();
+            return;
+        }
+    }
+    StartLoop(true, bytes);
+}
+
+void CRWDlg::ReadPath() {
+    if (!EnterProgramming(0)) {
+        return;
+    }
+    LinkPause(350); // the radio settles into programming mode
+    const std::span<const uint8_t> identity = Identity();
+    QString radioModel;
+    uint8_t hardware = 0;
+    int bandIndex = -1;
+    uint8_t byte162 = 0;
+    CUfApp::ParseRadioIdentity(radioModel, hardware, bandIndex, byte162, identity);
+    if (IsTrunkingModel(radioModel)) {
+        Refuse(80009_txt);
+        return;
+    }
+    if (OneOf(radioModel, {"XR420", "XM560"}) &&
+        (hardware == 0 || (hardware >= 16 && g_nIdentityNumber < 80))) {
+        Refuse(80077_txt);
+        return;
+    }
+    CUfApp::UnpackIdentityOptions(identity, m_optionFlags);
+    m_strRadioVersion = CBase::CodesToString(identity.data() + kIdentityVersion, 32);
+
+    if (m_nEnterStatus == 2) {
+        if (!PasswordLoop(1)) {
+            return;
+        }
+    } else if (m_nEnterStatus == 4) {
+        EnableButtons();
+        Prompt::MessageBox(this, CBase::GetLangText(80057_txt));
+        return;
+    }
+    m_pTempDir = std::make_unique<QTemporaryDir>();
+    if (!m_pTempDir->isValid()) {
+        m_pTempDir.reset();
+        SendAbort();
+        EnableButtons();
+        Prompt::MessageBox(this, CBase::GetLangText(236_txt));
+        return;
+    }
+    StartLoop(false, {});
+}
+
+void CRWDlg::StartLoop(bool write, const QByteArray& file) {
+    m_pTransfer = std::make_unique<CBlockTransfer>();
+    m_pTransfer->SetBlockLog(m_bDebugLogShown != 0);
+    connect(m_pTransfer.get(), &CBlockTransfer::RangeChanged, this,
+            [this](int maximum) { m_pProgress->setRange(0, maximum); });
+    connect(m_pTransfer.get(), &CBlockTransfer::Progress, m_pProgress, &QProgressBar::setValue);
+    connect(m_pTransfer.get(), &CBlockTransfer::LogLine, this, &CRWDlg::AppendLog);
+    connect(m_pTransfer.get(), &CBlockTransfer::Finishing, this, [this] {
+        if (m_bWriteMode) {
+            m_nWaitStep = 0;
+            m_pStop->setEnabled(false);
+            OnWaitAnimation();
+            m_pWaitTimer->start();
+        }
+    });
+    connect(m_pTransfer.get(), &CBlockTransfer::Finished, this, &CRWDlg::OnTransferFinished,
+            Qt::QueuedConnection);
+    m_pProgress->setValue(0);
+    m_pStop->setText(CBase::GetLangText(90052_txt));
+    m_pStop->setEnabled(true);
+    if (write) {
+        m_pTransfer->StartWrite(file);
+    } else {
+        m_pTransfer->StartRead();
+    }
+}
+
+void CRWDlg::OnWaitAnimation() {
+    static const int kDots[] = {0, 1, 2, 3};
+    const int dots = m_nWaitStep < 4 ? kDots[m_nWaitStep] : 1 + (m_nWaitStep - 4) % 3;
+    ++m_nWaitStep;
+    m_pStatus->setText(CBase::GetLangText(80033_txt) + QString(dots, u'.'));
+}
+
+void CRWDlg::OnTransferFinished(CBlockTransfer::Outcome outcome) {
+    m_pTransfer->Join();
+    m_pWaitTimer->stop();
+    m_pStatus->clear();
+    if (m_bWriteMode) {
+        FinishWrite(outcome);
+    } else {
+        FinishRead(outcome);
+    }
+}
+
+void CRWDlg::FinishWrite(CBlockTransfer::Outcome outcome) {
+    m_pTempDir.reset();
+    if (outcome == CBlockTransfer::Outcome::Stopped) {
+        EnableButtons();
+        return;
+    }
+    EnableButtons();
+    const bool done = outcome == CBlockTransfer::Outcome::Done;
+    if (done) {
+        m_pProgress->setValue(m_pProgress->maximum());
+    }
+    LinkDialogServices::Current().showResult(this, CBase::GetLangText(done ? 233_txt : 232_txt));
+    EndRun();
+}
+
+void CRWDlg::FinishRead(CBlockTransfer::Outcome outcome) {
+    if (outcome == CBlockTransfer::Outcome::Stopped) {
+        m_pTempDir.reset();
+        EnableButtons();
+        return;
+    }
+    EnableButtons();
+    LinkDialogServices& services = LinkDialogServices::Current();
+    if (outcome != CBlockTransfer::Outcome::Done) {
+        m_pTempDir.reset();
+        services.showResult(this, CBase::GetLangText(234_txt));
+        EndRun();
+        return;
+    }
+    const QString path = m_pTempDir->filePath(QStringLiteral("~~TempFile2.dat"));
+    QSaveFile file(path);
+    const QByteArray& bytes = m_pTransfer->Received();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        m_pTempDir.reset();
+        Prompt::MessageBox(this, CBase::GetLangText(236_txt));
+        EndRun();
+        return;
+    }
+    const bool loaded = g_pMachineData->LoadFromFile(path);
+    m_pTempDir.reset();
+    if (!loaded) {
+        Prompt::MessageBox(this, CBase::GetLangText(211_txt));
+        EndRun();
+        return;
+    }
+    // The image now holds the radio's codeplug: it belongs to no file, and it carries the radio's options
+    // and version text.
+    g_strCurrentFile.clear();
+    g_bReadNotSaved = 1;
+    if (HasOptionRules(g_strRadioModel)) {
+        ApplyRadioOptions(m_optionFlags, false);
+    }
+    uint8_t* serial = ImageAt(RADIO_INFO, kRadioInfoSerial);
+    std::memset(serial, 0, 34);
+    for (int i = 0; i < m_strRadioVersion.size() && i < 16; ++i) {
+        const char16_t c = m_strRadioVersion[i].unicode();
+        serial[2 * i] = static_cast<uint8_t>(c & 0xFF);
+        serial[2 * i + 1] = static_cast<uint8_t>(c >> 8);
+    }
+    services.showResult(this, CBase::GetLangText(235_txt));
+    services.rebuildForModel();
+    EndRun();
+}
+
+void CRWDlg::EndRun() {
+    if (m_pAutoClose->isChecked()) {
+        QDialog::reject();
+    } else {
+        m_pStop->setFocus();
+    }
+}
+
+void CRWDlg::OnStop() {
+    if (IsTransferRunning()) {
+        m_pTransfer->Stop();
+        return;
+    }
+    QDialog::reject();
+}
+
+void CRWDlg::reject() {
+    // Escape or the close box during a transfer stops it; the dialog closes once the radio was let go.
+    if (IsTransferRunning()) {
+        m_pTransfer->Stop();
+        return;
+    }
+    QDialog::reject();
+}
+
+void CRWDlg::ApplyRadioOptions(const std::array<uint8_t, 16>& flags, bool showNotice) {
+    QString notice = CBase::GetLangText(80058_txt) + QStringLiteral("\r\n");
+    bool missing = false;
+    auto add = [&](int text) {
+        notice += CBase::GetLangText(text) + QStringLiteral(",  ");
+        missing = true;
+    };
+    CMachineData& image = *g_pMachineData;
+    auto forChannels = [&](auto&& change) {
+        for (size_t i = 0; i < CHANNEL_TABLE.Count(); ++i) {
+            uint8_t* record = image.Data() + CHANNEL_TABLE.Record(i);
+            const int number = record[116] | record[117] << 8;
+            if (number >= 1 && number <= 1024) {
+                change(record);
+            }
+        }
+    };
+    auto clearEncryption = [&](uint8_t keyType) {
+        forChannels([&](uint8_t* record) {
+            if (record[34] != 0 || record[83] == 0) {
+                return;
+            }
+            const int key = record[85];
+            if (key < 1 || key > 128) {
+                return;
+            }
+            const uint8_t* keyRecord = image.Area(PRIVACY_KEY_TABLE) + 8 + static_cast<size_t>(key - 1) * 68;
+            if (keyRecord[1] == keyType) {
+                record[83] = 0;
+            }
+        });
+    };
+    if (!flags[10] && g_strRadioModel == QLatin1String("XR410")) {
+        add(1028_txt);
+        *ImageAt(GENERAL_EXTENDED_SETTINGS, 3) = 0;
+    }
+    if (!flags[11]) {
+        add(4834_txt);
+        forChannels([](uint8_t* record) {
+            if (record[34] == 1) {
+                record[88] = 0;
+            }
+        });
+    }
+    if (!flags[12]) {
+        add(80059_txt);
+        clearEncryption(0);
+    }
+    if (!flags[13]) {
+        add(80060_txt);
+        clearEncryption(1);
+    }
+    if (!flags[14]) {
+        add(80061_txt);
+        clearEncryption(2);
+    }
+    if (!flags[15] && OneOf(g_strRadioModel, {"VKP2160", "XR410", "VLP2160"})) {
+        add(1698_txt);
+        uint8_t* emergency = ImageAt(EMERGENCY_OTHER_SETTINGS, 9);
+        if (*emergency != 0) {
+            *emergency = 0;
+            *ImageAt(MENU_SETTINGS, 43) = 0;
+        }
+    }
+    if (showNotice && missing) {
+        notice = notice.trimmed();
+        notice.chop(1);
+        m_pNotice->setText(notice);
+    }
+}
+
+bool CRWDlg::CheckBand(int bandIndex) {
+    if (!OneOf(g_strRadioModel, {"VKM2160", "VLM2160", "XM530", "YM520"}) || bandIndex != 1) {
+        return true;
+    }
+    const uint8_t* steps = g_pMachineData->Area(GENERAL_EXTENDED_SETTINGS);
+    for (int i = 0; i < 2; ++i) {
+        if (steps[i] == 15 || steps[i] % 5 != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CRWDlg::StampProgrammingTime() {
+    const QByteArray stamp =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
+    uint8_t* field = ImageAt(RADIO_INFO, kRadioInfoTime);
+    std::memcpy(field, stamp.constData(), static_cast<size_t>(stamp.size()));
+    field[stamp.size()] = 0;
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "link/BlockTransfer.h"
+
+#include <QByteArray>
+#include <QDialog>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTemporaryDir;
+class QTimer;
+
+// Reads the codeplug of a radio into the image, or writes the image to the radio. The start button runs the
+// whole exchange: programming mode, the identity checks, the password, the blocks (on a worker thread, the
+// dialog stays responsive and Stop works) and the end of programming mode. The codeplug travels as a
+// record-tree file kept in a private temporary folder for the exchange.
+class CRWDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CRWDlg(QWidget* parent = nullptr, bool writeMode = false);
+    ~CRWDlg() override;
+
+    uint8_t m_bWriteMode = 0; // 0 read, 1 write
+    int m_nEnterStatus = 0;   // status byte of the last enter-programming reply
+    uint8_t m_bDebugLogShown = 0;
+
+    void OnStartUsb();
+    void OnStop();
+    void OnAutoCloseClicked(bool checked);
+    bool IsTransferRunning() const { return m_pTransfer && m_pTransfer->IsRunning(); }
+
+    // The image edits of a write and a read (public for their tests).
+    void ApplyRadioOptions(const std::array<uint8_t, 16>& flags, bool showNotice);
+    static bool CheckBand(int bandIndex);
+    static void StampProgrammingTime();
+
+protected:
+    void reject() override;
+
+private:
+    void LayoutDebugLog();
+    void AppendLog(const QString& line);
+    bool Transact(uint16_t command, int length, const uint8_t* body, uint16_t expected, bool showError,
+                  QByteArray* reply, bool hidePassword = false);
+    bool TransactStatus(uint16_t command, int length, const uint8_t* body, uint16_t expected, bool showError,
+                        QByteArray* reply, bool hidePassword = false);
+    void SendAbort();
+    void EnableButtons();
+    void Refuse(int text);
+    bool EnterProgramming(uint8_t mode);
+    bool PasswordLoop(uint8_t requestCode);
+    void WritePath();
+    void ReadPath();
+    void StartLoop(bool write, const QByteArray& file);
+    void OnTransferFinished(CBlockTransfer::Outcome outcome);
+    void FinishRead(CBlockTransfer::Outcome outcome);
+    void FinishWrite(CBlockTransfer::Outcome outcome);
+    void EndRun();
+    void OnWaitAnimation();
+    std::span<const uint8_t> Identity() const;
+
+    QLabel* m_pStatus = nullptr;
+    QPlainTextEdit* m_pLog = nullptr;
+    QProgressBar* m_pProgress = nullptr;
+    QPushButton* m_pStartUsb = nullptr;
+    QPushButton* m_pStartNetwork = nullptr;
+    QPushButton* m_pStop = nullptr;
+    QCheckBox* m_pAutoClose = nullptr;
+    QLabel* m_pNotice = nullptr;
+    QTimer* m_pWaitTimer = nullptr;
+    int m_nWaitStep = 0;
+
+    std::unique_ptr<CBlockTransfer> m_pTransfer;
+    std::unique_ptr<QTemporaryDir> m_pTempDir;
+    QByteArray m_enterReply; // the reply that carried the identity
+    std::array<uint8_t, 16> m_optionFlags{};
+    QString m_strRadioVersion; // the radio's version text, kept for the image after a read
+};

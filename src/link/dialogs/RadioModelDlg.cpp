@@ -1,0 +1,506 @@
+#include "link/dialogs/RadioModelDlg.h"
+
+#include "codeplug/AreaMap.h"
+#include "codeplug/CodeplugGlobals.h"
+#include "codeplug/MachineData.h"
+#include "common/Base.h"
+#include "common/Globals.h"
+#include "common/LangKeyTexts.h"
+#include "common/ShellGlobals.h"
+#include "common/UfApp.h"
+#include "common/controls/PromptService.h"
+#include "common/controls/SubEdit.h"
+#include "link/dialogs/LinkDialogServices.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+constexpr size_t kInfoBandLow = 34;
+constexpr size_t kInfoBandHigh = 36;
+constexpr size_t kInfoBandNo = 38;
+constexpr size_t kInfoSubTypeLow = 39;
+constexpr size_t kInfoKind = 109;
+constexpr size_t kInfoIfHz = 256;
+constexpr size_t kInfoIfConversion = 260;
+constexpr size_t kInfoDoubling = 261;
+constexpr size_t kInfoPolarity = 262;
+constexpr int kCustomBand = 16;
+constexpr uint32_t kFixedIfHz = 49950000;
+
+bool Marker(const char* name) {
+    return CBase::FileExists(g_strAppDir + u'/' + QLatin1String(name));
+}
+
+bool OneOf(const QString& model, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        if (model == QLatin1String(name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Is350Model(const QString& model) {
+    return OneOf(model, {"XR420", "XR620", "NB305D", "XM560"});
+}
+
+QString KeyText(const char* key) {
+    QString text;
+    LangLookup(key, &text);
+    return text;
+}
+
+QLabel* Label(QWidget* parent, int id, int text) {
+    auto* label = new QLabel(CBase::GetLangText(text), parent);
+    label->setObjectName(QString::number(id));
+    return label;
+}
+
+uint16_t Get16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+uint32_t Get32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+int ItemData(const QComboBox* combo) {
+    return combo->currentIndex() < 0 ? -1 : combo->currentData().toInt();
+}
+
+} // namespace
+
+uint32_t CRadioModelDlg::IfHzFromMhz(double mhz) {
+    if (!(mhz > 0)) {
+        return 0;
+    }
+    // Whole Hz first (the typed text is exact to the Hz), then half up to a multiple of 10 Hz.
+    const auto hz = static_cast<uint64_t>(std::floor(mhz * 1000000.0 + 1e-3));
+    return static_cast<uint32_t>((hz + 5) / 10 * 10);
+}
+
+CRadioModelDlg::CRadioModelDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("191"));
+    auto combo = [this](int id) {
+        auto* box = new QComboBox(this);
+        box->setObjectName(QString::number(id));
+        return box;
+    };
+    m_pKind = combo(1331);
+    m_pModel = combo(1328);
+    m_pSubType = combo(1329);
+    m_pBand = combo(1330);
+    auto* form = new QFormLayout;
+    form->addRow(Label(this, 1029, 649_txt), m_pKind);
+    form->addRow(Label(this, 1017, 601_txt), m_pModel);
+    form->addRow(Label(this, 1018, 602_txt), m_pSubType);
+    form->addRow(Label(this, 1019, 603_txt), m_pBand);
+
+    m_pLower = new QGroupBox(this);
+    m_pLower->setObjectName(QStringLiteral("1650"));
+    m_pLow = new QLineEdit(m_pLower);
+    m_pLow->setObjectName(QStringLiteral("1648"));
+    m_pLow->setValidator(new QIntValidator(0, 99999, m_pLow));
+    m_pHigh = new QLineEdit(m_pLower);
+    m_pHigh->setObjectName(QStringLiteral("1649"));
+    m_pHigh->setValidator(new QIntValidator(0, 99999, m_pHigh));
+    auto* dash = new QLabel(QStringLiteral("____"), m_pLower);
+    dash->setObjectName(QStringLiteral("1653"));
+    m_pIf = new CSubEdit(m_pLower);
+    m_pIf->setObjectName(QStringLiteral("1652"));
+    m_pDoubling = new QCheckBox(CBase::GetLangText(636_txt), m_pLower);
+    m_pDoubling->setObjectName(QStringLiteral("1645"));
+    m_pConversion = new QComboBox(m_pLower);
+    m_pConversion->setObjectName(QStringLiteral("1643"));
+    m_pPolarity = new QComboBox(m_pLower);
+    m_pPolarity->setObjectName(QStringLiteral("1644"));
+    auto* edges = new QHBoxLayout;
+    edges->addWidget(m_pLow);
+    edges->addWidget(dash);
+    edges->addWidget(m_pHigh);
+    auto* lower = new QFormLayout(m_pLower);
+    lower->addRow(Label(m_pLower, 1647, 621_txt), edges);
+    lower->addRow(Label(m_pLower, 1651, 620_txt), m_pIf);
+    lower->addRow(m_pDoubling);
+    lower->addRow(Label(m_pLower, 1020, 612_txt), m_pConversion);
+    lower->addRow(Label(m_pLower, 1040, 616_txt), m_pPolarity);
+
+    auto* ok = new QPushButton(CBase::GetLangText(90000_txt), this);
+    ok->setObjectName(QStringLiteral("1066"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(CBase::GetLangText(90001_txt), this);
+    cancel->setObjectName(QStringLiteral("1005"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(m_pLower);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(ok, &QPushButton::clicked, this, &CRadioModelDlg::OnOk);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Opening.
+    CUfApp::ApplyUiFont(this);
+    FillKindList();
+    if (OneOf(g_strRadioModel, {"XR420", "XR620", "XR410", "VKP2160", "VLP2160", "NB305D", "XM560", "XM530",
+                                "XM530H", "VKM2160", "VLM2160"})) {
+        FillDigitalSubTypes();
+    } else {
+        FillAnalogSubTypes();
+    }
+    m_pConversion->addItem(CBase::GetLangText(614_txt), 0);
+    m_pConversion->addItem(CBase::GetLangText(613_txt), 1);
+    m_pPolarity->addItem(CBase::GetLangText(638_txt), 0);
+    m_pPolarity->addItem(CBase::GetLangText(639_txt), 1);
+    setWindowTitle(CBase::GetLangText(1673_txt));
+    m_pIf->SetAllowedChars(QStringLiteral("0123456789") + QLocale().decimalPoint(), true);
+
+    if (g_nRadioKind == 2) {
+        m_info.fill(0);
+        m_info[kInfoKind] = 2;
+        m_info[kInfoSubTypeLow] = static_cast<uint8_t>(g_nSubTypeLow);
+        const QString name = KeyText(g_nSubTypeLow == 0 ? "hv330" : "hv530");
+        for (int i = 0; i < name.size() && i < 16; ++i) {
+            m_info[static_cast<size_t>(2 * i)] = static_cast<uint8_t>(name[i].unicode() & 0xFF);
+            m_info[static_cast<size_t>(2 * i + 1)] = static_cast<uint8_t>(name[i].unicode() >> 8);
+        }
+        const auto low = static_cast<uint16_t>(g_dMinRxFreq);
+        const auto high = static_cast<uint16_t>(g_dMaxRxFreq);
+        std::memcpy(&m_info[kInfoBandLow], &low, 2);
+        std::memcpy(&m_info[kInfoBandHigh], &high, 2);
+        m_info[kInfoBandNo] = static_cast<uint8_t>(g_nFreqNo);
+    } else {
+        std::memcpy(m_info.data(), g_pMachineData->Area(RADIO_INFO), m_info.size());
+    }
+    LoadFromCurrent();
+    UpdateLayout();
+
+    connect(m_pKind, &QComboBox::activated, this, &CRadioModelDlg::OnSelchangeKind);
+    connect(m_pModel, &QComboBox::activated, this, &CRadioModelDlg::OnSelchangeModel);
+    connect(m_pBand, &QComboBox::activated, this, &CRadioModelDlg::OnSelchangeBand);
+}
+
+void CRadioModelDlg::FillKindList() {
+    CUfApp::FillComboFromLangText(m_pKind, 648_txt);
+    if (Marker("Kovra1.txt") || Marker("pelk.txt")) {
+        CUfApp::DeleteComboItemByData(m_pKind, 2);
+    }
+    if (!Marker("Kovra1.txt") && Marker("Dusmere.txt")) {
+        m_pKind->setEnabled(false);
+    }
+}
+
+void CRadioModelDlg::FillDigitalSubTypes() {
+    m_pSubType->clear();
+    static const int kData[] = {0, 1, 2, 3, 4, 16, 17, 18, 19, 20};
+    const bool pelk = Marker("pelk.txt");
+    for (int i = 0; i < 10; ++i) {
+        const int data = kData[i];
+        const bool kept =
+            pelk ? (data == 2 || data == 4) : (data == 2 || data == 4 || data == 18 || data == 20);
+        if (kept) {
+            m_pSubType->addItem(CBase::GetLangText(662 + i), data);
+        }
+    }
+}
+
+void CRadioModelDlg::FillAnalogSubTypes() {
+    CUfApp::FillComboFromLangText(m_pSubType, 647_txt);
+    for (int data : {3, 1, 0}) {
+        CUfApp::DeleteComboItemByData(m_pSubType, data);
+    }
+}
+
+void CRadioModelDlg::FillModelList() {
+    m_pModel->clear();
+    m_pSubType->setEnabled(true);
+    const int kind = ItemData(m_pKind);
+    QStringList models;
+    if (kind == 0) {
+        if (Marker("Kovra1.txt")) {
+            models = {QStringLiteral("NE305"), QStringLiteral("NF304")};
+        } else if (Marker("pelk.txt")) {
+            models = {QStringLiteral("BKS312")};
+        } else {
+            models = {QStringLiteral("XR410"), QStringLiteral("XR420"), QStringLiteral("XR620"),
+                      QStringLiteral("NB305D")};
+        }
+    } else if (kind == 1) {
+        if (Marker("Kovra1.txt")) {
+            models = {QStringLiteral("XM210")};
+        } else if (Marker("Dusmere.txt")) {
+            models = {QStringLiteral("LC-300-K5")};
+        } else if (Marker("pelk.txt")) {
+            models = {QStringLiteral("BKS315")};
+        } else {
+            models = {QStringLiteral("XM530L"), QStringLiteral("XM530H"), QStringLiteral("YM520L"),
+                      QStringLiteral("YM520H"), QStringLiteral("XM560")};
+        }
+    } else if (kind == 2) {
+        models = {KeyText("hv330"), KeyText("wk530")};
+        m_pSubType->setEnabled(false);
+    }
+    m_pModel->addItems(models);
+    m_pModel->setCurrentIndex(models.isEmpty() ? -1 : 0);
+}
+
+QString CRadioModelDlg::BandModel(const QString& text) const {
+    if (Marker("Kovra1.txt")) {
+        return text == QLatin1String("NF304")   ? QStringLiteral("XR420")
+               : text == QLatin1String("XM210") ? QStringLiteral("XM530")
+                                                : QStringLiteral("XR410");
+    }
+    if (Marker("Dusmere.txt")) {
+        return QStringLiteral("XM560");
+    }
+    if (Marker("pelk.txt")) {
+        return text == QLatin1String("BKS315") ? QStringLiteral("XM530") : QStringLiteral("XR410");
+    }
+    return text;
+}
+
+void CRadioModelDlg::FillBandList() {
+    const QString model = BandModel(m_pModel->currentText());
+    m_pBand->clear();
+    m_pBand->addItem(QStringLiteral("136 - 174 MHz"), 0);
+    m_pBand->addItem(QStringLiteral("400 - 470 MHz"), 1);
+    m_pBand->addItem(QStringLiteral("450 - 520 MHz"), 2);
+    m_pBand->addItem(model == QLatin1String("NB305D") ? QStringLiteral("350 - 370 MHz")
+                                                      : QStringLiteral("350 - 400 MHz"),
+                     3);
+    m_pBand->addItem(CBase::GetLangText(611_txt), kCustomBand);
+    const bool band350 = Is350Model(model);
+    if (!Marker("FreqRange.txt")) {
+        if (band350) {
+            for (int data : {0, 1, 2, kCustomBand}) {
+                CUfApp::DeleteComboItemByData(m_pBand, data);
+            }
+        } else {
+            CUfApp::DeleteComboItemByData(m_pBand, kCustomBand);
+            CUfApp::DeleteComboItemByData(m_pBand, 3);
+        }
+    }
+    CUfApp::SetComboByItemData(m_pBand, band350 ? 3 : 1);
+}
+
+void CRadioModelDlg::OnSelchangeKind() {
+    FillModelList();
+    OnSelchangeModel();
+    FillBandList();
+    ShowBandFields();
+    UpdateLayout();
+}
+
+void CRadioModelDlg::OnSelchangeModel() {
+    const QString model = m_pModel->currentText();
+    FillBandList();
+    if (OneOf(model, {"XR420", "XR620", "XR410", "NF304", "NB305D", "XM560", "XM530L", "XM530H"})) {
+        FillDigitalSubTypes();
+        const bool first = OneOf(model, {"XR410", "XM530L", "XM530H"});
+        if (first) {
+            m_pSubType->setCurrentIndex(0);
+        } else {
+            CUfApp::SetComboByItemData(m_pSubType, 18);
+        }
+    } else {
+        FillAnalogSubTypes();
+        m_pSubType->setCurrentIndex(m_pSubType->count() > 0 ? 0 : -1);
+    }
+    ShowBandFields();
+    UpdateLayout();
+}
+
+void CRadioModelDlg::OnSelchangeBand() {
+    ShowBandFields();
+    UpdateLayout();
+}
+
+QString CRadioModelDlg::DisplayName(const QString& model) const {
+    if (Marker("Kovra1.txt")) {
+        if (model == QLatin1String("XR410")) {
+            return QStringLiteral("NE305");
+        }
+        if (model == QLatin1String("XR420")) {
+            return QStringLiteral("NF304");
+        }
+        return OneOf(model, {"XM530", "YM520"}) ? QStringLiteral("XM210") : QString();
+    }
+    if (Marker("Dusmere.txt")) {
+        return model == QLatin1String("XM560") ? QStringLiteral("LC-300-K5") : QString();
+    }
+    if (Marker("pelk.txt")) {
+        if (model == QLatin1String("XR410")) {
+            return QStringLiteral("BKS312");
+        }
+        return model == QLatin1String("XM530") ? QStringLiteral("BKS315") : QString();
+    }
+    if (model == QLatin1String("XM530")) {
+        return QStringLiteral("XM530L");
+    }
+    if (model == QLatin1String("YM520")) {
+        return QStringLiteral("YM520L");
+    }
+    return model;
+}
+
+void CRadioModelDlg::LoadFromCurrent() {
+    CUfApp::SetComboByItemData(m_pKind, m_info[kInfoKind]);
+    if (ItemData(m_pKind) != m_info[kInfoKind]) {
+        m_pKind->setCurrentIndex(-1);
+    }
+    FillModelList();
+    if (m_info[kInfoKind] == 2) {
+        m_pModel->setCurrentIndex(g_nSubTypeLow < m_pModel->count() ? g_nSubTypeLow : -1);
+    } else {
+        const QString name = DisplayName(CBase::CodesToString(m_info.data(), 32));
+        m_pModel->setCurrentIndex(name.isEmpty() ? -1 : m_pModel->findText(name, Qt::MatchExactly));
+    }
+    FillBandList();
+    CUfApp::SetComboByItemData(m_pSubType, g_bySubType);
+    g_nSubTypeLow = m_info[kInfoSubTypeLow];
+    const int band = m_info[kInfoBandNo];
+    const int found = m_pBand->findData(band);
+    m_pBand->setCurrentIndex(found);
+    g_nFreqNo = band;
+    ShowBandFields();
+}
+
+void CRadioModelDlg::ShowBandFields() {
+    m_pLow->setText(QString::number(Get16(&m_info[kInfoBandLow])));
+    m_pHigh->setText(QString::number(Get16(&m_info[kInfoBandHigh])));
+    m_pIf->setText(QString::asprintf("%f", Get32(&m_info[kInfoIfHz]) / 1000000.0)
+                       .replace(u'.', QLocale().decimalPoint()));
+    m_pConversion->setCurrentIndex(m_info[kInfoIfConversion] < 2 ? m_info[kInfoIfConversion] : -1);
+    m_pDoubling->setChecked(m_info[kInfoDoubling] != 0);
+    m_pPolarity->setCurrentIndex(m_info[kInfoPolarity] < 2 ? m_info[kInfoPolarity] : -1);
+}
+
+void CRadioModelDlg::UpdateLayout() {
+    const bool wanted = m_pBand->currentIndex() >= 0 && m_pBand->currentText() == CBase::GetLangText(611_txt);
+    if (wanted == m_bExpanded) {
+        return;
+    }
+    m_bExpanded = wanted;
+    m_pLower->setVisible(wanted);
+    adjustSize();
+}
+
+void CRadioModelDlg::OnOk() {
+    const int subType = ItemData(m_pSubType);
+    const int band = ItemData(m_pBand);
+    const int kind = ItemData(m_pKind);
+    QString model = m_pModel->currentIndex() >= 0 ? m_pModel->currentText() : QString();
+
+    if (Marker("Kovra1.txt")) {
+        model = model == QLatin1String("XM210")   ? QStringLiteral("XM530")
+                : model == QLatin1String("NF304") ? QStringLiteral("XR420")
+                                                  : QStringLiteral("XR410");
+    } else if (Marker("Dusmere.txt")) {
+        model = QStringLiteral("XM560");
+    } else if (Marker("pelk.txt")) {
+        model = model == QLatin1String("BKS312")   ? QStringLiteral("XR410")
+                : model == QLatin1String("BKS315") ? QStringLiteral("XM530")
+                                                   : QStringLiteral("XR410");
+    }
+    if (kind == 1) {
+        if (model == QLatin1String("XM530L")) {
+            model = QStringLiteral("XM530");
+        } else if (model == QLatin1String("YM520L")) {
+            model = QStringLiteral("YM520");
+        }
+    } else if (kind == 2) {
+        model = QStringLiteral("VTR2160");
+    }
+
+    const QLocale locale;
+    const double low = locale.toDouble(m_pLow->text());
+    const double high = locale.toDouble(m_pHigh->text());
+    if (!g_bNewFromMenu) {
+        const bool same = static_cast<uint8_t>(subType) == g_bySubType && band == g_nFreqNo &&
+                          kind == g_nRadioKind && model == g_strRadioModel &&
+                          (band != kCustomBand || (low == g_dMinRxFreq && high == g_dMaxRxFreq));
+        if (same) {
+            reject();
+            return;
+        }
+        if (Prompt::MessageBox(this, CBase::GetLangText(609_txt), CBase::GetLangText(90006_txt),
+                               Prompt::kYesNo, Prompt::kQuestion) != Prompt::kIdYes) {
+            reject();
+            return;
+        }
+    }
+    LinkDialogServices& services = LinkDialogServices::Current();
+    services.closeAllPages();
+
+    g_bySubType = static_cast<uint8_t>(subType);
+    g_nFreqNo = band;
+    g_nSubTypeLow = subType & 0x0F;
+    if (kind == 2) {
+        g_nSubTypeLow = m_pModel->currentIndex();
+    }
+    g_strRadioModel = model;
+    g_nRadioKind = kind;
+    switch (g_nFreqNo) {
+    case 0:
+        g_dMinRxFreq = 136;
+        g_dMaxRxFreq = 174;
+        break;
+    case 1:
+        g_dMinRxFreq = 400;
+        g_dMaxRxFreq = 470;
+        break;
+    case 2:
+        g_dMinRxFreq = 450;
+        g_dMaxRxFreq = 520;
+        break;
+    case 3:
+        g_dMinRxFreq = 350;
+        g_dMaxRxFreq = model == QLatin1String("NB305D") ? 370 : 400;
+        break;
+    default:
+        break;
+    }
+    if (g_nFreqNo == kCustomBand) {
+        g_dMinRxFreq = low;
+        g_dMaxRxFreq = high;
+        g_nIfFrequency = static_cast<int>(IfHzFromMhz(locale.toDouble(m_pIf->text())));
+        g_nIfConversionMode = m_pConversion->currentIndex();
+        g_bFrequencyDoubling = m_pDoubling->isChecked() ? 1 : 0;
+        g_nDcsPolarity = m_pPolarity->currentIndex();
+    } else {
+        g_nIfFrequency = static_cast<int>(kFixedIfHz);
+        g_nIfConversionMode = 0;
+        g_bFrequencyDoubling = 0;
+        g_nDcsPolarity = 0;
+    }
+    if (model == QLatin1String("VTR2160") && g_bNewFromMenu) {
+        g_strCurrentFile.clear();
+    }
+    g_pMachineData->SetDefaults();
+    g_bDataModified = 0;
+    g_bReadNotSaved = 0;
+    g_strCurrentFile.clear();
+    g_strChannelFreqText = QStringLiteral("0.000000");
+    services.rebuildForModel();
+    accept();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "pages/general/GenFieldPage.h"
+
+// The language of the radio's own display, and the way to the radio's character-string table. The language
+// lives in g_nRadioLanguage and is mirrored in the last byte of RADIO_INFO, the page's baseline.
+class CGenLanguageFrm : public CGenFieldPage {
+    Q_OBJECT
+public:
+    enum Ids { kLanguage = 1333, kCharacterStrings = 3566 };
+    CGenLanguageFrm();
+    void OnCharacterStrings();
+
+protected:
+    void InitControls() override;
+    void LoadControls() override;
+    void SaveControls() override;
+
+private:
+    int m_nLoaded = -1;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "pages/general/GenFieldPage.h"
+
+// The two transmit power levels, the PEI port mode and the registration switch. Portable radios choose the
+// levels from a list of watts; mobile radios type them, within ranges that keep low <= high. Loading repairs
+// levels the model cannot hold (the repairs count as changes).
+class CGenMiscellaneousFrm : public CGenFieldPage {
+    Q_OBJECT
+public:
+    enum Ids {
+        kHighList = 3517,
+        kLowList = 3518,
+        kHighEdit = 3510,
+        kHighSpin = 3509,
+        kLowEdit = 3512,
+        kLowSpin = 3513,
+        kPeiGroup = 3514,
+        kPeiLabel = 3515,
+        kPei = 3516,
+        kRegistration = 3668,
+        kPeriod = 1218,
+        kPeriodSpin = 1214,
+        kOk = 1066,
+    };
+    CGenMiscellaneousFrm();
+
+    void FillPowerList();
+    void OnSelChangeLowPower();
+    void OnSelChangeHighPower();
+    void OnKillFocusHighPower();
+    void OnKillFocusLowPower();
+
+protected:
+    void InitControls() override;
+    void LoadControls() override;
+    void SaveControls() override;
+
+private:
+    void SetLowRange(int high);
+    void SetHighRange(int low);
+    int EditNumber(int id) const;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "pages/general/GenFieldPage.h"
+
+// The vibration alert: a master switch and four events that may vibrate.
+class CGenVibrateFrm : public CGenFieldPage {
+    Q_OBJECT
+public:
+    enum Ids { kVibrate = 1140, kCallReminder = 1342, kIncoming = 1857, kMessage = 1858, kEmergency = 1859 };
+    CGenVibrateFrm();
+
+    // Master switch off: the four events are disabled and cleared.
+    void OnVibrate();
+
+protected:
+    void InitControls() override;
+    void ApplyRules() override { OnVibrate(); }
+};

@@ -1,0 +1,200 @@
+#include "pages/general/PageForm.h"
+
+#include "common/UfApp.h"
+#include "common/controls/SubEdit.h"
+#include "common/controls/SubSpin.h"
+#include "ui/SettingsPage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CPageForm::CPageForm(CSettingsPage* page) : m_pPage(page), m_pMain(new QVBoxLayout(page)) {
+    m_pMain->setContentsMargins(16, 16, 16, 16);
+    m_pMain->setSpacing(10);
+}
+
+QGroupBox* CPageForm::Group(int id) {
+    m_pGroup = new QGroupBox(m_pPage);
+    if (id) {
+        m_pGroup->setObjectName(QString::number(id));
+    }
+    m_pGroup->setMaximumWidth(640);
+    m_pGrid = new QGridLayout(m_pGroup);
+    m_pGrid->setColumnMinimumWidth(0, 200);
+    m_pGrid->setColumnStretch(1, 1);
+    m_pGrid->setHorizontalSpacing(12);
+    m_pMain->addWidget(m_pGroup);
+    m_pGroup->setVisible(!m_bHidden);
+    return m_pGroup;
+}
+
+QGridLayout* CPageForm::Grid() {
+    if (!m_pGrid) {
+        Group(0);
+    }
+    return m_pGrid;
+}
+
+void CPageForm::Place(QWidget* w) {
+    if (m_bHidden) {
+        w->setVisible(false);
+    }
+}
+
+QLabel* CPageForm::MakeLabel(int id) {
+    if (!id) {
+        return nullptr;
+    }
+    auto* label = new QLabel(m_pGroup ? static_cast<QWidget*>(m_pGroup) : m_pPage);
+    label->setObjectName(QString::number(id));
+    label->setWordWrap(true);
+    Place(label);
+    return label;
+}
+
+void CPageForm::AddRow(QLabel* label, QWidget* field) {
+    QGridLayout* grid = Grid();
+    const int row = grid->rowCount();
+    if (label) {
+        grid->addWidget(label, row, 0);
+        grid->addWidget(field, row, 1);
+    } else {
+        grid->addWidget(field, row, 0, 1, 2);
+    }
+}
+
+QCheckBox* CPageForm::Check(int id) {
+    Grid();
+    auto* box = new QCheckBox(m_pGroup);
+    box->setObjectName(QString::number(id));
+    Place(box);
+    AddRow(nullptr, box);
+    return box;
+}
+
+QComboBox* CPageForm::Combo(int id, int labelId) {
+    Grid();
+    QLabel* label = MakeLabel(labelId);
+    auto* combo = new QComboBox(m_pGroup);
+    combo->setObjectName(QString::number(id));
+    combo->setMinimumWidth(160);
+    combo->setMaximumWidth(280);
+    Place(combo);
+    AddRow(label, combo);
+    return combo;
+}
+
+CSubEdit* CPageForm::SpinEdit(int editId, int spinId, int labelId) {
+    Grid();
+    QLabel* label = MakeLabel(labelId);
+    auto* box = new QWidget(m_pGroup);
+    auto* h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(0);
+    auto* edit = new CSubEdit(box);
+    edit->setObjectName(QString::number(editId));
+    edit->setMaximumWidth(120);
+    auto* spin = new CSubSpin(box);
+    spin->setObjectName(QString::number(spinId));
+    spin->SetBuddy(edit);
+    h->addWidget(edit);
+    h->addWidget(spin);
+    h->addStretch(1);
+    Place(edit);
+    Place(spin);
+    AddRow(label, box);
+    return edit;
+}
+
+CSubEdit* CPageForm::Edit(int id, int labelId) {
+    Grid();
+    QLabel* label = MakeLabel(labelId);
+    auto* edit = new CSubEdit(m_pGroup);
+    edit->setObjectName(QString::number(id));
+    edit->setMaximumWidth(280);
+    Place(edit);
+    if (label) {
+        AddRow(label, edit);
+    } else {
+        Grid()->addWidget(edit, Grid()->rowCount(), 1); // in line with the edits that have labels
+    }
+    return edit;
+}
+
+QPushButton* CPageForm::Button(int id) {
+    Grid();
+    auto* button = new QPushButton(m_pGroup);
+    button->setObjectName(QString::number(id));
+    Place(button);
+    Grid()->addWidget(button, Grid()->rowCount(), 1, Qt::AlignLeft);
+    return button;
+}
+
+void CPageForm::Buttons(int closeId) {
+    m_pMain->addStretch(1);
+    auto* row = new QHBoxLayout();
+    row->addStretch(1);
+    for (int id : {CSettingsPage::kHelpButton, closeId}) {
+        auto* b = new QPushButton(m_pPage);
+        b->setObjectName(QString::number(id));
+        b->setMinimumWidth(90);
+        row->addWidget(b);
+    }
+    m_pMain->addLayout(row);
+}
+
+namespace PageText {
+
+void SetCaptions(CSettingsPage* page, std::initializer_list<std::pair<int, int>> captions) {
+    for (const auto& [id, text] : captions) {
+        QWidget* w = page->Control(id);
+        const QString caption = CUfApp::GetLangText(text);
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            b->setText(caption);
+        } else if (auto* l = qobject_cast<QLabel*>(w)) {
+            l->setText(caption);
+        } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            g->setTitle(caption);
+        }
+    }
+}
+
+void Enable(CSettingsPage* page, std::initializer_list<int> ids, bool enabled) {
+    for (int id : ids) {
+        if (QWidget* w = page->Control(id)) {
+            w->setEnabled(enabled);
+        }
+    }
+}
+
+void Show(CSettingsPage* page, std::initializer_list<int> ids, bool shown) {
+    for (int id : ids) {
+        if (QWidget* w = page->Control(id)) {
+            w->setVisible(shown);
+        }
+    }
+}
+
+void FillCombo(QComboBox* combo, std::initializer_list<int> texts) {
+    combo->clear();
+    int i = 0;
+    for (int text : texts) {
+        combo->addItem(CUfApp::GetLangText(text), i++);
+    }
+}
+
+void FillNumbers(QComboBox* combo, int first, int last, int step) {
+    combo->clear();
+    int i = 0;
+    for (int n = first; n <= last; n += step) {
+        combo->addItem(QString::asprintf("%d", n), i++);
+    }
+}
+
+} // namespace PageText

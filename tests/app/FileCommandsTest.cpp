@@ -1,0 +1,332 @@
+// The file commands of the main frame on the real codeplug: Open, Save, Save As, the template and CSV
+// commands, with their file choosers and messages answered by script.
+#include "ShellFixture.h"
+
+#include "app/MainFrame.h"
+#include "codeplug/AreaMap.h"
+#include "codeplug/CodeplugGlobals.h"
+#include "codeplug/MachineData.h"
+#include "codeplug/RadioInfo.h"
+#include "common/ShellGlobals.h"
+#include "common/controls/PromptService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> Image() {
+    return std::vector<uint8_t>(g_pMachineData->Data(), g_pMachineData->Data() + CMachineData::Size());
+}
+
+QString FileNameField() {
+    const auto* p = g_pMachineData->Area(RADIO_INFO) + radioinfo::kDataFileName;
+    QString out;
+    for (int i = 0; i < 33 && (p[2 * i] | p[2 * i + 1]); ++i) {
+        out += QChar(static_cast<char16_t>(p[2 * i] | p[2 * i + 1] << 8));
+    }
+    return out;
+}
+
+class FileCommandsTest : public ShellFixture {
+protected:
+    void SetUp() override {
+        ops = CodeplugOps::Defaults(); // the real image, drivers and files
+        WriteSystemIni("[language]\nlanguage=1\n[default]\nradio_kind=0\nradio_model=XR410\nradio_SubType=4\n"
+                       "radio_FreqNo=1\nradio_MinRxFreq=400\nradio_MaxRxFreq=470\n");
+        frame = Start();
+        ASSERT_NE(frame, nullptr);
+        // A codeplug file of the model, with a channel byte changed, to open.
+        g_pMachineData->Area(CHANNEL_TABLE)[8] ^= 0x5A;
+        other = folder.FilePath("other.dat");
+        ASSERT_TRUE(g_pMachineData->SaveToFile(other));
+        otherImage = Image();
+        g_pMachineData->Area(CHANNEL_TABLE)[8] ^= 0x5A;
+        start = Image();
+        title = frame->windowTitle();
+    }
+
+    // Open leaves the current directory at the program folder; the tests' own is put back.
+    void TearDown() override { QDir::setCurrent(m_savedCurrent); }
+
+    // Runs a command and checks that it was available.
+    void Run(int id) { ASSERT_TRUE(frame->OnCommand(id)) << id; }
+
+    const QString m_savedCurrent = QDir::currentPath();
+    CMainFrame* frame = nullptr;
+    QString other;
+    std::vector<uint8_t> otherImage;
+    std::vector<uint8_t> start;
+    QString title;
+};
+
+} // namespace
+
+TEST_F(FileCommandsTest, OpenTakesTheFileItsNameAndClearsTheFlags) {
+    g_bReadNotSaved = 1;
+    Answer({Prompt::kIdNo}); // the read-not-saved question
+    prompts.AnswerFile(other);
+    Run(57601);
+    EXPECT_EQ(Asked(), QStringList({"The data read from the radio has not been saved. Save it now?"}));
+    ASSERT_EQ(prompts.Files().size(), 1u);
+    EXPECT_FALSE(prompts.Files()[0].save);
+    EXPECT_EQ(prompts.Files()[0].defaultExtension, "dat");
+    EXPECT_EQ(prompts.Files()[0].filter, "Codeplug file (*.dat)|*.dat|");
+    EXPECT_EQ(g_strCurrentFile, other);
+    EXPECT_EQ(g_bReadNotSaved, 0);
+    EXPECT_EQ(g_bDataModified, 0);
+    EXPECT_EQ(g_pMachineData->Area(CHANNEL_TABLE)[8], otherImage[CHANNEL_TABLE.offset + 8]);
+    EXPECT_EQ(FileNameField(), "other.dat");
+    EXPECT_EQ(QDir::currentPath(), QDir(folder.Path()).canonicalPath());
+    EXPECT_EQ(frame->SettingsTree()->topLevelItem(0)->text(0), "XR410");
+}
+
+TEST_F(FileCommandsTest, LongFileNamesKeepTheirLastThirtyTwoCharacters) {
+    const QString name = QStringLiteral("a-very-long-codeplug-file-name-of-46-chars.dat");
+    ASSERT_EQ(name.size(), 46);
+    ASSERT_TRUE(QFile::copy(other, folder.FilePath(name)));
+    prompts.AnswerFile(folder.FilePath(name));
+    Run(57601);
+    EXPECT_EQ(FileNameField(), name.right(32));
+}
+
+TEST_F(FileCommandsTest, ABadFileOnOpenChangesNothingAndSaysWhy) {
+    const QString current = folder.FilePath("current.dat");
+    g_strCurrentFile = current;
+    g_bReadNotSaved = 1;
+    // Not a codeplug at all, and a codeplug cut short after its header.
+    folder.WriteFile("garbage.dat", QByteArray(4000, 'x'));
+    QFile whole(other);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    folder.WriteFile("cut.dat", whole.read(whole.size() / 3));
+    struct Case {
+        const char* file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"garbage.dat", "The file is not a codeplug of a known radio model!"},
+        {"cut.dat", "The codeplug data could not be loaded!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        prompts.Clear();
+        Answer({Prompt::kIdNo, Prompt::kIdOk}); // the unsaved question, then the message
+        prompts.AnswerFile(folder.FilePath(c.file));
+        Run(57601);
+        ASSERT_EQ(Asked().size(), 2);
+        EXPECT_EQ(Asked()[1], c.message);
+        EXPECT_TRUE(Image() == start);
+        EXPECT_EQ(g_strCurrentFile, current);
+        EXPECT_EQ(g_bReadNotSaved, 1);
+        EXPECT_EQ(frame->windowTitle(), title);
+    }
+}
+
+TEST_F(FileCommandsTest, CancelledChoosersChangeNothing) {
+    g_bDataModified = 1;
+    g_strCurrentFile.clear();
+    Answer({Prompt::kIdNo});
+    Run(57601); // the open chooser is cancelled
+    Run(57604); // Save As cancelled
+    EXPECT_EQ(g_bSaveAsPending, 0);
+    EXPECT_TRUE(g_strCurrentFile.isEmpty());
+    EXPECT_EQ(g_bDataModified, 1);
+    EXPECT_TRUE(Image() == start);
+    EXPECT_FALSE(folder.Exists("system.ini") && SystemIniValue("file", "file_path") != "");
+}
+
+TEST_F(FileCommandsTest, SaveStateTable) {
+    struct Case {
+        const char* name;
+        const char* currentFile; // "" none
+        int command;
+        const char* chosen; // the file chooser's answer, null when none is expected
+        bool works;
+    };
+    const Case cases[] = {
+        {"save to the current file", "mine.dat", 57603, nullptr, true},
+        {"save without a current file", "", 57603, "new.dat", true},
+        {"save as", "mine.dat", 57604, "copy.dat", true},
+        {"save into a missing folder", "", 57603, "missing/x.dat", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.Clear();
+        g_strCurrentFile = *c.currentFile ? folder.FilePath(c.currentFile) : QString();
+        g_bDataModified = 1;
+        g_bReadNotSaved = 1;
+        if (c.chosen) {
+            prompts.AnswerFile(folder.FilePath(c.chosen));
+        }
+        const QString target = c.chosen ? folder.FilePath(c.chosen) : g_strCurrentFile;
+        Run(c.command);
+        EXPECT_EQ(prompts.Files().size(), c.chosen ? 1u : 0u);
+        if (c.chosen) {
+            EXPECT_TRUE(prompts.Files()[0].save);
+            EXPECT_EQ(prompts.Files()[0].filter, "Codeplug file (*.dat)|*.dat|");
+        }
+        if (c.works) {
+            EXPECT_TRUE(Asked().isEmpty());
+            EXPECT_EQ(g_strCurrentFile, target);
+            EXPECT_EQ(g_bDataModified, 0);
+            EXPECT_EQ(g_bReadNotSaved, 0);
+            EXPECT_EQ(SystemIniValue("file", "file_path"), target);
+            // The file holds the image: the same bytes as the image written on its own.
+            const QString reference = folder.FilePath("reference.bin");
+            ASSERT_TRUE(g_pMachineData->SaveToFile(reference));
+            EXPECT_EQ(folder.ReadFile(QFileInfo(target).fileName()), folder.ReadFile("reference.bin"));
+            QFile::remove(reference);
+        } else {
+            EXPECT_EQ(Asked(), QStringList({"The file could not be saved!"}));
+            EXPECT_TRUE(g_strCurrentFile.isEmpty());
+            EXPECT_EQ(g_bDataModified, 1);
+            EXPECT_EQ(g_bReadNotSaved, 1);
+            EXPECT_EQ(SystemIniValue("file", "file_path"), "");
+        }
+        EXPECT_EQ(g_bSaveAsPending, 0);
+    }
+    // No temporary file is left beside the targets.
+    const QStringList left = QDir(folder.Path()).entryList(QDir::Files);
+    for (const QString& name : left) {
+        EXPECT_TRUE(name.endsWith(".dat") || name.endsWith(".sys") || name.endsWith(".ini"))
+            << name.toStdString();
+    }
+}
+
+TEST_F(FileCommandsTest, SaveReplacesAnExistingFileWhole) {
+    const QString mine = folder.WriteFile("mine.dat", QByteArray(100, 'o'));
+    g_strCurrentFile = mine;
+    Run(57603);
+    QFile file(mine);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_GT(file.size(), 1000);
+    EXPECT_NE(file.read(100), QByteArray(100, 'o'));
+}
+
+TEST_F(FileCommandsTest, TemplateCopyAndPasteCarryTheChannelsOnly) {
+    const QString tat = folder.FilePath("channels.tat");
+    prompts.AnswerFile(tat);
+    Run(32977);
+    ASSERT_EQ(prompts.Files().size(), 1u);
+    EXPECT_EQ(prompts.Files()[0].filter, "Template file (*.tat)|*.tat|");
+    EXPECT_EQ(prompts.Files()[0].defaultExtension, "tat");
+    ASSERT_TRUE(QFile::exists(tat));
+
+    g_pMachineData->Area(CHANNEL_TABLE)[8] ^= 0x77;
+    g_strCurrentFile = other;
+    prompts.AnswerFile(tat);
+    Run(32978);
+    EXPECT_TRUE(Asked().isEmpty());
+    EXPECT_EQ(g_pMachineData->Area(CHANNEL_TABLE)[8], start[CHANNEL_TABLE.offset + 8]);
+    // The current file and the flags are the paste's no business.
+    EXPECT_EQ(g_strCurrentFile, other);
+    EXPECT_EQ(g_bDataModified, 0);
+
+    // A file that is not a template: its message, the image as it was.
+    const auto before = Image();
+    folder.WriteFile("bad.tat", QByteArray(300, 'z'));
+    Answer({Prompt::kIdOk});
+    prompts.AnswerFile(folder.FilePath("bad.tat"));
+    Run(32978);
+    ASSERT_EQ(Asked().size(), 1);
+    EXPECT_TRUE(Image() == before);
+
+    // A copy that cannot be written leaves no file behind.
+    prompts.Clear();
+    Answer({Prompt::kIdOk});
+    prompts.AnswerFile(folder.FilePath("missing/x.tat"));
+    Run(32977);
+    EXPECT_EQ(Asked(), QStringList({"The template file could not be written!"}));
+    EXPECT_FALSE(QFile::exists(folder.FilePath("missing/x.tat")));
+}
+
+TEST_F(FileCommandsTest, CsvExportAndImportWithTheirRefusals) {
+    const QString csv = folder.FilePath("lists.csv");
+    prompts.AnswerFile(csv);
+    Run(32976);
+    ASSERT_EQ(prompts.Files().size(), 1u);
+    EXPECT_EQ(prompts.Files()[0].filter, "CSV file (*.csv)|*.csv|");
+    EXPECT_TRUE(prompts.Files()[0].save);
+    QFile exported(csv);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QByteArray bytes = exported.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xFF\xFE"));
+    exported.close();
+
+    // A file of another band: refused, the image as it was.
+    QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    const int lineEnd = text.indexOf(QStringLiteral("\r\n"));
+    QStringList header = text.left(lineEnd).split(u'\t');
+    ASSERT_GE(header.size(), 5);
+    header[4] = QStringLiteral("2");
+    const QString otherBand = header.join(u'\t') + text.mid(lineEnd);
+    folder.WriteUtf16("band.csv", otherBand);
+    folder.WriteFile("junk.csv", QByteArray("\xFF\xFEx\0y\0", 6));
+    struct Case {
+        const char* file;
+        const char* message;
+    };
+    const Case refusals[] = {
+        {"band.csv", "The frequency band of the file differs from the band of the current radio."},
+        {"junk.csv", "The file is not a CSV file of a supported radio model."},
+    };
+    for (const Case& c : refusals) {
+        SCOPED_TRACE(c.file);
+        prompts.Clear();
+        Answer({Prompt::kIdOk});
+        prompts.AnswerFile(folder.FilePath(c.file));
+        const auto before = Image();
+        Run(32975);
+        EXPECT_EQ(Asked(), QStringList({c.message}));
+        EXPECT_TRUE(Image() == before);
+    }
+
+    // The exported file imports into a changed image and brings the channels back.
+    prompts.Clear();
+    g_pMachineData->Area(CHANNEL_TABLE)[8] ^= 0x11;
+    prompts.AnswerFile(csv);
+    Run(32975);
+    EXPECT_TRUE(Asked().isEmpty());
+    EXPECT_EQ(g_pMachineData->Area(CHANNEL_TABLE)[8], start[CHANNEL_TABLE.offset + 8]);
+
+    // An export that cannot be written says so.
+    prompts.Clear();
+    Answer({Prompt::kIdOk});
+    prompts.AnswerFile(folder.FilePath("missing/x.csv"));
+    Run(32976);
+    EXPECT_EQ(Asked(), QStringList({"The CSV file could not be written."}));
+}
+
+TEST_F(FileCommandsTest, TheRepeaterModelLeavesItsFileCommandsToTheRepeaterSupportAndNewRunsTheModelDialog) {
+    EXPECT_TRUE(frame->IsCommandEnabled(57600));
+    int dialogs = 0;
+    frame->SetModelDialog([&] {
+        ++dialogs;
+        EXPECT_EQ(g_bNewFromMenu, 1);
+        return true;
+    });
+    // New with modified work: Yes and a cancelled Save As abandon New.
+    g_bDataModified = 1;
+    g_strCurrentFile.clear();
+    Answer({Prompt::kIdYes});
+    Run(57600);
+    EXPECT_EQ(dialogs, 0);
+    Answer({Prompt::kIdNo});
+    Run(57600);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(g_bNewFromMenu, 0);
+
+    g_strRadioModel = QStringLiteral("VTR2160");
+    for (int id : {57603, 57604, 32975, 32976, 32977, 32978}) {
+        EXPECT_FALSE(frame->IsCommandEnabled(id)) << id;
+    }
+    EXPECT_TRUE(frame->IsCommandEnabled(57601));
+    g_strRadioModel = QStringLiteral("XR410");
+}

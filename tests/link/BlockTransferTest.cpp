@@ -1,0 +1,157 @@
+// The block loops of a codeplug transfer against the radio simulator: sizes, the announced total, stop and
+// failures.
+#include "SimTestSupport.h"
+
+#include "link/BlockTransfer.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <atomic>
+
+namespace {
+
+// A codeplug of n bytes that announces its own length at bytes 24 to 27.
+QByteArray Codeplug(int n, int announced = -1) {
+    QByteArray bytes(n, '\0');
+    for (int i = 0; i < n; ++i) {
+        bytes[i] = static_cast<char>(i * 7 + 3);
+    }
+    const uint32_t total = announced < 0 ? static_cast<uint32_t>(n) : static_cast<uint32_t>(announced);
+    for (int i = 0; i < 4; ++i) {
+        bytes[24 + i] = static_cast<char>(total >> (8 * i) & 0xFF);
+    }
+    return bytes;
+}
+
+class BlockTransferTest : public SimTest {
+protected:
+    // Enters programming mode for a read (0) or a write (2).
+    void Enter(uint8_t mode) {
+        const Reply r = Ask(CMD_ENTER_PROGRAM, QByteArray(1, static_cast<char>(mode)));
+        ASSERT_EQ(r.code, 0x8045);
+    }
+    std::vector<RadioSimulator::Command> CommandsOf(uint16_t code) const {
+        std::vector<RadioSimulator::Command> out;
+        for (const auto& c : sim.Commands()) {
+            if (c.code == code) {
+                out.push_back(c);
+            }
+        }
+        return out;
+    }
+};
+
+TEST_F(BlockTransferTest, WriteSendsWholeBlocksAndARestAndEndsProgrammingNormally) {
+    struct Case {
+        int size;
+        int blocks;
+        int lastBlock;
+        int range;
+    };
+    for (const Case c : {Case{2048, 2, 1024, 2}, Case{2049, 3, 1, 2}, Case{100, 1, 100, 0}}) {
+        sim.ClearTranscript();
+        Enter(2);
+        CBlockTransfer transfer;
+        QSignalSpy range(&transfer, &CBlockTransfer::RangeChanged);
+        const QByteArray file = Codeplug(c.size);
+        EXPECT_EQ(transfer.RunWrite(file), CBlockTransfer::Outcome::Done) << c.size;
+        const auto blocks = CommandsOf(CMD_WRITE_BLOCK);
+        ASSERT_EQ(static_cast<int>(blocks.size()), c.blocks) << c.size;
+        EXPECT_EQ(blocks.back().body.size(), c.lastBlock);
+        ASSERT_EQ(range.size(), 1);
+        EXPECT_EQ(range[0][0].toInt(), c.range);
+        EXPECT_EQ(sim.StoredCodeplug(), file);
+        EXPECT_EQ(sim.Commands().back().body, QByteArray(1, '\0')); // normal end
+        EXPECT_EQ(sim.ProgrammingMode(), -1);
+        EXPECT_EQ(transfer.Requests(), c.blocks + 1);
+        EXPECT_TRUE(sim.Violations().isEmpty()) << sim.Violations().join(u'\n').toStdString();
+    }
+}
+
+TEST_F(BlockTransferTest, ReadStopsAtTheAnnouncedTotal) {
+    const QByteArray stored = Codeplug(5000);
+    sim.SetStoredCodeplug(stored);
+    Enter(0);
+    CBlockTransfer transfer;
+    EXPECT_EQ(transfer.RunRead(), CBlockTransfer::Outcome::Done);
+    EXPECT_EQ(transfer.Received(), stored);
+    EXPECT_EQ(CommandsOf(CMD_READ_BLOCK).size(), 5u);
+    EXPECT_EQ(sim.ProgrammingMode(), -1);
+}
+
+TEST_F(BlockTransferTest, ARadioSendingMoreOrLessThanItAnnouncedCannotKeepTheReadGoing) {
+    struct Case {
+        int stored;
+        int announced;
+        CBlockTransfer::Outcome outcome;
+    };
+    const Case cases[] = {
+        {5000, 1500, CBlockTransfer::Outcome::BadSize},             // blocks beyond the total
+        {5000, 20 * 1024 * 1024, CBlockTransfer::Outcome::BadSize}, // more than the buffer holds
+        {5000, 100, CBlockTransfer::Outcome::BadSize},              // less than its own first block
+        {5000, 9000, CBlockTransfer::Outcome::Failed},              // runs dry before the total
+        {20, 20, CBlockTransfer::Outcome::BadSize},                 // no room for the total
+    };
+    for (const Case& c : cases) {
+        sim.ClearTranscript();
+        sim.SetStoredCodeplug(c.stored >= 28 ? Codeplug(c.stored, c.announced) : QByteArray(c.stored, 'x'));
+        Enter(0);
+        CBlockTransfer transfer;
+        EXPECT_EQ(transfer.RunRead(), c.outcome) << c.announced;
+        EXPECT_LE(transfer.Received().size(), std::max(c.announced, 0)) << c.announced;
+        EXPECT_LE(CommandsOf(CMD_READ_BLOCK).size(), 9u);
+        if (c.outcome == CBlockTransfer::Outcome::BadSize) {
+            // The radio still answers: it is let go with an abort.
+            EXPECT_EQ(sim.Commands().back().code, CMD_EXIT_PROGRAM);
+            EXPECT_EQ(sim.Commands().back().body, QByteArray(1, '\1'));
+            EXPECT_EQ(sim.ProgrammingMode(), -1);
+        }
+        sim.Replug();
+    }
+}
+
+TEST_F(BlockTransferTest, AFailedBlockEndsTheLoopWithoutAnExitCommand) {
+    sim.SetStoredCodeplug(Codeplug(5000));
+    Enter(0);
+    sim.UnplugAtTransfer(sim.TransferCount() + 5);
+    CBlockTransfer transfer;
+    EXPECT_EQ(transfer.RunRead(), CBlockTransfer::Outcome::Failed);
+    for (const auto& c : sim.Commands()) {
+        EXPECT_NE(c.code, CMD_EXIT_PROGRAM);
+    }
+}
+
+TEST_F(BlockTransferTest, StopOnTheWorkerSendsTheAbortAndReportsStopped) {
+    sim.SetStoredCodeplug(Codeplug(200 * 1024));
+    sim.SetTransferDelay(1);
+    Enter(0);
+    CBlockTransfer transfer;
+    // The signals come from the worker thread.
+    std::atomic<int> progress{0};
+    std::atomic<int> outcome{-1};
+    QObject::connect(&transfer, &CBlockTransfer::Progress, [&](int) { ++progress; });
+    QObject::connect(&transfer, &CBlockTransfer::Finished,
+                     [&](CBlockTransfer::Outcome o) { outcome = static_cast<int>(o); });
+    ASSERT_TRUE(transfer.StartRead());
+    EXPECT_FALSE(transfer.StartRead()); // one loop at a time
+    QTRY_VERIFY_WITH_TIMEOUT(progress > 3, 5000);
+    transfer.Stop();
+    QTRY_VERIFY_WITH_TIMEOUT(outcome >= 0, 5000);
+    transfer.Join();
+    EXPECT_EQ(outcome, static_cast<int>(CBlockTransfer::Outcome::Stopped));
+    EXPECT_EQ(sim.Commands().back().code, CMD_EXIT_PROGRAM);
+    EXPECT_EQ(sim.Commands().back().body, QByteArray(1, '\1'));
+    EXPECT_LT(transfer.Received().size(), 200 * 1024);
+}
+
+TEST(RadioLogLine, FormatsCommandLengthAndBody) {
+    const uint8_t body[] = {0x00, 0xAB};
+    EXPECT_EQ(RadioLogLine('S', 0x45, 2, body), QStringLiteral("S:0x0045  0x02  00AB\r\n"));
+    EXPECT_EQ(RadioLogLine('S', 0x4B, 0, nullptr), QStringLiteral("S:0x004B  0x00  \r\n"));
+    const QByteArray big(300, '\x11');
+    const QString reply = RadioLogLine('R', 0x804B, 300, reinterpret_cast<const uint8_t*>(big.constData()));
+    EXPECT_TRUE(reply.startsWith(QStringLiteral("R:0x804B  0x012C  1111"))) << reply.toStdString();
+}
+
+} // namespace

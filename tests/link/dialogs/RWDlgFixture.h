@@ -1,0 +1,54 @@
+#pragma once
+
+#include "codeplug/MachineData.h"
+#include "radiosim/RadioSimServer.h"
+#include "radiosim/RadioSimulator.h"
+#include "support/CodeplugModelScope.h"
+#include "widgets/PageFixture.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <memory>
+#include <optional>
+
+class CRWDlg;
+
+// A read/write dialog test: a program folder and image for a model, the radio simulator attached as the
+// first radio, the real password dialog answered from a script, and the shell's steps recorded.
+class RWDlgFixture {
+public:
+    RWDlgFixture(const QString& model, uint8_t subType, int band = 1);
+    ~RWDlgFixture();
+
+    PageFixture fix;
+    CodeplugModelScope scope;
+    RadioSimulator sim;
+
+    // Passwords typed into the password dialog in turn; nullopt presses its Cancel button.
+    std::deque<std::optional<QString>> passwords;
+    QStringList passwordPrompts;
+    QStringList results;                                 // texts of the result dialog
+    int rebuilds = 0;                                    // tree, menu and title rebuilt
+    int closeAllPages = 0;                               // pages closed before the exchange
+    QString radioPath = QStringLiteral("/dev/sg-radio"); // empty: no radio attached
+
+    // The defaults of the current model, saved as the radio would hold them (length at bytes 24 to 27).
+    QByteArray DefaultCodeplug();
+    // Runs the dialog: presses the start button and waits until the exchange has ended.
+    void Run(CRWDlg& dlg);
+    // The texts of the message boxes shown so far.
+    QStringList Messages() const { return const_cast<PageFixture&>(fix).Prompts().MessageTexts(); }
+    QByteArray ImageBytes() const;
+    // Serves the simulator on a local socket named by RADIO_SIM_SOCKET, as the radiosim tool does, and lets
+    // the program find the radio there by itself.
+    void ServeOnSocket();
+
+private:
+    std::unique_ptr<ScopedRadioSimulatorOpener> m_opener;
+    std::unique_ptr<QTemporaryDir> m_socketDir;
+    std::unique_ptr<RadioSimServer> m_server;
+};

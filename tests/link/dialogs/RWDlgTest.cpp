@@ -1,0 +1,495 @@
+// The read/write dialog against the radio simulator, as a user runs it: the read and write roads, the
+// password loop, and every refusal and failure with its message, the radio let go and the image untouched.
+#include "RWDlgFixture.h"
+
+#include "codeplug/AreaMap.h"
+#include "codeplug/CodeplugGlobals.h"
+#include "codeplug/MachineData.h"
+#include "common/Base.h"
+#include "common/Globals.h"
+#include "common/ShellGlobals.h"
+#include "link/RadioCommand.h"
+#include "link/dialogs/RWDlg.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+QString Text(int id) {
+    return CBase::GetLangText(id);
+}
+
+QByteArray Slice(const QByteArray& bytes, int offset, int length) {
+    return bytes.mid(offset, length);
+}
+
+// The image after loading codeplug bytes into a copy of the current image, as a read does.
+QByteArray LoadedImage(const QByteArray& codeplug) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.dat"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(codeplug);
+    file.close();
+    const CodeplugModelGlobals globals = CodeplugModelGlobals::Capture();
+    CMachineData image;
+    std::memcpy(image.Data(), g_pMachineData->Data(), CMachineData::Size());
+    EXPECT_TRUE(image.LoadFromFile(path));
+    globals.Restore();
+    return QByteArray(reinterpret_cast<const char*>(image.Data()),
+                      static_cast<qsizetype>(CMachineData::Size()));
+}
+
+// The current image as a codeplug file.
+QByteArray SavedImage() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("own.dat"));
+    EXPECT_TRUE(g_pMachineData->SaveToFile(path));
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+std::vector<RadioSimulator::Command> CommandsOf(const RadioSimulator& sim, uint16_t code) {
+    std::vector<RadioSimulator::Command> out;
+    for (const auto& c : sim.Commands()) {
+        if (c.code == code) {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+bool EndedWithAbort(const RadioSimulator& sim) {
+    const auto commands = sim.Commands();
+    return !commands.empty() && commands.back().code == CMD_EXIT_PROGRAM &&
+           commands.back().body == QByteArray(1, '\1') && sim.ProgrammingMode() == -1;
+}
+
+// The radio's version text as a read writes it at byte 40 of the radio information.
+void PutVersion(QByteArray& image, const QString& version) {
+    const int at = static_cast<int>(RADIO_INFO.offset) + 40;
+    for (int i = 0; i < 34; ++i) {
+        image[at + i] = 0;
+    }
+    for (int i = 0; i < version.size() && i < 16; ++i) {
+        image[at + 2 * i] = static_cast<char>(version[i].unicode() & 0xFF);
+        image[at + 2 * i + 1] = static_cast<char>(version[i].unicode() >> 8);
+    }
+}
+
+bool NoTemporaryFilesIn(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral("~~Temp*")}, QDir::Files).isEmpty();
+}
+
+TEST(RWDlgRead, LeavesTheImageEqualToTheRadiosCodeplugAndRebuildsForItsModel) {
+    RWDlgFixture t(QStringLiteral("XR410"), 2);
+    const QByteArray stored = t.DefaultCodeplug();
+    ASSERT_FALSE(stored.isEmpty());
+    t.sim.SetStoredCodeplug(stored);
+    QByteArray expected = LoadedImage(stored);
+    PutVersion(expected, t.sim.identity.version);
+    // The image held something else before the read.
+    std::memset(g_pMachineData->Area(CHANNEL_TABLE), 0x5A, 4096);
+
+    CRWDlg dlg(nullptr, false);
+    EXPECT_EQ(dlg.windowTitle(), Text(252));
+    EXPECT_EQ(t.closeAllPages, 1);
+    t.Run(dlg);
+
+    EXPECT_EQ(t.results, QStringList{Text(235)});
+    EXPECT_TRUE(t.Messages().isEmpty()) << t.Messages().join(u'|').toStdString();
+    EXPECT_TRUE(t.ImageBytes() == expected);
+    EXPECT_EQ(g_strRadioModel, QStringLiteral("XR410"));
+    EXPECT_TRUE(g_strCurrentFile.isEmpty());
+    EXPECT_EQ(g_bReadNotSaved, 1);
+    EXPECT_EQ(t.rebuilds, 1);
+    EXPECT_EQ(t.sim.ProgrammingMode(), -1);
+    EXPECT_EQ(t.sim.Commands().back().body, QByteArray(1, '\0')); // a normal end
+    EXPECT_EQ(dlg.findChild<QProgressBar*>(QStringLiteral("1481"))->value(), stored.size());
+    EXPECT_TRUE(t.sim.Violations().isEmpty());
+    EXPECT_TRUE(NoTemporaryFilesIn(g_strAppDir));
+}
+
+TEST(RWDlgRead, ReachesTheRadiosimSocketNamedInTheEnvironment) {
+    RWDlgFixture t(QStringLiteral("XM530"), 4);
+    const QByteArray stored = t.DefaultCodeplug();
+    t.sim.SetStoredCodeplug(stored);
+    QByteArray expected = LoadedImage(stored);
+    PutVersion(expected, t.sim.identity.version);
+    t.ServeOnSocket();
+    CRWDlg dlg(nullptr, false);
+    t.Run(dlg);
+    EXPECT_EQ(t.results, QStringList{Text(235)});
+    EXPECT_TRUE(t.ImageBytes() == expected);
+    EXPECT_EQ(t.sim.ProgrammingMode(), -1);
+}
+
+TEST(RWDlgWrite, DeliversTheSavedFileWithItsLengthAndTheRadiosIdentity) {
+    RWDlgFixture t(QStringLiteral("XR410"), 2);
+    t.sim.identity.serialText = QStringLiteral("RS0001100123");
+    t.sim.identity.bytes156 = {9, 8, 7, 6, 5, 4};
+    t.sim.identity.options = 0xFC;
+    CRWDlg dlg(nullptr, true);
+    EXPECT_EQ(dlg.windowTitle(), Text(253));
+    t.Run(dlg);
+
+    EXPECT_EQ(t.results, QStringList{Text(233)});
+    EXPECT_TRUE(t.Messages().isEmpty()) << t.Messages().join(u'|').toStdString();
+    const QByteArray written = t.sim.StoredCodeplug();
+    ASSERT_GT(written.size(), 400);
+    // The length at bytes 24 to 27.
+    const auto length = static_cast<uint32_t>(
+        static_cast<uint8_t>(written[24]) | static_cast<uint8_t>(written[25]) << 8 |
+        static_cast<uint8_t>(written[26]) << 16 | static_cast<uint8_t>(written[27]) << 24);
+    EXPECT_EQ(length, static_cast<uint32_t>(written.size()));
+    // The identity patches: option word, the three texts and the radio data.
+    const QByteArray identity = t.sim.identity.Build();
+    EXPECT_EQ(Slice(written, 52 + 0x4C, 4), Slice(identity, 152, 4));
+    EXPECT_EQ(Slice(written, 52 + 0xB0, 80), Slice(identity, 68, 80));
+    EXPECT_EQ(Slice(written, 52 + 0x46, 6), Slice(identity, 156, 6));
+    // Blocks of 1024 bytes, then the normal end.
+    const auto blocks = CommandsOf(t.sim, CMD_WRITE_BLOCK);
+    EXPECT_EQ(static_cast<int>(blocks.size()), (written.size() + 1023) / 1024);
+    EXPECT_EQ(t.sim.ProgrammingMode(), -1);
+    EXPECT_TRUE(t.sim.Violations().isEmpty());
+    // The programming time stamp went into the image: 14 digits and a zero.
+    const uint8_t* stamp = g_pMachineData->Area(RADIO_INFO) + 92;
+    for (int i = 0; i < 14; ++i) {
+        EXPECT_TRUE(stamp[i] >= '0' && stamp[i] <= '9');
+    }
+    EXPECT_EQ(stamp[14], 0);
+
+    // What the radio now holds loads into the same image as the image saved to a file of its own, apart
+    // from the radio's identity values in the radio information.
+    const QByteArray own = SavedImage();
+    ASSERT_EQ(own.size(), written.size());
+    const QByteArray image = LoadedImage(own);
+    const QByteArray reloaded = LoadedImage(written);
+    const int info = static_cast<int>(RADIO_INFO.offset);
+    EXPECT_TRUE(image.left(info) == reloaded.left(info));
+    EXPECT_TRUE(image.mid(info + static_cast<int>(RADIO_INFO.size)) ==
+                reloaded.mid(info + static_cast<int>(RADIO_INFO.size)));
+    // Outside the length and the identity patches the file is the image's own.
+    QByteArray patched = own;
+    patched.replace(24, 4, written.mid(24, 4));
+    patched.replace(52 + 0x4C, 4, written.mid(52 + 0x4C, 4));
+    patched.replace(52 + 0xB0, 80, written.mid(52 + 0xB0, 80));
+    patched.replace(52 + 0x46, 6, written.mid(52 + 0x46, 6));
+    EXPECT_TRUE(patched == written);
+    EXPECT_TRUE(NoTemporaryFilesIn(g_strAppDir));
+}
+
+TEST(RWDlgPassword, AWrongThenARightPasswordReadsAndThePasswordStaysOutOfTheLog) {
+    RWDlgFixture t(QStringLiteral("XR410"), 2);
+    t.fix.Folder().AddMarker(QStringLiteral("communication.txt")); // the log is shown
+    t.sim.password = QStringLiteral("7531");
+    t.sim.SetStoredCodeplug(t.DefaultCodeplug());
+    t.passwords = {QStringLiteral("9876"), QStringLiteral("7531")};
+    CRWDlg dlg(nullptr, false);
+    t.Run(dlg);
+
+    EXPECT_EQ(t.passwordPrompts, (QStringList{Text(1109), Text(80067)}));
+    EXPECT_EQ(t.results, QStringList{Text(235)});
+    const auto enters = CommandsOf(t.sim, CMD_ENTER_PROGRAM);
+    ASSERT_EQ(enters.size(), 3u);
+    EXPECT_EQ(enters[1].body.size(), 17);
+    EXPECT_EQ(enters[1].body[0], 1); // a read's request code
+    // UTF-16LE characters, then 0xFF.
+    EXPECT_EQ(enters[2].body.mid(1, 8), QByteArray("7\0"
+                                                   "5\0"
+                                                   "3\0"
+                                                   "1\0",
+                                                   8));
+    EXPECT_EQ(enters[2].body.mid(9), QByteArray(8, '\xFF'));
+    const QString log = dlg.findChild<QPlainTextEdit*>(QStringLiteral("1014"))->toPlainText();
+    EXPECT_TRUE(dlg.findChild<QPlainTextEdit*>(QStringLiteral("1014"))->isVisibleTo(&dlg));
+    EXPECT_TRUE(log.contains(QStringLiteral("S:0x0045  0x11  01****")));
+    EXPECT_FALSE(log.contains(QStringLiteral("3700350033003100"))); // the right password
+    EXPECT_FALSE(log.contains(QStringLiteral("3900380037003600"))); // the wrong one
+    EXPECT_TRUE(g_strPasswordInput.isEmpty());
+    EXPECT_TRUE(t.sim.Violations().isEmpty());
+}
+
+TEST(RWDlgPassword, AWriteAskedWithStatusFourSendsRequestCodeSeven) {
+    RWDlgFixture t(QStringLiteral("XR410"), 2);
+    t.sim.password = QStringLiteral("42");
+    t.sim.writePasswordStatus = 4;
+    t.passwords = {QStringLiteral("42")};
+    CRWDlg dlg(nullptr, true);
+    t.Run(dlg);
+    EXPECT_EQ(t.results, QStringList{Text(233)});
+    const auto enters = CommandsOf(t.sim, CMD_ENTER_PROGRAM);
+    ASSERT_EQ(enters.size(), 2u);
+    EXPECT_EQ(enters[1].body[0], 7);
+    EXPECT_TRUE(t.sim.Violations().isEmpty());
+}
+
+TEST(RWDlgPassword, ThreeWrongPasswordsOrACancelLetTheRadioGoAndKeepTheImage) {
+    for (const bool cancel : {false, true}) {
+        RWDlgFixture t(QStringLiteral("XR410"), 2);
+        t.sim.password = QStringLiteral("7531");
+        t.sim.SetStoredCodeplug(t.DefaultCodeplug());
+        if (cancel) {
+            t.passwords = {std::nullopt};
+        } else {
+            t.passwords = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+        }
+        const QByteArray before = t.ImageBytes();
+        CRWDlg dlg(nullptr, false);
+        t.Run(dlg);
+        EXPECT_EQ(t.Messages(), cancel ? QStringList{} : QStringList{Text(80066)});
+        EXPECT_TRUE(t.results.isEmpty());
+        EXPECT_TRUE(EndedWithAbort(t.sim));
+        EXPECT_TRUE(t.ImageBytes() == before);
+        EXPECT_EQ(g_strCurrentFile, QStringLiteral("/some/file.dat"));
+        EXPECT_TRUE(dlg.isVisible()); // the dialog stays open
+        EXPECT_TRUE(dlg.findChild<QPushButton*>(QStringLiteral("1841"))->isEnabled());
+    }
+}
+
+// One row per refusal before the blocks move: the message, and the radio let go with an abort.
+TEST(RWDlgRefusals, EachRefusalShowsItsTextLetsTheRadioGoAndChangesNothing) {
+    struct Case {
+        const char* name;
+        bool write;
+        const char* imageModel;
+        uint8_t subType;
+        std::function<void(RWDlgFixture&)> setup;
+        int text;
+        bool abort; // the abort is sent
+    };
+    const Case cases[] = {
+        {"trunking radio read", false, "XR410", 2,
+         [](RWDlgFixture& t) { t.sim.identity.model = QStringLiteral("VKP2160"); }, 80009, true},
+        {"other model written", true, "XR410", 2,
+         [](RWDlgFixture& t) { t.sim.identity.model = QStringLiteral("XR620"); }, 80009, true},
+        {"trunking hardware, plain sub-type", true, "XR410", 2,
+         [](RWDlgFixture& t) { t.sim.identity.hardware = 16; }, 80009, true},
+        {"plain hardware, trunking sub-type", true, "XR410", 18,
+         [](RWDlgFixture& t) { t.sim.identity.hardware = 3; }, 80009, true},
+        {"XR420 hardware 0 read", false, "XR410", 2,
+         [](RWDlgFixture& t) {
+             t.sim.identity.model = QStringLiteral("XR420");
+             t.sim.identity.hardware = 0;
+         },
+         80077, true},
+        {"XM560 new hardware, old firmware written", true, "XM560", 18,
+         [](RWDlgFixture& t) {
+             t.sim.identity.hardware = 16;
+             t.sim.identity.serialText = QStringLiteral("RS0001079123"); // identity number 79
+         },
+         80077, true},
+        {"other band written", true, "XR410", 2, [](RWDlgFixture& t) { t.sim.identity.SetBand(2); }, 80018,
+         true},
+        {"band without a rule written", true, "XR410", 2,
+         [](RWDlgFixture& t) { t.sim.identity.bandHighMHz = 480; }, 80018, true},
+        {"old firmware, unsuitable steps", true, "XM530", 2,
+         [](RWDlgFixture& t) {
+             g_pMachineData->Area(GENERAL_EXTENDED_SETTINGS)[0] = 15;
+             t.sim.identity.version = QStringLiteral("ABCD1400EFGHIJKL");
+         },
+         80074, true},
+        {"radio refuses reading", false, "XR410", 2, [](RWDlgFixture& t) { t.sim.refuseRead = true; }, 80057,
+         false},
+        {"no radio attached", false, "XR410", 2, [](RWDlgFixture& t) { t.radioPath.clear(); }, 80016, false},
+        {"enter request fails", true, "XR410", 2,
+         [](RWDlgFixture& t) { t.sim.FaultNextReply(RadioSimulator::ReplyFault::BadMessageCheck); }, 427,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RWDlgFixture t(QString::fromLatin1(c.imageModel), c.subType);
+        t.sim.SetStoredCodeplug(t.DefaultCodeplug());
+        c.setup(t);
+        const QByteArray before = t.ImageBytes();
+        CRWDlg dlg(nullptr, c.write);
+        t.Run(dlg);
+        ASSERT_FALSE(t.Messages().isEmpty());
+        EXPECT_EQ(t.Messages().front(), Text(c.text));
+        EXPECT_TRUE(t.results.isEmpty());
+        EXPECT_EQ(EndedWithAbort(t.sim), c.abort);
+        if (!c.abort && c.text == 80057) {
+            EXPECT_EQ(t.sim.Commands().back().code, CMD_ENTER_PROGRAM); // no exit command
+        }
+        EXPECT_TRUE(CommandsOf(t.sim, CMD_WRITE_BLOCK).empty());
+        EXPECT_TRUE(CommandsOf(t.sim, CMD_READ_BLOCK).empty());
+        if (!c.write) {
+            EXPECT_TRUE(t.ImageBytes() == before);
+        }
+        EXPECT_EQ(g_strCurrentFile, QStringLiteral("/some/file.dat"));
+        EXPECT_TRUE(dlg.findChild<QPushButton*>(QStringLiteral("1841"))->isEnabled());
+        EXPECT_TRUE(dlg.findChild<QPushButton*>(QStringLiteral("1088"))->isEnabled());
+        if (c.text == 80016) {
+            EXPECT_EQ(t.fix.Prompts().Messages().front().caption, QStringLiteral("Error"));
+        }
+    }
+}
+
+TEST(RWDlgRefusals, SupermodeWritesAnotherModelButNotAnImageThatCannotBeSaved) {
+    {
+        RWDlgFixture t(QStringLiteral("XR410"), 2);
+        t.fix.Folder().AddMarker(QStringLiteral("supermode.txt"));
+        t.sim.identity.model = QStringLiteral("XR620");
+        t.sim.identity.SetBand(0);
+        CRWDlg dlg(nullptr, true);
+        t.Run(dlg);
+        EXPECT_EQ(t.results, QStringList{Text(233)});
+    }
+    {
+        // A model the codeplug files do not serve cannot be saved for the radio.
+        RWDlgFixture t(QStringLiteral("XR410"), 2);
+        t.fix.Folder().AddMarker(QStringLiteral("supermode.txt"));
+        g_strRadioModel = QStringLiteral("ZZ100");
+        CRWDlg dlg(nullptr, true);
+        t.Run(dlg);
+        EXPECT_EQ(t.Messages(), QStringList{Text(413)});
+        EXPECT_TRUE(EndedWithAbort(t.sim));
+        EXPECT_TRUE(CommandsOf(t.sim, CMD_WRITE_BLOCK).empty());
+    }
+}
+
+TEST(RWDlgFailures, AFailedBlockShowsTheFailureSendsNoExitAndKeepsImageFileAndModel) {
+    for (const bool write : {false, true}) {
+        SCOPED_TRACE(write ? "write" : "read");
+        RWDlgFixture t(QStringLiteral("XR410"), 2);
+        t.sim.SetStoredCodeplug(t.DefaultCodeplug());
+        t.sim.UnplugAtTransfer(12); // a few blocks in
+        const QByteArray before = t.ImageBytes();
+        CRWDlg dlg(nullptr, write);
+        t.Run(dlg);
+        EXPECT_EQ(t.results, QStringList{Text(write ? 232 : 234)});
+        EXPECT_TRUE(CommandsOf(t.sim, CMD_EXIT_PROGRAM).empty());
+        if (!write) {
+            EXPECT_TRUE(t.ImageBytes() == before);
+        }
+        EXPECT_EQ(g_strCurrentFile, QStringLiteral("/some/file.dat"));
+        EXPECT_EQ(g_strRadioModel, QStringLiteral("XR410"));
+        EXPECT_EQ(t.rebuilds, 0);
+        EXPECT_TRUE(NoTemporaryFilesIn(g_strAppDir));
+    }
+}
+
+TEST(RWDlgFailures, AReadOfMoreThanAnnouncedOrOfAnUnloadableFileLeavesEverythingAsItWas) {
+    struct Case {
+        const char* name;
+        int announcedDelta; // added to the true length at bytes 24 to 27
+        bool spoil;         // the codeplug is not a loadable file
+        int result;         // result dialog text, or 0
+        int message;        // message box text, or 0
+    };
+    const Case cases[] = {
+        {"more than announced", -1500, false, 234, 0},
+        {"not loadable", 0, true, 0, 211},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RWDlgFixture t(QStringLiteral("XR410"), 2);
+        QByteArray stored = t.DefaultCodeplug();
+        const auto announced = static_cast<uint32_t>(stored.size() + c.announcedDelta);
+        for (int i = 0; i < 4; ++i) {
+            stored[24 + i] = static_cast<char>(announced >> (8 * i) & 0xFF);
+        }
+        if (c.spoil) {
+            std::memset(stored.data() + 52, 0x00, 64); // the model text of the file
+        }
+        t.sim.SetStoredCodeplug(stored);
+        const CodeplugModelGlobals model = CodeplugModelGlobals::Capture();
+        const QByteArray before = t.ImageBytes();
+        CRWDlg dlg(nullptr, false);
+        t.Run(dlg);
+        EXPECT_EQ(t.results, c.result ? QStringList{Text(c.result)} : QStringList{});
+        EXPECT_EQ(t.Messages(), c.message ? QStringList{Text(c.message)} : QStringList{});
+        EXPECT_TRUE(t.ImageBytes() == before);
+        EXPECT_EQ(g_strCurrentFile, QStringLiteral("/some/file.dat"));
+        EXPECT_EQ(g_strRadioModel, model.radioModel);
+        EXPECT_EQ(g_nFreqNo, model.freqNo);
+        EXPECT_EQ(g_bReadNotSaved, 0);
+        EXPECT_EQ(t.sim.ProgrammingMode(), -1);
+    }
+}
+
+TEST(RWDlgStop, StoppingAReadOrWriteLetsTheRadioGoWithoutAResultAndKeepsTheImage) {
+    for (const bool write : {false, true}) {
+        SCOPED_TRACE(write ? "write" : "read");
+        RWDlgFixture t(QStringLiteral("XR410"), 2);
+        const QByteArray stored = t.DefaultCodeplug();
+        t.sim.SetStoredCodeplug(stored);
+        t.sim.SetTransferDelay(2);
+        const QByteArray before = t.ImageBytes();
+        CRWDlg dlg(nullptr, write);
+        dlg.show();
+        auto* stop = dlg.findChild<QPushButton*>(QStringLiteral("1088"));
+        QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1841")), Qt::LeftButton);
+        ASSERT_TRUE(dlg.IsTransferRunning());
+        EXPECT_EQ(stop->text(), Text(90052));
+        // The dialog stays responsive while the blocks move.
+        QTRY_VERIFY_WITH_TIMEOUT(dlg.findChild<QProgressBar*>(QStringLiteral("1481"))->value() > 2, 10000);
+        QTest::mouseClick(stop, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg.IsTransferRunning(), 10000);
+        PageFixture::ProcessEvents();
+        EXPECT_TRUE(t.results.isEmpty());
+        EXPECT_TRUE(t.Messages().isEmpty());
+        EXPECT_TRUE(EndedWithAbort(t.sim));
+        EXPECT_EQ(stop->text(), Text(80015));
+        EXPECT_TRUE(dlg.isVisible());
+        if (!write) {
+            EXPECT_TRUE(t.ImageBytes() == before);
+        }
+        EXPECT_EQ(g_strCurrentFile, QStringLiteral("/some/file.dat"));
+        EXPECT_TRUE(t.sim.StoredCodeplug() == stored); // a stopped write stores nothing
+    }
+}
+
+TEST(RWDlgAutoClose, TheTickedBoxClosesAfterTheResultAndIsRemembered) {
+    RWDlgFixture t(QStringLiteral("XR410"), 2);
+    t.sim.SetStoredCodeplug(t.DefaultCodeplug());
+    {
+        CRWDlg dlg(nullptr, false);
+        auto* box = dlg.findChild<QCheckBox*>(QStringLiteral("1760"));
+        EXPECT_FALSE(box->isChecked());
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+        EXPECT_TRUE(box->isChecked());
+        t.Run(dlg);
+        EXPECT_EQ(t.results, QStringList{Text(235)});
+        EXPECT_FALSE(dlg.isVisible());
+    }
+    CRWDlg again(nullptr, true);
+    EXPECT_TRUE(again.findChild<QCheckBox*>(QStringLiteral("1760"))->isChecked());
+}
+
+TEST(RWDlgOptions, MissingOptionsSwitchOffTheirSettingsAndShowTheNotice) {
+    RWDlgFixture t(QStringLiteral("XR410"), 2);
+    t.sim.identity.options = 0; // no option at all
+    uint8_t* info = g_pMachineData->Area(GENERAL_EXTENDED_SETTINGS);
+    info[3] = 1;
+    // An analog channel with scrambling.
+    uint8_t* channel = g_pMachineData->Data() + CHANNEL_TABLE.Record(0);
+    channel[116] = 1;
+    channel[117] = 0;
+    channel[34] = 1;
+    channel[88] = 1;
+    CRWDlg dlg(nullptr, true);
+    t.Run(dlg);
+    EXPECT_EQ(t.results, QStringList{Text(233)});
+    EXPECT_EQ(info[3], 0);
+    EXPECT_EQ(channel[88], 0);
+    const QString notice = dlg.findChild<QLabel*>(QStringLiteral("1989"))->text();
+    EXPECT_TRUE(notice.startsWith(Text(80058)));
+    EXPECT_TRUE(notice.contains(Text(1028)));
+    EXPECT_TRUE(notice.contains(Text(4834)));
+    EXPECT_FALSE(notice.endsWith(u','));
+}
+
+} // namespace

@@ -1,0 +1,234 @@
+// The model and band dialog as a user meets it: the lists each model and marker file offers, the custom
+// band's fields, and what OK changes.
+#include "link/dialogs/RadioModelDlg.h"
+#include "codeplug/AreaMap.h"
+#include "codeplug/CodeplugGlobals.h"
+#include "codeplug/MachineData.h"
+#include "common/Base.h"
+#include "common/ShellGlobals.h"
+#include "link/dialogs/LinkDialogServices.h"
+#include "support/CodeplugModelScope.h"
+#include "widgets/PageFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList Items(QComboBox* combo) {
+    QStringList out;
+    for (int i = 0; i < combo->count(); ++i) {
+        out << combo->itemText(i);
+    }
+    return out;
+}
+
+// A model dialog test: image and globals of a model, the shell's steps counted.
+struct ModelFixture {
+    explicit ModelFixture(const QString& model = QStringLiteral("XR410"), uint8_t subType = 2, int band = 1)
+        : fix(model), scope(model, subType, subType & 0x0F, band) {
+        g_pMachineData->SetDefaults();
+        LinkDialogServices& s = LinkDialogServices::Current();
+        s.closeAllPages = [this] { ++closes; };
+        s.rebuildForModel = [this] { ++rebuilds; };
+        g_strCurrentFile = QStringLiteral("/a/file.dat");
+        g_bDataModified = 1;
+        g_strChannelFreqText = QStringLiteral("431.000000");
+    }
+    ~ModelFixture() {
+        LinkDialogServices& s = LinkDialogServices::Current();
+        s.closeAllPages = [] {};
+        s.rebuildForModel = [] {};
+        g_strCurrentFile.clear();
+        g_bNewFromMenu = 0;
+    }
+    QComboBox* Combo(CRadioModelDlg& dlg, int id) { return dlg.findChild<QComboBox*>(QString::number(id)); }
+    QLineEdit* Edit(CRadioModelDlg& dlg, int id) { return dlg.findChild<QLineEdit*>(QString::number(id)); }
+    // Chooses an item of a list as a user does (the selection change handlers run).
+    void Choose(CRadioModelDlg& dlg, int id, const QString& text) {
+        QComboBox* combo = Combo(dlg, id);
+        const int index = combo->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+    void Ok(CRadioModelDlg& dlg) {
+        QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1066")), Qt::LeftButton);
+    }
+
+    PageFixture fix;
+    CodeplugModelScope scope;
+    int closes = 0;
+    int rebuilds = 0;
+};
+
+TEST(RadioModelDlg, WithoutTheRangeMarkerEachModelOffersItsOwnBands) {
+    ModelFixture t;
+    CRadioModelDlg dlg;
+    EXPECT_EQ(t.Combo(dlg, 1328)->currentText(), QStringLiteral("XR410"));
+    for (const char* model : {"XR420", "XR620", "NB305D"}) {
+        t.Choose(dlg, 1328, QLatin1String(model));
+        EXPECT_EQ(t.Combo(dlg, 1330)->count(), 1) << model;
+        EXPECT_EQ(t.Combo(dlg, 1330)->currentData().toInt(), 3) << model;
+    }
+    EXPECT_EQ(t.Combo(dlg, 1330)->currentText(), QStringLiteral("350 - 370 MHz")); // NB305D
+    t.Choose(dlg, 1328, QStringLiteral("XR410"));
+    EXPECT_EQ(Items(t.Combo(dlg, 1330)), (QStringList{"136 - 174 MHz", "400 - 470 MHz", "450 - 520 MHz"}));
+    EXPECT_EQ(t.Combo(dlg, 1330)->currentText(), QStringLiteral("400 - 470 MHz"));
+    EXPECT_FALSE(dlg.IsExpanded()); // the custom band's section is hidden
+    // The mobile models, and XM560 with only its 350-MHz band.
+    t.Choose(dlg, 1331, CBase::GetLangText(632));
+    EXPECT_EQ(Items(t.Combo(dlg, 1328)), (QStringList{"XM530L", "XM530H", "YM520L", "YM520H", "XM560"}));
+    t.Choose(dlg, 1328, QStringLiteral("XM560"));
+    EXPECT_EQ(Items(t.Combo(dlg, 1330)), QStringList{"350 - 400 MHz"});
+    // The digital sub-types kept: item data 2, 4, 18 and 20; XM560 starts at 18.
+    QStringList data;
+    for (int i = 0; i < t.Combo(dlg, 1329)->count(); ++i) {
+        data << t.Combo(dlg, 1329)->itemData(i).toString();
+    }
+    EXPECT_EQ(data, (QStringList{"2", "4", "18", "20"}));
+    EXPECT_EQ(t.Combo(dlg, 1329)->currentData().toInt(), 18);
+}
+
+TEST(RadioModelDlg, TheRangeMarkerOffersEveryBandAndNb305dGetsItsOwnLimits) {
+    ModelFixture t;
+    t.fix.Folder().AddMarker(QStringLiteral("FreqRange.txt"));
+    t.fix.Prompts().AnswerMessage(6); // Yes
+    CRadioModelDlg dlg;
+    t.Choose(dlg, 1328, QStringLiteral("NB305D"));
+    EXPECT_EQ(t.Combo(dlg, 1330)->count(), 5);
+    EXPECT_EQ(t.Combo(dlg, 1330)->currentText(), QStringLiteral("350 - 370 MHz"));
+    t.Ok(dlg);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(g_strRadioModel, QStringLiteral("NB305D"));
+    EXPECT_EQ(g_nFreqNo, 3);
+    EXPECT_EQ(g_dMinRxFreq, 350.0);
+    EXPECT_EQ(g_dMaxRxFreq, 370.0);
+    EXPECT_EQ(g_bySubType, 18);
+    EXPECT_EQ(g_nSubTypeLow, 2);
+    EXPECT_EQ(t.closes, 1);
+    EXPECT_EQ(t.rebuilds, 1);
+    EXPECT_EQ(g_bDataModified, 0);
+    EXPECT_TRUE(g_strCurrentFile.isEmpty());
+    EXPECT_EQ(g_strChannelFreqText, QStringLiteral("0.000000"));
+    EXPECT_EQ(t.fix.Prompts().MessageTexts(), QStringList{CBase::GetLangText(609)});
+}
+
+TEST(RadioModelDlg, NoToTheQuestionOrAnUnchangedChoiceChangesNothing) {
+    {
+        ModelFixture t;
+        t.fix.Prompts().AnswerMessage(7); // No
+        CRadioModelDlg dlg;
+        t.Choose(dlg, 1328, QStringLiteral("XR620"));
+        t.Ok(dlg);
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
+        EXPECT_EQ(g_strRadioModel, QStringLiteral("XR410"));
+        EXPECT_EQ(t.closes, 0);
+        EXPECT_EQ(g_strCurrentFile, QStringLiteral("/a/file.dat"));
+    }
+    {
+        ModelFixture t;
+        CRadioModelDlg dlg;
+        t.Ok(dlg);
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
+        EXPECT_TRUE(t.fix.Prompts().MessageTexts().isEmpty());
+        EXPECT_EQ(t.rebuilds, 0);
+    }
+}
+
+TEST(RadioModelDlg, FileNewNeverAsksAndAlwaysResets) {
+    ModelFixture t;
+    g_bNewFromMenu = 1;
+    g_pMachineData->Area(RADIO_INFO)[200] = 0x42;
+    CRadioModelDlg dlg;
+    t.Ok(dlg);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(t.fix.Prompts().MessageTexts().isEmpty());
+    EXPECT_EQ(t.rebuilds, 1);
+    EXPECT_TRUE(g_strCurrentFile.isEmpty());
+}
+
+TEST(RadioModelDlg, CustomBandTakesTheTypedLimitsAndRoundsTheIntermediateFrequency) {
+    EXPECT_EQ(CRadioModelDlg::IfHzFromMhz(49.950015), 49950020u);
+    EXPECT_EQ(CRadioModelDlg::IfHzFromMhz(49.950014), 49950010u);
+    EXPECT_EQ(CRadioModelDlg::IfHzFromMhz(49.95), 49950000u);
+
+    ModelFixture t;
+    t.fix.Folder().AddMarker(QStringLiteral("FreqRange.txt"));
+    t.fix.Prompts().AnswerMessage(6);
+    CRadioModelDlg dlg;
+    dlg.show();
+    t.Choose(dlg, 1330, CBase::GetLangText(611));
+    EXPECT_TRUE(dlg.IsExpanded());
+    EXPECT_TRUE(dlg.findChild<QGroupBox*>(QStringLiteral("1650"))->isVisible());
+    t.Edit(dlg, 1648)->setText(QStringLiteral("380"));
+    t.Edit(dlg, 1649)->setText(QStringLiteral("390"));
+    QLineEdit* ifEdit = t.Edit(dlg, 1652);
+    ifEdit->clear();
+    QTest::keyClicks(ifEdit, QStringLiteral("49.950015"));
+    dlg.findChild<QCheckBox*>(QStringLiteral("1645"))->setChecked(true);
+    t.Combo(dlg, 1643)->setCurrentIndex(1);
+    t.Ok(dlg);
+    EXPECT_EQ(g_nFreqNo, 16);
+    EXPECT_EQ(g_dMinRxFreq, 380.0);
+    EXPECT_EQ(g_dMaxRxFreq, 390.0);
+    EXPECT_EQ(g_nIfFrequency, 49950020);
+    EXPECT_EQ(g_bFrequencyDoubling, 1);
+    EXPECT_EQ(g_nIfConversionMode, 1);
+
+    // Only the intermediate frequency changed on the same custom band: nothing happens.
+    t.fix.Prompts().Clear();
+    const int rebuilds = t.rebuilds;
+    std::memcpy(g_pMachineData->Area(RADIO_INFO) + 34, "\x7C\x01\x86\x01", 4); // 380 and 390
+    g_pMachineData->Area(RADIO_INFO)[38] = 16;
+    CRadioModelDlg again;
+    EXPECT_EQ(t.Combo(again, 1330)->currentData().toInt(), 16);
+    t.Edit(again, 1652)->setText(QStringLiteral("45.000000"));
+    t.Ok(again);
+    EXPECT_EQ(again.result(), QDialog::Rejected);
+    EXPECT_EQ(t.rebuilds, rebuilds);
+    EXPECT_EQ(g_nIfFrequency, 49950020);
+}
+
+TEST(RadioModelDlg, TheRepeaterKindIsAlwaysTheRepeaterModel) {
+    ModelFixture t;
+    g_bNewFromMenu = 1;
+    CRadioModelDlg dlg;
+    t.Choose(dlg, 1331, CBase::GetLangText(633));
+    EXPECT_FALSE(t.Combo(dlg, 1329)->isEnabled());
+    t.Combo(dlg, 1328)->setCurrentIndex(1);
+    t.Ok(dlg);
+    EXPECT_EQ(g_strRadioModel, QStringLiteral("VTR2160"));
+    EXPECT_EQ(g_nRadioKind, 2);
+    EXPECT_EQ(g_nSubTypeLow, 1);
+    EXPECT_TRUE(g_strCurrentFile.isEmpty());
+}
+
+TEST(RadioModelDlg, CustomerMarkersChangeKindAndModelLists) {
+    {
+        ModelFixture t(QStringLiteral("XM560"), 18);
+        t.fix.Folder().AddMarker(QStringLiteral("Dusmere.txt"));
+        g_bNewFromMenu = 1;
+        CRadioModelDlg dlg;
+        EXPECT_FALSE(t.Combo(dlg, 1331)->isEnabled());
+        EXPECT_EQ(t.Combo(dlg, 1328)->currentText(), QStringLiteral("LC-300-K5"));
+        t.Ok(dlg);
+        EXPECT_EQ(g_strRadioModel, QStringLiteral("XM560"));
+    }
+    {
+        ModelFixture t;
+        t.fix.Folder().AddMarker(QStringLiteral("Kovra1.txt"));
+        CRadioModelDlg dlg;
+        EXPECT_EQ(t.Combo(dlg, 1331)->findData(2), -1); // no repeater kind
+        EXPECT_EQ(Items(t.Combo(dlg, 1328)), (QStringList{"NE305", "NF304"}));
+        EXPECT_EQ(t.Combo(dlg, 1328)->currentText(), QStringLiteral("NE305"));
+    }
+}
+
+} // namespace
