@@ -21,10 +21,6 @@
 
 namespace {
 
-uint16_t U16(const uint8_t* p) {
-    return qFromLittleEndian<uint16_t>(p);
-}
-
 // A trunking codeplug (NB305D) with its defaults; files are written and read in memory.
 class MptTest : public ::testing::Test {
 protected:

@@ -21,13 +21,6 @@
 
 namespace {
 
-uint16_t U16(const uint8_t* p) {
-    return qFromLittleEndian<uint16_t>(p);
-}
-uint32_t U32(const uint8_t* p) {
-    return qFromLittleEndian<uint32_t>(p);
-}
-
 // A trunking codeplug (XR410 sub-type 18, 400-470 MHz) in a program folder of its own.
 class PdtTest : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 #pragma once
 
-// Little-endian words at a byte offset of a test's byte buffer (a file, a record, a node).
+// Little-endian words of a test's bytes: at a pointer, or at a byte offset of a buffer (a file, a record, a
+// node).
 
 #include "common/LittleEndian.h"
 
@@ -8,6 +9,12 @@
 #include <cstdint>
 #include <vector>
 
+inline uint16_t U16(const uint8_t* p) {
+    return le::Get16(p);
+}
+inline uint32_t U32(const uint8_t* p) {
+    return le::Get32(p);
+}
 inline uint16_t U16(const std::vector<uint8_t>& b, size_t at) {
     return le::Get16(b.data() + at);
 }
