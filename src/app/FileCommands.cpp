@@ -7,6 +7,7 @@
 #include "codeplug/MachineData.h"
 #include "codeplug/RadioInfo.h"
 #include "codeplug/Templates.h"
+#include "codeplug/areas/PrivacyKeys.h"
 #include "codeplug/exchange/CsvExchange.h"
 #include "common/Base.h"
 #include "common/Globals.h"
@@ -103,6 +104,9 @@ void CMainFrame::OnFileOpen() {
         // The load worked on a scratch image: the image, the current file and the title stay as they were.
         ShowText(this, 211_txt);
         return;
+    }
+    if (LastPrivacyKeyLoadReport().keysCut > 0) {
+        ShowText(this, 80901_txt); // the file offered several key lengths; the longer keys were cut
     }
     g_bReadNotSaved = 0;
     g_strCurrentFile = path;

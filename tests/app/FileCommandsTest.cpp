@@ -7,6 +7,7 @@
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/RadioInfo.h"
+#include "codeplug/areas/PrivacyKeys.h"
 #include "common/ShellGlobals.h"
 #include "common/controls/PromptService.h"
 
@@ -94,6 +95,35 @@ TEST_F(FileCommandsTest, LongFileNamesKeepTheirLastThirtyTwoCharacters) {
     prompts.AnswerFile(folder.FilePath(name));
     Run(57601);
     EXPECT_EQ(FileNameField(), name.right(32));
+}
+
+TEST_F(FileCommandsTest, OpeningAFileWhoseKeysWereCutWarnsTheUser) {
+    // A file offering two key lengths, with a 32-digit key: the load keeps the first length and cuts the key.
+    auto* header = g_pMachineData->At<PRIVACY_KEY_HEADER>(PRIVACY_KEY_TABLE.offset);
+    header->keyLengthFlags[0] = 1;
+    header->keyLengthFlags[1] = 1;
+    auto* key = g_pMachineData->At<PRIVACY_KEY_INFO>(PRIVACY_KEY_TABLE.offset + sizeof(PRIVACY_KEY_HEADER));
+    key->keyNumber = 1;
+    key->lengthType = 1;
+    std::memset(key->value, 0x5A, 16);
+    const QString twoLengths = folder.FilePath("two-lengths.dat");
+    ASSERT_TRUE(g_pMachineData->SaveToFile(twoLengths));
+    g_bDataModified = 0;
+
+    prompts.AnswerFile(twoLengths);
+    Run(57601);
+    ASSERT_EQ(Asked().size(), 1);
+    EXPECT_TRUE(Asked()[0].startsWith("This codeplug offered several key lengths"))
+        << Asked()[0].toStdString();
+    EXPECT_EQ(key->lengthType, 0);
+    EXPECT_EQ(key->value[5], 0xFF);
+
+    // The same file saved again offers one length: opening it warns no more.
+    const QString oneLength = folder.FilePath("one-length.dat");
+    ASSERT_TRUE(g_pMachineData->SaveToFile(oneLength));
+    prompts.AnswerFile(oneLength);
+    Run(57601);
+    EXPECT_EQ(Asked().size(), 1);
 }
 
 TEST_F(FileCommandsTest, ABadFileOnOpenChangesNothingAndSaysWhy) {

@@ -4,6 +4,7 @@
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/ModelChecks.h"
+#include "codeplug/areas/PrivacyKeys.h"
 #include "common/Base.h"
 #include "common/Globals.h"
 #include "common/ShellGlobals.h"
@@ -548,6 +549,9 @@ void CRWDlg::FinishRead(CBlockTransfer::Outcome outcome) {
         Prompt::MessageBox(this, CBase::GetLangText(211_txt));
         EndRun();
         return;
+    }
+    if (LastPrivacyKeyLoadReport().keysCut > 0) {
+        Prompt::MessageBox(this, CBase::GetLangText(80901_txt));
     }
     // The image now holds the radio's codeplug: it belongs to no file, and it carries the radio's options
     // and version text.
