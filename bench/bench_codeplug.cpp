@@ -1,5 +1,6 @@
 // Saving and loading the largest default codeplug: a trunking model with all six MPT systems, and the
 // record-tree store on a file of that many nodes.
+#include "LargestCodeplug.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/RecordTree.h"
@@ -14,24 +15,6 @@
 #include <memory>
 
 namespace {
-
-// The largest default codeplug: NB305D (trunking with any sub-type), MDC set, six MPT systems enabled.
-std::unique_ptr<CMachineData> LargestDefaults() {
-    g_strAppDir = QDir::tempPath() + QStringLiteral("/vorl-bench-no-markers");
-    g_strRadioModel = QStringLiteral("NB305D");
-    g_bySubType = 20;
-    g_nSubTypeLow = 4;
-    g_nFreqNo = 1;
-    g_dMinRxFreq = 400.0;
-    g_dMaxRxFreq = 470.0;
-    auto image = std::make_unique<CMachineData>();
-    image->SetDefaults();
-    uint8_t* enabled = image->Area(MPT_MULTI_SYSTEM_SETTINGS) + 192;
-    for (int i = 0; i < 6; ++i) {
-        enabled[i] = 1;
-    }
-    return image;
-}
 
 void BM_SaveLargestCodeplug(benchmark::State& state) {
     auto image = LargestDefaults();

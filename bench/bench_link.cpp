@@ -1,5 +1,6 @@
 // Reading and writing the largest codeplug through the radio simulator with no transfer latency: the
 // block loops and the link framing alone. Reports the time and the number of transfers of each run.
+#include "LargestCodeplug.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
 #include "common/Globals.h"
@@ -21,19 +22,7 @@ void NoSleep(int) {}
 
 // The largest default codeplug (NB305D, trunking sub-type, MDC set, six MPT systems) as a radio holds it.
 QByteArray LargestCodeplug() {
-    g_strAppDir = QDir::tempPath() + QStringLiteral("/vorl-bench-no-markers");
-    g_strRadioModel = QStringLiteral("NB305D");
-    g_bySubType = 20;
-    g_nSubTypeLow = 4;
-    g_nFreqNo = 1;
-    g_dMinRxFreq = 400.0;
-    g_dMaxRxFreq = 470.0;
-    auto image = std::make_unique<CMachineData>();
-    image->SetDefaults();
-    uint8_t* enabled = image->Area(MPT_MULTI_SYSTEM_SETTINGS) + 192;
-    for (int i = 0; i < 6; ++i) {
-        enabled[i] = 1;
-    }
+    auto image = LargestDefaults();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("largest.dat"));
     if (!image->SaveToFile(path)) {

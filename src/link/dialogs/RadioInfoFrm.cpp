@@ -55,7 +55,6 @@ const uint8_t* Info() {
 CRadioInfoFrm::CRadioInfoFrm() : CSettingsPage(600, 92050) {
     AddBaselineRange(RADIO_INFO.offset, RADIO_INFO.size);
     auto* grid = new QGridLayout(this);
-    (void)grid;
     AddEdit(1016, 604, 1023);
     AddEdit(1027, 605, 1032);
     AddEdit(1021, 606, 1028);

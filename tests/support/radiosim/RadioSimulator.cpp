@@ -335,7 +335,9 @@ void RadioSimulator::Record(bool write, uint8_t cdb0, uint32_t length, int resul
     m_transfers.push_back(Transfer{write, cdb0, length, result, std::move(data)});
 }
 
-int RadioSimulator::Write(const ScsiCdb& cdb, const uint8_t* data, uint32_t length) {
+// A slow radio: every transfer waits the scripted delay first (outside the lock, so the script can change
+// it).
+void RadioSimulator::WaitScriptedDelay() {
     int delay;
     {
         std::lock_guard lock(m_lock);
@@ -344,6 +346,10 @@ int RadioSimulator::Write(const ScsiCdb& cdb, const uint8_t* data, uint32_t leng
     if (delay > 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     }
+}
+
+int RadioSimulator::Write(const ScsiCdb& cdb, const uint8_t* data, uint32_t length) {
+    WaitScriptedDelay();
     std::lock_guard lock(m_lock);
     const int begin = BeginTransfer(true, cdb.bytes[0], length);
     if (begin != 1) {
@@ -360,14 +366,7 @@ int RadioSimulator::Write(const ScsiCdb& cdb, const uint8_t* data, uint32_t leng
 }
 
 int RadioSimulator::Read(const ScsiCdb& cdb, uint8_t* data, uint32_t length) {
-    int delay;
-    {
-        std::lock_guard lock(m_lock);
-        delay = m_delayMs;
-    }
-    if (delay > 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-    }
+    WaitScriptedDelay();
     std::lock_guard lock(m_lock);
     const int begin = BeginTransfer(false, cdb.bytes[0], length);
     if (begin != 1) {

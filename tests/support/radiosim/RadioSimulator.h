@@ -153,6 +153,7 @@ public:
     std::unique_ptr<RadioDevice> MakeDevice();
 
 private:
+    void WaitScriptedDelay();
     enum class RawPhase { None, AwaitLength, Body };
     struct Reply {
         uint16_t code;
