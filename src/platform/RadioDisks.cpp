@@ -33,6 +33,22 @@ QString OrNull(const QString& text) {
     return text.isNull() ? kNull : text;
 }
 
+// A SCSI INQUIRY text field (vendor 8, model 16, revision 4 characters) as sysfs prints it: the field padded
+// with blanks to its width, then a line end. Takes off the line end and the padding; a null text stays null.
+QString WithoutFieldPadding(QString text) {
+    if (text.isNull()) {
+        return text;
+    }
+    if (text.endsWith(u'\n')) {
+        text.chop(1);
+    }
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == u' ') {
+        --end;
+    }
+    return text.left(end);
+}
+
 // The serial number of a disk: the first "serial" attribute of the device or of a device above it (the USB
 // device holds it).
 QString FindSerial(const QString& devicePath) {
@@ -57,11 +73,7 @@ bool DiskNameLess(const QString& a, const QString& b) {
 } // namespace
 
 bool IsRadioVendor(const QString& vendorText) {
-    QString text = vendorText;
-    if (text.endsWith(u'\n')) {
-        text.chop(1);
-    }
-    text = text.toUpper();
+    const QString text = WithoutFieldPadding(vendorText).toUpper();
     return text == QLatin1String("BEXAMOR") || text == QLatin1String("HALVIC");
 }
 
@@ -89,9 +101,9 @@ std::vector<UsbDiskRecord> ScanUsbDisks(const DiskScanRoots& roots) {
             continue;
         }
         UsbDiskRecord record;
-        record.vendor = OrNull(vendor).chopped(vendor.endsWith(u'\n') ? 1 : 0);
-        record.product = OrNull(ReadAttribute(device + QStringLiteral("/model")));
-        record.revision = OrNull(ReadAttribute(device + QStringLiteral("/rev")));
+        record.vendor = OrNull(WithoutFieldPadding(vendor));
+        record.product = OrNull(WithoutFieldPadding(ReadAttribute(device + QStringLiteral("/model"), true)));
+        record.revision = OrNull(WithoutFieldPadding(ReadAttribute(device + QStringLiteral("/rev"), true)));
         record.serial = OrNull(FindSerial(device));
         record.node = roots.dev + u'/' + generic.front();
         found.push_back(record);

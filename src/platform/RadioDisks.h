@@ -12,7 +12,7 @@
 // the radio link opens.
 
 struct UsbDiskRecord {
-    QString vendor;   // as the disk reports it, "(NULL)" when it reports none
+    QString vendor; // as the disk reports it without the field's blank padding, "(NULL)" when it reports none
     QString product;  // likewise
     QString revision; // likewise
     QString serial;   // likewise
@@ -25,8 +25,9 @@ struct DiskScanRoots {
     QString dev = QStringLiteral("/dev");
 };
 
-// Whether a disk's vendor text names a radio: only the line end sysfs adds is taken off; the rest, blanks
-// included, must equal one of the two vendor names, whatever the case of its letters.
+// Whether a disk's vendor text names a radio. sysfs prints the 8-character INQUIRY vendor field padded with
+// blanks and a line end ("BEXAMOR \n", "HALVIC  \n"): the line end and the trailing blanks are taken off; the
+// rest, leading blanks included, must equal one of the two vendor names, whatever the case of its letters.
 bool IsRadioVendor(const QString& vendorText);
 
 // The radio disks of the system in the order of their block device names (sda, sdb, ..., sdaa): removable

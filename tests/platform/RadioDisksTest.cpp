@@ -20,25 +20,27 @@
 
 namespace {
 
-// A fake /sys/block and /dev.
+// A fake /sys/block and /dev. The disk's INQUIRY texts are written as the kernel prints them: the device's
+// fixed-width field (vendor 8, model 16, revision 4 characters), blank-padded, then a line end ("%.8s\n").
 class FakeSys {
 public:
     DiskScanRoots Roots() const { return {m_dir.filePath("sys/block"), m_dir.filePath("dev")}; }
 
-    // A disk with its removable flag, its vendor file text (null: no file) and a SCSI generic node.
+    // A disk with its removable flag, the vendor name its INQUIRY data holds (null: no vendor file), a SCSI
+    // generic node, its model name (null: no file) and the serial number of its USB device (null: none).
     void AddDisk(const QString& name, const char* removable, const char* vendor,
-                 const QString& sg = QString(), const char* model = "RADIO DISK\n",
+                 const QString& sg = QString(), const char* model = "RADIO DISK",
                  const char* serial = nullptr) {
         const QString block = m_dir.filePath("sys/block/" + name);
         QDir().mkpath(block + "/device");
         Write(block + "/removable", removable);
         if (vendor) {
-            Write(block + "/device/vendor", vendor);
+            Write(block + "/device/vendor", InquiryField(vendor, 8));
         }
         if (model) {
-            Write(block + "/device/model", model);
+            Write(block + "/device/model", InquiryField(model, 16));
         }
-        Write(block + "/device/rev", "1.00\n");
+        Write(block + "/device/rev", InquiryField("1.00", 4));
         if (serial) {
             Write(block + "/serial", serial);
         }
@@ -46,11 +48,19 @@ public:
             QDir().mkpath(block + "/device/scsi_generic/" + sg);
         }
     }
+    // The vendor file with a text of the test's own, for texts no kernel writes.
+    void SetVendorFile(const QString& name, const char* text) {
+        Write(m_dir.filePath("sys/block/" + name + "/device/vendor"), text);
+    }
     void RemoveDisk(const QString& name) { QDir(m_dir.filePath("sys/block/" + name)).removeRecursively(); }
     QString Dev(const QString& node) const { return m_dir.filePath("dev/" + node); }
 
 private:
-    static void Write(const QString& path, const char* text) {
+    // A fixed-width INQUIRY field as sysfs shows it: padded with blanks to its width, then a line end.
+    static QByteArray InquiryField(const char* text, int width) {
+        return QByteArray(text).leftJustified(width, ' ', true) + '\n';
+    }
+    static void Write(const QString& path, const QByteArray& text) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
@@ -86,9 +96,24 @@ TEST(RadioDisks, VendorTextsThatNameARadio) {
         bool radio;
     };
     const Case cases[] = {
-        {"BEXAMOR", true},  {"BEXAMOR\n", true},   {"bexamor\n", true},   {"Halvic", true},
-        {"HALVIC\n", true}, {"BEXAMOR \n", false}, {" HALVIC", false},    {"BEXAMORX", false},
-        {"(NULL)", false},  {"", false},           {"HALVIC\n\n", false}, {"OTHERCO ", false},
+        // As sysfs prints the 8-character field: blank-padded, then a line end.
+        {"BEXAMOR \n", true},
+        {"HALVIC  \n", true},
+        {"bexamor \n", true},
+        {"Halvic  \n", true},
+        {"BEXAMORX\n", false}, // fills all eight characters: another name
+        {"KINGSTON\n", false},
+        {"OTHERCO \n", false},
+        {" HALVIC \n", false}, // a leading blank is part of the text
+        {"HAL VIC \n", false},
+        // Without padding or line end the name still counts.
+        {"BEXAMOR", true},
+        {"BEXAMOR\n", true},
+        {"Halvic", true},
+        {"(NULL)", false},
+        {"", false},
+        {"        \n", false},
+        {"HALVIC\n\n", false}, // only one line end is the attribute's
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsRadioVendor(QString::fromLatin1(c.text)), c.radio) << c.text;
@@ -97,22 +122,26 @@ TEST(RadioDisks, VendorTextsThatNameARadio) {
 
 TEST(RadioDisks, ScanFindsRemovableRadioDisksWithTheirGenericNodes) {
     FakeSys sys;
-    sys.AddDisk("sda", "0\n", "BEXAMOR\n", "sg0");                           // a fixed disk of the maker
-    sys.AddDisk("sdb", "1\n", "halvic\n", "sg3", "RADIO\n", "0123456789\n"); // lower-case vendor
-    sys.AddDisk("sdc", "1\n", "BEXAMOR \n", "sg4");                          // blank-padded: not a radio
-    sys.AddDisk("sdd", "1\n", "KINGSTON\n", "sg5");                          // another vendor
-    sys.AddDisk("sde", "1\n", nullptr, "sg6", nullptr);                      // no vendor text
-    sys.AddDisk("sdf", "1\n", "BEXAMOR\n");                                  // no generic node
-    sys.AddDisk("sdaa", "1\n", "BEXAMOR\n", "sg9", nullptr);
-    sys.AddDisk("sdg", "1\n", "BEXAMOR\n", "sg7");
-    sys.AddDisk("sdh", "1\n", "BEXAMOR\n\n", "sg8"); // only one line end is taken off
+    sys.AddDisk("sda", "0\n", "BEXAMOR", "sg0");                         // a fixed disk of the maker
+    sys.AddDisk("sdb", "1\n", "halvic", "sg3", "RADIO", "0123456789\n"); // lower-case vendor
+    sys.AddDisk("sdc", "1\n", "BEXAMORX", "sg4");                        // fills all eight: another name
+    sys.AddDisk("sdd", "1\n", "KINGSTON", "sg5");                        // another vendor
+    sys.AddDisk("sde", "1\n", nullptr, "sg6", nullptr);                  // no vendor text
+    sys.AddDisk("sdf", "1\n", "BEXAMOR");                                // no generic node
+    sys.AddDisk("sdaa", "1\n", "BEXAMOR", "sg9", nullptr);
+    sys.AddDisk("sdg", "1\n", "BEXAMOR", "sg7", "RADIO MODEL 16CH"); // a model filling its 16
+    sys.AddDisk("sdh", "1\n", "BEXAMOR", "sg8");
+    sys.SetVendorFile("sdh", " BEXAMOR\n"); // a leading blank is not padding
     const auto records = ScanUsbDisks(sys.Roots());
     EXPECT_EQ(Nodes(records), QStringList({sys.Dev("sg3"), sys.Dev("sg7"), sys.Dev("sg9")}));
     ASSERT_EQ(records.size(), 3u);
-    EXPECT_EQ(records[0].vendor, "halvic"); // as read, not upper-cased
+    // The texts as read, without the fields' padding and not upper-cased.
+    EXPECT_EQ(records[0].vendor, "halvic");
     EXPECT_EQ(records[0].product, "RADIO");
     EXPECT_EQ(records[0].revision, "1.00");
     EXPECT_EQ(records[0].serial, "0123456789");
+    EXPECT_EQ(records[1].vendor, "BEXAMOR");
+    EXPECT_EQ(records[1].product, "RADIO MODEL 16CH");
     EXPECT_EQ(records[1].serial, "(NULL)");
     EXPECT_EQ(records[2].product, "(NULL)");
 }
@@ -124,8 +153,8 @@ TEST(RadioDisks, MissingTreesFindNothing) {
 TEST(RadioDisks, WatchUpdatesTheSharedListOnlyWhenTheRadiosChange) {
     qunsetenv("RADIO_SIM_SOCKET");
     FakeSys sys;
-    sys.AddDisk("sdb", "1\n", "BEXAMOR\n", "sg2");
-    sys.AddDisk("sdd", "1\n", "HALVIC\n", "sg4");
+    sys.AddDisk("sdb", "1\n", "BEXAMOR", "sg2");
+    sys.AddDisk("sdd", "1\n", "HALVIC", "sg4");
     int changes = 0;
     CUsbWatch watch(sys.Roots(), [&] { ++changes; });
 
@@ -175,7 +204,7 @@ TEST(RadioDisks, TheRadioSimulatorSocketCountsAsARadioAfterTheDisks) {
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     qputenv("RADIO_SIM_SOCKET", path);
     FakeSys sys;
-    sys.AddDisk("sdb", "1\n", "BEXAMOR\n", "sg2");
+    sys.AddDisk("sdb", "1\n", "BEXAMOR", "sg2");
     CUsbWatch watch(sys.Roots(), {});
     EXPECT_TRUE(watch.Tick());
     EXPECT_EQ(Shared().paths, QStringList({sys.Dev("sg2"), socket}));
@@ -207,7 +236,7 @@ TEST(RadioDisks, TheWatchThreadTicksOnItsOwnAndStops) {
     };
     ASSERT_TRUE(waitFor(1)); // the first tick
     EXPECT_TRUE(onOtherThread);
-    sys.AddDisk("sdb", "1\n", "BEXAMOR\n", "sg2");
+    sys.AddDisk("sdb", "1\n", "BEXAMOR", "sg2");
     ASSERT_TRUE(waitFor(2)); // the radio plugged in
     EXPECT_EQ(Shared().found, 1);
     watch.Stop();
