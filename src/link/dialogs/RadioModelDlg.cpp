@@ -80,6 +80,14 @@ uint32_t Get32(const uint8_t* p) {
            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
+// A band edge as the record's 16-bit whole MHz: cut to whole MHz, held within the field.
+uint16_t WholeMhz(double mhz) {
+    if (!(mhz > 0)) {
+        return 0;
+    }
+    return mhz >= 65535.0 ? uint16_t{0xFFFF} : static_cast<uint16_t>(mhz);
+}
+
 int ItemData(const QComboBox* combo) {
     return combo->currentIndex() < 0 ? -1 : combo->currentData().toInt();
 }
@@ -87,12 +95,25 @@ int ItemData(const QComboBox* combo) {
 } // namespace
 
 uint32_t CRadioModelDlg::IfHzFromMhz(double mhz) {
-    if (!(mhz > 0)) {
+    // Not a positive number, or beyond what the 32-bit field holds: no conversion happens at all.
+    if (!(mhz > 0) || !(mhz * 1000000.0 < 4294967296.0)) {
         return 0;
     }
     // Whole Hz first (the typed text is exact to the Hz), then half up to a multiple of 10 Hz.
     const auto hz = static_cast<uint64_t>(std::floor(mhz * 1000000.0 + 1e-3));
-    return static_cast<uint32_t>((hz + 5) / 10 * 10);
+    const uint64_t rounded = (hz + 5) / 10 * 10;
+    return rounded > UINT32_MAX ? 0 : static_cast<uint32_t>(rounded);
+}
+
+int CRadioModelDlg::CustomBandFault(double low, double high, double ifMhz) {
+    const auto edgeFits = [](double mhz) { return mhz >= 1 && mhz <= 65535; };
+    if (!edgeFits(low) || !edgeFits(high) || !(low < high)) {
+        return 80940_txt;
+    }
+    if (IfHzFromMhz(ifMhz) == 0) {
+        return 80941_txt;
+    }
+    return 0;
 }
 
 CRadioModelDlg::CRadioModelDlg(QWidget* parent) : QDialog(parent) {
@@ -184,8 +205,8 @@ CRadioModelDlg::CRadioModelDlg(QWidget* parent) : QDialog(parent) {
             m_info[static_cast<size_t>(2 * i)] = static_cast<uint8_t>(name[i].unicode() & 0xFF);
             m_info[static_cast<size_t>(2 * i + 1)] = static_cast<uint8_t>(name[i].unicode() >> 8);
         }
-        const auto low = static_cast<uint16_t>(g_dMinRxFreq);
-        const auto high = static_cast<uint16_t>(g_dMaxRxFreq);
+        const uint16_t low = WholeMhz(g_dMinRxFreq);
+        const uint16_t high = WholeMhz(g_dMaxRxFreq);
         std::memcpy(&m_info[kInfoBandLow], &low, 2);
         std::memcpy(&m_info[kInfoBandHigh], &high, 2);
         m_info[kInfoBandNo] = static_cast<uint8_t>(g_nFreqNo);
@@ -435,6 +456,14 @@ void CRadioModelDlg::OnOk() {
     const QLocale locale;
     const double low = locale.toDouble(m_pLow->text());
     const double high = locale.toDouble(m_pHigh->text());
+    const double ifMhz = locale.toDouble(m_pIf->text());
+    // A custom band must be one the image can hold: the dialog stays open until it is.
+    if (band == kCustomBand) {
+        if (const int fault = CustomBandFault(low, high, ifMhz); fault != 0) {
+            Prompt::MessageBox(this, CBase::GetLangText(fault), QString(), Prompt::kOk, Prompt::kWarning);
+            return;
+        }
+    }
     if (!g_bNewFromMenu) {
         const bool same = static_cast<uint8_t>(subType) == g_bySubType && band == g_nFreqNo &&
                           kind == g_nRadioKind && model == g_strRadioModel &&
@@ -483,7 +512,7 @@ void CRadioModelDlg::OnOk() {
     if (g_nFreqNo == kCustomBand) {
         g_dMinRxFreq = low;
         g_dMaxRxFreq = high;
-        g_nIfFrequency = static_cast<int>(IfHzFromMhz(locale.toDouble(m_pIf->text())));
+        g_nIfFrequency = static_cast<int>(IfHzFromMhz(ifMhz));
         g_nIfConversionMode = m_pConversion->currentIndex();
         g_bFrequencyDoubling = m_pDoubling->isChecked() ? 1 : 0;
         g_nDcsPolarity = m_pPolarity->currentIndex();

@@ -27,8 +27,13 @@ public:
     // 1 while the custom band's section is shown.
     bool IsExpanded() const { return m_bExpanded; }
 
-    // The IF typed in MHz as whole Hz, rounded half up to 10 Hz (49.950015 gives 49,950,020).
+    // The IF typed in MHz as whole Hz, rounded half up to 10 Hz (49.950015 gives 49,950,020); 0 when the
+    // text is no positive number or the Hz do not fit the record's unsigned 32-bit field.
     static uint32_t IfHzFromMhz(double mhz);
+    // Why a custom band cannot be stored, as a language text number, or 0 when it can: both edges whole MHz
+    // from 1 to 65535 (their 16-bit fields), the low edge below the high one, and an IF that IfHzFromMhz
+    // takes.
+    static int CustomBandFault(double low, double high, double ifMhz);
 
 private:
     void FillKindList();

@@ -19,6 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 QStringList Items(QComboBox* combo) {
@@ -194,6 +198,62 @@ TEST(RadioModelDlg, CustomBandTakesTheTypedLimitsAndRoundsTheIntermediateFrequen
     EXPECT_EQ(again.result(), QDialog::Rejected);
     EXPECT_EQ(t.rebuilds, rebuilds);
     EXPECT_EQ(g_nIfFrequency, 49950020);
+}
+
+TEST(RadioModelDlg, OkRefusesACustomBandTheImageCannotHold) {
+    struct Case {
+        const char* low;
+        const char* high;
+        const char* ifMhz;
+        int text; // the message shown, 0: accepted
+    };
+    const Case cases[] = {
+        {"390", "380", "49.95", 80940},                   // low edge above the high edge
+        {"380", "380", "49.95", 80940},                   // equal edges
+        {"0", "380", "49.95", 80940},                     // an edge of 0
+        {"380", "0", "49.95", 80940},                     //
+        {"", "380", "49.95", 80940},                      // an empty edge reads as 0
+        {"380", "70000", "49.95", 80940},                 // beyond the 16-bit field
+        {"380", "390", "0", 80941},                       // an IF of 0
+        {"380", "390", "", 80941},                        //
+        {"380", "390", "0.000004", 80941},                // rounds to 0 Hz
+        {"380", "390", "5000", 80941},                    // 5 GHz does not fit 32 bits
+        {"380", "390", "4294.967295", 80941},             // rounds up past the field
+        {"380", "390", "99999999999999999999999", 80941}, // no conversion of a huge number
+        {"1", "65535", "4294.96729", 0},                  // the largest values the fields hold
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.low) + " " + c.high + " " + c.ifMhz);
+        ModelFixture t;
+        t.fix.Folder().AddMarker(QStringLiteral("FreqRange.txt"));
+        t.fix.Prompts().AnswerMessage(6); // Yes, should the dialog ask whether to change the model
+        const std::vector<uint8_t> before(g_pMachineData->Area(RADIO_INFO),
+                                          g_pMachineData->Area(RADIO_INFO) + 264);
+        CRadioModelDlg dlg;
+        dlg.show();
+        t.Choose(dlg, 1330, CBase::GetLangText(611));
+        for (auto [id, text] : {std::pair{1648, c.low}, std::pair{1649, c.high}, std::pair{1652, c.ifMhz}}) {
+            t.Edit(dlg, id)->clear();
+            QTest::keyClicks(t.Edit(dlg, id), QLatin1String(text));
+        }
+        t.Ok(dlg);
+        const uint8_t* info = g_pMachineData->Area(RADIO_INFO);
+        if (c.text != 0) {
+            EXPECT_EQ(t.fix.Prompts().MessageTexts(), QStringList{CBase::GetLangText(c.text)});
+            EXPECT_TRUE(dlg.isVisible()); // still open for a correction
+            EXPECT_EQ(t.closes, 0);
+            EXPECT_EQ(t.rebuilds, 0);
+            EXPECT_EQ(g_nFreqNo, 1);
+            EXPECT_EQ(std::vector<uint8_t>(info, info + 264), before);
+        } else {
+            EXPECT_EQ(dlg.result(), QDialog::Accepted);
+            EXPECT_EQ(info[34] | info[35] << 8, 1);
+            EXPECT_EQ(info[36] | info[37] << 8, 65535);
+            EXPECT_EQ(static_cast<uint32_t>(info[256] | info[257] << 8 | info[258] << 16) |
+                          static_cast<uint32_t>(info[259]) << 24,
+                      4294967290u);
+        }
+    }
 }
 
 TEST(RadioModelDlg, TheRepeaterKindIsAlwaysTheRepeaterModel) {
