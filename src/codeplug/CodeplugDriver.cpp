@@ -478,6 +478,12 @@ bool CMachineData::LoadFromRecordFile(CRecFile& file) {
             break;
         }
     }
+    // What the families keep outside the image is put in place only now that the whole load succeeded.
+    for (size_t step = 0; step < static_cast<size_t>(S::Count); ++step) {
+        if (const CodeplugFinishLoadFn fn = GetCodeplugFamily(static_cast<S>(step)).finishLoad) {
+            ok = fn(*this, ok) && ok;
+        }
+    }
     m_pFile = nullptr;
     return ok;
 }
@@ -547,6 +553,12 @@ bool CMachineData::SaveToRecordFile(CRecFile& file) {
                 ok = fn(*this, &file, parent);
             }
             break;
+        }
+    }
+    // What the families keep outside the image is put in place only now that the whole load succeeded.
+    for (size_t step = 0; step < static_cast<size_t>(S::Count); ++step) {
+        if (const CodeplugFinishLoadFn fn = GetCodeplugFamily(static_cast<S>(step)).finishLoad) {
+            ok = fn(*this, ok) && ok;
         }
     }
     m_pFile = nullptr;

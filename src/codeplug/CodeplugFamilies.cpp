@@ -39,6 +39,9 @@ void RegisterCodeplugFamily(CodeplugStep step, const CodeplugFamilyOps& ops) {
     if (ops.save != nullptr) {
         slot.save = ops.save;
     }
+    if (ops.finishLoad != nullptr) {
+        slot.finishLoad = ops.finishLoad;
+    }
 }
 
 const CodeplugFamilyOps& GetCodeplugFamily(CodeplugStep step) {

@@ -138,11 +138,17 @@ enum class CodeplugStep : uint16_t {
 using CodeplugDefaultFn = void (*)(CMachineData& data);
 using CodeplugLoadFn = bool (*)(CMachineData& data, RECFILE file);
 using CodeplugSaveFn = bool (*)(CMachineData& data, RECFILE file, int32_t parent);
+// Called once after every step of a load ran, with whether they all succeeded. A family that keeps something
+// outside the image (files of the program folder) prepares it in its loader and only puts it in place here,
+// when the load succeeded; it drops what it prepared otherwise. False when putting it in place failed: the
+// load then fails, and the family has undone what it put in place.
+using CodeplugFinishLoadFn = bool (*)(CMachineData& data, bool loaded);
 
 struct CodeplugFamilyOps {
     CodeplugDefaultFn setDefaults = nullptr;
     CodeplugLoadFn load = nullptr;
     CodeplugSaveFn save = nullptr;
+    CodeplugFinishLoadFn finishLoad = nullptr;
 };
 
 // Registers the operations of one step (a later registration of the same step replaces the earlier one; a

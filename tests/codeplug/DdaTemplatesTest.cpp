@@ -41,8 +41,8 @@ protected:
 
     DdaTest() { image->SetDefaults(); }
 
-    QString AddTemplate(const QString& file, const QString& name) {
-        const QByteArray bytes = TemplateBytes(name);
+    QString AddTemplate(const QString& file, const QString& name, int extra = 8) {
+        const QByteArray bytes = TemplateBytes(name, extra);
         const QString path = outside.filePath(file);
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -141,4 +141,84 @@ TEST_F(DdaTest, ALoadNeverWritesThroughALinkOutOfTheFolder) {
     CMachineData other;
     EXPECT_FALSE(other.LoadFromRecordFile(file));
     EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+TEST_F(DdaTest, TemplatesWhoseNamesCleanAlikeKeepTheirOwnFiles) {
+    // "ONE", "O/NE" and "one" all clean to ONE.dda without letter case; a fourth is called ONE_2 itself.
+    AddTemplate("a.dda", "ONE", 1);
+    AddTemplate("b.dda", "O/NE", 2);
+    AddTemplate("c.dda", "ONE_2", 3);
+    AddTemplate("d.dda", "one", 4);
+    const QString path = folder.FilePath("codeplug.dat");
+    ASSERT_TRUE(image->SaveToFile(path));
+
+    CMachineData loaded;
+    ASSERT_TRUE(loaded.LoadFromFile(path));
+    const QString dir = QDir(folder.Path()).canonicalPath();
+    const QString expected[] = {"ONE.dda", "ONE_3.dda", "ONE_2.dda", "one_4.dda"};
+    const QByteArray bodies[] = {TemplateBytes("ONE", 1), TemplateBytes("O/NE", 2), TemplateBytes("ONE_2", 3),
+                                 TemplateBytes("one", 4)};
+    ASSERT_EQ(DdaTemplateCount(loaded), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(GetDdaTemplate(loaded, i).path, dir + u'/' + expected[i]) << i;
+        EXPECT_EQ(folder.ReadFile(expected[i]), bodies[i]) << i;
+    }
+
+    // Saved again from the loaded image, each template still has its own bytes.
+    CRecFile again;
+    ASSERT_TRUE(loaded.SaveToRecordFile(again));
+    for (int i = 0; i < 4; ++i) {
+        const int32_t node = RecTreeFindPath(&again, RecTreePath({24, i + 2}).c_str());
+        ASSERT_NE(node, 0);
+        QByteArray bytes(RecTreeDataLength(&again, node), '\0');
+        RecTreeReadData(&again, node, bytes.data(), static_cast<int32_t>(bytes.size()));
+        EXPECT_EQ(bytes, bodies[i]) << i;
+    }
+}
+
+TEST_F(DdaTest, ALoadThatFailsAfterTheTemplatesLeavesTheProgramFolderAsItWas) {
+    AddTemplate("a.dda", "KEPT");
+    AddTemplate("b.dda", "NEW");
+    CRecFile file = Save();
+    // An MDC system record, loaded after the templates, with a system number out of range.
+    const int32_t mdc = RecTreeFindPath(&file, "/4/1");
+    ASSERT_NE(mdc, 0);
+    const std::vector<int32_t> systems = RecTreeChildren(&file, mdc, RECTREE_WANT_DATA, 100);
+    ASSERT_FALSE(systems.empty());
+    uint8_t record[64] = {};
+    const int32_t length = RecTreeDataLength(&file, systems.front());
+    ASSERT_GT(length, 20);
+    ASSERT_LE(length, 64);
+    ASSERT_EQ(RecTreeReadData(&file, systems.front(), record, length), length);
+    record[20] = 0;
+    ASSERT_EQ(RecTreeWriteData(&file, systems.front(), record, length), length);
+    const QString path = folder.FilePath("broken.dat");
+    ASSERT_TRUE(file.SaveAs(path));
+
+    folder.WriteFile("KEPT.dda", "the user's own template");
+    CMachineData other;
+    other.SetDefaults();
+    EXPECT_FALSE(other.LoadFromFile(path));
+    EXPECT_EQ(folder.ReadFile("KEPT.dda"), QByteArray("the user's own template"));
+    EXPECT_FALSE(QFileInfo::exists(folder.FilePath("NEW.dda")));
+    EXPECT_EQ(DdaTemplateCount(other), 0);
+
+    // The same file whole writes both.
+    record[20] = 1;
+    ASSERT_EQ(RecTreeWriteData(&file, systems.front(), record, length), length);
+    ASSERT_TRUE(file.SaveAs(path));
+    EXPECT_TRUE(other.LoadFromFile(path));
+    EXPECT_EQ(folder.ReadFile("KEPT.dda"), TemplateBytes("KEPT"));
+    EXPECT_EQ(folder.ReadFile("NEW.dda"), TemplateBytes("NEW"));
+}
+
+TEST_F(DdaTest, ATemplateThatCannotBeWrittenFailsTheLoadAndWritesNone) {
+    AddTemplate("a.dda", "FIRST");
+    AddTemplate("b.dda", "SECOND");
+    CRecFile file = Save();
+    folder.WriteFile("FIRST.dda", "older");
+    QDir().mkpath(folder.FilePath("SECOND.dda")); // a folder where the second file should go
+    CMachineData other;
+    EXPECT_FALSE(other.LoadFromRecordFile(file));
+    EXPECT_EQ(folder.ReadFile("FIRST.dda"), QByteArray("older"));
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <map>
 #include <vector>
 
 using namespace trunk;
@@ -62,28 +63,112 @@ bool IsInside(const QString& folder, const QString& path) {
     return path.startsWith(prefix) && path.size() > prefix.size() && !path.mid(prefix.size()).contains(u'/');
 }
 
-// Writes one template body into the program folder under its sanitised name; the path written, or an empty
-// text when it cannot be written there.
-QString WriteTemplateFile(std::span<const uint8_t> body, int index) {
+// The path a template file of the program folder gets, or an empty text when that name may not be written
+// there: it must stay in the folder, and an existing name may only be replaced when it is a plain file of the
+// folder itself (never through a link).
+QString TemplatePath(const QString& fileName) {
     const QString folder = QDir(g_strAppDir).canonicalPath();
     if (folder.isEmpty()) {
         return {};
     }
-    const QString path = QDir::cleanPath(folder + u'/' + DdaTemplateFileName(body, index));
+    const QString path = QDir::cleanPath(folder + u'/' + fileName);
     if (!IsInside(folder, path)) {
         return {};
     }
     const QFileInfo existing(path);
     if (existing.exists() || existing.isSymLink()) {
-        // An existing name may only be replaced when it is a file of the folder itself.
         if (existing.isSymLink() || !existing.isFile() || !IsInside(folder, existing.canonicalFilePath())) {
             return {};
         }
     }
-    if (CBase::WriteBinaryFile(path, body) != static_cast<int>(body.size())) {
-        return {};
-    }
     return path;
+}
+
+// The file names of the templates of one load: each its own cleaned name, except that a name an earlier
+// template of the same load took (letters compared without case) gets "_2", "_3"... added, skipping any
+// name another template of the load is called by, so no template overwrites another.
+QStringList UniqueFileNames(const std::vector<std::vector<uint8_t>>& bodies) {
+    QStringList bases;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        bases << DdaTemplateFileName(bodies[i], static_cast<int>(i)).chopped(4);
+    }
+    const auto taken = [](const QStringList& names, const QString& name) {
+        return names.contains(name, Qt::CaseInsensitive);
+    };
+    QStringList names;
+    for (const QString& base : bases) {
+        QString name = base;
+        for (int n = 2; taken(names, name) || (name != base && taken(bases, name)); ++n) {
+            name = base + QStringLiteral("_%1").arg(n);
+        }
+        names << name;
+    }
+    for (QString& name : names) {
+        name += QStringLiteral(".dda");
+    }
+    return names;
+}
+
+// The template files a load has prepared, written only when the whole load succeeded.
+struct PendingFile {
+    QString path;
+    std::vector<uint8_t> body;
+};
+std::map<const CMachineData*, std::vector<PendingFile>>& PendingFiles() {
+    static std::map<const CMachineData*, std::vector<PendingFile>> pending;
+    return pending;
+}
+
+// Writes the prepared files; when one cannot be written, the files written before it get their former
+// content back (or are removed when they were new) and the result is false.
+bool FinishDdaTemplateLoad(CMachineData& data, bool loaded) {
+    const auto found = PendingFiles().find(&data);
+    if (found == PendingFiles().end()) {
+        return true;
+    }
+    const std::vector<PendingFile> files = std::move(found->second);
+    PendingFiles().erase(found);
+    if (!loaded) {
+        return true;
+    }
+    struct Former {
+        QString path;
+        bool existed;
+        QByteArray bytes;
+    };
+    std::vector<Former> written;
+    const auto undo = [&written] {
+        for (const Former& former : written) {
+            if (former.existed) {
+                const auto* bytes = reinterpret_cast<const uint8_t*>(former.bytes.constData());
+                CBase::WriteBinaryFile(former.path, {bytes, static_cast<size_t>(former.bytes.size())});
+            } else {
+                QFile::remove(former.path);
+            }
+        }
+    };
+    for (const PendingFile& file : files) {
+        // Checked again: the folder may have changed since the load prepared the name.
+        if (TemplatePath(QFileInfo(file.path).fileName()) != file.path) {
+            undo();
+            return false;
+        }
+        Former former{file.path, QFileInfo::exists(file.path), {}};
+        if (former.existed) {
+            QFile old(file.path);
+            if (!old.open(QIODevice::ReadOnly)) {
+                undo();
+                return false;
+            }
+            former.bytes = old.readAll();
+        }
+        written.push_back(former);
+        if (CBase::WriteBinaryFile(file.path, file.body) != static_cast<int>(file.body.size())) {
+            undo();
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -243,22 +328,27 @@ bool LoadDdaTemplates(CMachineData& data, RECFILE file) {
         }
         bodies.push_back(std::move(bytes));
     }
+    // The files themselves are written once the whole load has succeeded (FinishDdaTemplateLoad).
+    const QStringList names = UniqueFileNames(bodies);
+    std::vector<PendingFile> files;
     SetDdaTemplateCount(data, count);
     SetDdaCurrentTemplate(data, current);
     for (int i = 0; i < count; ++i) {
-        const auto& body = bodies[static_cast<size_t>(i)];
-        const QString path = WriteTemplateFile(body, i);
+        auto& body = bodies[static_cast<size_t>(i)];
+        const QString path = TemplatePath(names[i]);
         if (path.isEmpty()) {
             return false;
         }
         SetDdaTemplate(
             data, i,
             {Get32(record + 4 + 8 * static_cast<size_t>(i)), static_cast<uint32_t>(body.size()), path});
+        files.push_back({path, std::move(body)});
     }
+    PendingFiles()[&data] = std::move(files);
     return true;
 }
 
 VORL_CODEPLUG_FAMILY(DdaTemplates) {
-    RegisterCodeplugFamily(CodeplugStep::DdaTemplates,
-                           {&ClearDdaTemplates, &LoadDdaTemplates, &SaveDdaTemplates});
+    RegisterCodeplugFamily(CodeplugStep::DdaTemplates, {&ClearDdaTemplates, &LoadDdaTemplates,
+                                                        &SaveDdaTemplates, &FinishDdaTemplateLoad});
 }

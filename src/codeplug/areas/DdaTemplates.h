@@ -38,8 +38,11 @@ void ClearDdaTemplates(CMachineData& data);
 // Writes /24/1 and one body node per template under /24. Templates whose file is gone, changed its length or
 // is too long for a node are dropped, from the file and from the directory.
 bool SaveDdaTemplates(CMachineData& data, RECFILE file, int32_t parent);
-// Reads /24 and writes each template into the program folder. False for a short or missing node, a count
-// above ten, or a file that cannot be written.
+// Reads /24 and fills the directory with the paths its templates get in the program folder (two templates
+// whose names clean to the same file name get different names); the files themselves are written when the
+// whole load succeeded, so a failed load leaves the folder as it was. False for a short or missing node, a
+// count above ten, or a name that may not be written; the finish of the load fails when a file cannot be
+// written (the files written before it are put back).
 bool LoadDdaTemplates(CMachineData& data, RECFILE file);
 
 // The file name a template body is written under: its name field (UTF-16 at bytes 8 to 23) with separators,
