@@ -4,6 +4,7 @@
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/DmrContacts.h"
 #include "codeplug/areas/DmrMessages.h"
+#include "codeplug/areas/MptContacts.h"
 #include "codeplug/areas/PrivacyKeys.h"
 #include "common/Base.h"
 #include "common/LittleEndian.h"
@@ -129,11 +130,11 @@ TEST_F(DigitalAreasTest, DmrGroupListsStoreSixteenMembersAndPdtListsAllOfThem) {
     auto file = SaveImage(*image);
     const auto r = NodeData(*file, "/8/5/1");
     EXPECT_EQ(le::Get16(&r[0x20 + 30]), 16);
-    EXPECT_EQ(r[0x40], 20);
+    EXPECT_EQ(r[0x40], 16); // the count never claims members the record does not carry
     EXPECT_EQ(r[0x41], 1);
     auto other = Reload();
     const auto* back = other->At<DIGITAL_RX_GROUP_INFO>(DMR_RX_GROUP_TABLE.Record(0));
-    EXPECT_EQ(back->memberCount, 20);
+    EXPECT_EQ(back->memberCount, 16);
     EXPECT_EQ(back->members[15], 16);
     EXPECT_EQ(back->members[16], 0xFFFF);
 
@@ -151,6 +152,46 @@ TEST_F(DigitalAreasTest, DmrGroupListsStoreSixteenMembersAndPdtListsAllOfThem) {
     EXPECT_EQ(t->number, 0xFFFF);
     EXPECT_EQ(t->members[511], 77);
     EXPECT_EQ(t->inUse, 0);
+}
+
+TEST_F(DigitalAreasTest, GroupListCountsAboveTheRecordsMemberSlotsLoadAsTheSlots) {
+    CodeplugModelScope::Set("NB305D", 4, 4); // a trunking model: DMR, PDT and MPT group lists
+    image->SetDefaults();
+    auto file = SaveImage(*image);
+    struct Case {
+        const char* path;
+        size_t countAt;
+        bool wide;
+        uint16_t stored;
+    };
+    const Case cases[] = {
+        {"/8/5/1", 0x40, false, 17},        {"/8/5/1", 0x40, false, 255},  {"/20/5/2/1", 0x420, true, 513},
+        {"/20/5/2/1", 0x420, true, 0xFFFE}, {"/21/17/1", 1056, true, 513}, {"/21/17/1", 1056, true, 60000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.stored));
+        CRecFile patched(file->Bytes());
+        std::vector<uint8_t> record = NodeData(patched, c.path);
+        ASSERT_GT(record.size(), c.countAt + 1);
+        if (c.wide) {
+            le::Put16(&record[c.countAt], c.stored);
+        } else {
+            record[c.countAt] = static_cast<uint8_t>(c.stored);
+        }
+        SetNodeData(patched, c.path, record);
+        CMachineData loaded;
+        ASSERT_TRUE(loaded.LoadFromRecordFile(patched));
+        EXPECT_EQ(loaded.At<DIGITAL_RX_GROUP_INFO>(DMR_RX_GROUP_TABLE.Record(0))->memberCount,
+                  c.path[1] == '8' ? 16 : 1);
+        EXPECT_EQ(loaded.At<TRUNK_GROUP_INFO>(PDT_GROUP_TABLE.Record(0))->memberCount,
+                  c.path[1] == '2' && c.path[2] == '0' ? 512 : 1);
+        EXPECT_EQ(le::Get16(loaded.Area(MPT_GROUP_TABLE) + kTrunkGroupCount), c.path[2] == '1' ? 512 : 1);
+        // Saved again, each record's count is what it carries.
+        auto again = SaveImage(loaded);
+        EXPECT_LE(NodeData(*again, "/8/5/1")[0x40], 16);
+        EXPECT_LE(le::Get16(&NodeData(*again, "/20/5/2/1")[0x420]), 512);
+        EXPECT_LE(le::Get16(&NodeData(*again, "/21/17/1")[1056]), 512);
+    }
 }
 
 TEST_F(DigitalAreasTest, MissingDmrGroupNodeResetsBothGroupTables) {

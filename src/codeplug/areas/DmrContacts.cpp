@@ -5,6 +5,7 @@
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/AreaRecords.h"
 
+#include <algorithm>
 #include <vector>
 
 using namespace arearec;
@@ -166,7 +167,8 @@ bool SaveGroupLists(CMachineData& d, RECFILE file, int32_t parent, int kind) {
             for (size_t m = 0; m < kDmrGroupStoredMembers; ++m) {
                 Put16(r + 0x20 + 2 * m, g->members[m]);
             }
-            r[0x40] = static_cast<uint8_t>(g->memberCount);
+            // The count never claims more members than the record carries.
+            r[0x40] = static_cast<uint8_t>(std::min<int>(g->memberCount, kDmrGroupMemberLimit));
             r[0x41] = static_cast<uint8_t>(g->number);
         });
     }
@@ -176,7 +178,7 @@ bool SaveGroupLists(CMachineData& d, RECFILE file, int32_t parent, int kind) {
         for (size_t m = 0; m < 512; ++m) {
             Put16(r + 0x20 + 2 * m, g->members[m]);
         }
-        Put16(r + 0x420, g->memberCount);
+        Put16(r + 0x420, static_cast<uint16_t>(std::min<int>(g->memberCount, kTrunkGroupMemberSlots)));
         Put16(r + 0x422, g->number);
     });
 }
@@ -205,7 +207,8 @@ bool LoadGroupLists(CMachineData& d, RECFILE file, int kind) {
             for (size_t m = 0; m < kDmrGroupStoredMembers; ++m) {
                 g->members[m] = Get16(r.data() + 0x20 + 2 * m);
             }
-            g->memberCount = r[0x40];
+            // A count above the record's member slots counts only the members it carries.
+            g->memberCount = std::min<uint16_t>(r[0x40], kDmrGroupMemberLimit);
             g->number = number;
             g->inUse = 0;
         } else {
@@ -219,7 +222,7 @@ bool LoadGroupLists(CMachineData& d, RECFILE file, int kind) {
             for (size_t m = 0; m < 512; ++m) {
                 g->members[m] = Get16(r.data() + 0x20 + 2 * m);
             }
-            g->memberCount = Get16(r.data() + 0x420);
+            g->memberCount = std::min<uint16_t>(Get16(r.data() + 0x420), kTrunkGroupMemberSlots);
             g->number = number;
             g->inUse = 0;
         }

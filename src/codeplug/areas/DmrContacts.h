@@ -44,6 +44,12 @@ inline constexpr size_t kContactRecordSize = 40;
 inline constexpr size_t kDmrGroupRecordSize = 72;
 inline constexpr size_t kPdtGroupRecordSize = 1064;
 inline constexpr size_t kDmrGroupStoredMembers = 16;
+// The most members a DMR receive group list holds: the member slots of its file record (the image has room
+// for more, but only these reach the file). Everything that puts members into a DMR list (the CSV import, the
+// group list page) refuses more, so that the count and the members saved stay equal.
+inline constexpr int kDmrGroupMemberLimit = static_cast<int>(kDmrGroupStoredMembers);
+// The member slots of a PDT or MPT group list record (the image record and the file record alike).
+inline constexpr int kTrunkGroupMemberSlots = 512;
 
 void SetDmrContactDefaults(CMachineData& data);
 bool SaveDmrContacts(CMachineData& data, RECFILE file, int32_t node8);

@@ -1,10 +1,13 @@
 #include "codeplug/areas/MptContacts.h"
 
 #include "codeplug/CodeplugFamilies.h"
+#include "codeplug/areas/DmrContacts.h"
 #include "codeplug/areas/MptSystems.h"
 #include "codeplug/areas/TrunkRecords.h"
 #include "common/Base.h"
 #include "common/Globals.h"
+
+#include <algorithm>
 
 using namespace trunk;
 
@@ -167,7 +170,8 @@ bool SaveMptGroups(CMachineData& data, RECFILE file, int32_t) {
             if (group[0] == 0) {
                 std::memcpy(record.data(), group + kTrunkGroupName, 32);
                 std::memcpy(record.data() + 32, group + kTrunkGroupMembers, 1024);
-                Put16(record.data() + kStoredGroupCount, Get16(group + kTrunkGroupCount));
+                Put16(record.data() + kStoredGroupCount,
+                      std::min<uint16_t>(Get16(group + kTrunkGroupCount), kTrunkGroupMemberSlots));
                 Put16(record.data() + kStoredGroupNumber, Get16(group + kTrunkGroupNumber));
             }
             if (!WriteNode(file, list, static_cast<uint16_t>(k + 1), record)) {
@@ -206,7 +210,9 @@ bool LoadMptGroups(CMachineData& data, RECFILE file) {
                 group[0] = 0;
                 CopyText(group + kTrunkGroupName, record.data(), 16);
                 std::memcpy(group + kTrunkGroupMembers, record.data() + 32, 1024);
-                Put16(group + kTrunkGroupCount, Get16(record.data() + kStoredGroupCount));
+                // A count above the record's 512 member slots counts only the members it carries.
+                Put16(group + kTrunkGroupCount,
+                      std::min<uint16_t>(Get16(record.data() + kStoredGroupCount), kTrunkGroupMemberSlots));
                 Put16(group + kTrunkGroupNumber, number);
                 ++taken;
             }
