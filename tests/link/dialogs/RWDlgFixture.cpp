@@ -68,6 +68,8 @@ RWDlgFixture::~RWDlgFixture() {
     if (m_server) {
         m_server->Stop();
         m_server.reset();
+    }
+    if (m_socketNamed) {
         qunsetenv("RADIO_SIM_SOCKET");
     }
     m_opener.reset();
@@ -107,9 +109,14 @@ void RWDlgFixture::ServeOnSocket() {
     m_server = std::make_unique<RadioSimServer>(sim);
     ASSERT_TRUE(m_server->Listen(path));
     m_server->Start();
+    UseRadioSimSocket(path);
+}
+
+void RWDlgFixture::UseRadioSimSocket(const QString& path) {
     m_opener.reset();
     SetRadioDiskPathProvider(nullptr);
     qputenv("RADIO_SIM_SOCKET", QFile::encodeName(path));
+    m_socketNamed = true;
 }
 
 QByteArray RWDlgFixture::ImageBytes() const {

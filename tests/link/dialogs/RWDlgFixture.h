@@ -46,9 +46,13 @@ public:
     // Serves the simulator on a local socket named by RADIO_SIM_SOCKET, as the radiosim tool does, and lets
     // the program find the radio there by itself.
     void ServeOnSocket();
+    // Lets the program find a radio served by someone else (the radiosim tool) at the socket path, named by
+    // RADIO_SIM_SOCKET; the fixture's own simulator is no longer attached.
+    void UseRadioSimSocket(const QString& path);
 
 private:
     std::unique_ptr<ScopedRadioSimulatorOpener> m_opener;
     std::unique_ptr<QTemporaryDir> m_socketDir;
     std::unique_ptr<RadioSimServer> m_server;
+    bool m_socketNamed = false;
 };

@@ -10,15 +10,18 @@
 #include "common/ShellGlobals.h"
 #include "link/RadioCommand.h"
 #include "link/dialogs/RWDlg.h"
+#include "platform/RadioSocketDevice.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +123,61 @@ TEST(RWDlgRead, LeavesTheImageEqualToTheRadiosCodeplugAndRebuildsForItsModel) {
     EXPECT_EQ(dlg.findChild<QProgressBar*>(QStringLiteral("1481"))->value(), stored.size());
     EXPECT_TRUE(t.sim.Violations().isEmpty());
     EXPECT_TRUE(NoTemporaryFilesIn(g_strAppDir));
+}
+
+TEST(RWDlgRead, TheReadmeRadiosimStepsServeACodeplugSavedByTheProgram) {
+    RWDlgFixture t(QStringLiteral("XR410"), 4);
+    // my.dat: a codeplug the program saved, with a channel name of its own.
+    g_pMachineData->Area(CHANNEL_TABLE)[2] = 'Q';
+    QTemporaryDir dir;
+    const QString mine = dir.filePath(QStringLiteral("my.dat"));
+    const QString out = dir.filePath(QStringLiteral("out.dat"));
+    const QString socket = dir.filePath(QStringLiteral("radio.sock"));
+    ASSERT_TRUE(g_pMachineData->SaveToFile(mine));
+    QFile saved(mine);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    // What the radio holds: the file with its length in bytes 24 to 27, as after a write.
+    QByteArray held = saved.readAll();
+    for (int i = 0; i < 4; ++i) {
+        held[24 + i] = static_cast<char>(held.size() >> (8 * i) & 0xFF);
+    }
+    QByteArray expected = LoadedImage(held);
+    PutVersion(expected, RadioSimIdentity().version);
+    std::memset(g_pMachineData->Area(CHANNEL_TABLE), 0x5A, 4096); // the image holds something else
+
+    // radiosim --socket /tmp/radio.sock --model XR410 --band 1 --codeplug my.dat --save out.dat &
+    QProcess radiosim;
+    radiosim.start(QStringLiteral(VORL_BIN_DIR "/radiosim"),
+                   {QStringLiteral("--socket"), socket, QStringLiteral("--model"), QStringLiteral("XR410"),
+                    QStringLiteral("--band"), QStringLiteral("1"), QStringLiteral("--codeplug"), mine,
+                    QStringLiteral("--save"), out});
+    ASSERT_TRUE(radiosim.waitForStarted());
+    for (int i = 0; i < 500 && RadioSocketDevice::Connect(socket) == nullptr; ++i) {
+        QThread::msleep(10);
+    }
+    // RADIO_SIM_SOCKET=/tmp/radio.sock vorl; Program > Read, then the dialog's Read button.
+    t.UseRadioSimSocket(socket);
+    {
+        CRWDlg read(nullptr, false);
+        t.Run(read);
+    }
+    EXPECT_EQ(t.results, QStringList{Text(235)});
+    EXPECT_TRUE(t.Messages().isEmpty()) << t.Messages().join(u'|').toStdString();
+    EXPECT_TRUE(t.ImageBytes() == expected);
+
+    // Program > Write sends the image back; the simulator writes what it received to the --save file.
+    {
+        CRWDlg write(nullptr, true);
+        t.Run(write);
+    }
+    EXPECT_EQ(t.results.value(1), Text(233));
+    CMachineData written;
+    const CodeplugModelGlobals globals = CodeplugModelGlobals::Capture();
+    ASSERT_TRUE(written.LoadFromFile(out));
+    globals.Restore();
+    EXPECT_EQ(written.Area(CHANNEL_TABLE)[2], 'Q');
+    radiosim.terminate();
+    EXPECT_TRUE(radiosim.waitForFinished(5000));
 }
 
 TEST(RWDlgRead, ReachesTheRadiosimSocketNamedInTheEnvironment) {

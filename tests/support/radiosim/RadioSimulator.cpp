@@ -137,6 +137,19 @@ void RadioSimulator::SetStoredCodeplug(const QByteArray& bytes) {
     m_codeplug = bytes;
 }
 
+bool RadioSimulator::StoreCodeplugFile(const QByteArray& file) {
+    if (file.size() < kCodeplugLengthOffset + 4) {
+        return false;
+    }
+    QByteArray bytes = file;
+    const auto length = static_cast<uint32_t>(bytes.size());
+    for (int i = 0; i < 4; ++i) {
+        bytes[kCodeplugLengthOffset + i] = static_cast<char>((length >> (8 * i)) & 0xFF);
+    }
+    SetStoredCodeplug(bytes);
+    return true;
+}
+
 QByteArray RadioSimulator::StoredCodeplug() const {
     std::lock_guard lock(m_lock);
     return m_codeplug;

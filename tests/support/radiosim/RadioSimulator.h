@@ -63,6 +63,11 @@ public:
     std::function<void(const QByteArray&)> onCodeplugStored;
 
     void SetStoredCodeplug(const QByteArray& bytes);
+    // Holds a codeplug file as saved by the program the way a radio holds it after the program wrote it: the
+    // file's length goes into bytes 24 to 27, where a read announces its size. False (nothing changes) for a
+    // file too short to hold that field.
+    static constexpr int kCodeplugLengthOffset = 24;
+    bool StoreCodeplugFile(const QByteArray& file);
     QByteArray StoredCodeplug() const;
     // The 704 value bytes of the tuning table.
     void SetTuningValues(const QByteArray& values);

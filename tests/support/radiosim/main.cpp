@@ -53,9 +53,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption passwordOpt(QStringLiteral("password"),
                                          QStringLiteral("Programming password the radio asks for."),
                                          QStringLiteral("text"));
-    const QCommandLineOption codeplugOpt(QStringLiteral("codeplug"),
-                                         QStringLiteral("File whose bytes the radio holds as its codeplug."),
-                                         QStringLiteral("file"));
+    const QCommandLineOption codeplugOpt(
+        QStringLiteral("codeplug"),
+        QStringLiteral("Codeplug file (.dat saved by the program) the radio holds."), QStringLiteral("file"));
     const QCommandLineOption saveOpt(QStringLiteral("save"),
                                      QStringLiteral("File the codeplug is written to after every write."),
                                      QStringLiteral("file"));
@@ -109,7 +109,10 @@ int main(int argc, char** argv) {
         if (!f.open(QIODevice::ReadOnly)) {
             return die(QStringLiteral("cannot read %1").arg(f.fileName()));
         }
-        sim.SetStoredCodeplug(f.readAll());
+        // A .dat file saved by the program, held as the radio holds a codeplug written to it.
+        if (!sim.StoreCodeplugFile(f.readAll())) {
+            return die(QStringLiteral("%1 is too short for a codeplug").arg(f.fileName()));
+        }
     }
     if (parser.isSet(saveOpt)) {
         const QString target = parser.value(saveOpt);
