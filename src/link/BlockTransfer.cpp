@@ -68,22 +68,34 @@ bool CBlockTransfer::Request(uint16_t command, int length, const uint8_t* body, 
     if (m_bBlockLog) {
         emit LogLine(RadioLogLine('S', command, length, body));
     }
-    if (SendRadioMessage(command, length, body) != 0) {
+    const auto linkFailure = [this] {
+        m_failure =
+            LastRadioLinkFailure() == RadioLinkFailure::NoAnswer ? Failure::NoAnswer : Failure::LinkError;
+        emit RequestEnded();
         return false;
+    };
+    emit RequestStarted();
+    if (SendRadioMessage(command, length, body) != 0) {
+        return linkFailure();
     }
     uint16_t code = 0;
     uint16_t size = 0;
     const uint8_t* data = nullptr;
     if (ReceiveRadioMessage(&code, &size, &data) != 0) {
-        return false;
+        return linkFailure();
     }
+    emit RequestEnded();
     if (m_bBlockLog && size > 0) {
         emit LogLine(RadioLogLine('R', code, size, data));
     }
     if (reply) {
         *reply = QByteArray(reinterpret_cast<const char*>(data), size);
     }
-    return code == expected;
+    if (code != expected) {
+        m_failure = Failure::Refused;
+        return false;
+    }
+    return true;
 }
 
 void CBlockTransfer::SendAbort() {
@@ -94,6 +106,7 @@ void CBlockTransfer::SendAbort() {
 CBlockTransfer::Outcome CBlockTransfer::RunRead() {
     m_received.clear();
     m_nRequests = 0;
+    m_failure = Failure::None;
     emit Progress(0);
     int64_t total = -1;
     QByteArray block;
@@ -135,6 +148,7 @@ CBlockTransfer::Outcome CBlockTransfer::RunRead() {
 
 CBlockTransfer::Outcome CBlockTransfer::RunWrite(const QByteArray& file) {
     m_nRequests = 0;
+    m_failure = Failure::None;
     const int size = static_cast<int>(file.size());
     emit RangeChanged(size / kBlockSize);
     emit Progress(0);

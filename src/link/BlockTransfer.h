@@ -27,6 +27,11 @@ public:
     };
     Q_ENUM(Outcome)
 
+    // Why a request failed: the radio gave no answer, refused it (a reply other than the one expected), or
+    // the link failed.
+    enum class Failure { None, NoAnswer, Refused, LinkError };
+    Q_ENUM(Failure)
+
     explicit CBlockTransfer(QObject* parent = nullptr);
     ~CBlockTransfer() override; // stops and joins a running worker
 
@@ -48,6 +53,8 @@ public:
     // What a read received (valid after it finished); the number of block requests sent by the last loop.
     const QByteArray& Received() const { return m_received; }
     int Requests() const { return m_nRequests; }
+    // Why the last failed request failed (valid after a Failed outcome).
+    Failure LastFailure() const { return m_failure; }
 
 signals:
     void RangeChanged(int maximum);
@@ -55,6 +62,9 @@ signals:
     void LogLine(const QString& line);
     void Finishing(); // the last block went out; the radio is being taken out of programming mode
     void Finished(CBlockTransfer::Outcome outcome);
+    // A request went to the radio and its reply is awaited; the reply (or the failure) came.
+    void RequestStarted();
+    void RequestEnded();
 
 private:
     bool Request(uint16_t command, int length, const uint8_t* body, uint16_t expected, QByteArray* reply);
@@ -65,6 +75,7 @@ private:
     bool m_bBlockLog = false;
     QByteArray m_received;
     int m_nRequests = 0;
+    Failure m_failure = Failure::None;
 };
 
 // One line of the request log: "S:0x004C  0x400  <body hex>\r\n" (S sent, R received). The body

@@ -24,6 +24,7 @@ void RetryPause() {
 thread_local uint8_t t_messageBuffer[kRadioMessageBufferSize];
 thread_local uint8_t t_sendFrame[kLinkFrameSize];
 thread_local uint8_t t_receiveFrame[kLinkFrameSize];
+thread_local RadioLinkFailure t_failure = RadioLinkFailure::None;
 
 ScsiCdb Cdb(uint8_t operation) {
     ScsiCdb cdb;
@@ -52,6 +53,10 @@ public:
 };
 
 } // namespace
+
+RadioLinkFailure LastRadioLinkFailure() {
+    return t_failure;
+}
 
 void SetLinkSleepFunction(LinkSleepFunction function) {
     g_sleep.store(function ? function : &RealSleep);
@@ -111,12 +116,14 @@ bool RawWriteRetryOnHandle(RadioDevice* handle, const uint8_t* buffer, uint32_t 
             return true;
         }
         if (rc != -2) {
+            t_failure = RadioLinkFailure::LinkError;
             return false;
         }
         if (attempt < g_nRetryCount) {
             RetryPause();
         }
     }
+    t_failure = RadioLinkFailure::NoAnswer;
     return false;
 }
 
@@ -145,12 +152,15 @@ bool RawReadRetry(uint8_t* buffer, uint32_t length) {
 }
 
 int SendRadioMessageOnHandle(RadioDevice* handle, uint16_t command, int length, const uint8_t* data) {
+    t_failure = RadioLinkFailure::None;
     const uint16_t n = static_cast<uint16_t>(length);
     if (n != 0 && data == nullptr) {
+        t_failure = RadioLinkFailure::LinkError;
         return -1;
     }
     // The message is built in the message buffer; a body that does not fit it is refused.
     if (n > kMaxRadioMessageBody) {
+        t_failure = RadioLinkFailure::LinkError;
         return -1;
     }
     const int messageLength = BuildRadioMessage(command, data, n, t_messageBuffer);
@@ -182,15 +192,22 @@ int ReceiveRadioMessageOnHandle(RadioDevice* handle, uint16_t* command, uint16_t
                 return rc;
             }
             if (rc != 0 && rc != -2) {
+                t_failure = RadioLinkFailure::LinkError;
                 return -1;
             }
             if (attempt < g_nRetryCount) {
                 RetryPause();
             }
         }
+        t_failure = RadioLinkFailure::NoAnswer;
         return -1;
     };
-    return AssembleRadioMessage(readFrame, t_receiveFrame, t_messageBuffer, command, length, data);
+    t_failure = RadioLinkFailure::None;
+    const int rc = AssembleRadioMessage(readFrame, t_receiveFrame, t_messageBuffer, command, length, data);
+    if (rc != 0 && t_failure == RadioLinkFailure::None) {
+        t_failure = RadioLinkFailure::LinkError; // frames came, but they made no valid message
+    }
+    return rc;
 }
 
 int ReceiveRadioMessage(uint16_t* command, uint16_t* length, const uint8_t** data) {

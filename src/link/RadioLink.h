@@ -66,6 +66,12 @@ int ReceiveRadioMessage(uint16_t* command, uint16_t* length, const uint8_t** dat
 int ReceiveRadioMessageOnHandle(RadioDevice* handle, uint16_t* command, uint16_t* length,
                                 const uint8_t** data);
 
+// Why the last message send or receive of the calling thread failed: the radio gave no answer (every retry
+// found it busy or with nothing ready), or the link failed (the device failed, or what came back was no valid
+// message). None after a message that went through.
+enum class RadioLinkFailure : uint8_t { None, NoAnswer, LinkError };
+RadioLinkFailure LastRadioLinkFailure();
+
 // The pause between retries. Tests replace it to count the pauses without waiting; null restores the real
 // sleep.
 using LinkSleepFunction = void (*)(int milliseconds);

@@ -40,6 +40,7 @@ constexpr size_t kRadioInfoTime = 92;
 constexpr int kPasswordChars = 8;
 constexpr int kPasswordRequestSize = 1 + 2 * kPasswordChars;
 constexpr int kSizeOffset = 24; // the file length in the first block
+constexpr int kSlowRequestMs = 250;
 
 bool OneOf(const QString& model, std::initializer_list<const char*> names) {
     for (const char* name : names) {
@@ -111,6 +112,14 @@ CRWDlg::CRWDlg(QWidget* parent, bool writeMode) : QDialog(parent), m_bWriteMode(
     m_pWaitTimer = new QTimer(this);
     m_pWaitTimer->setInterval(300);
     connect(m_pWaitTimer, &QTimer::timeout, this, &CRWDlg::OnWaitAnimation);
+    m_pSlowRequestTimer = new QTimer(this);
+    m_pSlowRequestTimer->setSingleShot(true);
+    m_pSlowRequestTimer->setInterval(kSlowRequestMs);
+    connect(m_pSlowRequestTimer, &QTimer::timeout, this, [this] {
+        if (!m_pWaitTimer->isActive()) {
+            ShowWaiting(true);
+        }
+    });
     connect(m_pStartUsb, &QPushButton::clicked, this, &CRWDlg::OnStartUsb);
     connect(m_pStop, &QPushButton::clicked, this, &CRWDlg::OnStop);
     connect(m_pAutoClose, &QCheckBox::clicked, this, &CRWDlg::OnAutoCloseClicked);
@@ -162,6 +171,40 @@ void CRWDlg::OnAutoCloseClicked(bool checked) {
     CBase::WriteIniInt(QStringLiteral("option"), QStringLiteral("auto_close_rw_window"), checked ? 1 : 0);
 }
 
+QString CRWDlg::FailureText(int text, int reason) {
+    return reason == 0 ? CBase::GetLangText(text)
+                       : CBase::GetLangText(text) + u'\n' + CBase::GetLangText(reason);
+}
+
+int CRWDlg::ReasonText(CBlockTransfer::Failure failure) {
+    switch (failure) {
+    case CBlockTransfer::Failure::NoAnswer:
+        return 80943_txt;
+    case CBlockTransfer::Failure::Refused:
+        return 80944_txt;
+    case CBlockTransfer::Failure::LinkError:
+        return 80946_txt;
+    case CBlockTransfer::Failure::None:
+        break;
+    }
+    return 0;
+}
+
+void CRWDlg::ShowWaiting(bool waiting) {
+    if (waiting == m_bWaitingShown) {
+        return;
+    }
+    m_bWaitingShown = waiting;
+    if (waiting) {
+        m_strStatusBeforeWait = m_pStatus->text();
+        m_pStatus->setText(CBase::GetLangText(80033_txt));
+    } else {
+        m_pStatus->setText(m_strStatusBeforeWait);
+    }
+    // The dialog's own requests hold the event loop: the state is drawn at once.
+    m_pStatus->repaint();
+}
+
 bool CRWDlg::Transact(uint16_t command, int length, const uint8_t* body, uint16_t expected, bool showError,
                       QByteArray* reply, bool hidePassword) {
     if (hidePassword && length > 0) {
@@ -172,24 +215,37 @@ bool CRWDlg::Transact(uint16_t command, int length, const uint8_t* body, uint16_
     } else {
         AppendLog(RadioLogLine('S', command, length, body));
     }
-    if (SendRadioMessage(command, length, body) != 0) {
+    const auto fail = [&](CBlockTransfer::Failure failure) {
+        m_lastFailure = failure;
         if (showError) {
-            Prompt::MessageBox(this, CBase::GetLangText(427_txt));
+            Prompt::MessageBox(this, FailureText(427_txt, ReasonText(failure)));
         }
         return false;
+    };
+    const auto linkFailure = [] {
+        return LastRadioLinkFailure() == RadioLinkFailure::NoAnswer ? CBlockTransfer::Failure::NoAnswer
+                                                                    : CBlockTransfer::Failure::LinkError;
+    };
+    ShowWaiting(true);
+    if (SendRadioMessage(command, length, body) != 0) {
+        ShowWaiting(false);
+        return fail(linkFailure());
     }
     uint16_t code = 0;
     uint16_t size = 0;
     const uint8_t* data = nullptr;
     const int received = ReceiveRadioMessage(&code, &size, &data);
+    const CBlockTransfer::Failure receiveFailure =
+        received != 0 ? linkFailure() : CBlockTransfer::Failure::None;
+    ShowWaiting(false);
     if (received == 0 && size > 0) {
         AppendLog(RadioLogLine('R', code, size, data));
     }
-    if (received != 0 || code != expected) {
-        if (showError) {
-            Prompt::MessageBox(this, CBase::GetLangText(427_txt));
-        }
-        return false;
+    if (received != 0) {
+        return fail(receiveFailure);
+    }
+    if (code != expected) {
+        return fail(CBlockTransfer::Failure::Refused);
     }
     if (reply) {
         *reply = QByteArray(reinterpret_cast<const char*>(data), size);
@@ -256,6 +312,7 @@ bool CRWDlg::EnterProgramming(uint8_t mode) {
 
 void CRWDlg::OnStartUsb() {
     m_pLog->clear();
+    m_pStatus->clear();
     const QString path = FirstRadioDiskPath();
     if (path.isEmpty() || !OpenRadioDisk(path)) {
         // A radio whose node this user may not open gets the text that names the udev rule.
@@ -467,6 +524,12 @@ void CRWDlg::StartLoop(bool write, const QByteArray& file) {
             [this](int maximum) { m_pProgress->setRange(0, maximum); });
     connect(m_pTransfer.get(), &CBlockTransfer::Progress, m_pProgress, &QProgressBar::setValue);
     connect(m_pTransfer.get(), &CBlockTransfer::LogLine, this, &CRWDlg::AppendLog);
+    connect(m_pTransfer.get(), &CBlockTransfer::RequestStarted, m_pSlowRequestTimer,
+            qOverload<>(&QTimer::start));
+    connect(m_pTransfer.get(), &CBlockTransfer::RequestEnded, this, [this] {
+        m_pSlowRequestTimer->stop();
+        ShowWaiting(false);
+    });
     connect(m_pTransfer.get(), &CBlockTransfer::Finishing, this, [this] {
         if (m_bWriteMode) {
             m_nWaitStep = 0;
@@ -497,6 +560,8 @@ void CRWDlg::OnWaitAnimation() {
 void CRWDlg::OnTransferFinished(CBlockTransfer::Outcome outcome) {
     m_pTransfer->Join();
     m_pWaitTimer->stop();
+    m_pSlowRequestTimer->stop();
+    m_bWaitingShown = false;
     m_pStatus->clear();
     if (m_bWriteMode) {
         FinishWrite(outcome);
@@ -505,10 +570,25 @@ void CRWDlg::OnTransferFinished(CBlockTransfer::Outcome outcome) {
     }
 }
 
+int CRWDlg::OutcomeReason(CBlockTransfer::Outcome outcome) const {
+    switch (outcome) {
+    case CBlockTransfer::Outcome::Failed:
+        return ReasonText(m_pTransfer->LastFailure());
+    case CBlockTransfer::Outcome::BadSize:
+        return 80945_txt;
+    case CBlockTransfer::Outcome::Stopped:
+        return 80947_txt;
+    case CBlockTransfer::Outcome::Done:
+        break;
+    }
+    return 0;
+}
+
 void CRWDlg::FinishWrite(CBlockTransfer::Outcome outcome) {
     m_pTempDir.reset();
     if (outcome == CBlockTransfer::Outcome::Stopped) {
         EnableButtons();
+        m_pStatus->setText(CBase::GetLangText(OutcomeReason(outcome)));
         return;
     }
     EnableButtons();
@@ -516,7 +596,8 @@ void CRWDlg::FinishWrite(CBlockTransfer::Outcome outcome) {
     if (done) {
         m_pProgress->setValue(m_pProgress->maximum());
     }
-    LinkDialogServices::Current().showResult(this, CBase::GetLangText(done ? 233_txt : 232_txt));
+    LinkDialogServices::Current().showResult(this, done ? CBase::GetLangText(233_txt)
+                                                        : FailureText(232_txt, OutcomeReason(outcome)));
     EndRun();
 }
 
@@ -524,13 +605,14 @@ void CRWDlg::FinishRead(CBlockTransfer::Outcome outcome) {
     if (outcome == CBlockTransfer::Outcome::Stopped) {
         m_pTempDir.reset();
         EnableButtons();
+        m_pStatus->setText(CBase::GetLangText(OutcomeReason(outcome)));
         return;
     }
     EnableButtons();
     LinkDialogServices& services = LinkDialogServices::Current();
     if (outcome != CBlockTransfer::Outcome::Done) {
         m_pTempDir.reset();
-        services.showResult(this, CBase::GetLangText(234_txt));
+        services.showResult(this, FailureText(234_txt, OutcomeReason(outcome)));
         EndRun();
         return;
     }

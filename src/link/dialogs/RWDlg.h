@@ -66,6 +66,13 @@ private:
     void EndRun();
     void OnWaitAnimation();
     std::span<const uint8_t> Identity() const;
+    // A failure message: the language text, then on a line of its own the reason (a language text).
+    static QString FailureText(int text, int reason);
+    static int ReasonText(CBlockTransfer::Failure failure);
+    // The reason text of a block loop's outcome (0 for Done).
+    int OutcomeReason(CBlockTransfer::Outcome outcome) const;
+    // While a request of the dialog itself waits for the radio, the status shows that it waits.
+    void ShowWaiting(bool waiting);
 
     QLabel* m_pStatus = nullptr;
     QPlainTextEdit* m_pLog = nullptr;
@@ -77,6 +84,11 @@ private:
     QLabel* m_pNotice = nullptr;
     QTimer* m_pWaitTimer = nullptr;
     int m_nWaitStep = 0;
+    // A block request that has waited this long for its reply shows the waiting state until the reply comes.
+    QTimer* m_pSlowRequestTimer = nullptr;
+    bool m_bWaitingShown = false;
+    QString m_strStatusBeforeWait;
+    CBlockTransfer::Failure m_lastFailure = CBlockTransfer::Failure::None; // of the dialog's own requests
 
     std::unique_ptr<CBlockTransfer> m_pTransfer;
     std::unique_ptr<QTemporaryDir> m_pTempDir;

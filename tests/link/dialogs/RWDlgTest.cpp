@@ -9,6 +9,7 @@
 #include "common/Globals.h"
 #include "common/ShellGlobals.h"
 #include "link/RadioCommand.h"
+#include "link/RadioLink.h"
 #include "link/dialogs/RWDlg.h"
 #include "platform/RadioSocketDevice.h"
 
@@ -25,7 +26,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -326,7 +330,8 @@ TEST(RWDlgRefusals, EachRefusalShowsItsTextLetsTheRadioGoAndChangesNothing) {
         uint8_t subType;
         std::function<void(RWDlgFixture&)> setup;
         int text;
-        bool abort; // the abort is sent
+        bool abort;     // the abort is sent
+        int reason = 0; // the reason shown under the text, or 0
     };
     const Case cases[] = {
         {"trunking radio read", false, "XR410", 2,
@@ -364,7 +369,7 @@ TEST(RWDlgRefusals, EachRefusalShowsItsTextLetsTheRadioGoAndChangesNothing) {
         {"no radio attached", false, "XR410", 2, [](RWDlgFixture& t) { t.radioPath.clear(); }, 80016, false},
         {"enter request fails", true, "XR410", 2,
          [](RWDlgFixture& t) { t.sim.FaultNextReply(RadioSimulator::ReplyFault::BadMessageCheck); }, 427,
-         true},
+         true, 80946},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -375,7 +380,7 @@ TEST(RWDlgRefusals, EachRefusalShowsItsTextLetsTheRadioGoAndChangesNothing) {
         CRWDlg dlg(nullptr, c.write);
         t.Run(dlg);
         ASSERT_FALSE(t.Messages().isEmpty());
-        EXPECT_EQ(t.Messages().front(), Text(c.text));
+        EXPECT_EQ(t.Messages().front(), c.reason ? Text(c.text) + u'\n' + Text(c.reason) : Text(c.text));
         EXPECT_TRUE(t.results.isEmpty());
         EXPECT_EQ(EndedWithAbort(t.sim), c.abort);
         if (!c.abort && c.text == 80057) {
@@ -427,7 +432,8 @@ TEST(RWDlgFailures, AFailedBlockShowsTheFailureSendsNoExitAndKeepsImageFileAndMo
         const QByteArray before = t.ImageBytes();
         CRWDlg dlg(nullptr, write);
         t.Run(dlg);
-        EXPECT_EQ(t.results, QStringList{Text(write ? 232 : 234)});
+        // The text says the link failed.
+        EXPECT_EQ(t.results, QStringList{Text(write ? 232 : 234) + u'\n' + Text(80946)});
         EXPECT_TRUE(CommandsOf(t.sim, CMD_EXIT_PROGRAM).empty());
         if (!write) {
             EXPECT_TRUE(t.ImageBytes() == before);
@@ -439,6 +445,115 @@ TEST(RWDlgFailures, AFailedBlockShowsTheFailureSendsNoExitAndKeepsImageFileAndMo
     }
 }
 
+TEST(RWDlgFailures, EveryFailureSaysWhy) {
+    struct Case {
+        const char* name;
+        bool write;
+        std::function<void(RWDlgFixture&, QByteArray&)> setup;
+        int text;   // the result or message text
+        int reason; // the reason under it
+        bool box;   // a message box (else the result dialog)
+    };
+    // Transfers are counted from 1: the enter request is transfers 1 (its frame) and 2 (the reply); the
+    // first block request follows.
+    const Case cases[] = {
+        {"no answer to the enter request", false,
+         [](RWDlgFixture& t, QByteArray&) { t.sim.NotReadyReads(g_nRetryCount); }, 427, 80943, true},
+        {"enter request refused", true,
+         [](RWDlgFixture& t, QByteArray&) {
+             t.sim.FaultNextReply(RadioSimulator::ReplyFault::WrongReplyCode);
+         },
+         427, 80944, true},
+        {"enter reply spoilt", false,
+         [](RWDlgFixture& t, QByteArray&) {
+             t.sim.FaultNextReply(RadioSimulator::ReplyFault::BadFrameCheck);
+         },
+         427, 80946, true},
+        {"no answer to a block read", false,
+         [](RWDlgFixture& t, QByteArray&) { t.sim.FailWithScsiStatus(4, g_nRetryCount); }, 234, 80943, false},
+        {"no answer to a block write", true,
+         [](RWDlgFixture& t, QByteArray&) { t.sim.FailWithScsiStatus(3, g_nRetryCount); }, 232, 80943, false},
+        {"block read refused after the radio's codeplug ended", false,
+         [](RWDlgFixture&, QByteArray& stored) {
+             // The codeplug announces more than it holds: the radio refuses the read behind its end.
+             const auto announced = static_cast<uint32_t>(stored.size() + 1500);
+             for (int i = 0; i < 4; ++i) {
+                 stored[24 + i] = static_cast<char>(announced >> (8 * i) & 0xFF);
+             }
+         },
+         234, 80944, false},
+        {"no size announced", false,
+         [](RWDlgFixture&, QByteArray& stored) { std::memset(stored.data() + 24, 0, 4); }, 234, 80945, false},
+        {"radio unplugged during a write", true,
+         [](RWDlgFixture& t, QByteArray&) { t.sim.UnplugAtTransfer(5); }, 232, 80946, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RWDlgFixture t(QStringLiteral("XR410"), 2);
+        QByteArray stored = t.DefaultCodeplug();
+        c.setup(t, stored);
+        t.sim.SetStoredCodeplug(stored);
+        const QByteArray before = t.ImageBytes();
+        CRWDlg dlg(nullptr, c.write);
+        t.Run(dlg);
+        const QString expected = Text(c.text) + u'\n' + Text(c.reason);
+        EXPECT_EQ(c.box ? t.Messages() : t.results, QStringList{expected});
+        EXPECT_TRUE(c.box ? t.results.isEmpty() : t.Messages().isEmpty());
+        if (!c.write) {
+            EXPECT_TRUE(t.ImageBytes() == before);
+        }
+        EXPECT_TRUE(dlg.findChild<QPushButton*>(QStringLiteral("1841"))->isEnabled());
+        EXPECT_NE(dlg.findChild<QLabel*>(QStringLiteral("1486"))->text(), Text(80033)); // no longer waiting
+    }
+}
+
+namespace {
+
+// The texts the status line showed on the screen, with whether the block loop was running at the time.
+class StatusWatch : public QObject {
+public:
+    StatusWatch(CRWDlg& dlg) : m_dlg(dlg), m_label(dlg.findChild<QLabel*>(QStringLiteral("1486"))) {
+        m_label->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            shown.push_back({m_label->text(), m_dlg.IsTransferRunning()});
+        }
+        return false;
+    }
+    std::vector<std::pair<QString, bool>> shown;
+
+private:
+    CRWDlg& m_dlg;
+    QLabel* m_label;
+};
+
+} // namespace
+
+TEST(RWDlgWaiting, ARequestThatWaitsForTheRadioShowsThatTheDialogWaits) {
+    RWDlgFixture t(QStringLiteral("XR410"), 2);
+    // A slow radio with a codeplug of one short block (it does not load, which ends the read early).
+    QByteArray stored(100, '\x55');
+    for (int i = 0; i < 4; ++i) {
+        stored[24 + i] = static_cast<char>(100 >> (8 * i) & 0xFF);
+    }
+    t.sim.SetStoredCodeplug(stored);
+    t.sim.SetTransferDelay(300);
+    CRWDlg dlg(nullptr, false);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg)); // on the screen before the user presses Read
+    StatusWatch watch(dlg);
+    t.Run(dlg);
+    const auto waited = [&](bool inLoop) {
+        return std::any_of(watch.shown.begin(), watch.shown.end(),
+                           [&](const auto& s) { return s.first == Text(80033) && s.second == inLoop; });
+    };
+    EXPECT_TRUE(waited(false)); // the enter request
+    EXPECT_TRUE(waited(true));  // the block request
+    EXPECT_EQ(t.Messages(), QStringList{Text(211)});
+    EXPECT_NE(dlg.findChild<QLabel*>(QStringLiteral("1486"))->text(), Text(80033));
+}
+
 TEST(RWDlgFailures, AReadOfMoreThanAnnouncedOrOfAnUnloadableFileLeavesEverythingAsItWas) {
     struct Case {
         const char* name;
@@ -446,9 +561,10 @@ TEST(RWDlgFailures, AReadOfMoreThanAnnouncedOrOfAnUnloadableFileLeavesEverything
         bool spoil;         // the codeplug is not a loadable file
         int result;         // result dialog text, or 0
         int message;        // message box text, or 0
+        int reason = 0;     // the reason under the result
     };
     const Case cases[] = {
-        {"more than announced", -1500, false, 234, 0},
+        {"more than announced", -1500, false, 234, 0, 80945},
         {"not loadable", 0, true, 0, 211},
     };
     for (const Case& c : cases) {
@@ -467,7 +583,7 @@ TEST(RWDlgFailures, AReadOfMoreThanAnnouncedOrOfAnUnloadableFileLeavesEverything
         const QByteArray before = t.ImageBytes();
         CRWDlg dlg(nullptr, false);
         t.Run(dlg);
-        EXPECT_EQ(t.results, c.result ? QStringList{Text(c.result)} : QStringList{});
+        EXPECT_EQ(t.results, c.result ? QStringList{Text(c.result) + u'\n' + Text(c.reason)} : QStringList{});
         EXPECT_EQ(t.Messages(), c.message ? QStringList{Text(c.message)} : QStringList{});
         EXPECT_TRUE(t.ImageBytes() == before);
         EXPECT_EQ(g_strCurrentFile, QStringLiteral("/some/file.dat"));
@@ -501,6 +617,7 @@ TEST(RWDlgStop, StoppingAReadOrWriteLetsTheRadioGoWithoutAResultAndKeepsTheImage
         EXPECT_TRUE(t.Messages().isEmpty());
         EXPECT_TRUE(EndedWithAbort(t.sim));
         EXPECT_EQ(stop->text(), Text(80015));
+        EXPECT_EQ(dlg.findChild<QLabel*>(QStringLiteral("1486"))->text(), Text(80947)); // says it stopped
         EXPECT_TRUE(dlg.isVisible());
         if (!write) {
             EXPECT_TRUE(t.ImageBytes() == before);
