@@ -1,5 +1,6 @@
 #include "common/controls/DtmfEdit.h"
 
+#include "common/controls/EditMenu.h"
 #include "support/widgets/PageFixture.h"
 
 #include <QApplication>
@@ -8,6 +9,10 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+bool IsPaste(QAction* entry) {
+    return entry->data().toInt() == EditMenu::kPaste;
+}
 
 struct Case {
     int mode;
@@ -80,6 +85,20 @@ TEST(DtmfEdit, DigitCountAndPaste) {
     QApplication::clipboard()->setText("1(a2)x(A9)3");
     QTest::keyClick(&pasted, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(pasted.text(), "1(A2)(A3");
+}
+
+TEST(DtmfEdit, ContextMenuPasteIsCheckedLikeTypedText) {
+    PageFixture fixture;
+    for (const auto& [mode, expected] : {std::pair{1, QString("1(A2)(A3")}, std::pair{0, QString("12a*#")}}) {
+        CDtmfEdit edit;
+        edit.m_nMode = mode;
+        QApplication::clipboard()->setText("1(a2)x(A9)3");
+        if (mode == 0) {
+            QApplication::clipboard()->setText("1x2a*#");
+        }
+        EXPECT_FALSE(Ui::ContextMenu(&edit, IsPaste).isEmpty());
+        EXPECT_EQ(edit.text(), expected) << mode;
+    }
 }
 
 } // namespace
