@@ -184,6 +184,7 @@ void CMainFrame::OnTemplatePaste() {
     OnCloseAllWindows();
     int message = 0;
     if (LoadTemplate(*g_pMachineData, path, &message)) {
+        g_bDataModified = 1; // the pasted areas are a change the close and the next Open ask to save
         RefreshTitle();
     } else {
         ShowText(this, message != 0 ? message : 248_txt);

@@ -99,6 +99,7 @@ void CGenVoxFrm::ClearChannelVox() {
         if (number >= 1 && number <= static_cast<long long>(kChannelCount) &&
             FieldBinding::ReadField(vox, 1, false)) {
             FieldBinding::WriteField(vox, 1, 0);
+            g_bDataModified = 1; // the channels lie outside the page's baseline
         }
     }
 }
