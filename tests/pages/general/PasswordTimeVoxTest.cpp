@@ -203,7 +203,7 @@ TEST(TimePage, UserAlertRefreshChangesNothing) {
 TEST(VoxPage, DefaultsAndTheSwitchRule) {
     GenPageEnv env;
     auto* page = env.Open<CGenVoxFrm>();
-    EXPECT_EQ(page->parentWidget()->windowTitle(), "VOX");
+    EXPECT_EQ(page->Frame()->windowTitle(), "VOX");
     EXPECT_FALSE(W<QCheckBox>(page, CGenVoxFrm::kVox)->isChecked());
     EXPECT_FALSE(W<QCheckBox>(page, CGenVoxFrm::kPttCancels)->isEnabled());
     EXPECT_TRUE(W<QCheckBox>(page, CGenVoxFrm::kNotWhileReceiving)->isChecked());
