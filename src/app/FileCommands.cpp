@@ -37,7 +37,7 @@ QString Filter(int typeText, const char* extension) {
 }
 
 void ShowText(QWidget* parent, int text) {
-    Prompt::MessageBox(parent, CBase::GetLangText(text), QStringLiteral("Vorl"));
+    Prompt::MessageBox(parent, CBase::GetLangText(text));
 }
 
 // The file name field of the radio information: the name with its extension, its last 32 characters when

@@ -260,8 +260,8 @@ void CRWDlg::OnStartUsb() {
     if (path.isEmpty() || !OpenRadioDisk(path)) {
         // A radio whose node this user may not open gets the text that names the udev rule.
         const int refused = path.isEmpty() ? 0 : RadioOpenRefusedText();
-        Prompt::MessageBox(this, CBase::GetLangText(refused != 0 ? refused : 80016_txt),
-                           QStringLiteral("Error"), Prompt::kOk, Prompt::kInformation);
+        Prompt::MessageBox(this, CBase::GetLangText(refused != 0 ? refused : 80016_txt), QString(),
+                           Prompt::kOk, Prompt::kInformation);
         return;
     }
     m_pStartUsb->setEnabled(false);

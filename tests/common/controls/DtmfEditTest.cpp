@@ -89,15 +89,16 @@ TEST(DtmfEdit, DigitCountAndPaste) {
 
 TEST(DtmfEdit, ContextMenuPasteIsCheckedLikeTypedText) {
     PageFixture fixture;
-    for (const auto& [mode, expected] : {std::pair{1, QString("1(A2)(A3")}, std::pair{0, QString("12a*#")}}) {
+    const struct {
+        int mode;
+        QString pasted, expected;
+    } cases[] = {{1, "1(a2)x(A9)3)", "1(A2)(A3)"}, {0, "1x2a*#", "12a*#"}};
+    for (const auto& c : cases) {
         CDtmfEdit edit;
-        edit.m_nMode = mode;
-        QApplication::clipboard()->setText("1(a2)x(A9)3");
-        if (mode == 0) {
-            QApplication::clipboard()->setText("1x2a*#");
-        }
+        edit.m_nMode = c.mode;
+        QApplication::clipboard()->setText(c.pasted);
         EXPECT_FALSE(Ui::ContextMenu(&edit, IsPaste).isEmpty());
-        EXPECT_EQ(edit.text(), expected) << mode;
+        EXPECT_EQ(edit.text(), c.expected) << c.mode;
     }
 }
 

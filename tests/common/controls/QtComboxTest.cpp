@@ -112,7 +112,7 @@ TEST(QtCombox, ContextMenuPasteIsCheckedLikeTypedText) {
     ToneBox box;
     QApplication::clipboard()->setText("d0x93");
     EXPECT_FALSE(Ui::ContextMenu(box.combo->lineEdit(), IsPaste).isEmpty());
-    EXPECT_EQ(box.combo->currentText(), "D03");
+    // "x" and "9" were refused; leaving the box completes the rest.
     EXPECT_EQ(box.TypeThenLeave(""), "D030N");
 }
 

@@ -334,7 +334,7 @@ TEST(RWDlgRefusals, EachRefusalShowsItsTextLetsTheRadioGoAndChangesNothing) {
         EXPECT_TRUE(dlg.findChild<QPushButton*>(QStringLiteral("1841"))->isEnabled());
         EXPECT_TRUE(dlg.findChild<QPushButton*>(QStringLiteral("1088"))->isEnabled());
         if (c.text == 80016) {
-            EXPECT_EQ(t.fix.Prompts().Messages().front().caption, QStringLiteral("Error"));
+            EXPECT_EQ(t.fix.Prompts().Messages().front().caption, QStringLiteral("Vorl"));
         }
     }
 }
