@@ -37,7 +37,7 @@ QString Filter(int typeText, const char* extension) {
 }
 
 void ShowText(QWidget* parent, int text) {
-    Prompt::MessageBox(parent, CBase::GetLangText(text), QStringLiteral("Vorl"));
+    Prompt::MessageBox(parent, CBase::GetLangText(text));
 }
 
 // The file name field of the radio information: the name with its extension, its last 32 characters when
@@ -184,6 +184,7 @@ void CMainFrame::OnTemplatePaste() {
     OnCloseAllWindows();
     int message = 0;
     if (LoadTemplate(*g_pMachineData, path, &message)) {
+        g_bDataModified = 1; // the pasted areas are a change the close and the next Open ask to save
         RefreshTitle();
     } else {
         ShowText(this, message != 0 ? message : 248_txt);

@@ -34,6 +34,7 @@
 #include <QMenuBar>
 #include <QMutexLocker>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -49,9 +50,6 @@ int GetLanguageIndex() {
 }
 
 namespace {
-
-// The caption of the program's plain message boxes.
-const QString kAppTitle = QStringLiteral("Vorl");
 
 constexpr int kPaneFile = 0;
 constexpr int kPaneVersion = 1;
@@ -165,7 +163,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     CreateToolBar();
     CreateStatusBar();
 
-    m_pEditBar = new QDockWidget(QStringLiteral("Side Menu"), this);
+    m_pEditBar = new QDockWidget(CBase::GetLangText(97308_txt), this); // "Side Menu"
     m_pEditBar->setObjectName(QStringLiteral("123"));
     m_pEditBar->setFeatures(QDockWidget::DockWidgetMovable);
     m_pTree = new QTreeWidget(m_pEditBar);
@@ -301,7 +299,7 @@ void CMainFrame::CreateStatusBar() {
         }
         m_pPanes[i] = label;
     }
-    m_pPanes[kPaneVersion]->setText(QStringLiteral("Version:") + g_strAppVersion);
+    m_pPanes[kPaneVersion]->setText(CBase::GetLangText(97309_txt) + g_strAppVersion); // "Version:"
     statusBar()->show();
 }
 
@@ -385,7 +383,7 @@ bool CMainFrame::OpenPageCommand(int id) {
             if (row && row->storeBeforeRecreate) {
                 row->storeBeforeRecreate(open);
             }
-            delete open->parentWidget(); // the page's frame; the registry clears the slot
+            delete open->Frame(); // the registry clears the slot
         }
         if (command.variant == CommandTable::Variant::RxGroupList) {
             g_nRxGroupListMode = static_cast<uint8_t>(command.mode);
@@ -464,12 +462,51 @@ void CMainFrame::RebuildMenu() {
     UpdateCommandUi();
 }
 
+namespace {
+
+// The letter that opens a top-level popup with Alt, by the popup's caption text (radio menus) or menu text
+// (repeater menu).
+QChar MnemonicOf(int text) {
+    struct Mnemonic {
+        int text;
+        char letter;
+    };
+    static constexpr Mnemonic kMnemonics[] = {
+        {96001, 'F'}, {96012, 'M'}, {96014, 'E'}, {96131, 'P'}, {96144, 'S'},
+        {96147, 'W'}, {96153, 'H'}, {96156, 'T'}, {12, 'F'},    {13, 'M'},
+        {14, 'E'},    {15, 'P'},    {16, 'S'},    {17, 'W'},    {18, 'H'},
+    };
+    for (const Mnemonic& m : kMnemonics) {
+        if (m.text == text) {
+            return QLatin1Char(m.letter);
+        }
+    }
+    return {};
+}
+
+// The caption with its mnemonic: the letter marked where the caption holds it ("&File"), else appended in
+// brackets as Chinese menus write it ("文件(&F)").
+QString WithMnemonic(const QString& caption, QChar letter) {
+    if (letter.isNull() || caption.contains(u'&')) {
+        return caption;
+    }
+    const qsizetype at = caption.indexOf(letter, 0, Qt::CaseInsensitive);
+    if (at >= 0) {
+        return caption.left(at) + u'&' + caption.mid(at);
+    }
+    return caption + QStringLiteral("(&") + letter + u')';
+}
+
+} // namespace
+
 void CMainFrame::ApplyMenu() {
     QMenuBar* bar = menuBar();
     bar->clear();
     for (QMenu* old : bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
         old->deleteLater();
     }
+    qDeleteAll(m_menuShortcuts);
+    m_menuShortcuts.clear();
     const std::function<void(QMenu*, const std::vector<MenuRebuild::MenuNode>&)> fill =
         [&](QMenu* menu, const std::vector<MenuRebuild::MenuNode>& nodes) {
             for (const MenuRebuild::MenuNode& node : nodes) {
@@ -485,13 +522,27 @@ void CMainFrame::ApplyMenu() {
                     action->setObjectName(QString::number(node.id));
                     action->setProperty("commandId", node.id);
                     connect(action, &QAction::triggered, this, [this, id = node.id] { OnCommand(id); });
+                    // The key shown after the tab works while the main window is active, whatever has
+                    // the focus; the command's state is asked at the moment the key is pressed.
+                    const qsizetype tab = node.caption.indexOf(u'\t');
+                    const QKeySequence keys =
+                        tab < 0 ? QKeySequence() : QKeySequence::fromString(node.caption.mid(tab + 1));
+                    if (!keys.isEmpty()) {
+                        auto* shortcut = new QShortcut(keys, this);
+                        connect(shortcut, &QShortcut::activated, this, [this, id = node.id] {
+                            if (IsCommandEnabled(id)) {
+                                OnCommand(id);
+                            }
+                        });
+                        m_menuShortcuts << shortcut;
+                    }
                     break;
                 }
                 }
             }
         };
     for (const MenuRebuild::MenuNode& popup : m_shownMenu.bar) {
-        QMenu* menu = new QMenu(popup.caption, bar);
+        QMenu* menu = new QMenu(WithMnemonic(popup.caption, MnemonicOf(popup.text)), bar);
         fill(menu, popup.children);
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUi);
         bar->addMenu(menu);
@@ -625,18 +676,15 @@ void CMainFrame::OnTimer() {
 
 CMainFrame::SavePromptResult CMainFrame::SavePrompt() {
     int question = 0;
-    int caption = 0;
     if (g_bReadNotSaved == 1) {
         question = 202_txt;
-        caption = 90006_txt;
     } else if (g_bDataModified) {
         question = g_strCurrentFile.isEmpty() ? 204_txt : 203_txt;
-        caption = 90005_txt;
     } else {
         return SavePromptResult::NothingToSave;
     }
-    const int answer = Prompt::MessageBox(this, CBase::GetLangText(question), CBase::GetLangText(caption),
-                                          Prompt::kYesNo, Prompt::kQuestion);
+    const int answer =
+        Prompt::MessageBox(this, CBase::GetLangText(question), QString(), Prompt::kYesNo, Prompt::kQuestion);
     if (answer != Prompt::kIdYes) {
         return SavePromptResult::Declined;
     }
@@ -671,7 +719,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void CMainFrame::SwitchLanguage(int language) {
-    if (Prompt::MessageBox(this, CBase::GetLangText(240_txt), kAppTitle, Prompt::kYesNo) != Prompt::kIdYes) {
+    if (Prompt::MessageBox(this, CBase::GetLangText(240_txt), QString(), Prompt::kYesNo) != Prompt::kIdYes) {
         return;
     }
     // The restart must not lose work: pages write their data back and unsaved work is offered for saving.

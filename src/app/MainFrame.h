@@ -25,6 +25,8 @@ class QTreeWidgetItem;
 
 // The multiple-document main window: settings pages open in the MDI area, the settings tree docks on the
 // left; the menus, the tool bar and the settings tree send command ids to one command router.
+class QShortcut;
+
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
@@ -150,6 +152,7 @@ private:
     QTimer* m_pTimer = nullptr;
     CPageRegistry* m_pPages = nullptr;
     MenuRebuild::ShownMenu m_shownMenu;
+    QList<QShortcut*> m_menuShortcuts; // the keys the menu items show, bound to their commands
     TreeRebuild::ShownTree m_shownTree;
     std::function<void()> m_fnFileSave;
     std::function<bool()> m_fnModelDialog;

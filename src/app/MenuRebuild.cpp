@@ -81,6 +81,7 @@ std::vector<MenuNode> FromRows(std::span<const Row> rows, bool keyTexts, bool ch
         MenuNode node;
         node.kind = row.kind;
         node.id = row.id;
+        node.text = row.text;
         node.role = row.role;
         if (row.kind != Kind::Separator) {
             node.caption = Caption(row, keyTexts);

@@ -15,6 +15,7 @@ namespace MenuRebuild {
 struct MenuNode {
     MenuTable::Kind kind = MenuTable::Kind::Item;
     int id = 0;
+    int text = 0; // the caption's text number (radio menus) or key-based menu text number (repeater menu)
     QString caption;
     MenuTable::Role role = MenuTable::Role::None;
     std::vector<MenuNode> children;

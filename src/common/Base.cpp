@@ -50,7 +50,8 @@ bool CBase::FileExists(const QString& path) {
     const qsizetype dot = path.lastIndexOf(u'.');
     if (dot > 0 && path.mid(dot + 1) == QStringLiteral("txt")) {
         const qsizetype slash = path.lastIndexOf(u'/');
-        const QString name = slash < 0 ? QString() : path.mid(slash + 1);
+        // A marker named without a folder is its whole name, as the text after the folder is otherwise.
+        const QString name = slash < 0 ? path : path.mid(slash + 1);
         const QString marker = name.left(std::max<qsizetype>(0, name.size() - 4)).toLower();
         if (ModuleIni::IsLoaded() && ModuleIni::GetModuleValue(marker) != 0) {
             return true;

@@ -3,10 +3,25 @@
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProxyStyle>
+#include <QScrollArea>
 
 namespace {
 CPageRegistry* g_pCurrent = nullptr;
-}
+
+// The look of a page's frame: a maximised page keeps its title bar and buttons inside the page area instead
+// of placing them in the main window's menu bar, so the menu bar never moves.
+class PageFrameStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == QStyle::SH_Workspace_FillSpaceOnMaximize) {
+            return 1;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+} // namespace
 
 CPageRegistry::CPageRegistry(QMdiArea* area, QObject* parent) : QObject(parent), m_pArea(area) {
     g_pCurrent = this;
@@ -24,7 +39,13 @@ CPageRegistry* CPageRegistry::Current() {
 }
 
 CSettingsPage* CPageRegistry::PageOf(QMdiSubWindow* window) {
-    return window ? qobject_cast<CSettingsPage*>(window->widget()) : nullptr;
+    if (!window) {
+        return nullptr;
+    }
+    if (auto* scroller = qobject_cast<QScrollArea*>(window->widget())) {
+        return qobject_cast<CSettingsPage*>(scroller->widget());
+    }
+    return qobject_cast<CSettingsPage*>(window->widget());
 }
 
 CSettingsPage* CPageRegistry::OpenPage(const QString& className, const Factory& make) {
@@ -36,7 +57,19 @@ CSettingsPage* CPageRegistry::OpenPage(const QString& className, const Factory& 
     CSettingsPage* page = make();
     auto* frame = new QMdiSubWindow();
     frame->setAttribute(Qt::WA_DeleteOnClose);
-    frame->setWidget(page);
+    auto* style = m_pArea->findChild<QStyle*>(QStringLiteral("pageFrameStyle"), Qt::FindDirectChildrenOnly);
+    if (!style) {
+        style = new PageFrameStyle();
+        style->setObjectName(QStringLiteral("pageFrameStyle"));
+        style->setParent(m_pArea); // after the frames, which the area's viewport holds
+    }
+    frame->setStyle(style);
+    // The page scrolls inside its frame when the window is smaller than the page's controls.
+    auto* scroller = new QScrollArea();
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidget(page);
+    frame->setWidget(scroller);
     frame->setObjectName(className);
     frame->installEventFilter(this);
     m_pArea->addSubWindow(frame);

@@ -25,6 +25,9 @@ public:
     explicit CPageRegistry(QMdiArea* area, QObject* parent = nullptr);
     ~CPageRegistry() override;
 
+    // The page a window frame holds (inside its scroll area); null for none.
+    static CSettingsPage* PageOf(QMdiSubWindow* window);
+
     // The registry the pages reach (the main frame's); null when there is none.
     static CPageRegistry* Current();
 
@@ -53,7 +56,6 @@ protected:
 
 private:
     void OnSubWindowActivated(QMdiSubWindow* window);
-    static CSettingsPage* PageOf(QMdiSubWindow* window);
 
     QMdiArea* m_pArea;
     QMap<QString, QPointer<QMdiSubWindow>> m_slots;

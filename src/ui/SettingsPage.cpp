@@ -109,7 +109,7 @@ void CSettingsPage::OnInitialUpdate() {
         return;
     }
     setWindowTitle(CUfApp::GetLangText(m_nTitleText));
-    if (QWidget* frame = parentWidget()) {
+    if (QMdiSubWindow* frame = Frame()) {
         frame->setWindowTitle(windowTitle());
     }
     RefreshBaseline();
@@ -140,8 +140,17 @@ void CSettingsPage::OnHelp() {
     CUfApp::ShowHelpTopic(CUfApp::GetLangText(m_nHelpText));
 }
 
+QMdiSubWindow* CSettingsPage::Frame() const {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(w)) {
+            return frame;
+        }
+    }
+    return nullptr;
+}
+
 void CSettingsPage::CloseView() {
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+    if (QMdiSubWindow* frame = Frame()) {
         frame->close();
         return;
     }

@@ -13,6 +13,8 @@ class CSubSpin;
 // deactivated (not while the main frame closes), the modified check when it is destroyed, its Help and Close
 // buttons, the light grey look and the UI font. Pages edit the image in place through g_pMachineData; their
 // controls are found by their numeric ids (the object names).
+class QMdiSubWindow;
+
 class CSettingsPage : public QWidget {
     Q_OBJECT
 public:
@@ -53,6 +55,8 @@ public:
     // Help: the page's help topic text to the help viewer. Close: the page's frame closes.
     void OnHelp();
     void CloseView();
+    // The window frame that holds the page (the page scrolls inside it); null while it has none.
+    QMdiSubWindow* Frame() const;
 
     // The control whose object name is the id.
     QWidget* Control(int id) const;

@@ -51,10 +51,10 @@ TEST_F(ClosingTest, TheQuestionDependsOnWhatIsUnsaved) {
     };
     const Case cases[] = {
         {"read, not saved", 1, 0, false, "The data read from the radio has not been saved. Save it now?",
-         "Note"},
-        {"modified, no file", 0, 1, false, "The data has been changed. Save it to a file?", "Save"},
+         "Vorl"},
+        {"modified, no file", 0, 1, false, "The data has been changed. Save it to a file?", "Vorl"},
         {"modified, current file", 0, 1, true, "The data has been changed. Save it to the current file?",
-         "Save"},
+         "Vorl"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

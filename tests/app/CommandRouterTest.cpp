@@ -6,6 +6,7 @@
 #include "app/PageFactories.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "common/ShellGlobals.h"
+#include "ui/PageRegistry.h"
 #include "ui/SettingsPage.h"
 
 #include <QAction>
@@ -71,7 +72,8 @@ protected:
     QList<QMdiSubWindow*> Windows() const { return frame->MdiArea()->subWindowList(); }
     QString ActivePage() const {
         QMdiSubWindow* sub = frame->MdiArea()->activeSubWindow();
-        return sub && sub->widget() ? sub->widget()->objectName() : QString();
+        CSettingsPage* page = CPageRegistry::PageOf(sub);
+        return page ? page->objectName() : QString();
     }
     QAction* MenuAction(int id) const {
         return frame->menuBar()->findChild<QAction*>(QString::number(id), Qt::FindChildrenRecursively);
@@ -116,7 +118,9 @@ TEST_F(CommandRouterTest, GeneralPageCommandsOpenTheirSettingsPages) {
         ASSERT_TRUE(frame->OnCommand(id)) << id;
         QMdiSubWindow* sub = frame->MdiArea()->activeSubWindow();
         ASSERT_NE(sub, nullptr) << id;
-        EXPECT_EQ(QLatin1String(sub->widget()->metaObject()->className()), QLatin1String(cls)) << id;
+        ASSERT_NE(CPageRegistry::PageOf(sub), nullptr) << id;
+        EXPECT_EQ(QLatin1String(CPageRegistry::PageOf(sub)->metaObject()->className()), QLatin1String(cls))
+            << id;
         EXPECT_FALSE(sub->windowTitle().isEmpty()) << id;
     }
     EXPECT_EQ(Windows().size(), 15);
@@ -159,7 +163,7 @@ TEST_F(CommandRouterTest, APageCommandTriggeredTwiceGivesOneWindow) {
     ASSERT_EQ(Windows().size(), 1);
     QMdiSubWindow* first = Windows()[0];
     EXPECT_TRUE(first->isMaximized());
-    EXPECT_EQ(frame->FindPage(kAudio), first->widget());
+    EXPECT_EQ(frame->FindPage(kAudio), CPageRegistry::PageOf(first));
 
     // Another page, then the first command again brings the first forward.
     frame->OnCommand(32921);

@@ -254,9 +254,9 @@ TEST_F(FileCommandsTest, TemplateCopyAndPasteCarryTheChannelsOnly) {
     Run(32978);
     EXPECT_TRUE(Asked().isEmpty());
     EXPECT_EQ(g_pMachineData->Area(CHANNEL_TABLE)[8], start[CHANNEL_TABLE.offset + 8]);
-    // The current file and the flags are the paste's no business.
+    // The current file stays; the pasted image is a change to be saved.
     EXPECT_EQ(g_strCurrentFile, other);
-    EXPECT_EQ(g_bDataModified, 0);
+    EXPECT_EQ(g_bDataModified, 1);
 
     // A file that is not a template: its message, the image as it was.
     const auto before = Image();

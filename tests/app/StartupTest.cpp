@@ -50,7 +50,7 @@ TEST_F(StartupTest, WithoutSystemIniTheDefaultsOfTheCheckedModelAndAnEmptyFile) 
     EXPECT_TRUE(frame->isMaximized());
     EXPECT_EQ(frame->windowTitle(), "Vorl_V2.16(400-470MHz) [USB XX]");
     EXPECT_EQ(frame->PaneText(0), QStringLiteral("参数文件: 无文件"));
-    EXPECT_EQ(frame->PaneText(1), "Version:2.16");
+    EXPECT_EQ(frame->PaneText(1), QStringLiteral("版本:2.16"));
     EXPECT_EQ(frame->PaneText(2), " [USB XX]");
     EXPECT_EQ(frame->ShownMenu().resource, 128);
     EXPECT_EQ(g_bReadNotSaved, 0);

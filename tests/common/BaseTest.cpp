@@ -94,13 +94,21 @@ TEST_F(MarkerFiles, ModuleIniDeclaresMarkersPresent) {
     EXPECT_TRUE(Exists("SetLanguage.txt"));
 }
 
-TEST_F(MarkerFiles, CapitalExtensionOrBareNameIsNeverLookedUpInModuleIni) {
+TEST_F(MarkerFiles, CapitalExtensionIsNeverLookedUpInModuleIni) {
     folder.WriteText("module.ini", "[MODULE]\ntone2=1\n");
     ModuleIni::Load(folder.FilePath("module.ini"));
     EXPECT_FALSE(Exists("Tone2.TXT"));
-    EXPECT_FALSE(CBase::FileExists("Tone2.txt"));
     ModuleIni::Free();
     EXPECT_FALSE(Exists("Tone2.txt"));
+}
+
+TEST_F(MarkerFiles, MarkerNamedWithoutAFolderConsultsModuleIniByItsWholeName) {
+    folder.WriteText("module.ini", "[MODULE]\nnamerica=1\ntone2=0\n");
+    ModuleIni::Load(folder.FilePath("module.ini"));
+    EXPECT_TRUE(CBase::FileExists("NAmerica.txt"));
+    EXPECT_TRUE(Exists("NAmerica.txt")) << "with a folder the key is the same";
+    EXPECT_FALSE(CBase::FileExists("Tone2.txt")) << "value 0 falls back to the file test";
+    EXPECT_FALSE(CBase::FileExists("Europe.txt")) << "no key falls back to the file test";
 }
 
 TEST_F(MarkerFiles, FilesAreFoundWhateverTheCaseOfTheirNames) {

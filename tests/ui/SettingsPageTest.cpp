@@ -45,7 +45,7 @@ protected:
 
 TEST_F(PageFrame, ControlsShowTheDecodedFieldsAndSaveThemBack) {
     auto* page = Registry().OpenPage<CTestPageFrm>();
-    EXPECT_EQ(page->parentWidget()->windowTitle(), "OK");
+    EXPECT_EQ(page->Frame()->windowTitle(), "OK");
     EXPECT_TRUE(Ui::ById<QCheckBox>(page, kCheck)->isChecked());
     EXPECT_EQ(Ui::ById<QComboBox>(page, kIndex)->currentIndex(), 2);
     EXPECT_EQ(Ui::ById<QComboBox>(page, kIndexPlus1)->currentIndex(), 2);
@@ -67,9 +67,9 @@ TEST_F(PageFrame, ControlsShowTheDecodedFieldsAndSaveThemBack) {
     tenths->clear();
     Ui::Type(tenths, "7.3");
     Ui::FocusOut(tenths);
-    EXPECT_EQ(tenths->text(), "7.5");
+    EXPECT_EQ(tenths->text(), "7.0"); // down onto the step
     QTest::keyClick(tenths, Qt::Key_Up);
-    EXPECT_EQ(tenths->text(), "8.0");
+    EXPECT_EQ(tenths->text(), "7.5");
     Ui::ById<QComboBox>(page, kZone)->setCurrentIndex(0);
     Ui::ById<QComboBox>(page, kSeconds)->setCurrentIndex(3);
     Ui::ById<QCheckBox>(page, kCheck)->setChecked(false);
@@ -80,7 +80,7 @@ TEST_F(PageFrame, ControlsShowTheDecodedFieldsAndSaveThemBack) {
     Close(page);
     EXPECT_EQ(Byte(kTestArea + 0), 0);
     EXPECT_EQ(Byte(kTestArea + 3), 0);  // -42 + 42
-    EXPECT_EQ(Byte(kTestArea + 4), 80); // 8.0 in tenths
+    EXPECT_EQ(Byte(kTestArea + 4), 75); // 7.5 in tenths
     EXPECT_EQ(Byte(kTestArea + 6), 60);
     EXPECT_EQ(Byte(kTestArea + 7), 255); // the none item
     EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(fixture.Bytes() + kTestArea + 8), 6),
@@ -131,7 +131,7 @@ TEST_F(PageFrame, TheSameCommandTwiceGivesOnePageWithoutAReload) {
     EXPECT_EQ(Registry().Area()->subWindowList().size(), 2);
     EXPECT_TRUE(first->IsActive());
     EXPECT_TRUE(Registry().Area()->activeSubWindow() == nullptr ||
-                Registry().Area()->activeSubWindow()->widget() == first);
+                CPageRegistry::PageOf(Registry().Area()->activeSubWindow()) == first);
 }
 
 TEST_F(PageFrame, AMessageBoxOverAPageCausesNoWriteBack) {

@@ -1,7 +1,10 @@
 #include "common/controls/DtmfEdit.h"
 
+#include "common/controls/EditMenu.h"
+
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 
 namespace {
@@ -130,14 +133,21 @@ bool CDtmfEdit::OnChar(QChar ch) {
     return false;
 }
 
+void CDtmfEdit::Paste() {
+    if (isReadOnly()) {
+        return;
+    }
+    for (QChar c : QApplication::clipboard()->text()) {
+        if (c == u'\n' || c == u'\r') {
+            break;
+        }
+        OnChar(c);
+    }
+}
+
 void CDtmfEdit::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Paste)) {
-        for (QChar c : QApplication::clipboard()->text()) {
-            if (c == u'\n' || c == u'\r') {
-                break;
-            }
-            OnChar(c);
-        }
+        Paste();
         event->accept();
         return;
     }
@@ -209,4 +219,9 @@ void CDtmfEdit::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     QLineEdit::mouseReleaseEvent(event);
+}
+
+void CDtmfEdit::contextMenuEvent(QContextMenuEvent* event) {
+    EditMenu::Exec(this, event->globalPos(), [this] { Paste(); });
+    event->accept();
 }

@@ -24,6 +24,8 @@ public:
 
     // One typed character; false when it was refused.
     bool OnChar(QChar ch);
+    // Pastes the first line of the clipboard as if its characters were typed one by one.
+    void Paste();
     void OnKillFocus();
 
 signals:
@@ -33,6 +35,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     bool ParseMode(const QString& text, int mode, int* count) const;

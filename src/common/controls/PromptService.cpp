@@ -14,7 +14,7 @@ IAnswerer* g_pAnswerer = nullptr;
 int RealMessage(const MessageRequest& r) {
     QMessageBox box(r.parent);
     box.setText(r.text);
-    box.setWindowTitle(r.caption.isEmpty() ? QApplication::applicationDisplayName() : r.caption);
+    box.setWindowTitle(r.caption);
     switch (r.icon) {
     case kError:
         box.setIcon(QMessageBox::Critical);
@@ -87,8 +87,12 @@ IAnswerer* CurrentAnswerer() {
     return g_pAnswerer;
 }
 
-int MessageBox(QWidget* parent, const QString& text, const QString& caption, int buttons, int icon) {
-    const MessageRequest r{parent, text, caption, buttons, icon};
+QString ProgramName() {
+    return QStringLiteral("Vorl");
+}
+
+int MessageBox(QWidget* parent, const QString& text, const QString&, int buttons, int icon) {
+    const MessageRequest r{parent, text, ProgramName(), buttons, icon};
     return g_pAnswerer ? g_pAnswerer->Message(r) : RealMessage(r);
 }
 

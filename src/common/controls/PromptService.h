@@ -16,7 +16,7 @@ enum Answer { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
 struct MessageRequest {
     QWidget* parent = nullptr;
     QString text;
-    QString caption;
+    QString caption; // the title shown: always the program's name
     int buttons = kOk;
     int icon = kNoIcon;
 };
@@ -42,7 +42,11 @@ public:
 void SetAnswerer(IAnswerer* answerer);
 IAnswerer* CurrentAnswerer();
 
-// A message box; returns the answer (kIdOk for a box with only OK).
+// The title of every message box: the program's name, the same in every language.
+QString ProgramName();
+
+// A message box titled with the program's name; returns the answer (kIdOk for a box with only OK). The
+// caption argument is not shown: every box carries the one title.
 int MessageBox(QWidget* parent, const QString& text, const QString& caption = QString(), int buttons = kOk,
                int icon = kNoIcon);
 // File choosers; an empty text when the user cancelled.

@@ -3,11 +3,14 @@
 #include "common/Globals.h"
 #include "common/StdConvert.h"
 #include "common/UfApp.h"
+#include "common/controls/EditMenu.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 CQtCombox::CQtCombox(QWidget* parent) : QComboBox(parent), m_chSeparator(u'.') {
     // The tone texts of the list and of the image are written with a point, whatever the user's locale.
@@ -133,6 +136,9 @@ void CQtCombox::NormalizeText() {
 void CQtCombox::PasteTyped() {
     // A paste is taken as if its characters were typed one by one.
     QLineEdit* edit = lineEdit();
+    if (edit->isReadOnly()) {
+        return;
+    }
     for (QChar c : QApplication::clipboard()->text()) {
         if (c == u'\n' || c == u'\r') {
             break;
@@ -147,6 +153,15 @@ bool CQtCombox::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::KeyPress &&
             static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
             PasteTyped();
+            return true;
+        }
+        if ((event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonPress) &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton) {
+            return true; // no paste of the selection that would bypass the filter
+        }
+        if (event->type() == QEvent::ContextMenu) {
+            EditMenu::Exec(lineEdit(), static_cast<QContextMenuEvent*>(event)->globalPos(),
+                           [this] { PasteTyped(); });
             return true;
         }
     }

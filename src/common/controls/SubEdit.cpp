@@ -2,13 +2,12 @@
 
 #include "common/Base.h"
 #include "common/StdConvert.h"
+#include "common/controls/EditMenu.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QMenu>
 
 CSubEdit::CSubEdit(QWidget* parent) : QLineEdit(parent) {
     setAcceptDrops(false);
@@ -111,13 +110,8 @@ void CSubEdit::focusOutEvent(QFocusEvent* event) {
 }
 
 void CSubEdit::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu* menu = createStandardContextMenu();
-    if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
-        paste->disconnect();
-        connect(paste, &QAction::triggered, this, &CSubEdit::Paste);
-    }
-    menu->exec(event->globalPos());
-    delete menu;
+    EditMenu::Exec(this, event->globalPos(), [this] { Paste(); });
+    event->accept();
 }
 
 void CSubEdit::mouseReleaseEvent(QMouseEvent* event) {

@@ -223,21 +223,26 @@ void CUfApp::ClampEditDecimal(QLineEdit* edit, double minimum, double maximum, d
     for (int i = 0; i < decimals && i < 9; ++i) {
         scale *= 10;
     }
-    // The typed value is taken at the step's precision and rounded to the nearest step: a typed 0.29 with the
-    // step 0.01 stays 0.29.
-    const double typed = StdConvert::TextToDouble(edit->text());
-    long long v = std::llround(typed * static_cast<double>(scale));
+    // The typed value is taken at the step's precision (a typed 0.29 with the step 0.01 is 29 hundredths, not
+    // the 28 that binary floating point would truncate to) and snapped down to a multiple of the step, the
+    // division truncated toward zero; the range ends stay even when they are not multiples of the step.
+    double typed = StdConvert::TextToDouble(edit->text());
+    if (!std::isfinite(typed)) {
+        typed = 0;
+    }
     const long long lo = Scaled(minimum, scale);
     const long long hi = Scaled(maximum, scale);
     const long long s = Scaled(step, scale);
-    if (v < lo) {
+    long long v = 0;
+    if (typed <= minimum) {
         v = lo;
-    } else if (v > hi) {
+    } else if (typed >= maximum) {
         v = hi;
-    } else if (s > 0 && v != lo && v != hi) {
-        const long long below = v >= 0 ? (v / s) * s : -((-v + s - 1) / s) * s;
-        v = (v - below) * 2 >= s ? below + s : below;
-        v = std::clamp(v, lo, hi);
+    } else {
+        v = std::clamp(Scaled(typed, scale), lo, hi);
+        if (s > 0 && v != lo && v != hi) {
+            v = std::clamp((v / s) * s, lo, hi);
+        }
     }
     edit->setText(QString::asprintf("%.*f", decimals, static_cast<double>(v) / static_cast<double>(scale)));
 }

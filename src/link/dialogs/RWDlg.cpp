@@ -317,8 +317,8 @@ void CRWDlg::OnStartUsb() {
     if (path.isEmpty() || !OpenRadioDisk(path)) {
         // A radio whose node this user may not open gets the text that names the udev rule.
         const int refused = path.isEmpty() ? 0 : RadioOpenRefusedText();
-        Prompt::MessageBox(this, CBase::GetLangText(refused != 0 ? refused : 80016_txt),
-                           QStringLiteral("Error"), Prompt::kOk, Prompt::kInformation);
+        Prompt::MessageBox(this, CBase::GetLangText(refused != 0 ? refused : 80016_txt), QString(),
+                           Prompt::kOk, Prompt::kInformation);
         return;
     }
     m_pStartUsb->setEnabled(false);
@@ -414,10 +414,20 @@ void CRWDlg::WritePath() {
         }
     }
 
+    // The options the radio lacks are switched off, the programming time is stamped and the trunking
+    // identity copied in the image itself: a change of the image, which the next close or Open asks to save.
+    const QByteArray before(reinterpret_cast<const char*>(g_pMachineData->Data()),
+                            static_cast<qsizetype>(CMachineData::Size()));
+    auto noteImageChange = [&before] {
+        if (std::memcmp(before.constData(), g_pMachineData->Data(), CMachineData::Size()) != 0) {
+            g_bDataModified = 1;
+        }
+    };
     CUfApp::UnpackIdentityOptions(identity, m_optionFlags);
     if (HasOptionRules(g_strRadioModel)) {
         ApplyRadioOptions(m_optionFlags, true);
     }
+    noteImageChange();
     if (!CheckBand(bandIndex) && CUfApp::IsEarlySeriesRadio(identity)) {
         Refuse(80074_txt);
         return;
@@ -432,6 +442,7 @@ void CRWDlg::WritePath() {
         std::memcpy(ImageAt(GENERAL_EXTENDED_SETTINGS, 7), value, 4);
         std::memcpy(ImageAt(SIGNALLING_DIGITAL_SETTINGS, 0), value, 4);
     }
+    noteImageChange();
 
     m_pTempDir = std::make_unique<QTemporaryDir>();
     const QString file =

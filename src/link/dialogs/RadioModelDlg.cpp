@@ -472,8 +472,8 @@ void CRadioModelDlg::OnOk() {
             reject();
             return;
         }
-        if (Prompt::MessageBox(this, CBase::GetLangText(609_txt), CBase::GetLangText(90006_txt),
-                               Prompt::kYesNo, Prompt::kQuestion) != Prompt::kIdYes) {
+        if (Prompt::MessageBox(this, CBase::GetLangText(609_txt), QString(), Prompt::kYesNo,
+                               Prompt::kQuestion) != Prompt::kIdYes) {
             reject();
             return;
         }

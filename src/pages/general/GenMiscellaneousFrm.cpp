@@ -19,10 +19,11 @@ const size_t kLow = GENERAL_EXTENDED_SETTINGS.offset + 0x01;
 CGenMiscellaneousFrm::CGenMiscellaneousFrm() : CGenFieldPage(1119_txt, 92059_txt) {
     CPageForm form(this);
     form.Group(1494);
+    // The list (portable models) and the edit (mobile models) take turns beside one label.
     form.Combo(kHighList, 3508);
-    form.SpinEdit(kHighEdit, kHighSpin, 0);
+    CPageForm::PlaceBeside(Ctrl<QWidget>(3508), form.SpinEdit(kHighEdit, kHighSpin, 0));
     form.Combo(kLowList, 3511);
-    form.SpinEdit(kLowEdit, kLowSpin, 0);
+    CPageForm::PlaceBeside(Ctrl<QWidget>(3511), form.SpinEdit(kLowEdit, kLowSpin, 0));
     form.Group(kPeiGroup);
     form.Combo(kPei, kPeiLabel);
     form.Group(1495);

@@ -26,8 +26,8 @@ CGenPasswordFrm::CGenPasswordFrm() : CGenFieldPage(1108_txt, 92054_txt) {
     for (int i = 0; i < 3; ++i) {
         const Password& p = kPasswords[i];
         form.Group(groups[i]);
-        form.Check(p.enable);
-        form.Edit(p.entry, 0);
+        // The enable box names the password edit beside it.
+        CPageForm::PlaceBeside(form.Check(p.enable), form.Edit(p.entry, 0));
         form.Edit(p.confirm, p.label);
     }
     form.Buttons();

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QMdiSubWindow>
 
 CGenVoxFrm::CGenVoxFrm() : CGenFieldPage(0, 92008_txt) {
     CPageForm form(this);
@@ -45,8 +46,8 @@ CGenVoxFrm::CGenVoxFrm() : CGenFieldPage(0, 92008_txt) {
 void CGenVoxFrm::InitControls() {
     // The title is the same in every language.
     setWindowTitle(QStringLiteral("VOX"));
-    if (parentWidget()) {
-        parentWidget()->setWindowTitle(windowTitle());
+    if (QMdiSubWindow* frame = Frame()) {
+        frame->setWindowTitle(windowTitle());
     }
     PageText::SetCaptions(this, {{kVox, 1104_txt},
                                  {kPttCancels, 864_txt},
@@ -99,6 +100,7 @@ void CGenVoxFrm::ClearChannelVox() {
         if (number >= 1 && number <= static_cast<long long>(kChannelCount) &&
             FieldBinding::ReadField(vox, 1, false)) {
             FieldBinding::WriteField(vox, 1, 0);
+            g_bDataModified = 1; // the channels lie outside the page's baseline
         }
     }
 }

@@ -36,6 +36,10 @@ public:
     QPushButton* Button(int id);
     // Help (1043) and the page's close button, right-aligned below the groups.
     void Buttons(int closeId = 1894);
+    // Moves a control created on a row of its own (an edit, or its edit-and-spin box) beside the caption of
+    // another row of the same group: the caption (a label, or a check box that names the field) goes left,
+    // the control right. Controls that take turns (only one shown per model) may share the row.
+    static void PlaceBeside(QWidget* caption, QWidget* field);
 
     // Creates the controls of a row hidden (a control the page never shows).
     CPageForm& Hidden(bool hidden = true) {

@@ -111,7 +111,7 @@ protected:
 TEST_F(DdaTemplateView, OpensWithTheNumberedListTheTextsAndTheCurrentTemplate) {
     const QStringList paths = Preload(2, 2);
     Open();
-    EXPECT_EQ(page->parentWidget()->windowTitle(), CUfApp::GetLangText(7500_txt));
+    EXPECT_EQ(page->Frame()->windowTitle(), CUfApp::GetLangText(7500_txt));
     EXPECT_EQ(Grid()->GetRows(), 11);
     EXPECT_EQ(Grid()->GetCols(), 2);
     EXPECT_EQ(Grid()->GetColWidth(1), 6000);

@@ -1,5 +1,6 @@
 #include "common/controls/DtmfEdit.h"
 
+#include "common/controls/EditMenu.h"
 #include "support/widgets/PageFixture.h"
 
 #include <QApplication>
@@ -8,6 +9,10 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+bool IsPaste(QAction* entry) {
+    return entry->data().toInt() == EditMenu::kPaste;
+}
 
 struct Case {
     int mode;
@@ -80,6 +85,21 @@ TEST(DtmfEdit, DigitCountAndPaste) {
     QApplication::clipboard()->setText("1(a2)x(A9)3");
     QTest::keyClick(&pasted, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(pasted.text(), "1(A2)(A3");
+}
+
+TEST(DtmfEdit, ContextMenuPasteIsCheckedLikeTypedText) {
+    PageFixture fixture;
+    const struct {
+        int mode;
+        QString pasted, expected;
+    } cases[] = {{1, "1(a2)x(A9)3)", "1(A2)(A3)"}, {0, "1x2a*#", "12a*#"}};
+    for (const auto& c : cases) {
+        CDtmfEdit edit;
+        edit.m_nMode = c.mode;
+        QApplication::clipboard()->setText(c.pasted);
+        EXPECT_FALSE(Ui::ContextMenu(&edit, IsPaste).isEmpty());
+        EXPECT_EQ(edit.text(), c.expected) << c.mode;
+    }
 }
 
 } // namespace

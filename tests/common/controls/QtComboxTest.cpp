@@ -2,6 +2,7 @@
 
 #include "common/Globals.h"
 #include "common/UfApp.h"
+#include "common/controls/EditMenu.h"
 #include "support/widgets/PageFixture.h"
 
 #include <QApplication>
@@ -11,6 +12,10 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+bool IsPaste(QAction* entry) {
+    return entry->data().toInt() == EditMenu::kPaste;
+}
 
 // A tone box in a window, filled as the channel pages fill it.
 struct ToneBox {
@@ -99,6 +104,15 @@ TEST(QtCombox, PastedTextIsCheckedLikeTypedText) {
     Ui::Focus(box.combo);
     QTest::keyClick(box.combo, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(box.combo->currentText(), "D03");
+    EXPECT_EQ(box.TypeThenLeave(""), "D030N");
+}
+
+TEST(QtCombox, ContextMenuPasteIsCheckedLikeTypedText) {
+    PageFixture fixture;
+    ToneBox box;
+    QApplication::clipboard()->setText("d0x93");
+    EXPECT_FALSE(Ui::ContextMenu(box.combo->lineEdit(), IsPaste).isEmpty());
+    // "x" and "9" were refused; leaving the box completes the rest.
     EXPECT_EQ(box.TypeThenLeave(""), "D030N");
 }
 

@@ -1,13 +1,21 @@
 #include "common/controls/SubEdit.h"
 
+#include "common/Globals.h"
+#include "common/UfApp.h"
+#include "common/controls/EditMenu.h"
 #include "support/widgets/PageFixture.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeySequence>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
+
+bool IsPaste(QAction* entry) {
+    return entry->data().toInt() == EditMenu::kPaste;
+}
 
 struct EditCase {
     const char* name;
@@ -105,6 +113,33 @@ TEST(SubEdit, LosingTheFocusIsReported) {
     Ui::Focus(edit);
     Ui::FocusOut(edit);
     EXPECT_EQ(lost, 1);
+}
+
+// The right-click menu's Paste filters as typing does, and the menu speaks the user's language.
+TEST(SubEdit, ContextMenuPasteIsCheckedLikeTypedText) {
+    for (bool chinese : {false, true}) {
+        PageFixture fixture("XR410", chinese);
+        CSubEdit edit;
+        edit.SetAllowedChars("0123456789", true);
+        edit.SetRangeCheck(true, "999", "1", true, false);
+        QApplication::clipboard()->setText("4a5b6c7");
+        const QStringList shown = Ui::ContextMenu(&edit, IsPaste);
+        EXPECT_EQ(edit.text(), "456");
+        ASSERT_EQ(shown.size(), 7);
+        EXPECT_TRUE(shown.contains(CUfApp::GetLangText(97305_txt) + "\t" +
+                                   QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText)));
+        EXPECT_TRUE(shown[4].startsWith(chinese ? QStringLiteral("粘贴") : QStringLiteral("&Paste")));
+    }
+}
+
+TEST(SubEdit, ContextMenuPasteDoesNothingInAReadOnlyEdit) {
+    PageFixture fixture;
+    CSubEdit edit;
+    edit.setReadOnly(true);
+    edit.setText("12");
+    QApplication::clipboard()->setText("34");
+    Ui::ContextMenu(&edit, IsPaste);
+    EXPECT_EQ(edit.text(), "12");
 }
 
 } // namespace

@@ -203,6 +203,7 @@ TEST(RWDlgWrite, DeliversTheSavedFileWithItsLengthAndTheRadiosIdentity) {
     t.sim.identity.serialText = QStringLiteral("RS0001100123");
     t.sim.identity.bytes156 = {9, 8, 7, 6, 5, 4};
     t.sim.identity.options = 0xFC;
+    g_bDataModified = 0;
     CRWDlg dlg(nullptr, true);
     EXPECT_EQ(dlg.windowTitle(), Text(253));
     t.Run(dlg);
@@ -232,6 +233,7 @@ TEST(RWDlgWrite, DeliversTheSavedFileWithItsLengthAndTheRadiosIdentity) {
         EXPECT_TRUE(stamp[i] >= '0' && stamp[i] <= '9');
     }
     EXPECT_EQ(stamp[14], 0);
+    EXPECT_EQ(g_bDataModified, 1) << "the stamped image is a change to be saved";
 
     // What the radio now holds loads into the same image as the image saved to a file of its own, apart
     // from the radio's identity values in the radio information.
@@ -395,7 +397,7 @@ TEST(RWDlgRefusals, EachRefusalShowsItsTextLetsTheRadioGoAndChangesNothing) {
         EXPECT_TRUE(dlg.findChild<QPushButton*>(QStringLiteral("1841"))->isEnabled());
         EXPECT_TRUE(dlg.findChild<QPushButton*>(QStringLiteral("1088"))->isEnabled());
         if (c.text == 80016) {
-            EXPECT_EQ(t.fix.Prompts().Messages().front().caption, QStringLiteral("Error"));
+            EXPECT_EQ(t.fix.Prompts().Messages().front().caption, QStringLiteral("Vorl"));
         }
     }
 }
@@ -655,9 +657,11 @@ TEST(RWDlgOptions, MissingOptionsSwitchOffTheirSettingsAndShowTheNotice) {
     channel[117] = 0;
     channel[34] = 1;
     channel[88] = 1;
+    g_bDataModified = 0;
     CRWDlg dlg(nullptr, true);
     t.Run(dlg);
     EXPECT_EQ(t.results, QStringList{Text(233)});
+    EXPECT_EQ(g_bDataModified, 1);
     EXPECT_EQ(info[3], 0);
     EXPECT_EQ(channel[88], 0);
     const QString notice = dlg.findChild<QLabel*>(QStringLiteral("1989"))->text();

@@ -16,6 +16,12 @@
 #include "pages/general/GenVoxFrm.h"
 #include "pages/general/ManDownFrm.h"
 
+#include "common/Globals.h"
+#include "common/UfApp.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
 #include <functional>
 
 namespace {
@@ -108,4 +114,72 @@ TEST(GeneralPages, ValuesWithoutAnItemPassThrough) {
         EXPECT_EQ(env.FirstDifference(before), -1);
     }
     EXPECT_EQ(g_bDataModified, 0);
+}
+
+namespace {
+
+// The caption beside the control in its group's grid: a label or a check box that names it, in an earlier
+// column of the same row. Null when there is none.
+QWidget* CaptionOf(QWidget* page, QWidget* control) {
+    for (QGridLayout* grid : page->findChildren<QGridLayout*>()) {
+        for (int i = 0; i < grid->count(); ++i) {
+            QWidget* w = grid->itemAt(i)->widget();
+            if (!w || !(w == control || w->isAncestorOf(control))) {
+                continue;
+            }
+            int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+            for (int j = 0; j < grid->count(); ++j) {
+                int r = 0, c = 0, rs = 0, cs = 0;
+                grid->getItemPosition(j, &r, &c, &rs, &cs);
+                QWidget* caption = grid->itemAt(j)->widget();
+                if (r != row || c >= column || !caption || !caption->isVisibleTo(page)) {
+                    continue;
+                }
+                if (auto* label = qobject_cast<QLabel*>(caption); label && !label->text().isEmpty()) {
+                    return label;
+                }
+                if (auto* box = qobject_cast<QCheckBox*>(caption); box && !box->text().isEmpty()) {
+                    return box;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// Every edit a page shows has its caption beside it, on every model group.
+TEST(GeneralPages, EveryShownEditHasACaptionBesideIt) {
+    for (const ModelBand& m : kModels) {
+        for (const PageCase& page : Pages()) {
+            SCOPED_TRACE(std::string(m.model) + " band " + std::to_string(m.band) + ": " + page.name);
+            GenPageEnv env(QString::fromLatin1(m.model), m.band);
+            CSettingsPage* shown = page.open(env);
+            ASSERT_NE(shown, nullptr);
+            for (QLineEdit* edit : shown->findChildren<QLineEdit*>()) {
+                if (edit->isVisibleTo(shown)) {
+                    EXPECT_NE(CaptionOf(shown, edit), nullptr) << edit->objectName().toStdString();
+                }
+            }
+            env.CloseAll();
+        }
+    }
+}
+
+// Help files are not shipped: every page's Help button says the help file was not found and opens nothing.
+TEST(GeneralPages, HelpButtonsSayTheHelpFileIsNotThere) {
+    for (const PageCase& page : Pages()) {
+        SCOPED_TRACE(page.name);
+        GenPageEnv env;
+        CSettingsPage* shown = page.open(env);
+        ASSERT_NE(shown, nullptr);
+        QTest::mouseClick(shown->findChild<QPushButton*>(QString::number(CSettingsPage::kHelpButton)),
+                          Qt::LeftButton);
+        ASSERT_EQ(env.fixture.Prompts().Messages().size(), 1u);
+        EXPECT_TRUE(env.fixture.Prompts().Messages()[0].text.startsWith(CUfApp::GetLangText(90091_txt)));
+        EXPECT_TRUE(env.fixture.OpenedUrls().isEmpty());
+        env.CloseAll();
+    }
 }

@@ -203,7 +203,7 @@ TEST(TimePage, UserAlertRefreshChangesNothing) {
 TEST(VoxPage, DefaultsAndTheSwitchRule) {
     GenPageEnv env;
     auto* page = env.Open<CGenVoxFrm>();
-    EXPECT_EQ(page->parentWidget()->windowTitle(), "VOX");
+    EXPECT_EQ(page->Frame()->windowTitle(), "VOX");
     EXPECT_FALSE(W<QCheckBox>(page, CGenVoxFrm::kVox)->isChecked());
     EXPECT_FALSE(W<QCheckBox>(page, CGenVoxFrm::kPttCancels)->isEnabled());
     EXPECT_TRUE(W<QCheckBox>(page, CGenVoxFrm::kNotWhileReceiving)->isChecked());
@@ -239,7 +239,13 @@ TEST(VoxPage, VoxOffClearsTheVoxOfEveryChannelInUse) {
     EXPECT_EQ(env.Byte(CHANNEL_TABLE.Record(5) + offsetof(CHANNEL_INFO, vox)), 0);
     EXPECT_EQ(env.Byte(CHANNEL_TABLE.Record(7) + offsetof(CHANNEL_INFO, vox)), 1);
     EXPECT_EQ(env.Byte(CHANNEL_TABLE.Record(8) + offsetof(CHANNEL_INFO, vox)), 1);
-    // The channels lie outside the page's baseline.
+    // The channels lie outside the page's baseline, but their change is a change of the image all the same.
+    EXPECT_EQ(g_bDataModified, 1);
+
+    // With no channel VOX to clear, opening and closing the page changes nothing.
+    g_bDataModified = 0;
+    env.Open<CGenVoxFrm>();
+    env.CloseAll();
     EXPECT_EQ(g_bDataModified, 0);
 }
 

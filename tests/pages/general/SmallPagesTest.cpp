@@ -187,10 +187,10 @@ TEST(BatterySavePage, TypedDelaysAreSnappedAndOddModesShowTheFirst) {
     EXPECT_EQ(Text(page, CGenSaveFrm::kDelay), "0");
     Choose(page, CGenSaveFrm::kMode, 1);
     TypeInto(page, CGenSaveFrm::kDelay, "33");
-    EXPECT_EQ(Text(page, CGenSaveFrm::kDelay), "35"); // onto the nearest step
+    EXPECT_EQ(Text(page, CGenSaveFrm::kDelay), "30"); // down onto the step
     env.CloseAll();
     EXPECT_EQ(env.Byte(kMisc + 5), 1);
-    EXPECT_EQ(env.Byte(kMisc + 6), 7);
+    EXPECT_EQ(env.Byte(kMisc + 6), 6);
 }
 
 TEST(TemperaturePage, UncheckingStoresZero) {

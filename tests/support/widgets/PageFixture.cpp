@@ -6,10 +6,13 @@
 #include "ui/PageRegistry.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include <cstring>
 
@@ -120,6 +123,36 @@ void FocusOut(QWidget* w) {
     }
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(w, &out);
+}
+
+QStringList ContextMenu(QWidget* w, const std::function<bool(QAction*)>& choose) {
+    Focus(w);
+    QStringList shown;
+    QTimer::singleShot(0, w, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            return;
+        }
+        QAction* chosen = nullptr;
+        for (QAction* a : menu->actions()) {
+            if (!a->isSeparator()) {
+                shown.append(a->text());
+                if (!chosen && a->isEnabled() && choose(a)) {
+                    chosen = a;
+                }
+            }
+        }
+        if (chosen) {
+            menu->setActiveAction(chosen);
+            QTest::keyClick(menu, Qt::Key_Return);
+        } else {
+            menu->close();
+        }
+    });
+    const QPoint at = w->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+    QApplication::sendEvent(w, &event);
+    return shown;
 }
 
 } // namespace Ui

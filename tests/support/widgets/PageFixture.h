@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QAction>
+#include <functional>
+
 #include "QtPrinters.h"
 #include "ScriptedPrompts.h"
 
@@ -79,5 +82,9 @@ void Type(QWidget* w, const QString& text);
 // Takes the focus away from the widget (to another widget of its window, or by a focus-out event when the
 // window has nothing else that takes the focus).
 void FocusOut(QWidget* w);
+// Opens the widget's context menu as a right-click does and, while it is shown, triggers the first enabled
+// entry that choose accepts (none when choose accepts none) and closes it. Returns the captions of the
+// menu's entries; empty when no menu opened.
+QStringList ContextMenu(QWidget* w, const std::function<bool(QAction*)>& choose);
 
 } // namespace Ui

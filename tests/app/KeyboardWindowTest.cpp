@@ -1,0 +1,172 @@
+// The main window used from the keyboard and in a small window: menu shortcuts, Alt mnemonics, a menu bar
+// that stays put under a maximised page, and pages that scroll so every control can be reached.
+#include "ShellFixture.h"
+
+#include "app/CommandTable.h"
+#include "app/MainFrame.h"
+#include "codeplug/CodeplugGlobals.h"
+#include "common/ShellGlobals.h"
+#include "ui/PageRegistry.h"
+#include "ui/SettingsPage.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QGroupBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class KeyboardWindowTest : public ShellFixture {
+protected:
+    void StartWith(int language) {
+        WriteSystemIni(QStringLiteral("[language]\nlanguage=%1\n[default]\nradio_kind=0\nradio_model=XR410\n"
+                                      "radio_SubType=4\nradio_FreqNo=1\n")
+                           .arg(language));
+        frame = Start();
+        ASSERT_NE(frame, nullptr);
+        frame->show();
+        QApplication::setActiveWindow(frame);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    }
+
+    QMenu* OpenPopup() const { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+
+    // Each menu on a freshly started window: Alt and the menu's letter open it.
+    void ExpectEveryMenuOpensByItsMnemonic(int language) {
+        StartWith(language);
+        const qsizetype count = frame->menuBar()->actions().size();
+        ASSERT_GT(count, 4);
+        for (qsizetype i = 0; i < count; ++i) {
+            if (i > 0) {
+                app.reset();
+                StartWith(language);
+            }
+            QAction* popup = frame->menuBar()->actions()[i];
+            const QKeySequence mnemonic = QKeySequence::mnemonic(popup->text());
+            ASSERT_FALSE(mnemonic.isEmpty()) << popup->text().toStdString();
+            QTest::keyClick(frame, mnemonic[0].key(), Qt::AltModifier);
+            QMenu* open = OpenPopup();
+            ASSERT_NE(open, nullptr) << popup->text().toStdString();
+            EXPECT_EQ(open, popup->menu()) << popup->text().toStdString();
+            open->hide();
+        }
+    }
+
+    CMainFrame* frame = nullptr;
+};
+
+TEST_F(KeyboardWindowTest, TheShortcutsTheMenusShowRunTheirCommands) {
+    StartWith(1);
+    int models = 0;
+    frame->SetModelDialog([&models] {
+        ++models;
+        return false;
+    });
+    g_bDataModified = 0;
+    g_bReadNotSaved = 0;
+    g_strCurrentFile.clear();
+
+    QTest::keyClick(frame, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(prompts.Files().size(), 1u);
+    EXPECT_FALSE(prompts.Files()[0].save);
+    EXPECT_EQ(prompts.Files()[0].defaultExtension, "dat");
+
+    QTest::keyClick(frame, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(prompts.Files().size(), 2u);
+    EXPECT_TRUE(prompts.Files()[1].save);
+
+    QTest::keyClick(frame, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(models, 1);
+
+    // From inside a page's edit too.
+    ASSERT_TRUE(frame->OnCommand(32915));
+    QWidget* mode =
+        frame->FindPage(QStringLiteral("CGenSaveFrm"))->findChild<QWidget*>(QStringLiteral("1068"));
+    ASSERT_NE(mode, nullptr);
+    mode->setFocus();
+    QTest::keyClick(mode, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(prompts.Files().size(), 3u);
+}
+
+TEST_F(KeyboardWindowTest, AltAndTheMnemonicOpenEachMenuInEnglish) {
+    ExpectEveryMenuOpensByItsMnemonic(1);
+    EXPECT_TRUE(frame->menuBar()->actions().first()->text().startsWith(QStringLiteral("&File")));
+}
+
+TEST_F(KeyboardWindowTest, AltAndTheMnemonicOpenEachMenuInChinese) {
+    ExpectEveryMenuOpensByItsMnemonic(0);
+    EXPECT_EQ(frame->menuBar()->actions().first()->text(), QStringLiteral("文件(&F)"));
+}
+
+TEST_F(KeyboardWindowTest, AMaximisedPageLeavesTheMenuBarWhereItWas) {
+    StartWith(1);
+    QMenuBar* bar = frame->menuBar();
+    const QRect file = bar->actionGeometry(bar->actions().first());
+    ASSERT_TRUE(frame->OnCommand(32906));
+    QMdiSubWindow* sub = frame->MdiArea()->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(sub->isMaximized());
+    QApplication::processEvents();
+    EXPECT_EQ(bar->cornerWidget(Qt::TopLeftCorner), nullptr);
+    EXPECT_EQ(bar->cornerWidget(Qt::TopRightCorner), nullptr);
+    EXPECT_EQ(bar->actionGeometry(bar->actions().first()), file);
+}
+
+// At 800 x 600 every control of every page, the Help and Close buttons included, can be scrolled into the
+// page area.
+TEST_F(KeyboardWindowTest, EveryControlOfAPageCanBeReachedInASmallWindow) {
+    StartWith(1);
+    frame->showNormal();
+    frame->resize(800, 600);
+    QApplication::processEvents();
+    for (int id : {32906, 32967, 32924, 33969, 32910, 32913}) {
+        ASSERT_TRUE(frame->IsCommandEnabled(id)) << id;
+        ASSERT_TRUE(frame->OnCommand(id)) << id;
+        QApplication::processEvents();
+        QMdiSubWindow* sub = frame->MdiArea()->activeSubWindow();
+        CSettingsPage* page = CPageRegistry::PageOf(sub);
+        ASSERT_NE(page, nullptr) << id;
+        auto* scroller = qobject_cast<QScrollArea*>(sub->widget());
+        ASSERT_NE(scroller, nullptr) << id;
+        const QRect area(frame->MdiArea()->viewport()->mapToGlobal(QPoint(0, 0)),
+                         frame->MdiArea()->viewport()->size());
+        int checked = 0;
+        for (QWidget* control : page->findChildren<QWidget*>()) {
+            bool numeric = false;
+            control->objectName().toInt(&numeric);
+            if (!numeric || !control->isVisibleTo(page) || qobject_cast<QGroupBox*>(control)) {
+                continue;
+            }
+            scroller->ensureWidgetVisible(control, 0, 0);
+            QApplication::processEvents();
+            const QRect shown(control->mapToGlobal(QPoint(0, 0)), control->size());
+            EXPECT_TRUE(area.contains(shown)) << id << " control " << control->objectName().toStdString();
+            ++checked;
+        }
+        EXPECT_GT(checked, 2) << id;
+        EXPECT_NE(page->findChild<QPushButton*>(QString::number(CSettingsPage::kHelpButton)), nullptr) << id;
+    }
+}
+
+TEST_F(KeyboardWindowTest, TheSideBarAndVersionTextsComeFromTheLanguageFile) {
+    StartWith(1);
+    auto* bar = frame->findChild<QDockWidget*>(QStringLiteral("123"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->windowTitle(), QStringLiteral("Side Menu"));
+    EXPECT_TRUE(frame->PaneText(1).startsWith(QStringLiteral("Version:")));
+    app.reset();
+    StartWith(0);
+    bar = frame->findChild<QDockWidget*>(QStringLiteral("123"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->windowTitle(), QStringLiteral("侧边菜单"));
+    EXPECT_TRUE(frame->PaneText(1).startsWith(QStringLiteral("版本:")));
+}
+
+} // namespace
