@@ -1,3 +1,54 @@
+# Precompiled headers. Every library and test executable of one layer shares one precompiled header, built
+# once by a small host target of that layer (the flags of a layer are the same, which a shared header needs):
+# Qt Core and the standard library for the core libraries, Qt Widgets added only for the widget libraries,
+# Google Test and Qt Test added for the tests. VORL_PCH=OFF builds without them (to check a file's includes).
+option(VORL_PCH "Build with precompiled headers" ON)
+
+set(VORL_PCH_CORE
+    <algorithm> <array> <cstddef> <cstdint> <cstring> <functional> <memory> <span> <string> <string_view>
+    <vector> <QByteArray> <QDir> <QFile> <QFileInfo> <QObject> <QString> <QStringList>)
+set(VORL_PCH_WIDGETS ${VORL_PCH_CORE}
+    <QApplication> <QCheckBox> <QComboBox> <QDialog> <QGridLayout> <QGroupBox> <QHBoxLayout> <QKeyEvent>
+    <QLabel> <QLineEdit> <QPushButton> <QTimer> <QVBoxLayout> <QWidget>)
+set(VORL_PCH_TESTS_CORE ${VORL_PCH_CORE} <gtest/gtest.h> <QTemporaryDir> <QTest>)
+set(VORL_PCH_TESTS_WIDGETS ${VORL_PCH_WIDGETS} <gtest/gtest.h> <QTemporaryDir> <QTest>)
+
+# vorl_use_pch(<target> <layer> <usage targets>...)
+# Gives target the shared precompiled header of layer (CORE, WIDGETS, TESTS_CORE, TESTS_WIDGETS). The first
+# call of a layer creates its host, an object library that links the usage targets so that its flags are
+# those of every target of the layer.
+function(vorl_use_pch target layer)
+    if(NOT VORL_PCH)
+        return()
+    endif()
+    string(TOLOWER "vorl_pch_${layer}" _host)
+    if(NOT TARGET ${_host})
+        set(_stub ${PROJECT_BINARY_DIR}/pch/${_host}.cpp)
+        file(CONFIGURE OUTPUT ${_stub} CONTENT "// The host of the precompiled header shared by one layer.\n")
+        add_library(${_host} OBJECT ${_stub})
+        target_link_libraries(${_host} PRIVATE ${ARGN})
+        target_precompile_headers(${_host} PRIVATE ${VORL_PCH_${layer}})
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${_host})
+endfunction()
+
+# vorl_layer_of(<out> <targets>...)
+# WIDGETS when one of the targets is Qt Widgets or a library of the widget layer, else CORE.
+function(vorl_layer_of out)
+    set(_layer CORE)
+    foreach(_dep IN LISTS ARGN)
+        if(_dep STREQUAL "Qt6::Widgets")
+            set(_layer WIDGETS)
+        elseif(TARGET ${_dep} AND NOT _dep MATCHES "::")
+            get_property(_dep_layer TARGET ${_dep} PROPERTY VORL_LAYER)
+            if(_dep_layer STREQUAL "WIDGETS")
+                set(_layer WIDGETS)
+            endif()
+        endif()
+    endforeach()
+    set(${out} ${_layer} PARENT_SCOPE)
+endfunction()
+
 # vorl_add_library(<name> DIR <folder> [DEPS <targets>...])
 # One library per source folder: every .cpp directly inside the folder belongs to it.
 function(vorl_add_library name)
@@ -6,26 +57,51 @@ function(vorl_add_library name)
     add_library(${name} STATIC ${_sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    vorl_layer_of(_layer ${ARG_DEPS})
+    set_property(TARGET ${name} PROPERTY VORL_LAYER ${_layer})
+    if(_layer STREQUAL "WIDGETS")
+        vorl_use_pch(${name} WIDGETS Qt6::Widgets)
+    else()
+        vorl_use_pch(${name} CORE Qt6::Core)
+    endif()
 endfunction()
 
-# vorl_add_test(<name> DIR <folder> [WIDGETS] [DEPS <targets>...])
+# vorl_add_test(<name> DIR <folder> [WIDGETS] [SHARDS <n>] [DEPS <targets>...])
 # One test executable per library: every .cpp directly inside the test folder. WIDGETS starts an offscreen
-# QApplication instead of a QCoreApplication.
+# QApplication instead of a QCoreApplication. SHARDS n runs the executable as n ctest entries (<name>_1 to
+# <name>_n), each running every n-th test through Google Test's sharding, so that a long executable runs
+# in parallel with itself.
 function(vorl_add_test name)
-    cmake_parse_arguments(ARG "WIDGETS" "DIR" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "WIDGETS" "DIR;SHARDS" "DEPS" ${ARGN})
     file(GLOB _sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
     add_executable(${name} ${_sources})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    vorl_layer_of(_layer ${ARG_DEPS})
     if(ARG_WIDGETS)
+        set(_layer WIDGETS)
         target_link_libraries(${name} PRIVATE vorl_testmain_widgets)
     else()
         target_link_libraries(${name} PRIVATE vorl_testmain_core)
     endif()
     target_link_libraries(${name} PRIVATE vorl_testsupport GTest::gtest GTest::gmock ${ARG_DEPS})
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VORL_SOURCE_DIR=${PROJECT_SOURCE_DIR};VORL_BIN_DIR=${VORL_BIN_DIR}"
-        TIMEOUT 600)
+    if(_layer STREQUAL "WIDGETS")
+        vorl_use_pch(${name} TESTS_WIDGETS vorl_test_usage GTest::gmock Qt6::Widgets)
+    else()
+        vorl_use_pch(${name} TESTS_CORE vorl_test_usage GTest::gmock)
+    endif()
+    set(_env "QT_QPA_PLATFORM=offscreen;VORL_SOURCE_DIR=${PROJECT_SOURCE_DIR};VORL_BIN_DIR=${VORL_BIN_DIR}")
+    if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+        add_test(NAME ${name} COMMAND ${name})
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 600)
+        return()
+    endif()
+    foreach(_shard RANGE 1 ${ARG_SHARDS})
+        math(EXPR _index "${_shard} - 1")
+        add_test(NAME ${name}_${_shard} COMMAND ${name})
+        set_tests_properties(${name}_${_shard} PROPERTIES
+            ENVIRONMENT "${_env};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${_index}"
+            LABELS ${name} TIMEOUT 600)
+    endforeach()
 endfunction()
 
 # vorl_add_codeplug_families(<library> DIR <folder>)
