@@ -7,6 +7,7 @@
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/RadioInfo.h"
+#include "codeplug/areas/Channels.h"
 #include "codeplug/areas/PrivacyKeys.h"
 #include "common/ShellGlobals.h"
 #include "common/controls/PromptService.h"
@@ -332,6 +333,63 @@ TEST_F(FileCommandsTest, CsvExportAndImportWithTheirRefusals) {
     prompts.AnswerFile(folder.FilePath("missing/x.csv"));
     Run(32976);
     EXPECT_EQ(Asked(), QStringList({"The CSV file could not be written."}));
+}
+
+namespace {
+
+// The text of an exported CSV file (UTF-16 with its byte order mark).
+QString CsvText(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xFF\xFE"));
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                              (bytes.size() - 2) / 2);
+}
+
+} // namespace
+
+TEST_F(FileCommandsTest, CsvImportTurnsVoxOffAndANameWithATabComesBackWithABlank) {
+    auto* first = g_pMachineData->At<CHANNEL_INFO>(CHANNEL_TABLE.Record(0));
+    ASSERT_EQ(first->number, 1);
+    const QString name = QStringLiteral("A\tB");
+    std::memcpy(first->name, name.utf16(), 2 * static_cast<size_t>(name.size()));
+    first->name[name.size()] = 0;
+    const QString csv = folder.FilePath("tab.csv");
+    prompts.AnswerFile(csv);
+    Run(32976);
+    EXPECT_TRUE(CsvText(csv).contains(QStringLiteral("\tA B\t")));
+
+    // VOX switched on in every channel: the import leaves none of them on.
+    int channels = 0;
+    for (size_t i = 0; i < CHANNEL_TABLE.Count(); ++i) {
+        auto* channel = g_pMachineData->At<CHANNEL_INFO>(CHANNEL_TABLE.Record(i));
+        if (channel->number == i + 1) {
+            channel->vox = 1;
+            ++channels;
+        }
+    }
+    ASSERT_GT(channels, 0);
+    prompts.Clear();
+    prompts.AnswerFile(csv);
+    Run(32975);
+    EXPECT_TRUE(Asked().isEmpty());
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(first->name)), QStringLiteral("A B"));
+    int imported = 0;
+    for (size_t i = 0; i < CHANNEL_TABLE.Count(); ++i) {
+        const auto* channel = g_pMachineData->At<CHANNEL_INFO>(CHANNEL_TABLE.Record(i));
+        if (channel->number == i + 1) {
+            EXPECT_EQ(channel->vox, 0) << i;
+            ++imported;
+        }
+    }
+    EXPECT_EQ(imported, channels);
+
+    // Saved and opened again, the channels still have VOX off.
+    const QString dat = folder.FilePath("tab.dat");
+    ASSERT_TRUE(g_pMachineData->SaveToFile(dat));
+    ASSERT_TRUE(g_pMachineData->LoadFromFile(dat));
+    EXPECT_EQ(first->vox, 0);
 }
 
 TEST_F(FileCommandsTest, TheRepeaterModelLeavesItsFileCommandsToTheRepeaterSupportAndNewRunsTheModelDialog) {
