@@ -8,6 +8,7 @@
 #include "codeplug/MachineData.h"
 #include "codeplug/RadioInfo.h"
 #include "codeplug/areas/Channels.h"
+#include "codeplug/areas/DmrContacts.h"
 #include "codeplug/areas/PrivacyKeys.h"
 #include "common/ShellGlobals.h"
 #include "common/controls/PromptService.h"
@@ -390,6 +391,57 @@ TEST_F(FileCommandsTest, CsvImportTurnsVoxOffAndANameWithATabComesBackWithABlank
     ASSERT_TRUE(g_pMachineData->SaveToFile(dat));
     ASSERT_TRUE(g_pMachineData->LoadFromFile(dat));
     EXPECT_EQ(first->vox, 0);
+}
+
+TEST_F(FileCommandsTest, CsvImportRefusesAGroupListLongerThanAListHolds) {
+    const QString csv = folder.FilePath("groups.csv");
+    prompts.AnswerFile(csv);
+    Run(32976);
+    const QString text = CsvText(csv);
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    qsizetype line = 0;
+    while (line < lines.size() && !lines[line].startsWith(QStringLiteral("List 1\t"))) {
+        ++line;
+    }
+    ASSERT_LT(line, lines.size());
+    // The line of group list 1 with count members: name, number, count, then the members.
+    const auto withMembers = [&](int count) {
+        QStringList cells = lines[line].split(u'\t').mid(0, 2);
+        cells << QString::number(count);
+        for (int m = 1; m <= count; ++m) {
+            cells << QString::number(m);
+        }
+        QStringList changed = lines;
+        changed[line] = cells.join(u'\t') + u'\t';
+        return changed.join(QStringLiteral("\r\n"));
+    };
+
+    folder.WriteUtf16("seventeen.csv", withMembers(17));
+    prompts.Clear();
+    Answer({Prompt::kIdOk});
+    prompts.AnswerFile(folder.FilePath("seventeen.csv"));
+    const auto before = Image();
+    Run(32975);
+    EXPECT_EQ(Asked(),
+              QStringList({"A receive group list in the file has more than 16 members, but a receive "
+                           "group list holds at most 16. Shorten the list in the file and import it "
+                           "again."}));
+    EXPECT_TRUE(Image() == before);
+
+    // Sixteen members come in whole, and a save and a new open keep all sixteen.
+    folder.WriteUtf16("sixteen.csv", withMembers(16));
+    prompts.Clear();
+    prompts.AnswerFile(folder.FilePath("sixteen.csv"));
+    Run(32975);
+    EXPECT_TRUE(Asked().isEmpty());
+    const QString dat = folder.FilePath("groups.dat");
+    ASSERT_TRUE(g_pMachineData->SaveToFile(dat));
+    ASSERT_TRUE(g_pMachineData->LoadFromFile(dat));
+    const auto* list = g_pMachineData->At<DIGITAL_RX_GROUP_INFO>(DMR_RX_GROUP_TABLE.Record(0));
+    EXPECT_EQ(list->memberCount, kDmrGroupMemberLimit);
+    for (int m = 0; m < kDmrGroupMemberLimit; ++m) {
+        EXPECT_EQ(list->members[m], m + 1);
+    }
 }
 
 TEST_F(FileCommandsTest, TheRepeaterModelLeavesItsFileCommandsToTheRepeaterSupportAndNewRunsTheModelDialog) {
