@@ -7,6 +7,8 @@
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/RadioInfo.h"
+#include "codeplug/areas/Channels.h"
+#include "codeplug/areas/DmrContacts.h"
 #include "codeplug/areas/PrivacyKeys.h"
 #include "common/ShellGlobals.h"
 #include "common/controls/PromptService.h"
@@ -332,6 +334,114 @@ TEST_F(FileCommandsTest, CsvExportAndImportWithTheirRefusals) {
     prompts.AnswerFile(folder.FilePath("missing/x.csv"));
     Run(32976);
     EXPECT_EQ(Asked(), QStringList({"The CSV file could not be written."}));
+}
+
+namespace {
+
+// The text of an exported CSV file (UTF-16 with its byte order mark).
+QString CsvText(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xFF\xFE"));
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                              (bytes.size() - 2) / 2);
+}
+
+} // namespace
+
+TEST_F(FileCommandsTest, CsvImportTurnsVoxOffAndANameWithATabComesBackWithABlank) {
+    auto* first = g_pMachineData->At<CHANNEL_INFO>(CHANNEL_TABLE.Record(0));
+    ASSERT_EQ(first->number, 1);
+    const QString name = QStringLiteral("A\tB");
+    std::memcpy(first->name, name.utf16(), 2 * static_cast<size_t>(name.size()));
+    first->name[name.size()] = 0;
+    const QString csv = folder.FilePath("tab.csv");
+    prompts.AnswerFile(csv);
+    Run(32976);
+    EXPECT_TRUE(CsvText(csv).contains(QStringLiteral("\tA B\t")));
+
+    // VOX switched on in every channel: the import leaves none of them on.
+    int channels = 0;
+    for (size_t i = 0; i < CHANNEL_TABLE.Count(); ++i) {
+        auto* channel = g_pMachineData->At<CHANNEL_INFO>(CHANNEL_TABLE.Record(i));
+        if (channel->number == i + 1) {
+            channel->vox = 1;
+            ++channels;
+        }
+    }
+    ASSERT_GT(channels, 0);
+    prompts.Clear();
+    prompts.AnswerFile(csv);
+    Run(32975);
+    EXPECT_TRUE(Asked().isEmpty());
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(first->name)), QStringLiteral("A B"));
+    int imported = 0;
+    for (size_t i = 0; i < CHANNEL_TABLE.Count(); ++i) {
+        const auto* channel = g_pMachineData->At<CHANNEL_INFO>(CHANNEL_TABLE.Record(i));
+        if (channel->number == i + 1) {
+            EXPECT_EQ(channel->vox, 0) << i;
+            ++imported;
+        }
+    }
+    EXPECT_EQ(imported, channels);
+
+    // Saved and opened again, the channels still have VOX off.
+    const QString dat = folder.FilePath("tab.dat");
+    ASSERT_TRUE(g_pMachineData->SaveToFile(dat));
+    ASSERT_TRUE(g_pMachineData->LoadFromFile(dat));
+    EXPECT_EQ(first->vox, 0);
+}
+
+TEST_F(FileCommandsTest, CsvImportRefusesAGroupListLongerThanAListHolds) {
+    const QString csv = folder.FilePath("groups.csv");
+    prompts.AnswerFile(csv);
+    Run(32976);
+    const QString text = CsvText(csv);
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    qsizetype line = 0;
+    while (line < lines.size() && !lines[line].startsWith(QStringLiteral("List 1\t"))) {
+        ++line;
+    }
+    ASSERT_LT(line, lines.size());
+    // The line of group list 1 with count members: name, number, count, then the members.
+    const auto withMembers = [&](int count) {
+        QStringList cells = lines[line].split(u'\t').mid(0, 2);
+        cells << QString::number(count);
+        for (int m = 1; m <= count; ++m) {
+            cells << QString::number(m);
+        }
+        QStringList changed = lines;
+        changed[line] = cells.join(u'\t') + u'\t';
+        return changed.join(QStringLiteral("\r\n"));
+    };
+
+    folder.WriteUtf16("seventeen.csv", withMembers(17));
+    prompts.Clear();
+    Answer({Prompt::kIdOk});
+    prompts.AnswerFile(folder.FilePath("seventeen.csv"));
+    const auto before = Image();
+    Run(32975);
+    EXPECT_EQ(Asked(),
+              QStringList({"A receive group list in the file has more than 16 members, but a receive "
+                           "group list holds at most 16. Shorten the list in the file and import it "
+                           "again."}));
+    EXPECT_TRUE(Image() == before);
+
+    // Sixteen members come in whole, and a save and a new open keep all sixteen.
+    folder.WriteUtf16("sixteen.csv", withMembers(16));
+    prompts.Clear();
+    prompts.AnswerFile(folder.FilePath("sixteen.csv"));
+    Run(32975);
+    EXPECT_TRUE(Asked().isEmpty());
+    const QString dat = folder.FilePath("groups.dat");
+    ASSERT_TRUE(g_pMachineData->SaveToFile(dat));
+    ASSERT_TRUE(g_pMachineData->LoadFromFile(dat));
+    const auto* list = g_pMachineData->At<DIGITAL_RX_GROUP_INFO>(DMR_RX_GROUP_TABLE.Record(0));
+    EXPECT_EQ(list->memberCount, kDmrGroupMemberLimit);
+    for (int m = 0; m < kDmrGroupMemberLimit; ++m) {
+        EXPECT_EQ(list->members[m], m + 1);
+    }
 }
 
 TEST_F(FileCommandsTest, TheRepeaterModelLeavesItsFileCommandsToTheRepeaterSupportAndNewRunsTheModelDialog) {

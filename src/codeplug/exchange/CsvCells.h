@@ -51,8 +51,12 @@ private:
 };
 
 // ---- Writing: every cell is followed by a TAB ----
+// A text cell: a TAB or line break inside the text (a name may hold one) would split the cell or the line
+// when the file is read back, so each becomes a blank.
 inline void Put(QString& line, const QString& text) {
-    line += text;
+    for (const QChar c : text) {
+        line += c == u'\t' || c == u'\r' || c == u'\n' ? QChar(u' ') : c;
+    }
     line += u'\t';
 }
 inline void Put(QString& line, long long value) {

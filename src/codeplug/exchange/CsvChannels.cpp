@@ -265,6 +265,8 @@ bool ReadDigitalLine(CMachineData& data, const CTextTable& table, int line, uint
     if (record == nullptr) {
         return false;
     }
+    // The file carries no VOX: an imported channel has it off (an erased byte would read as on).
+    record[kVox] = 0;
     const int number = Get16(record + kNumber);
     for (int cell = 2; cell <= kDigitalBaseCells; ++cell) {
         ReadCell(row, cell, record, kDigitalColumns[static_cast<size_t>(cell - 1)]);
@@ -295,6 +297,8 @@ bool ReadAnalogLine(CMachineData& data, const CTextTable& table, int line, uint1
     if (record == nullptr) {
         return false;
     }
+    // The file carries no VOX: an imported channel has it off (an erased byte would read as on).
+    record[kVox] = 0;
     const int number = Get16(record + kNumber);
     for (int cell = 2; cell <= static_cast<int>(kAnalogColumns.size()); ++cell) {
         ReadCell(row, cell, record, kAnalogColumns[static_cast<size_t>(cell - 1)]);

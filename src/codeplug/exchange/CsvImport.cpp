@@ -3,6 +3,7 @@
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/RadioInfo.h"
+#include "codeplug/areas/DmrContacts.h"
 #include "codeplug/exchange/CsvCells.h"
 #include "codeplug/exchange/CsvExchange.h"
 #include "codeplug/exchange/CsvRecords.h"
@@ -103,6 +104,23 @@ bool HeaderDecimal(const QString& cell, double& value) {
         return false;
     }
     value = cell.toDouble();
+    return true;
+}
+
+// Whether every receive group list of the file has no more members than a list holds. True when the
+// section cannot be found or a count cell is no number: the section reader refuses those.
+bool GroupListsFit(const CTextTable& table) {
+    CsvLayout l;
+    if (!FindLayout(table, l)) {
+        return true;
+    }
+    for (int i = 0; i < l.groups; ++i) {
+        int64_t count = 0;
+        if (csvcell::Integer(csvcell::Cell(table, l.groupHead + 2 + i, 3), 0, group::kMaxMembers, count) &&
+            count > kDmrGroupMemberLimit) {
+            return false;
+        }
+    }
     return true;
 }
 
@@ -250,7 +268,8 @@ bool ImportCsvRxGroupLists(CMachineData& data, const CTextTable& table) {
     for (int i = 0; i < l.groups; ++i) {
         csvcell::Row row(table, l.groupHead + 2 + i);
         const auto number = static_cast<int>(row.Int(2, 1, static_cast<int64_t>(DMR_RX_GROUP_TABLE.Count())));
-        const auto count = static_cast<int>(row.Int(3, 0, group::kMaxMembers));
+        // A list holds only what its file record carries: a longer one is refused, never cut at the save.
+        const auto count = static_cast<int>(row.Int(3, 0, kDmrGroupMemberLimit));
         if (!row.Exists() || row.Bad()) {
             return false;
         }
@@ -354,6 +373,11 @@ int ImportCsvTable(CMachineData& data) {
         !HeaderDecimal(csvcell::Cell(table, kHeaderLine, 4), maxFreq) || minFreq > maxFreq) {
         g_nCsvVersion = savedVersion;
         return 245_txt;
+    }
+
+    if (!GroupListsFit(table)) {
+        g_nCsvVersion = savedVersion;
+        return 80942_txt;
     }
 
     // Everything is read into a copy of the image; the image takes it only when the whole file was good.

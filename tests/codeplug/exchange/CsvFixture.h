@@ -71,8 +71,10 @@ struct ChannelValues {
     const char* txTone = nullptr;
 };
 
-// The byte fields each kind carries (the others stay erased after an import).
+// The byte fields each kind carries (the others stay erased after an import), and VOX, which the file does
+// not carry and the import turns off.
 inline const std::vector<size_t> kDigitalBytes = {channel::kPower,
+                                                  channel::kVox,
                                                   channel::kRxOnly,
                                                   channel::kColourCode,
                                                   channel::kPrivateCallConfirm,
@@ -109,6 +111,7 @@ inline const std::vector<size_t> kDigitalBytes = {channel::kPower,
                                                   channel::kTdmaDirect,
                                                   channel::kTimingPriority};
 inline const std::vector<size_t> kAnalogBytes = {channel::kPower,
+                                                 channel::kVox,
                                                  channel::kRxOnly,
                                                  channel::kScanList,
                                                  channel::kTailElimination,

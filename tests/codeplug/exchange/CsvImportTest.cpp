@@ -238,7 +238,7 @@ TEST_F(CsvImportTest, ChannelCellsFollowTheirReadingRules) {
     EXPECT_EQ(c1[kEncryption], 0);
     EXPECT_EQ(c1[kPrivacyKey], 2);
     EXPECT_EQ(c1[kRoamList], 0);
-    EXPECT_EQ(c1[kVox], 0xFF);
+    EXPECT_EQ(c1[kVox], 0); // the file carries no VOX: off, not the erased byte that reads as on
     EXPECT_EQ(c1[kRxTone], 0xFF);
     EXPECT_EQ(Channel(*data, 5)[kPrivacyKey], 2);
     EXPECT_EQ(Channel(*data, 5)[kEncryption], 0);
