@@ -1,4 +1,5 @@
 #include "app/CodeplugOps.h"
+#include "codeplug/ModelChecks.h"
 
 #include "codeplug/AreaMap.h"
 #include "codeplug/CodeplugGlobals.h"
@@ -16,8 +17,10 @@ CodeplugOps CodeplugOps::Defaults() {
         return g_pMachineData && g_pMachineData->LoadFromFile(path);
     };
     ops.saveToFile = [](const QString& path) { return g_pMachineData && g_pMachineData->SaveToFile(path); };
-    ops.fileModelCode = [](const QString& path) { return CUfApp::GetFileModelCode(path); };
-    ops.checkStartupModel = [](QString& model, int kind) { CUfApp::CheckStartupModel(kind, QString(model)); };
+    ops.fileModelCode = [](const QString& path) { return CModelChecks::GetFileModelCode(path); };
+    ops.checkStartupModel = [](QString& model, int kind) {
+        CModelChecks::CheckStartupModel(kind, QString(model));
+    };
     ops.loadedBand = [] {
         // The band fields of the loaded image's radio information.
         Band band;

@@ -1,4 +1,5 @@
 #include "app/CommandTable.h"
+#include "codeplug/ModelTraits.h"
 
 #include "codeplug/CodeplugGlobals.h"
 #include "common/Base.h"
@@ -146,11 +147,6 @@ constexpr PageCommand kPageCommands[] = {
     {34019, "CMptCpsSchemeFrm"},                                            // MPT CPS dial scheme
 };
 
-bool IsOneOf(const QString& model, std::initializer_list<const char*> models) {
-    return std::any_of(models.begin(), models.end(),
-                       [&model](const char* m) { return model == QLatin1String(m); });
-}
-
 } // namespace
 
 std::span<const PageCommand> PageCommands() {
@@ -173,13 +169,13 @@ const char* ResolvePageClass(const PageCommand& command, const VariantState& sta
         variant = state.subTypeLow == 2;
         break;
     case Variant::QelMenu:
-        variant = IsOneOf(state.model, {"XR410", "XR420", "XR620", "NB305D"});
+        variant = ModelHas(state.model, ModelRule::CodeplugPortable);
         break;
     case Variant::MobileButtons:
-        variant = IsOneOf(state.model, {"XM530", "YM520", "XM530H", "YM520H", "XM560", "VKM2160", "VLM2160"});
+        variant = ModelKindOf(state.model) == ModelKind::Mobile;
         break;
     case Variant::PdtMobileButtons:
-        variant = IsOneOf(state.model, {"XM560", "XM530", "XM530H", "VKM2160", "VLM2160"});
+        variant = ModelHas(state.model, ModelRule::AccessoryPages);
         break;
     case Variant::QirvanNetwork:
         variant = state.qirvan;

@@ -5,6 +5,7 @@
 #include "codeplug/AreaMap.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
+#include "codeplug/ModelTraits.h"
 #include "codeplug/RadioInfo.h"
 #include "codeplug/Templates.h"
 #include "codeplug/areas/PrivacyKeys.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-const QString kRepeaterModel = QStringLiteral("VTR2160");
+const QString kRepeaterModel = models::kVTR2160.toString();
 
 // Shows the wait cursor while it lives.
 class WaitCursor {

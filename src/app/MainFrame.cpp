@@ -1,4 +1,6 @@
 #include "app/MainFrame.h"
+#include "codeplug/ModelTraits.h"
+#include "common/controls/UfAppUi.h"
 
 #include "app/AboutDlg.h"
 #include "app/CommandTable.h"
@@ -420,7 +422,7 @@ void CMainFrame::OnListWindow() {
 }
 
 void CMainFrame::OnHelpContents() {
-    CUfApp::ShowHelpTopic(CBase::GetLangText(92049_txt));
+    CUfAppUi::ShowHelpTopic(CBase::GetLangText(92049_txt));
 }
 
 void CMainFrame::OnAppAbout() {
@@ -632,7 +634,7 @@ QString CMainFrame::LinkStateText() const {
     if (m_bUseNetwork) {
         return LangText(m_bLinkConnected ? "netok" : "netxx");
     }
-    if (g_strRadioModel == QLatin1String("XR410") && CBase::FileExists(AppFolderFile("IPconfig.txt"))) {
+    if (g_strRadioModel == models::kXR410 && CBase::FileExists(AppFolderFile("IPconfig.txt"))) {
         return m_bUsbDeviceFound ? QStringLiteral(" [Net ok]") : QStringLiteral(" [Net xx]");
     }
     return m_bUsbDeviceFound ? QStringLiteral(" [USB OK]") : QStringLiteral(" [USB XX]");

@@ -1,4 +1,5 @@
 #include "app/MenuRebuild.h"
+#include "codeplug/ModelTraits.h"
 
 #include "codeplug/CodeplugGlobals.h"
 #include "common/Base.h"
@@ -15,7 +16,7 @@ using MenuTable::Row;
 
 namespace {
 
-// Model groups of the menu rules; names are compared whole and case-sensitively.
+// Model groups of the menu rules (MenuGroup of the model table) as bits.
 enum Group : unsigned {
     kPlainPortable = 1 << 0,    // XR410, XR420
     kExtendedPortable = 1 << 1, // XR620, VKP2160
@@ -27,31 +28,24 @@ enum Group : unsigned {
 };
 
 unsigned GroupOf(const QString& model) {
-    struct Member {
-        const char* model;
-        unsigned group;
-    };
-    static constexpr Member kMembers[] = {
-        {"XR410", kPlainPortable},
-        {"XR420", kPlainPortable},
-        {"XR620", kExtendedPortable},
-        {"VKP2160", kExtendedPortable},
-        {"VLP2160", kReducedPortable},
-        {"NB305D", kNb305d},
-        {"XM530", kMobile},
-        {"XM530H", kMobile},
-        {"XM560", kMobile},
-        {"YM520", kConvMobile},
-        {"YM520H", kConvMobile},
-        {"VKM2160", kTrunkMobile},
-        {"VLM2160", kTrunkMobile},
-    };
-    for (const Member& m : kMembers) {
-        if (model == QLatin1String(m.model)) {
-            return m.group;
-        }
+    switch (MenuGroupOf(model)) {
+    case MenuGroup::PlainPortable:
+        return kPlainPortable;
+    case MenuGroup::ExtendedPortable:
+        return kExtendedPortable;
+    case MenuGroup::ReducedPortable:
+        return kReducedPortable;
+    case MenuGroup::Nb305d:
+        return kNb305d;
+    case MenuGroup::Mobile:
+        return kMobile;
+    case MenuGroup::ConvMobile:
+        return kConvMobile;
+    case MenuGroup::TrunkMobile:
+        return kTrunkMobile;
+    default:
+        return 0;
     }
-    return 0;
 }
 
 QString Caption(const Row& row, bool keyTexts) {
@@ -178,8 +172,7 @@ void PruneListedModel(std::vector<MenuNode>& bar, const MenuState& s, unsigned g
     const bool trunking = group == kNb305d || (group != kConvMobile && s.subType >= 16);
     const bool conventional = !trunking;
     const bool fiveTone = (s.subType & 0x0F) == 2;
-    const bool dmrTrunkingModel = model == QLatin1String("VKP2160") || model == QLatin1String("VLP2160") ||
-                                  model == QLatin1String("VKM2160") || model == QLatin1String("VLM2160");
+    const bool dmrTrunkingModel = ModelHas(model, ModelRule::DmrTrunking);
     const bool sub18or20 = s.subType == 18 || s.subType == 20;
 
     // Layout: one Edit popup stays.
@@ -208,7 +201,7 @@ void PruneListedModel(std::vector<MenuNode>& bar, const MenuState& s, unsigned g
     const bool extReducedTrunk = group & (kExtendedPortable | kReducedPortable | kTrunkMobile);
     const bool plainOrNb = group & (kPlainPortable | kNb305d);
     const bool anyMobile = group & (kMobile | kConvMobile | kTrunkMobile);
-    const bool vlp = model == QLatin1String("VLP2160");
+    const bool vlp = model == models::kVLP2160;
 
     struct Removal {
         int id;
@@ -219,7 +212,7 @@ void PruneListedModel(std::vector<MenuNode>& bar, const MenuState& s, unsigned g
         {32967, extReducedTrunk},
         {32791, extReducedTrunk && (trunking || !has("Tone2.txt"))},
         {33992, conventional && (group & (kPlainPortable | kExtendedPortable | kReducedPortable)) &&
-                    !(model == QLatin1String("XR410") && has("IPconfig.txt"))},
+                    !(model == models::kXR410 && has("IPconfig.txt"))},
         {33039, bool(group & (kPlainPortable | kExtendedPortable | kReducedPortable | kNb305d))},
         {33037, trunking && plainOrNb},
         {33038, trunking && plainOrNb},
@@ -242,20 +235,20 @@ void PruneListedModel(std::vector<MenuNode>& bar, const MenuState& s, unsigned g
         {32982, trunking && sub18or20},
         {32983, trunking && sub18or20},
         {32917, trunking && sub18or20},
-        {33000, model == QLatin1String("XR620") && trunking && sub18or20},
-        {32931, model == QLatin1String("XR620") && trunking && sub18or20},
+        {33000, model == models::kXR620 && trunking && sub18or20},
+        {32931, model == models::kXR620 && trunking && sub18or20},
         {33975, fiveTone},
         {32925, fiveTone},
         {32926, fiveTone},
         {33024, fiveTone},
         {33023, fiveTone},
         {33025, fiveTone},
-        {33966, fiveTone && model != QLatin1String("XR620") &&
-                    (!dmrTrunkingModel || (conventional && has("Tone2.txt")))},
+        {33966,
+         fiveTone && model != models::kXR620 && (!dmrTrunkingModel || (conventional && has("Tone2.txt")))},
         {33976, !fiveTone},
         {33034, !fiveTone},
-        {33965, !fiveTone && model != QLatin1String("XR620") &&
-                    (!dmrTrunkingModel || (conventional && has("Tone2.txt")))},
+        {33965,
+         !fiveTone && model != models::kXR620 && (!dmrTrunkingModel || (conventional && has("Tone2.txt")))},
     };
     for (const Removal& r : removals) {
         if (r.when) {
@@ -302,7 +295,7 @@ ShownMenu Build(const MenuState& s) {
     const auto has = [&s](const char* marker) {
         return s.markerPresent && s.markerPresent(QString::fromLatin1(marker));
     };
-    const bool repeater = s.model == QLatin1String("VTR2160");
+    const bool repeater = s.model == models::kVTR2160;
     if (repeater) {
         menu.resource = 132;
         menu.bar = FromRows(MenuTable::RepeaterMenu(), true, s.chinese);
@@ -334,7 +327,7 @@ ShownMenu Build(const MenuState& s) {
         menu.showRepeaterButtons = true;
     } else {
         menu.useNetwork = false;
-        const bool xr410Net = s.model == QLatin1String("XR410") && has("IPconfig.txt");
+        const bool xr410Net = s.model == models::kXR410 && has("IPconfig.txt");
         menu.showRepeaterButtons = xr410Net;
         menu.enableAddressBox = xr410Net;
     }

@@ -1,6 +1,6 @@
 #include "app/PageFactories.h"
 
-#include "codeplug/exchange/DdaTemplateFrm.h"
+#include "codeplug/dialogs/DdaTemplateFrm.h"
 #include "link/dialogs/RadioInfoFrm.h"
 #include "pages/general/GenAudioFrm.h"
 #include "pages/general/GenChanFrm.h"

@@ -1,4 +1,5 @@
 #include "app/TreeTable.h"
+#include "codeplug/ModelTraits.h"
 
 #include "common/Base.h"
 #include "common/Globals.h"
@@ -8,17 +9,20 @@
 namespace TreeTable {
 namespace {
 
-bool Is(const State& s, std::initializer_list<const char*> models) {
-    for (const char* m : models) {
-        if (s.model == QLatin1String(m)) {
+bool Is(const State& s, std::initializer_list<QStringView> names) {
+    for (QStringView name : names) {
+        if (s.model == name) {
             return true;
         }
     }
     return false;
 }
+bool Has(const State& s, ModelRule rule) {
+    return ModelHas(s.model, rule);
+}
 
 bool IsPortable(const State& s) {
-    return Is(s, {"XR410", "XR420", "XR620", "VKP2160", "VLP2160"});
+    return Has(s, ModelRule::TreePortable);
 }
 
 // ---- conditions
@@ -34,10 +38,10 @@ bool NotOption2(const State& s, Tree) {
     return s.SignallingOption() != 2;
 }
 bool NotVlp2160(const State& s, Tree) {
-    return !Is(s, {"VLP2160"});
+    return !Is(s, {models::kVLP2160});
 }
 bool NotXr620(const State& s, Tree) {
-    return !Is(s, {"XR620"});
+    return !Is(s, {models::kXR620});
 }
 bool DdaOutsideTrunking(const State& s, Tree t) {
     return t != Tree::Trunking && s.Marker("DDA.txt");
@@ -45,21 +49,21 @@ bool DdaOutsideTrunking(const State& s, Tree t) {
 bool OneTouch(const State& s, Tree t) {
     switch (t) {
     case Tree::Portable:
-        return !Is(s, {"VLP2160"});
+        return !Is(s, {models::kVLP2160});
     case Tree::Trunking:
-        return Is(s, {"VKP2160", "XR620", "VKM2160", "VLM2160"});
+        return Has(s, ModelRule::TrunkingOneTouch);
     default:
         return true;
     }
 }
 bool XrTemplatesUnderDtmf(const State& s, Tree t) {
-    return t != Tree::Mobile && s.SignallingOption() == 4 && Is(s, {"XR620"});
+    return t != Tree::Mobile && s.SignallingOption() == 4 && Is(s, {models::kXR620});
 }
 bool XrTemplatesUnderFiveTone(const State& s, Tree t) {
-    return t != Tree::Mobile && s.SignallingOption() == 2 && Is(s, {"XR620"});
+    return t != Tree::Mobile && s.SignallingOption() == 2 && Is(s, {models::kXR620});
 }
 bool MdcContacts(const State& s, Tree) {
-    return s.SignallingOption() == 4 && !Is(s, {"VLP2160"});
+    return s.SignallingOption() == 4 && !Is(s, {models::kVLP2160});
 }
 bool IpConfig(const State& s, Tree) {
     return s.Marker("IPconfig.txt");
@@ -68,38 +72,38 @@ bool Telemetry(const State& s, Tree) {
     return s.Marker("Telemtry.txt");
 }
 bool PortableTemperature(const State& s, Tree) {
-    return s.Marker("TemperatureProtect.txt") || Is(s, {"XR410", "XR420"});
+    return s.Marker("TemperatureProtect.txt") || Has(s, ModelRule::PortableTemperature);
 }
 bool MobileTemperature(const State& s, Tree) {
-    return s.Marker("TemperatureProtect.txt") || !Is(s, {"VKM2160", "VLM2160"});
+    return s.Marker("TemperatureProtect.txt") || !Has(s, ModelRule::MobileTemperatureMarker);
 }
 bool TrunkingTemperature(const State& s, Tree) {
-    return s.Marker("TemperatureProtect.txt") ||
-           Is(s, {"XR410", "XR420", "XM560", "XM530", "XM530H", "NB305D"});
+    return s.Marker("TemperatureProtect.txt") || Has(s, ModelRule::TrunkingTemperature);
 }
 bool PortableOrNb(const State& s, Tree) {
-    return IsPortable(s) || Is(s, {"NB305D"});
+    return IsPortable(s) || Is(s, {models::kNB305D});
 }
 bool PortableOrNbNotVlp(const State& s, Tree t) {
-    return PortableOrNb(s, t) && !Is(s, {"VLP2160"});
+    return PortableOrNb(s, t) && !Is(s, {models::kVLP2160});
 }
 bool NotPlainPortableOrNb(const State& s, Tree) {
-    return !Is(s, {"XR410", "XR420", "NB305D"});
+    return !Has(s, ModelRule::BasicPortable);
 }
 bool MobileAccessories(const State& s, Tree) {
-    return Is(s, {"XM560", "XM530", "XM530H", "VKM2160", "VLM2160"});
+    return Has(s, ModelRule::AccessoryPages);
 }
 bool TrunkMobileTelemetry(const State& s, Tree) {
-    return Is(s, {"VKM2160", "VLM2160"}) && s.Marker("Telemtry.txt");
+    return Has(s, ModelRule::DmrTrunking) && ModelKindOf(s.model) == ModelKind::Mobile &&
+           s.Marker("Telemtry.txt");
 }
 bool DigitalTrunking(const State& s, Tree) {
     return s.subType == 18 || s.subType == 20;
 }
 bool MptTrunking(const State& s, Tree t) {
-    return DigitalTrunking(s, t) && !Is(s, {"VKP2160", "VLP2160", "VKM2160", "VLM2160"});
+    return DigitalTrunking(s, t) && !Has(s, ModelRule::DmrTrunking);
 }
 bool OwnClusters(const State& s, Tree) {
-    return !Is(s, {"VKP2160", "VLP2160", "VKM2160", "VLM2160"});
+    return !Has(s, ModelRule::DmrTrunking);
 }
 bool Tt3(const State& s, Tree) {
     return s.Marker("TT3.txt");
@@ -353,12 +357,10 @@ Tree ChooseTree(const State& s) {
     if (IsPortable(s) && conventional) {
         return Tree::Portable;
     }
-    if (Is(s, {"YM520", "YM520H"}) ||
-        (Is(s, {"XM530", "XM530H", "XM560", "VKM2160", "VLM2160"}) && conventional)) {
+    if (Is(s, {models::kYM520, models::kYM520H}) || (Has(s, ModelRule::AccessoryPages) && conventional)) {
         return Tree::Mobile;
     }
-    if (((IsPortable(s) || Is(s, {"XM560", "XM530", "XM530H", "VKM2160", "VLM2160"})) && !conventional) ||
-        Is(s, {"NB305D"})) {
+    if (((IsPortable(s) || Has(s, ModelRule::AccessoryPages)) && !conventional) || Is(s, {models::kNB305D})) {
         return Tree::Trunking;
     }
     return Tree::None;
@@ -369,62 +371,62 @@ QString RootCaption(const State& s, Tree tree) {
     QString caption = s.model;
     switch (tree) {
     case Tree::Portable:
-        if (Is(s, {"VKP2160"})) {
+        if (Is(s, {models::kVKP2160})) {
             caption = text(660_txt);
-        } else if (Is(s, {"VLP2160"})) {
+        } else if (Is(s, {models::kVLP2160})) {
             caption = text(661_txt);
         }
         // The first marker present ends the tests, whether or not it renames this model.
         if (s.Marker("Kovra1.txt")) {
-            if (Is(s, {"XR410"})) {
+            if (Is(s, {models::kXR410})) {
                 caption = QStringLiteral("NE305");
             }
-        } else if (s.Marker("pelk.txt") && Is(s, {"XR410"})) {
+        } else if (s.Marker("pelk.txt") && Is(s, {models::kXR410})) {
             caption = QStringLiteral("BKS312");
         }
         return caption;
     case Tree::Trunking:
-        if (Is(s, {"VKP2160"})) {
+        if (Is(s, {models::kVKP2160})) {
             return text(660_txt);
         }
-        if (Is(s, {"VLP2160"})) {
+        if (Is(s, {models::kVLP2160})) {
             return text(661_txt);
         }
-        if (Is(s, {"VKM2160"})) {
+        if (Is(s, {models::kVKM2160})) {
             return text(658_txt);
         }
-        if (Is(s, {"VLM2160"})) {
+        if (Is(s, {models::kVLM2160})) {
             return text(659_txt);
         }
         if (s.Marker("Dusmere.txt")) {
-            return Is(s, {"XM560"}) ? QStringLiteral("LC-300-K5") : caption;
+            return Is(s, {models::kXM560}) ? QStringLiteral("LC-300-K5") : caption;
         }
         if (s.Marker("pelk.txt")) {
-            return Is(s, {"XR410"}) ? QStringLiteral("BKS312") : caption;
+            return Is(s, {models::kXR410}) ? QStringLiteral("BKS312") : caption;
         }
         if (s.Marker("Kovra1.txt")) {
-            return Is(s, {"XR420"}) ? QStringLiteral("NF304") : caption;
+            return Is(s, {models::kXR420}) ? QStringLiteral("NF304") : caption;
         }
         return caption;
     case Tree::Mobile:
-        if (Is(s, {"VKM2160"})) {
+        if (Is(s, {models::kVKM2160})) {
             caption = text(658_txt);
-        } else if (Is(s, {"VLM2160"})) {
+        } else if (Is(s, {models::kVLM2160})) {
             caption = text(659_txt);
-        } else if (Is(s, {"XM530"})) {
+        } else if (Is(s, {models::kXM530})) {
             caption = QStringLiteral("XM530L");
-        } else if (Is(s, {"YM520"})) {
+        } else if (Is(s, {models::kYM520})) {
             caption = QStringLiteral("YM520L");
         }
         if (s.Marker("Kovra1.txt")) {
-            if (Is(s, {"XM530", "YM520"})) {
+            if (Is(s, {models::kXM530, models::kYM520})) {
                 caption = QStringLiteral("XM210");
             }
         } else if (s.Marker("pelk.txt")) {
-            if (Is(s, {"XM530"})) {
+            if (Is(s, {models::kXM530})) {
                 caption = QStringLiteral("BKS315");
             }
-        } else if (s.Marker("Dusmere.txt") && Is(s, {"XM560"})) {
+        } else if (s.Marker("Dusmere.txt") && Is(s, {models::kXM560})) {
             caption = QStringLiteral("LC-300-K5");
         }
         return caption;
@@ -435,13 +437,13 @@ QString RootCaption(const State& s, Tree tree) {
 
 const char* RootPicture(const State& s, Tree tree) {
     if (tree == Tree::Portable || tree == Tree::Trunking) {
-        if (Is(s, {"XR410", "XR420"})) {
+        if (Is(s, {models::kXR410, models::kXR420})) {
             return "one_radio_z.ico";
         }
-        if (Is(s, {"VLP2160"})) {
+        if (Is(s, {models::kVLP2160})) {
             return "one_radio_n.ico";
         }
-        if (Is(s, {"XR620", "VKP2160"})) {
+        if (Is(s, {models::kXR620, models::kVKP2160})) {
             return "one_radio_l.ico";
         }
     }

@@ -1,4 +1,6 @@
 #include "app/VorlApp.h"
+#include "codeplug/ModelTraits.h"
+#include "common/controls/UfAppUi.h"
 
 #include "app/CodeplugOps.h"
 #include "app/MainFrame.h"
@@ -20,7 +22,7 @@
 namespace {
 
 const QString kDefault = QStringLiteral("default");
-const QString kRepeaterModel = QStringLiteral("VTR2160");
+const QString kRepeaterModel = models::kVTR2160.toString();
 
 bool StartDetached(const QString& program, const QStringList& arguments) {
     return QProcess::startDetached(program, arguments);
@@ -55,7 +57,7 @@ bool CVorlApp::InitInstance(const QString& programFolder) {
     try {
         m_pMachineData = std::make_unique<CMachineData>();
     } catch (const std::bad_alloc&) {
-        CUfApp::ShowMessage(QStringLiteral("Memory is not enough!"));
+        CUfAppUi::ShowMessage(QStringLiteral("Memory is not enough!"));
         return false;
     }
     g_pMachineData = m_pMachineData.get();
@@ -118,7 +120,7 @@ void CVorlApp::LoadLastFile() {
         if (repeaterFile) {
             g_strRadioModel = kRepeaterModel;
         } else if (g_strRadioModel == kRepeaterModel) {
-            g_strRadioModel = QStringLiteral("VKP2160");
+            g_strRadioModel = models::kVKP2160.toString();
         }
     }
     g_strCurrentFile.clear();

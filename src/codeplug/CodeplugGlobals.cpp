@@ -2,9 +2,7 @@
 
 CMachineData* g_pMachineData = nullptr;
 
-QString g_strRadioModel;
 int g_nRadioKind = 0;
-uint8_t g_bySubType = 0;
 int g_nSubTypeLow = 4;
 int g_nFreqNo = 0;
 double g_dMinRxFreq = 0.0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Globals.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -11,12 +13,12 @@ class CMachineData;
 
 extern CMachineData* g_pMachineData;
 
-extern QString g_strRadioModel; // current model name
-extern int g_nRadioKind;        // 0 portable, 1 mobile, 2 the repeater
-extern uint8_t g_bySubType;     // radio sub-type; 16 and more select the trunking variants
-extern int g_nSubTypeLow;       // signalling set: 2 five-tone, 4 MDC, two-tone and DTMF
-extern int g_nFreqNo;           // band number
-extern double g_dMinRxFreq;     // band edges in MHz
+// g_strRadioModel (current model name) and g_bySubType (radio sub-type; 16 and more select the trunking
+// variants) are declared in common/Globals.h.
+extern int g_nRadioKind;    // 0 portable, 1 mobile, 2 the repeater
+extern int g_nSubTypeLow;   // signalling set: 2 five-tone, 4 MDC, two-tone and DTMF
+extern int g_nFreqNo;       // band number
+extern double g_dMinRxFreq; // band edges in MHz
 extern double g_dMaxRxFreq;
 extern int g_nIfFrequency; // intermediate frequency in Hz
 extern int g_nIfConversionMode;

@@ -1,14 +1,10 @@
-// Model checks and radio identity: the methods of CUfApp that bind radios, files and system.ini to the models
-// the program serves.
 #include "codeplug/ModelChecks.h"
 
 #include "codeplug/CodeplugGlobals.h"
+#include "codeplug/ModelTraits.h"
+#include "codeplug/RadioInfo.h"
 #include "common/LittleEndian.h"
-#include "common/PipeHandles.h"
 #include "common/StdConvert.h"
-#include "common/UfApp.h"
-
-#include <unistd.h>
 
 #include <array>
 #include <cstring>
@@ -41,36 +37,6 @@ constexpr size_t kFileHeadBytes = 100;
 
 using le::Get16;
 
-bool OneOf(const QString& model, std::initializer_list<const char16_t*> names) {
-    for (const char16_t* name : names) {
-        if (model == QStringView(name)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-struct FileModel {
-    const char16_t* name;
-    int code;
-};
-constexpr std::array<FileModel, 14> kFileModels = {{
-    {u"XR410", 1},
-    {u"XR620", 2},
-    {u"XR420", 3},
-    {u"XM530", 4},
-    {u"VKP2160", 5},
-    {u"VKM2160", 6},
-    {u"VLP2160", 7},
-    {u"VLM2160", 8},
-    {u"XM560", 9},
-    {u"NB305D", 10},
-    {u"YM520", 11},
-    {u"YM520H", 12},
-    {u"XM530H", 13},
-    {u"A55A", kFileModelTemplate},
-}};
-
 struct BandRule {
     bool nb305d; // the rule of NB305D, or of the other models
     uint16_t low;
@@ -99,8 +65,8 @@ void ResetStartupModel(const QString& model, int subTypeLow) {
 
 } // namespace
 
-bool CUfApp::ParseRadioIdentity(QString& model, uint8_t& hardwareCode, int& bandIndex, uint8_t& byte162,
-                                std::span<const uint8_t> identity) {
+bool CModelChecks::ParseRadioIdentity(QString& model, uint8_t& hardwareCode, int& bandIndex, uint8_t& byte162,
+                                      std::span<const uint8_t> identity) {
     if (identity.size() < kIdentitySize) {
         return false;
     }
@@ -111,9 +77,8 @@ bool CUfApp::ParseRadioIdentity(QString& model, uint8_t& hardwareCode, int& band
 
     const uint16_t low = Get16(id + kIdBandLow);
     const uint16_t high = Get16(id + kIdBandHigh);
-    const bool nb305d = model == QStringLiteral("NB305D");
-    const bool other = OneOf(model, {u"XR410", u"VKP2160", u"XR620", u"VLP2160", u"XM530", u"YM520",
-                                     u"XM530H", u"YM520H", u"VKM2160", u"VLM2160", u"XR420", u"XM560"});
+    const bool nb305d = ModelHas(model, ModelRule::Nb305dBands);
+    const bool other = ModelHas(model, ModelRule::StandardBands);
     if (nb305d || other) {
         for (const BandRule& rule : kBandRules) {
             if (rule.nb305d == nb305d && rule.low == low && rule.high == high) {
@@ -128,7 +93,7 @@ bool CUfApp::ParseRadioIdentity(QString& model, uint8_t& hardwareCode, int& band
     return true;
 }
 
-void CUfApp::UnpackIdentityOptions(std::span<const uint8_t> identity, std::span<uint8_t, 16> flags) {
+void CModelChecks::UnpackIdentityOptions(std::span<const uint8_t> identity, std::span<uint8_t, 16> flags) {
     std::fill(flags.begin(), flags.end(), uint8_t{0});
     if (identity.size() <= kIdOptions) {
         return;
@@ -138,7 +103,7 @@ void CUfApp::UnpackIdentityOptions(std::span<const uint8_t> identity, std::span<
     }
 }
 
-bool CUfApp::CopyIdentityToImage(std::span<const uint8_t> identity, std::span<uint8_t> file) {
+bool CModelChecks::CopyIdentityToImage(std::span<const uint8_t> identity, std::span<uint8_t> file) {
     if (identity.size() < kIdentitySize || file.size() < kFileTexts + kIdTextsSize) {
         return false;
     }
@@ -148,31 +113,32 @@ bool CUfApp::CopyIdentityToImage(std::span<const uint8_t> identity, std::span<ui
     return true;
 }
 
-bool CUfApp::IsEarlySeriesRadio(std::span<const uint8_t> identity) {
+bool CModelChecks::IsEarlySeriesRadio(std::span<const uint8_t> identity) {
     if (identity.size() < kIdentitySize) {
         return false;
     }
     const QString serial = CodesToString(identity.data() + kIdSerial, 32);
-    if (OneOf(g_strRadioModel, {u"VKM2160", u"VLM2160"})) {
+    if (CurrentModelHas(ModelRule::SerialDigitSeries)) {
         return serial.size() >= 16 && StdConvert::TextToLong(QStringView(serial).mid(3, 1)) <= 2;
     }
-    if (OneOf(g_strRadioModel, {u"XM530", u"YM520"})) {
+    if (CurrentModelHas(ModelRule::SerialNumberSeries)) {
         return serial.size() >= 16 && StdConvert::TextToLong(QStringView(serial).mid(4, 4)) <= 1420;
     }
     return false;
 }
 
-int CUfApp::GetModelKind(const QString& model) {
-    if (OneOf(model, {u"XR410", u"XR420", u"XR620", u"NB305D", u"VKP2160", u"VLP2160"})) {
+int CModelChecks::GetModelKind(const QString& model) {
+    switch (ModelKindOf(model)) {
+    case ModelKind::Portable:
         return 0;
-    }
-    if (OneOf(model, {u"XM530", u"YM520", u"XM530H", u"YM520H", u"XM560", u"VKM2160", u"VLM2160"})) {
+    case ModelKind::Mobile:
         return 1;
+    default:
+        return 2;
     }
-    return 2;
 }
 
-int CUfApp::GetFileModelCode(const QString& path) {
+int CModelChecks::GetFileModelCode(const QString& path) {
     std::array<uint8_t, kFileHeadBytes> head{};
     const int read = ReadFileToBuffer(path, head);
     if (read <= static_cast<int>(kFileModelOffset)) {
@@ -181,45 +147,31 @@ int CUfApp::GetFileModelCode(const QString& path) {
     const int bytes =
         std::min<int>(static_cast<int>(kFileModelBytes), read - static_cast<int>(kFileModelOffset));
     const QString model = CodesToString(head.data() + kFileModelOffset, bytes);
-    for (const FileModel& entry : kFileModels) {
-        if (model == QStringView(entry.name)) {
-            return entry.code;
-        }
+    if (model == QStringView(radioinfo::kTemplateMarker)) {
+        return kFileModelTemplate;
     }
-    return 0;
+    const ModelTraits* traits = FindModelTraits(model);
+    return traits != nullptr ? traits->fileCode : 0;
 }
 
-bool CUfApp::CheckStartupModel(int kind, const QString& model) {
+bool CModelChecks::CheckStartupModel(int kind, const QString& model) {
     if (kind == 0) {
-        if (OneOf(model, {u"XR410", u"XR420", u"XR620", u"NB305D"})) {
+        if (ModelHas(model, ModelRule::CodeplugPortable)) {
             return true;
         }
-        ResetStartupModel(QStringLiteral("XR410"), 2);
+        ResetStartupModel(models::kXR410.toString(), 2);
         return false;
     }
     if (kind == 1) {
-        if (OneOf(model, {u"XM530", u"YM520", u"XM530H", u"YM520H", u"XM560"})) {
+        if (ModelHas(model, ModelRule::CodeplugMobile)) {
             return true;
         }
-        ResetStartupModel(QStringLiteral("XM530"), 2);
+        ResetStartupModel(models::kXM530.toString(), 2);
         return false;
     }
     if (g_nSubTypeLow <= 1) {
         return true;
     }
-    ResetStartupModel(QStringLiteral("VTR2160"), 0);
+    ResetStartupModel(models::kVTR2160.toString(), 0);
     return false;
-}
-
-void CUfApp::ClosePipeHandles(bool closeControl) {
-    for (int* handle : {&g_hPipeWrite, &g_hPipeRead}) {
-        if (*handle != kInvalidPipeHandle) {
-            ::close(*handle);
-            *handle = kInvalidPipeHandle;
-        }
-    }
-    if (closeControl && g_hPipeControl != kInvalidPipeHandle) {
-        ::close(g_hPipeControl);
-        g_hPipeControl = kInvalidPipeHandle;
-    }
 }

@@ -1,5 +1,6 @@
 // Radio information (node /1 and RADIO_INFO), its template form, and the display-order lists of node /23.
 #include "codeplug/RadioInfo.h"
+#include "codeplug/ModelTraits.h"
 
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/CodeplugModels.h"
@@ -160,7 +161,7 @@ bool CMachineData::LoadRadioInfo() {
         return false;
     }
     if (CBase::FileExists(g_strAppDir + QStringLiteral("/Dusmere.txt"))) {
-        model = QStringLiteral("XM560");
+        model = models::kXM560.toString();
     }
 
     uint8_t* info = Area(RADIO_INFO);

@@ -2,3 +2,6 @@
 
 QString g_strAppDir;
 int g_nLangTextBase = kLangBaseChinese;
+
+QString g_strRadioModel;
+uint8_t g_bySubType = 0;

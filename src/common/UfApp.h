@@ -9,14 +9,6 @@
 #include <string_view>
 #include <vector>
 
-class QComboBox;
-class QKeyEvent;
-class QLineEdit;
-class QListWidget;
-class QWidget;
-class CMSHFlexGrid;
-class CSubSpin;
-
 // The one helper object through which the program calls the common services.
 class CUfApp : public CBase {
 public:
@@ -79,74 +71,10 @@ public:
     // The last value of the list (a 0 entry ends it); -1 for an empty list.
     static int GetLastWordListValue(const std::vector<uint16_t>& list);
 
-    // Widget helpers. They are declared here so that every caller writes theUf.Helper(...), and are defined
-    // in the controls library (common/controls/UfAppUi.cpp and GridHelpers.cpp): this library neither
-    // includes nor links Qt Widgets, and code that calls them links vorl_controls.
+    // The widget helpers are CUfAppUi (common/controls/UfAppUi.h); the model checks and the radio identity
+    // are CModelChecks (codeplug/ModelChecks.h).
 
-    // Combo and list boxes (item data is the integer of Qt::UserRole).
-    static void SetComboByItemData(QComboBox* combo, int value);
-    static int GetComboItemData(QComboBox* combo);
-    static void DeleteComboItemByData(QComboBox* combo, int value);
-    static void DeleteListItemByData(QListWidget* list, int value);
-    static void FillComboNumbers(QComboBox* combo, int leadText, bool withLead, int count, int base);
-    static void FillComboNumberedNames(QComboBox* combo, int leadText, bool withLead, int prefixText,
-                                       int count, int base);
-    static void FillComboFromLangText(QComboBox* combo, int text);
-
-    // The user-interface font.
-    static double GetUiFontSize(int unused = 0);
-    static QString GetUiFontName();
-    static void ApplyUiFont(QWidget* window);
-
-    // Help, messages, texts.
-    static void ShowHelpTopic(const QString& topic);
-    static QString HelpFilePath();
-    static void ShowMessage(const QString& text);
-    static QString GetBoolText(int value);
-
-    // Edit validation against a spin control.
-    static void ValidateEditBySpin(QLineEdit* edit, CSubSpin* spin, int snapMode);
-    static void ClampEditInt(QLineEdit* edit, int minimum, int maximum, int step);
-    static void ClampEditDecimal(QLineEdit* edit, double minimum, double maximum, double step);
-
-    // Grid rows and cells.
-    static int TabToNextGridCell(QKeyEvent* event, CMSHFlexGrid* grid);
-    static int GetGridCellLeft(CMSHFlexGrid* grid, int unused, int level);
-    static int GetGridCellTop(CMSHFlexGrid* grid, int unused, int level);
-    static bool AppendGridRow(CMSHFlexGrid* grid, int maxRows);
-    static bool InsertGridRowAtCurrent(CMSHFlexGrid* grid, int maxRows);
-    static bool InsertGridRowAt(CMSHFlexGrid* grid, int maxRows, int row);
-    static void RenumberGridRowsBelow(CMSHFlexGrid* grid);
-    static int FindUnusedGridNumber(CMSHFlexGrid* grid, int column, int first);
-
-    // Tone combo boxes: the no-tone entry, then the tones and DCS texts of the mode (9 on the channel pages).
-    static void FillToneCombo(QComboBox* combo, int mode);
-
-    // ---- Model checks and radio identity (codeplug/ModelChecks.cpp) ----
-    // The identity record a radio returns (at least kIdentitySize bytes, little-endian, UTF-16LE texts): +36
-    // model name (32 bytes), +68 firmware text (32), +100 serial text (32), +132 hardware text (16), +148 and
-    // +150 band edges in MHz, +152 option word, +156 six bytes of radio data, +162 a byte, +166 hardware
-    // code, +167 board marker. These methods are defined with the codeplug, whose model globals two of them
-    // use.
-    static constexpr size_t kIdentitySize = 168;
-    // Fills the outputs and g_nIdentityNumber; the band index is written only when a band rule matches.
-    // False, nothing changed, for a record shorter than kIdentitySize.
-    static bool ParseRadioIdentity(QString& model, uint8_t& hardwareCode, int& bandIndex, uint8_t& byte162,
-                                   std::span<const uint8_t> identity);
-    // Bytes 0..9 zero; byte 10 + i is bit i + 2 of identity byte 152.
-    static void UnpackIdentityOptions(std::span<const uint8_t> identity, std::span<uint8_t, 16> flags);
-    // Patches the radio's own identity into the record-tree file about to be written to it (node /1 data at
-    // file offset 52): option word to 128..131, firmware/serial/hardware texts to 228..307, radio data to
-    // 122..127. False, nothing changed, when the record or the file is too short.
-    static bool CopyIdentityToImage(std::span<const uint8_t> identity, std::span<uint8_t> file);
-    // The early-series test of the current model's radios, read from the serial text.
-    static bool IsEarlySeriesRadio(std::span<const uint8_t> identity);
-    // 0 portable, 1 mobile, 2 anything else (the repeater).
-    static int GetModelKind(const QString& model);
-    // The model a codeplug file was saved for, from the text at byte 52 (50 for a template, 0 unknown).
-    static int GetFileModelCode(const QString& path);
-    // The start-up check of the kind and model read from system.ini; may reset the model globals.
-    static bool CheckStartupModel(int kind, const QString& model);
+    // ---- Radio link (PipeHandles.cpp) ----
     // Closes the radio link's pipe handles (the control handle too when asked) and marks them closed.
     static void ClosePipeHandles(bool closeControl);
 

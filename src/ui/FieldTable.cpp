@@ -1,4 +1,5 @@
 #include "ui/FieldTable.h"
+#include "common/controls/UfAppUi.h"
 
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
@@ -206,7 +207,7 @@ void Load(QWidget* page, const FieldTable& rows) {
             break;
         case FieldKind::ItemData:
             if (combo) {
-                CUfApp::SetComboByItemData(combo, static_cast<int>(stored));
+                CUfAppUi::SetComboByItemData(combo, static_cast<int>(stored));
             }
             break;
         case FieldKind::Number:
@@ -258,7 +259,7 @@ void Save(QWidget* page, const FieldTable& rows) {
             break;
         case FieldKind::ItemData:
             if (combo && combo->currentIndex() >= 0) {
-                WriteField(row.offset, row.width, CUfApp::GetComboItemData(combo));
+                WriteField(row.offset, row.width, CUfAppUi::GetComboItemData(combo));
             }
             break;
         case FieldKind::Number:

@@ -1,4 +1,5 @@
 #include "ui/SettingsPage.h"
+#include "common/controls/UfAppUi.h"
 
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
@@ -41,7 +42,7 @@ public:
             break;
         case QEvent::FocusOut:
             if (m_pSpin && (m_bTouched || edit->isModified())) {
-                CUfApp::ValidateEditBySpin(edit, m_pSpin, m_nMode);
+                CUfAppUi::ValidateEditBySpin(edit, m_pSpin, m_nMode);
                 edit->setModified(false);
             }
             m_bTouched = false;
@@ -115,7 +116,7 @@ void CSettingsPage::OnInitialUpdate() {
     RefreshBaseline();
     InitControls();
     LoadControls();
-    CUfApp::ApplyUiFont(this);
+    CUfAppUi::ApplyUiFont(this);
     m_bInitialised = true;
 }
 
@@ -137,7 +138,7 @@ void CSettingsPage::RefreshFromImage(int) {
 }
 
 void CSettingsPage::OnHelp() {
-    CUfApp::ShowHelpTopic(CUfApp::GetLangText(m_nHelpText));
+    CUfAppUi::ShowHelpTopic(CUfApp::GetLangText(m_nHelpText));
 }
 
 QMdiSubWindow* CSettingsPage::Frame() const {

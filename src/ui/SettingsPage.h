@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/controls/UfAppUi.h"
+
 #include <QWidget>
 
 #include <cstddef>
@@ -85,6 +87,6 @@ private:
     std::vector<std::vector<unsigned char>> m_baseline;
 };
 
-// Validates an edit against its spin control (CUfApp::ValidateEditBySpin) whenever the edit loses the focus,
-// before any other handler of the focus loss sees its text.
+// Validates an edit against its spin control (CUfAppUi::ValidateEditBySpin) whenever the edit loses the
+// focus, before any other handler of the focus loss sees its text.
 void BindSpinValidation(QLineEdit* edit, CSubSpin* spin, int snapMode = 0);

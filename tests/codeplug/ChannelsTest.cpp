@@ -1,5 +1,5 @@
 #include "codeplug/areas/Channels.h"
-#include "codeplug/areas/FamilyIo.h"
+#include "codeplug/areas/AreaKit.h"
 #include "codeplug/areas/RoamLists.h"
 
 #include "AreaTestFile.h"
@@ -73,9 +73,9 @@ TEST(ChannelFrequency, StoredHzRoundToTenAndBadValuesBecomeZero) {
         {1e300, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(familyio::FrequencyToHz(c.mhz), c.hz) << c.mhz;
+        EXPECT_EQ(areakit::FrequencyToHz(c.mhz), c.hz) << c.mhz;
     }
-    EXPECT_DOUBLE_EQ(familyio::HzToFrequency(145012500), 145.0125);
+    EXPECT_DOUBLE_EQ(areakit::HzToFrequency(145012500), 145.0125);
 }
 
 TEST_F(ChannelsTest, DefaultsHoldADigitalAndAnAnalogChannelAtTheBandEdge) {
@@ -190,7 +190,7 @@ TEST_F(ChannelsTest, SaveAndLoadGiveTheSameRecords) {
         ASSERT_EQ(b.number, n);
         EXPECT_EQ(b.Name(), a.Name());
         EXPECT_EQ(b.mode, a.mode);
-        EXPECT_DOUBLE_EQ(b.rxFrequency, familyio::HzToFrequency(familyio::FrequencyToHz(a.rxFrequency)));
+        EXPECT_DOUBLE_EQ(b.rxFrequency, areakit::HzToFrequency(areakit::FrequencyToHz(a.rxFrequency)));
         EXPECT_EQ(b.gridRow, a.gridRow);
         EXPECT_EQ(ChannelMode(*loaded, n), ChannelMode(*image, n));
     }

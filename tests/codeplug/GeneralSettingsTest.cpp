@@ -1,5 +1,5 @@
 #include "codeplug/areas/GeneralSettings.h"
-#include "codeplug/areas/FamilyIo.h"
+#include "codeplug/areas/AreaKit.h"
 #include "codeplug/areas/SignallingOptions.h"
 #include "common/Base.h"
 
@@ -18,7 +18,7 @@ T Copy(T value) {
 }
 
 void SetImageTextForTest(uint16_t* field, const char* text) {
-    familyio::SetImageText(reinterpret_cast<uint8_t*>(field), 17, QString::fromLatin1(text));
+    areakit::SetImageText(reinterpret_cast<uint8_t*>(field), 17, QString::fromLatin1(text));
 }
 
 class GeneralSettingsTest : public ::testing::Test {

@@ -19,7 +19,7 @@ namespace {
 
 // An identity record: 0xFF where nothing is set.
 struct Identity {
-    std::vector<uint8_t> bytes = std::vector<uint8_t>(CUfApp::kIdentitySize, 0xFF);
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(CModelChecks::kIdentitySize, 0xFF);
 
     Identity& Text(size_t at, size_t fieldBytes, const QString& text) {
         std::fill(bytes.begin() + at, bytes.begin() + at + fieldBytes, uint8_t{0});
@@ -48,7 +48,7 @@ struct Parsed {
 
 Parsed Parse(const Identity& id) {
     Parsed p;
-    EXPECT_TRUE(CUfApp::ParseRadioIdentity(p.model, p.hardware, p.band, p.byte162, id.bytes));
+    EXPECT_TRUE(CModelChecks::ParseRadioIdentity(p.model, p.hardware, p.band, p.byte162, id.bytes));
     return p;
 }
 
@@ -67,8 +67,8 @@ TEST(ModelChecks, IdentityModelTextsAndCodes) {
     EXPECT_EQ(Parse(erased).model, "");
     // A short record changes nothing.
     Parsed q;
-    EXPECT_FALSE(CUfApp::ParseRadioIdentity(q.model, q.hardware, q.band, q.byte162,
-                                            std::span<const uint8_t>(id.bytes).first(167)));
+    EXPECT_FALSE(CModelChecks::ParseRadioIdentity(q.model, q.hardware, q.band, q.byte162,
+                                                  std::span<const uint8_t>(id.bytes).first(167)));
     EXPECT_EQ(q.band, -7);
 }
 
@@ -123,7 +123,7 @@ TEST(ModelChecks, EarlySeriesBySerialText) {
         g_strRadioModel = c.model;
         Identity id;
         id.Serial(c.serial);
-        EXPECT_EQ(CUfApp::IsEarlySeriesRadio(id.bytes), c.early) << c.model << " " << c.serial;
+        EXPECT_EQ(CModelChecks::IsEarlySeriesRadio(id.bytes), c.early) << c.model << " " << c.serial;
     }
 }
 
@@ -132,17 +132,17 @@ TEST(ModelChecks, IdentityOptions) {
     std::array<uint8_t, 16> flags;
     flags.fill(9);
     id.bytes[152] = 0xFC;
-    CUfApp::UnpackIdentityOptions(id.bytes, flags);
+    CModelChecks::UnpackIdentityOptions(id.bytes, flags);
     for (size_t i = 0; i < 16; ++i) {
         EXPECT_EQ(flags[i], i >= 10 ? 1 : 0) << i;
     }
     id.bytes[152] = 0x03;
-    CUfApp::UnpackIdentityOptions(id.bytes, flags);
+    CModelChecks::UnpackIdentityOptions(id.bytes, flags);
     for (const uint8_t f : flags) {
         EXPECT_EQ(f, 0);
     }
     id.bytes[152] = 0x14; // bits 2 and 4
-    CUfApp::UnpackIdentityOptions(id.bytes, flags);
+    CModelChecks::UnpackIdentityOptions(id.bytes, flags);
     EXPECT_EQ(flags[10], 1);
     EXPECT_EQ(flags[11], 0);
     EXPECT_EQ(flags[12], 1);
@@ -161,7 +161,7 @@ TEST(ModelChecks, CopyIdentityIntoTheSavedFile) {
     for (size_t i = 0; i < id.bytes.size(); ++i) {
         id.bytes[i] = static_cast<uint8_t>(i);
     }
-    ASSERT_TRUE(CUfApp::CopyIdentityToImage(id.bytes, bytes));
+    ASSERT_TRUE(CModelChecks::CopyIdentityToImage(id.bytes, bytes));
     for (size_t i = 0; i < bytes.size(); ++i) {
         uint8_t want = before[i];
         if (i >= 128 && i < 132) {
@@ -174,19 +174,19 @@ TEST(ModelChecks, CopyIdentityIntoTheSavedFile) {
         ASSERT_EQ(bytes[i], want) << "file byte " << i;
     }
     std::vector<uint8_t> small(300, 0);
-    EXPECT_FALSE(CUfApp::CopyIdentityToImage(id.bytes, small));
+    EXPECT_FALSE(CModelChecks::CopyIdentityToImage(id.bytes, small));
     EXPECT_TRUE(std::all_of(small.begin(), small.end(), [](uint8_t b) { return b == 0; }));
 }
 
 TEST(ModelChecks, ModelKind) {
     for (const char* m : {"XR410", "XR420", "XR620", "NB305D", "VKP2160", "VLP2160"}) {
-        EXPECT_EQ(CUfApp::GetModelKind(m), 0) << m;
+        EXPECT_EQ(CModelChecks::GetModelKind(m), 0) << m;
     }
     for (const char* m : {"XM530", "YM520", "XM530H", "YM520H", "XM560", "VKM2160", "VLM2160"}) {
-        EXPECT_EQ(CUfApp::GetModelKind(m), 1) << m;
+        EXPECT_EQ(CModelChecks::GetModelKind(m), 1) << m;
     }
     for (const char* m : {"VTR2160", "", "xr410"}) {
-        EXPECT_EQ(CUfApp::GetModelKind(m), 2) << m;
+        EXPECT_EQ(CModelChecks::GetModelKind(m), 2) << m;
     }
 }
 
@@ -197,24 +197,24 @@ TEST(ModelChecks, FileModelCode) {
     image.SetDefaults();
     const QString codeplug = folder.FilePath("ym.dat");
     ASSERT_TRUE(image.SaveToFile(codeplug));
-    EXPECT_EQ(CUfApp::GetFileModelCode(codeplug), 12);
+    EXPECT_EQ(CModelChecks::GetFileModelCode(codeplug), 12);
 
     CRecFile tat;
     image.m_pFile = &tat;
     ASSERT_TRUE(image.SaveTemplateRadioInfo(RecTreeCreateNode(&tat, 0, 8, 0, 4, 35)));
     image.m_pFile = nullptr;
     ASSERT_TRUE(tat.SaveAs(folder.FilePath("t.tat")));
-    EXPECT_EQ(CUfApp::GetFileModelCode(folder.FilePath("t.tat")), 50);
+    EXPECT_EQ(CModelChecks::GetFileModelCode(folder.FilePath("t.tat")), 50);
 
     const QByteArray whole = folder.ReadFile("ym.dat");
     folder.WriteFile("short40.dat", whole.left(40));
-    EXPECT_EQ(CUfApp::GetFileModelCode(folder.FilePath("short40.dat")), 0);
+    EXPECT_EQ(CModelChecks::GetFileModelCode(folder.FilePath("short40.dat")), 0);
     // A file cut inside the model field: the text ends where the file ends.
     folder.WriteFile("cut.dat", whole.left(52 + 12));
-    EXPECT_EQ(CUfApp::GetFileModelCode(folder.FilePath("cut.dat")), 12);
+    EXPECT_EQ(CModelChecks::GetFileModelCode(folder.FilePath("cut.dat")), 12);
     folder.WriteFile("cut2.dat", whole.left(52 + 10));
-    EXPECT_EQ(CUfApp::GetFileModelCode(folder.FilePath("cut2.dat")), 11); // "YM520"
-    EXPECT_EQ(CUfApp::GetFileModelCode(folder.FilePath("none.dat")), 0);
+    EXPECT_EQ(CModelChecks::GetFileModelCode(folder.FilePath("cut2.dat")), 11); // "YM520"
+    EXPECT_EQ(CModelChecks::GetFileModelCode(folder.FilePath("none.dat")), 0);
 }
 
 TEST(ModelChecks, StartupCheck) {
@@ -223,7 +223,7 @@ TEST(ModelChecks, StartupCheck) {
     folder.WriteText("system.ini", "[file]\nfile_path=/x/a.dat\n");
     auto filePath = [&] { return CUfApp::ReadIniString("file", "file_path"); };
 
-    EXPECT_FALSE(CUfApp::CheckStartupModel(0, "XM560"));
+    EXPECT_FALSE(CModelChecks::CheckStartupModel(0, "XM560"));
     EXPECT_EQ(g_strRadioModel, "XR410");
     EXPECT_EQ(filePath(), "");
     EXPECT_EQ(g_nSubTypeLow, 2);
@@ -233,20 +233,20 @@ TEST(ModelChecks, StartupCheck) {
 
     CodeplugModelScope::Set("XM560", 4, 4, 0, 136.0, 174.0);
     folder.WriteText("system.ini", "[file]\nfile_path=/x/a.dat\n");
-    EXPECT_TRUE(CUfApp::CheckStartupModel(1, "XM560"));
+    EXPECT_TRUE(CModelChecks::CheckStartupModel(1, "XM560"));
     EXPECT_EQ(g_strRadioModel, "XM560");
     EXPECT_EQ(g_nSubTypeLow, 4);
     EXPECT_EQ(filePath(), "/x/a.dat");
 
-    EXPECT_FALSE(CUfApp::CheckStartupModel(1, "XR410"));
+    EXPECT_FALSE(CModelChecks::CheckStartupModel(1, "XR410"));
     EXPECT_EQ(g_strRadioModel, "XM530");
     EXPECT_EQ(g_nSubTypeLow, 2);
 
     CodeplugModelScope::Set("XR410", 1, 1);
-    EXPECT_TRUE(CUfApp::CheckStartupModel(2, "XR410"));
+    EXPECT_TRUE(CModelChecks::CheckStartupModel(2, "XR410"));
     EXPECT_EQ(g_strRadioModel, "XR410");
     g_nSubTypeLow = 3;
-    EXPECT_FALSE(CUfApp::CheckStartupModel(2, "XR410"));
+    EXPECT_FALSE(CModelChecks::CheckStartupModel(2, "XR410"));
     EXPECT_EQ(g_strRadioModel, "VTR2160");
     EXPECT_EQ(g_nSubTypeLow, 0);
     EXPECT_EQ(g_nFreqNo, 1);

@@ -1,22 +1,22 @@
 #include "codeplug/areas/AlertsKeysMenu.h"
+#include "codeplug/ModelTraits.h"
 
 #include "codeplug/CodeplugFamilies.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
-#include "codeplug/areas/FamilyIo.h"
+#include "codeplug/areas/AreaKit.h"
 
 #include <array>
 #include <cstring>
 
-using namespace familyio;
+using namespace areakit;
 
 namespace {
 
 constexpr int kUserToneRecord = 32;
 
 bool IsMobileMenuModel() {
-    return ModelIsOneOf(g_strRadioModel,
-                        {"XM530", "YM520", "XM530H", "YM520H", "XM560", "VKM2160", "VLM2160"});
+    return ModelKindOf(g_strRadioModel) == ModelKind::Mobile;
 }
 
 // Where each menu item lives in the stored menu; items 38 and 50 are always stored as 0.
@@ -445,8 +445,7 @@ bool SaveMenuSettings(CMachineData& data, RECFILE file, int32_t parent) {
         m.items[33] = 0;
         m.items[43] = 0;
     }
-    if (ModelIsOneOf(g_strRadioModel, {"VKP2160", "XR620", "VLP2160", "VKM2160", "VLM2160", "XM530", "YM520",
-                                       "XM530H", "YM520H", "XM560"})) {
+    if (CurrentModelHas(ModelRule::MenuItem17Set)) {
         m.items[17] = 1;
     }
     std::array<uint8_t, 24> record;

@@ -1,10 +1,10 @@
 #include "codeplug/areas/Channels.h"
+#include "codeplug/ModelTraits.h"
 
 #include "codeplug/CodeplugFamilies.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
-#include "codeplug/areas/FamilyIo.h"
-#include "codeplug/areas/ReferenceChecks.h"
+#include "codeplug/areas/AreaKit.h"
 #include "common/Base.h"
 #include "common/Globals.h"
 #include "common/UfApp.h"
@@ -12,7 +12,7 @@
 #include <array>
 #include <cstring>
 
-using namespace familyio;
+using namespace areakit;
 
 namespace {
 
@@ -94,17 +94,7 @@ std::string_view ToneText(const char (&tone)[6]) {
 
 // The models whose digital channels keep a two-bit encryption type on trunking sub-types.
 bool HasWideEncryptionType() {
-    static const char* const kModels[] = {"XM560", "XM530",   "XM530H",  "XR410",   "XR420",
-                                          "XR620", "VKP2160", "VLP2160", "VKM2160", "VLM2160"};
-    if (g_bySubType <= 15) {
-        return false;
-    }
-    for (const char* model : kModels) {
-        if (g_strRadioModel == QLatin1String(model)) {
-            return true;
-        }
-    }
-    return false;
+    return g_bySubType > 15 && CurrentModelHas(ModelRule::SubTypeTrunkingRecords);
 }
 
 // The reference checks of a loaded digital channel.
@@ -115,7 +105,7 @@ void CheckDigitalChannel(const CMachineData& data, const uint8_t* record, CHANNE
     if (c.timingPriority > 3) {
         c.timingPriority = 0;
     }
-    if (!refcheck::DigitalEmergencyInUse(data, c.emergencySystem)) {
+    if (!areakit::DigitalEmergencyInUse(data, c.emergencySystem)) {
         c.emergencySystem = 0;
     }
     const uint8_t encryption = record[rec::DEncryption];
@@ -127,9 +117,9 @@ void CheckDigitalChannel(const CMachineData& data, const uint8_t* record, CHANNE
     } else {
         c.encryptionType = GetFlag(encryption, 1);
     }
-    if (!refcheck::PrivacyKeyInUse(data, c.privacyKey)) {
+    if (!areakit::PrivacyKeyInUse(data, c.privacyKey)) {
         c.encryption = 0;
-        if (const int first = refcheck::FirstPrivacyKeyInUse(data); first != 0) {
+        if (const int first = areakit::FirstPrivacyKeyInUse(data); first != 0) {
             c.privacyKey = static_cast<uint8_t>(first);
         }
     }
@@ -142,7 +132,7 @@ void CheckDigitalChannel(const CMachineData& data, const uint8_t* record, CHANNE
         c.vcTxSlot = 0;
         c.roamList = 0;
         c.siteSearchTimer = 0;
-    } else if (c.roamList < 1 || c.roamList > 32 || !refcheck::RoamListInUse(data, c.roamList)) {
+    } else if (c.roamList < 1 || c.roamList > 32 || !areakit::RoamListInUse(data, c.roamList)) {
         c.roamList = 0;
     }
     if (c.scanList != 0 && c.roamList != 0) {
@@ -151,10 +141,10 @@ void CheckDigitalChannel(const CMachineData& data, const uint8_t* record, CHANNE
 }
 
 void CheckAnalogChannel(const CMachineData& data, CHANNEL_INFO& c) {
-    if (!refcheck::AnalogEmergencyInUse(data, c.emergencySystem)) {
+    if (!areakit::AnalogEmergencyInUse(data, c.emergencySystem)) {
         c.emergencySystem = 0;
     }
-    if (!refcheck::PersonalityInUse(data, c.personality)) {
+    if (!areakit::PersonalityInUse(data, c.personality)) {
         c.personality = 0;
     }
     if (c.rxTone[0] == '\0' && c.rxSquelchMode != 0 && c.rxSquelchMode != 2) {
@@ -250,17 +240,11 @@ void CHANNEL_INFO::SetName(const QString& text) {
 }
 
 CHANNEL_INFO* ChannelRecord(CMachineData& data, int number) {
-    if (number < 1 || number > kMaxChannels) {
-        return nullptr;
-    }
-    return RecordAt<CHANNEL_INFO>(data, CHANNEL_TABLE, static_cast<size_t>(number - 1));
+    return NumberedRecord<CHANNEL_INFO>(data, CHANNEL_TABLE, number, kMaxChannels);
 }
 
 const CHANNEL_INFO* ChannelRecord(const CMachineData& data, int number) {
-    if (number < 1 || number > kMaxChannels) {
-        return nullptr;
-    }
-    return RecordAt<CHANNEL_INFO>(data, CHANNEL_TABLE, static_cast<size_t>(number - 1));
+    return NumberedRecord<CHANNEL_INFO>(data, CHANNEL_TABLE, number, kMaxChannels);
 }
 
 uint8_t ChannelMode(const CMachineData& data, int number) {

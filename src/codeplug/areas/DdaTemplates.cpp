@@ -12,6 +12,7 @@
 #include <map>
 #include <vector>
 
+using namespace areakit;
 using namespace trunk;
 
 namespace {
@@ -291,8 +292,8 @@ bool SaveDdaTemplates(CMachineData& data, RECFILE file, int32_t parent) {
     }
     for (size_t k = 0; k < bodies.size(); ++k) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(bodies[k].constData());
-        if (!WriteNode(file, parent, static_cast<uint16_t>(k + 2),
-                       {bytes, static_cast<size_t>(bodies[k].size())})) {
+        if (!WriteChild(file, parent, static_cast<uint16_t>(k + 2),
+                        {bytes, static_cast<size_t>(bodies[k].size())})) {
             return false;
         }
     }

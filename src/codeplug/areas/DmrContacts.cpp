@@ -3,18 +3,16 @@
 #include "codeplug/CodeplugFamilies.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
-#include "codeplug/areas/AreaRecords.h"
+#include "codeplug/areas/AreaKit.h"
 
 #include <algorithm>
 #include <vector>
 
-using namespace arearec;
+using namespace areakit;
 
 namespace {
 
-DIGITAL_CONTACT_INFO* Contact(CMachineData& d, size_t i) {
-    return d.At<DIGITAL_CONTACT_INFO>(DMR_CONTACT_TABLE.Record(i));
-}
+constexpr auto Contact = TableRecord<DIGITAL_CONTACT_INFO, DMR_CONTACT_TABLE>;
 uint8_t* Order(CMachineData& d, size_t i) {
     return d.Area(DMR_CONTACT_ORDER) + 2 * i;
 }
@@ -55,7 +53,7 @@ bool SaveDmrContacts(CMachineData& d, RECFILE file, int32_t node8) {
     std::vector<DIGITAL_CONTACT_INFO> table(count);
     std::memcpy(table.data(), d.Area(DMR_CONTACT_TABLE), DMR_CONTACT_TABLE.size);
 
-    const int32_t list = CreateGroupNode(file, node8, 1, static_cast<uint16_t>(count));
+    const int32_t list = CreateChild(file, node8, 1, 0, static_cast<uint16_t>(count));
     if (list == 0) {
         return false;
     }
@@ -85,7 +83,7 @@ bool SaveDmrContacts(CMachineData& d, RECFILE file, int32_t node8) {
         }
         MarkBitmap(bitmap, i);
     }
-    return WriteDataNode(file, node8, 11, bitmap, sizeof bitmap);
+    return WriteChild(file, node8, 11, {bitmap, sizeof bitmap});
 }
 
 bool LoadDmrContacts(CMachineData& d, RECFILE file) {

@@ -1,16 +1,18 @@
 #include "codeplug/areas/DmrMessages.h"
+#include "codeplug/ModelTraits.h"
 
 #include "codeplug/CodeplugFamilies.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
-#include "codeplug/areas/AreaRecords.h"
+#include "codeplug/areas/AreaKit.h"
+#include "common/Base.h"
 #include "common/Globals.h"
 
 #include <QString>
 
 #include <vector>
 
-using namespace arearec;
+using namespace areakit;
 
 namespace {
 
@@ -42,25 +44,12 @@ bool StatusInUse(CMachineData& d, size_t k) {
     return n >= 1 && n <= kStatusMessageCount;
 }
 
-void SetText(uint8_t* field, size_t units, const QString& text) {
-    SetName(field, units,
-            std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                static_cast<size_t>(text.size())));
-}
-
 // The trunking codeplugs that carry the extra reserved nodes.
 bool HasTrunkingReservedNodes() {
-    static const char* const kSubTypeModels[] = {"XR410",   "XR420",   "XR620", "VKP2160", "VLP2160",
-                                                 "VKM2160", "VLM2160", "XM560", "XM530",   "XM530H"};
-    if (g_strRadioModel == QLatin1String("NB305D")) {
+    if (CurrentModelHas(ModelRule::TrunkingAlways)) {
         return true;
     }
-    for (const char* model : kSubTypeModels) {
-        if (g_strRadioModel == QLatin1String(model)) {
-            return g_bySubType > 15;
-        }
-    }
-    return false;
+    return CurrentModelHas(ModelRule::SubTypeTrunkingRecords) && g_bySubType > 15;
 }
 
 // Offsets of the reserved blocks within DMR_RESERVED_TABLES.
@@ -74,14 +63,14 @@ size_t LongBlock(int i) {
 // A list node with count children of size bytes each, taken from data (or 0xFF when data is null).
 bool WriteFixedList(RECFILE file, int32_t node8, uint16_t id, size_t count, size_t size,
                     const uint8_t* data) {
-    const int32_t list = CreateGroupNode(file, node8, id, static_cast<uint16_t>(count));
+    const int32_t list = CreateChild(file, node8, id, 0, static_cast<uint16_t>(count));
     if (list == 0) {
         return false;
     }
     const std::vector<uint8_t> erased(size, 0xFF);
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* child = data != nullptr ? data + i * size : erased.data();
-        if (!WriteDataNode(file, list, static_cast<uint16_t>(i + 1), child, static_cast<uint16_t>(size))) {
+        if (!WriteChild(file, list, static_cast<uint16_t>(i + 1), {child, static_cast<uint16_t>(size)})) {
             return false;
         }
     }
@@ -97,7 +86,7 @@ void SetQuickTextDefaults(CMachineData& d) {
     const int texts[5] = {3902_txt, 3903_txt, 3904_txt, 3905_txt, 3906_txt};
     for (size_t i = 0; i < kQuickTextCount; ++i) {
         if (i < 5) {
-            SetText(QuickText(d, i), kQuickTextUnits, CBase::GetLangText(texts[i]));
+            SetName(QuickText(d, i), kQuickTextUnits, CBase::GetLangText(texts[i]));
             *QuickTextNumber(d, i) = static_cast<uint8_t>(i + 1);
         } else {
             *QuickTextNumber(d, i) = 0xFF;
@@ -119,7 +108,7 @@ bool SaveQuickTexts(CMachineData& d, RECFILE file, int32_t node8) {
     for (size_t i : used) {
         MarkBitmap(bitmap, i);
     }
-    return WriteDataNode(file, node8, 13, bitmap, static_cast<uint16_t>(DMR_QUICK_TEXT_BITMAP.size));
+    return WriteChild(file, node8, 13, {bitmap, static_cast<uint16_t>(DMR_QUICK_TEXT_BITMAP.size)});
 }
 
 bool LoadQuickTexts(CMachineData& d, RECFILE file) {
@@ -156,7 +145,7 @@ void SetStatusMessageDefaults(CMachineData& d) {
     std::memset(d.Area(DMR_STATUS_MESSAGE_CODE), 0xFF, DMR_STATUS_MESSAGE_CODE.size);
     std::memset(d.Area(DMR_STATUS_MESSAGE_NUMBER), 0xFF, DMR_STATUS_MESSAGE_NUMBER.size);
     std::memset(d.Area(DMR_STATUS_MESSAGE_ORDER), 0xFF, DMR_STATUS_MESSAGE_ORDER.size);
-    SetText(StatusText(d, 0), kStatusMessageUnits, CBase::GetLangText(3907_txt));
+    SetName(StatusText(d, 0), kStatusMessageUnits, CBase::GetLangText(3907_txt));
     Put16(StatusCode(d, 0), 0);
     Put16(StatusNumber(d, 0), 1);
     Put16(StatusOrder(d, 0), 1);
@@ -176,7 +165,7 @@ bool SaveStatusMessages(CMachineData& d, RECFILE file, int32_t node8) {
     for (size_t k : used) {
         MarkBitmap(bitmap, k);
     }
-    return WriteDataNode(file, node8, 15, bitmap, sizeof bitmap);
+    return WriteChild(file, node8, 15, {bitmap, sizeof bitmap});
 }
 
 bool LoadStatusMessages(CMachineData& d, RECFILE file) {
@@ -224,7 +213,7 @@ void SetTelemetryDefaults(CMachineData& d) {
 }
 
 bool SaveTelemetry(CMachineData& d, RECFILE file, int32_t node8) {
-    return WriteDataNode(file, node8, 10, d.Area(TELEMETRY_SETTINGS), kTelemetrySize);
+    return WriteChild(file, node8, 10, {d.Area(TELEMETRY_SETTINGS), kTelemetrySize});
 }
 
 bool LoadTelemetry(CMachineData& d, RECFILE file) {
@@ -250,7 +239,7 @@ void SetDmrReservedDefaults(CMachineData& d) {
 bool SaveDmrReservedNodes(CMachineData& d, RECFILE file, int32_t node8) {
     SetDmrReservedDefaults(d);
     const uint8_t* r = d.Area(DMR_RESERVED_TABLES);
-    bool ok = WriteDataNode(file, node8, 12, r, kReservedSmallBlock);
+    bool ok = WriteChild(file, node8, 12, {r, kReservedSmallBlock});
     for (int i = 0; ok && i < 3; ++i) {
         ok = WriteFixedList(file, node8, static_cast<uint16_t>(2 + i), kReservedShortCount,
                             kReservedShortRecord, r + ShortBlock(i));
@@ -262,8 +251,8 @@ bool SaveDmrReservedNodes(CMachineData& d, RECFILE file, int32_t node8) {
     if (!ok || !HasTrunkingReservedNodes()) {
         return ok;
     }
-    ok = WriteDataNode(file, node8, 23, r, kReservedSmallBlock) &&
-         WriteDataNode(file, node8, 27, r, kReservedSmallBlock);
+    ok = WriteChild(file, node8, 23, {r, kReservedSmallBlock}) &&
+         WriteChild(file, node8, 27, {r, kReservedSmallBlock});
     // /8/20 and /8/24 from the first block, /8/21 and /8/25 from the second, /8/22 and /8/26 from the third.
     for (int i = 0; ok && i < 3; ++i) {
         ok = WriteFixedList(file, node8, static_cast<uint16_t>(20 + i), kReservedShortCount,
@@ -284,7 +273,7 @@ bool SaveDmrReservedNodes(CMachineData& d, RECFILE file, int32_t node8) {
             MarkBitmap(bitmap, j);
         }
     }
-    return WriteDataNode(file, node8, 19, bitmap, sizeof bitmap);
+    return WriteChild(file, node8, 19, {bitmap, sizeof bitmap});
 }
 
 VORL_CODEPLUG_FAMILY(DmrMessages) {

@@ -3,7 +3,7 @@
 #include "codeplug/CodeplugFamilies.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
-#include "codeplug/areas/AreaRecords.h"
+#include "codeplug/areas/AreaKit.h"
 #include "codeplug/areas/Mdc.h"
 #include "codeplug/areas/TwoTone.h"
 #include "common/UfApp.h"
@@ -11,19 +11,13 @@
 #include <span>
 #include <string_view>
 
-using namespace arearec;
+using namespace areakit;
 
 namespace {
 
-DTMF_SYSTEM_INFO* System(CMachineData& d, size_t i) {
-    return d.At<DTMF_SYSTEM_INFO>(DTMF_SYSTEM_TABLE.Record(i));
-}
-DTMF_CALL_INFO* Call(CMachineData& d, size_t i) {
-    return d.At<DTMF_CALL_INFO>(DTMF_CALL_TABLE.Record(i));
-}
-DTMF_DECODE_INFO* Decode(CMachineData& d, size_t i) {
-    return d.At<DTMF_DECODE_INFO>(DTMF_DECODE_TABLE.Record(i));
-}
+constexpr auto System = TableRecord<DTMF_SYSTEM_INFO, DTMF_SYSTEM_TABLE>;
+constexpr auto Call = TableRecord<DTMF_CALL_INFO, DTMF_CALL_TABLE>;
+constexpr auto Decode = TableRecord<DTMF_DECODE_INFO, DTMF_DECODE_TABLE>;
 
 // The keys of a text field as DtmfDigit bytes in a stored field of size bytes (at most size keys; an empty
 // text leaves the field erased).
@@ -83,14 +77,14 @@ bool SaveDtmfSystems(CMachineData& d, RECFILE file, int32_t node17) {
         Put16(r, s->digitDuration);
         Put16(r + 2, s->digitInterval);
         Put16(r + 4, s->firstDigitDelay);
-        PutField(&r[6], 0, 2, s->firstDigitAddedTime);
-        PutField(&r[6], 2, 2, s->starHashAddedTime);
-        PutField(&r[6], 4, 3, s->holdTime);
+        PutBits(r[6], 0, 2, s->firstDigitAddedTime);
+        PutBits(r[6], 2, 2, s->starHashAddedTime);
+        PutBits(r[6], 4, 3, s->holdTime);
         r[7] = s->pauseTime;
-        PutFlag(&r[8], 0, s->sidetone);
-        PutFlag(&r[8], 1, 0);
-        PutField(&r[8], 2, 2, s->pttId);
-        PutFlag(&r[8], 4, s->dialId);
+        PutFlag(r[8], 0, s->sidetone);
+        PutFlag(r[8], 1, 0);
+        PutBits(r[8], 2, 2, s->pttId);
+        PutFlag(r[8], 4, s->dialId);
         r[9] = s->onlineCodeLength;
         r[10] = s->offlineCodeLength;
         r[11] = s->groupCode;
@@ -99,7 +93,7 @@ bool SaveDtmfSystems(CMachineData& d, RECFILE file, int32_t node17) {
         r[14] = s->messageSeparator;
         r[15] = s->endCode;
         r[16] = s->autoResetTime;
-        PutField(&r[17], 0, 2, s->autoResetType);
+        PutBits(r[17], 0, 2, s->autoResetType);
         r[18] = s->nextSequenceDecodeTime;
         KeysToDigits(s->onlineCode, sizeof s->onlineCode, r + 19, 8);
         KeysToDigits(s->offlineCode, sizeof s->offlineCode, r + 27, 8);
@@ -117,20 +111,23 @@ bool LoadDtmfSystems(CMachineData& d, RECFILE file) {
     std::memset(d.Area(DTMF_SYSTEM_TABLE), 0xFF, DTMF_SYSTEM_TABLE.size);
     uint8_t r[kDtmfSystemRecordSize];
     for (int32_t child : DataChildren(file, node, DTMF_SYSTEM_TABLE.Count())) {
-        if (!ReadExact(file, child, r, sizeof r) || r[35] < 1 || r[35] > 8) {
+        if (!ReadExact(file, child, r, sizeof r)) {
             return false;
         }
-        DTMF_SYSTEM_INFO* s = System(d, r[35] - 1u);
+        DTMF_SYSTEM_INFO* s = NumberedRecord<DTMF_SYSTEM_INFO>(d, DTMF_SYSTEM_TABLE, r[35], 8);
+        if (s == nullptr) {
+            return false;
+        }
         s->digitDuration = Get16(r);
         s->digitInterval = Get16(r + 2);
         s->firstDigitDelay = Get16(r + 4);
-        s->firstDigitAddedTime = GetField(r[6], 0, 2);
-        s->starHashAddedTime = GetField(r[6], 2, 2);
-        s->holdTime = GetField(r[6], 4, 3);
+        s->firstDigitAddedTime = GetBits(r[6], 0, 2);
+        s->starHashAddedTime = GetBits(r[6], 2, 2);
+        s->holdTime = GetBits(r[6], 4, 3);
         s->pauseTime = r[7];
         s->sidetone = GetFlag(r[8], 0);
         s->shortBeep = GetFlag(r[8], 1);
-        s->pttId = GetField(r[8], 2, 2);
+        s->pttId = GetBits(r[8], 2, 2);
         s->dialId = GetFlag(r[8], 4);
         s->groupCode = r[11];
         s->calledIdSeparator = r[12];
@@ -138,7 +135,7 @@ bool LoadDtmfSystems(CMachineData& d, RECFILE file) {
         s->messageSeparator = r[14];
         s->endCode = r[15];
         s->autoResetTime = r[16];
-        s->autoResetType = GetField(r[17], 0, 2);
+        s->autoResetType = GetBits(r[17], 0, 2);
         s->nextSequenceDecodeTime = r[18];
         s->onlineCodeLength = DigitsToKeys(r + 19, 8, r[9], s->onlineCode, sizeof s->onlineCode);
         s->offlineCodeLength = DigitsToKeys(r + 27, 8, r[10], s->offlineCode, sizeof s->offlineCode);
@@ -167,9 +164,9 @@ bool SaveDtmfCalls(CMachineData& d, RECFILE file, int32_t node17) {
     const auto used = IndexesWhere(DTMF_CALL_TABLE.Count(), [&](size_t i) { return Call(d, i)->inUse == 0; });
     const bool ok = WriteListNode(file, node17, 2, used, kDtmfCallRecordSize, [&](size_t i, uint8_t* r) {
         const DTMF_CALL_INFO* c = Call(d, i);
-        PutField(&r[0], 0, 4, c->dtmfSystem);
-        PutFlag(&r[0], 4, 1);
-        PutFlag(&r[0], 5, c->toneStrip);
+        PutBits(r[0], 0, 4, c->dtmfSystem);
+        PutFlag(r[0], 4, 1);
+        PutFlag(r[0], 5, c->toneStrip);
         Put16(r + 2, c->transmitChannel);
         KeysToDigits(c->dtmfNumber, sizeof c->dtmfNumber, r + 4, 16);
         r[20] = c->digitCount;
@@ -183,7 +180,7 @@ bool SaveDtmfCalls(CMachineData& d, RECFILE file, int32_t node17) {
     for (size_t i : used) {
         MarkBitmap(bitmap, i);
     }
-    return WriteDataNode(file, node17, 5, bitmap, sizeof bitmap);
+    return WriteChild(file, node17, 5, {bitmap, sizeof bitmap});
 }
 
 bool LoadDtmfCalls(CMachineData& d, RECFILE file) {
@@ -199,11 +196,11 @@ bool LoadDtmfCalls(CMachineData& d, RECFILE file) {
             return false;
         }
         const uint16_t number = Get16(r + 22);
-        if (number < 1 || number > 512) {
+        DTMF_CALL_INFO* c = NumberedRecord<DTMF_CALL_INFO>(d, DTMF_CALL_TABLE, number, 512);
+        if (c == nullptr) {
             return false;
         }
-        DTMF_CALL_INFO* c = Call(d, number - 1u);
-        c->dtmfSystem = GetField(r[0], 0, 4);
+        c->dtmfSystem = GetBits(r[0], 0, 4);
         c->toneStrip = GetFlag(r[0], 5);
         c->transmitChannel = Get16(r + 2);
         c->digitCount = DigitsToKeys(r + 4, 16, r[20], c->dtmfNumber, sizeof c->dtmfNumber);
@@ -244,12 +241,12 @@ bool SaveDtmfDecodes(CMachineData& d, RECFILE file, int32_t node17) {
         r[9] = e->alertTone;
         Put16(r + 10, e->autoAnswer);
         r[12] = e->autoAnswerDelay;
-        PutFlag(&r[13], 0, e->decodeIndicator);
-        PutFlag(&r[13], 1, e->alertToneAutoReset);
-        PutFlag(&r[13], 2, e->idleAutoAnswer);
+        PutFlag(r[13], 0, e->decodeIndicator);
+        PutFlag(r[13], 1, e->alertToneAutoReset);
+        PutFlag(r[13], 2, e->idleAutoAnswer);
         KeysToDigits(e->dtmfNumber, sizeof e->dtmfNumber, r + 16, 16);
     }
-    return WriteDataNode(file, node17, 3, block.data(), static_cast<uint16_t>(block.size()));
+    return WriteChild(file, node17, 3, {block.data(), static_cast<uint16_t>(block.size())});
 }
 
 bool LoadDtmfDecodes(CMachineData& d, RECFILE file) {
@@ -309,7 +306,7 @@ bool SaveCallIndex(CMachineData& d, RECFILE file, int32_t root) {
             add(2, static_cast<uint16_t>(i + 1));
         }
     }
-    return WriteDataNode(file, root, 18, block.data(), static_cast<uint16_t>(block.size()));
+    return WriteChild(file, root, 18, {block.data(), static_cast<uint16_t>(block.size())});
 }
 
 VORL_CODEPLUG_FAMILY(Dtmf) {

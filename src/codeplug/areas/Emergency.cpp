@@ -1,11 +1,12 @@
 #include "codeplug/areas/Emergency.h"
+#include "codeplug/ModelTraits.h"
 
 #include "codeplug/CodeplugFamilies.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
-#include "codeplug/areas/AreaRecords.h"
+#include "codeplug/areas/AreaKit.h"
 
-using namespace arearec;
+using namespace areakit;
 
 namespace {
 
@@ -16,7 +17,7 @@ EMERGENCY_OTHER_INFO* Other(CMachineData& d) {
     return d.At<EMERGENCY_OTHER_INFO>(EMERGENCY_OTHER_SETTINGS.offset);
 }
 bool IsNb305d() {
-    return g_strRadioModel == QLatin1String("NB305D");
+    return g_strRadioModel == models::kNB305D;
 }
 
 // System 1 of the analog tables.
@@ -58,11 +59,11 @@ bool SaveTable(CMachineData& d, const ImageArea& table, bool digital, RECFILE fi
         const EMERGENCY_SYSTEM_INFO* s = System(d, table, i);
         std::memcpy(r, s->alias, 32);
         Put16(r + 0x20, s->revertChannel);
-        PutField(&r[0x22], 0, 3, s->alarmType);
-        PutFlag(&r[0x22], 3, s->powerOffAllowed);
-        PutField(&r[0x22], 4, 2, s->alarmMode);
-        PutFlag(&r[0x22], 6, s->alarmMicrophone);
-        PutFlag(&r[0x22], 7, s->privateAlarm);
+        PutBits(r[0x22], 0, 3, s->alarmType);
+        PutFlag(r[0x22], 3, s->powerOffAllowed);
+        PutBits(r[0x22], 4, 2, s->alarmMode);
+        PutFlag(r[0x22], 6, s->alarmMicrophone);
+        PutFlag(r[0x22], 7, s->privateAlarm);
         r[0x23] = s->impoliteTransmissions;
         r[0x24] = s->politeTransmissions;
         r[0x25] = s->emergencyCallCount;
@@ -73,13 +74,13 @@ bool SaveTable(CMachineData& d, const ImageArea& table, bool digital, RECFILE fi
                                   s->alarmPromptTone,        s->autoAnswerPromptTone, s->pttIdEnable,
                                   s->emergencyTelegramEnable};
         for (int b = 0; b < 7; ++b) {
-            PutFlag(&r[0x2A], b, flags[b]);
+            PutFlag(r[0x2A], b, flags[b]);
         }
         r[0x2B] = s->emergencyTelegram;
-        PutField(&r[0x2C], 0, 2, s->alarmSquelchMode);
-        PutFlag(&r[0x2C], 2, s->alarmToneWhileTransmitting);
+        PutBits(r[0x2C], 0, 2, s->alarmSquelchMode);
+        PutFlag(r[0x2C], 2, s->alarmToneWhileTransmitting);
         if (digital) {
-            PutFlag(&r[0x2C], 3, s->sendInterrupt);
+            PutFlag(r[0x2C], 3, s->sendInterrupt);
         }
         r[0x2D] = s->number;
     });
@@ -103,9 +104,9 @@ bool LoadTable(CMachineData& d, const ImageArea& table, bool digital, RECFILE fi
         s->inUse = 0;
         LoadName(s->alias, 17, r, 32);
         s->revertChannel = Get16(r + 0x20);
-        s->alarmType = GetField(r[0x22], 0, 3);
+        s->alarmType = GetBits(r[0x22], 0, 3);
         s->powerOffAllowed = GetFlag(r[0x22], 3);
-        s->alarmMode = GetField(r[0x22], 4, 2);
+        s->alarmMode = GetBits(r[0x22], 4, 2);
         s->alarmMicrophone = GetFlag(r[0x22], 6);
         s->privateAlarm = GetFlag(r[0x22], 7);
         s->impoliteTransmissions = r[0x23];
@@ -122,7 +123,7 @@ bool LoadTable(CMachineData& d, const ImageArea& table, bool digital, RECFILE fi
         s->pttIdEnable = GetFlag(r[0x2A], 5);
         s->emergencyTelegramEnable = GetFlag(r[0x2A], 6);
         s->emergencyTelegram = r[0x2B];
-        s->alarmSquelchMode = GetField(r[0x2C], 0, 2);
+        s->alarmSquelchMode = GetBits(r[0x2C], 0, 2);
         if (s->alarmSquelchMode > 2) {
             s->alarmSquelchMode = 0;
         }
@@ -192,9 +193,9 @@ bool SaveEmergencyOther(CMachineData& d, RECFILE file, int32_t node9) {
     const bool nb305d = IsNb305d();
     uint8_t r[kEmergencyOtherRecordSize];
     std::memset(r, 0xFF, sizeof r);
-    PutFlag(&r[0], 0, o->loneWorker);
-    PutFlag(&r[0], 1, o->loneWorkerBackup);
-    PutFlag(&r[0], 2, o->loneWorkerPreAlertTone);
+    PutFlag(r[0], 0, o->loneWorker);
+    PutFlag(r[0], 1, o->loneWorkerBackup);
+    PutFlag(r[0], 2, o->loneWorkerPreAlertTone);
     r[1] = o->loneWorkerResponseTime;
     r[2] = o->loneWorkerPreAlertTime;
     r[4] = o->safetyQueryPreAlertTime;
@@ -205,11 +206,11 @@ bool SaveEmergencyOther(CMachineData& d, RECFILE file, int32_t node9) {
     r[8] = o->manDownDelay;
     r[9] = o->manDownPreAlertTime;
     r[10] = o->manDownTiltAngle;
-    PutFlag(&r[11], 0, o->manDown);
+    PutFlag(r[11], 0, o->manDown);
     if (nb305d) {
-        PutFlag(&r[11], 1, o->motionlessAlarm);
+        PutFlag(r[11], 1, o->motionlessAlarm);
     }
-    return WriteDataNode(file, node9, 4, r, sizeof r);
+    return WriteChild(file, node9, 4, {r, sizeof r});
 }
 
 bool LoadEmergencyOther(CMachineData& d, RECFILE file) {

@@ -2,30 +2,22 @@
 
 #include "codeplug/CodeplugFamilies.h"
 #include "codeplug/MachineData.h"
-#include "codeplug/areas/AreaRecords.h"
+#include "codeplug/areas/AreaKit.h"
 #include "codeplug/areas/FiveToneCodes.h"
 #include "common/UfApp.h"
 
 #include <span>
 #include <string_view>
 
-using namespace arearec;
+using namespace areakit;
 using namespace fivetone;
 
 namespace {
 
-FIVE_TONE_ENCODE_SEQ_INFO* Sequence(CMachineData& d, size_t i) {
-    return d.At<FIVE_TONE_ENCODE_SEQ_INFO>(FIVE_TONE_ENCODE_SEQ_TABLE.Record(i));
-}
-FIVE_TONE_ENCODE_TEL_INFO* Telegram(CMachineData& d, size_t i) {
-    return d.At<FIVE_TONE_ENCODE_TEL_INFO>(FIVE_TONE_ENCODE_TEL_SETTINGS.Record(i));
-}
-FIVE_TONE_DECODE_INFO* Decode(CMachineData& d, size_t i) {
-    return d.At<FIVE_TONE_DECODE_INFO>(FIVE_TONE_DECODE_TABLE.Record(i));
-}
-FIVE_TONE_AUTO_ACK_INFO* AutoAck(CMachineData& d, size_t i) {
-    return d.At<FIVE_TONE_AUTO_ACK_INFO>(FIVE_TONE_AUTO_ACK_TABLE.Record(i));
-}
+constexpr auto Sequence = TableRecord<FIVE_TONE_ENCODE_SEQ_INFO, FIVE_TONE_ENCODE_SEQ_TABLE>;
+constexpr auto Telegram = TableRecord<FIVE_TONE_ENCODE_TEL_INFO, FIVE_TONE_ENCODE_TEL_SETTINGS>;
+constexpr auto Decode = TableRecord<FIVE_TONE_DECODE_INFO, FIVE_TONE_DECODE_TABLE>;
+constexpr auto AutoAck = TableRecord<FIVE_TONE_AUTO_ACK_INFO, FIVE_TONE_AUTO_ACK_TABLE>;
 
 // Telephone-digit form of an encode sequence: the digit count at byte 0 and up to 20 digits as packed BCD in
 // bytes 1 to 10; bit 0 of byte 19 marks the form.
@@ -64,7 +56,7 @@ bool SaveBlock(RECFILE file, int32_t node6, uint16_t id, size_t count, size_t en
     for (size_t k = 0; k < count; ++k) {
         build(k, block.data() + k * entrySize);
     }
-    return WriteDataNode(file, node6, id, block.data(), static_cast<uint16_t>(block.size()));
+    return WriteChild(file, node6, id, {block.data(), static_cast<uint16_t>(block.size())});
 }
 
 // Reads a whole block; an absent node is 1 (defaults), a short one -1, a full one 0.
@@ -102,10 +94,10 @@ bool SaveFiveToneSequences(CMachineData& d, RECFILE file, int32_t node6) {
                          }
                          if (s->signallingType == 0) {
                              TextToCodes(s->codeSequence, sizeof s->codeSequence, e, 16);
-                             PutFlag(&e[19], 0, 0);
+                             PutFlag(e[19], 0, 0);
                          } else {
                              PackTelephoneDigits(s, e);
-                             PutFlag(&e[19], 0, 1);
+                             PutFlag(e[19], 0, 1);
                          }
                          e[16] = s->fiveToneSystem;
                          e[17] = s->preCarrierTime;
@@ -171,8 +163,8 @@ bool SaveFiveToneTelegrams(CMachineData& d, RECFILE file, int32_t node6) {
                          e[1] = t->sequence[1];
                          e[2] = t->sequence[2];
                          e[3] = t->carrierHoldTime;
-                         PutField(&e[4], 0, 2, t->expectAnswer);
-                         PutFlag(&e[4], 2, t->telegramResend);
+                         PutBits(e[4], 0, 2, t->expectAnswer);
+                         PutFlag(e[4], 2, t->telegramResend);
                          e[5] = t->telephoneDialMode;
                          e[6] = t->telephoneSystem;
                      });
@@ -199,7 +191,7 @@ bool LoadFiveToneTelegrams(CMachineData& d, RECFILE file) {
         t->sequence[1] = e[1];
         t->sequence[2] = e[2];
         t->carrierHoldTime = e[3];
-        t->expectAnswer = GetField(e[4], 0, 2);
+        t->expectAnswer = GetBits(e[4], 0, 2);
         t->telegramResend = GetFlag(e[4], 2);
         t->telephoneDialMode = e[5];
         t->telephoneSystem = e[6];
@@ -244,16 +236,16 @@ bool SaveFiveToneDecodes(CMachineData& d, RECFILE file, int32_t node6) {
                              return;
                          }
                          e[0] = f->decodeType;
-                         PutField(&e[1], 0, 2, f->sequenceCount);
+                         PutBits(e[1], 0, 2, f->sequenceCount);
                          const uint8_t flags1[6] = {f->individualCallAlertTone, f->groupCallAlertTone,
                                                     f->missedCallAlertTone,     f->missedCallIndicator,
                                                     f->decodeIndicator,         f->externalAlarm};
                          for (int b = 0; b < 6; ++b) {
-                             PutFlag(&e[1], 2 + b, flags1[b]);
+                             PutFlag(e[1], 2 + b, flags1[b]);
                          }
-                         PutFlag(&e[2], 0, f->autoResetStart);
-                         PutFlag(&e[2], 1, f->callAnswerTimer);
-                         PutFlag(&e[2], 2, f->callBack);
+                         PutFlag(e[2], 0, f->autoResetStart);
+                         PutFlag(e[2], 1, f->callAnswerTimer);
+                         PutFlag(e[2], 2, f->callBack);
                          e[3] = f->telegramFirstToneLength;
                          e[4] = f->autoAnswer;
                          e[5] = f->callForwardAnswer;
@@ -263,7 +255,7 @@ bool SaveFiveToneDecodes(CMachineData& d, RECFILE file, int32_t node6) {
                          for (int s = 0; s < 3; ++s) {
                              TextToCodes(f->sequence[s], 65, e + 12 + 16 * s, 16);
                              for (int p = 0; p < 16; ++p) {
-                                 PutFlag(&e[60 + 2 * s + p / 8], p % 8, f->groupDigits[s][p]);
+                                 PutFlag(e[60 + 2 * s + p / 8], p % 8, f->groupDigits[s][p]);
                              }
                          }
                      });
@@ -287,7 +279,7 @@ bool LoadFiveToneDecodes(CMachineData& d, RECFILE file) {
         }
         f->inUse = 0;
         f->decodeType = e[0];
-        f->sequenceCount = GetField(e[1], 0, 2);
+        f->sequenceCount = GetBits(e[1], 0, 2);
         f->individualCallAlertTone = GetFlag(e[1], 2);
         f->groupCallAlertTone = GetFlag(e[1], 3);
         f->missedCallAlertTone = GetFlag(e[1], 4);
@@ -338,9 +330,9 @@ bool SaveFiveToneAutoAcks(CMachineData& d, RECFILE file, int32_t node6) {
                          e[1] = a->answerDelay;
                          e[2] = a->replyChannel;
                          e[3] = a->channelIdle; // the byte after the reply channel goes with it as one u16
-                         PutFlag(&e[4], 0, a->channelIdle);
-                         PutFlag(&e[4], 1, a->sidetone);
-                         PutFlag(&e[4], 2, a->transmitIndicator);
+                         PutFlag(e[4], 0, a->channelIdle);
+                         PutFlag(e[4], 1, a->sidetone);
+                         PutFlag(e[4], 2, a->transmitIndicator);
                      });
 }
 

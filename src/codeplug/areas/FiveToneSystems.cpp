@@ -3,29 +3,21 @@
 #include "codeplug/CodeplugFamilies.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
-#include "codeplug/areas/AreaRecords.h"
+#include "codeplug/areas/AreaKit.h"
 #include "codeplug/areas/FiveToneCodes.h"
 #include "common/UfApp.h"
 
 #include <span>
 
-using namespace arearec;
+using namespace areakit;
 using namespace fivetone;
 
 namespace {
 
-FIVE_TONE_SYSTEM_INFO* System(CMachineData& d, size_t i) {
-    return d.At<FIVE_TONE_SYSTEM_INFO>(FIVE_TONE_SYSTEM_TABLE.Record(i));
-}
-FIVE_TONE_OPTIONS_INFO* Options(CMachineData& d, size_t i) {
-    return d.At<FIVE_TONE_OPTIONS_INFO>(FIVE_TONE_OPTIONS.Record(i));
-}
-FIVE_TONE_CONTACT_INFO* Contact(CMachineData& d, size_t i) {
-    return d.At<FIVE_TONE_CONTACT_INFO>(FIVE_TONE_CONTACT_TABLE.Record(i));
-}
-FIVE_TONE_STATUS_INFO* Status(CMachineData& d, size_t i) {
-    return d.At<FIVE_TONE_STATUS_INFO>(FIVE_TONE_STATUS_TABLE.Record(i));
-}
+constexpr auto System = TableRecord<FIVE_TONE_SYSTEM_INFO, FIVE_TONE_SYSTEM_TABLE>;
+constexpr auto Options = TableRecord<FIVE_TONE_OPTIONS_INFO, FIVE_TONE_OPTIONS>;
+constexpr auto Contact = TableRecord<FIVE_TONE_CONTACT_INFO, FIVE_TONE_CONTACT_TABLE>;
+constexpr auto Status = TableRecord<FIVE_TONE_STATUS_INFO, FIVE_TONE_STATUS_TABLE>;
 bool ContactHeld(CMachineData& d, size_t i) {
     const uint16_t n = Contact(d, i)->number;
     return n >= 1 && n <= 512;
@@ -64,10 +56,10 @@ bool SaveFiveToneSystems(CMachineData& d, RECFILE file, int32_t node6) {
     return WriteListNode(file, node6, 5, used, kFiveToneSystemRecordSize, [&](size_t i, uint8_t* r) {
         const FIVE_TONE_SYSTEM_INFO* s = System(d, i);
         r[0] = s->toneStandard;
-        PutField(&r[1], 0, 4, s->repeatTone);
-        PutField(&r[1], 4, 4, s->groupCallTone);
-        PutFlag(&r[2], 0, s->tone1DecodeEnable);
-        PutFlag(&r[2], 1, s->tone2DecodeEnable);
+        PutBits(r[1], 0, 4, s->repeatTone);
+        PutBits(r[1], 4, 4, s->groupCallTone);
+        PutFlag(r[2], 0, s->tone1DecodeEnable);
+        PutFlag(r[2], 1, s->tone2DecodeEnable);
         const uint16_t words[8] = {s->tone1DecodeMinTime,   s->tone1DecodeMaxTime, s->tone1EncodeFrequency,
                                    s->tone1EncodeTime,      s->tone2DecodeMinTime, s->tone2DecodeMaxTime,
                                    s->tone2EncodeFrequency, s->tone2EncodeTime};
@@ -88,13 +80,16 @@ bool LoadFiveToneSystems(CMachineData& d, RECFILE file) {
     std::memset(d.Area(FIVE_TONE_SYSTEM_TABLE), 0xFF, FIVE_TONE_SYSTEM_TABLE.size);
     uint8_t r[kFiveToneSystemRecordSize];
     for (int32_t child : DataChildren(file, node, FIVE_TONE_SYSTEM_TABLE.Count())) {
-        if (!ReadExact(file, child, r, sizeof r) || r[20] < 1 || r[20] > 8) {
+        if (!ReadExact(file, child, r, sizeof r)) {
             return false;
         }
-        FIVE_TONE_SYSTEM_INFO* s = System(d, r[20] - 1u);
+        FIVE_TONE_SYSTEM_INFO* s = NumberedRecord<FIVE_TONE_SYSTEM_INFO>(d, FIVE_TONE_SYSTEM_TABLE, r[20], 8);
+        if (s == nullptr) {
+            return false;
+        }
         s->toneStandard = r[0];
-        s->repeatTone = GetField(r[1], 0, 4);
-        s->groupCallTone = GetField(r[1], 4, 4);
+        s->repeatTone = GetBits(r[1], 0, 4);
+        s->groupCallTone = GetBits(r[1], 4, 4);
         s->tone1DecodeEnable = GetFlag(r[2], 0);
         s->tone2DecodeEnable = GetFlag(r[2], 1);
         s->tone1DecodeMinTime = Get16(r + 4);
@@ -126,7 +121,7 @@ void SetFiveToneOptionDefaults(CMachineData& d) {
 }
 
 bool SaveFiveToneOptions(CMachineData& d, RECFILE file, int32_t node6) {
-    const int32_t group = CreateGroupNode(file, node6, 6, 2);
+    const int32_t group = CreateChild(file, node6, 6, 0, 2);
     if (group == 0) {
         return false;
     }
@@ -140,7 +135,7 @@ bool SaveFiveToneOptions(CMachineData& d, RECFILE file, int32_t node6) {
         for (int t = 0; t < 16; ++t) {
             Put16(r + 8 + 2 * t, o->toneFrequency[t]);
         }
-        if (!WriteDataNode(file, group, static_cast<uint16_t>(i + 1), r, sizeof r)) {
+        if (!WriteChild(file, group, static_cast<uint16_t>(i + 1), {r, sizeof r})) {
             return false;
         }
     }
@@ -201,7 +196,7 @@ bool SaveFiveToneContacts(CMachineData& d, RECFILE file, int32_t node6) {
     for (size_t i : used) {
         MarkBitmap(bitmap, i);
     }
-    return WriteDataNode(file, node6, 8, bitmap, sizeof bitmap);
+    return WriteChild(file, node6, 8, {bitmap, sizeof bitmap});
 }
 
 bool LoadFiveToneContacts(CMachineData& d, RECFILE file) {
@@ -219,10 +214,10 @@ bool LoadFiveToneContacts(CMachineData& d, RECFILE file) {
             return false;
         }
         const uint16_t number = Get16(r + 42);
-        if (number < 1 || number > 512) {
+        FIVE_TONE_CONTACT_INFO* c = NumberedRecord<FIVE_TONE_CONTACT_INFO>(d, FIVE_TONE_CONTACT_TABLE, number, 512);
+        if (c == nullptr) {
             return false;
         }
-        FIVE_TONE_CONTACT_INFO* c = Contact(d, number - 1u);
         c->number = number;
         LoadName(c->name, 17, r, 32);
         CodesToText(r + 32, 8, c->codeSequence, sizeof c->codeSequence);
@@ -263,7 +258,7 @@ bool SaveFiveToneStatus(CMachineData& d, RECFILE file, int32_t node6) {
     for (size_t i : used) {
         MarkBitmap(bitmap, i);
     }
-    return WriteDataNode(file, node6, 10, bitmap, sizeof bitmap);
+    return WriteChild(file, node6, 10, {bitmap, sizeof bitmap});
 }
 
 bool LoadFiveToneStatus(CMachineData& d, RECFILE file) {
@@ -277,10 +272,13 @@ bool LoadFiveToneStatus(CMachineData& d, RECFILE file) {
     std::memset(d.Area(FIVE_TONE_STATUS_TABLE), 0xFF, FIVE_TONE_STATUS_TABLE.size);
     uint8_t r[kFiveToneStatusRecordSize];
     for (int32_t child : children) {
-        if (!ReadExact(file, child, r, sizeof r) || r[35] < 1 || r[35] > 64) {
+        if (!ReadExact(file, child, r, sizeof r)) {
             return false;
         }
-        FIVE_TONE_STATUS_INFO* s = Status(d, r[35] - 1u);
+        FIVE_TONE_STATUS_INFO* s = NumberedRecord<FIVE_TONE_STATUS_INFO>(d, FIVE_TONE_STATUS_TABLE, r[35], 64);
+        if (s == nullptr) {
+            return false;
+        }
         s->statusNumber = r[35];
         s->inUse = 0;
         LoadName(s->name, 17, r, 32);
@@ -294,8 +292,8 @@ bool LoadFiveToneStatus(CMachineData& d, RECFILE file) {
 bool SaveFiveToneFixedNodes(CMachineData&, RECFILE file, int32_t node6) {
     std::vector<uint8_t> erased(1680, 0xFF);
     const uint8_t zeros[8] = {};
-    return WriteDataNode(file, node6, 11, erased.data(), 1680) &&
-           WriteDataNode(file, node6, 12, erased.data(), 1680) && WriteDataNode(file, node6, 13, zeros, 8);
+    return WriteChild(file, node6, 11, {erased.data(), 1680}) &&
+           WriteChild(file, node6, 12, {erased.data(), 1680}) && WriteChild(file, node6, 13, {zeros, 8});
 }
 
 VORL_CODEPLUG_FAMILY(FiveToneSystems) {

@@ -1,9 +1,10 @@
 #include "codeplug/areas/GeneralSettings.h"
+#include "codeplug/ModelTraits.h"
 
 #include "codeplug/CodeplugFamilies.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
-#include "codeplug/areas/FamilyIo.h"
+#include "codeplug/areas/AreaKit.h"
 #include "codeplug/areas/SignallingOptions.h"
 #include "common/Base.h"
 #include "common/Globals.h"
@@ -14,7 +15,7 @@
 #include <cstring>
 #include <vector>
 
-using namespace familyio;
+using namespace areakit;
 
 namespace {
 
@@ -24,10 +25,10 @@ constexpr int kPasswordSlot = 16; // a password slot: up to 8 characters, no ter
 constexpr uint16_t kNoZone = 255;
 
 bool IsMobile() {
-    return ModelIsOneOf(g_strRadioModel, {"XM530", "YM520", "XM530H", "YM520H", "XM560"});
+    return CurrentModelHas(ModelRule::CodeplugMobile);
 }
 bool IsHighPowerMobile() {
-    return ModelIsOneOf(g_strRadioModel, {"XM530H", "YM520H"});
+    return CurrentModelHas(ModelRule::HighPowerMobile);
 }
 bool IsPortable() {
     return !IsMobile();
@@ -657,12 +658,7 @@ void SetGeneralBlock8Defaults(CMachineData& data) {
 
 void SetAudioSettingsDefaults(CMachineData& data) {
     GENERAL_AUDIO_INFO& a = GeneralAudio(data);
-    uint8_t maxVolume = 51;
-    if (ModelIsOneOf(g_strRadioModel, {"XM530", "YM520", "XM530H", "YM520H"})) {
-        maxVolume = 58;
-    } else if (g_strRadioModel == QLatin1String("XM560")) {
-        maxVolume = 54;
-    }
+    const uint8_t maxVolume = DefaultMaxVolume(g_strRadioModel);
     a.analogMaxVolume = maxVolume;
     a.digitalMaxVolume = maxVolume;
     a.minVolumeLevel = 1;

@@ -3,24 +3,16 @@
 #include "codeplug/CodeplugFamilies.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
-#include "codeplug/areas/AreaRecords.h"
+#include "codeplug/areas/AreaKit.h"
 
-using namespace arearec;
+using namespace areakit;
 
 namespace {
 
-MDC_SYSTEM_INFO* System(CMachineData& d, size_t i) {
-    return d.At<MDC_SYSTEM_INFO>(MDC_SYSTEM_TABLE.Record(i));
-}
-MDC_CALL_INFO* Call(CMachineData& d, size_t i) {
-    return d.At<MDC_CALL_INFO>(MDC_CALL_TABLE.Record(i));
-}
-MDC_SHORT_MESSAGE_INFO* Message(CMachineData& d, size_t i) {
-    return d.At<MDC_SHORT_MESSAGE_INFO>(MDC_SHORT_MESSAGE_TABLE.Record(i));
-}
-MDC_STATUS_INFO* Status(CMachineData& d, size_t i) {
-    return d.At<MDC_STATUS_INFO>(MDC_STATUS_TABLE.Record(i));
-}
+constexpr auto System = TableRecord<MDC_SYSTEM_INFO, MDC_SYSTEM_TABLE>;
+constexpr auto Call = TableRecord<MDC_CALL_INFO, MDC_CALL_TABLE>;
+constexpr auto Message = TableRecord<MDC_SHORT_MESSAGE_INFO, MDC_SHORT_MESSAGE_TABLE>;
+constexpr auto Status = TableRecord<MDC_STATUS_INFO, MDC_STATUS_TABLE>;
 bool CallHeld(CMachineData& d, size_t i) {
     const uint16_t n = Call(d, i)->number;
     return n >= 1 && n <= 512;
@@ -38,7 +30,7 @@ bool WriteBitmap(RECFILE file, int32_t parent, uint16_t id, const std::vector<si
     for (size_t i : marked) {
         MarkBitmap(bitmap, i);
     }
-    return WriteDataNode(file, parent, id, bitmap, N);
+    return WriteChild(file, parent, id, {bitmap, N});
 }
 
 } // namespace
@@ -78,34 +70,34 @@ bool SaveMdcSystems(CMachineData& d, RECFILE file, int32_t node4) {
         const MDC_SYSTEM_INFO* s = System(d, i);
         Put16(r, s->primaryId);
         Put16(r + 2, s->groupId);
-        PutField(&r[4], 0, 2, s->pttIdType);
-        PutFlag(&r[4], 2, s->pttSidetone);
-        PutFlag(&r[4], 3, s->ctcssDcsTransmit);
-        PutFlag(&r[4], 4, s->displayDecodedId);
-        PutFlag(&r[4], 5, s->pttShortSidetone);
-        PutFlag(&r[4], 6, s->radioCheckDecode);
-        PutFlag(&r[4], 7, s->emergencyAlarmDecode);
-        PutField(&r[5], 0, 2, s->callAlertTone);
-        PutField(&r[5], 2, 2, s->autoResetType);
-        PutFlag(&r[5], 4, s->callAlertIndicator);
-        PutFlag(&r[5], 5, s->alertToneAutoReset);
-        PutFlag(&r[5], 6, s->selectiveCallDecode);
-        PutFlag(&r[6], 0, s->messageDecode);
-        PutFlag(&r[6], 1, s->messageAlertToneAutoReset);
-        PutFlag(&r[6], 2, s->messageIndicator);
-        PutFlag(&r[6], 3, s->statusNoAnswerAutoReset);
-        PutFlag(&r[6], 4, s->statusPolling);
-        PutFlag(&r[6], 5, s->repeaterAccessType);
+        PutBits(r[4], 0, 2, s->pttIdType);
+        PutFlag(r[4], 2, s->pttSidetone);
+        PutFlag(r[4], 3, s->ctcssDcsTransmit);
+        PutFlag(r[4], 4, s->displayDecodedId);
+        PutFlag(r[4], 5, s->pttShortSidetone);
+        PutFlag(r[4], 6, s->radioCheckDecode);
+        PutFlag(r[4], 7, s->emergencyAlarmDecode);
+        PutBits(r[5], 0, 2, s->callAlertTone);
+        PutBits(r[5], 2, 2, s->autoResetType);
+        PutFlag(r[5], 4, s->callAlertIndicator);
+        PutFlag(r[5], 5, s->alertToneAutoReset);
+        PutFlag(r[5], 6, s->selectiveCallDecode);
+        PutFlag(r[6], 0, s->messageDecode);
+        PutFlag(r[6], 1, s->messageAlertToneAutoReset);
+        PutFlag(r[6], 2, s->messageIndicator);
+        PutFlag(r[6], 3, s->statusNoAnswerAutoReset);
+        PutFlag(r[6], 4, s->statusPolling);
+        PutFlag(r[6], 5, s->repeaterAccessType);
         r[7] = s->carrierPresetTime;
         r[8] = s->preambleSyncLength;
         r[9] = s->repeaterAccessPreCarrierTime;
         r[10] = s->answerPreCarrierTime;
         r[11] = s->interSequenceDelay;
         r[12] = s->fixedRetryWaitTime;
-        PutField(&r[13], 0, 2, s->remoteMonitorType);
-        PutFlag(&r[13], 2, s->emergencyAlarmRemoteMonitor);
-        PutFlag(&r[13], 3, s->digitalSquelchFrequencyType);
-        PutFlag(&r[13], 4, s->requestToTalk);
+        PutBits(r[13], 0, 2, s->remoteMonitorType);
+        PutFlag(r[13], 2, s->emergencyAlarmRemoteMonitor);
+        PutFlag(r[13], 3, s->digitalSquelchFrequencyType);
+        PutFlag(r[13], 4, s->requestToTalk);
         r[14] = s->remoteMonitorTime;
         r[15] = s->emergencyAlarmRemoteMonitorTime;
         r[16] = s->dosAutoMuteTime;
@@ -125,21 +117,24 @@ bool LoadMdcSystems(CMachineData& d, RECFILE file) {
     std::memset(d.Area(MDC_SYSTEM_TABLE), 0xFF, MDC_SYSTEM_TABLE.size);
     uint8_t r[kMdcSystemRecordSize];
     for (int32_t child : DataChildren(file, node, MDC_SYSTEM_TABLE.Count())) {
-        if (!ReadExact(file, child, r, sizeof r) || r[20] < 1 || r[20] > 8) {
+        if (!ReadExact(file, child, r, sizeof r)) {
             return false;
         }
-        MDC_SYSTEM_INFO* s = System(d, r[20] - 1u);
+        MDC_SYSTEM_INFO* s = NumberedRecord<MDC_SYSTEM_INFO>(d, MDC_SYSTEM_TABLE, r[20], 8);
+        if (s == nullptr) {
+            return false;
+        }
         s->primaryId = Get16(r);
         s->groupId = Get16(r + 2);
-        s->pttIdType = GetField(r[4], 0, 2);
+        s->pttIdType = GetBits(r[4], 0, 2);
         s->pttSidetone = GetFlag(r[4], 2);
         s->ctcssDcsTransmit = GetFlag(r[4], 3);
         s->displayDecodedId = GetFlag(r[4], 4);
         s->pttShortSidetone = GetFlag(r[4], 5);
         s->radioCheckDecode = GetFlag(r[4], 6);
         s->emergencyAlarmDecode = GetFlag(r[4], 7);
-        s->callAlertTone = GetField(r[5], 0, 2);
-        s->autoResetType = GetField(r[5], 2, 2);
+        s->callAlertTone = GetBits(r[5], 0, 2);
+        s->autoResetType = GetBits(r[5], 2, 2);
         s->callAlertIndicator = GetFlag(r[5], 4);
         s->alertToneAutoReset = GetFlag(r[5], 5);
         s->selectiveCallDecode = GetFlag(r[5], 6);
@@ -155,7 +150,7 @@ bool LoadMdcSystems(CMachineData& d, RECFILE file) {
         s->answerPreCarrierTime = r[10];
         s->interSequenceDelay = r[11];
         s->fixedRetryWaitTime = r[12];
-        s->remoteMonitorType = GetField(r[13], 0, 2);
+        s->remoteMonitorType = GetBits(r[13], 0, 2);
         s->emergencyAlarmRemoteMonitor = GetFlag(r[13], 2);
         s->digitalSquelchFrequencyType = GetFlag(r[13], 3);
         s->requestToTalk = GetFlag(r[13], 4);
@@ -196,9 +191,9 @@ bool SaveMdcCalls(CMachineData& d, RECFILE file, int32_t node4) {
         const MDC_CALL_INFO* c = Call(d, i);
         std::memcpy(r, c->name, 32);
         r[32] = c->mdcSystem;
-        PutFlag(&r[33], 0, c->firstCallFlag);
-        PutFlag(&r[33], 1, c->secondCallFlag);
-        PutField(&r[33], 2, 2, c->callType);
+        PutFlag(r[33], 0, c->firstCallFlag);
+        PutFlag(r[33], 1, c->secondCallFlag);
+        PutBits(r[33], 2, 2, c->callType);
         Put16(r + 34, c->callType == 3 ? c->type3Id : c->mdcId);
         r[36] = c->codeDigit;
         r[37] = c->codeByte;
@@ -220,15 +215,15 @@ bool LoadMdcCalls(CMachineData& d, RECFILE file) {
             return false;
         }
         const uint16_t number = Get16(r + 38);
-        if (number < 1 || number > 512) {
+        MDC_CALL_INFO* c = NumberedRecord<MDC_CALL_INFO>(d, MDC_CALL_TABLE, number, 512);
+        if (c == nullptr) {
             return false;
         }
-        MDC_CALL_INFO* c = Call(d, number - 1u);
         LoadName(c->name, 17, r, 32);
         c->mdcSystem = r[32];
         c->firstCallFlag = GetFlag(r[33], 0);
         c->secondCallFlag = GetFlag(r[33], 1);
-        c->callType = GetField(r[33], 2, 2);
+        c->callType = GetBits(r[33], 2, 2);
         if (c->callType == 3) {
             c->mdcId = 0x1111;
             c->type3Id = Get16(r + 34);
@@ -271,8 +266,8 @@ bool SaveMdcShortMessages(CMachineData& d, RECFILE file, int32_t node4) {
             std::memcpy(r, m->text, 32);
             r[32] = m->mdcSystem;
             r[33] = m->alertToneLabel;
-            PutFlag(&r[34], 0, m->expectAnswer);
-            PutFlag(&r[34], 1, m->noSubAudibleTone);
+            PutFlag(r[34], 0, m->expectAnswer);
+            PutFlag(r[34], 1, m->noSubAudibleTone);
             r[35] = m->messageNumber;
         });
     return ok && WriteBitmap<8>(file, node4, 5, used);
@@ -287,10 +282,13 @@ bool LoadMdcShortMessages(CMachineData& d, RECFILE file) {
     std::memset(d.Area(MDC_SHORT_MESSAGE_TABLE), 0xFF, MDC_SHORT_MESSAGE_TABLE.size);
     uint8_t r[kMdcShortMessageRecordSize];
     for (int32_t child : DataChildren(file, node, MDC_SHORT_MESSAGE_TABLE.Count())) {
-        if (!ReadExact(file, child, r, sizeof r) || r[35] < 1 || r[35] > 64) {
+        if (!ReadExact(file, child, r, sizeof r)) {
             return false;
         }
-        MDC_SHORT_MESSAGE_INFO* m = Message(d, r[35] - 1u);
+        MDC_SHORT_MESSAGE_INFO* m = NumberedRecord<MDC_SHORT_MESSAGE_INFO>(d, MDC_SHORT_MESSAGE_TABLE, r[35], 64);
+        if (m == nullptr) {
+            return false;
+        }
         m->inUse = 0;
         LoadName(m->text, 17, r, 32);
         m->mdcSystem = r[32];
@@ -326,8 +324,8 @@ bool SaveMdcStatus(CMachineData& d, RECFILE file, int32_t node4) {
         const MDC_STATUS_INFO* s = Status(d, i);
         std::memcpy(r, s->text, 32);
         r[32] = s->mdcSystem;
-        PutFlag(&r[33], 0, s->expectAnswer);
-        PutFlag(&r[33], 1, s->noSubAudibleTone);
+        PutFlag(r[33], 0, s->expectAnswer);
+        PutFlag(r[33], 1, s->noSubAudibleTone);
         r[34] = s->statusNumber;
     });
     return ok && WriteBitmap<8>(file, node4, 7, inUse);
@@ -366,9 +364,9 @@ bool LoadMdcStatus(CMachineData& d, RECFILE file) {
 bool SaveMdcFixedNodes(CMachineData&, RECFILE file, int32_t node4) {
     std::vector<uint8_t> erased(240, 0xFF);
     const uint8_t zeros[12] = {};
-    return WriteDataNode(file, node4, 8, erased.data(), 240) &&
-           WriteDataNode(file, node4, 9, erased.data(), 80) &&
-           WriteDataNode(file, node4, 10, erased.data(), 160) && WriteDataNode(file, node4, 11, zeros, 12);
+    return WriteChild(file, node4, 8, {erased.data(), 240}) &&
+           WriteChild(file, node4, 9, {erased.data(), 80}) &&
+           WriteChild(file, node4, 10, {erased.data(), 160}) && WriteChild(file, node4, 11, {zeros, 12});
 }
 
 VORL_CODEPLUG_FAMILY(Mdc) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+using namespace areakit;
 using namespace trunk;
 
 namespace {
@@ -40,7 +41,7 @@ bool IsUsedStatusSlot(const uint8_t* block, size_t slot) {
 uint8_t* FreshContactList(CMachineData& data) {
     data.FillArea(MPT_CONTACT_TABLE, 0xFF);
     uint8_t* p = data.Area(MPT_CONTACT_TABLE);
-    PutText(p, QStringLiteral("Group Call 1"), 15);
+    SetName(p, 16, QStringLiteral("Group Call 1"));
     p[kMptContactCallType] = 0;
     return p;
 }
@@ -101,14 +102,14 @@ bool SaveMptContacts(CMachineData& data, RECFILE file, int32_t) {
             return false;
         }
         for (size_t k = 0; k < kMptContactCount; ++k) {
-            if (!WriteNode(file, list, static_cast<uint16_t>(k + 1),
-                           {store + k * kMptContactSize, kMptContactSize})) {
+            if (!WriteChild(file, list, static_cast<uint16_t>(k + 1),
+                            {store + k * kMptContactSize, kMptContactSize})) {
                 return false;
             }
         }
         const auto bits =
             Bitmap(kMptContactCount, [&](size_t k) { return IsUsedContact(store + k * kMptContactSize); });
-        if (!WriteNode(file, systemNode, 20, bits)) {
+        if (!WriteChild(file, systemNode, 20, bits)) {
             return false;
         }
     }
@@ -147,7 +148,7 @@ void SetMptGroupDefaults(CMachineData& data) {
     data.FillArea(MPT_GROUP_TABLE, 0xFF);
     uint8_t* p = data.Area(MPT_GROUP_TABLE);
     p[0] = 0;
-    PutText(p + kTrunkGroupName, QStringLiteral("List 1"), 16);
+    SetName(p + kTrunkGroupName, 17, QStringLiteral("List 1"));
     Put16(p + kTrunkGroupMembers, 1);
     Put16(p + kTrunkGroupCount, 1);
     Put16(p + kTrunkGroupNumber, 1);
@@ -174,7 +175,7 @@ bool SaveMptGroups(CMachineData& data, RECFILE file, int32_t) {
                       std::min<uint16_t>(Get16(group + kTrunkGroupCount), kTrunkGroupMemberSlots));
                 Put16(record.data() + kStoredGroupNumber, Get16(group + kTrunkGroupNumber));
             }
-            if (!WriteNode(file, list, static_cast<uint16_t>(k + 1), record)) {
+            if (!WriteChild(file, list, static_cast<uint16_t>(k + 1), record)) {
                 return false;
             }
         }
@@ -208,7 +209,7 @@ bool LoadMptGroups(CMachineData& data, RECFILE file) {
                 }
                 uint8_t* group = store + (number - 1u) * kTrunkGroupSize;
                 group[0] = 0;
-                CopyText(group + kTrunkGroupName, record.data(), 16);
+                LoadName(group + kTrunkGroupName, 17, record.data(), 32);
                 std::memcpy(group + kTrunkGroupMembers, record.data() + 32, 1024);
                 // A count above the record's 512 member slots counts only the members it carries.
                 Put16(group + kTrunkGroupCount,
@@ -232,7 +233,7 @@ void SetMptStatusMessageDefaults(CMachineData& data) {
     uint8_t* p = data.Area(MPT_STATUS_MESSAGE_TABLE);
     std::memset(p, 0, kMptStatusNumbers);
     std::memset(p + kMptStatusNumbers, 0xFF, 2 * kMptStatusSlots);
-    PutText(p, CBase::GetLangText(3908_txt), 35);
+    SetName(p, 36, CBase::GetLangText(3908_txt));
     p[kMptStatusNumbers] = 0;
     p[kMptStatusPositions] = 1;
     data.FillArea(MPT_STATUS_ROW_ORDER, 0xFF);
@@ -264,7 +265,7 @@ bool SaveMptStatusMessages(CMachineData& data, RECFILE file, int32_t) {
             std::memcpy(record, block + s * kMptStatusTextSize, 70);
             record[70] = block[kMptStatusNumbers + s];
             record[71] = block[kMptStatusPositions + s];
-            if (!WriteNode(file, list, ++id, record)) {
+            if (!WriteChild(file, list, ++id, record)) {
                 return false;
             }
         }
@@ -276,7 +277,7 @@ bool SaveMptStatusMessages(CMachineData& data, RECFILE file, int32_t) {
         }
         const uint8_t* block = Store(data, MPT_SYSTEM_STATUS_STORE, i);
         const auto bits = Bitmap(kMptStatusSlots, [&](size_t s) { return IsUsedStatusSlot(block, s); });
-        if (!WriteNode(file, systemNode, 7, bits)) {
+        if (!WriteChild(file, systemNode, 7, bits)) {
             return false;
         }
     }

@@ -5,6 +5,7 @@
 #include "codeplug/areas/MptSystems.h"
 #include "codeplug/areas/TrunkRecords.h"
 
+using namespace areakit;
 using namespace trunk;
 
 namespace {
@@ -112,8 +113,8 @@ bool SaveMptDialSchemes(CMachineData& data, RECFILE file, int32_t) {
         const uint8_t rule = data.Data()[MPT_SYSTEM_PERSONAL_STORE.Record(static_cast<size_t>(i)) + 5];
         const ImageArea& store =
             rule == kDialingRule1343 ? MPT_SYSTEM_1343_SCHEME_STORE : MPT_SYSTEM_CPS_SCHEME_STORE;
-        if (!WriteNode(file, systemNode, 15,
-                       {data.Data() + store.Record(static_cast<size_t>(i)), kDialSchemeTableSize})) {
+        if (!WriteChild(file, systemNode, 15,
+                        {data.Data() + store.Record(static_cast<size_t>(i)), kDialSchemeTableSize})) {
             return false;
         }
     }

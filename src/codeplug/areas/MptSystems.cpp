@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+using namespace areakit;
 using namespace trunk;
 
 namespace {
@@ -43,7 +44,7 @@ bool SaveFixed(CMachineData& data, RECFILE file, const FixedBlock& block) {
         if (block.beforeSave != nullptr) {
             block.beforeSave(bytes);
         }
-        if (!WriteNode(file, node, block.id, {bytes, block.working.size})) {
+        if (!WriteChild(file, node, block.id, {bytes, block.working.size})) {
             return false;
         }
     }
@@ -146,8 +147,8 @@ void SetMptMultiSystemDefaults(CMachineData& data) {
     uint8_t* p = data.Area(MPT_MULTI_SYSTEM_SETTINGS);
     std::memset(p, 0xFF, kMptCurrentSystemOffset + 1); // the 41 bytes behind it are not set
     for (int i = 0; i < kMptSystemCount; ++i) {
-        PutText(p + kMptSystemAliasSize * static_cast<size_t>(i),
-                i == 0 ? QStringLiteral("NetWork 1") : QString(), 15);
+        SetName(p + kMptSystemAliasSize * static_cast<size_t>(i), 16,
+                i == 0 ? QStringLiteral("NetWork 1") : QString());
         p[kMptSystemEnableOffset + static_cast<size_t>(i)] = i == 0 ? 1 : 0;
     }
     p[kMptCurrentSystemOffset] = 0;
@@ -155,11 +156,11 @@ void SetMptMultiSystemDefaults(CMachineData& data) {
 }
 
 bool SaveMptMultiSystem(CMachineData& data, RECFILE file, int32_t parent) {
-    return WriteNode(file, parent, 7, Bytes(data, MPT_MULTI_SYSTEM_SETTINGS));
+    return WriteChild(file, parent, 7, AreaBytes(data, MPT_MULTI_SYSTEM_SETTINGS));
 }
 
 bool LoadMptMultiSystem(CMachineData& data, RECFILE file) {
-    if (ReadNode(file, "/2/7", Bytes(data, MPT_MULTI_SYSTEM_SETTINGS)) <= 0) {
+    if (ReadNode(file, "/2/7", AreaBytes(data, MPT_MULTI_SYSTEM_SETTINGS)) <= 0) {
         SetMptMultiSystemDefaults(data);
         return true;
     }
@@ -184,7 +185,7 @@ void ResetMptReservedBlocks(CMachineData& data) {
 bool SaveMptReservedBlocks(CMachineData& data, RECFILE file, int32_t systemNode) {
     ResetMptReservedBlocks(data);
     const uint8_t* p = data.Area(MPT_RESERVED);
-    if (!WriteNode(file, systemNode, 9, {p, kReservedSmallSize})) {
+    if (!WriteChild(file, systemNode, 9, {p, kReservedSmallSize})) {
         return false;
     }
     const uint8_t* rows = p + kReservedSmallSize;
@@ -194,7 +195,7 @@ bool SaveMptReservedBlocks(CMachineData& data, RECFILE file, int32_t systemNode)
             return false;
         }
         for (size_t r = 0; r < kReservedRows; ++r) {
-            if (!WriteNode(file, node, static_cast<uint16_t>(r + 1), {rows, kReservedRowSize})) {
+            if (!WriteChild(file, node, static_cast<uint16_t>(r + 1), {rows, kReservedRowSize})) {
                 return false;
             }
             rows += kReservedRowSize;

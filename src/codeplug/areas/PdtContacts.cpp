@@ -4,6 +4,7 @@
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/areas/TrunkRecords.h"
 
+using namespace areakit;
 using namespace trunk;
 
 namespace {
@@ -70,7 +71,7 @@ void SetPdtContactDefaults(CMachineData& data) {
     data.FillArea(PDT_CONTACT_TABLE, 0xFF);
     data.FillArea(PDT_CONTACT_ORDER, 0xFF);
     uint8_t* p = data.Area(PDT_CONTACT_TABLE);
-    PutText(p, QStringLiteral("80020900"), 16);
+    SetName(p, 17, QStringLiteral("80020900"));
     Put32(p + kPdtContactNumberOffset, 80020900);
     p[kPdtContactCallType] = 1;
     p[kPdtContactOption] = 0;
@@ -106,13 +107,13 @@ bool SavePdtContacts(CMachineData& data, RECFILE file, int32_t parent) {
         std::memcpy(stored + 38, r + kPdtContactEntry, 2);
         std::memcpy(stored + 40, r + kPdtContactChoice, 4);
         std::memcpy(stored + 48, r + kPdtContactPageField, 32);
-        if (!WriteNode(file, list, id, stored)) {
+        if (!WriteChild(file, list, id, stored)) {
             return false;
         }
     }
     const auto bits =
         Bitmap(kPdtContactCount, [&](size_t k) { return IsUsed(table.data() + k * kPdtContactSize); });
-    return WriteNode(file, parent, 4, bits);
+    return WriteChild(file, parent, 4, bits);
 }
 
 bool LoadPdtContacts(CMachineData& data, RECFILE file) {
@@ -134,7 +135,7 @@ bool LoadPdtContacts(CMachineData& data, RECFILE file) {
             return false;
         }
         uint8_t* r = table.data() + (n - 1u) * kPdtContactSize;
-        CopyText(r, stored, 16);
+        LoadName(r, 17, stored, 32);
         std::memcpy(r + kPdtContactNumberOffset, stored + 32, 4);
         r[kPdtContactCallType] = stored[36];
         r[kPdtContactOption] = stored[37];
@@ -153,10 +154,10 @@ void SetPdtCommonContactDefaults(CMachineData& data) {
     data.FillArea(PDT_COMMON_CONTACT_TABLE, 0xFF);
 }
 bool SavePdtCommonContacts(CMachineData& data, RECFILE file, int32_t parent) {
-    return WriteNode(file, parent, 5, Bytes(data, PDT_COMMON_CONTACT_TABLE));
+    return WriteChild(file, parent, 5, AreaBytes(data, PDT_COMMON_CONTACT_TABLE));
 }
 bool LoadPdtCommonContacts(CMachineData& data, RECFILE file) {
-    const int read = ReadNode(file, "/20/5/5", Bytes(data, PDT_COMMON_CONTACT_TABLE));
+    const int read = ReadNode(file, "/20/5/5", AreaBytes(data, PDT_COMMON_CONTACT_TABLE));
     if (read == 0) {
         SetPdtCommonContactDefaults(data);
     }
@@ -168,10 +169,10 @@ void SetPdtClusterSlotDefaults(CMachineData& data) {
     data.Area(PDT_CLUSTER_SLOT_LIST)[0] = 1;
 }
 bool SavePdtClusterSlots(CMachineData& data, RECFILE file, int32_t parent, int kind) {
-    return kind != 1 || WriteNode(file, parent, 3, Bytes(data, PDT_CLUSTER_SLOT_LIST));
+    return kind != 1 || WriteChild(file, parent, 3, AreaBytes(data, PDT_CLUSTER_SLOT_LIST));
 }
 bool LoadPdtClusterSlots(CMachineData& data, RECFILE file) {
-    const int read = ReadNode(file, "/20/5/3", Bytes(data, PDT_CLUSTER_SLOT_LIST));
+    const int read = ReadNode(file, "/20/5/3", AreaBytes(data, PDT_CLUSTER_SLOT_LIST));
     if (read == 0) {
         SetPdtClusterSlotDefaults(data);
     }

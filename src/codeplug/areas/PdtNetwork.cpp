@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+using namespace areakit;
 using namespace trunk;
 
 namespace {
@@ -57,7 +58,7 @@ void PutChannel(uint8_t* e, uint16_t number, uint16_t channel, uint32_t rx, uint
     Put32(e + 4, rx);
     Put32(e + 8, tx);
     Put16(e + 12, channel);
-    PutText(e + 16, name, 15);
+    SetName(e + 16, 16, name);
     Put16(e + 52, channel);
 }
 
@@ -119,7 +120,7 @@ bool SavePdtNetwork(CMachineData& data, RECFILE file, int32_t parent) {
     if (standardByte == 0) {
         standardByte = 1;
     }
-    return WriteNode(file, parent, 1, Bytes(data, NetworkArea(IsPdtNetworkRegionalLayout())));
+    return WriteChild(file, parent, 1, AreaBytes(data, NetworkArea(IsPdtNetworkRegionalLayout())));
 }
 
 bool LoadPdtNetwork(CMachineData& data, RECFILE file) {
@@ -127,7 +128,7 @@ bool LoadPdtNetwork(CMachineData& data, RECFILE file) {
         SetPdtNetworkDefaults(data);
         return true;
     }
-    const int read = ReadNode(file, "/20/2/1", Bytes(data, NetworkArea(IsPdtNetworkRegionalLayout())));
+    const int read = ReadNode(file, "/20/2/1", AreaBytes(data, NetworkArea(IsPdtNetworkRegionalLayout())));
     if (read == 0) {
         SetPdtNetworkDefaults(data);
     }

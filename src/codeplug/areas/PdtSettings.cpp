@@ -6,6 +6,7 @@
 #include "common/Base.h"
 #include "common/Globals.h"
 
+using namespace areakit;
 using namespace trunk;
 
 namespace {
@@ -160,13 +161,13 @@ void SetPdtQuickTextDefaults(CMachineData& data) {
     data.FillArea(area, 0xFF);
     for (size_t i = 0; i < 2; ++i) {
         uint8_t* entry = data.Data() + area.Record(i);
-        PutText(entry, CBase::GetLangText(i == 0 ? 6312_txt : 6313_txt), maxChars);
+        SetName(entry, maxChars + 1, CBase::GetLangText(i == 0 ? 6312_txt : 6313_txt));
         entry[numberAt] = static_cast<uint8_t>(i + 1);
     }
 }
 
 bool SavePdtQuickTexts(CMachineData& data, RECFILE file, int32_t parent) {
-    return WriteNode(file, parent, 7, Bytes(data, QuickTextArea(IsPdtQuickTextExLayout())));
+    return WriteChild(file, parent, 7, AreaBytes(data, QuickTextArea(IsPdtQuickTextExLayout())));
 }
 
 bool LoadPdtQuickTexts(CMachineData& data, RECFILE file) {
@@ -201,7 +202,7 @@ void SetPdtStatusMessageDefaults(CMachineData& data) {
     uint8_t* p = data.Area(PDT_STATUS_MESSAGE_TABLE);
     p[0] = 1;
     p[1] = 32;
-    PutText(p + 2, CBase::GetLangText(6311_txt) + QStringLiteral(" 1"), 25);
+    SetName(p + 2, 26, CBase::GetLangText(6311_txt) + QStringLiteral(" 1"));
 }
 bool SavePdtStatusMessages(CMachineData& data, RECFILE file, int32_t parent) {
     return SaveBlock(data, file, parent, kStatusMessages);

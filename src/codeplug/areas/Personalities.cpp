@@ -3,15 +3,13 @@
 #include "codeplug/CodeplugFamilies.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
-#include "codeplug/areas/AreaRecords.h"
+#include "codeplug/areas/AreaKit.h"
 
-using namespace arearec;
+using namespace areakit;
 
 namespace {
 
-PERSONALITY_INFO* Personality(CMachineData& d, size_t i) {
-    return d.At<PERSONALITY_INFO>(PERSONALITY_TABLE.Record(i));
-}
+constexpr auto Personality = TableRecord<PERSONALITY_INFO, PERSONALITY_TABLE>;
 
 } // namespace
 
@@ -43,23 +41,23 @@ bool SavePersonalities(CMachineData& d, RECFILE file, int32_t root) {
         IndexesWhere(PERSONALITY_TABLE.Count(), [&](size_t i) { return Personality(d, i)->inUse == 0; });
     return WriteListNode(file, root, 7, used, kPersonalityRecordSize, [&](size_t i, uint8_t* r) {
         const PERSONALITY_INFO* p = Personality(d, i);
-        PutField(&r[0], 0, 2, p->onlineCodeMode);
-        PutField(&r[0], 2, 2, p->onlineCodeEncodeType);
+        PutBits(r[0], 0, 2, p->onlineCodeMode);
+        PutBits(r[0], 2, 2, p->onlineCodeEncodeType);
         r[1] = p->onlineCodeTelegram;
         r[2] = p->offlineCodeTelegram;
         for (int k = 0; k < 6; ++k) {
-            PutField(&r[4 + 2 * k], 0, 2, p->callType[k]);
+            PutBits(r[4 + 2 * k], 0, 2, p->callType[k]);
             r[5 + 2 * k] = p->callTelegram[k];
         }
         r[16] = p->fiveToneDisconnectTelegram;
         r[17] = p->telephoneDisconnectTelegram;
-        PutFlag(&r[18], 0, p->fiveToneSidetone);
+        PutFlag(r[18], 0, p->fiveToneSidetone);
         r[19] = static_cast<uint8_t>(i + 1);
         for (int j = 0; j < 16; ++j) {
-            PutFlag(&r[20 + j / 8], j % 8, p->decodeDefinition[j]);
+            PutFlag(r[20 + j / 8], j % 8, p->decodeDefinition[j]);
         }
-        PutField(&r[22], 0, 2, p->authorization);
-        PutFlag(&r[22], 2, p->authorizationAutoReset);
+        PutBits(r[22], 0, 2, p->authorization);
+        PutFlag(r[22], 2, p->authorizationAutoReset);
         r[23] = p->personalityNumber;
         r[24] = g_nSubTypeLow == 4 ? p->receiveSignallingType : 0xFF;
     });
@@ -75,17 +73,20 @@ bool LoadPersonalities(CMachineData& d, RECFILE file) {
     std::memset(d.Area(PERSONALITY_TABLE), 0xFF, PERSONALITY_TABLE.size);
     uint8_t r[kPersonalityRecordSize];
     for (int32_t child : DataChildren(file, node, PERSONALITY_TABLE.Count())) {
-        if (!ReadExact(file, child, r, sizeof r) || r[19] < 1 || r[19] > 64) {
+        if (!ReadExact(file, child, r, sizeof r)) {
             return false;
         }
-        PERSONALITY_INFO* p = Personality(d, r[19] - 1u);
+        PERSONALITY_INFO* p = NumberedRecord<PERSONALITY_INFO>(d, PERSONALITY_TABLE, r[19], 64);
+        if (p == nullptr) {
+            return false;
+        }
         p->inUse = 0;
-        p->onlineCodeMode = GetField(r[0], 0, 2);
-        p->onlineCodeEncodeType = GetField(r[0], 2, 2);
+        p->onlineCodeMode = GetBits(r[0], 0, 2);
+        p->onlineCodeEncodeType = GetBits(r[0], 2, 2);
         p->onlineCodeTelegram = r[1];
         p->offlineCodeTelegram = r[2];
         for (int k = 0; k < 6; ++k) {
-            p->callType[k] = GetField(r[4 + 2 * k], 0, 2);
+            p->callType[k] = GetBits(r[4 + 2 * k], 0, 2);
             p->callTelegram[k] = r[5 + 2 * k];
         }
         p->fiveToneDisconnectTelegram = r[16];
@@ -94,7 +95,7 @@ bool LoadPersonalities(CMachineData& d, RECFILE file) {
         for (int j = 0; j < 16; ++j) {
             p->decodeDefinition[j] = GetFlag(r[20 + j / 8], j % 8);
         }
-        p->authorization = GetField(r[22], 0, 2);
+        p->authorization = GetBits(r[22], 0, 2);
         p->authorizationAutoReset = GetFlag(r[22], 2);
         p->personalityNumber = r[19];
         if (g_nSubTypeLow == 4) {

@@ -3,13 +3,13 @@
 #include "codeplug/CodeplugFamilies.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
-#include "codeplug/areas/AreaRecords.h"
+#include "codeplug/areas/AreaKit.h"
 #include "platform/SecureRandom.h"
 
 #include <random>
 #include <vector>
 
-using namespace arearec;
+using namespace areakit;
 
 namespace {
 
@@ -67,12 +67,12 @@ void SetPrivacyKeyDefaults(CMachineData& d) {
 bool SavePrivacyKeys(CMachineData& d, RECFILE file, int32_t node2) {
     std::vector<uint8_t> block(kPrivacyKeyNodeSize, 0xFF);
     const PRIVACY_KEY_HEADER* h = Header(d);
-    PutFlag(&block[0], 0, h->encryption);
+    PutFlag(block[0], 0, h->encryption);
     for (int f = 0; f < 5; ++f) {
-        PutFlag(&block[0], 1 + f, h->keyLengthFlags[f]);
+        PutFlag(block[0], 1 + f, h->keyLengthFlags[f]);
     }
-    PutFlag(&block[0], 6, 1);
-    PutFlag(&block[0], 7, h->extraFlag);
+    PutFlag(block[0], 6, 1);
+    PutFlag(block[0], 7, h->extraFlag);
     for (size_t k = 0; k < kPrivacyKeyCount; ++k) {
         const PRIVACY_KEY_INFO* key = Key(d, k);
         if (!HoldsKey(key->keyNumber)) {
@@ -84,7 +84,7 @@ bool SavePrivacyKeys(CMachineData& d, RECFILE file, int32_t node2) {
         std::memcpy(r + 4, key->name, 32);
         std::memcpy(r + 0x24, key->value, 32);
     }
-    return WriteDataNode(file, node2, 6, block.data(), kPrivacyKeyNodeSize);
+    return WriteChild(file, node2, 6, {block.data(), kPrivacyKeyNodeSize});
 }
 
 bool LoadPrivacyKeys(CMachineData& d, RECFILE file, PrivacyKeyLoadReport* report) {

@@ -3,12 +3,12 @@
 #include "codeplug/CodeplugFamilies.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
-#include "codeplug/areas/FamilyIo.h"
+#include "codeplug/areas/AreaKit.h"
 
 #include <array>
 #include <cstring>
 
-using namespace familyio;
+using namespace areakit;
 
 namespace {
 
@@ -43,17 +43,11 @@ bool ROAM_LIST_INFO::AddMember(uint16_t channel) {
 }
 
 ROAM_LIST_INFO* RoamListRecord(CMachineData& data, int number) {
-    if (number < 1 || number > kRoamListCount) {
-        return nullptr;
-    }
-    return RecordAt<ROAM_LIST_INFO>(data, ROAM_LIST_TABLE, static_cast<size_t>(number - 1));
+    return NumberedRecord<ROAM_LIST_INFO>(data, ROAM_LIST_TABLE, number, kRoamListCount);
 }
 
 const ROAM_LIST_INFO* RoamListRecord(const CMachineData& data, int number) {
-    if (number < 1 || number > kRoamListCount) {
-        return nullptr;
-    }
-    return RecordAt<ROAM_LIST_INFO>(data, ROAM_LIST_TABLE, static_cast<size_t>(number - 1));
+    return NumberedRecord<ROAM_LIST_INFO>(data, ROAM_LIST_TABLE, number, kRoamListCount);
 }
 
 void SetRoamListDefaults(CMachineData& data) {

@@ -2,12 +2,12 @@
 
 #include "codeplug/CodeplugFamilies.h"
 #include "codeplug/MachineData.h"
-#include "codeplug/areas/FamilyIo.h"
+#include "codeplug/areas/AreaKit.h"
 
 #include <array>
 #include <cstring>
 
-using namespace familyio;
+using namespace areakit;
 
 namespace {
 
@@ -115,17 +115,11 @@ bool SCAN_LIST_INFO::AddMember(uint16_t channel) {
 }
 
 SCAN_LIST_INFO* ScanListRecord(CMachineData& data, int number) {
-    if (number < 1 || number > kScanListCount) {
-        return nullptr;
-    }
-    return RecordAt<SCAN_LIST_INFO>(data, SCAN_LIST_TABLE, static_cast<size_t>(number - 1));
+    return NumberedRecord<SCAN_LIST_INFO>(data, SCAN_LIST_TABLE, number, kScanListCount);
 }
 
 const SCAN_LIST_INFO* ScanListRecord(const CMachineData& data, int number) {
-    if (number < 1 || number > kScanListCount) {
-        return nullptr;
-    }
-    return RecordAt<SCAN_LIST_INFO>(data, SCAN_LIST_TABLE, static_cast<size_t>(number - 1));
+    return NumberedRecord<SCAN_LIST_INFO>(data, SCAN_LIST_TABLE, number, kScanListCount);
 }
 
 void SetScanListDefaults(CMachineData& data) {

@@ -1,16 +1,17 @@
 #include "codeplug/areas/TestFrequencies.h"
+#include "codeplug/ModelTraits.h"
 
 #include "codeplug/CodeplugFamilies.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
+#include "codeplug/areas/AreaKit.h"
 #include "codeplug/areas/Channels.h"
-#include "codeplug/areas/FamilyIo.h"
 #include "common/UfApp.h"
 
 #include <array>
 #include <cstring>
 
-using namespace familyio;
+using namespace areakit;
 
 namespace {
 
@@ -140,10 +141,7 @@ void SetDefaultTestChannel(CHANNEL_INFO& c, int n) {
 } // namespace
 
 CHANNEL_INFO* TestChannelRecord(CMachineData& data, int number) {
-    if (number < 1 || number > kTestChannelCount) {
-        return nullptr;
-    }
-    return RecordAt<CHANNEL_INFO>(data, TEST_FREQUENCY_TABLE, static_cast<size_t>(number - 1));
+    return NumberedRecord<CHANNEL_INFO>(data, TEST_FREQUENCY_TABLE, number, kTestChannelCount);
 }
 
 bool DefaultTestFrequency(int number, double& rx, double& tx) {
@@ -156,13 +154,10 @@ bool DefaultTestFrequency(int number, double& rx, double& tx) {
         set = &kMobileSets[static_cast<size_t>(g_nFreqNo)];
     } else if (g_nRadioKind == 0 || g_nRadioKind == 2) {
         set = &kPortableSets[static_cast<size_t>(g_nFreqNo)];
-        if (g_nRadioKind == 0 && g_strRadioModel == QLatin1String("NB305D") && g_nFreqNo == 3) {
+        if (g_nRadioKind == 0 && CurrentModelHas(ModelRule::Nb305dBands) && g_nFreqNo == 3) {
             set = &kNb305dBand3;
         }
-        channel8Variant =
-            g_nRadioKind == 0 && g_nFreqNo == 0 &&
-            (g_strRadioModel == QLatin1String("XR410") || g_strRadioModel == QLatin1String("XR420") ||
-             g_strRadioModel == QLatin1String("NB305D"));
+        channel8Variant = g_nRadioKind == 0 && g_nFreqNo == 0 && CurrentModelHas(ModelRule::BasicPortable);
     } else {
         return false;
     }

@@ -3,21 +3,15 @@
 #include "codeplug/CodeplugFamilies.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
-#include "codeplug/areas/AreaRecords.h"
+#include "codeplug/areas/AreaKit.h"
 
-using namespace arearec;
+using namespace areakit;
 
 namespace {
 
-TWO_TONE_SYSTEM_INFO* System(CMachineData& d, size_t i) {
-    return d.At<TWO_TONE_SYSTEM_INFO>(TWO_TONE_SYSTEM_TABLE.Record(i));
-}
-TWO_TONE_CONTACT_INFO* Contact(CMachineData& d, size_t i) {
-    return d.At<TWO_TONE_CONTACT_INFO>(TWO_TONE_CONTACT_TABLE.Record(i));
-}
-TWO_TONE_DECODE_INFO* Decode(CMachineData& d, size_t i) {
-    return d.At<TWO_TONE_DECODE_INFO>(TWO_TONE_DECODE_TABLE.Record(i));
-}
+constexpr auto System = TableRecord<TWO_TONE_SYSTEM_INFO, TWO_TONE_SYSTEM_TABLE>;
+constexpr auto Contact = TableRecord<TWO_TONE_CONTACT_INFO, TWO_TONE_CONTACT_TABLE>;
+constexpr auto Decode = TableRecord<TWO_TONE_DECODE_INFO, TWO_TONE_DECODE_TABLE>;
 uint8_t* ContactOrder(CMachineData& d, size_t i) {
     return d.Area(TWO_TONE_CONTACT_ORDER) + 2 * i;
 }
@@ -61,10 +55,10 @@ bool SaveTwoToneSystems(CMachineData& d, RECFILE file, int32_t node5) {
         r[0x23] = s->longToneDuration;
         r[0x24] = s->intervalTime;
         r[0x25] = s->resetTime;
-        PutField(&r[0x26], 0, 2, s->autoResetType);
-        PutFlag(&r[0x27], 0, s->sidetone);
-        PutFlag(&r[0x27], 1, 0);
-        PutFlag(&r[0x27], 2, s->maxDecodeTime);
+        PutBits(r[0x26], 0, 2, s->autoResetType);
+        PutFlag(r[0x27], 0, s->sidetone);
+        PutFlag(r[0x27], 1, 0);
+        PutFlag(r[0x27], 2, s->maxDecodeTime);
         r[0x28] = s->systemNumber;
     });
 }
@@ -83,10 +77,13 @@ bool LoadTwoToneSystems(CMachineData& d, RECFILE file) {
     }
     uint8_t r[kTwoToneSystemRecordSize];
     for (int32_t child : children) {
-        if (!ReadExact(file, child, r, sizeof r) || r[0x28] < 1 || r[0x28] > 8) {
+        if (!ReadExact(file, child, r, sizeof r)) {
             return false;
         }
-        TWO_TONE_SYSTEM_INFO* s = System(d, r[0x28] - 1u);
+        TWO_TONE_SYSTEM_INFO* s = NumberedRecord<TWO_TONE_SYSTEM_INFO>(d, TWO_TONE_SYSTEM_TABLE, r[0x28], 8);
+        if (s == nullptr) {
+            return false;
+        }
         s->inUse = 0;
         LoadName(s->name, 17, r, 32);
         s->preCarrierTime = r[0x20];
@@ -95,7 +92,7 @@ bool LoadTwoToneSystems(CMachineData& d, RECFILE file) {
         s->longToneDuration = r[0x23];
         s->intervalTime = r[0x24];
         s->resetTime = r[0x25];
-        s->autoResetType = GetField(r[0x26], 0, 2);
+        s->autoResetType = GetBits(r[0x26], 0, 2);
         s->sidetone = GetFlag(r[0x27], 0);
         s->shortBeep = GetFlag(r[0x27], 1);
         s->maxDecodeTime = GetFlag(r[0x27], 2);
@@ -128,8 +125,8 @@ bool SaveTwoToneContacts(CMachineData& d, RECFILE file, int32_t node5) {
         std::memcpy(r, c->name, 32);
         Put16(r + 0x20, c->firstTone);
         Put16(r + 0x22, c->secondTone);
-        PutFlag(&r[0x24], 0, c->callFormat);
-        PutFlag(&r[0x24], 1, c->callOption);
+        PutFlag(r[0x24], 0, c->callFormat);
+        PutFlag(r[0x24], 1, c->callOption);
         r[0x25] = c->system;
         Put16(r + 0x26, c->number);
     });
@@ -140,7 +137,7 @@ bool SaveTwoToneContacts(CMachineData& d, RECFILE file, int32_t node5) {
     for (size_t i : used) {
         MarkBitmap(bitmap, i);
     }
-    return WriteDataNode(file, node5, 3, bitmap, sizeof bitmap);
+    return WriteChild(file, node5, 3, {bitmap, sizeof bitmap});
 }
 
 bool LoadTwoToneContacts(CMachineData& d, RECFILE file) {
@@ -161,10 +158,10 @@ bool LoadTwoToneContacts(CMachineData& d, RECFILE file) {
             return false;
         }
         const uint16_t number = Get16(r + 0x26);
-        if (number < 1 || number > 512) {
+        TWO_TONE_CONTACT_INFO* c = NumberedRecord<TWO_TONE_CONTACT_INFO>(d, TWO_TONE_CONTACT_TABLE, number, 512);
+        if (c == nullptr) {
             return false;
         }
-        TWO_TONE_CONTACT_INFO* c = Contact(d, number - 1u);
         LoadName(c->name, 17, r, 32);
         c->firstTone = Get16(r + 0x20);
         c->secondTone = Get16(r + 0x22);
@@ -217,17 +214,17 @@ bool SaveTwoToneDecodes(CMachineData& d, RECFILE file, int32_t node5) {
         std::memset(r, 0xFF, sizeof r);
         Put16(r, e->firstTone);
         Put16(r + 2, e->secondTone);
-        PutField(&r[4], 0, 2, e->decodeType);
-        PutFlag(&r[4], 2, e->decodeFormat);
-        PutFlag(&r[4], 3, e->idleReply);
-        PutFlag(&r[4], 4, e->autoAnswerSidetone);
-        PutFlag(&r[4], 5, e->decodeIndicator);
-        PutFlag(&r[4], 6, e->alertToneAutoReset);
-        PutFlag(&r[4], 7, e->autoAnswer);
-        PutField(&r[5], 0, 4, e->alertTone);
+        PutBits(r[4], 0, 2, e->decodeType);
+        PutFlag(r[4], 2, e->decodeFormat);
+        PutFlag(r[4], 3, e->idleReply);
+        PutFlag(r[4], 4, e->autoAnswerSidetone);
+        PutFlag(r[4], 5, e->decodeIndicator);
+        PutFlag(r[4], 6, e->alertToneAutoReset);
+        PutFlag(r[4], 7, e->autoAnswer);
+        PutBits(r[5], 0, 4, e->alertTone);
         r[6] = e->idleAutoAnswerTime;
         r[7] = e->entryNumber;
-        if (!WriteDataNode(file, list, id++, r, sizeof r)) {
+        if (!WriteChild(file, list, id++, {r, sizeof r})) {
             return false;
         }
     }
@@ -245,21 +242,24 @@ bool LoadTwoToneDecodes(CMachineData& d, RECFILE file) {
     std::memset(d.Area(TWO_TONE_DECODE_TABLE), 0xFF, TWO_TONE_DECODE_TABLE.size);
     uint8_t r[kTwoToneDecodeRecordSize];
     for (int32_t child : children) {
-        if (!ReadExact(file, child, r, sizeof r) || r[7] < 1 || r[7] > 16) {
+        if (!ReadExact(file, child, r, sizeof r)) {
             return false;
         }
-        TWO_TONE_DECODE_INFO* e = Decode(d, r[7] - 1u);
+        TWO_TONE_DECODE_INFO* e = NumberedRecord<TWO_TONE_DECODE_INFO>(d, TWO_TONE_DECODE_TABLE, r[7], 16);
+        if (e == nullptr) {
+            return false;
+        }
         e->inUse = 0;
         e->firstTone = Get16(r);
         e->secondTone = Get16(r + 2);
-        e->decodeType = GetField(r[4], 0, 2);
+        e->decodeType = GetBits(r[4], 0, 2);
         e->decodeFormat = GetFlag(r[4], 2);
         e->idleReply = GetFlag(r[4], 3);
         e->autoAnswerSidetone = GetFlag(r[4], 4);
         e->decodeIndicator = GetFlag(r[4], 5);
         e->alertToneAutoReset = GetFlag(r[4], 6);
         e->autoAnswer = GetFlag(r[4], 7);
-        e->alertTone = GetField(r[5], 0, 4);
+        e->alertTone = GetBits(r[5], 0, 4);
         e->idleAutoAnswerTime = r[6];
         e->entryNumber = r[7];
     }

@@ -3,13 +3,13 @@
 #include "codeplug/CodeplugFamilies.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
+#include "codeplug/areas/AreaKit.h"
 #include "codeplug/areas/Channels.h"
-#include "codeplug/areas/FamilyIo.h"
 
 #include <array>
 #include <cstring>
 
-using namespace familyio;
+using namespace areakit;
 
 namespace {
 
@@ -61,17 +61,11 @@ bool ZONE_INFO::AddMember(uint16_t member) {
 }
 
 ZONE_INFO* ZoneRecord(CMachineData& data, int number) {
-    if (number < 1 || number > kZoneCount) {
-        return nullptr;
-    }
-    return RecordAt<ZONE_INFO>(data, ZONE_TABLE, static_cast<size_t>(number - 1));
+    return NumberedRecord<ZONE_INFO>(data, ZONE_TABLE, number, kZoneCount);
 }
 
 const ZONE_INFO* ZoneRecord(const CMachineData& data, int number) {
-    if (number < 1 || number > kZoneCount) {
-        return nullptr;
-    }
-    return RecordAt<ZONE_INFO>(data, ZONE_TABLE, static_cast<size_t>(number - 1));
+    return NumberedRecord<ZONE_INFO>(data, ZONE_TABLE, number, kZoneCount);
 }
 
 void SetZoneDefaults(CMachineData& data) {

@@ -2,7 +2,7 @@
 // channels (40 cells a line), written from and read back into the channel table.
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
-#include "codeplug/areas/FamilyIo.h"
+#include "codeplug/areas/AreaKit.h"
 #include "codeplug/exchange/CsvCells.h"
 #include "codeplug/exchange/CsvExchange.h"
 #include "codeplug/exchange/CsvRecords.h"
@@ -155,7 +155,7 @@ QString CellText(const uint8_t* record, const Column& column) {
     case Form::Value:
         return QString::number(FieldValue(record, column));
     case Form::Frequency:
-        return QString::number(familyio::FrequencyToHz(GetDouble(record + column.offset)));
+        return QString::number(areakit::FrequencyToHz(GetDouble(record + column.offset)));
     case Form::Flag:
         return QString::number(FieldValue(record, column) != 0 ? 1 : 0);
     case Form::Name:
@@ -224,22 +224,22 @@ void ReadCell(csvcell::Row& row, int cell, uint8_t* record, const Column& column
 // ---- reference checks against the tables of the image being imported into ----
 
 void CheckDigitalReferences(const CMachineData& data, uint8_t* record) {
-    if (!refcheck::DigitalEmergencyInUse(data, record[kEmergencySystem])) {
+    if (!areakit::DigitalEmergencyInUse(data, record[kEmergencySystem])) {
         record[kEmergencySystem] = 0;
     }
-    if (!refcheck::PrivacyKeyInUse(data, record[kPrivacyKey])) {
+    if (!areakit::PrivacyKeyInUse(data, record[kPrivacyKey])) {
         record[kEncryption] = 0;
-        if (const int first = refcheck::FirstPrivacyKeyInUse(data); first != 0) {
+        if (const int first = areakit::FirstPrivacyKeyInUse(data); first != 0) {
             record[kPrivacyKey] = static_cast<uint8_t>(first);
         }
     }
 }
 
 void CheckAnalogReferences(const CMachineData& data, uint8_t* record) {
-    if (!refcheck::AnalogEmergencyInUse(data, record[kEmergencySystem])) {
+    if (!areakit::AnalogEmergencyInUse(data, record[kEmergencySystem])) {
         record[kEmergencySystem] = 0;
     }
-    if (!refcheck::PersonalityInUse(data, record[kPersonality])) {
+    if (!areakit::PersonalityInUse(data, record[kPersonality])) {
         record[kPersonality] = 0;
     }
 }
@@ -285,7 +285,7 @@ bool ReadDigitalLine(CMachineData& data, const CTextTable& table, int line, uint
             }
         }
     }
-    if (g_nCsvVersion > kRoamGate && !refcheck::RoamListInUse(data, record[kRoamList])) {
+    if (g_nCsvVersion > kRoamGate && !areakit::RoamListInUse(data, record[kRoamList])) {
         record[kRoamList] = 0;
     }
     return !row.Bad();

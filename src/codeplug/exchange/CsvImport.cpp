@@ -2,6 +2,7 @@
 // changes the image only when the whole file is valid.
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
+#include "codeplug/ModelTraits.h"
 #include "codeplug/RadioInfo.h"
 #include "codeplug/areas/DmrContacts.h"
 #include "codeplug/exchange/CsvCells.h"
@@ -26,11 +27,6 @@ constexpr int kHeaderLine = 1;
 constexpr int kImportedZones = 248;
 constexpr int kImportedStatusMessages = 128;
 constexpr int kXr620ZoneMembers = 16;
-
-// The models whose files the import accepts (the codeplug models and the repeater models).
-const std::array<QStringView, 13> kCsvModels = {u"XR410",   u"XR420",   u"XR620",  u"NB305D", u"XM530",
-                                                u"XM530H",  u"YM520",   u"YM520H", u"XM560",  u"VKP2160",
-                                                u"VLP2160", u"VKM2160", u"VLM2160"};
 
 // Where each section's lines lie, found from the counts of the head lines alone.
 struct CsvLayout {
@@ -174,7 +170,7 @@ bool ImportCsvZones(CMachineData& data, const CTextTable& table) {
             return false;
         }
         uint8_t* zone = data.Data() + ZONE_TABLE.Record(static_cast<size_t>(number - 1));
-        const int stored = g_strRadioModel == u"XR620" ? std::min(count, kXr620ZoneMembers) : count;
+        const int stored = g_strRadioModel == models::kXR620 ? std::min(count, kXr620ZoneMembers) : count;
         zone[zone::kInUse] = 0;
         Put16(zone + zone::kNumber, static_cast<uint16_t>(number));
         PutText(zone + zone::kName, kNameUnits, row.Text(1));
@@ -356,7 +352,7 @@ bool ImportCsv(CMachineData& data) {
 
 int ImportCsvTable(CMachineData& data) {
     const CTextTable& table = data.m_csvTable;
-    if (std::find(kCsvModels.begin(), kCsvModels.end(), QStringView(GetCsvModel(data))) == kCsvModels.end()) {
+    if (!ModelHas(GetCsvModel(data), ModelRule::CsvModel)) {
         return 250_txt;
     }
     int64_t band = 0;

@@ -2,10 +2,10 @@
 
 #include "codeplug/AreaMap.h"
 #include "codeplug/MachineData.h"
+#include "codeplug/areas/AreaKit.h"
 #include "codeplug/areas/Channels.h"
 #include "codeplug/areas/DmrContacts.h"
 #include "codeplug/areas/DmrMessages.h"
-#include "codeplug/areas/ReferenceChecks.h"
 #include "codeplug/areas/ScanLists.h"
 #include "codeplug/areas/Zones.h"
 #include "common/LittleEndian.h"
@@ -162,12 +162,11 @@ inline constexpr size_t kTextUnits = kStatusMessageUnits;
 
 // The tables that an imported channel's references are checked against.
 namespace refs {
-inline constexpr size_t kEmergencyInUse = refcheck::kEmergencyInUse;
-inline constexpr size_t kPersonalityInUse = refcheck::kPersonalityInUse;
+inline constexpr size_t kEmergencyInUse = areakit::kEmergencyInUse;
+inline constexpr size_t kPersonalityInUse = areakit::kPersonalityInUse;
 inline constexpr size_t kRoamListInUse = 0; // ROAM_LIST_INFO: 0 = in use
-inline constexpr size_t kPrivacyKeyHeader = refcheck::kPrivacyKeyHeader;
-inline constexpr size_t kPrivacyKeyRecord = refcheck::kPrivacyKeyRecord;
-inline constexpr size_t kPrivacyKeyCount = refcheck::kPrivacyKeyCount;
+inline constexpr size_t kPrivacyKeyHeader = areakit::kPrivacyKeyHeader;
+inline constexpr size_t kPrivacyKeyRecord = areakit::kPrivacyKeyRecord;
 } // namespace refs
 
 inline constexpr size_t kNameUnits = 17; // names of channels, zones, lists and contacts: 16 characters

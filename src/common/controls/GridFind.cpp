@@ -1,6 +1,5 @@
 #include "common/controls/GridFind.h"
 
-#include "codeplug/CodeplugGlobals.h"
 #include "common/Globals.h"
 #include "common/UfApp.h"
 #include "common/controls/MSHFlexGrid.h"

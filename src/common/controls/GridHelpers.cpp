@@ -1,5 +1,6 @@
 // The grid row and cell helpers of the helper object.
 #include "common/UfApp.h"
+#include "common/controls/UfAppUi.h"
 
 #include "common/StdConvert.h"
 #include "common/controls/MSHFlexGrid.h"
@@ -39,7 +40,7 @@ QPoint CellCornerIn(CMSHFlexGrid* grid, int level) {
 
 } // namespace
 
-int CUfApp::TabToNextGridCell(QKeyEvent* event, CMSHFlexGrid* grid) {
+int CUfAppUi::TabToNextGridCell(QKeyEvent* event, CMSHFlexGrid* grid) {
     if (!event || !grid || event->type() != QEvent::KeyPress || event->key() != Qt::Key_Tab ||
         grid->GetRows() < 2 || grid->GetCols() < 2) {
         return 0;
@@ -67,15 +68,15 @@ int CUfApp::TabToNextGridCell(QKeyEvent* event, CMSHFlexGrid* grid) {
     return 1;
 }
 
-int CUfApp::GetGridCellLeft(CMSHFlexGrid* grid, int, int level) {
+int CUfAppUi::GetGridCellLeft(CMSHFlexGrid* grid, int, int level) {
     return CellCornerIn(grid, level).x();
 }
 
-int CUfApp::GetGridCellTop(CMSHFlexGrid* grid, int, int level) {
+int CUfAppUi::GetGridCellTop(CMSHFlexGrid* grid, int, int level) {
     return CellCornerIn(grid, level).y() + 1;
 }
 
-bool CUfApp::AppendGridRow(CMSHFlexGrid* grid, int maxRows) {
+bool CUfAppUi::AppendGridRow(CMSHFlexGrid* grid, int maxRows) {
     grid->SetRedraw(false);
     const int n = grid->GetRows();
     if (n > maxRows) {
@@ -123,15 +124,15 @@ bool InsertRow(CMSHFlexGrid* grid, int maxRows, int r, bool select) {
 
 } // namespace
 
-bool CUfApp::InsertGridRowAtCurrent(CMSHFlexGrid* grid, int maxRows) {
+bool CUfAppUi::InsertGridRowAtCurrent(CMSHFlexGrid* grid, int maxRows) {
     return InsertRow(grid, maxRows, grid->GetRow(), false);
 }
 
-bool CUfApp::InsertGridRowAt(CMSHFlexGrid* grid, int maxRows, int row) {
+bool CUfAppUi::InsertGridRowAt(CMSHFlexGrid* grid, int maxRows, int row) {
     return InsertRow(grid, maxRows, row, true);
 }
 
-void CUfApp::RenumberGridRowsBelow(CMSHFlexGrid* grid) {
+void CUfAppUi::RenumberGridRowsBelow(CMSHFlexGrid* grid) {
     grid->SetRedraw(false);
     const int r = grid->GetRow();
     if (r != 0 && grid->GetRows() > 1) {
@@ -142,7 +143,7 @@ void CUfApp::RenumberGridRowsBelow(CMSHFlexGrid* grid) {
     grid->SetRedraw(true);
 }
 
-int CUfApp::FindUnusedGridNumber(CMSHFlexGrid* grid, int column, int first) {
+int CUfAppUi::FindUnusedGridNumber(CMSHFlexGrid* grid, int column, int first) {
     const int rows = grid->GetRows();
     if (rows <= 1) {
         return -1;

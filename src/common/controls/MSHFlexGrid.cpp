@@ -1,4 +1,5 @@
 #include "common/controls/MSHFlexGrid.h"
+#include "common/controls/UfAppUi.h"
 
 #include "common/UfApp.h"
 #include "common/controls/UiHelpers.h"
@@ -18,7 +19,7 @@ public:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab &&
             static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
-            return CUfApp::TabToNextGridCell(static_cast<QKeyEvent*>(event), m_pGrid) != 0;
+            return CUfAppUi::TabToNextGridCell(static_cast<QKeyEvent*>(event), m_pGrid) != 0;
         }
         return false;
     }

@@ -1,4 +1,5 @@
 #include "common/controls/QtCombox.h"
+#include "common/controls/UfAppUi.h"
 
 #include "common/Globals.h"
 #include "common/StdConvert.h"
@@ -22,7 +23,7 @@ CQtCombox::CQtCombox(QWidget* parent) : QComboBox(parent), m_chSeparator(u'.') {
     lineEdit()->installEventFilter(this);
 }
 
-void CUfApp::FillToneCombo(QComboBox* combo, int mode) {
+void CUfAppUi::FillToneCombo(QComboBox* combo, int mode) {
     combo->clear();
     combo->addItems(GetToneComboTexts(mode, u'.'));
 }

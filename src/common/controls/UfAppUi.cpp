@@ -1,9 +1,10 @@
 // The widget helpers of the helper object: combo and list boxes, the UI font, help and messages, and the edit
 // validation against a spin control.
+#include "common/controls/UfAppUi.h"
 #include "common/UfApp.h"
 
-#include "codeplug/CodeplugGlobals.h"
 #include "common/Globals.h"
+#include "common/ModelNames.h"
 #include "common/StdConvert.h"
 #include "common/controls/PromptService.h"
 #include "common/controls/SubSpin.h"
@@ -28,8 +29,8 @@ UrlOpener g_opener;
 }
 
 QFont UiFont() {
-    QFont font(CUfApp::GetUiFontName());
-    font.setPointSizeF(CUfApp::GetUiFontSize());
+    QFont font(CUfAppUi::GetUiFontName());
+    font.setPointSizeF(CUfAppUi::GetUiFontSize());
     return font;
 }
 
@@ -67,12 +68,12 @@ int PixelsToTwipsY(int pixels) {
 
 // --- Combo and list boxes ---
 
-void CUfApp::SetComboByItemData(QComboBox* combo, int value) {
+void CUfAppUi::SetComboByItemData(QComboBox* combo, int value) {
     const int found = combo->findData(value);
     combo->setCurrentIndex(found >= 0 ? found : (combo->count() > 0 ? 0 : -1));
 }
 
-int CUfApp::GetComboItemData(QComboBox* combo) {
+int CUfAppUi::GetComboItemData(QComboBox* combo) {
     const int index = combo->currentIndex();
     if (index < 0) {
         return -1;
@@ -80,14 +81,14 @@ int CUfApp::GetComboItemData(QComboBox* combo) {
     return combo->itemData(index).toInt();
 }
 
-void CUfApp::DeleteComboItemByData(QComboBox* combo, int value) {
+void CUfAppUi::DeleteComboItemByData(QComboBox* combo, int value) {
     const int found = combo->findData(value);
     if (found >= 0) {
         combo->removeItem(found);
     }
 }
 
-void CUfApp::DeleteListItemByData(QListWidget* list, int value) {
+void CUfAppUi::DeleteListItemByData(QListWidget* list, int value) {
     for (int i = 0; i < list->count(); ++i) {
         if (list->item(i)->data(Qt::UserRole).toInt() == value) {
             delete list->takeItem(i);
@@ -96,7 +97,7 @@ void CUfApp::DeleteListItemByData(QListWidget* list, int value) {
     }
 }
 
-void CUfApp::FillComboNumbers(QComboBox* combo, int leadText, bool withLead, int count, int base) {
+void CUfAppUi::FillComboNumbers(QComboBox* combo, int leadText, bool withLead, int count, int base) {
     combo->clear();
     if (withLead) {
         combo->addItem(GetLangText(leadText), 0);
@@ -106,8 +107,8 @@ void CUfApp::FillComboNumbers(QComboBox* combo, int leadText, bool withLead, int
     }
 }
 
-void CUfApp::FillComboNumberedNames(QComboBox* combo, int leadText, bool withLead, int prefixText, int count,
-                                    int base) {
+void CUfAppUi::FillComboNumberedNames(QComboBox* combo, int leadText, bool withLead, int prefixText,
+                                      int count, int base) {
     combo->clear();
     if (withLead) {
         combo->addItem(GetLangText(leadText), 0);
@@ -118,7 +119,7 @@ void CUfApp::FillComboNumberedNames(QComboBox* combo, int leadText, bool withLea
     }
 }
 
-void CUfApp::FillComboFromLangText(QComboBox* combo, int text) {
+void CUfAppUi::FillComboFromLangText(QComboBox* combo, int text) {
     combo->clear();
     const QStringList parts = GetLangText(text).split(u'|');
     // The pieces before the last bar; the program reads and writes decimal numbers with a point.
@@ -129,15 +130,15 @@ void CUfApp::FillComboFromLangText(QComboBox* combo, int text) {
 
 // --- Fonts ---
 
-double CUfApp::GetUiFontSize(int) {
+double CUfAppUi::GetUiFontSize(int) {
     return 8.5;
 }
 
-QString CUfApp::GetUiFontName() {
+QString CUfAppUi::GetUiFontName() {
     return QStringLiteral("Arial");
 }
 
-void CUfApp::ApplyUiFont(QWidget* window) {
+void CUfAppUi::ApplyUiFont(QWidget* window) {
     const QFont font = UiHelpers::UiFont();
     for (QWidget* child : window->findChildren<QWidget*>()) {
         child->setFont(font);
@@ -146,11 +147,11 @@ void CUfApp::ApplyUiFont(QWidget* window) {
 
 // --- Help, messages, texts ---
 
-QString CUfApp::HelpFilePath() {
+QString CUfAppUi::HelpFilePath() {
     const bool tone2 = FileExists(g_strAppDir + QStringLiteral("/Tone2.txt"));
     const bool chinese = g_nLangTextBase == kLangBaseChinese;
     QString name;
-    if (g_strRadioModel == QStringLiteral("VTR2160")) {
+    if (g_strRadioModel == models::kVTR2160) {
         name = chinese ? QStringLiteral("RepeaterCn.chm")
                        : (tone2 ? QStringLiteral("RepeaterEn(2).chm") : QStringLiteral("RepeaterEn.chm"));
     } else {
@@ -160,7 +161,7 @@ QString CUfApp::HelpFilePath() {
     return g_strAppDir + u'/' + name;
 }
 
-void CUfApp::ShowHelpTopic(const QString& topic) {
+void CUfAppUi::ShowHelpTopic(const QString& topic) {
     // The help file is always a file of the program folder chosen by name; the topic only travels as the
     // address's fragment, so nothing the caller passes can change which file or program is opened.
     const QString wanted = HelpFilePath();
@@ -176,11 +177,11 @@ void CUfApp::ShowHelpTopic(const QString& topic) {
     UiHelpers::OpenUrl(url);
 }
 
-void CUfApp::ShowMessage(const QString& text) {
+void CUfAppUi::ShowMessage(const QString& text) {
     Prompt::MessageBox(nullptr, text);
 }
 
-QString CUfApp::GetBoolText(int value) {
+QString CUfAppUi::GetBoolText(int value) {
     return GetLangText(value == 1 ? 90003_txt : 90004_txt);
 }
 
@@ -205,7 +206,7 @@ long long Scaled(double value, long long scale) {
 
 } // namespace
 
-void CUfApp::ClampEditInt(QLineEdit* edit, int minimum, int maximum, int step) {
+void CUfAppUi::ClampEditInt(QLineEdit* edit, int minimum, int maximum, int step) {
     long long v = EditLong(edit);
     if (v < minimum) {
         v = minimum;
@@ -217,7 +218,7 @@ void CUfApp::ClampEditInt(QLineEdit* edit, int minimum, int maximum, int step) {
     edit->setText(QString::number(v));
 }
 
-void CUfApp::ClampEditDecimal(QLineEdit* edit, double minimum, double maximum, double step) {
+void CUfAppUi::ClampEditDecimal(QLineEdit* edit, double minimum, double maximum, double step) {
     const int decimals = CSubSpin::DecimalsOfStep(step);
     long long scale = 1;
     for (int i = 0; i < decimals && i < 9; ++i) {
@@ -247,7 +248,7 @@ void CUfApp::ClampEditDecimal(QLineEdit* edit, double minimum, double maximum, d
     edit->setText(QString::asprintf("%.*f", decimals, static_cast<double>(v) / static_cast<double>(scale)));
 }
 
-void CUfApp::ValidateEditBySpin(QLineEdit* edit, CSubSpin* spin, int snapMode) {
+void CUfAppUi::ValidateEditBySpin(QLineEdit* edit, CSubSpin* spin, int snapMode) {
     if (spin->IsNumeric()) {
         ClampEditDecimal(edit, spin->GetMin(), spin->GetMax(), spin->GetStep());
         return;

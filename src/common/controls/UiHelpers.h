@@ -20,7 +20,7 @@ namespace UiHelpers {
 // The page background RGB(241, 241, 241); edit boxes stay white.
 inline constexpr QRgb kBackground = 0xFFF1F1F1;
 
-// The user-interface font made from CUfApp::GetUiFontName and CUfApp::GetUiFontSize.
+// The user-interface font made from CUfAppUi::GetUiFontName and CUfAppUi::GetUiFontSize.
 QFont UiFont();
 
 // Gives a page or dialog the program's look: light grey background, white edit boxes.

@@ -1,4 +1,6 @@
 #include "link/dialogs/RWDlg.h"
+#include "codeplug/ModelTraits.h"
+#include "common/controls/UfAppUi.h"
 
 #include "codeplug/AreaMap.h"
 #include "codeplug/CodeplugGlobals.h"
@@ -29,7 +31,6 @@
 #include <QVBoxLayout>
 
 #include <cstring>
-#include <initializer_list>
 
 namespace {
 
@@ -42,22 +43,12 @@ constexpr int kPasswordRequestSize = 1 + 2 * kPasswordChars;
 constexpr int kSizeOffset = 24; // the file length in the first block
 constexpr int kSlowRequestMs = 250;
 
-bool OneOf(const QString& model, std::initializer_list<const char*> names) {
-    for (const char* name : names) {
-        if (model == QLatin1String(name)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool IsTrunkingModel(const QString& model) {
-    return OneOf(model, {"VKP2160", "VLP2160", "VKM2160", "VLM2160"});
+    return ModelHas(model, ModelRule::DmrTrunking);
 }
 
 bool HasOptionRules(const QString& model) {
-    return OneOf(model,
-                 {"XM530", "YM520", "XM530H", "YM520H", "XR410", "VKP2160", "VLP2160", "VKM2160", "VLM2160"});
+    return ModelHas(model, ModelRule::OptionRules);
 }
 
 bool MarkerExists(const char* name) {
@@ -139,14 +130,14 @@ CRWDlg::CRWDlg(QWidget* parent, bool writeMode) : QDialog(parent), m_bWriteMode(
     m_pStartUsb->setText(CBase::GetLangText(m_bWriteMode ? 409_txt : 408_txt));
     m_pStartNetwork->setText(m_pStartUsb->text());
     m_pStop->setText(CBase::GetLangText(80015_txt));
-    if (g_strRadioModel == QLatin1String("VTR2160")) {
+    if (g_strRadioModel == models::kVTR2160) {
         // The repeater's configuration travels over the network link, which this dialog does not carry.
         m_pStartNetwork->show();
         m_pStartUsb->hide();
     } else {
         LinkDialogServices::Current().closeAllPages();
     }
-    CUfApp::ApplyUiFont(this);
+    CUfAppUi::ApplyUiFont(this);
 }
 
 CRWDlg::~CRWDlg() {
@@ -302,7 +293,7 @@ bool CRWDlg::EnterProgramming(uint8_t mode) {
         EnableButtons();
         return false;
     }
-    if (Identity().size() < CUfApp::kIdentitySize) {
+    if (Identity().size() < CModelChecks::kIdentitySize) {
         // A reply too short to carry the identity is a failed request.
         Refuse(427_txt);
         return false;
@@ -381,27 +372,22 @@ void CRWDlg::WritePath() {
     uint8_t hardware = 0;
     int bandIndex = -1; // no band rule matched: never equal to the image's band
     uint8_t byte162 = 0;
-    CUfApp::ParseRadioIdentity(radioModel, hardware, bandIndex, byte162, identity);
+    CModelChecks::ParseRadioIdentity(radioModel, hardware, bandIndex, byte162, identity);
 
     if (!MarkerExists("supermode.txt")) {
-        const bool pairedModels =
-            (radioModel == QLatin1String("XM530") && g_strRadioModel == QLatin1String("YM520")) ||
-            (radioModel == QLatin1String("XM530H") && g_strRadioModel == QLatin1String("YM520H")) ||
-            (radioModel == QLatin1String("YM520") && g_strRadioModel == QLatin1String("XM530")) ||
-            (radioModel == QLatin1String("YM520H") && g_strRadioModel == QLatin1String("XM530H"));
+        const bool pairedModels = IsTwinModel(radioModel, g_strRadioModel);
         if (!pairedModels) {
             if (radioModel != g_strRadioModel) {
                 Refuse(80009_txt);
                 return;
             }
-            if (OneOf(g_strRadioModel, {"XR410", "XR420", "XR620", "VKP2160", "VLP2160", "XM560", "XM530",
-                                        "XM530H", "VKM2160", "VLM2160", "NB305D"})) {
+            if (CurrentModelHas(ModelRule::DigitalRadio)) {
                 if ((hardware >= 1 && hardware <= 15 && g_bySubType > 15) ||
                     (hardware >= 16 && g_bySubType < 16)) {
                     Refuse(80009_txt);
                     return;
                 }
-                if (OneOf(g_strRadioModel, {"XR420", "XM560"}) &&
+                if (CurrentModelHas(ModelRule::FirmwareLevelCheck) &&
                     (hardware == 0 || (hardware >= 16 && g_nIdentityNumber < 80))) {
                     Refuse(80077_txt);
                     return;
@@ -423,12 +409,12 @@ void CRWDlg::WritePath() {
             g_bDataModified = 1;
         }
     };
-    CUfApp::UnpackIdentityOptions(identity, m_optionFlags);
+    CModelChecks::UnpackIdentityOptions(identity, m_optionFlags);
     if (HasOptionRules(g_strRadioModel)) {
         ApplyRadioOptions(m_optionFlags, true);
     }
     noteImageChange();
-    if (!CheckBand(bandIndex) && CUfApp::IsEarlySeriesRadio(identity)) {
+    if (!CheckBand(bandIndex) && CModelChecks::IsEarlySeriesRadio(identity)) {
         Refuse(80074_txt);
         return;
     }
@@ -473,7 +459,7 @@ void CRWDlg::WritePath() {
     for (int i = 0; i < 4; ++i) {
         bytes[kSizeOffset + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
     }
-    CUfApp::CopyIdentityToImage(
+    CModelChecks::CopyIdentityToImage(
         identity, {reinterpret_cast<uint8_t*>(bytes.data()), static_cast<size_t>(bytes.size())});
 
     if (m_nEnterStatus == 3 || m_nEnterStatus == 4) {
@@ -495,17 +481,17 @@ void CRWDlg::ReadPath() {
     uint8_t hardware = 0;
     int bandIndex = -1;
     uint8_t byte162 = 0;
-    CUfApp::ParseRadioIdentity(radioModel, hardware, bandIndex, byte162, identity);
+    CModelChecks::ParseRadioIdentity(radioModel, hardware, bandIndex, byte162, identity);
     if (IsTrunkingModel(radioModel)) {
         Refuse(80009_txt);
         return;
     }
-    if (OneOf(radioModel, {"XR420", "XM560"}) &&
+    if (ModelHas(radioModel, ModelRule::FirmwareLevelCheck) &&
         (hardware == 0 || (hardware >= 16 && g_nIdentityNumber < 80))) {
         Refuse(80077_txt);
         return;
     }
-    CUfApp::UnpackIdentityOptions(identity, m_optionFlags);
+    CModelChecks::UnpackIdentityOptions(identity, m_optionFlags);
     m_strRadioVersion = CBase::CodesToString(identity.data() + kIdentityVersion, 32);
 
     if (m_nEnterStatus == 2) {
@@ -722,7 +708,7 @@ void CRWDlg::ApplyRadioOptions(const std::array<uint8_t, 16>& flags, bool showNo
             }
         });
     };
-    if (!flags[10] && g_strRadioModel == QLatin1String("XR410")) {
+    if (!flags[10] && g_strRadioModel == models::kXR410) {
         add(1028_txt);
         *ImageAt(GENERAL_EXTENDED_SETTINGS, 3) = 0;
     }
@@ -746,7 +732,7 @@ void CRWDlg::ApplyRadioOptions(const std::array<uint8_t, 16>& flags, bool showNo
         add(80061_txt);
         clearEncryption(2);
     }
-    if (!flags[15] && OneOf(g_strRadioModel, {"VKP2160", "XR410", "VLP2160"})) {
+    if (!flags[15] && CurrentModelHas(ModelRule::EmergencyOptionRule)) {
         add(1698_txt);
         uint8_t* emergency = ImageAt(EMERGENCY_OTHER_SETTINGS, 9);
         if (*emergency != 0) {
@@ -762,7 +748,7 @@ void CRWDlg::ApplyRadioOptions(const std::array<uint8_t, 16>& flags, bool showNo
 }
 
 bool CRWDlg::CheckBand(int bandIndex) {
-    if (!OneOf(g_strRadioModel, {"VKM2160", "VLM2160", "XM530", "YM520"}) || bandIndex != 1) {
+    if (!CurrentModelHas(ModelRule::UhfStepCheck) || bandIndex != 1) {
         return true;
     }
     const uint8_t* steps = g_pMachineData->Area(GENERAL_EXTENDED_SETTINGS);

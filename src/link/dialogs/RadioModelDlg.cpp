@@ -1,4 +1,6 @@
 #include "link/dialogs/RadioModelDlg.h"
+#include "codeplug/ModelTraits.h"
+#include "common/controls/UfAppUi.h"
 
 #include "codeplug/AreaMap.h"
 #include "codeplug/CodeplugGlobals.h"
@@ -46,9 +48,9 @@ bool Marker(const char* name) {
     return CBase::FileExists(g_strAppDir + u'/' + QLatin1String(name));
 }
 
-bool OneOf(const QString& model, std::initializer_list<const char*> names) {
-    for (const char* name : names) {
-        if (model == QLatin1String(name)) {
+bool OneOf(const QString& model, std::initializer_list<QStringView> names) {
+    for (QStringView name : names) {
+        if (model == name) {
             return true;
         }
     }
@@ -56,7 +58,7 @@ bool OneOf(const QString& model, std::initializer_list<const char*> names) {
 }
 
 bool Is350Model(const QString& model) {
-    return OneOf(model, {"XR420", "XR620", "NB305D", "XM560"});
+    return ModelHas(model, ModelRule::Band350To400);
 }
 
 QString KeyText(const char* key) {
@@ -181,10 +183,9 @@ CRadioModelDlg::CRadioModelDlg(QWidget* parent) : QDialog(parent) {
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // Opening.
-    CUfApp::ApplyUiFont(this);
+    CUfAppUi::ApplyUiFont(this);
     FillKindList();
-    if (OneOf(g_strRadioModel, {"XR420", "XR620", "XR410", "VKP2160", "VLP2160", "NB305D", "XM560", "XM530",
-                                "XM530H", "VKM2160", "VLM2160"})) {
+    if (CurrentModelHas(ModelRule::DigitalRadio)) {
         FillDigitalSubTypes();
     } else {
         FillAnalogSubTypes();
@@ -222,9 +223,9 @@ CRadioModelDlg::CRadioModelDlg(QWidget* parent) : QDialog(parent) {
 }
 
 void CRadioModelDlg::FillKindList() {
-    CUfApp::FillComboFromLangText(m_pKind, 648_txt);
+    CUfAppUi::FillComboFromLangText(m_pKind, 648_txt);
     if (Marker("Kovra1.txt") || Marker("pelk.txt")) {
-        CUfApp::DeleteComboItemByData(m_pKind, 2);
+        CUfAppUi::DeleteComboItemByData(m_pKind, 2);
     }
     if (!Marker("Kovra1.txt") && Marker("Dusmere.txt")) {
         m_pKind->setEnabled(false);
@@ -246,9 +247,9 @@ void CRadioModelDlg::FillDigitalSubTypes() {
 }
 
 void CRadioModelDlg::FillAnalogSubTypes() {
-    CUfApp::FillComboFromLangText(m_pSubType, 647_txt);
+    CUfAppUi::FillComboFromLangText(m_pSubType, 647_txt);
     for (int data : {3, 1, 0}) {
-        CUfApp::DeleteComboItemByData(m_pSubType, data);
+        CUfAppUi::DeleteComboItemByData(m_pSubType, data);
     }
 }
 
@@ -263,8 +264,11 @@ void CRadioModelDlg::FillModelList() {
         } else if (Marker("pelk.txt")) {
             models = {QStringLiteral("BKS312")};
         } else {
-            models = {QStringLiteral("XR410"), QStringLiteral("XR420"), QStringLiteral("XR620"),
-                      QStringLiteral("NB305D")};
+            for (const ModelTraits& row : AllModelTraits()) {
+                if (row.Has(ModelRule::CodeplugPortable)) {
+                    models << row.name.toString();
+                }
+            }
         }
     } else if (kind == 1) {
         if (Marker("Kovra1.txt")) {
@@ -274,8 +278,8 @@ void CRadioModelDlg::FillModelList() {
         } else if (Marker("pelk.txt")) {
             models = {QStringLiteral("BKS315")};
         } else {
-            models = {QStringLiteral("XM530L"), QStringLiteral("XM530H"), QStringLiteral("YM520L"),
-                      QStringLiteral("YM520H"), QStringLiteral("XM560")};
+            models = {QStringLiteral("XM530L"), models::kXM530H.toString(), QStringLiteral("YM520L"),
+                      models::kYM520H.toString(), models::kXM560.toString()};
         }
     } else if (kind == 2) {
         models = {KeyText("hv330"), KeyText("wk530")};
@@ -287,15 +291,15 @@ void CRadioModelDlg::FillModelList() {
 
 QString CRadioModelDlg::BandModel(const QString& text) const {
     if (Marker("Kovra1.txt")) {
-        return text == QLatin1String("NF304")   ? QStringLiteral("XR420")
-               : text == QLatin1String("XM210") ? QStringLiteral("XM530")
-                                                : QStringLiteral("XR410");
+        return text == QLatin1String("NF304")   ? models::kXR420.toString()
+               : text == QLatin1String("XM210") ? models::kXM530.toString()
+                                                : models::kXR410.toString();
     }
     if (Marker("Dusmere.txt")) {
-        return QStringLiteral("XM560");
+        return models::kXM560.toString();
     }
     if (Marker("pelk.txt")) {
-        return text == QLatin1String("BKS315") ? QStringLiteral("XM530") : QStringLiteral("XR410");
+        return text == QLatin1String("BKS315") ? models::kXM530.toString() : models::kXR410.toString();
     }
     return text;
 }
@@ -306,22 +310,21 @@ void CRadioModelDlg::FillBandList() {
     m_pBand->addItem(QStringLiteral("136 - 174 MHz"), 0);
     m_pBand->addItem(QStringLiteral("400 - 470 MHz"), 1);
     m_pBand->addItem(QStringLiteral("450 - 520 MHz"), 2);
-    m_pBand->addItem(model == QLatin1String("NB305D") ? QStringLiteral("350 - 370 MHz")
-                                                      : QStringLiteral("350 - 400 MHz"),
-                     3);
+    m_pBand->addItem(
+        model == models::kNB305D ? QStringLiteral("350 - 370 MHz") : QStringLiteral("350 - 400 MHz"), 3);
     m_pBand->addItem(CBase::GetLangText(611_txt), kCustomBand);
     const bool band350 = Is350Model(model);
     if (!Marker("FreqRange.txt")) {
         if (band350) {
             for (int data : {0, 1, 2, kCustomBand}) {
-                CUfApp::DeleteComboItemByData(m_pBand, data);
+                CUfAppUi::DeleteComboItemByData(m_pBand, data);
             }
         } else {
-            CUfApp::DeleteComboItemByData(m_pBand, kCustomBand);
-            CUfApp::DeleteComboItemByData(m_pBand, 3);
+            CUfAppUi::DeleteComboItemByData(m_pBand, kCustomBand);
+            CUfAppUi::DeleteComboItemByData(m_pBand, 3);
         }
     }
-    CUfApp::SetComboByItemData(m_pBand, band350 ? 3 : 1);
+    CUfAppUi::SetComboByItemData(m_pBand, band350 ? 3 : 1);
 }
 
 void CRadioModelDlg::OnSelchangeKind() {
@@ -335,13 +338,14 @@ void CRadioModelDlg::OnSelchangeKind() {
 void CRadioModelDlg::OnSelchangeModel() {
     const QString model = m_pModel->currentText();
     FillBandList();
-    if (OneOf(model, {"XR420", "XR620", "XR410", "NF304", "NB305D", "XM560", "XM530L", "XM530H"})) {
+    if (OneOf(model, {models::kXR420, models::kXR620, models::kXR410, u"NF304", models::kNB305D,
+                      models::kXM560, u"XM530L", models::kXM530H})) {
         FillDigitalSubTypes();
-        const bool first = OneOf(model, {"XR410", "XM530L", "XM530H"});
+        const bool first = OneOf(model, {models::kXR410, u"XM530L", models::kXM530H});
         if (first) {
             m_pSubType->setCurrentIndex(0);
         } else {
-            CUfApp::SetComboByItemData(m_pSubType, 18);
+            CUfAppUi::SetComboByItemData(m_pSubType, 18);
         }
     } else {
         FillAnalogSubTypes();
@@ -358,34 +362,34 @@ void CRadioModelDlg::OnSelchangeBand() {
 
 QString CRadioModelDlg::DisplayName(const QString& model) const {
     if (Marker("Kovra1.txt")) {
-        if (model == QLatin1String("XR410")) {
+        if (model == models::kXR410) {
             return QStringLiteral("NE305");
         }
-        if (model == QLatin1String("XR420")) {
+        if (model == models::kXR420) {
             return QStringLiteral("NF304");
         }
-        return OneOf(model, {"XM530", "YM520"}) ? QStringLiteral("XM210") : QString();
+        return model == models::kXM530 || model == models::kYM520 ? QStringLiteral("XM210") : QString();
     }
     if (Marker("Dusmere.txt")) {
-        return model == QLatin1String("XM560") ? QStringLiteral("LC-300-K5") : QString();
+        return model == models::kXM560 ? QStringLiteral("LC-300-K5") : QString();
     }
     if (Marker("pelk.txt")) {
-        if (model == QLatin1String("XR410")) {
+        if (model == models::kXR410) {
             return QStringLiteral("BKS312");
         }
-        return model == QLatin1String("XM530") ? QStringLiteral("BKS315") : QString();
+        return model == models::kXM530 ? QStringLiteral("BKS315") : QString();
     }
-    if (model == QLatin1String("XM530")) {
+    if (model == models::kXM530) {
         return QStringLiteral("XM530L");
     }
-    if (model == QLatin1String("YM520")) {
+    if (model == models::kYM520) {
         return QStringLiteral("YM520L");
     }
     return model;
 }
 
 void CRadioModelDlg::LoadFromCurrent() {
-    CUfApp::SetComboByItemData(m_pKind, m_info[kInfoKind]);
+    CUfAppUi::SetComboByItemData(m_pKind, m_info[kInfoKind]);
     if (ItemData(m_pKind) != m_info[kInfoKind]) {
         m_pKind->setCurrentIndex(-1);
     }
@@ -397,7 +401,7 @@ void CRadioModelDlg::LoadFromCurrent() {
         m_pModel->setCurrentIndex(name.isEmpty() ? -1 : m_pModel->findText(name, Qt::MatchExactly));
     }
     FillBandList();
-    CUfApp::SetComboByItemData(m_pSubType, g_bySubType);
+    CUfAppUi::SetComboByItemData(m_pSubType, g_bySubType);
     g_nSubTypeLow = m_info[kInfoSubTypeLow];
     const int band = m_info[kInfoBandNo];
     const int found = m_pBand->findData(band);
@@ -433,24 +437,24 @@ void CRadioModelDlg::OnOk() {
     QString model = m_pModel->currentIndex() >= 0 ? m_pModel->currentText() : QString();
 
     if (Marker("Kovra1.txt")) {
-        model = model == QLatin1String("XM210")   ? QStringLiteral("XM530")
-                : model == QLatin1String("NF304") ? QStringLiteral("XR420")
-                                                  : QStringLiteral("XR410");
+        model = model == QLatin1String("XM210")   ? models::kXM530.toString()
+                : model == QLatin1String("NF304") ? models::kXR420.toString()
+                                                  : models::kXR410.toString();
     } else if (Marker("Dusmere.txt")) {
-        model = QStringLiteral("XM560");
+        model = models::kXM560.toString();
     } else if (Marker("pelk.txt")) {
-        model = model == QLatin1String("BKS312")   ? QStringLiteral("XR410")
-                : model == QLatin1String("BKS315") ? QStringLiteral("XM530")
-                                                   : QStringLiteral("XR410");
+        model = model == QLatin1String("BKS312")   ? models::kXR410.toString()
+                : model == QLatin1String("BKS315") ? models::kXM530.toString()
+                                                   : models::kXR410.toString();
     }
     if (kind == 1) {
         if (model == QLatin1String("XM530L")) {
-            model = QStringLiteral("XM530");
+            model = models::kXM530.toString();
         } else if (model == QLatin1String("YM520L")) {
-            model = QStringLiteral("YM520");
+            model = models::kYM520.toString();
         }
     } else if (kind == 2) {
-        model = QStringLiteral("VTR2160");
+        model = models::kVTR2160.toString();
     }
 
     const QLocale locale;
@@ -504,7 +508,7 @@ void CRadioModelDlg::OnOk() {
         break;
     case 3:
         g_dMinRxFreq = 350;
-        g_dMaxRxFreq = model == QLatin1String("NB305D") ? 370 : 400;
+        g_dMaxRxFreq = model == models::kNB305D ? 370 : 400;
         break;
     default:
         break;
@@ -522,7 +526,7 @@ void CRadioModelDlg::OnOk() {
         g_bFrequencyDoubling = 0;
         g_nDcsPolarity = 0;
     }
-    if (model == QLatin1String("VTR2160") && g_bNewFromMenu) {
+    if (model == models::kVTR2160 && g_bNewFromMenu) {
         g_strCurrentFile.clear();
     }
     g_pMachineData->SetDefaults();

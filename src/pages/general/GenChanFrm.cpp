@@ -1,4 +1,5 @@
 #include "pages/general/GenChanFrm.h"
+#include "common/controls/UfAppUi.h"
 
 #include "common/Globals.h"
 #include "common/UfApp.h"
@@ -84,10 +85,10 @@ void CGenChanFrm::FillZoneChannelCombo(QComboBox* zoneCombo, QComboBox* channelC
 void CGenChanFrm::LoadPair(const Pair& pair) {
     auto* zone = Ctrl<QComboBox>(pair.zone);
     auto* channel = Ctrl<QComboBox>(pair.channel);
-    CUfApp::SetComboByItemData(zone, static_cast<int>(FieldBinding::ReadField(pair.zoneOffset, 1, false)));
+    CUfAppUi::SetComboByItemData(zone, static_cast<int>(FieldBinding::ReadField(pair.zoneOffset, 1, false)));
     FillZoneChannelCombo(zone, channel);
-    CUfApp::SetComboByItemData(channel,
-                               static_cast<int>(FieldBinding::ReadField(pair.channelOffset, 2, false)));
+    CUfAppUi::SetComboByItemData(channel,
+                                 static_cast<int>(FieldBinding::ReadField(pair.channelOffset, 2, false)));
 }
 
 void CGenChanFrm::LoadControls() {
@@ -104,9 +105,9 @@ void CGenChanFrm::LoadControls() {
 void CGenChanFrm::SaveControls() {
     FieldBinding::Save(this, m_fields);
     for (const Pair& pair : kPairs) {
-        FieldBinding::WriteField(pair.zoneOffset, 1, CUfApp::GetComboItemData(Ctrl<QComboBox>(pair.zone)));
+        FieldBinding::WriteField(pair.zoneOffset, 1, CUfAppUi::GetComboItemData(Ctrl<QComboBox>(pair.zone)));
         FieldBinding::WriteField(pair.channelOffset, 2,
-                                 CUfApp::GetComboItemData(Ctrl<QComboBox>(pair.channel)));
+                                 CUfAppUi::GetComboItemData(Ctrl<QComboBox>(pair.channel)));
     }
     // A pair without a channel has no zone either.
     for (const Pair& pair : kPairs) {
@@ -170,7 +171,7 @@ void CGenChanFrm::OnStandbyChannel(int channelId, int otherId, int zoneId, uint1
     if (channel->currentText() == other->currentText() &&
         channel->currentText() != CUfApp::GetLangText(90025_txt)) {
         Prompt::MessageBox(this, CUfApp::GetLangText(80021_txt));
-        CUfApp::SetComboByItemData(channel, remembered);
+        CUfAppUi::SetComboByItemData(channel, remembered);
     }
-    remembered = static_cast<uint16_t>(CUfApp::GetComboItemData(channel));
+    remembered = static_cast<uint16_t>(CUfAppUi::GetComboItemData(channel));
 }

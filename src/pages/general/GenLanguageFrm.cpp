@@ -1,7 +1,8 @@
 #include "pages/general/GenLanguageFrm.h"
+#include "common/controls/UfAppUi.h"
 
 #include "codeplug/CodeplugGlobals.h"
-#include "codeplug/exchange/CharacterStringDlg.h"
+#include "codeplug/dialogs/CharacterStringDlg.h"
 #include "common/Globals.h"
 #include "common/UfApp.h"
 #include "pages/general/PageForm.h"
@@ -40,14 +41,14 @@ void CGenLanguageFrm::InitControls() {
 
 void CGenLanguageFrm::LoadControls() {
     // A value outside the list shows the first language.
-    CUfApp::SetComboByItemData(Ctrl<QComboBox>(kLanguage), g_nRadioLanguage);
-    m_nLoaded = CUfApp::GetComboItemData(Ctrl<QComboBox>(kLanguage));
+    CUfAppUi::SetComboByItemData(Ctrl<QComboBox>(kLanguage), g_nRadioLanguage);
+    m_nLoaded = CUfAppUi::GetComboItemData(Ctrl<QComboBox>(kLanguage));
 }
 
 void CGenLanguageFrm::SaveControls() {
     // The language stays as it is until the user chooses one (the image's copy of it is brought in line when
     // the codeplug is saved).
-    const int value = CUfApp::GetComboItemData(Ctrl<QComboBox>(kLanguage));
+    const int value = CUfAppUi::GetComboItemData(Ctrl<QComboBox>(kLanguage));
     if (value < 0 || (value == m_nLoaded && value == g_nRadioLanguage)) {
         return;
     }

@@ -1,4 +1,5 @@
 #include "pages/general/GenMiscellaneousFrm.h"
+#include "common/controls/UfAppUi.h"
 
 #include "codeplug/CodeplugGlobals.h"
 #include "common/Base.h"
@@ -137,10 +138,10 @@ void CGenMiscellaneousFrm::LoadControls() {
         const int top = g_nFreqNo == 0 ? 19 : 15;
         repair(kHigh, 3, top, 15);
         repair(kLow, 3, top, 3);
-        CUfApp::SetComboByItemData(Ctrl<QComboBox>(kHighList),
-                                   static_cast<int>(FieldBinding::ReadField(kHigh, 1, false)));
-        CUfApp::SetComboByItemData(Ctrl<QComboBox>(kLowList),
-                                   static_cast<int>(FieldBinding::ReadField(kLow, 1, false)));
+        CUfAppUi::SetComboByItemData(Ctrl<QComboBox>(kHighList),
+                                     static_cast<int>(FieldBinding::ReadField(kHigh, 1, false)));
+        CUfAppUi::SetComboByItemData(Ctrl<QComboBox>(kLowList),
+                                     static_cast<int>(FieldBinding::ReadField(kLow, 1, false)));
     }
 }
 
@@ -153,7 +154,7 @@ void CGenMiscellaneousFrm::SaveControls() {
         for (auto [id, offset] : {std::pair{kHighList, kHigh}, std::pair{kLowList, kLow}}) {
             auto* combo = Ctrl<QComboBox>(id);
             if (combo->currentIndex() >= 0) {
-                FieldBinding::WriteField(offset, 1, CUfApp::GetComboItemData(combo));
+                FieldBinding::WriteField(offset, 1, CUfAppUi::GetComboItemData(combo));
             }
         }
     }

@@ -1,4 +1,5 @@
 #include "pages/general/GenSaveFrm.h"
+#include "common/controls/UfAppUi.h"
 
 #include "common/Globals.h"
 #include "common/UfApp.h"
@@ -34,7 +35,7 @@ void CGenSaveFrm::InitControls() {
     PageText::SetCaptions(
         this,
         {{1905, 859_txt}, {1875, 994_txt}, {kDelayLabel, 995_txt}, {1894, 90008_txt}, {1043, 90040_txt}});
-    CUfApp::FillComboFromLangText(Ctrl<QComboBox>(kMode), 996_txt);
+    CUfAppUi::FillComboFromLangText(Ctrl<QComboBox>(kMode), 996_txt);
     InitFields();
 }
 

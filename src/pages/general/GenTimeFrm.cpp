@@ -1,4 +1,5 @@
 #include "pages/general/GenTimeFrm.h"
+#include "common/controls/UfAppUi.h"
 
 #include "common/Globals.h"
 #include "common/UfApp.h"
@@ -141,7 +142,7 @@ void CGenTimeFrm::OnClockDisplay() {
 void CGenTimeFrm::OnSelChangeTimeFormat() {
     TimeFormatRule();
     for (const AlarmIds& ids : kAlarms) {
-        CUfApp::ValidateEditBySpin(Ctrl<CSubEdit>(ids.hour), Ctrl<CSubSpin>(ids.hourSpin), 0);
+        CUfAppUi::ValidateEditBySpin(Ctrl<CSubEdit>(ids.hour), Ctrl<CSubSpin>(ids.hourSpin), 0);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "pages/general/ZoneLists.h"
+#include "common/controls/UfAppUi.h"
 
 #include "codeplug/AreaMap.h"
 #include "codeplug/CodeplugGlobals.h"
@@ -44,7 +45,7 @@ void FillZoneCombo(QComboBox* combo) {
 }
 
 void FillZoneChannelCombo(QComboBox* zoneCombo, QComboBox* channelCombo) {
-    const int z = CUfApp::GetComboItemData(zoneCombo);
+    const int z = CUfAppUi::GetComboItemData(zoneCombo);
     channelCombo->clear();
     channelCombo->addItem(CUfApp::GetLangText(90025_txt), 0xFFFF);
     if (z == 255 || z < 1 || z > kZoneCount || !g_pMachineData) {

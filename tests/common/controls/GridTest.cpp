@@ -1,4 +1,5 @@
 #include "common/controls/MSHFlexGrid.h"
+#include "common/controls/UfAppUi.h"
 
 #include "common/UfApp.h"
 #include "common/controls/UiHelpers.h"
@@ -92,10 +93,10 @@ TEST(GridHelpers, AppendRespectsTheLimitCountingTheTitleRow) {
     CMSHFlexGrid grid;
     Fill(grid, QStringList(15, "x"));
     ASSERT_EQ(grid.GetRows(), 16);
-    EXPECT_TRUE(CUfApp::AppendGridRow(&grid, 16));
+    EXPECT_TRUE(CUfAppUi::AppendGridRow(&grid, 16));
     EXPECT_EQ(grid.GetRows(), 17);
     EXPECT_EQ(grid.GetTextMatrix(16, 0), "16");
-    EXPECT_FALSE(CUfApp::AppendGridRow(&grid, 16));
+    EXPECT_FALSE(CUfAppUi::AppendGridRow(&grid, 16));
     EXPECT_EQ(grid.GetRows(), 17);
     EXPECT_TRUE(grid.GetRedraw());
 }
@@ -104,7 +105,7 @@ TEST(GridHelpers, InsertAtARowMovesTheRowsBelowDown) {
     PageFixture fixture;
     CMSHFlexGrid grid;
     Fill(grid, {"A", "B", "C"});
-    ASSERT_TRUE(CUfApp::InsertGridRowAt(&grid, 100, 2));
+    ASSERT_TRUE(CUfAppUi::InsertGridRowAt(&grid, 100, 2));
     EXPECT_EQ(Column(grid, 1), QStringList({"A", "", "B", "C"}));
     EXPECT_EQ(Column(grid, 0), QStringList({"1", "2", "3", "4"}));
     EXPECT_EQ(grid.GetRow(), 2);
@@ -118,15 +119,15 @@ TEST(GridHelpers, RenumberAndFindUnusedNumber) {
     CMSHFlexGrid grid;
     Fill(grid, {"A", "B", "C", "D"});
     grid.SetRow(2);
-    CUfApp::RenumberGridRowsBelow(&grid);
+    CUfAppUi::RenumberGridRowsBelow(&grid);
     EXPECT_EQ(Column(grid, 0), QStringList({"1", "2", "2", "3"}));
 
     Fill(grid, {"1", "2", "4", "", "3"});
-    EXPECT_EQ(CUfApp::FindUnusedGridNumber(&grid, 1, 1), 3); // the 3 below the empty cell is not seen
+    EXPECT_EQ(CUfAppUi::FindUnusedGridNumber(&grid, 1, 1), 3); // the 3 below the empty cell is not seen
     Fill(grid, {"1", "2", "3"});
-    EXPECT_EQ(CUfApp::FindUnusedGridNumber(&grid, 1, 1), -1);
+    EXPECT_EQ(CUfAppUi::FindUnusedGridNumber(&grid, 1, 1), -1);
     grid.SetRows(1);
-    EXPECT_EQ(CUfApp::FindUnusedGridNumber(&grid, 1, 1), -1);
+    EXPECT_EQ(CUfAppUi::FindUnusedGridNumber(&grid, 1, 1), -1);
 }
 
 // Tab moves to the next cell that is not grey, else to column 1 of the next row, and row 1 after the last;
@@ -143,16 +144,16 @@ TEST(GridHelpers, TabGoesToTheNextEditableCell) {
     int clicks = 0;
     QObject::connect(&grid, &CMSHFlexGrid::Click, [&] { ++clicks; });
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    ASSERT_EQ(CUfApp::TabToNextGridCell(&tab, &grid), 1);
+    ASSERT_EQ(CUfAppUi::TabToNextGridCell(&tab, &grid), 1);
     EXPECT_EQ(std::make_pair(grid.GetRow(), grid.GetCol()), std::make_pair(1, 2));
-    CUfApp::TabToNextGridCell(&tab, &grid); // column 3 is grey
+    CUfAppUi::TabToNextGridCell(&tab, &grid); // column 3 is grey
     EXPECT_EQ(std::make_pair(grid.GetRow(), grid.GetCol()), std::make_pair(2, 1));
     grid.SetCol(3);
-    CUfApp::TabToNextGridCell(&tab, &grid); // last cell of the last row
+    CUfAppUi::TabToNextGridCell(&tab, &grid); // last cell of the last row
     EXPECT_EQ(std::make_pair(grid.GetRow(), grid.GetCol()), std::make_pair(1, 1));
     EXPECT_EQ(clicks, 3);
     QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
-    EXPECT_EQ(CUfApp::TabToNextGridCell(&other, &grid), 0);
+    EXPECT_EQ(CUfAppUi::TabToNextGridCell(&other, &grid), 0);
 }
 
 TEST(GridHelpers, TheCellPositionPlacesAnEditorOverTheCell) {
@@ -166,8 +167,8 @@ TEST(GridHelpers, TheCellPositionPlacesAnEditorOverTheCell) {
     page.show();
     grid->SetRow(2);
     grid->SetCol(2);
-    const int left = CUfApp::GetGridCellLeft(grid, 0, 1);
-    const int top = CUfApp::GetGridCellTop(grid, 0, 1);
+    const int left = CUfAppUi::GetGridCellLeft(grid, 0, 1);
+    const int top = CUfAppUi::GetGridCellTop(grid, 0, 1);
     const QRect inViewport = grid->visualRect(grid->model()->index(1, 1));
     const QRect cell(grid->viewport()->mapTo(&page, inViewport.topLeft()), inViewport.size());
     EXPECT_EQ(left, cell.left());

@@ -1,4 +1,5 @@
 #include "common/controls/QtCombox.h"
+#include "common/controls/UfAppUi.h"
 
 #include "common/Globals.h"
 #include "common/UfApp.h"
@@ -25,7 +26,7 @@ struct ToneBox {
     ToneBox() {
         combo = new CQtCombox(&window);
         combo->setObjectName("1054");
-        CUfApp::FillToneCombo(combo, 9);
+        CUfAppUi::FillToneCombo(combo, 9);
         combo->setEditText(QString());
         QObject::connect(combo, &CQtCombox::KillFocus, [this] { seenByOwner = combo->currentText(); });
         window.resize(200, 60);

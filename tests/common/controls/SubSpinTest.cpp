@@ -1,4 +1,5 @@
 #include "common/controls/SubSpin.h"
+#include "common/controls/UfAppUi.h"
 
 #include "common/UfApp.h"
 #include "support/widgets/PageFixture.h"
@@ -95,7 +96,7 @@ TEST(ValidateEditBySpin, DecimalValuesAreClampedAndSnappedDownToTheStep) {
         spin.SetBuddy(&edit);
         spin.SetNumericRange(c.min, c.max, c.step);
         edit.setText(c.typed);
-        CUfApp::ValidateEditBySpin(&edit, &spin, 0);
+        CUfAppUi::ValidateEditBySpin(&edit, &spin, 0);
         EXPECT_EQ(edit.text(), c.expected) << c.typed.toStdString() << " in " << c.min << ".." << c.max;
     }
 }
@@ -105,7 +106,7 @@ TEST(ValidateEditBySpin, IntegerClampKeepsTheRangeEnds) {
         {"7", "5"}, {"0", "1"}, {"101", "100"}, {"1", "1"}, {"100", "100"}};
     for (const auto& [typed, expected] : cases) {
         QLineEdit edit(typed);
-        CUfApp::ClampEditInt(&edit, 1, 100, 5);
+        CUfAppUi::ClampEditInt(&edit, 1, 100, 5);
         EXPECT_EQ(edit.text(), expected) << typed.toStdString();
     }
 }
@@ -128,7 +129,7 @@ TEST(ValidateEditBySpin, ListValuesSnapByMode) {
             spin.AddValue(v);
         }
         edit.setText(c.typed);
-        CUfApp::ValidateEditBySpin(&edit, &spin, c.mode);
+        CUfAppUi::ValidateEditBySpin(&edit, &spin, c.mode);
         EXPECT_EQ(edit.text(), c.expected) << "'" << c.typed.toStdString() << "' mode " << c.mode;
     }
 }

@@ -1,4 +1,4 @@
-#include "codeplug/exchange/DdaTemplateFrm.h"
+#include "codeplug/dialogs/DdaTemplateFrm.h"
 
 #include "codeplug/AreaMap.h"
 #include "codeplug/CodeplugGlobals.h"
@@ -9,6 +9,7 @@
 #include "common/controls/MSHFlexGrid.h"
 #include "common/controls/PromptService.h"
 #include "common/controls/SubEdit.h"
+#include "common/controls/UfAppUi.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -113,7 +114,7 @@ void CDdaTemplateFrm::Refresh() {
 
 void CDdaTemplateFrm::FillCurrentList() {
     const int count = Count();
-    CUfApp::FillComboNumbers(m_pCurrent, 90025_txt, true, count, 0);
+    CUfAppUi::FillComboNumbers(m_pCurrent, 90025_txt, true, count, 0);
     int current = DdaCurrentTemplate(*g_pMachineData);
     if (current >= count + 1) {
         current = 0;
@@ -157,7 +158,7 @@ void CDdaTemplateFrm::OnDel() {
     const int count = Count();
     const int r = m_pGrid->GetRow();
     if (r < 1 || r > count) {
-        CUfApp::ShowMessage(CUfApp::GetLangText(7501_txt));
+        CUfAppUi::ShowMessage(CUfApp::GetLangText(7501_txt));
         return;
     }
     for (int i = r - 1; i < count - 1; ++i) {
@@ -175,8 +176,8 @@ void CDdaTemplateFrm::OnGridClick() {
         m_pPathView->hide();
         return;
     }
-    const int left = CUfApp::GetGridCellLeft(m_pGrid, c, 1);
-    const int top = CUfApp::GetGridCellTop(m_pGrid, r, 1) + 2;
+    const int left = CUfAppUi::GetGridCellLeft(m_pGrid, c, 1);
+    const int top = CUfAppUi::GetGridCellTop(m_pGrid, r, 1) + 2;
     const int width = static_cast<int>(m_pGrid->GetColWidth(c) / 14.936575) - 2;
     const int height = static_cast<int>(m_pGrid->GetRowHeight(r) / 14.919355) - 4;
     m_pPathView->setGeometry(left, top, std::max(0, width), std::max(0, height));

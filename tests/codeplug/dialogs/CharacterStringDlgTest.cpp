@@ -1,4 +1,4 @@
-#include "codeplug/exchange/CharacterStringDlg.h"
+#include "codeplug/dialogs/CharacterStringDlg.h"
 
 #include "codeplug/CodeplugGlobals.h"
 #include "common/Globals.h"

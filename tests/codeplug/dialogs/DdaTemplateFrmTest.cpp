@@ -1,4 +1,4 @@
-#include "codeplug/exchange/DdaTemplateFrm.h"
+#include "codeplug/dialogs/DdaTemplateFrm.h"
 
 #include "codeplug/AreaMap.h"
 #include "codeplug/CodeplugGlobals.h"

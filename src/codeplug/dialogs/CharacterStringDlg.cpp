@@ -1,4 +1,5 @@
-#include "codeplug/exchange/CharacterStringDlg.h"
+#include "codeplug/dialogs/CharacterStringDlg.h"
+#include "codeplug/ModelTraits.h"
 
 #include "codeplug/CodeplugGlobals.h"
 #include "common/Globals.h"
@@ -7,6 +8,7 @@
 #include "common/controls/MSHFlexGrid.h"
 #include "common/controls/PromptService.h"
 #include "common/controls/SubEdit.h"
+#include "common/controls/UfAppUi.h"
 #include "common/controls/UiHelpers.h"
 #include "platform/FileNames.h"
 
@@ -45,7 +47,7 @@ CCharacterStringDlg::CCharacterStringDlg(QWidget* parent) : QDialog(parent) {
     connect(button(kSave, 90015_txt), &QPushButton::clicked, this, &CCharacterStringDlg::OnSave);
     connect(button(kCancel, 90036_txt), &QPushButton::clicked, this, &QDialog::reject);
     connect(button(kHelp, 90040_txt), &QPushButton::clicked, this,
-            [] { CUfApp::ShowHelpTopic(CUfApp::GetLangText(92063_txt)); });
+            [] { CUfAppUi::ShowHelpTopic(CUfApp::GetLangText(92063_txt)); });
 
     m_pEditor = new CSubEdit(m_pGrid->parentWidget());
     m_pEditor->setObjectName(QString::number(kEditor));
@@ -57,11 +59,11 @@ CCharacterStringDlg::CCharacterStringDlg(QWidget* parent) : QDialog(parent) {
 
     setWindowTitle(CUfApp::GetLangText(90061_txt));
     InitGrid();
-    CUfApp::ApplyUiFont(this);
+    CUfAppUi::ApplyUiFont(this);
 }
 
 std::vector<int> CCharacterStringDlg::HiddenLines() {
-    if (g_strRadioModel == QStringLiteral("XR410")) {
+    if (g_strRadioModel == models::kXR410) {
         return {20, 145, 146};
     }
     return {19, 143, 144, 460};
@@ -75,7 +77,7 @@ void CCharacterStringDlg::InitGrid() {
     // The setting may ask for any count; the grid holds at most as many data rows as there are limits.
     const int n = std::clamp(
         CUfApp::ReadIniInt(QStringLiteral("option"), QStringLiteral("CharacterStringLine")), 0, kMaxDataRows);
-    const int dataRows = std::min(g_strRadioModel == QStringLiteral("XR410") ? n + 1 : n, kMaxDataRows);
+    const int dataRows = std::min(g_strRadioModel == models::kXR410 ? n + 1 : n, kMaxDataRows);
     m_nLineCount = dataRows + 1;
     m_limits.assign(static_cast<size_t>(dataRows), 0);
 
@@ -125,8 +127,8 @@ void CCharacterStringDlg::OnGridClick() {
         m_pEditor->hide();
         return;
     }
-    const int left = CUfApp::GetGridCellLeft(m_pGrid, c, 1);
-    const int top = CUfApp::GetGridCellTop(m_pGrid, r, 1);
+    const int left = CUfAppUi::GetGridCellLeft(m_pGrid, c, 1);
+    const int top = CUfAppUi::GetGridCellTop(m_pGrid, r, 1);
     const QRect cell = m_pGrid->CellRect();
     m_pEditor->setGeometry(left, top, std::max(0, cell.width() - 2), std::max(0, cell.height() - 4));
     const int limit = LengthLimit(r);
@@ -198,6 +200,6 @@ void CCharacterStringDlg::OnSave() {
         text += reference + u'\t' + replacement + u'\t' + QString::number(limit > 0 ? limit : 30) + u'\n';
     }
     // A failed write is reported as such; the old file stays whole.
-    CUfApp::ShowMessage(
+    CUfAppUi::ShowMessage(
         CUfApp::GetLangText(CUfApp::WriteUnicodeTextFile(path, text) ? 90031_txt : 90092_txt));
 }
