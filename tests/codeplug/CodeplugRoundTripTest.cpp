@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <functional>
 
@@ -316,4 +318,45 @@ TEST_F(CodeplugRoundTripTest, EmptiedListsComeBackEmptyOrWithTheirFormatsDefault
         const auto [again, stable] = SaveLoadSave(*expected);
         EXPECT_EQ(stable, again);
     });
+}
+
+// A save leaves the image as it was, but for the few changes the codeplug format makes its own rules of: the
+// reserved node /16 and the MPT reserved blocks are reset, the two-tone and DTMF systems lose their short
+// beep, and the PDT network's two "1 when 0" bytes are set.
+TEST_F(CodeplugRoundTripTest, SavingChangesTheImageOnlyByTheFormatsOwnRules) {
+    std::vector<std::pair<size_t, size_t>> own = {{RESERVED_NODE16.offset, RESERVED_NODE16.size},
+                                                  {PDT_NETWORK_REGIONAL_SETTINGS.offset + 12, 1},
+                                                  {PDT_NETWORK_SETTINGS.offset + 16, 1},
+                                                  {MPT_RESERVED.offset, MPT_RESERVED.size}};
+    for (size_t i = 0; i < TWO_TONE_SYSTEM_TABLE.Count(); ++i) {
+        own.emplace_back(TWO_TONE_SYSTEM_TABLE.Record(i) + offsetof(TWO_TONE_SYSTEM_INFO, shortBeep), 1);
+    }
+    // Every MPT contact of every system's store gets its record number (the number field at 34).
+    for (size_t at = MPT_SYSTEM_CONTACT_STORE.offset; at < MPT_SYSTEM_CONTACT_STORE.End();
+         at += MPT_CONTACT_TABLE.recordSize) {
+        own.emplace_back(at + 34, 2);
+    }
+    for (size_t i = 0; i < DTMF_SYSTEM_TABLE.Count(); ++i) {
+        own.emplace_back(DTMF_SYSTEM_TABLE.Record(i) + offsetof(DTMF_SYSTEM_INFO, shortBeep), 1);
+    }
+    auto masked = [&own](const CMachineData& image) {
+        std::vector<uint8_t> bytes(image.Data(), image.Data() + CMachineData::Size());
+        for (const auto& [offset, size] : own) {
+            std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), size, uint8_t{0});
+        }
+        return bytes;
+    };
+    for (void (*prepare)(CMachineData&) : {+[](CMachineData&) {}, &FillLists, &EmptyLists}) {
+        OnEveryModelAndSet([&](CMachineData& image) {
+            prepare(image);
+            image.CopyMptSystem(g_nMptCurrentSystem < 6 ? g_nMptCurrentSystem : 0, false);
+            const std::vector<uint8_t> before = masked(image);
+            CRecFile file;
+            EXPECT_TRUE(image.SaveToRecordFile(file));
+            const std::vector<uint8_t> after = masked(image);
+            EXPECT_TRUE(before == after)
+                << "first change at "
+                << (std::mismatch(before.begin(), before.end(), after.begin()).first - before.begin());
+        });
+    }
 }

@@ -6,6 +6,8 @@
 #include "pages/general/GenVoxFrm.h"
 #include "ui/FieldTable.h"
 
+#include <QMdiSubWindow>
+
 namespace {
 
 const size_t kPw = GENERAL_PASSWORD_SETTINGS.offset;
