@@ -159,7 +159,7 @@ QString CellText(const uint8_t* record, const Column& column) {
     case Form::Flag:
         return QString::number(FieldValue(record, column) != 0 ? 1 : 0);
     case Form::Name:
-        return Text(record + column.offset, kNameUnits);
+        return ImageText(record + column.offset, kNameUnits);
     case Form::Tone: {
         QString hex;
         for (size_t i = 0; i < kToneBytes; ++i) {
@@ -206,7 +206,7 @@ void ReadCell(csvcell::Row& row, int cell, uint8_t* record, const Column& column
         *field = row.Flag(cell);
         break;
     case Form::Name:
-        PutText(field, kNameUnits, row.Text(cell));
+        SetName(field, kNameUnits, row.Text(cell));
         break;
     case Form::Tone: {
         uint8_t bytes[kToneBytes];

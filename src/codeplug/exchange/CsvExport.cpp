@@ -44,11 +44,11 @@ QString ExportCsvHeader(const CMachineData& data) {
     const uint8_t* info = data.Area(RADIO_INFO);
     QString line;
     Put(line, CBase::GetLangText(90055_txt));
-    Put(line, Text(info + radioinfo::kModel, 17));
+    Put(line, ImageText(info + radioinfo::kModel, 17));
     Put(line, Get16(info + radioinfo::kBandLow));
     Put(line, Get16(info + radioinfo::kBandHigh));
     Put(line, info[radioinfo::kBandNumber]);
-    Put(line, Text(info + radioinfo::kSoftwareVersion, 17));
+    Put(line, ImageText(info + radioinfo::kSoftwareVersion, 17));
     return line + kLineEnd + kLineEnd;
 }
 
@@ -62,7 +62,7 @@ QString ExportCsvZones(const CMachineData& data) {
         }
         const size_t members = std::min<size_t>(Get16(zone + zone::kMemberCount), zone::kMaxMembers);
         QString line;
-        Put(line, Text(zone + zone::kName, kNameUnits));
+        Put(line, ImageText(zone + zone::kName, kNameUnits));
         Put(line, Get16(zone + zone::kNumber));
         Put(line, static_cast<long long>(members));
         PutMembers(line, zone + zone::kMembers, members);
@@ -82,7 +82,7 @@ QString ExportCsvScanLists(const CMachineData& data) {
         }
         const size_t members = std::min<size_t>(Get16(list + scan::kMemberCount), scan::kMaxMembers);
         QString line;
-        Put(line, Text(list + scan::kName, kNameUnits));
+        Put(line, ImageText(list + scan::kName, kNameUnits));
         Put(line, Get16(list + scan::kNumber));
         Put(line, static_cast<long long>(members + 1));
         Put(line, list[scan::kPriority1Mode]);
@@ -125,7 +125,7 @@ QString ExportCsvContacts(const CMachineData& data) {
         }
         QString line;
         Put(line, number);
-        Put(line, Text(contact + contact::kName, kNameUnits));
+        Put(line, ImageText(contact + contact::kName, kNameUnits));
         Put(line, static_cast<int32_t>(Get32(contact + contact::kCallId)));
         Put(line, contact[contact::kCallType]);
         lines += line + kLineEnd;
@@ -145,7 +145,7 @@ QString ExportCsvRxGroupLists(const CMachineData& data) {
         }
         const size_t members = std::min<size_t>(Get16(list + group::kMemberCount), group::kMaxMembers);
         QString line;
-        Put(line, Text(list + group::kName, kNameUnits));
+        Put(line, ImageText(list + group::kName, kNameUnits));
         Put(line, Get16(list + group::kNumber));
         Put(line, static_cast<long long>(members));
         PutMembers(line, list + group::kMembers, members);
@@ -161,7 +161,7 @@ QString ExportCsvQuickTexts(const CMachineData& data) {
     QString lines;
     int count = 0;
     for (size_t i = 0; i < quicktext::kCount; ++i) {
-        const QString text = Text(table + i * quicktext::kTextUnits * 2, quicktext::kTextUnits);
+        const QString text = ImageText(table + i * quicktext::kTextUnits * 2, quicktext::kTextUnits);
         if (text.isEmpty()) {
             continue;
         }
@@ -180,7 +180,7 @@ QString ExportCsvStatusMessages(const CMachineData& data) {
     int count = 0;
     for (size_t k = 0; k < kExportedStatusMessages; ++k) {
         const uint16_t number = Get16(data.Data() + DMR_STATUS_MESSAGE_NUMBER.Record(k));
-        const QString text = Text(data.Data() + DMR_STATUS_MESSAGE_TABLE.Record(k), status::kTextUnits);
+        const QString text = ImageText(data.Data() + DMR_STATUS_MESSAGE_TABLE.Record(k), status::kTextUnits);
         if (number < 1 || number > kExportedStatusMessages || text.isEmpty()) {
             continue;
         }

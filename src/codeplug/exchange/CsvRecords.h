@@ -175,6 +175,10 @@ using le::Get16;
 using le::Get32;
 using le::Put16;
 using le::Put32;
+// Text fields: ImageText reads up to the first 0x0000 or 0xFFFF unit, SetName writes the text cut to
+// units - 1 characters and its terminator.
+using areakit::ImageText;
+using areakit::SetName;
 inline double GetDouble(const uint8_t* p) {
     double v;
     std::memcpy(&v, p, sizeof v);
@@ -182,29 +186,6 @@ inline double GetDouble(const uint8_t* p) {
 }
 inline void PutDouble(uint8_t* p, double v) {
     std::memcpy(p, &v, sizeof v);
-}
-
-// The text of a field of units UTF-16 units, up to its first 0x0000 or 0xFFFF.
-inline QString Text(const uint8_t* field, size_t units) {
-    QString out;
-    for (size_t i = 0; i < units; ++i) {
-        const uint16_t unit = Get16(field + 2 * i);
-        if (unit == 0x0000 || unit == 0xFFFF) {
-            break;
-        }
-        out.append(QChar(unit));
-    }
-    return out;
-}
-
-// The text, cut to units - 1 characters, and its 0x0000 terminator at the start of a field of units units;
-// the units behind the terminator keep what they hold.
-inline void PutText(uint8_t* field, size_t units, const QString& text) {
-    const size_t n = std::min(static_cast<size_t>(text.size()), units - 1);
-    for (size_t i = 0; i < n; ++i) {
-        Put16(field + 2 * i, text.at(static_cast<qsizetype>(i)).unicode());
-    }
-    Put16(field + 2 * n, 0);
 }
 
 } // namespace csvrec

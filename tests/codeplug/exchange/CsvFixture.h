@@ -50,7 +50,7 @@ inline uint8_t* Rec(CMachineData& data, const ImageArea& area, int number) {
 
 inline void Name(uint8_t* field, const QString& text, size_t units = kNameUnits) {
     std::memset(field, 0xFF, units * 2);
-    PutText(field, units, text);
+    SetName(field, units, text);
 }
 
 inline void Members(uint8_t* list, std::initializer_list<uint16_t> members) {
@@ -211,7 +211,7 @@ inline void SetStatusMessage(CMachineData& data, int number, const QString& text
                              uint16_t row) {
     uint8_t* t = Rec(data, DMR_STATUS_MESSAGE_TABLE, number);
     std::memset(t, 0, DMR_STATUS_MESSAGE_TABLE.recordSize);
-    PutText(t, status::kTextUnits, text);
+    SetName(t, status::kTextUnits, text);
     Put16(Rec(data, DMR_STATUS_MESSAGE_CODE, number), code);
     Put16(Rec(data, DMR_STATUS_MESSAGE_NUMBER, number), static_cast<uint16_t>(number));
     Put16(Rec(data, DMR_STATUS_MESSAGE_ORDER, number), row);
@@ -221,7 +221,7 @@ inline void SetQuickText(CMachineData& data, int position, const QString& text, 
     uint8_t* table = data.Area(DMR_QUICK_TEXT_TABLE);
     uint8_t* t = table + static_cast<size_t>(position - 1) * quicktext::kTextUnits * 2;
     std::memset(t, 0, quicktext::kTextUnits * 2);
-    PutText(t, quicktext::kTextUnits, text);
+    SetName(t, quicktext::kTextUnits, text);
     table[quicktext::kNumbers + static_cast<size_t>(position - 1)] = number;
 }
 

@@ -232,7 +232,7 @@ TEST_F(CsvImportTest, ChannelCellsFollowTheirReadingRules) {
     EXPECT_EQ(GetDouble(c1 + kTxFrequency), 0.001001);
     EXPECT_EQ(c1[kEmergencyAlarmAck], 1);
     EXPECT_EQ(c1[kRepeaterSlot], 3);
-    EXPECT_EQ(Text(c1 + kName, 17), "An overlong chan");
+    EXPECT_EQ(ImageText(c1 + kName, 17), "An overlong chan");
     EXPECT_EQ(Get16(c1 + kName + 32), 0);
     EXPECT_EQ(c1[kEmergencySystem], 0);
     EXPECT_EQ(c1[kEncryption], 0);
@@ -286,12 +286,12 @@ TEST_F(CsvImportTest, ListSectionsFollowTheirReadingRules) {
     const uint8_t* quick = data->Area(DMR_QUICK_TEXT_TABLE);
     EXPECT_EQ(quick[quicktext::kNumbers], 1);
     EXPECT_EQ(quick[quicktext::kNumbers + 1], 2);
-    EXPECT_EQ(Text(quick + 142, 71), kLongQuickText);
+    EXPECT_EQ(ImageText(quick + 142, 71), kLongQuickText);
     const uint8_t* scan1 = Rec(*data, SCAN_LIST_TABLE, 1);
-    EXPECT_EQ(Text(scan1, 17), "");
+    EXPECT_EQ(ImageText(scan1, 17), "");
     EXPECT_EQ(Get16(scan1 + scan::kMemberCount), 5);
     EXPECT_EQ(scan1[scan::kEarlySquelch], 1);
-    EXPECT_EQ(Text(Rec(*data, DMR_STATUS_MESSAGE_TABLE, 1), 36), kLongStatusText);
+    EXPECT_EQ(ImageText(Rec(*data, DMR_STATUS_MESSAGE_TABLE, 1), 36), kLongStatusText);
     // The contact order follows the file; positions without a contact have none.
     EXPECT_EQ(Get16(Rec(*data, DMR_CONTACT_ORDER, 300)), 3);
     EXPECT_EQ(Get16(Rec(*data, DMR_CONTACT_ORDER, 4)), 0xFFFF);
@@ -301,12 +301,12 @@ TEST_F(CsvImportTest, StatusMessagesTheFileDoesNotNameAreClearedWholeAmongTheFir
     SetStatusMessage(*fixture, 3, QStringLiteral("Old three"), 33, 9);
     SetStatusMessage(*fixture, 300, QStringLiteral("Far away"), 30, 8);
     ASSERT_EQ(Import(*fixture, exported), 0);
-    EXPECT_EQ(Text(Rec(*fixture, DMR_STATUS_MESSAGE_TABLE, 3), 36), "");
+    EXPECT_EQ(ImageText(Rec(*fixture, DMR_STATUS_MESSAGE_TABLE, 3), 36), "");
     for (const ImageArea* area :
          {&DMR_STATUS_MESSAGE_CODE, &DMR_STATUS_MESSAGE_NUMBER, &DMR_STATUS_MESSAGE_ORDER}) {
         EXPECT_EQ(Get16(Rec(*fixture, *area, 3)), 0xFFFF);
     }
-    EXPECT_EQ(Text(Rec(*fixture, DMR_STATUS_MESSAGE_TABLE, 300), 36), "Far away");
+    EXPECT_EQ(ImageText(Rec(*fixture, DMR_STATUS_MESSAGE_TABLE, 300), 36), "Far away");
     EXPECT_EQ(Get16(Rec(*fixture, DMR_STATUS_MESSAGE_CODE, 300)), 30);
     EXPECT_EQ(Get16(Rec(*fixture, DMR_STATUS_MESSAGE_ORDER, 300)), 8);
 }
