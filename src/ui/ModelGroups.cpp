@@ -1,40 +1,29 @@
 #include "ui/ModelGroups.h"
 
 #include "codeplug/CodeplugGlobals.h"
-
-#include <initializer_list>
+#include "codeplug/ModelTraits.h"
+#include "common/ModelNames.h"
 
 namespace ModelGroups {
 
-namespace {
-bool OneOf(std::initializer_list<const char*> names) {
-    for (const char* name : names) {
-        if (g_strRadioModel == QLatin1String(name)) {
-            return true;
-        }
-    }
-    return false;
-}
-} // namespace
-
-bool IsModel(const char* name) {
-    return g_strRadioModel == QLatin1String(name);
+bool IsModel(QStringView name) {
+    return g_strRadioModel == name;
 }
 
 bool IsMobile() {
-    return OneOf({"XM530", "YM520", "XM530H", "YM520H", "VKM2160", "XM560", "VLM2160"});
+    return ModelKindOf(g_strRadioModel) == ModelKind::Mobile;
 }
 
 bool IsMobileWithoutXm560() {
-    return IsMobile() && !IsModel("XM560");
+    return IsMobile() && !IsModel(models::kXM560);
 }
 
 bool IsPowerGroupA() {
-    return OneOf({"XM530", "YM520", "VKM2160", "XM560"});
+    return PowerGroupOf(g_strRadioModel) == PowerGroup::A;
 }
 
 bool IsPowerGroupB() {
-    return OneOf({"XM530H", "YM520H", "VLM2160"});
+    return PowerGroupOf(g_strRadioModel) == PowerGroup::B;
 }
 
 } // namespace ModelGroups

@@ -1,17 +1,19 @@
 #pragma once
 
-#include <QString>
+#include <QStringView>
 
-// The model groups the general pages tell apart, tested against the current model g_strRadioModel.
+// The model groups the general pages tell apart, tested against the current model g_strRadioModel through the
+// model table.
 namespace ModelGroups {
 
-// Mobile radios: XM530, YM520, XM530H, YM520H, VKM2160, XM560, VLM2160.
+// Mobile radios (kind Mobile in the model table).
 bool IsMobile();
 // The mobiles without XM560.
 bool IsMobileWithoutXm560();
-// Mobile power group A (XM530, YM520, VKM2160, XM560) and B (XM530H, YM520H, VLM2160).
+// Mobile power groups A and B of the model table.
 bool IsPowerGroupA();
 bool IsPowerGroupB();
-bool IsModel(const char* name);
+// One model by its name (models::k...).
+bool IsModel(QStringView name);
 
 } // namespace ModelGroups

@@ -260,27 +260,3 @@ void CPageForm::PlaceBeside(QWidget* caption, QWidget* field) {
     grid->addWidget(caption, row, 0);
     grid->addWidget(box, row, 1);
 }
-
-void CPageForm::PlaceBeside(QWidget* caption, QWidget* field) {
-    auto* grid = qobject_cast<QGridLayout*>(caption->parentWidget()->layout());
-    if (!grid) {
-        return;
-    }
-    const int at = grid->indexOf(caption);
-    QWidget* box = field;
-    while (box && grid->indexOf(box) < 0) {
-        box = box->parentWidget(); // an edit with its spin sits in a box of its own
-    }
-    if (at < 0 || !box) {
-        return;
-    }
-    int row = 0;
-    int column = 0;
-    int rowSpan = 0;
-    int columnSpan = 0;
-    grid->getItemPosition(at, &row, &column, &rowSpan, &columnSpan);
-    grid->removeWidget(caption);
-    grid->removeWidget(box);
-    grid->addWidget(caption, row, 0);
-    grid->addWidget(box, row, 1);
-}

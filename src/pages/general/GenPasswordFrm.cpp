@@ -2,6 +2,7 @@
 
 #include "codeplug/areas/GeneralSettings.h"
 #include "common/Globals.h"
+#include "common/ModelNames.h"
 #include "common/UfApp.h"
 #include "common/controls/PromptService.h"
 #include "common/controls/SubEdit.h"
@@ -58,7 +59,7 @@ CGenPasswordFrm::CGenPasswordFrm() : CFieldPage(1108_txt, 92054_txt, {GENERAL_SE
 void CGenPasswordFrm::PageRules(PageStep step) {
     if (step == PageStep::Init) {
         PageText::Show(this, {3649, kPowerOnEnable, 1023, kPowerOn, kPowerOnConfirm},
-                       !ModelGroups::IsModel("VLP2160"));
+                       !ModelGroups::IsModel(models::kVLP2160));
         for (const Password& p : kPasswords) {
             for (int id : {p.entry, p.confirm}) {
                 Ctrl<CSubEdit>(id)->setEchoMode(QLineEdit::Password);

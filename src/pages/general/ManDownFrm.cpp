@@ -2,6 +2,7 @@
 
 #include "codeplug/areas/Emergency.h"
 #include "common/Globals.h"
+#include "common/ModelNames.h"
 #include "ui/ModelGroups.h"
 #include "ui/PageForm.h"
 
@@ -44,6 +45,6 @@ void CManDownFrm::PageRules(PageStep step) {
         PageText::Show(
             this,
             {kMotionless, 1179, kMotionDelay, kMotionDelaySpin, 1180, kMotionPreAlert, kMotionPreAlertSpin},
-            ModelGroups::IsModel("NB305D"));
+            ModelGroups::IsModel(models::kNB305D));
     }
 }
