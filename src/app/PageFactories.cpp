@@ -17,6 +17,7 @@
 #include "pages/general/GenVibrateFrm.h"
 #include "pages/general/GenVoxFrm.h"
 #include "pages/general/ManDownFrm.h"
+#include "pages/signalling/SignallingPages.h"
 #include "ui/SettingsPage.h"
 
 #include <vector>
@@ -50,10 +51,22 @@ const std::vector<Row> kPages = {
     {"CGenVoxFrm", &Create<CGenVoxFrm>},
 };
 
+// The rows above followed by the page lists of the page libraries.
+const std::vector<Row>& AllPages() {
+    static const std::vector<Row> rows = [] {
+        std::vector<Row> all = kPages;
+        for (const SignallingPages::Row& row : SignallingPages::Rows()) {
+            all.push_back({row.pageClass, row.create});
+        }
+        return all;
+    }();
+    return rows;
+}
+
 } // namespace
 
 const Row* Find(const QString& pageClass) {
-    for (const Row& row : kPages) {
+    for (const Row& row : AllPages()) {
         if (pageClass == QLatin1String(row.pageClass)) {
             return &row;
         }
