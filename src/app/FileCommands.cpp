@@ -1,7 +1,6 @@
 // The main frame's file commands: New, Open, Save, Save As, and the template and CSV exchange commands.
 #include "app/CodeplugOps.h"
 #include "app/MainFrame.h"
-#include "app/SaveAssistDlg.h"
 #include "codeplug/AreaMap.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
@@ -65,6 +64,7 @@ bool CMainFrame::IsRepeaterModel() {
 }
 
 void CMainFrame::OnFileNew() {
+    WriteBackActivePage();
     OnCloseAllWindows();
     if (SavePrompt() == SavePromptResult::SaveFailed) {
         return; // the user wanted the work saved and it was not
@@ -81,6 +81,7 @@ void CMainFrame::OnFileNew() {
 }
 
 void CMainFrame::OnFileOpen() {
+    WriteBackActivePage();
     OnCloseAllWindows();
     if (SavePrompt() == SavePromptResult::SaveFailed) {
         return;
@@ -123,6 +124,8 @@ void CMainFrame::OnFileOpen() {
 }
 
 void CMainFrame::OnFileSave() {
+    // The file gets what the open page shows, also when the page keeps the focus.
+    WriteBackActivePage();
     const QString filter = Filter(423_txt, "dat");
     QString target;
     if (g_bSaveAsPending) {
@@ -132,9 +135,6 @@ void CMainFrame::OnFileSave() {
         target = Prompt::SaveFile(this, QStringLiteral("dat"), filter);
     } else {
         target = g_strCurrentFile;
-        // The active page writes its controls back as it loses and regains the focus.
-        CSaveAssistDlg assist(this);
-        assist.exec();
     }
     if (target.isEmpty()) {
         return;
@@ -166,6 +166,7 @@ void CMainFrame::OnFileSaveAs() {
 // ------------------------------------------------------------------------------
 
 void CMainFrame::OnTemplateCopy() {
+    WriteBackActivePage();
     const QString path = Prompt::SaveFile(this, QStringLiteral("tat"), Filter(429_txt, "tat"));
     if (path.isEmpty() || !g_pMachineData) {
         return;
@@ -177,6 +178,7 @@ void CMainFrame::OnTemplateCopy() {
 }
 
 void CMainFrame::OnTemplatePaste() {
+    WriteBackActivePage();
     const QString path = Prompt::OpenFile(this, QStringLiteral("tat"), Filter(429_txt, "tat"));
     if (path.isEmpty() || !g_pMachineData) {
         return;
@@ -191,6 +193,7 @@ void CMainFrame::OnTemplatePaste() {
 }
 
 void CMainFrame::OnImportCsv() {
+    WriteBackActivePage();
     const QString path = Prompt::OpenFile(this, QStringLiteral("csv"), Filter(241_txt, "csv"));
     if (path.isEmpty() || !g_pMachineData) {
         return;
@@ -205,6 +208,7 @@ void CMainFrame::OnImportCsv() {
 }
 
 void CMainFrame::OnExportCsv() {
+    WriteBackActivePage();
     const QString path = Prompt::SaveFile(this, QStringLiteral("csv"), Filter(241_txt, "csv"));
     if (path.isEmpty() || !g_pMachineData) {
         return;

@@ -223,11 +223,13 @@ void CMainFrame::InstallLinkServices() {
 }
 
 void CMainFrame::OnReadRadio() {
+    WriteBackActivePage();
     CRWDlg dlg(this, false);
     dlg.exec();
 }
 
 void CMainFrame::OnWriteRadio() {
+    WriteBackActivePage();
     CRWDlg dlg(this, true);
     dlg.exec();
 }
@@ -409,6 +411,10 @@ CSettingsPage* CMainFrame::OpenPage(const QString& pageClass) {
         return nullptr;
     }
     return m_pPages->OpenPage(pageClass, row->create);
+}
+
+void CMainFrame::WriteBackActivePage() {
+    m_pPages->WriteBackActivePage();
 }
 
 void CMainFrame::OnCloseAllWindows() {
@@ -654,6 +660,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+    WriteBackActivePage();
     OnCloseAllWindows();
     CBase::WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), g_strCurrentFile);
     if (SavePrompt() == SavePromptResult::SaveFailed) {
@@ -675,6 +682,7 @@ void CMainFrame::SwitchLanguage(int language) {
         return;
     }
     // The restart must not lose work: pages write their data back and unsaved work is offered for saving.
+    WriteBackActivePage();
     OnCloseAllWindows();
     if (SavePrompt() == SavePromptResult::SaveFailed) {
         return;

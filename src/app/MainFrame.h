@@ -74,6 +74,10 @@ public:
     SavePromptResult SavePrompt();
     // Closes every page; pages write their controls back while they close.
     void OnCloseAllWindows();
+    // The active page writes its controls back and stays open. Every command that reads or replaces the whole
+    // image calls it first, so that what the user typed is in the image it reads (or the unsaved-changes
+    // question it asks sees the edit).
+    void WriteBackActivePage();
 
     // What the save prompt runs for Yes: the Save command unless a test installs another.
     void SetFileSave(std::function<void()> save) { m_fnFileSave = std::move(save); }

@@ -1,20 +1,17 @@
 #pragma once
 
+#include "ui/PageList.h"
+
 #include <QString>
 
-class CSettingsPage;
-
-// The settings pages the program has, by page class name. A page command whose class has no row here is
-// shown disabled. Adding a page is one row in PageFactories.cpp.
+// The settings pages the program has, by page class name: the page lists of the page libraries joined, and
+// the pages that live beside their dialogs. A page command whose class has no row here is shown disabled.
 namespace PageFactories {
 
-struct Row {
-    const char* pageClass;
-    CSettingsPage* (*create)();
-    // Called on an open page before a group-list or cluster-list command recreates it (stores its list).
-    void (*storeBeforeRecreate)(CSettingsPage* page) = nullptr;
-};
+using Row = PageListRow;
 
+// Every row, in list order.
+const PageList& All();
 // The row of a page class, null when that page is not part of the program yet.
 const Row* Find(const QString& pageClass);
 

@@ -14,13 +14,81 @@
 
 #include <cmath>
 
+ByteStore ByteStore::Image() {
+    return g_pMachineData ? ByteStore{g_pMachineData->Data(), CMachineData::Size()} : ByteStore{};
+}
+
+namespace Bind {
+
+namespace {
+FieldRow Row(FieldAt at, FieldKind kind) {
+    FieldRow row;
+    row.offset = at.offset;
+    row.width = at.width;
+    row.kind = kind;
+    return row;
+}
+FieldRow NumberRow(FieldAt at, double min, double max, double step, double factor, int bias, bool truncate) {
+    FieldRow row = Row(at, FieldKind::Number);
+    row.min = min;
+    row.max = max;
+    row.step = step;
+    row.factor = factor;
+    row.bias = bias;
+    row.truncate = truncate;
+    return row;
+}
+} // namespace
+
+FieldRow Check(FieldAt at) {
+    return Row(at, FieldKind::Check);
+}
+FieldRow Index(FieldAt at) {
+    return Row(at, FieldKind::Index);
+}
+FieldRow IndexPlus1(FieldAt at, bool zeroShowsFirst) {
+    FieldRow row = Row(at, FieldKind::IndexPlus1);
+    row.zeroLoadsFirst = zeroShowsFirst;
+    return row;
+}
+FieldRow Values(FieldAt at, std::vector<int> values, int defaultItem) {
+    FieldRow row = Row(at, FieldKind::ValueItem);
+    row.values = std::move(values);
+    row.defaultItem = defaultItem;
+    return row;
+}
+FieldRow Values(FieldAt at, std::initializer_list<int> values, int defaultItem) {
+    return Values(at, std::vector<int>(values), defaultItem);
+}
+FieldRow ItemRef(FieldAt at) {
+    return Row(at, FieldKind::ItemData);
+}
+FieldRow Number(FieldAt at, double min, double max, double step) {
+    return NumberRow(at, min, max, step, 1, 0, false);
+}
+FieldRow Level(FieldAt at, double min, double max) {
+    return NumberRow(at, min, max, 1, 1, 42, false);
+}
+FieldRow HalfLevel(FieldAt at, double min, double max) {
+    return NumberRow(at, min, max, 0.5, 2, 42, true);
+}
+FieldRow Tenths(FieldAt at, double min, double max) {
+    return NumberRow(at, min, max, 0.1, 10, 0, true);
+}
+FieldRow SecondsInSteps(FieldAt at, int min, int max, int step) {
+    return NumberRow(at, min, max, step, 1.0 / step, 0, true);
+}
+FieldRow Text(FieldAt at, int maxChars) {
+    FieldRow row = Row(at, FieldKind::Text);
+    row.maxChars = maxChars;
+    return row;
+}
+
+} // namespace Bind
+
 namespace FieldBinding {
 
 namespace {
-
-bool InImage(size_t offset, size_t width) {
-    return g_pMachineData && width <= CMachineData::Size() && offset <= CMachineData::Size() - width;
-}
 
 template <class T>
 T* Find(QWidget* page, int id) {
@@ -40,12 +108,12 @@ int MaxChars(const FieldRow& row) {
     return row.maxChars > 0 ? row.maxChars : std::max(0, row.width / 2 - 1);
 }
 
-QString ReadText(const FieldRow& row) {
+QString ReadText(ByteStore store, const FieldRow& row) {
     QString text;
-    if (!InImage(row.offset, static_cast<size_t>(row.width))) {
+    if (!store.Holds(row.offset, static_cast<size_t>(row.width))) {
         return text;
     }
-    const uint8_t* p = g_pMachineData->Data() + row.offset;
+    const uint8_t* p = store.data + row.offset;
     const int units = std::min(MaxChars(row), row.width / 2);
     for (int i = 0; i < units; ++i) {
         const char16_t unit = static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
@@ -57,11 +125,11 @@ QString ReadText(const FieldRow& row) {
     return text;
 }
 
-void WriteText(const FieldRow& row, const QString& text) {
-    if (!InImage(row.offset, static_cast<size_t>(row.width)) || text == ReadText(row)) {
+void WriteText(ByteStore store, const FieldRow& row, const QString& text) {
+    if (!store.Holds(row.offset, static_cast<size_t>(row.width)) || text == ReadText(store, row)) {
         return; // an unchanged text keeps its bytes as they are
     }
-    uint8_t* p = g_pMachineData->Data() + row.offset;
+    uint8_t* p = store.data + row.offset;
     const int units = row.width / 2;
     const int n = std::min<int>(static_cast<int>(text.size()), std::min(MaxChars(row), units));
     for (int i = 0; i < n; ++i) {
@@ -95,10 +163,18 @@ long long StoredNumber(const FieldRow& row, const QString& text) {
 }
 
 long long ReadField(size_t offset, int width, bool isSigned) {
-    if (width < 1 || width > 4 || !InImage(offset, static_cast<size_t>(width))) {
+    return ReadField(ByteStore::Image(), offset, width, isSigned);
+}
+
+void WriteField(size_t offset, int width, long long value) {
+    WriteField(ByteStore::Image(), offset, width, value);
+}
+
+long long ReadField(ByteStore store, size_t offset, int width, bool isSigned) {
+    if (width < 1 || width > 4 || !store.Holds(offset, static_cast<size_t>(width))) {
         return 0;
     }
-    const uint8_t* p = g_pMachineData->Data() + offset;
+    const uint8_t* p = store.data + offset;
     unsigned long long v = 0;
     for (int i = width - 1; i >= 0; --i) {
         v = (v << 8) | p[i];
@@ -109,11 +185,11 @@ long long ReadField(size_t offset, int width, bool isSigned) {
     return static_cast<long long>(v);
 }
 
-void WriteField(size_t offset, int width, long long value) {
-    if (width < 1 || width > 4 || !InImage(offset, static_cast<size_t>(width))) {
+void WriteField(ByteStore store, size_t offset, int width, long long value) {
+    if (width < 1 || width > 4 || !store.Holds(offset, static_cast<size_t>(width))) {
         return;
     }
-    uint8_t* p = g_pMachineData->Data() + offset;
+    uint8_t* p = store.data + offset;
     const auto v = static_cast<unsigned long long>(value);
     for (int i = 0; i < width; ++i) {
         p[i] = static_cast<uint8_t>(v >> (8 * i));
@@ -166,14 +242,14 @@ void Init(QWidget* page, const FieldTable& rows) {
     }
 }
 
-void Load(QWidget* page, const FieldTable& rows) {
+void Load(QWidget* page, const FieldTable& rows, ByteStore store) {
     for (const FieldRow& row : rows) {
         QWidget* control = Find<QWidget>(page, row.control);
         if (!control) {
             continue;
         }
         const long long stored =
-            row.kind == FieldKind::Text ? 0 : ReadField(row.offset, row.width, row.isSigned);
+            row.kind == FieldKind::Text ? 0 : ReadField(store, row.offset, row.width, row.isSigned);
         auto* combo = qobject_cast<QComboBox*>(control);
         switch (row.kind) {
         case FieldKind::Check:
@@ -216,14 +292,14 @@ void Load(QWidget* page, const FieldTable& rows) {
             break;
         case FieldKind::Text:
             if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-                SetTextFitting(edit, ReadText(row));
+                SetTextFitting(edit, ReadText(store, row));
             }
             break;
         }
     }
 }
 
-void Save(QWidget* page, const FieldTable& rows) {
+void Save(QWidget* page, const FieldTable& rows, ByteStore store) {
     for (const FieldRow& row : rows) {
         QWidget* control = Find<QWidget>(page, row.control);
         if (!control) {
@@ -234,41 +310,41 @@ void Save(QWidget* page, const FieldTable& rows) {
         case FieldKind::Check:
             // A box that still shows the stored state keeps its byte (a stored 2 stays 2).
             if (auto* box = qobject_cast<QAbstractButton*>(control);
-                box && box->isChecked() != (ReadField(row.offset, row.width, false) != 0)) {
-                WriteField(row.offset, row.width, box->isChecked() ? 1 : 0);
+                box && box->isChecked() != (ReadField(store, row.offset, row.width, false) != 0)) {
+                WriteField(store, row.offset, row.width, box->isChecked() ? 1 : 0);
             }
             break;
         case FieldKind::Index:
             if (combo && combo->currentIndex() >= 0) {
-                WriteField(row.offset, row.width, combo->currentIndex());
+                WriteField(store, row.offset, row.width, combo->currentIndex());
             }
             break;
         case FieldKind::IndexPlus1:
             if (combo && combo->currentIndex() >= 0) {
-                WriteField(row.offset, row.width, combo->currentIndex() + 1);
+                WriteField(store, row.offset, row.width, combo->currentIndex() + 1);
             }
             break;
         case FieldKind::ValueItem:
             if (combo) {
                 const int index = combo->currentIndex();
                 if (index >= 0 && static_cast<size_t>(index) < row.values.size()) {
-                    WriteField(row.offset, row.width, row.values[index]);
+                    WriteField(store, row.offset, row.width, row.values[index]);
                 }
             }
             break;
         case FieldKind::ItemData:
             if (combo && combo->currentIndex() >= 0) {
-                WriteField(row.offset, row.width, CUfApp::GetComboItemData(combo));
+                WriteField(store, row.offset, row.width, CUfApp::GetComboItemData(combo));
             }
             break;
         case FieldKind::Number:
             if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-                WriteField(row.offset, row.width, StoredNumber(row, edit->text()));
+                WriteField(store, row.offset, row.width, StoredNumber(row, edit->text()));
             }
             break;
         case FieldKind::Text:
             if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-                WriteText(row, edit->text());
+                WriteText(store, row, edit->text());
             }
             break;
         }

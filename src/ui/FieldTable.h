@@ -1,8 +1,12 @@
 #pragma once
 
+#include "codeplug/RecordArea.h"
+
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 class QLineEdit;
@@ -25,7 +29,7 @@ enum class FieldKind {
 };
 
 struct FieldRow {
-    size_t offset = 0; // image offset of the field (an area's offset plus the field's)
+    size_t offset = 0; // offset of the field in its byte store (the image: an area's offset plus the field's)
     int width = 1;     // bytes: 1, 2 or 4 for numbers; the whole slot for text
     FieldKind kind = FieldKind::Check;
     int control = 0; // control id
@@ -42,17 +46,81 @@ struct FieldRow {
     bool zeroLoadsFirst = false; // IndexPlus1: a stored 0 shows item 0
     int maxChars = 0;            // Text: characters at most (0: width / 2 - 1)
     bool (*visible)() = nullptr; // shown only when this says so; hidden controls are still loaded and saved
+    bool sharesBytes = false; // declared to share its bytes with another row (the audit allows the overlap)
+
+    // The control (and its spin) the row binds.
+    FieldRow& On(int id, int spinId = 0) {
+        control = id;
+        spin = spinId;
+        return *this;
+    }
+    FieldRow& Signed() {
+        isSigned = true;
+        return *this;
+    }
+    FieldRow& ShownWhen(bool (*rule)()) {
+        visible = rule;
+        return *this;
+    }
+    FieldRow& SharingBytes() {
+        sharesBytes = true;
+        return *this;
+    }
 };
 
 using FieldTable = std::vector<FieldRow>;
+
+// The bytes a binding reads and writes: the codeplug image by default, or a record of a dialog's own that is
+// committed on OK (row offsets then count from the record's start: VORL_MEMBER).
+struct ByteStore {
+    uint8_t* data = nullptr;
+    size_t size = 0;
+
+    static ByteStore Image();
+    template <class Record>
+    static ByteStore Of(Record& record) {
+        return {reinterpret_cast<uint8_t*>(&record), sizeof(Record)};
+    }
+    bool Holds(size_t offset, size_t width) const { return data && width <= size && offset <= size - width; }
+};
+
+// Row builders for the encodings the pages share. Each takes the field's bytes by record member
+// (VORL_FIELD(Record, member), or VORL_MEMBER for a record store); the layout call of the page's form (or
+// FieldRow::On) names the control.
+namespace Bind {
+// Check box: 1 set, 0 clear.
+FieldRow Check(FieldAt at);
+// Combo box: the selection index; the index + 1 (stored 0 shows no selection, or the first item with
+// zeroShowsFirst).
+FieldRow Index(FieldAt at);
+FieldRow IndexPlus1(FieldAt at, bool zeroShowsFirst = false);
+// Combo box: item i stores values[i]; another stored value shows item defaultItem.
+FieldRow Values(FieldAt at, std::initializer_list<int> values, int defaultItem = 0);
+FieldRow Values(FieldAt at, std::vector<int> values, int defaultItem = 0);
+// Combo box: the item data of the selection: a referenced record's number (the list's none item carries 255
+// or 0xFFFF), a code of the item.
+FieldRow ItemRef(FieldAt at);
+// Edit with spin: the number as shown, min..max in steps of step.
+FieldRow Number(FieldAt at, double min, double max, double step = 1);
+// Edit with spin: a level shown min..max, stored shown + 42.
+FieldRow Level(FieldAt at, double min = -42, double max = 20);
+// Edit with spin: a level shown min..max in halves, stored shown x 2 + 42 (the half cut off).
+FieldRow HalfLevel(FieldAt at, double min, double max);
+// Edit with spin: tenths, shown min..max, stored shown x 10 (cut toward zero).
+FieldRow Tenths(FieldAt at, double min, double max);
+// Edit with spin: seconds in steps of step, stored in units of step (the remainder dropped).
+FieldRow SecondsInSteps(FieldAt at, int min, int max, int step);
+// Edit: a UTF-16 text slot of the field's width, at most maxChars characters (0: width / 2 - 1).
+FieldRow Text(FieldAt at, int maxChars = 0);
+} // namespace Bind
 
 namespace FieldBinding {
 
 // Ranges, steps, text limits, allowed characters and visibility; spin edits are validated when they lose the
 // focus.
 void Init(QWidget* page, const FieldTable& rows);
-void Load(QWidget* page, const FieldTable& rows);
-void Save(QWidget* page, const FieldTable& rows);
+void Load(QWidget* page, const FieldTable& rows, ByteStore store = ByteStore::Image());
+void Save(QWidget* page, const FieldTable& rows, ByteStore store = ByteStore::Image());
 
 // Sets an edit's text; the edit's length limit grows when the text is longer, so nothing is cut off.
 void SetTextFitting(QLineEdit* edit, const QString& text);
@@ -60,8 +128,16 @@ void SetTextFitting(QLineEdit* edit, const QString& text);
 // The stored value of a number row for the text of its edit.
 long long StoredNumber(const FieldRow& row, const QString& text);
 
-// Little-endian field access of the image (nothing happens outside it).
+// Little-endian field access of a store (nothing happens outside it); the image by default.
+long long ReadField(ByteStore store, size_t offset, int width, bool isSigned);
+void WriteField(ByteStore store, size_t offset, int width, long long value);
 long long ReadField(size_t offset, int width, bool isSigned);
 void WriteField(size_t offset, int width, long long value);
+inline long long Read(FieldAt at, ByteStore store = ByteStore::Image()) {
+    return ReadField(store, at.offset, at.width, false);
+}
+inline void Write(FieldAt at, long long value, ByteStore store = ByteStore::Image()) {
+    WriteField(store, at.offset, at.width, value);
+}
 
 } // namespace FieldBinding

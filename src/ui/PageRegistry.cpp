@@ -91,6 +91,12 @@ bool CPageRegistry::RefreshPage(const QString& className, int topic) {
     return true;
 }
 
+void CPageRegistry::WriteBackActivePage() {
+    if (m_pActive) {
+        m_pActive->WriteBack();
+    }
+}
+
 void CPageRegistry::RefreshBaselines() {
     for (CSettingsPage* page : OpenPages()) {
         page->RefreshBaseline();

@@ -41,6 +41,8 @@ public:
     bool RefreshPage(const QString& className, int topic = 0);
     // After the codeplug was saved: every open page takes a new baseline copy.
     void RefreshBaselines();
+    // The active page writes its controls back and stays open (unless the main frame is closing).
+    void WriteBackActivePage();
     // Closes the active page until none is left (each page writes back and compares as it closes).
     void CloseAllPages();
     QList<CSettingsPage*> OpenPages() const;

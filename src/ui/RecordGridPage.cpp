@@ -322,11 +322,17 @@ void CRecordGridPage::OpenEditor(int row, int column) {
         m_pEdit->show();
         m_pEdit->setFocus();
         m_pEdit->selectAll();
-    } else if (spec.editor == Editor::List) {
+    } else if (spec.editor == Editor::List || spec.editor == Editor::Tone) {
         const int index = RecordOfRow(row);
         m_pList->clear();
-        FillCellList(index, column, m_pList);
-        const int item = m_pList->findData(CellItemData(index, column));
+        int item = -1;
+        if (spec.editor == Editor::Tone) {
+            CUfApp::FillToneCombo(m_pList, spec.toneMode);
+            item = m_pList->findText(m_pGrid->GetTextMatrix(row, column), Qt::MatchExactly);
+        } else {
+            FillCellList(index, column, m_pList);
+            item = m_pList->findData(CellItemData(index, column));
+        }
         m_pList->setCurrentIndex(item >= 0 ? item : 0);
         m_pList->setGeometry(cell);
         m_pList->show();
@@ -395,7 +401,11 @@ void CRecordGridPage::OnListActivated(int item) {
         return;
     }
     const int row = m_nEditRow;
-    CommitItem(index, m_nEditCol, m_pList->itemData(item).toInt());
+    if (m_columns[static_cast<size_t>(m_nEditCol - 1)].editor == Editor::Tone) {
+        CommitText(index, m_nEditCol, m_pList->itemText(item));
+    } else {
+        CommitItem(index, m_nEditCol, m_pList->itemData(item).toInt());
+    }
     m_order.Store(*g_pMachineData);
     FillRow(index, row);
     HideEditors();

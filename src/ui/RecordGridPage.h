@@ -34,13 +34,16 @@ public:
     static constexpr int kOk = 1066;
     static constexpr int kCancel = 1088;
 
-    enum class Editor { None, Text, List };
+    // Text: an edit; List: a drop-down list whose items carry the stored values; Tone: the tone list of a
+    // mode, committed as the chosen tone's own text.
+    enum class Editor { None, Text, List, Tone };
     struct Column {
         int headerText = 0; // 0: no title
         int widthTwips = 0; // 0: hidden
         Editor editor = Editor::None;
         int maxChars = 0;
-        QString allowed; // empty: every character
+        QString allowed;  // empty: every character
+        int toneMode = 0; // Tone: the mode of the tone list
     };
     struct Layout {
         ImageArea table;      // the records
@@ -73,7 +76,8 @@ protected:
     // The items of a list column, each with its stored value as item data; and the value stored now.
     virtual void FillCellList(int index, int column, QComboBox* list) const;
     virtual int CellItemData(int index, int column) const;
-    // A committed cell: writes its value into the record.
+    // A committed cell: writes its value into the record (a text cell's or tone cell's text, a list's item
+    // data).
     virtual void CommitText(int index, int column, const QString& text);
     virtual void CommitItem(int index, int column, int itemData);
     // A numeric cell's text brought into its range.

@@ -168,10 +168,10 @@ FieldTable CRecordPage::FieldsOf(int index) const {
 }
 
 QString CRecordPage::TabCaption(int index) const {
-    const QString format =
-        m_layout.tabCaption ? CUfApp::GetLangText(m_layout.tabCaption) : m_layout.tabCaptionFormat;
-    return format.contains(QLatin1String("%1")) ? format.arg(index + 1)
-                                                : format + QLatin1Char(' ') + QString::number(index + 1);
+    if (m_layout.tabCaption) { // a language text is never a format
+        return CUfApp::GetLangText(m_layout.tabCaption) + QLatin1Char(' ') + QString::number(index + 1);
+    }
+    return m_layout.tabCaptionFormat.arg(index + 1);
 }
 
 void CRecordPage::InitControls() {

@@ -46,7 +46,7 @@ public:
         ImageArea table;          // the record table (its records are recordSize bytes)
         size_t inUseOffset = 0;   // byte of the record: 0 while the record is in use
         int numberOffset = -1;    // byte of the record holding index + 1, -1 when the table has none
-        int tabCaption = 0;       // language text of the tab captions; empty: tabCaptionFormat
+        int tabCaption = 0;       // language text of the tab captions (the number follows it); 0: the format
         QString tabCaptionFormat; // "Sys %1": %1 is the record number
         int aliasControl = 0;     // edit of the unique alias, 0 for none
         size_t aliasOffset = 0;   // the alias's UTF-16 slot within the record

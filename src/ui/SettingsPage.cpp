@@ -28,7 +28,20 @@ size_t ClippedLength(const CSettingsPage::Range& r) {
 // that only held the focus the window gave it keeps its text, so opening and closing a page changes nothing.
 class SpinValidator : public QObject {
 public:
-    SpinValidator(QLineEdit* edit, CSubSpin* spin, int mode) : QObject(edit), m_pSpin(spin), m_nMode(mode) {}
+    static constexpr const char* kName = "spinValidation";
+
+    SpinValidator(QLineEdit* edit, CSubSpin* spin, int mode)
+        : QObject(edit), m_pEdit(edit), m_pSpin(spin), m_nMode(mode) {
+        setObjectName(QLatin1String(kName));
+    }
+    // A write-back without a focus change: an edit the user worked in is corrected as leaving it would.
+    void Flush() {
+        if (m_pSpin && (m_bTouched || m_pEdit->isModified())) {
+            CUfApp::ValidateEditBySpin(m_pEdit, m_pSpin, m_nMode);
+            m_pEdit->setModified(false);
+        }
+        m_bTouched = false;
+    }
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* edit = static_cast<QLineEdit*>(watched);
         switch (event->type()) {
@@ -53,6 +66,7 @@ public:
     }
 
 private:
+    QLineEdit* m_pEdit;
     CSubSpin* m_pSpin;
     int m_nMode;
     bool m_bTouched = false;
@@ -62,6 +76,15 @@ private:
 
 void BindSpinValidation(QLineEdit* edit, CSubSpin* spin, int snapMode) {
     edit->installEventFilter(new SpinValidator(edit, spin, snapMode));
+}
+
+void ValidatePendingEdits(QWidget* page) {
+    const auto validators = page->findChildren<QObject*>(QLatin1String(SpinValidator::kName));
+    for (QObject* o : validators) {
+        if (auto* validator = dynamic_cast<SpinValidator*>(o)) {
+            validator->Flush();
+        }
+    }
 }
 
 CSettingsPage::CSettingsPage(int titleText, int helpText, QWidget* parent)
@@ -121,9 +144,21 @@ void CSettingsPage::OnInitialUpdate() {
 
 void CSettingsPage::OnActivateView(bool activate) {
     if (!activate && m_bActive && m_bInitialised && g_bFrameClosing == 0) {
+        ValidatePendingEdits(this);
         SaveControls();
     }
     m_bActive = activate;
+}
+
+void CSettingsPage::WriteBack() {
+    if (!m_bInitialised || g_bFrameClosing != 0) {
+        return;
+    }
+    ValidatePendingEdits(this);
+    SaveControls();
+    if (g_bDataModified == 0 && DiffersFromBaseline()) {
+        g_bDataModified = 1;
+    }
 }
 
 void CSettingsPage::OnFrameClosing() {

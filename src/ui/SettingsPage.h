@@ -41,6 +41,10 @@ public:
     bool IsActive() const { return m_bActive; }
     // The page's frame is about to close: a still active page is deactivated first.
     void OnFrameClosing();
+    // An explicit write-back while the page stays open (before a command reads or replaces the whole image):
+    // edits still being typed are corrected as leaving them would, the controls are saved into the image and
+    // a change against the baseline sets the modified flag. Nothing happens while the main frame closes.
+    void WriteBack();
 
     // Copies the image over the baseline copy again (after the codeplug was saved).
     void RefreshBaseline();
@@ -84,3 +88,6 @@ private:
 // Validates an edit against its spin control (CUfApp::ValidateEditBySpin) whenever the edit loses the focus,
 // before any other handler of the focus loss sees its text.
 void BindSpinValidation(QLineEdit* edit, CSubSpin* spin, int snapMode = 0);
+// Runs that validation now for every edit of the page the user worked in (a write-back without a focus
+// change: a value typed out of range is corrected, never stored as typed).
+void ValidatePendingEdits(QWidget* page);

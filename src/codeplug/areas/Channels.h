@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codeplug/AreaMap.h"
+#include "codeplug/RecordArea.h"
 #include "codeplug/RecordTree.h"
 
 #include <QString>
@@ -90,6 +91,7 @@ struct CHANNEL_INFO {
 #pragma pack(pop)
 
 static_assert(sizeof(CHANNEL_INFO) == kChannelInfoSize);
+VORL_RECORD_AREA(CHANNEL_INFO, CHANNEL_TABLE);
 static_assert(offsetof(CHANNEL_INFO, mode) == 0x22);
 static_assert(offsetof(CHANNEL_INFO, rxFrequency) == 0x28);
 static_assert(offsetof(CHANNEL_INFO, txContact) == 0x3C);

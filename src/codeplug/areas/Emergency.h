@@ -4,6 +4,7 @@
 // stored under /9.
 
 #include "codeplug/AreaMap.h"
+#include "codeplug/RecordArea.h"
 #include "codeplug/RecordTree.h"
 
 #include <cstddef>
@@ -59,6 +60,7 @@ struct EMERGENCY_OTHER_INFO {
 #pragma pack(pop)
 static_assert(sizeof(EMERGENCY_SYSTEM_INFO) == 62);
 static_assert(sizeof(EMERGENCY_OTHER_INFO) <= 14);
+VORL_RECORD_AREA_PADDED(EMERGENCY_OTHER_INFO, EMERGENCY_OTHER_SETTINGS, 1);
 
 inline constexpr size_t kEmergencyRecordSize = 48;
 inline constexpr size_t kEmergencyOtherRecordSize = 12;

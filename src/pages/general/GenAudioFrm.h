@@ -1,11 +1,11 @@
 #pragma once
 
-#include "pages/general/GenFieldPage.h"
+#include "ui/FieldPage.h"
 
 // Volume limits and levels, squelch level, voice announcement and, on mobile radios, the speaker setting.
 // The two voice announcement zone lists are never shown; they follow the zone page through
 // RefreshZoneCombos.
-class CGenAudioFrm : public CGenFieldPage {
+class CGenAudioFrm : public CFieldPage {
     Q_OBJECT
 public:
     enum Ids {
@@ -32,5 +32,5 @@ public:
     void RefreshFromImage(int topic) override;
 
 protected:
-    void InitControls() override;
+    void PageRules(PageStep step) override;
 };

@@ -1,45 +1,42 @@
 #include "pages/general/GenChanFrm.h"
 
+#include "codeplug/areas/GeneralSettings.h"
 #include "common/Globals.h"
 #include "common/UfApp.h"
 #include "common/controls/PromptService.h"
-#include "pages/general/PageForm.h"
-#include "pages/general/ZoneLists.h"
+#include "ui/PageForm.h"
+#include "ui/ZoneLists.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 
 const CGenChanFrm::Pair CGenChanFrm::kPairs[3] = {
-    {kZone1, kChannel1, GENERAL_CHANNEL_SETTINGS.offset + 3, GENERAL_CHANNEL_SETTINGS.offset + 4},
-    {kZone2, kChannel2, GENERAL_CHANNEL_SETTINGS.offset + 6, GENERAL_CHANNEL_SETTINGS.offset + 8},
-    {kPowerOnZone, kPowerOnChannel, GENERAL_CURRENT_CHANNEL.offset + 0, GENERAL_CURRENT_CHANNEL.offset + 2},
+    {kZone1, kChannel1, VORL_FIELD(GENERAL_CHANNEL_INFO, zone1), VORL_FIELD(GENERAL_CHANNEL_INFO, channel1)},
+    {kZone2, kChannel2, VORL_FIELD(GENERAL_CHANNEL_INFO, zone2), VORL_FIELD(GENERAL_CHANNEL_INFO, channel2)},
+    {kPowerOnZone, kPowerOnChannel, VORL_FIELD(GENERAL_CURRENT_CHANNEL_INFO, zone),
+     VORL_FIELD(GENERAL_CURRENT_CHANNEL_INFO, channel)},
 };
 
-CGenChanFrm::CGenChanFrm() : CGenFieldPage(802_txt, 92011_txt) {
+CGenChanFrm::CGenChanFrm() : CFieldPage(802_txt, 92011_txt, {GENERAL_SETTINGS_BLOCK}) {
+    using R = GENERAL_CHANNEL_INFO;
     CPageForm form(this);
-    form.Group(1906);
-    form.Combo(kStandbyType, 1065);
-    form.Combo(kZone1, 1068);
-    form.Combo(kChannel1, 1028);
-    form.Combo(kZone2, 1070);
-    form.Combo(kChannel2, 1071);
-    form.Combo(kPowerOnZone, 1038);
-    form.Combo(kPowerOnChannel, 1040);
+    form.Group(1906, 802_txt);
+    form.Combo(kStandbyType, 1065, 838_txt, Bind::Index(VORL_FIELD(R, watchType)));
+    // The zone and channel pairs are stored by PageRules (a channel list follows its zone).
+    form.Combo(kZone1, 1068, 841_txt);
+    form.Combo(kChannel1, 1028, 842_txt);
+    form.Combo(kZone2, 1070, 844_txt);
+    form.Combo(kChannel2, 1071, 845_txt);
+    form.Combo(kPowerOnZone, 1038, 847_txt);
+    form.Combo(kPowerOnChannel, 1040, 848_txt);
     // The automatic standby switch and its return time are never shown; their bytes pass through.
     form.Hidden();
-    form.Check(kAutoStandby);
-    form.SpinEdit(kReturnTime, kReturnSpin, 1066);
+    form.Check(kAutoStandby, 837_txt, Bind::Check(VORL_FIELD(R, autoWatch)))
+        .Enables({kReturnTime, kReturnSpin});
+    form.SpinEdit(kReturnTime, kReturnSpin, 1066, 839_txt, Bind::Number(VORL_FIELD(R, switchTime), 0, 255));
     form.Hidden(false);
     form.Buttons();
 
-    const size_t a = GENERAL_CHANNEL_SETTINGS.offset;
-    m_fields = {
-        {.offset = a + 0, .kind = FieldKind::Check, .control = kAutoStandby},
-        {.offset = a + 1, .kind = FieldKind::Index, .control = kStandbyType},
-        {.offset = a + 2, .kind = FieldKind::Number, .control = kReturnTime, .spin = kReturnSpin, .max = 255},
-    };
-
-    connect(Ctrl<QCheckBox>(kAutoStandby), &QCheckBox::clicked, this, &CGenChanFrm::OnAutoStandby);
     connect(Ctrl<QComboBox>(kStandbyType), &QComboBox::activated, this, &CGenChanFrm::OnStandbyType);
     connect(Ctrl<QComboBox>(kZone1), &QComboBox::activated, this, [this] {
         FillZoneChannelCombo(Ctrl<QComboBox>(kZone1), Ctrl<QComboBox>(kChannel1));
@@ -57,24 +54,37 @@ CGenChanFrm::CGenChanFrm() : CGenFieldPage(802_txt, 92011_txt) {
             [this] { OnStandbyChannel(kChannel2, kChannel1, kZone2, m_nRemembered2); });
 }
 
-void CGenChanFrm::InitControls() {
-    PageText::SetCaptions(this, {{1894, 90008_txt},
-                                 {1043, 90040_txt},
-                                 {1906, 802_txt},
-                                 {kAutoStandby, 837_txt},
-                                 {1065, 838_txt},
-                                 {1066, 839_txt},
-                                 {1068, 841_txt},
-                                 {1028, 842_txt},
-                                 {1070, 844_txt},
-                                 {1071, 845_txt},
-                                 {1038, 847_txt},
-                                 {1040, 848_txt}});
-    PageText::FillCombo(Ctrl<QComboBox>(kStandbyType), {90025_txt, 913_txt, 914_txt, 915_txt});
-    for (int id : {kZone1, kZone2, kPowerOnZone}) {
-        ZoneLists::FillZoneCombo(Ctrl<QComboBox>(id));
+void CGenChanFrm::PageRules(PageStep step) {
+    switch (step) {
+    case PageStep::Init:
+        PageText::FillCombo(Ctrl<QComboBox>(kStandbyType), {90025_txt, 913_txt, 914_txt, 915_txt});
+        for (int id : {kZone1, kZone2, kPowerOnZone}) {
+            ZoneLists::FillZoneCombo(Ctrl<QComboBox>(id));
+        }
+        break;
+    case PageStep::Loaded:
+        OnStandbyType();
+        for (const Pair& pair : kPairs) {
+            LoadPair(pair);
+        }
+        m_nRemembered1 = static_cast<uint16_t>(FieldBinding::Read(kPairs[0].channelAt));
+        m_nRemembered2 = static_cast<uint16_t>(FieldBinding::Read(kPairs[1].channelAt));
+        break;
+    case PageStep::Saved:
+        for (const Pair& pair : kPairs) {
+            FieldBinding::Write(pair.zoneAt, CUfApp::GetComboItemData(Ctrl<QComboBox>(pair.zone)));
+            FieldBinding::Write(pair.channelAt, CUfApp::GetComboItemData(Ctrl<QComboBox>(pair.channel)));
+        }
+        // A pair without a channel has no zone either.
+        for (const Pair& pair : kPairs) {
+            if (FieldBinding::Read(pair.channelAt) == 0xFFFF) {
+                FieldBinding::Write(pair.zoneAt, 255);
+            }
+        }
+        break;
+    case PageStep::Saving:
+        break;
     }
-    InitFields();
 }
 
 void CGenChanFrm::FillZoneChannelCombo(QComboBox* zoneCombo, QComboBox* channelCombo) {
@@ -84,36 +94,9 @@ void CGenChanFrm::FillZoneChannelCombo(QComboBox* zoneCombo, QComboBox* channelC
 void CGenChanFrm::LoadPair(const Pair& pair) {
     auto* zone = Ctrl<QComboBox>(pair.zone);
     auto* channel = Ctrl<QComboBox>(pair.channel);
-    CUfApp::SetComboByItemData(zone, static_cast<int>(FieldBinding::ReadField(pair.zoneOffset, 1, false)));
+    CUfApp::SetComboByItemData(zone, static_cast<int>(FieldBinding::Read(pair.zoneAt)));
     FillZoneChannelCombo(zone, channel);
-    CUfApp::SetComboByItemData(channel,
-                               static_cast<int>(FieldBinding::ReadField(pair.channelOffset, 2, false)));
-}
-
-void CGenChanFrm::LoadControls() {
-    FieldBinding::Load(this, m_fields);
-    OnAutoStandby();
-    OnStandbyType();
-    for (const Pair& pair : kPairs) {
-        LoadPair(pair);
-    }
-    m_nRemembered1 = static_cast<uint16_t>(FieldBinding::ReadField(kPairs[0].channelOffset, 2, false));
-    m_nRemembered2 = static_cast<uint16_t>(FieldBinding::ReadField(kPairs[1].channelOffset, 2, false));
-}
-
-void CGenChanFrm::SaveControls() {
-    FieldBinding::Save(this, m_fields);
-    for (const Pair& pair : kPairs) {
-        FieldBinding::WriteField(pair.zoneOffset, 1, CUfApp::GetComboItemData(Ctrl<QComboBox>(pair.zone)));
-        FieldBinding::WriteField(pair.channelOffset, 2,
-                                 CUfApp::GetComboItemData(Ctrl<QComboBox>(pair.channel)));
-    }
-    // A pair without a channel has no zone either.
-    for (const Pair& pair : kPairs) {
-        if (FieldBinding::ReadField(pair.channelOffset, 2, false) == 0xFFFF) {
-            FieldBinding::WriteField(pair.zoneOffset, 1, 255);
-        }
-    }
+    CUfApp::SetComboByItemData(channel, static_cast<int>(FieldBinding::Read(pair.channelAt)));
 }
 
 void CGenChanFrm::RefreshZoneCombos() {
@@ -127,10 +110,6 @@ void CGenChanFrm::RefreshZoneCombos() {
 
 void CGenChanFrm::RefreshFromImage(int) {
     RefreshZoneCombos();
-}
-
-void CGenChanFrm::OnAutoStandby() {
-    PageText::Enable(this, {kReturnTime, kReturnSpin}, Ctrl<QCheckBox>(kAutoStandby)->isChecked());
 }
 
 void CGenChanFrm::OnStandbyType() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/general/GenFieldPage.h"
+#include "ui/FieldPage.h"
 
 #include <cstdint>
 
@@ -9,7 +9,7 @@ class QComboBox;
 // The two standby channels and the power-on channel, each a (zone, channel) pair from the zones in use and
 // the channels of the chosen zone. RefreshZoneCombos keeps an open page in step after zones or channels
 // change.
-class CGenChanFrm : public CGenFieldPage {
+class CGenChanFrm : public CFieldPage {
     Q_OBJECT
 public:
     enum Ids {
@@ -32,22 +32,19 @@ public:
     void RefreshZoneCombos();
     void RefreshFromImage(int topic) override;
 
-    void OnAutoStandby();
     void OnStandbyType();
     void OnPowerOnZone();
     void OnPowerOnChannel();
 
 protected:
-    void InitControls() override;
-    void LoadControls() override;
-    void SaveControls() override;
+    void PageRules(PageStep step) override;
 
 private:
     struct Pair {
         int zone;
         int channel;
-        size_t zoneOffset;
-        size_t channelOffset;
+        FieldAt zoneAt;
+        FieldAt channelAt;
     };
     static const Pair kPairs[3];
 

@@ -1,16 +1,11 @@
 #pragma once
 
-#include "pages/general/GenFieldPage.h"
+#include "ui/FieldPage.h"
 
 // The automatic keypad lock and its delay.
-class CGenKeyLockFrm : public CGenFieldPage {
+class CGenKeyLockFrm : public CFieldPage {
     Q_OBJECT
 public:
     enum Ids { kAutoLock = 1283, kDelay = 1866, kDelayLabel = 1202 };
     CGenKeyLockFrm();
-    void OnAutoLock();
-
-protected:
-    void InitControls() override;
-    void ApplyRules() override { OnAutoLock(); }
 };

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "pages/general/GenFieldPage.h"
+#include "ui/FieldPage.h"
 
 // The language of the radio's own display, and the way to the radio's character-string table. The language
 // lives in g_nRadioLanguage and is mirrored in the last byte of RADIO_INFO, the page's baseline.
-class CGenLanguageFrm : public CGenFieldPage {
+class CGenLanguageFrm : public CFieldPage {
     Q_OBJECT
 public:
     enum Ids { kLanguage = 1333, kCharacterStrings = 3566 };
@@ -12,9 +12,7 @@ public:
     void OnCharacterStrings();
 
 protected:
-    void InitControls() override;
-    void LoadControls() override;
-    void SaveControls() override;
+    void PageRules(PageStep step) override;
 
 private:
     int m_nLoaded = -1;

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "pages/general/GenFieldPage.h"
+#include "ui/FieldPage.h"
 
 // The display: backlight type and time, brightness and the indicator lights. Further display bytes (power-on
 // text and picture switches, display options, a language list) sit in controls that are never shown; they
 // are loaded and saved all the same.
-class CGenLcdFrm : public CGenFieldPage {
+class CGenLcdFrm : public CFieldPage {
     Q_OBJECT
 public:
     enum Ids {
@@ -26,10 +26,7 @@ public:
     void OnBacklightType();
 
 protected:
-    void InitControls() override;
-    void LoadControls() override;
-    void SaveControls() override;
-    void ApplyRules() override { OnBacklightType(); }
+    void PageRules(PageStep step) override;
 
 private:
     int m_nLoadedTimeOption = -1;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "pages/general/GenFieldPage.h"
+#include "ui/FieldPage.h"
 
 // The lone-worker alarm: backup, pre-alert tone, response and pre-alert times. Its baseline covers the
 // lone-worker and the man-down bytes.
-class CGenLoneWorkFrm : public CGenFieldPage {
+class CGenLoneWorkFrm : public CFieldPage {
     Q_OBJECT
 public:
     enum Ids {
@@ -19,10 +19,4 @@ public:
         kInquirySpin = 1168,
     };
     CGenLoneWorkFrm();
-
-    // The lone-worker rows of EMERGENCY_OTHER_SETTINGS.
-    static FieldTable LoneWorkerFields();
-
-protected:
-    void InitControls() override;
 };

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "pages/general/GenFieldPage.h"
+#include "ui/FieldPage.h"
 
 // Gains of the built-in and external microphones and, on mobile radios, the microphone setting. Mobile radios
 // use a finer gain scale (0.0..31.0 in halves) than the others (-42..20). The microphone sources and the
 // automatic gain control switches are never shown; their bytes pass through.
-class CGenMicFrm : public CGenFieldPage {
+class CGenMicFrm : public CFieldPage {
     Q_OBJECT
 public:
     enum Ids {
@@ -24,5 +24,5 @@ public:
     CGenMicFrm();
 
 protected:
-    void InitControls() override;
+    void PageRules(PageStep step) override;
 };

@@ -1,49 +1,41 @@
 #include "pages/general/GenMiscellaneousFrm.h"
 
 #include "codeplug/CodeplugGlobals.h"
+#include "codeplug/areas/GeneralSettings.h"
 #include "common/Base.h"
 #include "common/Globals.h"
 #include "common/UfApp.h"
 #include "common/controls/SubEdit.h"
 #include "common/controls/SubSpin.h"
-#include "pages/general/ModelGroups.h"
-#include "pages/general/PageForm.h"
+#include "ui/ModelGroups.h"
+#include "ui/PageForm.h"
 
 #include <QComboBox>
 
 namespace {
-const size_t kHigh = GENERAL_EXTENDED_SETTINGS.offset + 0x00;
-const size_t kLow = GENERAL_EXTENDED_SETTINGS.offset + 0x01;
+const FieldAt kHigh = VORL_FIELD(GENERAL_EXTENDED_INFO, highPower);
+const FieldAt kLow = VORL_FIELD(GENERAL_EXTENDED_INFO, lowPower);
 } // namespace
 
-CGenMiscellaneousFrm::CGenMiscellaneousFrm() : CGenFieldPage(1119_txt, 92059_txt) {
+CGenMiscellaneousFrm::CGenMiscellaneousFrm() : CFieldPage(1119_txt, 92059_txt, {GENERAL_SETTINGS_BLOCK}) {
+    using E = GENERAL_EXTENDED_INFO;
+    const QString digits = QStringLiteral("0123456789");
     CPageForm form(this);
-    form.Group(1494);
-    form.Combo(kHighList, 3508);
-    form.SpinEdit(kHighEdit, kHighSpin, 0);
-    form.Combo(kLowList, 3511);
-    form.SpinEdit(kLowEdit, kLowSpin, 0);
-    form.Group(kPeiGroup);
-    form.Combo(kPei, kPeiLabel);
-    form.Group(1495);
-    form.Check(kRegistration);
+    // The power levels are a list on portables and edits on mobiles (PageRules).
+    form.Group(1494, 1114_txt);
+    form.Combo(kHighList, 3508, 1115_txt);
+    form.SpinEdit(kHighEdit, kHighSpin, 0).Chars(digits, 2);
+    form.Combo(kLowList, 3511, 1116_txt);
+    form.SpinEdit(kLowEdit, kLowSpin, 0).Chars(digits, 2);
+    form.Group(kPeiGroup, 1117_txt);
+    form.Combo(kPei, kPeiLabel, 1118_txt, Bind::Index(VORL_FIELD(E, peiPort)));
+    form.Group(1495, 1028_txt);
+    form.Check(kRegistration, 1028_txt, Bind::Check(VORL_FIELD(E, registration)));
     form.Hidden();
-    form.SpinEdit(kPeriod, kPeriodSpin, 1217);
+    form.SpinEdit(kPeriod, kPeriodSpin, 1217, 2063_txt,
+                  Bind::Number(VORL_FIELD(E, registrationPeriod), 1, 3600));
     form.Hidden(false);
     form.Buttons(kOk);
-
-    const size_t a = GENERAL_EXTENDED_SETTINGS.offset;
-    m_fields = {
-        {.offset = a + 0x39,
-         .width = 2,
-         .kind = FieldKind::Number,
-         .control = kPeriod,
-         .spin = kPeriodSpin,
-         .min = 1,
-         .max = 3600},
-        {.offset = a + 3, .kind = FieldKind::Check, .control = kRegistration},
-        {.offset = a + 2, .kind = FieldKind::Index, .control = kPei},
-    };
     connect(Ctrl<QComboBox>(kLowList), &QComboBox::activated, this,
             &CGenMiscellaneousFrm::OnSelChangeLowPower);
     connect(Ctrl<QComboBox>(kHighList), &QComboBox::activated, this,
@@ -53,34 +45,34 @@ CGenMiscellaneousFrm::CGenMiscellaneousFrm() : CGenFieldPage(1119_txt, 92059_txt
     connect(Ctrl<CSubEdit>(kLowEdit), &CSubEdit::KillFocus, this, &CGenMiscellaneousFrm::OnKillFocusLowPower);
 }
 
-void CGenMiscellaneousFrm::InitControls() {
-    PageText::SetCaptions(this, {{1494, 1114_txt},
-                                 {3508, 1115_txt},
-                                 {3511, 1116_txt},
-                                 {kPeiGroup, 1117_txt},
-                                 {kPeiLabel, 1118_txt},
-                                 {1495, 1028_txt},
-                                 {kRegistration, 1028_txt},
-                                 {1217, 2063_txt},
-                                 {kOk, 90008_txt},
-                                 {1043, 90040_txt}});
-    PageText::FillCombo(Ctrl<QComboBox>(kPei), {1029_txt, 1030_txt});
-    PageText::Show(this, {kPeiLabel, kPeiGroup, kPei},
-                   CBase::FileExists(g_strAppDir + QStringLiteral("/pelk.txt")));
-    const bool mobile = ModelGroups::IsPowerGroupA() || ModelGroups::IsPowerGroupB();
-    PageText::Show(this, {kHighList, kLowList}, !mobile);
-    PageText::Show(this, {kHighEdit, kLowEdit, kHighSpin, kLowSpin}, mobile);
-    if (!mobile) {
-        FillPowerList();
+void CGenMiscellaneousFrm::PageRules(PageStep step) {
+    switch (step) {
+    case PageStep::Init: {
+        PageText::FillCombo(Ctrl<QComboBox>(kPei), {1029_txt, 1030_txt});
+        PageText::Show(this, {kPeiLabel, kPeiGroup, kPei},
+                       CBase::FileExists(g_strAppDir + QStringLiteral("/pelk.txt")));
+        const bool mobile = ModelGroups::IsPowerGroupA() || ModelGroups::IsPowerGroupB();
+        PageText::Show(this, {kHighList, kLowList}, !mobile);
+        PageText::Show(this, {kHighEdit, kLowEdit, kHighSpin, kLowSpin}, mobile);
+        if (!mobile) {
+            FillPowerList();
+        }
+        for (int id : {kHighEdit, kLowEdit}) {
+            auto* spin = Ctrl<CSubSpin>(id == kHighEdit ? kHighSpin : kLowSpin);
+            spin->SetBuddy(Ctrl<CSubEdit>(id));
+            // Validated before the handlers below move the other spin's range.
+            BindSpinValidation(Ctrl<CSubEdit>(id), spin);
+        }
+        break;
     }
-    InitFields(kOk);
-    for (int id : {kHighEdit, kLowEdit}) {
-        Ctrl<CSubEdit>(id)->SetAllowedChars(QStringLiteral("0123456789"), true);
-        Ctrl<CSubEdit>(id)->setMaxLength(2);
-        auto* spin = Ctrl<CSubSpin>(id == kHighEdit ? kHighSpin : kLowSpin);
-        spin->SetBuddy(Ctrl<CSubEdit>(id));
-        // Validated before the handlers below move the other spin's range.
-        BindSpinValidation(Ctrl<CSubEdit>(id), spin);
+    case PageStep::Loaded:
+        LoadPower();
+        break;
+    case PageStep::Saved:
+        SavePower();
+        break;
+    case PageStep::Saving:
+        break;
     }
 }
 
@@ -110,15 +102,14 @@ void CGenMiscellaneousFrm::SetHighRange(int low) {
     Ctrl<CSubSpin>(kHighSpin)->SetNumericRange(low, high, 1);
 }
 
-void CGenMiscellaneousFrm::LoadControls() {
-    FieldBinding::Load(this, m_fields);
-    if (FieldBinding::ReadField(kLow, 1, false) > FieldBinding::ReadField(kHigh, 1, false)) {
-        FieldBinding::WriteField(kLow, 1, FieldBinding::ReadField(kHigh, 1, false));
+void CGenMiscellaneousFrm::LoadPower() {
+    if (FieldBinding::Read(kLow) > FieldBinding::Read(kHigh)) {
+        FieldBinding::Write(kLow, FieldBinding::Read(kHigh));
     }
-    auto repair = [](size_t offset, int lo, int hi, int value) {
-        const long long v = FieldBinding::ReadField(offset, 1, false);
+    auto repair = [](FieldAt at, int lo, int hi, int value) {
+        const long long v = FieldBinding::Read(at);
         if (v < lo || v > hi) {
-            FieldBinding::WriteField(offset, 1, value);
+            FieldBinding::Write(at, value);
         }
     };
     if (ModelGroups::IsPowerGroupA() || ModelGroups::IsPowerGroupB()) {
@@ -126,33 +117,28 @@ void CGenMiscellaneousFrm::LoadControls() {
             repair(kHigh, 25, 255, 25);
             repair(kLow, 25, 255, 25);
         }
-        FieldBinding::SetTextFitting(Ctrl<CSubEdit>(kHighEdit),
-                                     QString::number(FieldBinding::ReadField(kHigh, 1, false)));
+        FieldBinding::SetTextFitting(Ctrl<CSubEdit>(kHighEdit), QString::number(FieldBinding::Read(kHigh)));
         SetLowRange(EditNumber(kHighEdit));
-        FieldBinding::SetTextFitting(Ctrl<CSubEdit>(kLowEdit),
-                                     QString::number(FieldBinding::ReadField(kLow, 1, false)));
+        FieldBinding::SetTextFitting(Ctrl<CSubEdit>(kLowEdit), QString::number(FieldBinding::Read(kLow)));
         SetHighRange(EditNumber(kLowEdit));
     } else {
         const int top = g_nFreqNo == 0 ? 19 : 15;
         repair(kHigh, 3, top, 15);
         repair(kLow, 3, top, 3);
-        CUfApp::SetComboByItemData(Ctrl<QComboBox>(kHighList),
-                                   static_cast<int>(FieldBinding::ReadField(kHigh, 1, false)));
-        CUfApp::SetComboByItemData(Ctrl<QComboBox>(kLowList),
-                                   static_cast<int>(FieldBinding::ReadField(kLow, 1, false)));
+        CUfApp::SetComboByItemData(Ctrl<QComboBox>(kHighList), static_cast<int>(FieldBinding::Read(kHigh)));
+        CUfApp::SetComboByItemData(Ctrl<QComboBox>(kLowList), static_cast<int>(FieldBinding::Read(kLow)));
     }
 }
 
-void CGenMiscellaneousFrm::SaveControls() {
-    FieldBinding::Save(this, m_fields);
+void CGenMiscellaneousFrm::SavePower() {
     if (ModelGroups::IsPowerGroupA() || ModelGroups::IsPowerGroupB()) {
-        FieldBinding::WriteField(kHigh, 1, EditNumber(kHighEdit));
-        FieldBinding::WriteField(kLow, 1, EditNumber(kLowEdit));
+        FieldBinding::Write(kHigh, EditNumber(kHighEdit));
+        FieldBinding::Write(kLow, EditNumber(kLowEdit));
     } else {
-        for (auto [id, offset] : {std::pair{kHighList, kHigh}, std::pair{kLowList, kLow}}) {
+        for (auto [id, at] : {std::pair{kHighList, kHigh}, std::pair{kLowList, kLow}}) {
             auto* combo = Ctrl<QComboBox>(id);
             if (combo->currentIndex() >= 0) {
-                FieldBinding::WriteField(offset, 1, CUfApp::GetComboItemData(combo));
+                FieldBinding::Write(at, CUfApp::GetComboItemData(combo));
             }
         }
     }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "pages/general/GenFieldPage.h"
+#include "ui/FieldPage.h"
 
 // The two transmit power levels, the PEI port mode and the registration switch. Portable radios choose the
 // levels from a list of watts; mobile radios type them, within ranges that keep low <= high. Loading repairs
 // levels the model cannot hold (the repairs count as changes).
-class CGenMiscellaneousFrm : public CGenFieldPage {
+class CGenMiscellaneousFrm : public CFieldPage {
     Q_OBJECT
 public:
     enum Ids {
@@ -32,12 +32,13 @@ public:
     void OnKillFocusLowPower();
 
 protected:
-    void InitControls() override;
-    void LoadControls() override;
-    void SaveControls() override;
+    void PageRules(PageStep step) override;
 
 private:
     void SetLowRange(int high);
     void SetHighRange(int low);
     int EditNumber(int id) const;
+    // The power levels: repaired when out of their range, shown in the list or the edits, stored back.
+    void LoadPower();
+    void SavePower();
 };

@@ -1,88 +1,98 @@
 #include "pages/general/GenPasswordFrm.h"
 
+#include "codeplug/areas/GeneralSettings.h"
 #include "common/Globals.h"
 #include "common/UfApp.h"
 #include "common/controls/PromptService.h"
 #include "common/controls/SubEdit.h"
-#include "pages/general/ModelGroups.h"
-#include "pages/general/PageForm.h"
+#include "ui/ModelGroups.h"
+#include "ui/PageForm.h"
 
 #include <QCheckBox>
 
-namespace {
-const size_t kArea = GENERAL_PASSWORD_SETTINGS.offset;
-} // namespace
-
 // In the order the page examines them: read/write, activation, power-on.
 const CGenPasswordFrm::Password CGenPasswordFrm::kPasswords[3] = {
-    {kReadWriteEnable, kReadWrite, 1115, kReadWriteConfirm, kArea + 1, kArea + 0x16},
-    {kActivationEnable, kActivation, 1116, kActivationConfirm, kArea + 2, kArea + 0x28},
-    {kPowerOnEnable, kPowerOn, 1023, kPowerOnConfirm, kArea + 0, kArea + 0x04},
+    {kReadWriteEnable, kReadWrite, 1115, kReadWriteConfirm, 1},
+    {kActivationEnable, kActivation, 1116, kActivationConfirm, 2},
+    {kPowerOnEnable, kPowerOn, 1023, kPowerOnConfirm, 0},
 };
 
-CGenPasswordFrm::CGenPasswordFrm() : CGenFieldPage(1108_txt, 92054_txt) {
-    CPageForm form(this);
+namespace {
+using R = GENERAL_PASSWORD_INFO;
+FieldAt EnableAt(int slot) {
+    const FieldAt enables[3] = {VORL_FIELD(R, enable[0]), VORL_FIELD(R, enable[1]), VORL_FIELD(R, enable[2])};
+    return enables[slot];
+}
+FieldAt TextAt(int slot) {
+    const FieldAt texts[3] = {VORL_FIELD(R, password[0]), VORL_FIELD(R, password[1]),
+                              VORL_FIELD(R, password[2])};
+    return texts[slot];
+}
+} // namespace
+
+CGenPasswordFrm::CGenPasswordFrm() : CFieldPage(1108_txt, 92054_txt, {GENERAL_SETTINGS_BLOCK}) {
     const int groups[3] = {3575, 3576, 3649};
+    const int enableTexts[3] = {834_txt, 835_txt, 833_txt};
+    CPageForm form(this);
     for (int i = 0; i < 3; ++i) {
         const Password& p = kPasswords[i];
+        // Both entries show the stored password; a write-back stores the entry once the two agree.
+        const QString allowed = p.slot == 0 ? QStringLiteral("0123456789") : QString();
         form.Group(groups[i]);
-        form.Check(p.enable);
-        form.Edit(p.entry, 0);
-        form.Edit(p.confirm, p.label);
-    }
-    form.Buttons();
-    for (int i = 0; i < 3; ++i) {
-        connect(Ctrl<QCheckBox>(kPasswords[i].enable), &QCheckBox::clicked, this,
-                [this, i] { ApplyEnableRule(i); });
-    }
-}
-
-void CGenPasswordFrm::InitControls() {
-    PageText::SetCaptions(this, {{kReadWriteEnable, 834_txt},
-                                 {1115, 836_txt},
-                                 {kActivationEnable, 835_txt},
-                                 {1116, 836_txt},
-                                 {kPowerOnEnable, 833_txt},
-                                 {1023, 836_txt},
-                                 {kClose, 90008_txt},
-                                 {1043, 90040_txt}});
-    PageText::Show(this, {3649, kPowerOnEnable, 1023, kPowerOn, kPowerOnConfirm},
-                   !ModelGroups::IsModel("VLP2160"));
-    for (const Password& p : kPasswords) {
-        for (int id : {p.entry, p.confirm}) {
-            auto* edit = Ctrl<CSubEdit>(id);
-            edit->setMaxLength(8);
-            edit->setEchoMode(QLineEdit::Password);
+        form.Check(p.enable, enableTexts[i], Bind::Check(EnableAt(p.slot)))
+            .Enables({p.entry, p.label, p.confirm});
+        auto entry = form.Edit(p.entry, 0, 0, Bind::Text(TextAt(p.slot), 8));
+        auto confirm = form.Edit(p.confirm, p.label, 836_txt, Bind::Text(TextAt(p.slot), 8).SharingBytes());
+        if (!allowed.isEmpty()) {
+            entry.Chars(allowed, 8);
+            confirm.Chars(allowed, 8);
         }
     }
-    for (int id : {kPowerOn, kPowerOnConfirm}) {
-        Ctrl<CSubEdit>(id)->SetAllowedChars(QStringLiteral("0123456789"), true);
-    }
-    BindHelpButton();
-    if (auto* close = Ctrl<QAbstractButton>(kClose)) {
-        connect(close, &QAbstractButton::clicked, this, &CGenPasswordFrm::OnClose);
-    }
+    form.Buttons(kClose);
+    SetCloseButton(0); // Close checks the entries first (OnClose)
+    connect(Ctrl<QAbstractButton>(kClose), &QAbstractButton::clicked, this, &CGenPasswordFrm::OnClose);
 }
 
-FieldRow CGenPasswordFrm::TextRow(int i) const {
-    return {.offset = kPasswords[i].textOffset, .width = 18, .kind = FieldKind::Text, .maxChars = 8};
+void CGenPasswordFrm::PageRules(PageStep step) {
+    if (step == PageStep::Init) {
+        PageText::Show(this, {3649, kPowerOnEnable, 1023, kPowerOn, kPowerOnConfirm},
+                       !ModelGroups::IsModel("VLP2160"));
+        for (const Password& p : kPasswords) {
+            for (int id : {p.entry, p.confirm}) {
+                Ctrl<CSubEdit>(id)->setEchoMode(QLineEdit::Password);
+            }
+        }
+        return;
+    }
+    if (step != PageStep::Saving) {
+        return;
+    }
+    bool mismatched[3];
+    for (int i = 0; i < 3; ++i) {
+        mismatched[i] = Mismatched(i, true);
+    }
+    if (mismatched[0] || mismatched[1] || mismatched[2]) {
+        // Nothing is stored, not even the passwords that agreed.
+        SkipSave();
+        const int text = mismatched[0] ? 80054_txt : mismatched[1] ? 80055_txt : 80056_txt;
+        Prompt::MessageBox(this, CUfApp::GetLangText(text));
+        return;
+    }
+    // An enable byte is stored as 1 or 0 whatever it held.
+    for (const Password& p : kPasswords) {
+        FieldBinding::Write(EnableAt(p.slot), Ctrl<QCheckBox>(p.enable)->isChecked() ? 1 : 0);
+    }
 }
 
 void CGenPasswordFrm::LoadPassword(int i) {
     const Password& p = kPasswords[i];
-    Ctrl<QCheckBox>(p.enable)->setChecked(FieldBinding::ReadField(p.enableOffset, 1, false) != 0);
-    for (int id : {p.entry, p.confirm}) {
-        FieldRow row = TextRow(i);
-        row.control = id;
-        FieldBinding::Load(this, {row});
+    FieldTable rows;
+    for (const FieldRow& row : Rows()) {
+        if (row.control == p.enable || row.control == p.entry || row.control == p.confirm) {
+            rows.push_back(row);
+        }
     }
-}
-
-void CGenPasswordFrm::LoadControls() {
-    for (int i = 0; i < 3; ++i) {
-        LoadPassword(i);
-        ApplyEnableRule(i);
-    }
+    FieldBinding::Load(this, rows);
 }
 
 void CGenPasswordFrm::ApplyEnableRule(int i) {
@@ -106,26 +116,6 @@ bool CGenPasswordFrm::Mismatched(int i, bool emptyRule) {
         ApplyEnableRule(i);
     }
     return false;
-}
-
-void CGenPasswordFrm::SaveControls() {
-    bool mismatched[3];
-    for (int i = 0; i < 3; ++i) {
-        mismatched[i] = Mismatched(i, true);
-    }
-    if (mismatched[0] || mismatched[1] || mismatched[2]) {
-        // Nothing is stored, not even the passwords that agreed.
-        const int text = mismatched[0] ? 80054_txt : mismatched[1] ? 80055_txt : 80056_txt;
-        Prompt::MessageBox(this, CUfApp::GetLangText(text));
-        return;
-    }
-    for (int i : {2, 0, 1}) {
-        const Password& p = kPasswords[i];
-        FieldBinding::WriteField(p.enableOffset, 1, Ctrl<QCheckBox>(p.enable)->isChecked() ? 1 : 0);
-        FieldRow row = TextRow(i);
-        row.control = p.entry;
-        FieldBinding::Save(this, {row});
-    }
 }
 
 void CGenPasswordFrm::OnClose() {

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "pages/general/GenFieldPage.h"
+#include "ui/FieldPage.h"
 
 // The three passwords of the codeplug: read/write, activation and power-on, each with an enable box, an
 // entry and a confirmation (both masked). A write-back in which any enabled password's two entries differ
 // stores nothing at all and restores that password's controls; Close refuses to close while the read/write
 // or activation password differs.
-class CGenPasswordFrm : public CGenFieldPage {
+class CGenPasswordFrm : public CFieldPage {
     Q_OBJECT
 public:
     enum Ids {
@@ -29,9 +29,7 @@ public:
     void OnClose();
 
 protected:
-    void InitControls() override;
-    void LoadControls() override;
-    void SaveControls() override;
+    void PageRules(PageStep step) override;
 
 private:
     struct Password {
@@ -39,8 +37,7 @@ private:
         int entry;
         int label;
         int confirm;
-        size_t enableOffset;
-        size_t textOffset;
+        int slot; // index of the enable byte and the text slot
     };
     static const Password kPasswords[3];
 
@@ -49,5 +46,4 @@ private:
     // Step 1 of the checks: true when password i is enabled and its two entries differ (its controls are then
     // restored from the image). With emptyRule an enabled password with an empty entry is switched off.
     bool Mismatched(int i, bool emptyRule);
-    FieldRow TextRow(int i) const;
 };

@@ -1,41 +1,31 @@
 #include "pages/general/GenSaveFrm.h"
 
+#include "codeplug/areas/GeneralSettings.h"
 #include "common/Globals.h"
 #include "common/UfApp.h"
-#include "pages/general/PageForm.h"
+#include "ui/PageForm.h"
 
 #include <QComboBox>
 
-CGenSaveFrm::CGenSaveFrm() : CGenFieldPage(859_txt, 92010_txt) {
+CGenSaveFrm::CGenSaveFrm() : CFieldPage(859_txt, 92010_txt, {GENERAL_SETTINGS_BLOCK}) {
+    using M = GENERAL_MISC_INFO;
     CPageForm form(this);
-    form.Group(1905);
-    form.Combo(kMode, 1875);
-    form.SpinEdit(kDelay, kDelaySpin, kDelayLabel);
+    form.Group(1905, 859_txt);
+    // A mode that is no item's data shows (and saves) the first item.
+    form.Combo(kMode, 1875, 994_txt, Bind::ItemRef(VORL_FIELD(M, batterySaveMode)));
+    // Shown in seconds, stored in units of five seconds (the remainder dropped).
+    form.SpinEdit(kDelay, kDelaySpin, kDelayLabel, 995_txt,
+                  Bind::SecondsInSteps(VORL_FIELD(M, batterySaveDelay), 5, 75, 5));
     form.Buttons();
-    const size_t a = GENERAL_MISC_SETTINGS.offset;
-    m_fields = {
-        // A mode that is no item's data shows (and saves) the first item.
-        {.offset = a + 5, .kind = FieldKind::ItemData, .control = kMode},
-        // Shown in seconds, stored in units of five seconds (the remainder dropped).
-        {.offset = a + 6,
-         .kind = FieldKind::Number,
-         .control = kDelay,
-         .spin = kDelaySpin,
-         .min = 5,
-         .max = 75,
-         .step = 5,
-         .factor = 0.2,
-         .truncate = true},
-    };
     connect(Ctrl<QComboBox>(kMode), &QComboBox::currentIndexChanged, this, &CGenSaveFrm::OnSelChangeMode);
 }
 
-void CGenSaveFrm::InitControls() {
-    PageText::SetCaptions(
-        this,
-        {{1905, 859_txt}, {1875, 994_txt}, {kDelayLabel, 995_txt}, {1894, 90008_txt}, {1043, 90040_txt}});
-    CUfApp::FillComboFromLangText(Ctrl<QComboBox>(kMode), 996_txt);
-    InitFields();
+void CGenSaveFrm::PageRules(PageStep step) {
+    if (step == PageStep::Init) {
+        CUfApp::FillComboFromLangText(Ctrl<QComboBox>(kMode), 996_txt);
+    } else if (step == PageStep::Loaded) {
+        OnSelChangeMode();
+    }
 }
 
 void CGenSaveFrm::OnSelChangeMode() {

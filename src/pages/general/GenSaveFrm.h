@@ -1,9 +1,9 @@
 #pragma once
 
-#include "pages/general/GenFieldPage.h"
+#include "ui/FieldPage.h"
 
 // Battery saving: the mode and the delay before saving starts (disabled while the first mode is chosen).
-class CGenSaveFrm : public CGenFieldPage {
+class CGenSaveFrm : public CFieldPage {
     Q_OBJECT
 public:
     enum Ids { kMode = 1068, kDelay = 1117, kDelaySpin = 1118, kDelayLabel = 1876 };
@@ -11,6 +11,5 @@ public:
     void OnSelChangeMode();
 
 protected:
-    void InitControls() override;
-    void ApplyRules() override { OnSelChangeMode(); }
+    void PageRules(PageStep step) override;
 };

@@ -1,19 +1,14 @@
 #include "pages/general/GenTemperatureProtectionFrm.h"
 
+#include "codeplug/areas/GeneralSettings.h"
 #include "common/Globals.h"
-#include "pages/general/PageForm.h"
+#include "ui/PageForm.h"
 
 // The page has no help topic: its Help button does nothing.
-CGenTemperatureProtectionFrm::CGenTemperatureProtectionFrm() : CGenFieldPage(945_txt, 0) {
+CGenTemperatureProtectionFrm::CGenTemperatureProtectionFrm()
+    : CFieldPage(945_txt, 0, {GENERAL_SETTINGS_BLOCK}) {
     CPageForm form(this);
     form.Group(0);
-    form.Check(kProtection);
+    form.Check(kProtection, 945_txt, Bind::Check(VORL_FIELD(GENERAL_MISC_INFO, temperatureProtection)));
     form.Buttons(kOk);
-    m_fields = {
-        {.offset = At(GENERAL_MISC_SETTINGS, 0x0D), .kind = FieldKind::Check, .control = kProtection}};
-}
-
-void CGenTemperatureProtectionFrm::InitControls() {
-    PageText::SetCaptions(this, {{kOk, 90008_txt}, {1043, 90040_txt}, {kProtection, 945_txt}});
-    InitFields(kOk);
 }

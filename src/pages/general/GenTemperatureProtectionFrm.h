@@ -1,14 +1,11 @@
 #pragma once
 
-#include "pages/general/GenFieldPage.h"
+#include "ui/FieldPage.h"
 
 // The temperature protection switch.
-class CGenTemperatureProtectionFrm : public CGenFieldPage {
+class CGenTemperatureProtectionFrm : public CFieldPage {
     Q_OBJECT
 public:
     enum Ids { kProtection = 3487, kOk = 1066 };
     CGenTemperatureProtectionFrm();
-
-protected:
-    void InitControls() override;
 };

@@ -1,10 +1,11 @@
 #include "pages/general/GenTimeFrm.h"
 
+#include "codeplug/areas/GeneralSettings.h"
 #include "common/Globals.h"
 #include "common/UfApp.h"
 #include "common/controls/SubEdit.h"
 #include "common/controls/SubSpin.h"
-#include "pages/general/PageForm.h"
+#include "ui/PageForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,98 +17,55 @@ const CGenTimeFrm::AlarmIds CGenTimeFrm::kAlarms[4] = {
     {1034, 1361, 1559, 1560, 1561, 1562, 1389, 1575, 1564, 1566, 1576, 1565, 1008, 1489},
 };
 
-namespace {
-// The image offset of each alarm's enable byte; its other fields follow, the prompt after alarm 1's spare
-// byte.
-const size_t kAlarmStart[4] = {0x04, 0x2D, 0x55, 0x7D};
-const size_t kPromptStart[4] = {0x0B, 0x33, 0x5B, 0x83};
-} // namespace
-
-CGenTimeFrm::CGenTimeFrm() : CGenFieldPage(998_txt, 92005_txt) {
+CGenTimeFrm::CGenTimeFrm() : CFieldPage(998_txt, 92005_txt, {GENERAL_SETTINGS_BLOCK}) {
+    using T = GENERAL_TIME_INFO;
+    using A = GENERAL_ALARM_FIELDS;
+    const FieldAt alarms[4] = {VORL_FIELD(T, alarm1), VORL_FIELD(T, alarm2), VORL_FIELD(T, alarm3),
+                               VORL_FIELD(T, alarm4)};
+    const FieldAt prompts[4] = {VORL_FIELD(T, prompt1), VORL_FIELD(T, prompt2), VORL_FIELD(T, prompt3),
+                                VORL_FIELD(T, prompt4)};
+    const int enableTexts[4] = {948_txt, 949_txt, 950_txt, 951_txt};
+    const QString digits = QStringLiteral("0123456789");
     CPageForm form(this);
     form.Group(0);
-    form.Check(kDateDisplay);
-    form.Combo(kDateFormat, kDateFormatLabel);
-    form.Check(kClockDisplay);
-    form.Combo(kTimeFormat, kTimeFormatLabel);
+    form.Check(kDateDisplay, 822_txt, Bind::Check(VORL_FIELD(T, dateDisplay)))
+        .Enables({kDateFormatLabel, kDateFormat});
+    form.Combo(kDateFormat, kDateFormatLabel, 819_txt, Bind::Index(VORL_FIELD(T, dateFormat)));
+    form.Check(kClockDisplay, 821_txt, Bind::Check(VORL_FIELD(T, clockDisplay)))
+        .Enables({kTimeFormatLabel, kTimeFormat});
+    form.Combo(kTimeFormat, kTimeFormatLabel, 820_txt, Bind::Index(VORL_FIELD(T, timeFormat)));
     form.Hidden();
-    for (const AlarmIds& ids : kAlarms) {
+    for (int k = 0; k < 4; ++k) {
+        const AlarmIds& ids = kAlarms[k];
+        const FieldAt a = alarms[k];
         form.Group(0);
-        form.Check(ids.enable);
-        form.Check(ids.vibrate);
-        form.Combo(ids.repeat, ids.repeatLabel);
-        form.Combo(ids.ring, ids.ringLabel);
-        form.SpinEdit(ids.hour, ids.hourSpin, ids.hourLabel);
-        form.SpinEdit(ids.minute, ids.minuteSpin, ids.minuteLabel);
-        form.Edit(ids.prompt, ids.promptLabel);
+        form.Check(ids.enable, enableTexts[k], Bind::Check(Within(a, VORL_MEMBER(A, enable))));
+        form.Check(ids.vibrate, 952_txt, Bind::Check(Within(a, VORL_MEMBER(A, vibrate))));
+        form.Combo(ids.repeat, ids.repeatLabel, 953_txt, Bind::Index(Within(a, VORL_MEMBER(A, repeat))));
+        // Ring tones other than the two built-in ones show (and save) the first.
+        form.Combo(ids.ring, ids.ringLabel, 956_txt, Bind::ItemRef(Within(a, VORL_MEMBER(A, ringTone))));
+        form.SpinEdit(ids.hour, ids.hourSpin, ids.hourLabel, 954_txt,
+                      Bind::Number(Within(a, VORL_MEMBER(A, hour)), 0, 11))
+            .Chars(digits, 2);
+        form.SpinEdit(ids.minute, ids.minuteSpin, ids.minuteLabel, 955_txt,
+                      Bind::Number(Within(a, VORL_MEMBER(A, minute)), 0, 59))
+            .Chars(digits, 2);
+        form.Edit(ids.prompt, ids.promptLabel, 957_txt, Bind::Text(prompts[k], 16));
+        connect(Ctrl<QCheckBox>(ids.enable), &QCheckBox::clicked, this, [this, k] { OnAlarmEnable(k); });
     }
     form.Hidden(false);
     form.Buttons();
-
-    const size_t t = GENERAL_TIME_SETTINGS.offset;
-    m_fields = {
-        {.offset = t + 3, .kind = FieldKind::Index, .control = kDateFormat},
-        {.offset = t + 1, .kind = FieldKind::Index, .control = kTimeFormat},
-        {.offset = t + 0, .kind = FieldKind::Check, .control = kClockDisplay},
-        {.offset = t + 2, .kind = FieldKind::Check, .control = kDateDisplay},
-    };
-    for (int k = 0; k < 4; ++k) {
-        const AlarmIds& ids = kAlarms[k];
-        const size_t a = t + kAlarmStart[k];
-        m_fields.insert(m_fields.end(),
-                        {
-                            {.offset = a + 0, .kind = FieldKind::Check, .control = ids.enable},
-                            {.offset = a + 2, .kind = FieldKind::Check, .control = ids.vibrate},
-                            {.offset = a + 3,
-                             .kind = FieldKind::Number,
-                             .control = ids.hour,
-                             .spin = ids.hourSpin,
-                             .max = 11},
-                            {.offset = a + 4,
-                             .kind = FieldKind::Number,
-                             .control = ids.minute,
-                             .spin = ids.minuteSpin,
-                             .max = 59},
-                            {.offset = t + kPromptStart[k],
-                             .width = 34,
-                             .kind = FieldKind::Text,
-                             .control = ids.prompt,
-                             .maxChars = 16},
-                            {.offset = a + 1, .kind = FieldKind::Index, .control = ids.repeat},
-                            // Ring tones other than the two built-in ones show (and save) the first.
-                            {.offset = a + 5, .kind = FieldKind::ItemData, .control = ids.ring},
-                        });
-        connect(Ctrl<QCheckBox>(ids.enable), &QCheckBox::clicked, this, [this, k] { OnAlarmEnable(k); });
-    }
-    connect(Ctrl<QCheckBox>(kDateDisplay), &QCheckBox::clicked, this, &CGenTimeFrm::OnDateDisplay);
-    connect(Ctrl<QCheckBox>(kClockDisplay), &QCheckBox::clicked, this, &CGenTimeFrm::OnClockDisplay);
     connect(Ctrl<QComboBox>(kTimeFormat), &QComboBox::activated, this, &CGenTimeFrm::OnSelChangeTimeFormat);
 }
 
-void CGenTimeFrm::InitControls() {
-    PageText::SetCaptions(this, {{kDateDisplay, 822_txt},
-                                 {kDateFormatLabel, 819_txt},
-                                 {kClockDisplay, 821_txt},
-                                 {kTimeFormatLabel, 820_txt},
-                                 {1894, 90008_txt},
-                                 {1043, 90040_txt}});
-    const int enableTexts[4] = {948_txt, 949_txt, 950_txt, 951_txt};
-    for (int k = 0; k < 4; ++k) {
-        const AlarmIds& ids = kAlarms[k];
-        PageText::SetCaptions(this, {{ids.enable, enableTexts[k]},
-                                     {ids.vibrate, 952_txt},
-                                     {ids.repeatLabel, 953_txt},
-                                     {ids.ringLabel, 956_txt},
-                                     {ids.hourLabel, 954_txt},
-                                     {ids.minuteLabel, 955_txt},
-                                     {ids.promptLabel, 957_txt}});
-    }
-    FillLists();
-    InitFields();
-    for (const AlarmIds& ids : kAlarms) {
-        for (int id : {ids.hour, ids.minute}) {
-            Ctrl<CSubEdit>(id)->setMaxLength(2);
+void CGenTimeFrm::PageRules(PageStep step) {
+    if (step == PageStep::Init) {
+        FillLists();
+    } else if (step == PageStep::Loaded) {
+        for (int k = 0; k < 4; ++k) {
+            AlarmRule(k, Ctrl<QCheckBox>(kAlarms[k].enable)->isChecked());
         }
+        TimeFormatRule();
     }
 }
 
@@ -119,23 +77,6 @@ void CGenTimeFrm::FillLists() {
                                                           963_txt, 964_txt, 965_txt, 966_txt, 967_txt});
         PageText::FillCombo(Ctrl<QComboBox>(ids.ring), {968_txt, 969_txt});
     }
-}
-
-void CGenTimeFrm::ApplyRules() {
-    OnDateDisplay();
-    OnClockDisplay();
-    for (int k = 0; k < 4; ++k) {
-        AlarmRule(k, Ctrl<QCheckBox>(kAlarms[k].enable)->isChecked());
-    }
-    TimeFormatRule();
-}
-
-void CGenTimeFrm::OnDateDisplay() {
-    PageText::Enable(this, {kDateFormatLabel, kDateFormat}, Ctrl<QCheckBox>(kDateDisplay)->isChecked());
-}
-
-void CGenTimeFrm::OnClockDisplay() {
-    PageText::Enable(this, {kTimeFormatLabel, kTimeFormat}, Ctrl<QCheckBox>(kClockDisplay)->isChecked());
 }
 
 void CGenTimeFrm::OnSelChangeTimeFormat() {

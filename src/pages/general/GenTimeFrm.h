@@ -1,13 +1,13 @@
 #pragma once
 
-#include "pages/general/GenFieldPage.h"
+#include "ui/FieldPage.h"
 
 class CSubEdit;
 
 // Clock and date display, and four alarm clocks whose controls are never shown. The alarms still pass through
 // the page and are normalised by its rules: a disabled alarm is reset, a ring tone other than the two
 // built-in ones becomes the first, and with the 12-hour format an hour above 11 loses 12.
-class CGenTimeFrm : public CGenFieldPage {
+class CGenTimeFrm : public CFieldPage {
     Q_OBJECT
 public:
     enum Ids {
@@ -28,8 +28,6 @@ public:
     CGenTimeFrm();
 
     void FillLists();
-    void OnDateDisplay();
-    void OnClockDisplay();
     void OnSelChangeTimeFormat();
     void OnAlarmEnable(int alarm);
     // The user-defined alerts changed: the ring lists offer only the built-in tones, so nothing changes.
@@ -37,8 +35,7 @@ public:
     void RefreshFromImage(int) override { RefreshUserAlerts(); }
 
 protected:
-    void InitControls() override;
-    void ApplyRules() override;
+    void PageRules(PageStep step) override;
 
 private:
     void AlarmRule(int alarm, bool on);

@@ -1,38 +1,22 @@
 #include "pages/general/GenVibrateFrm.h"
 
+#include "codeplug/areas/GeneralSettings.h"
 #include "common/Globals.h"
-#include "pages/general/PageForm.h"
+#include "ui/PageForm.h"
 
 #include <QCheckBox>
 
-CGenVibrateFrm::CGenVibrateFrm() : CGenFieldPage(806_txt, 92003_txt) {
+CGenVibrateFrm::CGenVibrateFrm() : CFieldPage(806_txt, 92003_txt, {GENERAL_SETTINGS_BLOCK}) {
+    using R = GENERAL_VIBRATE_INFO;
     CPageForm form(this);
-    form.Group(1899);
-    for (int id : {kVibrate, kCallReminder, kIncoming, kMessage, kEmergency}) {
-        form.Check(id);
-    }
+    form.Group(1899, 877_txt);
+    form.Check(kVibrate, 1105_txt, Bind::Check(VORL_FIELD(R, vibrate)));
+    form.Check(kCallReminder, 878_txt, Bind::Check(VORL_FIELD(R, callAlert)));
+    form.Check(kIncoming, 879_txt, Bind::Check(VORL_FIELD(R, incomingCall)));
+    form.Check(kMessage, 880_txt, Bind::Check(VORL_FIELD(R, message)));
+    form.Check(kEmergency, 990_txt, Bind::Check(VORL_FIELD(R, emergencyAlarm)));
     form.Buttons();
-    const size_t a = GENERAL_VIBRATE_SETTINGS.offset;
-    m_fields = {
-        {.offset = a + 0, .kind = FieldKind::Check, .control = kVibrate},
-        {.offset = a + 1, .kind = FieldKind::Check, .control = kCallReminder},
-        {.offset = a + 2, .kind = FieldKind::Check, .control = kIncoming},
-        {.offset = a + 3, .kind = FieldKind::Check, .control = kMessage},
-        {.offset = a + 4, .kind = FieldKind::Check, .control = kEmergency},
-    };
     connect(Ctrl<QCheckBox>(kVibrate), &QCheckBox::clicked, this, &CGenVibrateFrm::OnVibrate);
-}
-
-void CGenVibrateFrm::InitControls() {
-    PageText::SetCaptions(this, {{1899, 877_txt},
-                                 {kVibrate, 1105_txt},
-                                 {kCallReminder, 878_txt},
-                                 {kIncoming, 879_txt},
-                                 {kMessage, 880_txt},
-                                 {kEmergency, 990_txt},
-                                 {1894, 90008_txt},
-                                 {1043, 90040_txt}});
-    InitFields();
 }
 
 void CGenVibrateFrm::OnVibrate() {

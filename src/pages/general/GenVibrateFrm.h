@@ -1,9 +1,9 @@
 #pragma once
 
-#include "pages/general/GenFieldPage.h"
+#include "ui/FieldPage.h"
 
 // The vibration alert: a master switch and four events that may vibrate.
-class CGenVibrateFrm : public CGenFieldPage {
+class CGenVibrateFrm : public CFieldPage {
     Q_OBJECT
 public:
     enum Ids { kVibrate = 1140, kCallReminder = 1342, kIncoming = 1857, kMessage = 1858, kEmergency = 1859 };
@@ -13,6 +13,9 @@ public:
     void OnVibrate();
 
 protected:
-    void InitControls() override;
-    void ApplyRules() override { OnVibrate(); }
+    void PageRules(PageStep step) override {
+        if (step == PageStep::Loaded) {
+            OnVibrate();
+        }
+    }
 };

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "pages/general/GenFieldPage.h"
+#include "ui/FieldPage.h"
 
 // Voice-operated transmission across the radio: the radio-wide switch, three options, the microphone
 // sensitivity and the hold time. While the radio-wide switch is off, every write-back also switches VOX off
 // on every channel in use.
-class CGenVoxFrm : public CGenFieldPage {
+class CGenVoxFrm : public CFieldPage {
     Q_OBJECT
 public:
     enum Ids {
@@ -25,9 +25,7 @@ public:
     static void ClearChannelVox();
 
 protected:
-    void InitControls() override;
-    void LoadControls() override;
-    void SaveControls() override;
+    void PageRules(PageStep step) override;
 
 private:
     void EnableOptions(bool on);

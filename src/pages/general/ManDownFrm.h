@@ -1,10 +1,10 @@
 #pragma once
 
-#include "pages/general/GenFieldPage.h"
+#include "ui/FieldPage.h"
 
 // The man-down (tilt) alarm and, on the NB305D, the motionless alarm. Its baseline covers the lone-worker and
 // the man-down bytes.
-class CManDownFrm : public CGenFieldPage {
+class CManDownFrm : public CFieldPage {
     Q_OBJECT
 public:
     enum Ids {
@@ -21,10 +21,7 @@ public:
         kMotionPreAlertSpin = 1178,
     };
     CManDownFrm();
-    void OnManDown();
-    void OnMotionless();
 
 protected:
-    void InitControls() override;
-    void ApplyRules() override;
+    void PageRules(PageStep step) override;
 };

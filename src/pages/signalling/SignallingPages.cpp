@@ -3,19 +3,7 @@
 #include "pages/signalling/2TContactFrm.h"
 #include "pages/signalling/2TSystemFrm.h"
 
-namespace SignallingPages {
-namespace {
-
-template <class Page>
-Row RowOf() {
-    return {Page::staticMetaObject.className(), [] { return static_cast<CSettingsPage*>(new Page()); }};
+const PageList& SignallingPages() {
+    static const PageList pages = {PageRow<C2TSystemFrm>(), PageRow<C2TContactFrm>()};
+    return pages;
 }
-
-} // namespace
-
-const std::vector<Row>& Rows() {
-    static const std::vector<Row> rows = {RowOf<C2TSystemFrm>(), RowOf<C2TContactFrm>()};
-    return rows;
-}
-
-} // namespace SignallingPages

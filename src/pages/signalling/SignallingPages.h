@@ -1,17 +1,6 @@
 #pragma once
 
-#include <vector>
+#include "ui/PageList.h"
 
-class CSettingsPage;
-
-// The signalling pages of this library, by page class.
-namespace SignallingPages {
-
-struct Row {
-    const char* pageClass; // the class's own name, from its meta-object
-    CSettingsPage* (*create)();
-};
-
-const std::vector<Row>& Rows();
-
-} // namespace SignallingPages
+// The pages of the signalling library.
+const PageList& SignallingPages();

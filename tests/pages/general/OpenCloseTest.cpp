@@ -1,55 +1,14 @@
 #include "GenPageTest.h"
 
-#include "pages/general/GenAudioFrm.h"
-#include "pages/general/GenChanFrm.h"
-#include "pages/general/GenKeyLockFrm.h"
-#include "pages/general/GenLanguageFrm.h"
-#include "pages/general/GenLcdFrm.h"
-#include "pages/general/GenLoneWorkFrm.h"
-#include "pages/general/GenMicFrm.h"
-#include "pages/general/GenMiscellaneousFrm.h"
-#include "pages/general/GenPasswordFrm.h"
-#include "pages/general/GenSaveFrm.h"
-#include "pages/general/GenTemperatureProtectionFrm.h"
-#include "pages/general/GenTimeFrm.h"
-#include "pages/general/GenVibrateFrm.h"
-#include "pages/general/GenVoxFrm.h"
-#include "pages/general/ManDownFrm.h"
+#include "codeplug/areas/GeneralSettings.h"
+#include "pages/general/GeneralPages.h"
+#include "support/widgets/PageAudit.h"
+#include "ui/FieldPage.h"
+#include "ui/PageForm.h"
 
 #include <functional>
 
 namespace {
-
-struct PageCase {
-    const char* name;
-    std::function<CSettingsPage*(GenPageEnv&)> open;
-};
-
-template <class Page>
-PageCase Case(const char* name) {
-    return {name, [](GenPageEnv& env) { return env.Open<Page>(); }};
-}
-
-const std::vector<PageCase>& Pages() {
-    static const std::vector<PageCase> pages = {
-        Case<CGenChanFrm>("channel"),
-        Case<CGenAudioFrm>("audio"),
-        Case<CGenKeyLockFrm>("keylock"),
-        Case<CGenLanguageFrm>("language"),
-        Case<CGenLcdFrm>("display"),
-        Case<CGenLoneWorkFrm>("lone worker"),
-        Case<CManDownFrm>("man down"),
-        Case<CGenMicFrm>("microphone"),
-        Case<CGenMiscellaneousFrm>("misc"),
-        Case<CGenPasswordFrm>("password"),
-        Case<CGenSaveFrm>("battery save"),
-        Case<CGenTemperatureProtectionFrm>("temperature"),
-        Case<CGenTimeFrm>("time"),
-        Case<CGenVibrateFrm>("vibrate"),
-        Case<CGenVoxFrm>("vox"),
-    };
-    return pages;
-}
 
 struct ModelBand {
     const char* model;
@@ -67,8 +26,8 @@ const ModelBand kModels[] = {{"XR410", 0},  {"XR410", 1}, {"XM530", 0},  {"XM530
 // language and the modified flag as they were.
 TEST(GeneralPages, OpenAndCloseLeavesTheDefaultImageByteIdentical) {
     for (const ModelBand& m : kModels) {
-        for (const PageCase& page : Pages()) {
-            SCOPED_TRACE(std::string(m.model) + " band " + std::to_string(m.band) + ": " + page.name);
+        for (const PageListRow& page : GeneralPages()) {
+            SCOPED_TRACE(std::string(m.model) + " band " + std::to_string(m.band) + ": " + page.pageClass);
             GenPageEnv env(QString::fromLatin1(m.model), m.band);
             // The lone-worker/man-down area may still be erased in a default image; an erased tilt angle is
             // no angle of the list, which the man-down page repairs to 30 by its own rule (tested there).
@@ -77,7 +36,7 @@ TEST(GeneralPages, OpenAndCloseLeavesTheDefaultImageByteIdentical) {
             }
             const auto before = env.Snapshot();
             const uint8_t language = g_nRadioLanguage;
-            ASSERT_NE(page.open(env), nullptr);
+            ASSERT_NE(env.Open(page), nullptr);
             env.CloseAll();
             EXPECT_EQ(env.FirstDifference(before), -1);
             EXPECT_EQ(g_bDataModified, 0);
@@ -100,12 +59,104 @@ TEST(GeneralPages, ValuesWithoutAnItemPassThrough) {
     env.Byte(GENERAL_VOX_SETTINGS.offset + 4) = 11;        // VOX sensitivity
     env.Byte(GENERAL_MIC_SETTINGS.offset + 0) = 3;         // microphone source
     env.Byte(GENERAL_BASIC_SETTINGS.offset + 6) = 7;       // display power save time (not a multiple of 5)
-    for (const PageCase& page : Pages()) {
-        SCOPED_TRACE(page.name);
+    for (const PageListRow& page : GeneralPages()) {
+        SCOPED_TRACE(page.pageClass);
         const auto before = env.Snapshot();
-        ASSERT_NE(page.open(env), nullptr);
+        ASSERT_NE(env.Open(page), nullptr);
         env.CloseAll();
         EXPECT_EQ(env.FirstDifference(before), -1);
     }
     EXPECT_EQ(g_bDataModified, 0);
+}
+
+// Every page of the list on every model group: each row names a control of the page, lies inside the page's
+// baseline and inside one area, and shares its bytes with no other row unless it says so.
+TEST(GeneralPages, EveryRowOfEveryPageIsSound) {
+    EXPECT_FALSE(GeneralPages().empty());
+    for (const ModelBand& m : kModels) {
+        for (const PageListRow& page : GeneralPages()) {
+            SCOPED_TRACE(std::string(m.model) + " band " + std::to_string(m.band) + ": " + page.pageClass);
+            GenPageEnv env(QString::fromLatin1(m.model), m.band);
+            CSettingsPage* open = env.Open(page);
+            ASSERT_NE(open, nullptr);
+            EXPECT_EQ(open->metaObject()->className(), std::string(page.pageClass));
+            EXPECT_EQ(AuditPageRows(open), QStringList());
+            env.CloseAll();
+        }
+    }
+}
+
+namespace {
+
+// A page whose table holds the faults the audit must find.
+class FaultyPage : public CFieldPage {
+public:
+    enum Fault {
+        kNone,
+        kWrongControl,
+        kOutsideBaseline,
+        kOutsideAreas,
+        kUndeclaredOverlap,
+        kDeclaredOverlap
+    };
+    explicit FaultyPage(Fault fault) : CFieldPage(0, 0, {GENERAL_VOX_SETTINGS}) {
+        using R = GENERAL_VOX_INFO;
+        CPageForm form(this);
+        form.Group(0);
+        form.Check(1027, 0, Bind::Check(VORL_FIELD(R, vox)));
+        form.Check(1028, 0, Bind::Check(VORL_FIELD(R, pttCancelsVox)));
+        switch (fault) {
+        case kNone:
+            break;
+        case kWrongControl:
+            AddRow(Bind::Check(VORL_FIELD(R, entryTone)).On(4242));
+            break;
+        case kOutsideBaseline:
+            form.Check(1029, 0, Bind::Check(VORL_FIELD(GENERAL_VIBRATE_INFO, vibrate)));
+            break;
+        case kOutsideAreas: // the pad bytes before block 9 lie in no area
+            form.Check(1029, 0, Bind::Check(FieldAt{GENERAL_SETTINGS_9.offset - 1, 1}));
+            AddBaselineRange(GENERAL_SETTINGS_9.offset - 1, 1);
+            break;
+        case kUndeclaredOverlap:
+            form.Check(1029, 0, Bind::Check(VORL_FIELD(R, vox)));
+            break;
+        case kDeclaredOverlap:
+            form.Check(1029, 0, Bind::Check(VORL_FIELD(R, vox)).SharingBytes());
+            break;
+        }
+        form.Buttons();
+    }
+};
+
+} // namespace
+
+TEST(PageAudit, FindsEachFaultOfATable) {
+    struct Case {
+        FaultyPage::Fault fault;
+        const char* finding; // a part of the one line expected, null when the table is sound
+    };
+    const Case cases[] = {
+        {FaultyPage::kNone, nullptr},
+        {FaultyPage::kWrongControl, "control 4242 at 0x"},
+        {FaultyPage::kOutsideBaseline, "outside the baseline"},
+        {FaultyPage::kOutsideAreas, "outside every area"},
+        {FaultyPage::kUndeclaredOverlap, "overlaps"},
+        {FaultyPage::kDeclaredOverlap, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.fault));
+        GenPageEnv env;
+        auto* page = static_cast<CSettingsPage*>(env.fixture.Registry().OpenPage(
+            QStringLiteral("FaultyPage%1").arg(c.fault), [&c] { return new FaultyPage(c.fault); }));
+        ASSERT_NE(page, nullptr);
+        const QStringList findings = AuditPageRows(page);
+        if (!c.finding) {
+            EXPECT_EQ(findings, QStringList());
+        } else {
+            ASSERT_EQ(findings.size(), 1) << findings.join(QStringLiteral("; ")).toStdString();
+            EXPECT_TRUE(findings[0].contains(QLatin1String(c.finding))) << findings[0].toStdString();
+        }
+        env.CloseAll();
+    }
 }

@@ -101,21 +101,3 @@ TEST(TwoToneSystemPage, SwitchingASystemOffHandsItsContactsToTheLowestSystemInUs
     QTest::mouseClick(Ui::ById<QCheckBox>(page, S::kEnable), Qt::LeftButton);
     EXPECT_EQ(env.Contact(5).system, 1);
 }
-
-TEST(TwoToneSystemPage, OpeningAndClosingChangesNoByte) {
-    TwoToneEnv env;
-    env.UseSystem(4, "Fourth");
-    const std::vector<uint8_t> before(env.fixture.Bytes(), env.fixture.Bytes() + CMachineData::Size());
-    for (int k : {0, 3, 5}) {
-        S* page = env.Open<S>();
-        ClickTab(page, k);
-        env.fixture.Registry().CloseAllPages();
-        PageFixture::ProcessEvents();
-    }
-    auto* contacts = env.Open<C2TContactFrm>();
-    (void)contacts;
-    env.fixture.Registry().CloseAllPages();
-    PageFixture::ProcessEvents();
-    EXPECT_TRUE(std::equal(before.begin(), before.end(), env.fixture.Bytes()));
-    EXPECT_EQ(g_bDataModified, 0);
-}

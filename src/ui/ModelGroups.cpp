@@ -1,4 +1,4 @@
-#include "pages/general/ModelGroups.h"
+#include "ui/ModelGroups.h"
 
 #include "codeplug/CodeplugGlobals.h"
 

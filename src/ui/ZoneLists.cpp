@@ -1,8 +1,9 @@
-#include "pages/general/ZoneLists.h"
+#include "ui/ZoneLists.h"
 
 #include "codeplug/AreaMap.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
+#include "codeplug/areas/Channels.h"
 #include "codeplug/areas/Zones.h"
 #include "common/Globals.h"
 #include "common/UfApp.h"
@@ -56,7 +57,8 @@ void FillZoneChannelCombo(QComboBox* zoneCombo, QComboBox* channelCombo) {
     }
     for (uint16_t member : zone->members) {
         if (member >= 1 && member <= kChannelCount) {
-            channelCombo->addItem(NameAt(CHANNEL_TABLE.Record(member - 1), 17), member);
+            const FieldAt name = VORL_TABLE_FIELD(CHANNEL_INFO, member - 1, name);
+            channelCombo->addItem(NameAt(name.offset, name.width / 2), member);
         }
     }
 }

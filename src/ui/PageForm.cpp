@@ -1,8 +1,9 @@
-#include "pages/general/PageForm.h"
+#include "ui/PageForm.h"
 
 #include "common/UfApp.h"
 #include "common/controls/SubEdit.h"
 #include "common/controls/SubSpin.h"
+#include "ui/FieldPage.h"
 #include "ui/SettingsPage.h"
 
 #include <QCheckBox>
@@ -14,12 +15,37 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CPageForm::CPageForm(CSettingsPage* page) : m_pPage(page), m_pMain(new QVBoxLayout(page)) {
+FormRow& FormRow::Enables(std::initializer_list<int> ids) {
+    m_pForm->Page()->AddEnableRule({m_nId, std::vector<int>(ids)});
+    return *this;
+}
+
+FormRow& FormRow::Chars(const QString& allowed, int maxLength) {
+    m_pForm->Page()->AddChars({m_nId, allowed, maxLength});
+    return *this;
+}
+
+CPageForm::CPageForm(CFieldPage* page) : m_pPage(page), m_pMain(new QVBoxLayout(page)) {
     m_pMain->setContentsMargins(16, 16, 16, 16);
     m_pMain->setSpacing(10);
 }
 
-QGroupBox* CPageForm::Group(int id) {
+void CPageForm::Caption(int id, int text) {
+    if (id && text) {
+        m_pPage->AddCaption(id, text);
+    }
+}
+
+void CPageForm::Describe(int id, int captionId, int caption, std::optional<FieldRow>& bind, int spinId) {
+    Caption(captionId ? captionId : id, caption);
+    if (bind) {
+        bind->On(id, spinId);
+        m_pPage->AddRow(std::move(*bind));
+    }
+}
+
+QGroupBox* CPageForm::Group(int id, int caption) {
+    Caption(id, caption);
     m_pGroup = new QGroupBox(m_pPage);
     if (id) {
         m_pGroup->setObjectName(QString::number(id));
@@ -69,16 +95,17 @@ void CPageForm::AddRow(QLabel* label, QWidget* field) {
     }
 }
 
-QCheckBox* CPageForm::Check(int id) {
+FormRow CPageForm::Check(int id, int caption, std::optional<FieldRow> bind) {
     Grid();
     auto* box = new QCheckBox(m_pGroup);
     box->setObjectName(QString::number(id));
     Place(box);
     AddRow(nullptr, box);
-    return box;
+    Describe(id, 0, caption, bind);
+    return FormRow(this, box, id);
 }
 
-QComboBox* CPageForm::Combo(int id, int labelId) {
+FormRow CPageForm::Combo(int id, int labelId, int caption, std::optional<FieldRow> bind) {
     Grid();
     QLabel* label = MakeLabel(labelId);
     auto* combo = new QComboBox(m_pGroup);
@@ -87,10 +114,11 @@ QComboBox* CPageForm::Combo(int id, int labelId) {
     combo->setMaximumWidth(280);
     Place(combo);
     AddRow(label, combo);
-    return combo;
+    Describe(id, labelId, caption, bind);
+    return FormRow(this, combo, id);
 }
 
-CSubEdit* CPageForm::SpinEdit(int editId, int spinId, int labelId) {
+FormRow CPageForm::SpinEdit(int editId, int spinId, int labelId, int caption, std::optional<FieldRow> bind) {
     Grid();
     QLabel* label = MakeLabel(labelId);
     auto* box = new QWidget(m_pGroup);
@@ -109,10 +137,11 @@ CSubEdit* CPageForm::SpinEdit(int editId, int spinId, int labelId) {
     Place(edit);
     Place(spin);
     AddRow(label, box);
-    return edit;
+    Describe(editId, labelId, caption, bind, spinId);
+    return FormRow(this, edit, editId);
 }
 
-CSubEdit* CPageForm::Edit(int id, int labelId) {
+FormRow CPageForm::Edit(int id, int labelId, int caption, std::optional<FieldRow> bind) {
     Grid();
     QLabel* label = MakeLabel(labelId);
     auto* edit = new CSubEdit(m_pGroup);
@@ -124,10 +153,12 @@ CSubEdit* CPageForm::Edit(int id, int labelId) {
     } else {
         Grid()->addWidget(edit, Grid()->rowCount(), 1); // in line with the edits that have labels
     }
-    return edit;
+    Describe(id, labelId, caption, bind);
+    return FormRow(this, edit, id);
 }
 
-QPushButton* CPageForm::Button(int id) {
+QPushButton* CPageForm::Button(int id, int caption) {
+    Caption(id, caption);
     Grid();
     auto* button = new QPushButton(m_pGroup);
     button->setObjectName(QString::number(id));
@@ -137,6 +168,13 @@ QPushButton* CPageForm::Button(int id) {
 }
 
 void CPageForm::Buttons(int closeId) {
+    Buttons(closeId, 90008_txt);
+}
+
+void CPageForm::Buttons(int closeId, int closeCaption) {
+    m_pPage->SetCloseButton(closeId);
+    Caption(CSettingsPage::kHelpButton, 90040_txt);
+    Caption(closeId, closeCaption);
     m_pMain->addStretch(1);
     auto* row = new QHBoxLayout();
     row->addStretch(1);

@@ -1,0 +1,28 @@
+#include "pages/general/GeneralPages.h"
+
+#include "pages/general/GenAudioFrm.h"
+#include "pages/general/GenChanFrm.h"
+#include "pages/general/GenKeyLockFrm.h"
+#include "pages/general/GenLanguageFrm.h"
+#include "pages/general/GenLcdFrm.h"
+#include "pages/general/GenLoneWorkFrm.h"
+#include "pages/general/GenMicFrm.h"
+#include "pages/general/GenMiscellaneousFrm.h"
+#include "pages/general/GenPasswordFrm.h"
+#include "pages/general/GenSaveFrm.h"
+#include "pages/general/GenTemperatureProtectionFrm.h"
+#include "pages/general/GenTimeFrm.h"
+#include "pages/general/GenVibrateFrm.h"
+#include "pages/general/GenVoxFrm.h"
+#include "pages/general/ManDownFrm.h"
+
+const PageList& GeneralPages() {
+    static const PageList pages = {
+        PageRow<CGenAudioFrm>(),    PageRow<CGenChanFrm>(),    PageRow<CGenKeyLockFrm>(),
+        PageRow<CGenLanguageFrm>(), PageRow<CGenLcdFrm>(),     PageRow<CGenLoneWorkFrm>(),
+        PageRow<CManDownFrm>(),     PageRow<CGenMicFrm>(),     PageRow<CGenMiscellaneousFrm>(),
+        PageRow<CGenPasswordFrm>(), PageRow<CGenSaveFrm>(),    PageRow<CGenTemperatureProtectionFrm>(),
+        PageRow<CGenTimeFrm>(),     PageRow<CGenVibrateFrm>(), PageRow<CGenVoxFrm>(),
+    };
+    return pages;
+}
