@@ -87,7 +87,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    FieldTable m_fields;               // offsets within the record
+    FieldTable m_fields;               // offsets within the record (VORL_MEMBER)
     std::vector<int> m_recordControls; // labels and spins enabled with the record's fields
 
 private:

@@ -1,6 +1,7 @@
 #include "pages/signalling/2TSystemFrm.h"
 
 #include "codeplug/CodeplugGlobals.h"
+#include "codeplug/RecordArea.h"
 #include "codeplug/areas/TwoTone.h"
 #include "codeplug/rules/RecordNames.h"
 #include "codeplug/rules/TwoToneRules.h"
@@ -17,17 +18,9 @@ namespace {
 
 using S = TWO_TONE_SYSTEM_INFO;
 
-// Milliseconds stored in hundreds (cut down), shown in steps of 100.
-FieldRow Milliseconds(size_t offset, int edit, int spin, double min, double max) {
-    return {.offset = offset,
-            .kind = FieldKind::Number,
-            .control = edit,
-            .spin = spin,
-            .min = min,
-            .max = max,
-            .step = 100,
-            .factor = 0.01,
-            .truncate = true};
+// Milliseconds stored in hundreds (the remainder dropped), shown in steps of 100.
+FieldRow Milliseconds(FieldAt at, int min, int max) {
+    return Bind::SecondsInSteps(at, min, max, 100);
 }
 
 } // namespace
@@ -54,34 +47,16 @@ C2TSystemFrm::C2TSystemFrm()
     AddCheck(kMaxDecodeTime);
     // The short beep has no control: its byte keeps its value, and a system switched on gets its default.
     m_fields = {
-        {.offset = offsetof(S, name),
-         .width = sizeof(S::name),
-         .kind = FieldKind::Text,
-         .control = kAlias,
-         .maxChars = 16},
-        Milliseconds(offsetof(S, preCarrierTime), kPreCarrier, kPreCarrierSpin, 0, 5000),
-        Milliseconds(offsetof(S, firstToneDuration), kFirstTone, kFirstToneSpin, 500, 4000),
-        Milliseconds(offsetof(S, secondToneDuration), kSecondTone, kSecondToneSpin, 500, 4000),
-        // Seconds stored in tenths, cut down.
-        {.offset = offsetof(S, longToneDuration),
-         .kind = FieldKind::Number,
-         .control = kLongTone,
-         .spin = kLongToneSpin,
-         .min = 5,
-         .max = 10,
-         .step = 0.1,
-         .factor = 10,
-         .truncate = true},
-        Milliseconds(offsetof(S, intervalTime), kInterval, kIntervalSpin, 0, 2000),
-        {.offset = offsetof(S, resetTime),
-         .kind = FieldKind::Number,
-         .control = kResetTime,
-         .spin = kResetTimeSpin,
-         .min = 1,
-         .max = 255},
-        {.offset = offsetof(S, autoResetType), .kind = FieldKind::ItemData, .control = kAutoReset},
-        {.offset = offsetof(S, sidetone), .kind = FieldKind::Check, .control = kSideTone},
-        {.offset = offsetof(S, maxDecodeTime), .kind = FieldKind::Check, .control = kMaxDecodeTime},
+        Bind::Text(VORL_MEMBER(S, name), 16).On(kAlias),
+        Milliseconds(VORL_MEMBER(S, preCarrierTime), 0, 5000).On(kPreCarrier, kPreCarrierSpin),
+        Milliseconds(VORL_MEMBER(S, firstToneDuration), 500, 4000).On(kFirstTone, kFirstToneSpin),
+        Milliseconds(VORL_MEMBER(S, secondToneDuration), 500, 4000).On(kSecondTone, kSecondToneSpin),
+        Bind::Tenths(VORL_MEMBER(S, longToneDuration), 5, 10).On(kLongTone, kLongToneSpin),
+        Milliseconds(VORL_MEMBER(S, intervalTime), 0, 2000).On(kInterval, kIntervalSpin),
+        Bind::Number(VORL_MEMBER(S, resetTime), 1, 255).On(kResetTime, kResetTimeSpin),
+        Bind::ItemRef(VORL_MEMBER(S, autoResetType)).On(kAutoReset),
+        Bind::Check(VORL_MEMBER(S, sidetone)).On(kSideTone),
+        Bind::Check(VORL_MEMBER(S, maxDecodeTime)).On(kMaxDecodeTime),
     };
 }
 
