@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <cstring>
 
@@ -60,8 +61,8 @@ CRecordGridPage::CRecordGridPage(int titleText, int helpText, const Layout& layo
     m_pEdit->hide();
     m_pList = Named(new QComboBox(m_pGrid->viewport()), kCombo);
     m_pList->hide();
-    for (QWidget* w :
-         {static_cast<QWidget*>(m_pGrid), static_cast<QWidget*>(m_pEdit), static_cast<QWidget*>(m_pList)}) {
+    for (QWidget* w : {static_cast<QWidget*>(m_pGrid), m_pGrid->viewport(), static_cast<QWidget*>(m_pEdit),
+                       static_cast<QWidget*>(m_pList)}) {
         w->installEventFilter(this);
     }
 
@@ -440,6 +441,16 @@ bool CRecordGridPage::TabToNextCell() {
 }
 
 bool CRecordGridPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel && watched == m_pGrid->viewport()) {
+        // One row per wheel step; nothing beyond the first or last row.
+        const int top =
+            m_pGrid->GetTopRow() + (static_cast<QWheelEvent*>(event)->angleDelta().y() < 0 ? 1 : -1);
+        if (top >= 1 && top <= m_pGrid->GetRows() - 1) {
+            HideEditors();
+            m_pGrid->SetTopRow(top);
+        }
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier &&

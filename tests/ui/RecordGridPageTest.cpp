@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -63,4 +64,28 @@ TEST_F(RecordGridPageTest, TheToneEditorOffersTheTonesAndCommitsTheChosenOne) {
     EXPECT_EQ(page->Grid()->GetTextMatrix(1, CTestGridPage::kTone), reference.itemText(2));
     EXPECT_EQ(recordnames::SlotText(CTestGridPage::Record(0).tone, 34), reference.itemText(2));
     EXPECT_FALSE(list->isVisible());
+}
+
+TEST_F(RecordGridPageTest, TheWheelMovesTheTopRowByOne) {
+    CTestGridPage* page = Open();
+    for (int i = 0; i < 16; ++i) {
+        page->OnAdd();
+    }
+    CMSHFlexGrid* grid = page->Grid();
+    grid->setFixedHeight(150); // a few rows in view
+    PageFixture::ProcessEvents();
+    grid->SetTopRow(1);
+    const auto wheel = [&](int delta) {
+        QWheelEvent event(QPointF(10, 10), grid->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(grid->viewport(), &event);
+    };
+    wheel(120); // up from the first row: nothing
+    EXPECT_EQ(grid->GetTopRow(), 1);
+    wheel(-120);
+    EXPECT_EQ(grid->GetTopRow(), 2);
+    wheel(-120);
+    EXPECT_EQ(grid->GetTopRow(), 3);
+    wheel(120);
+    EXPECT_EQ(grid->GetTopRow(), 2);
 }
