@@ -3,13 +3,14 @@
 #include "codeplug/dialogs/DdaTemplateFrm.h"
 #include "link/dialogs/RadioInfoFrm.h"
 #include "pages/general/GeneralPages.h"
+#include "pages/signalling/SignallingPages.h"
 
 namespace PageFactories {
 
 const PageList& All() {
     static const PageList pages = [] {
         PageList all = {PageRow<CDdaTemplateFrm>(), PageRow<CRadioInfoFrm>()};
-        for (const PageList* list : {&GeneralPages()}) {
+        for (const PageList* list : {&GeneralPages(), &SignallingPages()}) {
             all.insert(all.end(), list->begin(), list->end());
         }
         return all;

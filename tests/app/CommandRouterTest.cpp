@@ -131,6 +131,29 @@ TEST_F(CommandRouterTest, GeneralPageCommandsOpenTheirSettingsPages) {
     EXPECT_TRUE(Windows().isEmpty());
 }
 
+// The two-tone pages: their menu items and settings-tree commands open them.
+TEST_F(CommandRouterTest, TwoTonePageCommandsOpenTheirPages) {
+    const std::pair<int, const char*> pages[] = {
+        {32833, "C2TSystemFrm"}, {33021, "C2TSystemFrm"}, {32808, "C2TContactFrm"}, {33025, "C2TContactFrm"}};
+    for (const auto& [id, cls] : pages) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(frame->IsCommandEnabled(id));
+        if (QAction* action = MenuAction(id)) {
+            action->trigger();
+        } else {
+            ASSERT_TRUE(frame->OnCommand(id));
+        }
+        QMdiSubWindow* sub = frame->MdiArea()->activeSubWindow();
+        ASSERT_NE(sub, nullptr);
+        EXPECT_EQ(QLatin1String(CPageRegistry::PageOf(sub)->metaObject()->className()), QLatin1String(cls));
+        EXPECT_FALSE(sub->windowTitle().isEmpty());
+    }
+    EXPECT_EQ(Windows().size(), 2);
+    frame->OnCommand(32778); // Close All
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(Windows().isEmpty());
+}
+
 TEST_F(CommandRouterTest, BuiltToolsAndTheEmptyCommandsAreEnabledTheOthersNot) {
     for (int id : {57664, 57665, 32772, 32773, 32778, 32781, 57650, 32869, 32870, 32900, 33733,
                    32889, 32775, 32776, 57600, 57601, 57603, 57604, 32975, 32976, 32977, 32978}) {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "codeplug/rules/AreaSet.h"
+
+class CSettingsPage;
+
+// Pages that show records of other tables (a contact grid showing the names of the systems its contacts use)
+// say so, so that a change of those tables reloads them.
+class CAreaViewer {
+public:
+    virtual ~CAreaViewer() = default;
+    virtual bool ShowsAnyOf(const CAreaSet& areas) const = 0;
+};
+
+namespace AreaRefresh {
+
+// Reloads every open page other than except that shows one of the areas: pages that are area viewers say
+// whether they do; other pages show the areas of their baseline ranges.
+void ReloadPagesShowing(const CAreaSet& areas, const CSettingsPage* except = nullptr);
+
+} // namespace AreaRefresh

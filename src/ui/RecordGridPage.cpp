@@ -1,0 +1,504 @@
+#include "common/controls/UfAppUi.h"
+#include "ui/RecordGridPage.h"
+
+#include "codeplug/CodeplugGlobals.h"
+#include "codeplug/MachineData.h"
+#include "codeplug/rules/RecordNames.h"
+#include "common/Globals.h"
+#include "common/UfApp.h"
+#include "common/controls/GridFind.h"
+#include "common/controls/MSHFlexGrid.h"
+#include "common/controls/SubEdit.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <cstring>
+
+namespace {
+
+constexpr int kRowTwips = 320;
+constexpr int kCentred = 4;
+
+template <class T>
+T* Named(T* w, int id) {
+    w->setObjectName(QString::number(id));
+    return w;
+}
+
+} // namespace
+
+CRecordGridPage::CRecordGridPage(int titleText, int helpText, const Layout& layout,
+                                 std::vector<Column> columns)
+    : CSettingsPage(titleText, helpText), m_layout(layout), m_columns(std::move(columns)),
+      m_order(layout.order, layout.orderWidth, static_cast<int>(layout.table.Count())) {
+    AddBaselineRange(layout.table.offset, layout.table.size);
+    m_columns.push_back(Column{}); // the hidden record number
+
+    auto* main = new QVBoxLayout(this);
+    main->addSpacing(30); // the search row
+    m_pGrid = Named(new CMSHFlexGrid(this), kGrid);
+    main->addWidget(m_pGrid, 1);
+    auto* bottom = new QHBoxLayout;
+    for (int id : {kAdd, kDelete}) {
+        auto* b = Named(new QPushButton(this), id);
+        b->setAutoDefault(false);
+        bottom->addWidget(b);
+    }
+    bottom->addStretch();
+    for (int id : {kOk, kCancel, kHelpButton}) {
+        auto* b = Named(new QPushButton(this), id);
+        b->setAutoDefault(false);
+        bottom->addWidget(b);
+    }
+    Control(kCancel)->hide();
+    main->addLayout(bottom);
+
+    m_pEdit = Named(new CSubEdit(m_pGrid->viewport()), kEdit);
+    m_pEdit->hide();
+    m_pList = Named(new QComboBox(m_pGrid->viewport()), kCombo);
+    m_pList->hide();
+    for (QWidget* w : {static_cast<QWidget*>(m_pGrid), m_pGrid->viewport(), static_cast<QWidget*>(m_pEdit),
+                       static_cast<QWidget*>(m_pList)}) {
+        w->installEventFilter(this);
+    }
+
+    connect(m_pGrid, &CMSHFlexGrid::Click, this, &CRecordGridPage::OnGridClick);
+    connect(m_pGrid, &CMSHFlexGrid::Scroll, this, &CRecordGridPage::HideEditors);
+    connect(m_pEdit, &CSubEdit::KillFocus, this, [this] { CommitEdit(IsActive()); });
+    connect(m_pList, &QComboBox::activated, this, &CRecordGridPage::OnListActivated);
+    connect(Ctrl<QPushButton>(kAdd), &QPushButton::clicked, this, &CRecordGridPage::OnAdd);
+    connect(Ctrl<QPushButton>(kDelete), &QPushButton::clicked, this, &CRecordGridPage::OnDelete);
+    BindHelpButton();
+    BindCloseButton(kOk);
+    BindCloseButton(kCancel);
+}
+
+CRecordGridPage::~CRecordGridPage() = default;
+
+// ---- records and rows -------------------------------------------------------------------------------------
+
+bool CRecordGridPage::RecordHeld(int index) const {
+    if (!g_pMachineData || index < 0 || index >= static_cast<int>(m_layout.table.Count())) {
+        return false;
+    }
+    const uint8_t* p =
+        g_pMachineData->Data() + m_layout.table.Record(static_cast<size_t>(index)) + m_layout.numberOffset;
+    const int number = p[0] | (p[1] << 8);
+    return number == index + 1;
+}
+
+std::vector<bool> CRecordGridPage::InUseList() const {
+    std::vector<bool> inUse(m_layout.table.Count());
+    for (size_t i = 0; i < inUse.size(); ++i) {
+        inUse[i] = RecordHeld(static_cast<int>(i));
+    }
+    return inUse;
+}
+
+int CRecordGridPage::RecordOfRow(int row) const {
+    if (row < 1 || row >= m_pGrid->GetRows()) {
+        return -1;
+    }
+    bool ok = false;
+    const int number = m_pGrid->GetTextMatrix(row, static_cast<int>(m_columns.size())).toInt(&ok);
+    return ok && RecordHeld(number - 1) ? number - 1 : -1;
+}
+
+void CRecordGridPage::FillRow(int index, int row) {
+    m_pGrid->SetTextMatrix(row, 0, QString::number(row));
+    const int last = static_cast<int>(m_columns.size());
+    for (int c = 1; c < last; ++c) {
+        m_pGrid->SetTextMatrix(row, c, CellText(index, c));
+    }
+    m_pGrid->SetTextMatrix(row, last, QString::number(index + 1));
+    ApplyRowColours(row);
+}
+
+void CRecordGridPage::FillGrid() {
+    HideEditors();
+    if (!g_pMachineData) {
+        return;
+    }
+    m_order.Load(*g_pMachineData, InUseList());
+    const int count = m_order.Count();
+    m_pGrid->SetRedraw(false);
+    m_pGrid->SetRows(count + 1);
+    for (int row = 1; row <= count; ++row) {
+        m_pGrid->SetRowHeight(row, kRowTwips);
+        FillRow(m_order.RecordAt(row), row);
+    }
+    m_pGrid->SetRedraw(true);
+    Control(kAdd)->setEnabled(!m_order.IsFull());
+}
+
+void CRecordGridPage::SelectRow(int row) {
+    if (row < 1 || row >= m_pGrid->GetRows()) {
+        return;
+    }
+    m_pGrid->SetRow(row);
+    m_pGrid->SetCol(0);
+    m_pGrid->SetTopRow(row);
+    m_pGrid->SetColSel(m_pGrid->GetCols() - 1);
+}
+
+void CRecordGridPage::Changed(const CAreaSet& areas) {
+    CAreaSet all = areas;
+    all.Add(m_layout.table);
+    AreaRefresh::ReloadPagesShowing(all, this);
+}
+
+// ---- page lifecycle ---------------------------------------------------------------------------------------
+
+void CRecordGridPage::InitControls() {
+    const int cols = static_cast<int>(m_columns.size()) + 1;
+    m_pGrid->SetCols(cols);
+    m_pGrid->SetRows(1);
+    m_pGrid->SetRowHeight(0, kRowTwips);
+    m_pGrid->SetColWidth(0, 500);
+    m_pGrid->SetTextMatrix(0, 0, CUfApp::GetLangText(90030_txt));
+    for (int c = 0; c < cols; ++c) {
+        if (c > 0) {
+            const Column& col = m_columns[static_cast<size_t>(c - 1)];
+            m_pGrid->SetColWidth(c, col.widthTwips);
+            m_pGrid->SetTextMatrix(0, c, col.headerText ? CUfApp::GetLangText(col.headerText) : QString());
+        }
+        m_pGrid->SetColAlignment(c, kCentred);
+        m_pGrid->SetFixedAlignment(c, kCentred);
+    }
+    for (const auto& [id, text] : {std::pair{kAdd, 4241_txt},
+                                   {kDelete, 4242_txt},
+                                   {kOk, 90008_txt},
+                                   {kCancel, 90001_txt},
+                                   {kHelpButton, 90040_txt}}) {
+        Ctrl<QPushButton>(id)->setText(CUfApp::GetLangText(text));
+    }
+    if (layout()) {
+        layout()->activate();
+    }
+    m_pFind = new CGridFind(this);
+    const int dataColumns = static_cast<int>(m_columns.size());
+    m_pFind->AttachGrid(this, m_pGrid, 2, static_cast<int>(m_layout.table.Count()),
+                        [this, dataColumns](int position, int column) {
+                            if (!RecordHeld(position)) {
+                                return QString();
+                            }
+                            return column + 1 == dataColumns ? QString::number(position + 1)
+                                                             : CellText(position, column + 1);
+                        });
+    connect(m_pFind, &CGridFind::SearchChanged, this, &CRecordGridPage::OnSearchChanged);
+}
+
+void CRecordGridPage::LoadControls() {
+    FillGrid();
+    if (m_pGrid->GetRows() > 1) {
+        SelectRow(1);
+    }
+}
+
+void CRecordGridPage::SaveControls() {
+    if (m_pEdit->isVisible()) {
+        CommitEdit(false);
+    }
+    HideEditors();
+    Changed({});
+}
+
+void CRecordGridPage::RefreshFromImage(int) {
+    if (!m_pFind || m_pFind->SearchTexts().join(QString()).isEmpty()) {
+        FillGrid();
+    } else {
+        OnSearchChanged();
+    }
+}
+
+bool CRecordGridPage::ShowsAnyOf(const CAreaSet& areas) const {
+    if (areas.Overlaps(m_layout.table.offset, m_layout.table.size) ||
+        areas.Overlaps(m_layout.order.offset, m_layout.order.size)) {
+        return true;
+    }
+    for (const ImageArea& a : m_shown.Areas()) {
+        if (areas.Overlaps(a.offset, a.size)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- add and delete ---------------------------------------------------------------------------------------
+
+void CRecordGridPage::OnAdd() {
+    const int index = m_order.LowestFree();
+    if (index < 0 || m_pGrid->GetRows() > m_order.Limit()) {
+        CUfAppUi::ShowMessage(CUfApp::GetLangText(m_layout.listFullText));
+        return;
+    }
+    HideEditors();
+    CAreaSet changed = InitNewRecord(index);
+    uint8_t* number =
+        g_pMachineData->Data() + m_layout.table.Record(static_cast<size_t>(index)) + m_layout.numberOffset;
+    number[0] = static_cast<uint8_t>(index + 1);
+    number[1] = static_cast<uint8_t>((index + 1) >> 8);
+    m_order.Add(index);
+    m_order.Store(*g_pMachineData);
+    const int row = m_pGrid->GetRows();
+    m_pGrid->SetRedraw(false);
+    m_pGrid->SetRows(row + 1);
+    m_pGrid->SetRowHeight(row, kRowTwips);
+    FillRow(index, row);
+    SelectRow(row);
+    m_pGrid->SetRedraw(true);
+    Control(kAdd)->setEnabled(!m_order.IsFull());
+    changed.Add(m_layout.order);
+    Changed(changed);
+}
+
+bool CRecordGridPage::CanDelete() const {
+    return m_order.Count() > 0;
+}
+
+void CRecordGridPage::OnDelete() {
+    const int row = m_pGrid->GetRow();
+    const int index = RecordOfRow(row);
+    if (!CanDelete() || index < 0) {
+        return;
+    }
+    HideEditors();
+    m_order.Remove(index);
+    std::memset(g_pMachineData->Data() + m_layout.table.Record(static_cast<size_t>(index)), 0xFF,
+                m_layout.table.recordSize);
+    m_order.Store(*g_pMachineData);
+    m_pGrid->SetRedraw(false);
+    m_pGrid->RemoveItem(row);
+    for (int r = row; r < m_pGrid->GetRows(); ++r) {
+        m_pGrid->SetTextMatrix(r, 0, QString::number(r));
+    }
+    m_pGrid->SetRedraw(true);
+    SelectRow(row < m_pGrid->GetRows() ? row : row - 1);
+    Control(kAdd)->setEnabled(true);
+    CAreaSet changed = RecordRemoved(index + 1);
+    changed.Add(m_layout.order);
+    Changed(changed);
+}
+
+// ---- editors ----------------------------------------------------------------------------------------------
+
+void CRecordGridPage::HideEditors() {
+    m_pEdit->hide();
+    m_pList->hide();
+    m_nEditRow = 0;
+    m_nEditCol = 0;
+}
+
+void CRecordGridPage::OnGridClick() {
+    const int row = m_pGrid->GetRow();
+    const int col = m_pGrid->GetCol();
+    if (row == 0 || col == 0 || RecordOfRow(row) < 0) {
+        HideEditors();
+        return;
+    }
+    const int column = EditorColumnFor(row, col);
+    if (CellLocked(row, column)) {
+        return;
+    }
+    OpenEditor(row, column);
+}
+
+void CRecordGridPage::OpenEditor(int row, int column) {
+    HideEditors();
+    m_pGrid->SetRow(row);
+    m_pGrid->SetCol(column);
+    m_nEditRow = row;
+    m_nEditCol = column;
+    const Column& spec = m_columns[static_cast<size_t>(column - 1)];
+    const QRect cell = m_pGrid->CellRect().translated(-m_pGrid->viewport()->pos());
+    if (spec.editor == Editor::Text) {
+        m_pEdit->SetAllowedChars(spec.allowed, true);
+        m_pEdit->setMaxLength(spec.maxChars > 0 ? spec.maxChars : 32767);
+        m_pEdit->setText(m_pGrid->GetTextMatrix(row, column));
+        m_pEdit->setGeometry(cell.adjusted(1, 1, -1, -1));
+        m_pEdit->show();
+        m_pEdit->setFocus();
+        m_pEdit->selectAll();
+    } else if (spec.editor == Editor::List || spec.editor == Editor::Tone) {
+        const int index = RecordOfRow(row);
+        m_pList->clear();
+        int item = -1;
+        if (spec.editor == Editor::Tone) {
+            CUfAppUi::FillToneCombo(m_pList, spec.toneMode);
+            item = m_pList->findText(m_pGrid->GetTextMatrix(row, column), Qt::MatchExactly);
+        } else {
+            FillCellList(index, column, m_pList);
+            item = m_pList->findData(CellItemData(index, column));
+        }
+        m_pList->setCurrentIndex(item >= 0 ? item : 0);
+        m_pList->setGeometry(cell);
+        m_pList->show();
+        m_pList->setFocus();
+    }
+}
+
+bool CRecordGridPage::CheckName(int row, const QString& name, bool showMessages) {
+    const int index = RecordOfRow(row);
+    QString refusal;
+    if (name.isEmpty()) {
+        refusal = CUfApp::GetLangText(80029_txt);
+    } else if (const int text = CheckNameForm(index, name)) {
+        refusal = CUfApp::GetLangText(text);
+    } else {
+        const int clash = recordnames::FindNameClash(
+            static_cast<int>(m_layout.table.Count()), index, name, [this](int i) { return RecordHeld(i); },
+            [this](int i) { return CellText(i, m_layout.nameColumn); });
+        if (clash >= 0) {
+            refusal = QStringLiteral("%1 %2 %3")
+                          .arg(CUfApp::GetLangText(m_layout.nameExistsText), QString::number(row),
+                               CUfApp::GetLangText(80020_txt));
+        }
+    }
+    if (refusal.isEmpty()) {
+        return true;
+    }
+    m_pEdit->setText(m_pGrid->GetTextMatrix(row, m_layout.nameColumn));
+    if (showMessages) {
+        CUfAppUi::ShowMessage(refusal);
+        if (m_pEdit->isVisible()) {
+            m_pEdit->setFocus();
+            m_pEdit->selectAll();
+        }
+    } else {
+        HideEditors();
+    }
+    return false;
+}
+
+void CRecordGridPage::CommitEdit(bool showMessages) {
+    if (m_bCommitting || !m_pEdit->isVisible() || m_nEditRow == 0) {
+        return;
+    }
+    m_bCommitting = true;
+    const int row = m_nEditRow;
+    const int column = m_nEditCol;
+    const int index = RecordOfRow(row);
+    const QString text = ClampCellText(column, m_pEdit->text());
+    if (index >= 0 && (column != m_layout.nameColumn || CheckName(row, text, showMessages))) {
+        CommitText(index, column, text);
+        m_order.Store(*g_pMachineData);
+        FillRow(index, row);
+        HideEditors();
+        Changed({});
+    } else if (index < 0) {
+        HideEditors();
+    }
+    m_bCommitting = false;
+}
+
+void CRecordGridPage::OnListActivated(int item) {
+    const int index = RecordOfRow(m_nEditRow);
+    if (index < 0 || item < 0) {
+        HideEditors();
+        return;
+    }
+    const int row = m_nEditRow;
+    if (m_columns[static_cast<size_t>(m_nEditCol - 1)].editor == Editor::Tone) {
+        CommitText(index, m_nEditCol, m_pList->itemText(item));
+    } else {
+        CommitItem(index, m_nEditCol, m_pList->itemData(item).toInt());
+    }
+    m_order.Store(*g_pMachineData);
+    FillRow(index, row);
+    HideEditors();
+    m_pGrid->setFocus();
+    Changed({});
+}
+
+bool CRecordGridPage::TabToNextCell() {
+    int row = m_nEditRow ? m_nEditRow : std::max(1, m_pGrid->GetRow());
+    int col = m_nEditRow ? m_nEditCol : m_pGrid->GetCol();
+    if (m_pGrid->GetRows() < 2) {
+        return false;
+    }
+    m_pGrid->setFocus(Qt::TabFocusReason); // an open editor commits to its own cell first
+    if (m_pEdit->isVisible()) {
+        return true; // its text was refused: the editor keeps the focus
+    }
+    const int last = static_cast<int>(m_columns.size());
+    for (int step = 0; step < 2 * last * m_pGrid->GetRows(); ++step) {
+        if (++col >= last) {
+            col = 1;
+            row = row >= m_pGrid->GetRows() - 1 ? 1 : row + 1;
+        }
+        const Column& spec = m_columns[static_cast<size_t>(col - 1)];
+        if (spec.editor != Editor::None && spec.widthTwips > 0 && !CellLocked(row, col)) {
+            m_pGrid->scrollToItem(m_pGrid->item(row - 1, col - 1));
+            OpenEditor(row, EditorColumnFor(row, col));
+            return true;
+        }
+    }
+    return true;
+}
+
+bool CRecordGridPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel && watched == m_pGrid->viewport()) {
+        // One row per wheel step; nothing beyond the first or last row.
+        const int top =
+            m_pGrid->GetTopRow() + (static_cast<QWheelEvent*>(event)->angleDelta().y() < 0 ? 1 : -1);
+        if (top >= 1 && top <= m_pGrid->GetRows() - 1) {
+            HideEditors();
+            m_pGrid->SetTopRow(top);
+        }
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier &&
+            (watched == m_pGrid || watched == m_pEdit || watched == m_pList)) {
+            return TabToNextCell();
+        }
+    }
+    return CSettingsPage::eventFilter(watched, event);
+}
+
+void CRecordGridPage::OnSearchChanged() {
+    HideEditors();
+    bool any = false;
+    for (const QString& text : m_pFind->SearchTexts()) {
+        any = any || !text.isEmpty();
+    }
+    if (!any) {
+        FillGrid();
+        return;
+    }
+    m_pFind->Refresh();
+    for (int row = 1; row < m_pGrid->GetRows(); ++row) {
+        ApplyRowColours(row);
+    }
+}
+
+// ---- defaults of the page hooks ---------------------------------------------------------------------------
+
+void CRecordGridPage::FillCellList(int, int, QComboBox*) const {}
+int CRecordGridPage::CellItemData(int, int) const {
+    return -1;
+}
+void CRecordGridPage::CommitText(int, int, const QString&) {}
+void CRecordGridPage::CommitItem(int, int, int) {}
+QString CRecordGridPage::ClampCellText(int, const QString& text) const {
+    return text;
+}
+int CRecordGridPage::CheckNameForm(int, const QString&) const {
+    return 0;
+}
+CAreaSet CRecordGridPage::RecordRemoved(int) {
+    return {};
+}
+bool CRecordGridPage::CellLocked(int, int) const {
+    return false;
+}
+int CRecordGridPage::EditorColumnFor(int, int column) const {
+    return column;
+}
+void CRecordGridPage::ApplyRowColours(int) {}

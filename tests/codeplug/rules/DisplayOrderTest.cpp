@@ -1,0 +1,137 @@
+// The display-order list of the grid pages, in its two widths: adding, deleting, the row limit, and the
+// repair of a broken stored list that is written back only when asked.
+#include "codeplug/rules/DisplayOrder.h"
+#include "codeplug/MachineData.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Variant {
+    const char* name;
+    ImageArea area;
+    int width;
+};
+const Variant kVariants[] = {
+    {"u16", TWO_TONE_CONTACT_ORDER, 2},
+    {"u8", PRIVACY_KEY_ORDER, 1},
+};
+
+class DisplayOrderTest : public ::testing::TestWithParam<Variant> {
+protected:
+    DisplayOrderTest() { image->FillArea(GetParam().area, 0xFF); }
+
+    unsigned Free() const { return GetParam().width == 1 ? 0xFFu : 0xFFFFu; }
+    unsigned Stored(int i) const {
+        const uint8_t* p = image->Area(GetParam().area) + i * GetParam().width;
+        return GetParam().width == 1 ? p[0] : static_cast<unsigned>(p[0] | (p[1] << 8));
+    }
+    void SetStored(int i, unsigned v) {
+        uint8_t* p = image->Area(GetParam().area) + i * GetParam().width;
+        p[0] = static_cast<uint8_t>(v);
+        if (GetParam().width == 2) {
+            p[1] = static_cast<uint8_t>(v >> 8);
+        }
+    }
+    // A list whose records in use have the given rows, stored and loaded.
+    CDisplayOrder Loaded(const std::vector<std::pair<int, unsigned>>& rows, int limit = 128) {
+        std::vector<bool> inUse(128, false);
+        for (auto [index, row] : rows) {
+            inUse[static_cast<size_t>(index)] = true;
+            SetStored(index, row);
+        }
+        CDisplayOrder order(GetParam().area, GetParam().width, limit);
+        order.Load(*image, inUse);
+        return order;
+    }
+
+    std::unique_ptr<CMachineData> image = std::make_unique<CMachineData>();
+};
+
+} // namespace
+
+TEST_P(DisplayOrderTest, AddTakesTheLowestFreeRecordIntoTheLastRow) {
+    CDisplayOrder order = Loaded({{0, 1}, {1, 2}, {3, 3}}); // records 1, 2 and 4
+
+    const int index = order.LowestFree();
+    ASSERT_EQ(index, 2); // record 3
+    ASSERT_TRUE(order.Add(index));
+    order.Store(*image);
+
+    EXPECT_EQ(order.RowOf(2), 4);
+    EXPECT_EQ(order.RecordAt(4), 2);
+    EXPECT_EQ(Stored(2), 4u);
+    EXPECT_EQ(order.Count(), 4);
+}
+
+TEST_P(DisplayOrderTest, DeleteRenumbersTheRowsBelowWithoutGaps) {
+    // Rows 1..4 hold records 5, 2, 7, 0.
+    CDisplayOrder order = Loaded({{5, 1}, {2, 2}, {7, 3}, {0, 4}});
+
+    ASSERT_TRUE(order.Remove(order.RecordAt(2)));
+    order.Store(*image);
+
+    EXPECT_EQ(Stored(2), Free());
+    EXPECT_EQ(Stored(5), 1u);
+    EXPECT_EQ(Stored(7), 2u);
+    EXPECT_EQ(Stored(0), 3u);
+    EXPECT_EQ(order.RecordsInRowOrder(), (std::vector<int>{5, 7, 0}));
+    EXPECT_FALSE(order.Remove(2)); // already gone
+}
+
+TEST_P(DisplayOrderTest, BrokenStoredOrderIsShownRepairedAndWrittenOnlyOnStore) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, unsigned>> stored;
+        std::vector<int> expectedRowOrder;
+    };
+    const Case cases[] = {
+        {"duplicate rows: by stored row, then record index", {{4, 2}, {1, 1}, {3, 2}}, {1, 3, 4}},
+        {"gaps and rows beyond the count", {{0, 9}, {6, 3}, {2, 40}}, {6, 0, 2}},
+        {"records in use without a row go last", {{1, 0}, {5, 0xFFFF}, {3, 1}}, {3, 1, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        image->FillArea(GetParam().area, 0xFF);
+        SetStored(10, 1); // a free record with a row: dropped
+        CDisplayOrder order = Loaded(c.stored);
+
+        EXPECT_EQ(order.RecordsInRowOrder(), c.expectedRowOrder);
+        EXPECT_TRUE(order.DiffersFrom(*image));
+        EXPECT_EQ(Stored(10), 1u); // nothing written yet
+
+        order.Store(*image);
+        EXPECT_FALSE(order.DiffersFrom(*image));
+        EXPECT_EQ(Stored(10), Free());
+        for (size_t row = 0; row < c.expectedRowOrder.size(); ++row) {
+            EXPECT_EQ(Stored(c.expectedRowOrder[row]), row + 1);
+        }
+    }
+}
+
+TEST_P(DisplayOrderTest, ASoundStoredOrderIsKept) {
+    CDisplayOrder order = Loaded({{0, 2}, {1, 1}});
+    EXPECT_FALSE(order.DiffersFrom(*image));
+    EXPECT_EQ(order.RecordsInRowOrder(), (std::vector<int>{1, 0}));
+}
+
+TEST_P(DisplayOrderTest, ARowBeyondTheLimitIsRefused) {
+    CDisplayOrder order = Loaded({{0, 1}, {1, 2}, {2, 3}}, 3);
+
+    EXPECT_TRUE(order.IsFull());
+    EXPECT_EQ(order.LowestFree(), -1);
+    EXPECT_FALSE(order.Add(3));
+    order.Store(*image);
+    EXPECT_EQ(Stored(3), Free());
+    EXPECT_EQ(order.Count(), 3);
+
+    CDisplayOrder roomy = Loaded({{0, 1}}, 3);
+    EXPECT_FALSE(roomy.Add(3)); // a record beyond the limit
+    EXPECT_FALSE(roomy.Add(0)); // a record already shown
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, DisplayOrderTest, ::testing::ValuesIn(kVariants),
+                         [](const auto& info) { return std::string(info.param.name); });
