@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <sys/stat.h>
 #include <vector>
@@ -70,6 +71,12 @@ protected:
         EXPECT_EQ(g_nDataVersion, globals.dataVersion);
     }
 };
+
+std::chrono::nanoseconds ThreadCpuTime() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 std::vector<uint8_t> SaveDefaults() {
     auto image = std::make_unique<CMachineData>();
@@ -195,17 +202,23 @@ TEST(RecordTreeCheck, WalksOverAHundredThousandBackwardLinkedSiblingsStayLinear)
         Set32(bytes, childAt(k) + 12, k == 0 ? 0u : childAt(k - 1));
     }
     CRecFile file(bytes);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(RecTreeStructureIsSound(file.Bytes()));
-    EXPECT_EQ(RecTreeChildren(&file, 24, RECTREE_WANT_ANY, kCount + 1).size(), kCount);
-    EXPECT_EQ(RecTreeFirstChild(&file, 24, RECTREE_WANT_DATA), 0); // no child holds data: the whole list
-    EXPECT_EQ(RecTreeFindPath(&file, "/1/65000"), 0);              // no such id: the whole list
-    EXPECT_NE(RecTreeCreateNode(&file, 24, kRecTreeKindChild, 7, 0, 0), 0);
+    // Each walk is timed by the processor time of this thread, so that a busy machine does not count; a
+    // walk that compared every node with every node seen before would take minutes.
+    const auto timed = [](const char* what, auto walk) {
+        const auto start = ThreadCpuTime();
+        walk();
+        EXPECT_LT(ThreadCpuTime() - start, std::chrono::milliseconds(1000)) << what;
+    };
+    timed("structure check", [&] { EXPECT_TRUE(RecTreeStructureIsSound(file.Bytes())); });
+    timed("children",
+          [&] { EXPECT_EQ(RecTreeChildren(&file, 24, RECTREE_WANT_ANY, kCount + 1).size(), kCount); });
+    timed("first child with data", [&] { EXPECT_EQ(RecTreeFirstChild(&file, 24, RECTREE_WANT_DATA), 0); });
+    timed("path of a missing id", [&] { EXPECT_EQ(RecTreeFindPath(&file, "/1/65000"), 0); });
+    timed("append", [&] { EXPECT_NE(RecTreeCreateNode(&file, 24, kRecTreeKindChild, 7, 0, 0), 0); });
     // The same list closed into a cycle at its far end still ends every walk.
     Set32(file.Bytes(), childAt(0) + 12, childAt(kCount - 1));
-    EXPECT_EQ(RecTreeChildren(&file, 24, RECTREE_WANT_ANY, kCount + 10).size(), kCount);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 1000);
+    timed("children of a cycle",
+          [&] { EXPECT_EQ(RecTreeChildren(&file, 24, RECTREE_WANT_ANY, kCount + 10).size(), kCount); });
 }
 
 TEST_F(DamagedFilesTest, OnlyRegularFilesAreReadAsCodeplugsOrTemplates) {
