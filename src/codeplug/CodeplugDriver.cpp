@@ -5,6 +5,7 @@
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/CodeplugModels.h"
 #include "codeplug/MachineData.h"
+#include "codeplug/RecordTreeCheck.h"
 
 #include <array>
 #include <span>
@@ -490,8 +491,8 @@ bool CMachineData::LoadFromRecordFile(CRecFile& file) {
 
 bool CMachineData::LoadFromFile(const QString& path) {
     const std::unique_ptr<CRecFile> file = CRecFile::OpenExisting(path);
-    if (!file) {
-        return false;
+    if (!file || !RecTreeStructureIsSound(file->Bytes())) {
+        return false; // a damaged file would load with lists or subtrees silently missing
     }
     const CodeplugModelGlobals saved = CodeplugModelGlobals::Capture();
     // The load fills a copy of the image: the areas a file does not carry keep their content, and a failure

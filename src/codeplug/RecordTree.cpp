@@ -1,25 +1,23 @@
 #include "codeplug/RecordTree.h"
 
 #include "common/LittleEndian.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 // ---- the file ---------------------------------------------------------------------------------------------
 
 std::unique_ptr<CRecFile> CRecFile::OpenExisting(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxSize) {
+    const std::optional<QByteArray> bytes = RegularFile::ReadAll(path, kMaxSize);
+    if (!bytes) {
         return nullptr;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        return nullptr;
-    }
-    return std::make_unique<CRecFile>(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    return std::make_unique<CRecFile>(std::vector<uint8_t>(bytes->begin(), bytes->end()));
 }
 
 bool CRecFile::SaveAs(const QString& path) const {
@@ -153,27 +151,28 @@ bool WriteHeader(RECFILE file, uint32_t offset, const NodeHeader& h) {
 }
 
 // Guards one walk along a list of links against a corrupt file whose links lead back into the list: a node
-// already visited ends the walk. Files the program writes link forward only, so the set is consulted only
-// for a link that does not lead past every node seen so far.
+// already visited ends the walk. Files the program writes link forward only, so a link that leads past every
+// node seen so far is only noted; the first link that does not moves the offsets seen into a hash set, so
+// that even a crafted file with a long list linked backwards is walked in linear time.
 class WalkGuard {
 public:
     bool Visit(uint32_t offset) {
-        if (m_any && offset <= m_highest) {
-            if (std::find(m_seen.begin(), m_seen.end(), offset) != m_seen.end()) {
-                return false;
-            }
-        } else {
-            m_highest = offset;
-            m_any = true;
+        if (!m_set.empty()) {
+            return m_set.insert(offset).second;
         }
-        m_seen.push_back(offset);
-        return true;
+        if (m_seen.empty() || offset > m_seen.back()) {
+            m_seen.push_back(offset); // ascending so far
+            return true;
+        }
+        m_set.reserve(m_seen.size() * 2);
+        m_set.insert(m_seen.begin(), m_seen.end());
+        m_seen.clear();
+        return m_set.insert(offset).second;
     }
 
 private:
-    std::vector<uint32_t> m_seen;
-    uint32_t m_highest = 0;
-    bool m_any = false;
+    std::vector<uint32_t> m_seen; // while every link led forward
+    std::unordered_set<uint32_t> m_set;
 };
 
 bool Matches(const NodeHeader& h, int32_t want) {

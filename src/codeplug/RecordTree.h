@@ -32,7 +32,8 @@ public:
     CRecFile() = default;
     explicit CRecFile(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
 
-    // The file's bytes read into memory; null when it cannot be read or is larger than kMaxSize.
+    // The file's bytes read into memory; null when it is no regular file, cannot be read or is larger than
+    // kMaxSize.
     static std::unique_ptr<CRecFile> OpenExisting(const QString& path);
 
     // Writes the bytes to a temporary file in the target's folder and renames it over the target, so that a

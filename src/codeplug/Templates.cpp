@@ -4,6 +4,7 @@
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/RecordTree.h"
+#include "codeplug/RecordTreeCheck.h"
 #include "common/Globals.h"
 
 #include <QtEndian>
@@ -133,7 +134,7 @@ bool LoadTemplate(CMachineData& data, const QString& path, int* messageText) {
         *messageText = 0;
     }
     const std::unique_ptr<CRecFile> file = CRecFile::OpenExisting(path);
-    if (file == nullptr) {
+    if (file == nullptr || !RecTreeStructureIsSound(file->Bytes())) {
         return false;
     }
     const CodeplugModelGlobals globals = CodeplugModelGlobals::Capture();

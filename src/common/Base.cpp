@@ -5,6 +5,7 @@
 #include "common/StdConvert.h"
 #include "platform/FileNames.h"
 #include "platform/ProfileFile.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 
@@ -61,6 +62,6 @@ bool CBase::FileExists(const QString& path) {
     if (found.isEmpty()) {
         return false;
     }
-    QFile file(found);
-    return file.open(QIODevice::ReadOnly);
+    QFile file;
+    return RegularFile::Open(file, found);
 }

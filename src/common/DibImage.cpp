@@ -2,6 +2,7 @@
 
 #include "common/Globals.h"
 #include "common/LittleEndian.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 
@@ -66,8 +67,8 @@ bool CDibImage::Create(int width, int height, int bitsPerPixel) {
 
 bool CDibImage::LoadBmpFile(const QString& path, bool& wrongFormat) {
     wrongFormat = false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!RegularFile::Open(file, path)) {
         return false;
     }
     const QByteArray head = file.read(kFileHeaderSize + kMinInfoHeaderSize);

@@ -1,4 +1,5 @@
 #include "common/Base.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -46,8 +47,8 @@ int CBase::WriteBinaryFile(const QString& path, std::span<const uint8_t> bytes) 
 
 int CBase::ReadFileAsHexText(const QString& path, QString& text) {
     text.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!RegularFile::Open(file, path)) {
         return -1;
     }
     // A hexadecimal text of the file must stay within a QString and its length within an int.
@@ -64,8 +65,8 @@ int CBase::ReadFileAsHexText(const QString& path, QString& text) {
 }
 
 int CBase::ReadFileToBuffer(const QString& path, std::span<uint8_t> buffer) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!RegularFile::Open(file, path)) {
         return -1;
     }
     const size_t maximum = std::min(buffer.size(), static_cast<size_t>(std::numeric_limits<int>::max()));

@@ -2,6 +2,7 @@
 
 #include "common/StdConvert.h"
 #include "platform/CodePage.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,8 @@
 namespace {
 
 constexpr qsizetype kMaxNameLength = 31;
+// Far above any INI file the program reads; a larger file is not read.
+constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 
 bool IsBlank(QChar c) {
     return c == u'\t' || c == u'\r' || c == u' ';
@@ -279,12 +282,12 @@ std::unique_ptr<CfgFile> CfgLoad(const QString& path) {
     if (path.isEmpty()) {
         return cfg;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return cfg;
+    const std::optional<QByteArray> read = RegularFile::ReadAll(path, kMaxFileBytes);
+    if (!read) {
+        return cfg; // missing, no regular file, too large or unreadable: as a file that cannot be opened
     }
     cfg->state = 1;
-    const QByteArray bytes = file.readAll();
+    const QByteArray& bytes = *read;
     if (bytes.size() <= 2) {
         return cfg;
     }

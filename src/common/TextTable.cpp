@@ -1,13 +1,15 @@
 #include "common/TextTable.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
 
 bool CTextTable::LoadFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const std::optional<QByteArray> read = RegularFile::ReadAll(path, kMaxFileBytes);
+    if (!read) {
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    const QByteArray& bytes = *read;
     if (bytes.size() <= 2) {
         m_strFileName.clear();
         return false;

@@ -9,6 +9,9 @@
 // from 1.
 class CTextTable {
 public:
+    // Far above any table file; a larger file is not read.
+    static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+
     // True when the file was read and held at least one line. A successful load replaces every row of an
     // earlier load; a failed load leaves the rows as they were.
     bool LoadFile(const QString& path);

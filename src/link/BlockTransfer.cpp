@@ -99,11 +99,35 @@ bool CBlockTransfer::Request(uint16_t command, int length, const uint8_t* body, 
 }
 
 void CBlockTransfer::SendAbort() {
+    // Sent once whatever the stop flag says, and its result does not matter: the loop ends either way.
+    const std::atomic<bool>* stop = LinkStopFlag();
+    SetLinkStopFlag(nullptr);
     const uint8_t abort = 1;
     Request(CMD_EXIT_PROGRAM, 1, &abort, RadioReplyCode(CMD_EXIT_PROGRAM), nullptr);
+    SetLinkStopFlag(stop);
 }
 
+CBlockTransfer::Outcome CBlockTransfer::EndFailed() {
+    // The radio may still be in programming mode: it is told once to leave it. A radio that is gone does not
+    // answer, and that costs no more than the failed transfer itself.
+    SendAbort();
+    return m_bStop ? Outcome::Stopped : Outcome::Failed;
+}
+
+// Makes the link's retries of the calling thread look at a loop's stop flag while the loop runs.
+class CBlockTransfer::StopScope {
+public:
+    explicit StopScope(const std::atomic<bool>* flag) : m_previous(LinkStopFlag()) { SetLinkStopFlag(flag); }
+    ~StopScope() { SetLinkStopFlag(m_previous); }
+    StopScope(const StopScope&) = delete;
+    StopScope& operator=(const StopScope&) = delete;
+
+private:
+    const std::atomic<bool>* m_previous;
+};
+
 CBlockTransfer::Outcome CBlockTransfer::RunRead() {
+    const StopScope stopScope(&m_bStop);
     m_received.clear();
     m_nRequests = 0;
     m_failure = Failure::None;
@@ -116,7 +140,7 @@ CBlockTransfer::Outcome CBlockTransfer::RunRead() {
             return Outcome::Stopped;
         }
         if (!Request(CMD_READ_BLOCK, 0, nullptr, RadioReplyCode(CMD_READ_BLOCK), &block)) {
-            return Outcome::Failed;
+            return EndFailed();
         }
         if (total < 0) {
             // The first block announces the size of the whole codeplug; nothing beyond it is taken.
@@ -142,11 +166,13 @@ CBlockTransfer::Outcome CBlockTransfer::RunRead() {
     }
     const uint8_t normal = 0;
     emit Finishing();
+    const StopScope finishing(nullptr); // every block is in: a late stop no longer cuts the normal end short
     return Request(CMD_EXIT_PROGRAM, 1, &normal, RadioReplyCode(CMD_EXIT_PROGRAM), nullptr) ? Outcome::Done
                                                                                             : Outcome::Failed;
 }
 
 CBlockTransfer::Outcome CBlockTransfer::RunWrite(const QByteArray& file) {
+    const StopScope stopScope(&m_bStop);
     m_nRequests = 0;
     m_failure = Failure::None;
     const int size = static_cast<int>(file.size());
@@ -162,7 +188,7 @@ CBlockTransfer::Outcome CBlockTransfer::RunWrite(const QByteArray& file) {
         }
         const int length = std::min(kBlockSize, size - offset);
         if (!Request(CMD_WRITE_BLOCK, length, bytes + offset, RadioReplyCode(CMD_WRITE_BLOCK), nullptr)) {
-            return Outcome::Failed;
+            return EndFailed();
         }
         offset += kBlockSize;
         if (offset < size) {
@@ -170,6 +196,7 @@ CBlockTransfer::Outcome CBlockTransfer::RunWrite(const QByteArray& file) {
         }
     }
     emit Finishing();
+    const StopScope finishing(nullptr); // every block is in: a late stop no longer cuts the normal end short
     const uint8_t normal = 0;
     const bool ended = Request(CMD_EXIT_PROGRAM, 1, &normal, RadioReplyCode(CMD_EXIT_PROGRAM), nullptr);
     emit Progress(size / kBlockSize);

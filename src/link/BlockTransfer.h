@@ -21,9 +21,9 @@ public:
 
     enum class Outcome {
         Done,    // every block moved and the radio left programming mode normally
-        Failed,  // a request failed (no exit command is sent: the link is not answering)
+        Failed,  // a block request failed; the radio was told once to leave programming mode (abort)
         BadSize, // the radio announced no usable size, sent an empty block or more than it announced
-        Stopped, // the user stopped the loop; the abort was sent
+        Stopped, // the user stopped the loop (honoured within one transfer); the abort was sent
     };
     Q_ENUM(Outcome)
 
@@ -67,8 +67,12 @@ signals:
     void RequestEnded();
 
 private:
+    class StopScope;
+
     bool Request(uint16_t command, int length, const uint8_t* body, uint16_t expected, QByteArray* reply);
     void SendAbort();
+    // After a failed block request: the abort, then Stopped when a stop ended the request, else Failed.
+    Outcome EndFailed();
 
     std::thread m_thread;
     std::atomic<bool> m_bStop{false};

@@ -16,8 +16,16 @@ void RealSleep(int milliseconds) {
 
 std::atomic<LinkSleepFunction> g_sleep{&RealSleep};
 
-void RetryPause() {
+thread_local const std::atomic<bool>* t_stop = nullptr;
+
+bool StopRequested() {
+    return t_stop != nullptr && t_stop->load();
+}
+
+// The pause between two tries; false when a stop was asked for meanwhile, and the exchange then ends.
+bool RetryPause() {
     g_sleep.load()(g_nRetryDelay);
+    return !StopRequested();
 }
 
 // The buffers of the message functions, one set per thread.
@@ -56,6 +64,14 @@ public:
 
 RadioLinkFailure LastRadioLinkFailure() {
     return t_failure;
+}
+
+void SetLinkStopFlag(const std::atomic<bool>* flag) {
+    t_stop = flag;
+}
+
+const std::atomic<bool>* LinkStopFlag() {
+    return t_stop;
 }
 
 void SetLinkSleepFunction(LinkSleepFunction function) {
@@ -119,8 +135,8 @@ bool RawWriteRetryOnHandle(RadioDevice* handle, const uint8_t* buffer, uint32_t 
             t_failure = RadioLinkFailure::LinkError;
             return false;
         }
-        if (attempt < g_nRetryCount) {
-            RetryPause();
+        if (attempt < g_nRetryCount && !RetryPause()) {
+            return false;
         }
     }
     t_failure = RadioLinkFailure::NoAnswer;
@@ -136,8 +152,8 @@ bool RawReadRetryOnHandle(RadioDevice* handle, uint8_t* buffer, uint32_t length)
         if (static_cast<uint32_t>(rc) >= length) {
             return true;
         }
-        if (attempt < g_nRetryCount) {
-            RetryPause();
+        if (attempt < g_nRetryCount && !RetryPause()) {
+            return false;
         }
     }
     return false;
@@ -183,20 +199,21 @@ int ReceiveRadioMessageOnHandle(RadioDevice* handle, uint16_t* command, uint16_t
     if (command == nullptr || length == nullptr || data == nullptr) {
         return -2;
     }
-    // A frame read that finds nothing ready (0 bytes) or a SCSI error is tried again; a device failure ends
-    // the receive at once.
+    // Only a full frame is a frame. A read that finds nothing ready, a short read (the bytes it missed would
+    // be taken as zeros, and lost bytes whose XOR is zero pass both checks) or a SCSI error is tried again; a
+    // device failure ends the receive at once.
     const LinkFrameReader readFrame = [handle](uint8_t* frame) {
         for (int attempt = 1; attempt <= g_nRetryCount; ++attempt) {
             const int rc = RawReadOnHandle(handle, frame, kLinkFrameSize);
-            if (rc > 0) {
+            if (rc == kLinkFrameSize) {
                 return rc;
             }
-            if (rc != 0 && rc != -2) {
+            if (rc < 0 && rc != -2) {
                 t_failure = RadioLinkFailure::LinkError;
                 return -1;
             }
-            if (attempt < g_nRetryCount) {
-                RetryPause();
+            if (attempt < g_nRetryCount && !RetryPause()) {
+                return -1;
             }
         }
         t_failure = RadioLinkFailure::NoAnswer;

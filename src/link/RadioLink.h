@@ -52,6 +52,9 @@ bool RawWriteRetryOnHandle(RadioDevice* handle, const uint8_t* buffer, uint32_t 
 
 // Up to g_nRetryCount reads, g_nRetryDelay ms apart, while fewer than length bytes come back; true at the
 // first full read, false at once on any error (a SCSI error included).
+//
+// The retries of the calling thread's exchanges also end, as failed, at the first pause after the thread's
+// stop flag (SetLinkStopFlag) was set.
 bool RawReadRetry(uint8_t* buffer, uint32_t length);
 bool RawReadRetryOnHandle(RadioDevice* handle, uint8_t* buffer, uint32_t length);
 
@@ -61,7 +64,8 @@ int SendRadioMessage(uint16_t command, int length, const uint8_t* data);
 int SendRadioMessageOnHandle(RadioDevice* handle, uint16_t command, int length, const uint8_t* data);
 
 // Receives one message: 0 with its command, body length and body (null when empty); -1 when a transfer or a
-// check fails; -2 when an out-argument is null (nothing is read then).
+// check fails; -2 when an out-argument is null (nothing is read then). Only a read of a whole 512-byte frame
+// is taken as a frame: a shorter one counts as nothing ready yet and is tried again.
 int ReceiveRadioMessage(uint16_t* command, uint16_t* length, const uint8_t** data);
 int ReceiveRadioMessageOnHandle(RadioDevice* handle, uint16_t* command, uint16_t* length,
                                 const uint8_t** data);
@@ -71,6 +75,12 @@ int ReceiveRadioMessageOnHandle(RadioDevice* handle, uint16_t* command, uint16_t
 // message). None after a message that went through.
 enum class RadioLinkFailure : uint8_t { None, NoAnswer, LinkError };
 RadioLinkFailure LastRadioLinkFailure();
+
+// A flag the link looks at between the tries of the calling thread's exchanges (null: none). Once it reads
+// true, a request that waits for the radio ends as failed after the transfer under way, so that a stop is
+// honoured within one transfer.
+void SetLinkStopFlag(const std::atomic<bool>* flag);
+const std::atomic<bool>* LinkStopFlag();
 
 // The pause between retries. Tests replace it to count the pauses without waiting; null restores the real
 // sleep.

@@ -55,14 +55,14 @@ void BuildLinkFrame(const uint8_t* message, int messageLength, int frameIndex, i
 
 namespace {
 
-// Reads one frame and checks that the bytes read XOR to zero; the frame's bytes beyond those read are 0.
+// Reads one frame and checks that all its bytes XOR to zero. A short read is no frame: bytes it missed cannot
+// be told from zeros.
 bool ReadCheckedFrame(const LinkFrameReader& readFrame, uint8_t* frame) {
     std::memset(frame, 0, kLinkFrameSize);
-    const int got = readFrame(frame);
-    if (got <= 0) {
+    if (readFrame(frame) != kLinkFrameSize) {
         return false;
     }
-    return XorChecksum(frame, std::min(got, kLinkFrameSize)) == 0;
+    return XorChecksum(frame, kLinkFrameSize) == 0;
 }
 
 } // namespace

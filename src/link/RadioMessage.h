@@ -42,7 +42,7 @@ void BuildLinkFrame(const uint8_t* message, int messageLength, int frameIndex, i
                     uint8_t* frame);
 
 // Reads one frame into the 512-byte buffer it is given (cleared beforehand) and returns the number of bytes
-// read (positive), or -1 when no frame could be read.
+// read (512 for a frame; anything else is refused), or -1 when no frame could be read.
 using LinkFrameReader = std::function<int(uint8_t* frame)>;
 
 // Receives one message frame by frame into messageBuffer (kRadioMessageBufferSize bytes), with frameBuffer

@@ -1,6 +1,7 @@
 #include "platform/ProfileFile.h"
 
 #include "platform/CodePage.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QHash>
@@ -8,6 +9,7 @@
 #include <QStringList>
 
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 
 namespace ProfileFile {
@@ -38,6 +40,7 @@ using Section = QHash<QString, QString>; // lower-case key -> value
 struct Parsed {
     FileStamp stamp;
     QHash<QString, Section> sections; // lower-case section name -> keys
+    quint64 lastUse = 0;
 };
 
 QString Trimmed(const QString& s) {
@@ -85,17 +88,20 @@ bool KeyValue(const QString& line, QString* key, QString* value) {
     return !key->isEmpty();
 }
 
-QString LoadText(const QString& path, bool* utf16) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        return {};
+// Far above any settings or language file; a larger file is not read.
+constexpr qint64 kMaxProfileBytes = 16 * 1024 * 1024;
+
+// The text of the file; nothing when the file is not a regular file, is too large or cannot be read.
+std::optional<QString> LoadText(const QString& path, bool* utf16) {
+    const std::optional<QByteArray> bytes = RegularFile::ReadAll(path, kMaxProfileBytes);
+    if (!bytes) {
+        return std::nullopt;
     }
-    const QByteArray bytes = f.readAll();
     if (utf16) {
-        *utf16 =
-            bytes.size() >= 2 && static_cast<uchar>(bytes[0]) == 0xFF && static_cast<uchar>(bytes[1]) == 0xFE;
+        *utf16 = bytes->size() >= 2 && static_cast<uchar>((*bytes)[0]) == 0xFF &&
+                 static_cast<uchar>((*bytes)[1]) == 0xFE;
     }
-    return CodePage::DecodeTextFile(bytes, CodePage::DefaultAnsi());
+    return CodePage::DecodeTextFile(*bytes, CodePage::DefaultAnsi());
 }
 
 Parsed Parse(const QString& text) {
@@ -117,8 +123,24 @@ Parsed Parse(const QString& text) {
     return parsed;
 }
 
+// The parsed files, by path. The program reads two (its settings file and its language file); every other
+// path read (a program folder of a test, a file given once) would stay in the cache for the rest of the run,
+// so only the files used last are kept.
+constexpr qsizetype kMaxCachedFiles = 4;
+
 std::mutex g_cacheLock;
 QHash<QString, Parsed> g_cache;
+quint64 g_useCount = 0;
+
+void DropLeastRecentlyUsed() {
+    auto oldest = g_cache.begin();
+    for (auto it = g_cache.begin(); it != g_cache.end(); ++it) {
+        if (it->lastUse < oldest->lastUse) {
+            oldest = it;
+        }
+    }
+    g_cache.erase(oldest);
+}
 
 } // namespace
 
@@ -131,10 +153,14 @@ QString ReadString(const QString& path, const QString& section, const QString& k
     std::lock_guard lock(g_cacheLock);
     auto it = g_cache.find(path);
     if (it == g_cache.end() || !(it->stamp == stamp)) {
-        Parsed parsed = Parse(LoadText(path, nullptr));
+        if (it == g_cache.end() && g_cache.size() >= kMaxCachedFiles) {
+            DropLeastRecentlyUsed();
+        }
+        Parsed parsed = Parse(LoadText(path, nullptr).value_or(QString()));
         parsed.stamp = stamp;
         it = g_cache.insert(path, std::move(parsed));
     }
+    it->lastUse = ++g_useCount;
     const auto sec = it->sections.constFind(section.toLower());
     if (sec == it->sections.constEnd()) {
         return defaultValue;
@@ -147,9 +173,20 @@ bool WriteString(const QString& path, const QString& section, const QString& key
     if (section.isEmpty() || key.isEmpty()) {
         return false;
     }
+    // A line break would end the line early and let the rest of the text stand as keys or sections of its
+    // own.
+    for (const QString* text : {&section, &key, &value}) {
+        if (text->contains(u'\r') || text->contains(u'\n')) {
+            return false;
+        }
+    }
     std::lock_guard lock(g_cacheLock);
     bool utf16 = false;
-    const QString text = LoadText(path, &utf16);
+    const std::optional<QString> loaded = LoadText(path, &utf16);
+    if (!loaded && StampOf(path).exists) {
+        return false; // not a regular file, or one that cannot be read: never replaced by a new one
+    }
+    const QString text = loaded.value_or(QString());
     const bool crlf = text.contains(u"\r\n") || text.isEmpty();
     QStringList lines = text.split(u'\n');
     for (QString& l : lines) {

@@ -14,7 +14,9 @@ QString ReadString(const QString& path, const QString& section, const QString& k
                    const QString& defaultValue = QString());
 
 // Writes the value, creating the file, the section and the key as needed and replacing an existing value in
-// place. The file keeps its encoding and line ends; it is replaced atomically. Returns false on failure.
+// place. The file keeps its encoding and line ends; it is replaced atomically. Returns false on failure, for
+// a section, key or value that holds a line break (CR or LF), and when the file exists but is no regular file
+// or cannot be read (it is then left as it is).
 bool WriteString(const QString& path, const QString& section, const QString& key, const QString& value);
 
 } // namespace ProfileFile

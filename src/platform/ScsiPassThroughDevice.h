@@ -14,7 +14,9 @@ struct ScsiPassThroughRequest {
     uint8_t sense[24] = {};
 };
 
-inline constexpr unsigned kScsiPassThroughTimeoutMs = 2000u * 1000u; // 2000 seconds
+// A transfer the radio does not finish within a few seconds has failed: a hung radio must not hold the
+// program (every radio transfer is one 512-byte frame or one raw chunk and takes milliseconds).
+inline constexpr unsigned kScsiPassThroughTimeoutMs = 5000u;
 inline constexpr uint8_t kScsiSenseLength = 24;
 
 // Fills the request for one transfer: data out (write) or data in (read) of length bytes at buffer.

@@ -76,6 +76,18 @@ TEST(SystemIni, WritesCreateTheFileAndReadBack) {
     EXPECT_EQ(theUf.WriteIniString("default", "radio_model", "XR410"), 0);
 }
 
+TEST(SystemIni, AFilePathWithALineBreakIsNotStoredAsTheLastFile) {
+    TempProgramFolder folder;
+    ASSERT_EQ(theUf.WriteIniString("file", "file_path", "/radios/a.dat"), 1);
+    const QByteArray before = folder.ReadFile("system.ini");
+    // A file name may hold a line break; stored as it is, its second line would become a key of its own.
+    EXPECT_EQ(theUf.WriteIniString("file", "file_path", "/radios/b\n[default]\nradio_model=VTR2160.dat"), 0);
+    EXPECT_EQ(theUf.WriteIniString("file", "file_path", "/radios/c\r\nlanguage=1.dat"), 0);
+    EXPECT_EQ(folder.ReadFile("system.ini"), before);
+    EXPECT_EQ(theUf.ReadIniString("file", "file_path"), "/radios/a.dat");
+    EXPECT_EQ(theUf.ReadIniString("default", "radio_model"), "");
+}
+
 class MarkerFiles : public ::testing::Test {
 protected:
     TempProgramFolder folder;

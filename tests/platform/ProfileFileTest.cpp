@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <vector>
+
 namespace {
 
 QString Write(const QTemporaryDir& dir, const QByteArray& bytes) {
@@ -86,4 +89,97 @@ TEST(ProfileFile, SeesAnEditOnDiskAtTheNextRead) {
 
 TEST(ProfileFile, WriteIntoAnUnwritableFolderFails) {
     EXPECT_FALSE(ProfileFile::WriteString("/nonexistent-folder/system.ini", "a", "b", "c"));
+}
+
+TEST(ProfileFile, SettingsFilesThatAreNoRegularFilesAreNeitherReadNorReplaced) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(ProfileFile::ReadString(fifo, QStringLiteral("default"), QStringLiteral("radio_model"),
+                                      QStringLiteral("dflt")),
+              QStringLiteral("dflt"));
+    EXPECT_FALSE(ProfileFile::WriteString(fifo, QStringLiteral("default"), QStringLiteral("radio_model"),
+                                          QStringLiteral("XR410")));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO was not replaced by a file";
+    EXPECT_EQ(ProfileFile::ReadString(QStringLiteral("/dev/zero"), QStringLiteral("a"), QStringLiteral("b"),
+                                      QStringLiteral("dflt")),
+              QStringLiteral("dflt"));
+}
+
+TEST(ProfileFile, NoValueSectionOrKeyCanAddLinesToTheFile) {
+    QTemporaryDir dir;
+    const QString path = Write(dir, "[file]\r\nfile_path=/old.dat\r\n");
+    const QByteArray before = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    for (const Case& c :
+         {Case{"file", "file_path", "/a.dat\r\n[default]\r\nradio_model=XM560"},
+          Case{"file", "file_path", "/a.dat\nlanguage=1"}, Case{"file", "file_path", "/a\r.dat"},
+          Case{"file", "file\npath", "x"}, Case{"fi\r\nle", "file_path", "x"}}) {
+        EXPECT_FALSE(ProfileFile::WriteString(path, QString::fromUtf8(c.section), QString::fromUtf8(c.key),
+                                              QString::fromUtf8(c.value)))
+            << c.value;
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(ProfileFile::ReadString(path, QStringLiteral("default"), QStringLiteral("radio_model")),
+              QString());
+    EXPECT_EQ(ProfileFile::ReadString(path, QStringLiteral("file"), QStringLiteral("file_path")),
+              QStringLiteral("/old.dat"));
+    // A value without line breaks is still written.
+    EXPECT_TRUE(ProfileFile::WriteString(path, QStringLiteral("file"), QStringLiteral("file_path"),
+                                         QStringLiteral("/new folder/b.dat")));
+    EXPECT_EQ(ProfileFile::ReadString(path, QStringLiteral("file"), QStringLiteral("file_path")),
+              QStringLiteral("/new folder/b.dat"));
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORL_HEAP_COUNTS 1
+#include <sanitizer/allocator_interface.h>
+#endif
+#endif
+
+TEST(ProfileFile, ReadingManyFilesKeepsOnlyAFewInMemory) {
+#ifndef VORL_HEAP_COUNTS
+    GTEST_SKIP() << "needs the address sanitizer's heap counts";
+#else
+    QTemporaryDir dir;
+    QByteArray text = "[default]\r\nradio_model=XR410\r\n";
+    for (int i = 0; i < 100; ++i) {
+        text += "key" + QByteArray::number(i) + "=value " + QByteArray::number(i) + "\r\n";
+    }
+    std::vector<QString> paths;
+    for (int i = 0; i < 300; ++i) {
+        paths.push_back(dir.filePath(QStringLiteral("folder%1.ini").arg(i)));
+        QFile f(paths.back());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    for (int i = 0; i < 20; ++i) {
+        ProfileFile::ReadString(paths[static_cast<size_t>(i)], QStringLiteral("default"),
+                                QStringLiteral("key7"));
+    }
+    const size_t before = __sanitizer_get_current_allocated_bytes();
+    for (size_t i = 20; i < paths.size(); ++i) {
+        EXPECT_EQ(ProfileFile::ReadString(paths[i], QStringLiteral("default"), QStringLiteral("key7")),
+                  QStringLiteral("value 7"));
+    }
+    const size_t after = __sanitizer_get_current_allocated_bytes();
+    // Each parsed file takes several kilobytes; 280 of them kept would take more than a megabyte.
+    EXPECT_LT(after, before + 64 * 1024) << (after - before) / 280 << " bytes kept per file read";
+    // The settings file read most recently is still served, and an edit is still seen.
+    EXPECT_EQ(ProfileFile::ReadString(paths.back(), QStringLiteral("default"), QStringLiteral("radio_model")),
+              QStringLiteral("XR410"));
+#endif
 }

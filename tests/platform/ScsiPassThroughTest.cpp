@@ -56,7 +56,7 @@ TEST(ScsiPassThrough, WriteRequestFieldByField) {
     EXPECT_EQ(h.iovec_count, 0);
     EXPECT_EQ(h.dxfer_len, 512u);
     EXPECT_EQ(h.dxferp, data);
-    EXPECT_EQ(h.timeout, 2000u * 1000u);
+    EXPECT_EQ(h.timeout, 5000u); // a hung radio fails the transfer after five seconds
     EXPECT_EQ(h.flags, 0u);
     const uint8_t expectedCdb[12] = {0x9A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(std::memcmp(fake.cdb, expectedCdb, 12), 0);
@@ -77,7 +77,7 @@ TEST(ScsiPassThrough, ReadRequestFieldByFieldAndBytesRead) {
     EXPECT_EQ(h.mx_sb_len, 24);
     EXPECT_EQ(h.dxfer_len, 512u);
     EXPECT_EQ(h.dxferp, data);
-    EXPECT_EQ(h.timeout, 2000u * 1000u);
+    EXPECT_EQ(h.timeout, 5000u); // a hung radio fails the transfer after five seconds
     EXPECT_EQ(fake.cdb[0], 0x98);
     fake.resid = 0;
     EXPECT_EQ(device.Read(cdb, data, 3), 3);

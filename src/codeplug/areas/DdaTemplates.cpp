@@ -4,6 +4,7 @@
 #include "codeplug/areas/TrunkRecords.h"
 #include "common/Base.h"
 #include "common/Globals.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -254,16 +255,12 @@ bool SaveDdaTemplates(CMachineData& data, RECFILE file, int32_t parent) {
         if (entry.path.isEmpty() || !CBase::FileExists(entry.path) || entry.length > 0xFFFF) {
             continue;
         }
-        QFile f(entry.path);
-        if (f.size() != static_cast<qint64>(entry.length) || !f.open(QIODevice::ReadOnly)) {
-            continue;
-        }
-        QByteArray body = f.readAll();
-        if (body.size() != static_cast<qsizetype>(entry.length)) {
+        std::optional<QByteArray> body = RegularFile::ReadAll(entry.path, entry.length);
+        if (!body || body->size() != static_cast<qsizetype>(entry.length)) {
             continue;
         }
         kept.push_back(entry);
-        bodies.push_back(std::move(body));
+        bodies.push_back(std::move(*body));
     }
 
     // The directory keeps the templates that are written, in their order.

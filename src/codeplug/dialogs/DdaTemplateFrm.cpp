@@ -10,6 +10,7 @@
 #include "common/controls/PromptService.h"
 #include "common/controls/SubEdit.h"
 #include "common/controls/UfAppUi.h"
+#include "platform/RegularFile.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -139,9 +140,9 @@ void CDdaTemplateFrm::OnAdd() {
     if (path.isEmpty()) {
         return;
     }
-    // A file that cannot be read is silently not added.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > std::numeric_limits<uint32_t>::max()) {
+    // A file that cannot be read, or is no regular file, is silently not added.
+    QFile file;
+    if (!RegularFile::Open(file, path) || file.size() > std::numeric_limits<uint32_t>::max()) {
         return;
     }
     const QByteArray first = file.read(4);

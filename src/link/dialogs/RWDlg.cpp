@@ -499,8 +499,7 @@ void CRWDlg::ReadPath() {
             return;
         }
     } else if (m_nEnterStatus == 4) {
-        EnableButtons();
-        Prompt::MessageBox(this, CBase::GetLangText(80057_txt));
+        Refuse(80057_txt); // the radio refused the read: it is still told to leave programming mode
         return;
     }
     m_pTempDir = std::make_unique<QTemporaryDir>();

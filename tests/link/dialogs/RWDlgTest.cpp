@@ -367,7 +367,7 @@ TEST(RWDlgRefusals, EachRefusalShowsItsTextLetsTheRadioGoAndChangesNothing) {
          },
          80074, true},
         {"radio refuses reading", false, "XR410", 2, [](RWDlgFixture& t) { t.sim.refuseRead = true; }, 80057,
-         false},
+         true},
         {"no radio attached", false, "XR410", 2, [](RWDlgFixture& t) { t.radioPath.clear(); }, 80016, false},
         {"enter request fails", true, "XR410", 2,
          [](RWDlgFixture& t) { t.sim.FaultNextReply(RadioSimulator::ReplyFault::BadMessageCheck); }, 427,
@@ -385,9 +385,6 @@ TEST(RWDlgRefusals, EachRefusalShowsItsTextLetsTheRadioGoAndChangesNothing) {
         EXPECT_EQ(t.Messages().front(), c.reason ? Text(c.text) + u'\n' + Text(c.reason) : Text(c.text));
         EXPECT_TRUE(t.results.isEmpty());
         EXPECT_EQ(EndedWithAbort(t.sim), c.abort);
-        if (!c.abort && c.text == 80057) {
-            EXPECT_EQ(t.sim.Commands().back().code, CMD_ENTER_PROGRAM); // no exit command
-        }
         EXPECT_TRUE(CommandsOf(t.sim, CMD_WRITE_BLOCK).empty());
         EXPECT_TRUE(CommandsOf(t.sim, CMD_READ_BLOCK).empty());
         if (!c.write) {

@@ -1,0 +1,44 @@
+// The template paste over arbitrary file bytes, with a model chosen by the bytes' sum: a template that does
+// not load leaves the image as it was.
+#include "codeplug/CodeplugGlobals.h"
+#include "codeplug/MachineData.h"
+#include "codeplug/Templates.h"
+#include "common/Globals.h"
+
+#include "FuzzInput.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static CMachineData* image = [] {
+        g_strAppDir = QStringLiteral("/nonexistent-vorl-fuzz");
+        auto* d = new CMachineData();
+        d->SetDefaults();
+        return d;
+    }();
+    static std::vector<uint8_t> before(CMachineData::Size());
+    const QString path = WriteInputFile(QStringLiteral("paste.tat"), data, size);
+    if (path.isEmpty()) {
+        return 0;
+    }
+    uint8_t pick = 0;
+    for (size_t i = 0; i < size; ++i) {
+        pick = static_cast<uint8_t>(pick + data[i]);
+    }
+    g_strRadioModel = (pick & 1) != 0 ? QStringLiteral("XM560") : QStringLiteral("XR410");
+    g_bySubType = (pick & 2) != 0 ? 18 : 4;
+    g_nSubTypeLow = (pick & 4) != 0 ? 2 : 4;
+    const CodeplugModelGlobals globals = CodeplugModelGlobals::Capture();
+    std::memcpy(before.data(), image->Data(), before.size());
+    int message = 0;
+    if (!LoadTemplate(*image, path, &message) &&
+        std::memcmp(before.data(), image->Data(), before.size()) != 0) {
+        std::abort(); // a refused template changed the image
+    }
+    globals.Restore();
+    return 0;
+}

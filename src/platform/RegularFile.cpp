@@ -1,0 +1,56 @@
+#include "platform/RegularFile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace RegularFile {
+
+bool Open(QFile& file, const QString& path) {
+    if (path.isEmpty()) {
+        return false;
+    }
+    // Opened without blocking, so that a FIFO with no writer does not hold the caller; checked on the open
+    // descriptor, so that nothing can be swapped in between the check and the read.
+    int fd;
+    do {
+        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+std::optional<QByteArray> ReadAll(const QString& path, qint64 maxBytes) {
+    QFile file;
+    if (!Open(file, path)) {
+        return std::nullopt;
+    }
+    const qint64 size = file.size();
+    if (size > maxBytes) {
+        return std::nullopt;
+    }
+    // The size it had when it was opened, never more: a file that grows meanwhile is not read on.
+    QByteArray bytes = file.read(size);
+    if (file.error() != QFileDevice::NoError || bytes.size() != size) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+} // namespace RegularFile

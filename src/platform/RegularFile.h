@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class QFile;
+
+// Files the program reads as documents (codeplugs, templates, table files, language and settings files,
+// pictures) are read only when they are regular files: a FIFO, a device such as /dev/zero or a directory
+// given as a file is refused at once, without waiting for a writer and without reading endless bytes.
+namespace RegularFile {
+
+// Opens the file for reading when path names a regular file (symbolic links followed); false otherwise, and
+// then the file is left closed.
+bool Open(QFile& file, const QString& path);
+
+// The whole file when it is a regular file of at most maxBytes bytes that reads in full; nothing otherwise.
+std::optional<QByteArray> ReadAll(const QString& path, qint64 maxBytes);
+
+} // namespace RegularFile

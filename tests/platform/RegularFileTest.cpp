@@ -1,0 +1,55 @@
+#include "platform/RegularFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sys/stat.h>
+
+namespace {
+
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    return path;
+}
+
+QString MakeFifo(const QTemporaryDir& dir) {
+    const QString path = dir.filePath(QStringLiteral("fifo"));
+    EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    return path;
+}
+
+} // namespace
+
+TEST(RegularFile, OnlyRegularFilesWithinTheLimitAreRead) {
+    QTemporaryDir dir;
+    const QString plain = WriteFile(dir, QStringLiteral("a.bin"), QByteArray("0123456789"));
+    const QString fifo = MakeFifo(dir); // nobody writes: an open for reading would wait for ever
+    const auto start = std::chrono::steady_clock::now();
+
+    EXPECT_EQ(RegularFile::ReadAll(plain, 10).value_or("none"), QByteArray("0123456789"));
+    EXPECT_FALSE(RegularFile::ReadAll(plain, 9).has_value()) << "larger than the limit";
+    EXPECT_EQ(RegularFile::ReadAll(WriteFile(dir, QStringLiteral("e"), {}), 0).value_or("none"),
+              QByteArray());
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero"), QStringLiteral("/dev/null"), dir.path(),
+                                dir.filePath(QStringLiteral("missing")), QString()}) {
+        EXPECT_FALSE(RegularFile::ReadAll(path, 1 << 20).has_value()) << path.toStdString();
+        QFile file;
+        EXPECT_FALSE(RegularFile::Open(file, path)) << path.toStdString();
+        EXPECT_FALSE(file.isOpen());
+    }
+    QFile file;
+    ASSERT_TRUE(RegularFile::Open(file, plain));
+    EXPECT_EQ(file.readAll(), QByteArray("0123456789"));
+
+    // A link to a regular file is followed; one to a FIFO is refused as the FIFO is.
+    ASSERT_TRUE(QFile::link(plain, dir.filePath(QStringLiteral("to-plain"))));
+    ASSERT_TRUE(QFile::link(fifo, dir.filePath(QStringLiteral("to-fifo"))));
+    EXPECT_TRUE(RegularFile::ReadAll(dir.filePath(QStringLiteral("to-plain")), 10).has_value());
+    EXPECT_FALSE(RegularFile::ReadAll(dir.filePath(QStringLiteral("to-fifo")), 10).has_value());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
