@@ -1,64 +1,182 @@
-// Saving and loading the largest default codeplug: a trunking model with all six MPT systems, and the
-// record-tree store on a file of that many nodes.
+// Saving and loading codeplugs: the XR410 defaults (small) and the largest default codeplug (a trunking model
+// with all six MPT systems), to and from a file, in memory only, the first load of a fresh process, and the
+// record-tree store on a file of that many nodes. Every benchmark of a file reports x_copy, its CPU time over
+// that of a plain copy of the same file measured in the same run (x_copy_wall the same for wall time).
 #include "LargestCodeplug.h"
+#include "PlainCopy.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/RecordTree.h"
 #include "common/Globals.h"
 
+#include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
 
-void BM_SaveLargestCodeplug(benchmark::State& state) {
-    auto image = LargestDefaults();
-    QTemporaryDir dir;
-    const QString path = dir.filePath("largest.dat");
-    for (auto _ : state) {
-        if (!image->SaveToFile(path)) {
-            state.SkipWithError("save failed");
-            break;
-        }
-    }
-    state.counters["file_bytes"] = static_cast<double>(QFileInfo(path).size());
-    // The trunking codeplug measured: the PDT tree and one node per enabled MPT system.
-    const std::unique_ptr<CRecFile> file = CRecFile::OpenExisting(path);
-    int systems = 0;
-    for (const char* node : {"/21", "/25", "/26", "/27", "/28", "/29"}) {
-        systems += file != nullptr && RecTreeFindPath(file.get(), node) != 0 ? 1 : 0;
-    }
-    state.counters["mpt_system_nodes"] = systems;
-    state.counters["pdt_contact_nodes"] =
-        file == nullptr
-            ? 0.0
-            : static_cast<double>(
-                  RecTreeChildren(file.get(), RecTreeFindPath(file.get(), "/20/5/1"), RECTREE_WANT_ANY, 2048)
-                      .size());
-}
-BENCHMARK(BM_SaveLargestCodeplug)->Unit(benchmark::kMillisecond);
+QString g_self; // this executable, started again for the first load of a fresh process
 
-void BM_LoadLargestCodeplug(benchmark::State& state) {
-    auto image = LargestDefaults();
+enum Codeplug { kXr410 = 0, kLargest = 1 };
+
+std::unique_ptr<CMachineData> Defaults(int64_t which) {
+    return which == kLargest ? LargestDefaults() : Xr410Defaults();
+}
+
+const char* Label(int64_t which) {
+    return which == kLargest ? "largest (NB305D, six MPT systems)" : "XR410";
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The codeplug's image saved to a file of a temporary folder, and the time of a plain copy of that file.
+struct SavedCodeplug {
+    explicit SavedCodeplug(int64_t which) : image(Defaults(which)), path(dir.filePath("codeplug.dat")) {
+        ok = image->SaveToFile(path);
+        bytes = FileBytes(path);
+        copy = PlainCopyTime(bytes);
+    }
+    std::unique_ptr<CMachineData> image;
     QTemporaryDir dir;
-    const QString path = dir.filePath("largest.dat");
-    if (!image->SaveToFile(path)) {
+    QString path;
+    bool ok = false;
+    QByteArray bytes;
+    BenchTime copy;
+};
+
+void ReportAgainstCopy(benchmark::State& state, const SavedCodeplug& saved, const BenchTime& total) {
+    const double runs = std::max<double>(1.0, static_cast<double>(state.iterations()));
+    state.SetLabel(Label(state.range(0)));
+    state.counters["file_bytes"] = static_cast<double>(saved.bytes.size());
+    state.counters["copy_cpu_ms"] = saved.copy.cpuNs / 1e6;
+    state.counters["cpu_ms"] = total.cpuNs / runs / 1e6;
+    state.counters["x_copy"] = total.cpuNs / runs / saved.copy.cpuNs;
+    state.counters["x_copy_wall"] = total.wallNs / runs / saved.copy.wallNs;
+}
+
+// Times the body of every iteration and reports the mean over the plain copy.
+template <class Body>
+void MeasureAgainstCopy(benchmark::State& state, const SavedCodeplug& saved, Body body) {
+    if (!saved.ok) {
         state.SkipWithError("save failed");
         return;
     }
+    BenchTime total;
     for (auto _ : state) {
-        if (!image->LoadFromFile(path)) {
-            state.SkipWithError("load failed");
+        const double wall = BenchClock::WallNs();
+        const double cpu = BenchClock::CpuNs();
+        if (!body()) {
+            state.SkipWithError("failed");
             break;
         }
+        total.wallNs += BenchClock::WallNs() - wall;
+        total.cpuNs += BenchClock::CpuNs() - cpu;
+    }
+    ReportAgainstCopy(state, saved, total);
+}
+
+void BM_SaveToFile(benchmark::State& state) {
+    const SavedCodeplug saved(state.range(0));
+    const QString target = saved.dir.filePath("saved.dat");
+    MeasureAgainstCopy(state, saved, [&] { return saved.image->SaveToFile(target); });
+    if (state.range(0) == kLargest) {
+        // The trunking codeplug measured: the PDT tree and one node per enabled MPT system.
+        const std::unique_ptr<CRecFile> file = CRecFile::OpenExisting(target);
+        int systems = 0;
+        for (const char* node : {"/21", "/25", "/26", "/27", "/28", "/29"}) {
+            systems += file != nullptr && RecTreeFindPath(file.get(), node) != 0 ? 1 : 0;
+        }
+        state.counters["mpt_system_nodes"] = systems;
+        state.counters["pdt_contact_nodes"] =
+            file == nullptr
+                ? 0.0
+                : static_cast<double>(RecTreeChildren(file.get(), RecTreeFindPath(file.get(), "/20/5/1"),
+                                                      RECTREE_WANT_ANY, 2048)
+                                          .size());
     }
 }
-BENCHMARK(BM_LoadLargestCodeplug)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveToFile)->Arg(kXr410)->Arg(kLargest)->Unit(benchmark::kMillisecond);
+
+// The record-tree file built in memory, as a write to the radio uses it: no disk.
+void BM_SaveInMemory(benchmark::State& state) {
+    const SavedCodeplug saved(state.range(0));
+    MeasureAgainstCopy(state, saved, [&] {
+        CRecFile file;
+        const bool ok = saved.image->SaveToRecordFile(file);
+        benchmark::DoNotOptimize(file.Bytes().data());
+        return ok && file.Size() == saved.bytes.size();
+    });
+}
+BENCHMARK(BM_SaveInMemory)->Arg(kXr410)->Arg(kLargest)->Unit(benchmark::kMillisecond);
+
+void BM_LoadFromFile(benchmark::State& state) {
+    const SavedCodeplug saved(state.range(0));
+    MeasureAgainstCopy(state, saved, [&] { return saved.image->LoadFromFile(saved.path); });
+}
+BENCHMARK(BM_LoadFromFile)->Arg(kXr410)->Arg(kLargest)->Unit(benchmark::kMillisecond);
+
+// What opening a file and saving it again costs.
+void BM_LoadAndSave(benchmark::State& state) {
+    const SavedCodeplug saved(state.range(0));
+    const QString target = saved.dir.filePath("saved.dat");
+    MeasureAgainstCopy(state, saved, [&] {
+        return saved.image->LoadFromFile(saved.path) && saved.image->SaveToFile(target);
+    });
+}
+BENCHMARK(BM_LoadAndSave)->Arg(kXr410)->Arg(kLargest)->Unit(benchmark::kMillisecond);
+
+// The first load of a process: this executable started again (--first-load) loads the file into a new image
+// once and reports the time of that load alone.
+void BM_FirstLoadFreshProcess(benchmark::State& state) {
+    const SavedCodeplug saved(state.range(0));
+    BenchTime total;
+    for (auto _ : state) {
+        QProcess child;
+        child.start(g_self, {QStringLiteral("--first-load"), QString::number(state.range(0)), saved.path});
+        if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+            state.SkipWithError("the fresh process failed");
+            break;
+        }
+        const QList<QByteArray> times = child.readAllStandardOutput().trimmed().split(' ');
+        if (times.size() != 2) {
+            state.SkipWithError("the fresh process reported no time");
+            break;
+        }
+        state.SetIterationTime(times[0].toDouble() / 1e9);
+        total.wallNs += times[0].toDouble();
+        total.cpuNs += times[1].toDouble();
+    }
+    ReportAgainstCopy(state, saved, total);
+}
+BENCHMARK(BM_FirstLoadFreshProcess)
+    ->Arg(kXr410)
+    ->Arg(kLargest)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+int FirstLoad(int64_t which, const QString& path) {
+    // The model globals of the codeplug, as the program has them when it loads a file of its model.
+    const std::unique_ptr<CMachineData> defaults = Defaults(which);
+    const auto image = std::make_unique<CMachineData>();
+    const double wall = BenchClock::WallNs();
+    const double cpu = BenchClock::CpuNs();
+    const bool ok = image->LoadFromFile(path);
+    std::printf("%.0f %.0f\n", BenchClock::WallNs() - wall, BenchClock::CpuNs() - cpu);
+    return ok ? 0 : 1;
+}
 
 // The store alone: a parent with 6 x 512 children of 68 bytes (the MPT contact nodes of six systems), each
 // appended, written, then found again by path and walked.
@@ -86,4 +204,16 @@ BENCHMARK(BM_StoreAppendWriteAndWalk)->Arg(3072)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--first-load") == 0) {
+        return FirstLoad(QByteArray(argv[2]).toLongLong(), QString::fromLocal8Bit(argv[3]));
+    }
+    g_self = QString::fromLocal8Bit(argv[0]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -10,12 +10,15 @@
 #include "common/Globals.h"
 #include "common/ShellGlobals.h"
 #include "common/UfApp.h"
+#include "common/controls/UiHelpers.h"
 #include "platform/CodePage.h"
 #include "platform/ProgramFolder.h"
 
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 #include <new>
 
@@ -29,6 +32,18 @@ bool StartDetached(const QString& program, const QStringList& arguments) {
 }
 
 CVorlApp::ProcessStarter g_starter = StartDetached;
+
+// The first page's font and style work is done once the window is on the screen, while the user looks at it,
+// so that neither the window nor the first page waits for it.
+void WarmUpPagesWhenShown(QWidget* window, int triesLeft = 100) {
+    QTimer::singleShot(triesLeft == 100 ? 0 : 10, window, [window, triesLeft] {
+        if (triesLeft > 0 && (window->windowHandle() == nullptr || !window->windowHandle()->isExposed())) {
+            WarmUpPagesWhenShown(window, triesLeft - 1);
+            return;
+        }
+        UiHelpers::WarmUpPageLook();
+    });
+}
 
 } // namespace
 
@@ -86,6 +101,7 @@ bool CVorlApp::InitInstance(const QString& programFolder) {
     }
     m_pMainFrame->showMaximized();
     m_pMainFrame->RefreshTitle();
+    WarmUpPagesWhenShown(m_pMainFrame.get());
     return true;
 }
 

@@ -496,13 +496,17 @@ bool CMachineData::LoadFromFile(const QString& path) {
     }
     const CodeplugModelGlobals saved = CodeplugModelGlobals::Capture();
     // The load fills a copy of the image: the areas a file does not carry keep their content, and a failure
-    // leaves the live image untouched.
-    std::unique_ptr<CMachineData> scratch(new CMachineData(CopyImageTag{}, *this));
-    if (!scratch->LoadFromRecordFile(*file)) {
+    // leaves the live image untouched. The copy's object is kept for the next load.
+    if (!m_pScratch) {
+        m_pScratch.reset(new CMachineData(CopyImageTag{}, *this));
+    } else {
+        std::memcpy(m_pScratch->Data(), Data(), Size());
+    }
+    if (!m_pScratch->LoadFromRecordFile(*file)) {
         saved.Restore();
         return false;
     }
-    std::memcpy(Data(), scratch->Data(), Size());
+    std::memcpy(Data(), m_pScratch->Data(), Size());
     return true;
 }
 

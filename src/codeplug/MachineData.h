@@ -45,9 +45,10 @@ public:
     // ---- Whole image: defaults, load and save ----
     // The defaults of every area for the current model (nothing for a model outside the nine).
     void SetDefaults();
-    // Reads a .dat file into the image. The file is read into a scratch copy of the image; the image and the
-    // model globals change only when the whole load succeeded (areas the file does not carry keep their
-    // content). False when the file cannot be read, belongs to another model or holds a bad record.
+    // Reads a .dat file into the image. The file is read into a scratch copy of the image (one scratch
+    // object, kept from load to load); the image and the model globals change only when the whole load
+    // succeeded (areas the file does not carry keep their content). False when the file cannot be read,
+    // belongs to another model or holds a bad record.
     bool LoadFromFile(const QString& path);
     // Writes the image as a .dat file: the file is built in memory and then replaces the target at once, so a
     // failed save leaves an existing file whole. False for a model outside the nine or any failed node.
@@ -87,4 +88,5 @@ private:
     CMachineData(CopyImageTag, const CMachineData& other);
 
     std::unique_ptr<uint8_t[]> m_image;
+    std::unique_ptr<CMachineData> m_pScratch; // the scratch object of LoadFromFile, made by the first load
 };

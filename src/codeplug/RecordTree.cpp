@@ -13,11 +13,44 @@
 // ---- the file ---------------------------------------------------------------------------------------------
 
 std::unique_ptr<CRecFile> CRecFile::OpenExisting(const QString& path) {
-    const std::optional<QByteArray> bytes = RegularFile::ReadAll(path, kMaxSize);
-    if (!bytes) {
+    QFile file;
+    if (!RegularFile::Open(file, path) || file.size() > kMaxSize) {
         return nullptr;
     }
-    return std::make_unique<CRecFile>(std::vector<uint8_t>(bytes->begin(), bytes->end()));
+    // Read straight into the buffer the file keeps: the size the file reports, then whatever a file that grew
+    // or reports no size (as files under /proc do) still holds, until its end or the size limit.
+    std::vector<uint8_t> bytes(static_cast<size_t>(file.size()));
+    size_t filled = 0;
+    while (filled < bytes.size()) {
+        const qint64 n = file.read(reinterpret_cast<char*>(bytes.data() + filled),
+                                   static_cast<qint64>(bytes.size() - filled));
+        if (n < 0) {
+            return nullptr;
+        }
+        if (n == 0) {
+            break;
+        }
+        filled += static_cast<size_t>(n);
+    }
+    bytes.resize(filled);
+    char more[4096];
+    for (;;) {
+        const qint64 n = file.read(more, sizeof more);
+        if (n < 0) {
+            return nullptr;
+        }
+        if (n == 0) {
+            break;
+        }
+        if (static_cast<int64_t>(bytes.size()) + n > kMaxSize) {
+            return nullptr; // never more than a record file may hold
+        }
+        bytes.insert(bytes.end(), more, more + n);
+    }
+    if (file.error() != QFileDevice::NoError) {
+        return nullptr;
+    }
+    return std::make_unique<CRecFile>(std::move(bytes));
 }
 
 bool CRecFile::SaveAs(const QString& path) const {
@@ -53,6 +86,19 @@ int64_t CRecFile::Write(const void* buffer, int64_t count) {
     std::memcpy(m_bytes.data() + m_pos, buffer, static_cast<size_t>(count));
     m_pos += count;
     return count;
+}
+
+bool CRecFile::Grow(int64_t count) {
+    const int64_t size = Size();
+    if (!m_open || count < 0 || size + count > kMaxSize) {
+        return false;
+    }
+    const auto newSize = static_cast<size_t>(size + count);
+    if (newSize > m_bytes.capacity()) {
+        m_bytes.reserve(std::max(newSize, 2 * m_bytes.capacity()));
+    }
+    m_bytes.resize(newSize, 0);
+    return true;
 }
 
 int CRecFile::Seek(int64_t offset, int origin) {
@@ -447,16 +493,14 @@ int32_t RecTreeCreateNode(RECFILE file, int32_t anchor, int32_t kind, uint16_t i
     node.flags = 0;
     node.length = dataLength;
     node.value = value;
-    if (!WriteHeader(file, newOffset, node)) {
+    // The header and the zero-filled data area are appended in one step, then the header is written in place.
+    const int64_t padded = (static_cast<int64_t>(dataLength) + 3) & ~int64_t{3};
+    if (!file->Grow(kRecTreeHeaderSize + padded)) {
+        WriteHeader(file, newOffset, node); // past the largest file: the header alone may still fit
         return 0;
     }
-    const size_t padded = (static_cast<size_t>(dataLength) + 3u) & ~size_t{3};
-    if (padded > 0) {
-        const std::vector<uint8_t> zeros(padded, 0);
-        if (file->Seek(0, RECTREE_SEEK_END) != 0 ||
-            file->Write(zeros.data(), static_cast<int64_t>(padded)) != static_cast<int64_t>(padded)) {
-            return 0;
-        }
+    if (!WriteHeader(file, newOffset, node) || file->Seek(0, RECTREE_SEEK_END) != 0) {
+        return 0;
     }
     return HandleOf(newOffset);
 }

@@ -42,6 +42,9 @@ public:
 
     int64_t Read(void* buffer, int64_t count);
     int64_t Write(const void* buffer, int64_t count);
+    // Appends count zero bytes at the end in one step (the buffer grows geometrically); the position stays.
+    // False, changing nothing, when the file would pass kMaxSize.
+    bool Grow(int64_t count);
     // origin 0 from the start, 1 from the current position, 2 from the end; 0 on success, -1 on failure.
     int Seek(int64_t offset, int origin);
     int64_t Position() const { return m_pos; }

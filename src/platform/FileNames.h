@@ -7,7 +7,8 @@
 namespace FileNames {
 
 // The path of an existing file that matches path, comparing the last name without regard to case when no file
-// has the exact name (one scan of its folder). Empty when none matches.
+// has the exact name (a scan of its folder; the listing is kept while the folder is unchanged). Empty when
+// none matches.
 QString FindNoCase(const QString& path);
 
 // The text after the last '/' (or the whole text when there is none).

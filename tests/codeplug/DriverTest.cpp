@@ -319,6 +319,34 @@ TEST_F(DriverTest, FailedLoadLeavesImageAndGlobalsAsTheyWere) {
     expectUnchanged();
 }
 
+TEST_F(DriverTest, EveryLoadStartsFromTheImageAsItIsThenNotFromAnEarlierLoad) {
+    CodeplugModelScope model("XR410", 4, 4);
+    const QString path = WriteBytes("a.dat", SaveDefaults());
+    CMachineData other;
+    ASSERT_TRUE(other.LoadFromFile(path));
+    // A load that fails part-way, then edits of areas the file does not carry.
+    const CodeplugFamilyOps old =
+        ReplaceCodeplugFamily(CodeplugStep::Zones, {nullptr,
+                                                    [](CMachineData& d, RECFILE) {
+                                                        d.FillArea(EMBEDDED_MESSAGE_SETTINGS, 0x66);
+                                                        return false;
+                                                    },
+                                                    nullptr});
+    EXPECT_FALSE(other.LoadFromFile(path));
+    ReplaceCodeplugFamily(CodeplugStep::Zones, old);
+    other.FillArea(EMBEDDED_MESSAGE_SETTINGS, 0x11);
+    other.FillArea(CHANNEL_TABLE_BASELINE, 0x22);
+    ASSERT_TRUE(other.LoadFromFile(path));
+    EXPECT_EQ(other.Area(EMBEDDED_MESSAGE_SETTINGS)[5], 0x11);
+    EXPECT_EQ(other.Area(CHANNEL_TABLE_BASELINE)[100], 0x22);
+    // The same as a first load into an object that never loaded.
+    CMachineData fresh;
+    fresh.FillArea(EMBEDDED_MESSAGE_SETTINGS, 0x11);
+    fresh.FillArea(CHANNEL_TABLE_BASELINE, 0x22);
+    ASSERT_TRUE(fresh.LoadFromFile(path));
+    EXPECT_TRUE(std::equal(fresh.Data(), fresh.Data() + fresh.Size(), other.Data()));
+}
+
 TEST_F(DriverTest, FindChannelByContactType) {
     CMachineData data;
     data.FillArea(CHANNEL_TABLE, 0xFF);

@@ -26,6 +26,11 @@ QFont UiFont();
 // Gives a page or dialog the program's look: light grey background, white edit boxes.
 void ApplyPageLook(QWidget* window);
 
+// Does once, ahead of the first page, the font and style work that page would otherwise wait for (the font
+// database, the user-interface font, the first polish and paint of the controls). Changes no state a page
+// reads; the program calls it when the main window is up and the event loop is idle.
+void WarmUpPageLook();
+
 // Opens a file or address with the desktop's viewer. Tests replace it to see what would be opened.
 using UrlOpener = std::function<bool(const QUrl&)>;
 void SetUrlOpener(UrlOpener opener);

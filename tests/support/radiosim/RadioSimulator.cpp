@@ -270,8 +270,14 @@ int RadioSimulator::TransferCount() const {
     return m_transferNo;
 }
 
+void RadioSimulator::KeepTranscript(bool keep) {
+    std::lock_guard lock(m_lock);
+    m_keepTranscript = keep;
+}
+
 void RadioSimulator::ClearTranscript() {
     std::lock_guard lock(m_lock);
+    m_transferNo = 0;
     m_transfers.clear();
     m_commands.clear();
     m_downloads.clear();
@@ -345,6 +351,9 @@ int RadioSimulator::BeginTransfer(bool write, uint8_t cdb0, uint32_t length) {
 }
 
 void RadioSimulator::Record(bool write, uint8_t cdb0, uint32_t length, int result, QByteArray data) {
+    if (!m_keepTranscript) {
+        return;
+    }
     m_transfers.push_back(Transfer{write, cdb0, length, result, std::move(data)});
 }
 
@@ -399,7 +408,7 @@ int RadioSimulator::Read(const ScsiCdb& cdb, uint8_t* data, uint32_t length) {
     m_outgoing.pop_front();
     const int n = std::min<int>(static_cast<int>(next.size()), static_cast<int>(length));
     std::copy_n(next.constData(), n, reinterpret_cast<char*>(data));
-    Record(false, cdb.bytes[0], length, n, next.left(n));
+    Record(false, cdb.bytes[0], length, n, m_keepTranscript ? next.left(n) : QByteArray());
     return n;
 }
 
@@ -465,7 +474,9 @@ void RadioSimulator::TakeMessage(const QByteArray& message) {
     // A new request replaces whatever the program left unread (a status packet, a reply).
     m_outgoing.clear();
     const Reply reply = Handle(code, body);
-    m_commands.push_back(Command{code, body, reply.code, reply.body});
+    if (m_keepTranscript) {
+        m_commands.push_back(Command{code, body, reply.code, reply.body});
+    }
     QueueReply(reply.code, reply.body);
 }
 

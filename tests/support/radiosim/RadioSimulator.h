@@ -78,7 +78,8 @@ public:
     QByteArray TestChannels() const;
 
     // --- Scripted faults ---
-    // Transfers are numbered from 1 in the order they arrive, reads and writes alike.
+    // Transfers are numbered from 1 in the order they arrive, reads and writes alike, counting from the last
+    // ClearTranscript.
     void FailWithScsiStatus(int firstTransfer, int count = 1); // those transfers get -2 and are not taken
     void UnplugAtTransfer(int transfer);                       // that transfer and all after it get -1
     void Replug(); // also resets the link and ends any session, as a radio plugged in again
@@ -125,8 +126,13 @@ public:
     // What the radio found wrong in what it was sent (bad frames, chunks out of place, ...); empty when the
     // program spoke correctly.
     QStringList Violations() const;
+    // The transfers since the last ClearTranscript, whether the transcript is kept or not.
     int TransferCount() const;
+    // Empties the transcript and starts the transfer count again from 0.
     void ClearTranscript();
+    // Kept by default; a simulator that does not keep it (a long run, a benchmark) records no transfer and
+    // no command, and still counts the transfers and notes the violations.
+    void KeepTranscript(bool keep);
     QString TranscriptText() const;
 
     // --- State ---
@@ -213,6 +219,7 @@ private:
 
     TestState m_test;
 
+    bool m_keepTranscript = true;
     std::vector<Transfer> m_transfers;
     std::vector<Command> m_commands;
     std::vector<Download> m_downloads;

@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
     }
 
     RadioSimulator sim;
+    sim.KeepTranscript(false); // nobody reads it here, and a long session would only pile it up
     int n = 0;
     if (parser.isSet(modelOpt)) {
         sim.identity.model = parser.value(modelOpt);
