@@ -1,9 +1,9 @@
 #include "app/CodeplugOps.h"
-#include "codeplug/ModelChecks.h"
 
 #include "codeplug/AreaMap.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
+#include "codeplug/ModelChecks.h"
 #include "common/UfApp.h"
 
 CodeplugOps CodeplugOps::Defaults() {

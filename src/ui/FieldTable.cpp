@@ -1,5 +1,4 @@
 #include "ui/FieldTable.h"
-#include "common/controls/UfAppUi.h"
 
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
@@ -7,6 +6,7 @@
 #include "common/UfApp.h"
 #include "common/controls/SubEdit.h"
 #include "common/controls/SubSpin.h"
+#include "common/controls/UfAppUi.h"
 #include "ui/SettingsPage.h"
 
 #include <QAbstractButton>

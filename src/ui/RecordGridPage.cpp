@@ -1,4 +1,3 @@
-#include "common/controls/UfAppUi.h"
 #include "ui/RecordGridPage.h"
 
 #include "codeplug/CodeplugGlobals.h"
@@ -9,6 +8,7 @@
 #include "common/controls/GridFind.h"
 #include "common/controls/MSHFlexGrid.h"
 #include "common/controls/SubEdit.h"
+#include "common/controls/UfAppUi.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

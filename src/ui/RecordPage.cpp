@@ -1,4 +1,3 @@
-#include "common/controls/UfAppUi.h"
 #include "ui/RecordPage.h"
 
 #include "codeplug/CodeplugGlobals.h"
@@ -9,6 +8,7 @@
 #include "common/controls/SubEdit.h"
 #include "common/controls/SubSpin.h"
 #include "common/controls/SubTabCtrl.h"
+#include "common/controls/UfAppUi.h"
 #include "ui/AreaViewer.h"
 
 #include <QCheckBox>
@@ -425,6 +425,6 @@ void CRecordPage::OnAliasKillFocus() {
         Ctrl<QLineEdit>(m_layout.aliasControl)->setText(m_strAliasBefore);
     }
     CUfAppUi::ShowMessage(QStringLiteral("%1 %2%3").arg(QString::number(std::max(edited, clash) + 1),
-                                                      CUfApp::GetLangText(90020_txt),
-                                                      CUfApp::GetLangText(80020_txt)));
+                                                        CUfApp::GetLangText(90020_txt),
+                                                        CUfApp::GetLangText(80020_txt)));
 }

@@ -1,10 +1,10 @@
 #include "ui/SettingsPage.h"
-#include "common/controls/UfAppUi.h"
 
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
 #include "common/UfApp.h"
 #include "common/controls/SubSpin.h"
+#include "common/controls/UfAppUi.h"
 #include "common/controls/UiHelpers.h"
 
 #include <QAbstractButton>

@@ -1,5 +1,4 @@
 #include "ui/ZoneLists.h"
-#include "common/controls/UfAppUi.h"
 
 #include "codeplug/AreaMap.h"
 #include "codeplug/CodeplugGlobals.h"
@@ -8,6 +7,7 @@
 #include "codeplug/areas/Zones.h"
 #include "common/Globals.h"
 #include "common/UfApp.h"
+#include "common/controls/UfAppUi.h"
 
 #include <QComboBox>
 

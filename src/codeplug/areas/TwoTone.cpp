@@ -24,20 +24,24 @@ bool ContactHeld(CMachineData& d, size_t i) {
 
 // ---- systems ----------------------------------------------------------------------------------------------
 
+void SetTwoToneSystemRecordDefaults(TWO_TONE_SYSTEM_INFO& s, int number) {
+    SetName(s.name, 17, QStringLiteral("System %1").arg(number));
+    s.preCarrierTime = 5;
+    s.firstToneDuration = 10;
+    s.secondToneDuration = 30;
+    s.longToneDuration = 50;
+    s.intervalTime = 10;
+    s.resetTime = 10;
+    s.autoResetType = 1;
+    s.sidetone = 0;
+    s.shortBeep = 1;
+    s.maxDecodeTime = 0;
+}
+
 void SetTwoToneSystemDefaults(CMachineData& d) {
     std::memset(d.Area(TWO_TONE_SYSTEM_TABLE), 0xFF, TWO_TONE_SYSTEM_TABLE.size);
     TWO_TONE_SYSTEM_INFO* s = System(d, 0);
-    SetName(s->name, 17, u"System 1");
-    s->preCarrierTime = 5;
-    s->firstToneDuration = 10;
-    s->secondToneDuration = 30;
-    s->longToneDuration = 50;
-    s->intervalTime = 10;
-    s->resetTime = 10;
-    s->autoResetType = 1;
-    s->sidetone = 0;
-    s->shortBeep = 1;
-    s->maxDecodeTime = 0;
+    SetTwoToneSystemRecordDefaults(*s, 1);
     s->systemNumber = 1;
     s->inUse = 0;
 }
@@ -158,7 +162,8 @@ bool LoadTwoToneContacts(CMachineData& d, RECFILE file) {
             return false;
         }
         const uint16_t number = Get16(r + 0x26);
-        TWO_TONE_CONTACT_INFO* c = NumberedRecord<TWO_TONE_CONTACT_INFO>(d, TWO_TONE_CONTACT_TABLE, number, 512);
+        TWO_TONE_CONTACT_INFO* c =
+            NumberedRecord<TWO_TONE_CONTACT_INFO>(d, TWO_TONE_CONTACT_TABLE, number, 512);
         if (c == nullptr) {
             return false;
         }

@@ -61,6 +61,9 @@ inline constexpr size_t kTwoToneContactRecordSize = 40;
 inline constexpr size_t kTwoToneDecodeRecordSize = 8;
 
 void SetTwoToneSystemDefaults(CMachineData& data);
+// The values a system takes when it is switched on: the name "System <number>" and the default times and
+// options (record number and in-use byte are the caller's).
+void SetTwoToneSystemRecordDefaults(TWO_TONE_SYSTEM_INFO& system, int number);
 bool SaveTwoToneSystems(CMachineData& data, RECFILE file, int32_t node5);
 bool LoadTwoToneSystems(CMachineData& data, RECFILE file);
 void SetTwoToneContactDefaults(CMachineData& data);

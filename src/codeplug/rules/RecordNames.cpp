@@ -1,5 +1,7 @@
 #include "codeplug/rules/RecordNames.h"
 
+#include "codeplug/areas/AreaKit.h"
+
 namespace recordnames {
 
 QString SlotText(const uint8_t* slot, size_t bytes) {
@@ -15,18 +17,9 @@ QString SlotText(const uint8_t* slot, size_t bytes) {
 }
 
 void SetSlotText(uint8_t* slot, size_t bytes, const QString& text) {
-    const size_t units = bytes / 2;
-    if (units == 0) {
-        return;
+    if (bytes >= 2) {
+        areakit::SetName(slot, bytes / 2, text);
     }
-    const size_t n = std::min<size_t>(static_cast<size_t>(text.size()), units - 1);
-    for (size_t i = 0; i < n; ++i) {
-        const char16_t unit = text.at(static_cast<qsizetype>(i)).unicode();
-        slot[2 * i] = static_cast<uint8_t>(unit);
-        slot[2 * i + 1] = static_cast<uint8_t>(unit >> 8);
-    }
-    slot[2 * n] = 0;
-    slot[2 * n + 1] = 0;
 }
 
 int FindNameClash(int count, int edited, const QString& name, const std::function<bool(int)>& inUse,

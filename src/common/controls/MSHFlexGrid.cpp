@@ -1,7 +1,7 @@
 #include "common/controls/MSHFlexGrid.h"
-#include "common/controls/UfAppUi.h"
 
 #include "common/UfApp.h"
+#include "common/controls/UfAppUi.h"
 #include "common/controls/UiHelpers.h"
 
 #include <QHeaderView>

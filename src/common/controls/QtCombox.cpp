@@ -1,10 +1,10 @@
 #include "common/controls/QtCombox.h"
-#include "common/controls/UfAppUi.h"
 
 #include "common/Globals.h"
 #include "common/StdConvert.h"
 #include "common/UfApp.h"
 #include "common/controls/EditMenu.h"
+#include "common/controls/UfAppUi.h"
 
 #include <QApplication>
 #include <QClipboard>

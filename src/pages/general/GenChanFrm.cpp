@@ -1,10 +1,10 @@
 #include "pages/general/GenChanFrm.h"
-#include "common/controls/UfAppUi.h"
 
 #include "codeplug/areas/GeneralSettings.h"
 #include "common/Globals.h"
 #include "common/UfApp.h"
 #include "common/controls/PromptService.h"
+#include "common/controls/UfAppUi.h"
 #include "ui/PageForm.h"
 #include "ui/ZoneLists.h"
 

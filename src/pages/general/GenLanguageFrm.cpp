@@ -1,11 +1,11 @@
 #include "pages/general/GenLanguageFrm.h"
-#include "common/controls/UfAppUi.h"
 
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/RadioInfo.h"
 #include "codeplug/dialogs/CharacterStringDlg.h"
 #include "common/Globals.h"
 #include "common/UfApp.h"
+#include "common/controls/UfAppUi.h"
 #include "ui/PageForm.h"
 
 #include <QComboBox>

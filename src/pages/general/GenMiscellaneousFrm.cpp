@@ -1,5 +1,4 @@
 #include "pages/general/GenMiscellaneousFrm.h"
-#include "common/controls/UfAppUi.h"
 
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/areas/GeneralSettings.h"
@@ -8,6 +7,7 @@
 #include "common/UfApp.h"
 #include "common/controls/SubEdit.h"
 #include "common/controls/SubSpin.h"
+#include "common/controls/UfAppUi.h"
 #include "ui/ModelGroups.h"
 #include "ui/PageForm.h"
 

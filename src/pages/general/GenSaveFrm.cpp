@@ -1,9 +1,9 @@
 #include "pages/general/GenSaveFrm.h"
-#include "common/controls/UfAppUi.h"
 
 #include "codeplug/areas/GeneralSettings.h"
 #include "common/Globals.h"
 #include "common/UfApp.h"
+#include "common/controls/UfAppUi.h"
 #include "ui/PageForm.h"
 
 #include <QComboBox>

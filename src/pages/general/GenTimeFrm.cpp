@@ -1,11 +1,11 @@
 #include "pages/general/GenTimeFrm.h"
-#include "common/controls/UfAppUi.h"
 
 #include "codeplug/areas/GeneralSettings.h"
 #include "common/Globals.h"
 #include "common/UfApp.h"
 #include "common/controls/SubEdit.h"
 #include "common/controls/SubSpin.h"
+#include "common/controls/UfAppUi.h"
 #include "ui/PageForm.h"
 
 #include <QCheckBox>

@@ -1,4 +1,3 @@
-#include "common/controls/UfAppUi.h"
 #include "pages/signalling/2TSystemFrm.h"
 
 #include "codeplug/CodeplugGlobals.h"
@@ -10,6 +9,7 @@
 #include "common/Globals.h"
 #include "common/UfApp.h"
 #include "common/controls/SubEdit.h"
+#include "common/controls/UfAppUi.h"
 
 #include <QComboBox>
 
@@ -85,18 +85,7 @@ void C2TSystemFrm::InitControls() {
 }
 
 void C2TSystemFrm::DefaultRecord(int index, uint8_t* record) {
-    auto* s = reinterpret_cast<S*>(record);
-    recordnames::SetSlotText(s->name, sizeof s->name, QStringLiteral("System %1").arg(index + 1));
-    s->preCarrierTime = 5;
-    s->firstToneDuration = 10;
-    s->secondToneDuration = 30;
-    s->longToneDuration = 50;
-    s->intervalTime = 10;
-    s->resetTime = 10;
-    s->autoResetType = 1;
-    s->sidetone = 0;
-    s->shortBeep = 1;
-    s->maxDecodeTime = 0;
+    SetTwoToneSystemRecordDefaults(*reinterpret_cast<S*>(record), index + 1);
 }
 
 CAreaSet C2TSystemFrm::RecordRemoved(int number) {
