@@ -24,23 +24,7 @@ QByteArray Codeplug(int n, int announced = -1) {
     return bytes;
 }
 
-class BlockTransferTest : public SimTest {
-protected:
-    // Enters programming mode for a read (0) or a write (2).
-    void Enter(uint8_t mode) {
-        const Reply r = Ask(CMD_ENTER_PROGRAM, QByteArray(1, static_cast<char>(mode)));
-        ASSERT_EQ(r.code, 0x8045);
-    }
-    std::vector<RadioSimulator::Command> CommandsOf(uint16_t code) const {
-        std::vector<RadioSimulator::Command> out;
-        for (const auto& c : sim.Commands()) {
-            if (c.code == code) {
-                out.push_back(c);
-            }
-        }
-        return out;
-    }
-};
+class BlockTransferTest : public SimTest {};
 
 TEST_F(BlockTransferTest, WriteSendsWholeBlocksAndARestAndEndsProgrammingNormally) {
     struct Case {

@@ -60,22 +60,7 @@ QByteArray Codeplug(int n) {
     return bytes;
 }
 
-class FlakyLinkTest : public SimTest {
-protected:
-    void Enter(uint8_t mode) {
-        const Reply r = Ask(CMD_ENTER_PROGRAM, QByteArray(1, static_cast<char>(mode)));
-        ASSERT_EQ(r.code, 0x8045);
-    }
-    std::vector<RadioSimulator::Command> CommandsOf(uint16_t code) const {
-        std::vector<RadioSimulator::Command> out;
-        for (const auto& c : sim.Commands()) {
-            if (c.code == code) {
-                out.push_back(c);
-            }
-        }
-        return out;
-    }
-};
+class FlakyLinkTest : public SimTest {};
 
 } // namespace
 

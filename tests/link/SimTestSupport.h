@@ -4,6 +4,8 @@
 #include "link/DownloadPackets.h"
 #include "radiosim/RadioSimulator.h"
 
+#include <vector>
+
 // A radio simulator attached as the radio disk.
 class SimTest : public LinkTest {
 protected:
@@ -17,6 +19,22 @@ protected:
     void TearDown() override {
         LinkTest::TearDown();
         m_opener.reset();
+    }
+
+    // Enters programming mode for a read (0) or a write (2).
+    void Enter(uint8_t mode) {
+        const Reply r = Ask(CMD_ENTER_PROGRAM, QByteArray(1, static_cast<char>(mode)));
+        ASSERT_EQ(r.code, 0x8045);
+    }
+    // The requests of one command the simulator received, in order.
+    std::vector<RadioSimulator::Command> CommandsOf(uint16_t code) const {
+        std::vector<RadioSimulator::Command> out;
+        for (const auto& c : sim.Commands()) {
+            if (c.code == code) {
+                out.push_back(c);
+            }
+        }
+        return out;
     }
 
     struct Reply {
