@@ -4,6 +4,8 @@
 #include "codeplug/RecordTree.h"
 #include "common/Globals.h"
 
+#include "FuzzModel.h"
+
 #include <QFile>
 #include <QString>
 
@@ -70,13 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // The whole load, with a model and signalling set chosen by the bytes' sum.
-    uint8_t pick = 0;
-    for (size_t i = 0; i < size; ++i) {
-        pick = static_cast<uint8_t>(pick + data[i]);
-    }
-    g_strRadioModel = (pick & 1) != 0 ? QStringLiteral("NB305D") : QStringLiteral("XR410");
-    g_bySubType = (pick & 2) != 0 ? 18 : 4;
-    g_nSubTypeLow = (pick & 4) != 0 ? 2 : 4;
+    PickModelFromInput(data, size, QStringLiteral("NB305D"));
     const CodeplugModelGlobals globals = CodeplugModelGlobals::Capture();
     {
         CRecFile file(std::vector<uint8_t>(data, data + size));

@@ -6,6 +6,7 @@
 #include "common/Globals.h"
 
 #include "FuzzInput.h"
+#include "FuzzModel.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,13 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (path.isEmpty()) {
         return 0;
     }
-    uint8_t pick = 0;
-    for (size_t i = 0; i < size; ++i) {
-        pick = static_cast<uint8_t>(pick + data[i]);
-    }
-    g_strRadioModel = (pick & 1) != 0 ? QStringLiteral("XM560") : QStringLiteral("XR410");
-    g_bySubType = (pick & 2) != 0 ? 18 : 4;
-    g_nSubTypeLow = (pick & 4) != 0 ? 2 : 4;
+    PickModelFromInput(data, size, QStringLiteral("XM560"));
     const CodeplugModelGlobals globals = CodeplugModelGlobals::Capture();
     std::memcpy(before.data(), image->Data(), before.size());
     int message = 0;

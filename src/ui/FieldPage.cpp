@@ -2,10 +2,9 @@
 
 #include "common/UfApp.h"
 #include "common/controls/SubEdit.h"
+#include "ui/PageForm.h"
 
 #include <QAbstractButton>
-#include <QGroupBox>
-#include <QLabel>
 
 CFieldPage::CFieldPage(int titleText, int helpText, std::initializer_list<ImageArea> baseline)
     : CSettingsPage(titleText, helpText) {
@@ -23,15 +22,7 @@ CFieldPage::CFieldPage(int titleText, int helpText, std::initializer_list<Range>
 
 void CFieldPage::InitControls() {
     for (const auto& [id, text] : m_captions) {
-        QWidget* w = Control(id);
-        const QString caption = CUfApp::GetLangText(text);
-        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-            b->setText(caption);
-        } else if (auto* l = qobject_cast<QLabel*>(w)) {
-            l->setText(caption);
-        } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
-            g->setTitle(caption);
-        }
+        PageText::SetCaption(Control(id), text);
     }
     FieldBinding::Init(this, m_fields);
     for (const CharRule& rule : m_chars) {

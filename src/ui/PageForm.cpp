@@ -189,17 +189,20 @@ void CPageForm::Buttons(int closeId, int closeCaption) {
 
 namespace PageText {
 
+void SetCaption(QWidget* control, int text) {
+    const QString caption = CUfApp::GetLangText(text);
+    if (auto* b = qobject_cast<QAbstractButton*>(control)) {
+        b->setText(caption);
+    } else if (auto* l = qobject_cast<QLabel*>(control)) {
+        l->setText(caption);
+    } else if (auto* g = qobject_cast<QGroupBox*>(control)) {
+        g->setTitle(caption);
+    }
+}
+
 void SetCaptions(CSettingsPage* page, std::initializer_list<std::pair<int, int>> captions) {
     for (const auto& [id, text] : captions) {
-        QWidget* w = page->Control(id);
-        const QString caption = CUfApp::GetLangText(text);
-        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-            b->setText(caption);
-        } else if (auto* l = qobject_cast<QLabel*>(w)) {
-            l->setText(caption);
-        } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
-            g->setTitle(caption);
-        }
+        SetCaption(page->Control(id), text);
     }
 }
 

@@ -101,6 +101,8 @@ namespace PageText {
 
 // Sets the captions of labels, buttons and group boxes: {control id, text number}.
 void SetCaptions(CSettingsPage* page, std::initializer_list<std::pair<int, int>> captions);
+// Sets the language text of the number as the caption of a label, button or group box.
+void SetCaption(QWidget* control, int text);
 // Enables or disables the controls of the ids.
 void Enable(CSettingsPage* page, std::initializer_list<int> ids, bool enabled);
 // Shows or hides the controls of the ids.
