@@ -95,6 +95,17 @@ void CPageForm::AddRow(QLabel* label, QWidget* field) {
     }
 }
 
+FormRow CPageForm::Control(QWidget* control, int id, int labelId, int caption) {
+    Grid();
+    QLabel* label = MakeLabel(labelId);
+    control->setParent(m_pGroup);
+    control->setObjectName(QString::number(id));
+    Place(control);
+    AddRow(label, control);
+    Caption(labelId ? labelId : id, caption);
+    return FormRow(this, control, id);
+}
+
 FormRow CPageForm::Check(int id, int caption, std::optional<FieldRow> bind) {
     Grid();
     auto* box = new QCheckBox(m_pGroup);
@@ -236,30 +247,6 @@ void FillNumbers(QComboBox* combo, int first, int last, int step) {
 }
 
 } // namespace PageText
-
-void CPageForm::PlaceBeside(QWidget* caption, QWidget* field) {
-    auto* grid = qobject_cast<QGridLayout*>(caption->parentWidget()->layout());
-    if (!grid) {
-        return;
-    }
-    const int at = grid->indexOf(caption);
-    QWidget* box = field;
-    while (box && grid->indexOf(box) < 0) {
-        box = box->parentWidget(); // an edit with its spin sits in a box of its own
-    }
-    if (at < 0 || !box) {
-        return;
-    }
-    int row = 0;
-    int column = 0;
-    int rowSpan = 0;
-    int columnSpan = 0;
-    grid->getItemPosition(at, &row, &column, &rowSpan, &columnSpan);
-    grid->removeWidget(caption);
-    grid->removeWidget(box);
-    grid->addWidget(caption, row, 0);
-    grid->addWidget(box, row, 1);
-}
 
 void CPageForm::PlaceBeside(QWidget* caption, QWidget* field) {
     auto* grid = qobject_cast<QGridLayout*>(caption->parentWidget()->layout());

@@ -14,15 +14,18 @@
 #include "pages/general/GenTimeFrm.h"
 #include "pages/general/GenVibrateFrm.h"
 #include "pages/general/GenVoxFrm.h"
+#include "pages/general/IPConfigFrm.h"
 #include "pages/general/ManDownFrm.h"
+#include "pages/general/MonitorChannelFrm.h"
 
 const PageList& GeneralPages() {
     static const PageList pages = {
-        PageRow<CGenAudioFrm>(),    PageRow<CGenChanFrm>(),    PageRow<CGenKeyLockFrm>(),
-        PageRow<CGenLanguageFrm>(), PageRow<CGenLcdFrm>(),     PageRow<CGenLoneWorkFrm>(),
-        PageRow<CManDownFrm>(),     PageRow<CGenMicFrm>(),     PageRow<CGenMiscellaneousFrm>(),
-        PageRow<CGenPasswordFrm>(), PageRow<CGenSaveFrm>(),    PageRow<CGenTemperatureProtectionFrm>(),
-        PageRow<CGenTimeFrm>(),     PageRow<CGenVibrateFrm>(), PageRow<CGenVoxFrm>(),
+        PageRow<CGenAudioFrm>(),       PageRow<CGenChanFrm>(),    PageRow<CGenKeyLockFrm>(),
+        PageRow<CGenLanguageFrm>(),    PageRow<CGenLcdFrm>(),     PageRow<CGenLoneWorkFrm>(),
+        PageRow<CManDownFrm>(),        PageRow<CGenMicFrm>(),     PageRow<CGenMiscellaneousFrm>(),
+        PageRow<CGenPasswordFrm>(),    PageRow<CGenSaveFrm>(),    PageRow<CGenTemperatureProtectionFrm>(),
+        PageRow<CGenTimeFrm>(),        PageRow<CGenVibrateFrm>(), PageRow<CGenVoxFrm>(),
+        PageRow<CMonitorChannelFrm>(), PageRow<CIPConfigFrm>(),
     };
     return pages;
 }
