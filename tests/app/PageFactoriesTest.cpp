@@ -23,7 +23,6 @@ const char* const kNotBuilt[] = {
     "C5TStatusFrm",
     "C5TSystemFrm",
     "CAccessoriesFrm",
-    "CAlertSetUpFrm",
     "CAnaChanInfoFrm",
     "CCallListFrm",
     "CDigiChanInfoFrm",

@@ -1,5 +1,6 @@
 #include "pages/general/GeneralPages.h"
 
+#include "pages/general/AlertSetUpFrm.h"
 #include "pages/general/GenAudioFrm.h"
 #include "pages/general/GenChanFrm.h"
 #include "pages/general/GenKeyLockFrm.h"
@@ -25,7 +26,7 @@ const PageList& GeneralPages() {
         PageRow<CManDownFrm>(),        PageRow<CGenMicFrm>(),     PageRow<CGenMiscellaneousFrm>(),
         PageRow<CGenPasswordFrm>(),    PageRow<CGenSaveFrm>(),    PageRow<CGenTemperatureProtectionFrm>(),
         PageRow<CGenTimeFrm>(),        PageRow<CGenVibrateFrm>(), PageRow<CGenVoxFrm>(),
-        PageRow<CMonitorChannelFrm>(), PageRow<CIPConfigFrm>(),
+        PageRow<CMonitorChannelFrm>(), PageRow<CAlertSetUpFrm>(), PageRow<CIPConfigFrm>(),
     };
     return pages;
 }
