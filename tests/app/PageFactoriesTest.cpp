@@ -40,7 +40,6 @@ const char* const kNotBuilt[] = {
     "CEmerMDCFrm",
     "CEmerOtherFrm",
     "CEncryptFrm",
-    "CGpsFrm",
     "CKeySetButtonFrm",
     "CKeySetButtonMobileFrm",
     "CKeySetCallKeyFrm",

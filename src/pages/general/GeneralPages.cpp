@@ -15,6 +15,7 @@
 #include "pages/general/GenTimeFrm.h"
 #include "pages/general/GenVibrateFrm.h"
 #include "pages/general/GenVoxFrm.h"
+#include "pages/general/GpsFrm.h"
 #include "pages/general/IPConfigFrm.h"
 #include "pages/general/ManDownFrm.h"
 #include "pages/general/MonitorChannelFrm.h"
@@ -26,7 +27,8 @@ const PageList& GeneralPages() {
         PageRow<CManDownFrm>(),        PageRow<CGenMicFrm>(),     PageRow<CGenMiscellaneousFrm>(),
         PageRow<CGenPasswordFrm>(),    PageRow<CGenSaveFrm>(),    PageRow<CGenTemperatureProtectionFrm>(),
         PageRow<CGenTimeFrm>(),        PageRow<CGenVibrateFrm>(), PageRow<CGenVoxFrm>(),
-        PageRow<CMonitorChannelFrm>(), PageRow<CAlertSetUpFrm>(), PageRow<CIPConfigFrm>(),
+        PageRow<CMonitorChannelFrm>(), PageRow<CAlertSetUpFrm>(), PageRow<CGpsFrm>(),
+        PageRow<CIPConfigFrm>(),
     };
     return pages;
 }
