@@ -22,7 +22,6 @@ const char* const kNotBuilt[] = {
     "C5TEncodeTelFrm",
     "C5TStatusFrm",
     "C5TSystemFrm",
-    "CAccessoriesFrm",
     "CAnaChanInfoFrm",
     "CCallListFrm",
     "CDigiChanInfoFrm",

@@ -1,5 +1,6 @@
 #include "pages/general/GeneralPages.h"
 
+#include "pages/general/AccessoriesFrm.h"
 #include "pages/general/AlertSetUpFrm.h"
 #include "pages/general/GenAudioFrm.h"
 #include "pages/general/GenChanFrm.h"
@@ -28,7 +29,7 @@ const PageList& GeneralPages() {
         PageRow<CGenPasswordFrm>(),    PageRow<CGenSaveFrm>(),    PageRow<CGenTemperatureProtectionFrm>(),
         PageRow<CGenTimeFrm>(),        PageRow<CGenVibrateFrm>(), PageRow<CGenVoxFrm>(),
         PageRow<CMonitorChannelFrm>(), PageRow<CAlertSetUpFrm>(), PageRow<CGpsFrm>(),
-        PageRow<CIPConfigFrm>(),
+        PageRow<CAccessoriesFrm>(),    PageRow<CIPConfigFrm>(),
     };
     return pages;
 }
