@@ -47,8 +47,6 @@ const char* const kNotBuilt[] = {
     "CMdcShortFrm",
     "CMdcStatusFrm",
     "CMdcSystemFrm",
-    "CMenuFrm",
-    "CMenuQelFrm",
     "CMpt1343SchemeFrm",
     "CMptBaseKeyFrm",
     "CMptContactFrm",

@@ -19,6 +19,8 @@
 #include "pages/general/GpsFrm.h"
 #include "pages/general/IPConfigFrm.h"
 #include "pages/general/ManDownFrm.h"
+#include "pages/general/MenuFrm.h"
+#include "pages/general/MenuQelFrm.h"
 #include "pages/general/MonitorChannelFrm.h"
 
 const PageList& GeneralPages() {
@@ -29,7 +31,8 @@ const PageList& GeneralPages() {
         PageRow<CGenPasswordFrm>(),    PageRow<CGenSaveFrm>(),    PageRow<CGenTemperatureProtectionFrm>(),
         PageRow<CGenTimeFrm>(),        PageRow<CGenVibrateFrm>(), PageRow<CGenVoxFrm>(),
         PageRow<CMonitorChannelFrm>(), PageRow<CAlertSetUpFrm>(), PageRow<CGpsFrm>(),
-        PageRow<CAccessoriesFrm>(),    PageRow<CIPConfigFrm>(),
+        PageRow<CAccessoriesFrm>(),    PageRow<CMenuFrm>(),       PageRow<CMenuQelFrm>(),
+        PageRow<CIPConfigFrm>(),
     };
     return pages;
 }
