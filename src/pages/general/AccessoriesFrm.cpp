@@ -100,7 +100,7 @@ CAccessoriesFrm::CAccessoriesFrm() : CFieldPage(5629_txt, 92060_txt, {ACCESSORY_
     form.SpinEdit(kSeconds, kSecondsSpin, kSecondsLabel, 5624_txt,
                   Bind::Number(VORL_FIELD(R, shutdownSeconds), 0, 59))
         .Chars(digits, 2);
-    form.Buttons();
+    form.Buttons(1066); // OK
 }
 
 void CAccessoriesFrm::FillPinFunctionCombo(QComboBox* combo) {

@@ -25,7 +25,7 @@ CAlertSetUpFrm::CAlertSetUpFrm()
     form.SpinEdit(kVolumeOffset, kVolumeOffsetSpin, kVolumeOffsetLabel, 1005_txt,
                   Bind::Number(VORL_FIELD(R, volumeOffset), -25, 25).Signed());
     form.Hidden(false);
-    form.Buttons();
+    form.Buttons(1066); // OK
     connect(Ctrl<QCheckBox>(kAllOff), &QCheckBox::clicked, this, &CAlertSetUpFrm::OnAllTonesOff);
     connect(Ctrl<QCheckBox>(kLowBattery), &QCheckBox::clicked, this, &CAlertSetUpFrm::OnLowBattery);
 }

@@ -82,7 +82,7 @@ CMenuQelFrm::CMenuQelFrm() : CMenuPageBase(true) {
                   Bind::Number(VORL_FIELD(R, items[0]), 0, 30))
         .Chars(QStringLiteral("0123456789"), 2);
     form.Hidden(false);
-    form.Buttons();
+    form.Buttons(1066); // OK
 }
 
 const std::vector<CMenuPageBase::DependencyRule>& CMenuQelFrm::Rules() const {
