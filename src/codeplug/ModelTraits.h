@@ -58,6 +58,7 @@ enum class ModelRule : uint8_t {
     MobileTemperatureMarker, // the mobile tree shows temperature protection only with its marker file
     TrunkingTemperature,     // the trunking tree always shows temperature protection
     TrunkingOneTouch,        // the trunking tree shows the one-touch page
+    MenuOnOffSwitch,         // the radio's menu offers the on/off switch item
     Count
 };
 

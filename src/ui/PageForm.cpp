@@ -95,6 +95,17 @@ void CPageForm::AddRow(QLabel* label, QWidget* field) {
     }
 }
 
+FormRow CPageForm::Control(QWidget* control, int id, int labelId, int caption) {
+    Grid();
+    QLabel* label = MakeLabel(labelId);
+    control->setParent(m_pGroup);
+    control->setObjectName(QString::number(id));
+    Place(control);
+    AddRow(label, control);
+    Caption(labelId ? labelId : id, caption);
+    return FormRow(this, control, id);
+}
+
 FormRow CPageForm::Check(int id, int caption, std::optional<FieldRow> bind) {
     Grid();
     auto* box = new QCheckBox(m_pGroup);

@@ -64,6 +64,9 @@ public:
     // An edit with its spin control to the right.
     FormRow SpinEdit(int editId, int spinId, int labelId, int caption = 0, std::optional<FieldRow> bind = {});
     FormRow Edit(int id, int labelId, int caption = 0, std::optional<FieldRow> bind = {});
+    // A control of the page's own (made by the page, no binding row) laid out with its label; the form names
+    // it by its id.
+    FormRow Control(QWidget* control, int id, int labelId, int caption = 0);
     QPushButton* Button(int id, int caption = 0);
     // Help (1043) and the page's close button, right-aligned below the groups, with their captions.
     void Buttons(int closeId = 1894);

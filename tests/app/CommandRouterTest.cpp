@@ -154,6 +154,34 @@ TEST_F(CommandRouterTest, TwoTonePageCommandsOpenTheirPages) {
     EXPECT_TRUE(Windows().isEmpty());
 }
 
+// The menu, accessories, GPS, alert, IP configuration and monitor channel commands open their pages; the menu
+// commands open the plain portables' menu page for the XR410.
+TEST_F(CommandRouterTest, MenuAccessoryGpsAlertIpAndMonitorCommandsOpenTheirPages) {
+    const std::pair<int, const char*> pages[] = {
+        {32785, "CMenuFrm"},        {32916, "CMenuFrm"},     {32783, "CAccessoriesFrm"},
+        {33039, "CAccessoriesFrm"}, {32923, "CGpsFrm"},      {32780, "CAlertSetUpFrm"},
+        {32907, "CAlertSetUpFrm"},  {33992, "CIPConfigFrm"}, {33037, "CMonitorChannelFrm"},
+    };
+    for (const auto& [id, cls] : pages) {
+        ASSERT_TRUE(frame->OnCommand(id)) << id;
+        QMdiSubWindow* sub = frame->MdiArea()->activeSubWindow();
+        ASSERT_NE(sub, nullptr) << id;
+        ASSERT_NE(CPageRegistry::PageOf(sub), nullptr) << id;
+        EXPECT_EQ(QLatin1String(CPageRegistry::PageOf(sub)->metaObject()->className()), QLatin1String(cls))
+            << id;
+    }
+    frame->OnCommand(32778); // Close All
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    const QString model = g_strRadioModel;
+    g_strRadioModel = QStringLiteral("XR410");
+    ASSERT_TRUE(frame->OnCommand(32916));
+    EXPECT_NE(frame->FindPage(QStringLiteral("CMenuQelFrm")), nullptr);
+    frame->OnCommand(32778);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    g_strRadioModel = model;
+}
+
 TEST_F(CommandRouterTest, BuiltToolsAndTheEmptyCommandsAreEnabledTheOthersNot) {
     for (int id : {57664, 57665, 32772, 32773, 32778, 32781, 57650, 32869, 32870, 32900, 33733,
                    32889, 32775, 32776, 57600, 57601, 57603, 57604, 32975, 32976, 32977, 32978}) {

@@ -71,6 +71,7 @@ const std::vector<RuleCase> kRules = {
      "TrunkingTemperature",
      {"XR410", "XR420", "XM560", "XM530", "XM530H", "NB305D"}},
     {ModelRule::TrunkingOneTouch, "TrunkingOneTouch", {"VKP2160", "XR620", "VKM2160", "VLM2160"}},
+    {ModelRule::MenuOnOffSwitch, "MenuOnOffSwitch", {"XR420", "XR620"}},
 };
 
 bool Listed(const std::vector<const char*>& members, const QString& model) {

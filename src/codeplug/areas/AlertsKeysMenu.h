@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codeplug/RecordArea.h"
 #include "codeplug/RecordTree.h"
 
 #include <cstddef>
@@ -18,7 +19,7 @@ struct ALERT_TONE_INFO {
     uint8_t talkPermitTone; // index of the page's list, two bits in the file
     uint8_t channelFreeTone;
     uint8_t lowBatteryTone;
-    uint8_t volumeOffset;
+    uint8_t volumeOffset;       // signed
     uint8_t lowBatteryInterval; // units of 5 s
 };
 
@@ -81,6 +82,11 @@ static_assert(offsetof(KEY_SETTINGS_INFO, oneTouchMessage) == 0x2E);
 static_assert(offsetof(KEY_SETTINGS_INFO, shortCutMode) == 0x46);
 static_assert(offsetof(KEY_SETTINGS_INFO, shortCutTarget) == 0x6A);
 static_assert(sizeof(MENU_SETTINGS_INFO) == 54);
+
+// The areas of the blocks (pages name their fields by member through these).
+VORL_RECORD_AREA(ALERT_TONE_INFO, ALERT_TONE_SETTINGS);
+VORL_RECORD_AREA(ACCESSORY_INFO, ACCESSORY_SETTINGS);
+VORL_RECORD_AREA(MENU_SETTINGS_INFO, MENU_SETTINGS);
 
 inline constexpr int kUserAlertTones = 8;
 inline constexpr int kUserAlertToneBytes = 30; // repeat, interval, 14 step tones, 14 step durations

@@ -1,5 +1,7 @@
 #include "pages/general/GeneralPages.h"
 
+#include "pages/general/AccessoriesFrm.h"
+#include "pages/general/AlertSetUpFrm.h"
 #include "pages/general/GenAudioFrm.h"
 #include "pages/general/GenChanFrm.h"
 #include "pages/general/GenKeyLockFrm.h"
@@ -14,15 +16,23 @@
 #include "pages/general/GenTimeFrm.h"
 #include "pages/general/GenVibrateFrm.h"
 #include "pages/general/GenVoxFrm.h"
+#include "pages/general/GpsFrm.h"
+#include "pages/general/IPConfigFrm.h"
 #include "pages/general/ManDownFrm.h"
+#include "pages/general/MenuFrm.h"
+#include "pages/general/MenuQelFrm.h"
+#include "pages/general/MonitorChannelFrm.h"
 
 const PageList& GeneralPages() {
     static const PageList pages = {
-        PageRow<CGenAudioFrm>(),    PageRow<CGenChanFrm>(),    PageRow<CGenKeyLockFrm>(),
-        PageRow<CGenLanguageFrm>(), PageRow<CGenLcdFrm>(),     PageRow<CGenLoneWorkFrm>(),
-        PageRow<CManDownFrm>(),     PageRow<CGenMicFrm>(),     PageRow<CGenMiscellaneousFrm>(),
-        PageRow<CGenPasswordFrm>(), PageRow<CGenSaveFrm>(),    PageRow<CGenTemperatureProtectionFrm>(),
-        PageRow<CGenTimeFrm>(),     PageRow<CGenVibrateFrm>(), PageRow<CGenVoxFrm>(),
+        PageRow<CGenAudioFrm>(),       PageRow<CGenChanFrm>(),    PageRow<CGenKeyLockFrm>(),
+        PageRow<CGenLanguageFrm>(),    PageRow<CGenLcdFrm>(),     PageRow<CGenLoneWorkFrm>(),
+        PageRow<CManDownFrm>(),        PageRow<CGenMicFrm>(),     PageRow<CGenMiscellaneousFrm>(),
+        PageRow<CGenPasswordFrm>(),    PageRow<CGenSaveFrm>(),    PageRow<CGenTemperatureProtectionFrm>(),
+        PageRow<CGenTimeFrm>(),        PageRow<CGenVibrateFrm>(), PageRow<CGenVoxFrm>(),
+        PageRow<CMonitorChannelFrm>(), PageRow<CAlertSetUpFrm>(), PageRow<CGpsFrm>(),
+        PageRow<CAccessoriesFrm>(),    PageRow<CMenuFrm>(),       PageRow<CMenuQelFrm>(),
+        PageRow<CIPConfigFrm>(),
     };
     return pages;
 }

@@ -145,7 +145,8 @@ TEST(GeneralPages, EveryRowOfEveryPageIsSound) {
 }
 
 // Help files are not shipped: every page's Help button says the help file was not found and opens nothing
-// (the temperature page has no help topic; its Help button does nothing).
+// (the temperature page has no help topic; its Help button does nothing; a page without a help topic, such as
+// the IP configuration page, offers no Help).
 TEST(GeneralPages, HelpButtonsSayTheHelpFileIsNotThere) {
     for (const PageListRow& page : GeneralPages()) {
         SCOPED_TRACE(page.pageClass);
@@ -155,6 +156,12 @@ TEST(GeneralPages, HelpButtonsSayTheHelpFileIsNotThere) {
         GenPageEnv env;
         CSettingsPage* shown = env.Open(page);
         ASSERT_NE(shown, nullptr);
+        if (shown->HelpText() == 0) {
+            EXPECT_FALSE(shown->findChild<QPushButton*>(QString::number(CSettingsPage::kHelpButton))
+                             ->isVisibleTo(shown));
+            env.CloseAll();
+            continue;
+        }
         QTest::mouseClick(shown->findChild<QPushButton*>(QString::number(CSettingsPage::kHelpButton)),
                           Qt::LeftButton);
         ASSERT_EQ(env.fixture.Prompts().Messages().size(), 1u);
