@@ -12,7 +12,10 @@
 #include "ui/PageForm.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -58,6 +61,32 @@ CTelemtryFrm::CTelemtryFrm() : CFieldPage(5650_txt, 5650_txt, {TELEMETRY_SETTING
     connect(m_pGrid, &CMSHFlexGrid::Click, this, &CTelemtryFrm::OnGridClick);
     connect(m_pGrid, &CMSHFlexGrid::Scroll, this, &CTelemtryFrm::HideList);
     connect(m_pList, &QComboBox::activated, this, &CTelemtryFrm::OnListActivated);
+    m_pGrid->installEventFilter(this);
+    m_pList->installEventFilter(this);
+}
+
+bool CTelemtryFrm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && (watched == m_pGrid || watched == m_pList)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier) {
+            TabToNextCell();
+            return true;
+        }
+    }
+    return CFieldPage::eventFilter(watched, event);
+}
+
+void CTelemtryFrm::TabToNextCell() {
+    if (!g_pMachineData) {
+        return;
+    }
+    int row = m_nEditRow ? m_nEditRow : std::max(1, m_pGrid->GetRow());
+    int col = m_nEditRow ? m_nEditCol : m_pGrid->GetCol();
+    if (++col > kChannel || col <= kName) {
+        col = kFirstOption;
+        row = row >= kTelemetryEntries ? 1 : row + 1;
+    }
+    OpenList(row, col);
 }
 
 bool CTelemtryFrm::ShowsAnyOf(const CAreaSet& areas) const {
@@ -198,7 +227,13 @@ void CTelemtryFrm::OnGridClick() {
         HideList();
         return;
     }
+    OpenList(row, col);
+}
+
+void CTelemtryFrm::OpenList(int row, int col) {
     HideList();
+    m_pGrid->SetRow(row);
+    m_pGrid->SetCol(col);
     FillCellList(col);
     const int item = m_pList->findData(StoredValue(row - 1, col));
     m_pList->setCurrentIndex(item >= 0 ? item : 0);

@@ -7,8 +7,9 @@ class CMSHFlexGrid;
 class QComboBox;
 
 // The five telemetry entries, each naming a DMR contact and a digital channel that can transmit, as the rows
-// of a grid, and the pulse time. A click on a cell opens its list; the chosen item's number (an option, a
-// contact number, a channel number) is stored in the entry at once. The entries' other bytes pass through.
+// of a grid, and the pulse time. A click on a cell (or Tab) opens its list; the chosen item's number (an
+// option, a contact number, a channel number) is stored in the entry at once. The entries' other bytes pass
+// through.
 class CTelemtryFrm : public CFieldPage, public CAreaViewer {
     Q_OBJECT
 public:
@@ -29,6 +30,7 @@ public:
 
 protected:
     void PageRules(PageStep step) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SetupGrid();
@@ -37,6 +39,9 @@ private:
     int StoredValue(int entry, int column) const;
     void FillCellList(int column);
     void OnGridClick();
+    void OpenList(int row, int col);
+    // Tab: the list of the next cell to the right, else of the first list column of the next row.
+    void TabToNextCell();
     void OnListActivated(int item);
     void HideList();
 

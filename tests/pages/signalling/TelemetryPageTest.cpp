@@ -114,3 +114,18 @@ TEST(TelemetryPage, OptionsPulseTimeAndHiddenBytes) {
     EXPECT_EQ(std::memcmp(e.reserved10, before.reserved10, sizeof e.reserved10), 0);
     EXPECT_EQ(env.fixture.Image().At<TELEMETRY_INFO>(TELEMETRY_SETTINGS.offset)->pulseTime, 30u);
 }
+
+TEST(TelemetryPage, TabOpensTheListOfTheNextCell) {
+    TwoToneEnv env;
+    P* page = env.Open<P>();
+    OpenList(page, 1, P::kChannel);
+    auto* list = Ui::ById<QComboBox>(page, P::kList);
+    QTest::keyClick(list, Qt::Key_Tab); // past the last column: the first list of the next row
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(page->Grid()->GetRow(), 2);
+    EXPECT_EQ(page->Grid()->GetCol(), P::kFirstOption);
+    QTest::keyClick(list, Qt::Key_Tab);
+    EXPECT_EQ(page->Grid()->GetCol(), P::kSecondOption);
+    Choose(page, Lang(5658));
+    EXPECT_EQ(Entry(env, 2).secondOption, 1u);
+}
