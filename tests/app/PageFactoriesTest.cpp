@@ -12,16 +12,13 @@ namespace {
 // The page classes the commands name that the program does not create yet. A page that gets built leaves
 // this list; a command naming a class that is neither built nor listed is a typo.
 const char* const kNotBuilt[] = {
-    "C2TDecodeTemFrm",
     "C5TAutoAckFrm",
     "C5TContactFrm",
     "C5TDecodeDefineFrm",
     "C5TEncodeSeqFrm",
     "C5TEncodeTelFrm",
     "C5TStatusFrm",
-    "C5TSystemFrm",
     "CAnaChanInfoFrm",
-    "CCallListFrm",
     "CDigiChanInfoFrm",
     "CDigitalContactFrm",
     "CDigitalDmrStatusMsgFrm",
@@ -85,13 +82,9 @@ const char* const kNotBuilt[] = {
     "CPersonalFrm",
     "CRoamListFrm",
     "CScanListFrm",
-    "CSignal2TFrm",
-    "CSignal5TFrm",
     "CSignalDigitalFrm",
     "CT3TimerView",
-    "CTelemtryFrm",
     "CTestFrequencyFrm",
-    "CUserDefSys5TFrm",
     "CUserDefinedAlertFrm",
     "CZoneSettingFrm",
 };

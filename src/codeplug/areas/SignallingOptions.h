@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codeplug/RecordArea.h"
 #include "codeplug/RecordTree.h"
 
 #include <cstddef>
@@ -73,6 +74,9 @@ static_assert(offsetof(SIGNALLING_DIGITAL_INFO, remoteMonitorDuration) == 0x20);
 static_assert(offsetof(SIGNALLING_DIGITAL_INFO, remoteKillSourceId) == 0x24);
 static_assert(sizeof(SIGNALLING_ANALOG_INFO) == 14);
 static_assert(sizeof(SIGNALLING_FIVE_TONE_INFO) == 12);
+VORL_RECORD_AREA(SIGNALLING_DIGITAL_INFO, SIGNALLING_DIGITAL_SETTINGS);
+VORL_RECORD_AREA(SIGNALLING_ANALOG_INFO, SIGNALLING_ANALOG_SETTINGS);
+VORL_RECORD_AREA(SIGNALLING_FIVE_TONE_INFO, SIGNALLING_FIVE_TONE_SETTINGS);
 
 inline constexpr uint32_t kMaxDigitalId = 16776415;
 
