@@ -265,7 +265,7 @@ CAreaSet RemoveFromScanLists(CMachineData& data, int n) {
     return changed ? CAreaSet{SCAN_LIST_TABLE} : CAreaSet{};
 }
 
-// The analog emergency systems name no channel 0 = none.
+// The analog emergency systems that reverted to channel n revert to channel 0 from now on.
 CAreaSet ClearAnalogRevertChannel(CMachineData& data, const ImageArea& table, int n) {
     bool changed = false;
     for (int i = 0; i < kEmergencySystems; ++i) {
@@ -370,6 +370,18 @@ int NextDefaultNameNumber(const CMachineData& data, ChannelKind kind) {
         }
     }
     return count + 1;
+}
+
+int ChannelNameClash(const CMachineData& data, int n, const QString& name) {
+    for (int other = 1; other <= kChannelCount; ++other) {
+        if (other != n &&
+            (IsChannelOfKind(data, other, ChannelKind::Analog) ||
+             IsChannelOfKind(data, other, ChannelKind::Digital)) &&
+            ChannelRecord(data, other)->Name() == name) {
+            return other;
+        }
+    }
+    return 0;
 }
 
 bool ApplyDecodeToneRule(CHANNEL_INFO& c) {

@@ -45,6 +45,10 @@ bool IsDefaultNameTaken(const CMachineData& data, ChannelKind kind, int k);
 int NextDefaultNameNumber(const CMachineData& data, ChannelKind kind);
 QString DefaultChannelName(ChannelKind kind, int k);
 
+// The number of another channel, of either kind, whose name equals name exactly (case counts); 0 when there
+// is none. Every channel of the table is compared, whatever a page shows.
+int ChannelNameClash(const CMachineData& data, int n, const QString& name);
+
 // The decode-tone rule of an analog channel: without a decode tone the squelch mode is 0 or 2; with squelch
 // mode 0 or 2 the TX admit condition is not 2. True when the record changed.
 bool ApplyDecodeToneRule(CHANNEL_INFO& channel);

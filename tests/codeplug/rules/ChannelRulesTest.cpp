@@ -438,6 +438,17 @@ TEST_F(ChannelRulesTest, FreedListsAreClearedFromEveryChannel) {
     EXPECT_TRUE(ClearRoamListReferences(*image, 4).Empty());
 }
 
+TEST_F(ChannelRulesTest, NameClashSeesEveryChannelOfBothKinds) {
+    Channel(3).SetName("Depot");
+    Channel(7).SetName("Yard");
+    EXPECT_EQ(ChannelNameClash(*image, 1, "Depot"), 3);
+    EXPECT_EQ(ChannelNameClash(*image, 1, "Yard"), 7);  // a digital channel
+    EXPECT_EQ(ChannelNameClash(*image, 3, "Depot"), 0); // its own name
+    EXPECT_EQ(ChannelNameClash(*image, 1, "depot"), 0); // case counts
+    DeleteChannel(*image, 7);
+    EXPECT_EQ(ChannelNameClash(*image, 1, "Yard"), 0);
+}
+
 TEST_F(ChannelRulesTest, DecodeToneRule) {
     const struct {
         const char* rxTone;
