@@ -1,0 +1,108 @@
+#pragma once
+
+#include "codeplug/rules/AreaSet.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class CMachineData;
+struct CHANNEL_INFO;
+
+// The rules of the channel table: numbers, new channels and copies, deletion with the removal of every
+// reference to the channel, and the lists and emergency systems that name channels. Channels are always named
+// by their number (1..1024); analog and digital channels share the one number space. Each rule returns the
+// areas it changed; the view reloads the open pages that show them.
+namespace tablerules {
+
+inline constexpr int kChannelCount = 1024;
+inline constexpr double kChannelStepMHz = 0.025;
+
+// The kind of a channel as the kind table holds it.
+enum class ChannelKind : uint8_t { Analog = 1, Digital = 2 };
+
+// True when channel n is listed as a channel of the kind: its kind table entry says so and its record holds
+// that kind and the number n.
+bool IsChannelOfKind(const CMachineData& data, int n, ChannelKind kind);
+// The number of channels listed of the kind.
+int ChannelCountOfKind(const CMachineData& data, ChannelKind kind);
+// The channel numbers of the kind in display order (by grid row, then by number).
+std::vector<int> ChannelsInRowOrder(const CMachineData& data, ChannelKind kind);
+// The most channels the image may hold: the model's limit, never above the table.
+int ChannelLimit();
+// True when count more channel numbers can be taken (the kind table counts every number in use).
+bool ChannelsFit(const CMachineData& data, int count);
+
+// The frequency of a new channel n: 25 kHz apart from the lower band edge by number, wrapping back to the
+// lower edge in whole 25 kHz steps so that it never leaves the band.
+double NewChannelFrequency(int n);
+
+// True when a channel of the kind is named "AChannel k" / "DChannel k" (the digits after the prefix, leading
+// zeros allowed, have the value k).
+bool IsDefaultNameTaken(const CMachineData& data, ChannelKind kind, int k);
+// The lowest k whose default name no channel of the kind has.
+int NextDefaultNameNumber(const CMachineData& data, ChannelKind kind);
+QString DefaultChannelName(ChannelKind kind, int k);
+
+// The number of another channel, of either kind, whose name equals name exactly (case counts); 0 when there
+// is none. Every channel of the table is compared, whatever a page shows.
+int ChannelNameClash(const CMachineData& data, int n, const QString& name);
+
+// The decode-tone rule of an analog channel: without a decode tone the squelch mode is 0 or 2; with squelch
+// mode 0 or 2 the TX admit condition is not 2. True when the record changed.
+bool ApplyDecodeToneRule(CHANNEL_INFO& channel);
+
+// Fills record n as a new channel of the kind shown at the given grid row (the number must already be taken
+// for the kind).
+CAreaSet InitNewChannel(CMachineData& data, ChannelKind kind, int n, int gridRow);
+// Fills record n as a copy of channel source of the kind: a default name, the given grid row, number n and
+// every setting of the source a new channel has. The copy joins no zone or list. Nothing changes when source
+// is not a channel of the kind.
+CAreaSet CopyChannelRecord(CMachineData& data, ChannelKind kind, int source, int n, int gridRow);
+
+// Why an Add or Paste was refused; a refused operation changed nothing.
+enum class ChannelRefusal { None, NoRoom, NotAChannel };
+struct ChannelsAdded {
+    ChannelRefusal refused = ChannelRefusal::None;
+    std::vector<int> numbers; // the new channels, in the order of their rows
+    CAreaSet changed;
+};
+
+// Adds count new channels of the kind after the last row: the lowest free numbers, default settings and
+// names. Refused as a whole (NoRoom) when the numbers do not fit.
+ChannelsAdded AddChannels(CMachineData& data, ChannelKind kind, int count = 1);
+// Adds a copy of each source channel after the last row. Refused as a whole when the copies do not fit
+// (NoRoom) or a source is not a channel of the kind (NotAChannel).
+ChannelsAdded PasteChannels(CMachineData& data, ChannelKind kind, const std::vector<int>& sources);
+
+// Deletes channel n of its kind: the record and its number are freed, the rows below it move up by one and
+// every reference to it is removed. The last channel of a kind is kept (nothing changes).
+CAreaSet DeleteChannel(CMachineData& data, int n);
+// Removes every reference to the deleted channel n of the kind: zone, scan list and roam list members, the
+// scan lists' reply and priority channels, the (zone, channel) pairs of the channel settings and the
+// emergency systems' revert channels. A zone or roam list left without members is freed, and the settings
+// and channels naming it are reset.
+CAreaSet RemoveChannelReferences(CMachineData& data, ChannelKind kind, int n);
+
+// The channel that stands in for a revert channel that can no longer serve: the first other digital channel
+// whose transmit contact is a group call; 0 when there is none.
+int GroupCallRevertChannel(const CMachineData& data, int skip);
+// Channel n can no longer serve as revert channel of the digital emergency systems: each system in use that
+// names it is re-pointed to GroupCallRevertChannel, or erased when there is none. Systems naming another
+// channel, or revert channel 0, are left alone.
+CAreaSet RepairRevertChannel(CMachineData& data, int n);
+// Channel n became receive only.
+CAreaSet RepointEmergencyOnRxOnly(CMachineData& data, int n);
+// Channel n's transmit contact changed from previousContact to newContact (contact numbers, 0 none). Nothing
+// changes when the channel had no contact or its new contact is a group call.
+CAreaSet RepointEmergencyOnContactChange(CMachineData& data, int n, int newContact, int previousContact);
+
+// Scan list (1..256) or roam list (1..255) went away: every channel naming it names none.
+CAreaSet ClearScanListReferences(CMachineData& data, int list);
+CAreaSet ClearRoamListReferences(CMachineData& data, int list);
+// Zone (1..255) was freed: the channel settings pairs naming it are reset and the audio zones naming it name
+// none.
+CAreaSet ClearZoneReferences(CMachineData& data, int zone);
+
+} // namespace tablerules
