@@ -229,6 +229,7 @@ void CRecordPage::SaveRecord(int index) {
         return;
     }
     FieldBinding::Save(this, FieldsOf(index));
+    SaveOwnFields(index, record);
     if (m_layout.numberOffset >= 0) {
         record[m_layout.numberOffset] = static_cast<uint8_t>(index + 1);
     }

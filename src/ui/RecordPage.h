@@ -71,6 +71,8 @@ protected:
     virtual CAreaSet RecordRemoved(int number);
     // After the shown record was loaded or cleared: the page's own dependent states.
     virtual void ApplyRules() {}
+    // After the field rows of a record in use were saved: the fields the rows cannot describe.
+    virtual void SaveOwnFields(int /*index*/, uint8_t* /*record*/) {}
 
     // The page's layout, for its constructor: the fields go into a group box below the enable box.
     QGroupBox* FieldGroup(int id);

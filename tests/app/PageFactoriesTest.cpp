@@ -12,12 +12,9 @@ namespace {
 // The page classes the commands name that the program does not create yet. A page that gets built leaves
 // this list; a command naming a class that is neither built nor listed is a typo.
 const char* const kNotBuilt[] = {
-    "C5TAutoAckFrm",
-    "C5TContactFrm",
     "C5TDecodeDefineFrm",
     "C5TEncodeSeqFrm",
     "C5TEncodeTelFrm",
-    "C5TStatusFrm",
     "CAnaChanInfoFrm",
     "CDigiChanInfoFrm",
     "CDigitalContactFrm",

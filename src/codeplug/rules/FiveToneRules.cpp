@@ -50,4 +50,22 @@ CAreaSet FiveToneSystemRemoved(CMachineData& data, int system) {
     return changed;
 }
 
+CAreaSet FiveToneAutoAckRemoved(CMachineData& data, int entry) {
+    if (entry < 1 || entry > kFiveToneAutoAcks) {
+        return {};
+    }
+    const auto removed = static_cast<uint8_t>(entry);
+    CAreaSet changed;
+    for (size_t i = 0; i < FIVE_TONE_DECODE_TABLE.Count(); ++i) {
+        auto* d = data.At<FIVE_TONE_DECODE_INFO>(FIVE_TONE_DECODE_TABLE.Record(i));
+        for (uint8_t* ack : {&d->autoAnswer, &d->callForwardAnswer}) {
+            if (*ack == removed) {
+                *ack = 0;
+                changed.Add(FIVE_TONE_DECODE_TABLE);
+            }
+        }
+    }
+    return changed;
+}
+
 } // namespace tablerules

@@ -19,4 +19,10 @@ int LowestFiveToneSystemIndex(const CMachineData& data);
 // system is left in use.
 CAreaSet FiveToneSystemRemoved(CMachineData& data, int system);
 
+inline constexpr int kFiveToneAutoAcks = 16;
+
+// Auto-acknowledge entry n (1..16) was switched off: every decode definition's automatic and call-forward
+// acknowledge that named it is cleared (0: none).
+CAreaSet FiveToneAutoAckRemoved(CMachineData& data, int entry);
+
 } // namespace tablerules

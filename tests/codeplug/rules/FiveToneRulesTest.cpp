@@ -76,3 +76,22 @@ TEST_F(FiveToneRulesTest, NothingChangesWithoutASystemInUseOrAReference) {
     EXPECT_TRUE(FiveToneSystemRemoved(*image, 9).Empty());
     EXPECT_EQ(Decode(1).fiveToneSystem, 1);
 }
+
+TEST_F(FiveToneRulesTest, AnAutoAcknowledgeSwitchedOffIsClearedFromEveryDecodeDefinition) {
+    Decode(1).autoAnswer = 3;
+    Decode(1).callForwardAnswer = 3;
+    Decode(2).autoAnswer = 4;
+    Decode(16).callForwardAnswer = 3;
+    const CAreaSet changed = FiveToneAutoAckRemoved(*image, 3);
+    EXPECT_TRUE(changed.Overlaps(FIVE_TONE_DECODE_TABLE.offset, FIVE_TONE_DECODE_TABLE.size));
+    EXPECT_EQ(Decode(1).autoAnswer, 0);
+    EXPECT_EQ(Decode(1).callForwardAnswer, 0);
+    EXPECT_EQ(Decode(2).autoAnswer, 4);
+    EXPECT_EQ(Decode(16).callForwardAnswer, 0);
+
+    // Nothing named the entry (or it is out of range): nothing changed, nothing reported.
+    for (int entry : {3, 0, 17}) {
+        EXPECT_TRUE(FiveToneAutoAckRemoved(*image, entry).Empty()) << entry;
+    }
+    EXPECT_EQ(Decode(2).autoAnswer, 4);
+}
