@@ -7,6 +7,7 @@
 #include "pages/signalling/CallListFrm.h"
 #include "pages/signalling/Signal2TFrm.h"
 #include "pages/signalling/Signal5TFrm.h"
+#include "pages/signalling/SignalDigitalFrm.h"
 #include "pages/signalling/TelemtryFrm.h"
 #include "pages/signalling/UserDefSys5TFrm.h"
 
@@ -14,6 +15,7 @@ const PageList& SignallingPages() {
     static const PageList pages = {
         PageRow<C2TSystemFrm>(), PageRow<C2TContactFrm>(), PageRow<C2TDecodeTemFrm>(),
         PageRow<CSignal2TFrm>(), PageRow<CTelemtryFrm>(),  PageRow<CCallListFrm>(),
-        PageRow<CSignal5TFrm>(), PageRow<C5TSystemFrm>(),  PageRow<CUserDefSys5TFrm>()};
+        PageRow<CSignal5TFrm>(), PageRow<C5TSystemFrm>(),  PageRow<CUserDefSys5TFrm>(),
+        PageRow<CSignalDigitalFrm>()};
     return pages;
 }
