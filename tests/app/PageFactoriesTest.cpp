@@ -79,7 +79,6 @@ const char* const kNotBuilt[] = {
     "CPersonalFrm",
     "CRoamListFrm",
     "CScanListFrm",
-    "CSignalDigitalFrm",
     "CT3TimerView",
     "CTestFrequencyFrm",
     "CUserDefinedAlertFrm",

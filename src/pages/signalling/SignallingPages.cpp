@@ -10,14 +10,16 @@
 #include "pages/signalling/CallListFrm.h"
 #include "pages/signalling/Signal2TFrm.h"
 #include "pages/signalling/Signal5TFrm.h"
+#include "pages/signalling/SignalDigitalFrm.h"
 #include "pages/signalling/TelemtryFrm.h"
 #include "pages/signalling/UserDefSys5TFrm.h"
 
 const PageList& SignallingPages() {
     static const PageList pages = {
-        PageRow<C2TSystemFrm>(), PageRow<C2TContactFrm>(), PageRow<C2TDecodeTemFrm>(),
-        PageRow<CSignal2TFrm>(), PageRow<CTelemtryFrm>(),  PageRow<CCallListFrm>(),
-        PageRow<CSignal5TFrm>(), PageRow<C5TSystemFrm>(),  PageRow<CUserDefSys5TFrm>(),
-        PageRow<C5TStatusFrm>(), PageRow<C5TAutoAckFrm>(), PageRow<C5TContactFrm>()};
+        PageRow<C2TSystemFrm>(),     PageRow<C2TContactFrm>(), PageRow<C2TDecodeTemFrm>(),
+        PageRow<CSignal2TFrm>(),     PageRow<CTelemtryFrm>(),  PageRow<CCallListFrm>(),
+        PageRow<CSignal5TFrm>(),     PageRow<C5TSystemFrm>(),  PageRow<CUserDefSys5TFrm>(),
+        PageRow<C5TStatusFrm>(),     PageRow<C5TAutoAckFrm>(), PageRow<C5TContactFrm>(),
+        PageRow<CSignalDigitalFrm>()};
     return pages;
 }
