@@ -21,8 +21,6 @@ const char* const kNotBuilt[] = {
     "CAnaChanInfoFrm",
     "CDigiChanInfoFrm",
     "CDigitalContactFrm",
-    "CDigitalDmrStatusMsgFrm",
-    "CDigitalQuickTextMsgFrm",
     "CDigitalRxGroupListFrm",
     "CDtmfCallListFrm",
     "CDtmfDecodeFrm",
