@@ -2,6 +2,7 @@
 
 #include "codeplug/dialogs/DdaTemplateFrm.h"
 #include "link/dialogs/RadioInfoFrm.h"
+#include "pages/digital/DigitalPages.h"
 #include "pages/general/GeneralPages.h"
 #include "pages/signalling/SignallingPages.h"
 
@@ -10,7 +11,7 @@ namespace PageFactories {
 const PageList& All() {
     static const PageList pages = [] {
         PageList all = {PageRow<CDdaTemplateFrm>(), PageRow<CRadioInfoFrm>()};
-        for (const PageList* list : {&GeneralPages(), &SignallingPages()}) {
+        for (const PageList* list : {&GeneralPages(), &SignallingPages(), &DigitalPages()}) {
             all.insert(all.end(), list->begin(), list->end());
         }
         return all;

@@ -18,8 +18,6 @@ const char* const kNotBuilt[] = {
     "CAnaChanInfoFrm",
     "CDigiChanInfoFrm",
     "CDigitalContactFrm",
-    "CDigitalDmrStatusMsgFrm",
-    "CDigitalQuickTextMsgFrm",
     "CDigitalRxGroupListFrm",
     "CDtmfCallListFrm",
     "CDtmfDecodeFrm",

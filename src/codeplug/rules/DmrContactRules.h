@@ -1,0 +1,23 @@
+#pragma once
+
+#include "codeplug/rules/AreaSet.h"
+
+class CMachineData;
+
+// The rules of the DMR contacts and the records that name them: digital channels (transmit contact), call
+// keys and one-touch operations of the DMR kind, digital emergency systems (through their channel) and
+// receive group lists (members). Each rule returns the areas it changed.
+namespace tablerules {
+
+inline constexpr int kDmrContacts = 512;
+inline constexpr int kDmrGroupLists = 32;
+
+// Contact n went away. With clearChannels, channels that transmit to it transmit to none. Keys and
+// operations of the DMR kind that call it are cleared. An emergency system whose channel transmits to it
+// takes another channel that transmits to a group call, or is erased when there is none; a system whose
+// channel word names no channel of the table is left alone. The contact leaves every receive group list
+// (the vacated last slot is freed); a list left empty is erased and, with clearChannels, unlinked from the
+// channels.
+CAreaSet DmrContactPurged(CMachineData& data, int contact, bool clearChannels);
+
+} // namespace tablerules

@@ -1,0 +1,155 @@
+#include "codeplug/rules/DmrMessageRules.h"
+
+#include "codeplug/MachineData.h"
+#include "codeplug/areas/AlertsKeysMenu.h"
+#include "codeplug/areas/DmrMessages.h"
+#include "codeplug/rules/RecordNames.h"
+
+#include <cstring>
+
+namespace tablerules {
+
+namespace {
+
+constexpr size_t kStatusTextBytes = 72;
+constexpr size_t kQuickTextBytes = 2 * kQuickTextUnits;
+constexpr size_t kQuickPresence = kQuickTextBytes * kQuickTextCount;
+
+uint16_t Get16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+void Put16(uint8_t* p, int value) {
+    p[0] = static_cast<uint8_t>(value);
+    p[1] = static_cast<uint8_t>(value >> 8);
+}
+uint8_t* Word(CMachineData& d, const ImageArea& area, int message) {
+    return d.Area(area) + 2 * static_cast<size_t>(message - 1);
+}
+const uint8_t* Word(const CMachineData& d, const ImageArea& area, int message) {
+    return d.Data() + area.offset + 2 * static_cast<size_t>(message - 1);
+}
+uint8_t* StatusSlot(CMachineData& d, int message) {
+    return d.Area(DMR_STATUS_MESSAGE_TABLE) + kStatusTextBytes * static_cast<size_t>(message - 1);
+}
+
+// Clears every call key and one-touch operation whose message word is `word`. True when one changed.
+bool ClearKeysSending(CMachineData& data, int word) {
+    KEY_SETTINGS_INFO& keys = KeySettings(data);
+    bool changed = false;
+    for (int k = 0; k < KEY_SETTINGS_INFO::kOneTouch; ++k) {
+        if (keys.oneTouchMessage[k] == word) {
+            keys.oneTouchMode[k] = 0;
+            keys.oneTouchType[k] = 0xFF;
+            keys.oneTouchMessage[k] = 0x00FF;
+            keys.oneTouchTarget[k] = 0xFFFF;
+            changed = true;
+        }
+    }
+    for (int k = 0; k < KEY_SETTINGS_INFO::kShortCuts; ++k) {
+        if (keys.shortCutMessage[k] == word) {
+            keys.shortCutMode[k] = 0;
+            keys.shortCutType[k] = 0xFF;
+            keys.shortCutMessage[k] = 0x00FF;
+            keys.shortCutTarget[k] = 0xFFFF;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+} // namespace
+
+bool StatusMessageInUse(const CMachineData& data, int message) {
+    return message >= 1 && message <= kStatusMessages &&
+           Get16(Word(data, DMR_STATUS_MESSAGE_NUMBER, message)) == message;
+}
+
+int StatusCode(const CMachineData& data, int message) {
+    return Get16(Word(data, DMR_STATUS_MESSAGE_CODE, message));
+}
+
+QString StatusText(const CMachineData& data, int message) {
+    return recordnames::SlotText(data.Data() + DMR_STATUS_MESSAGE_TABLE.offset +
+                                     kStatusTextBytes * static_cast<size_t>(message - 1),
+                                 kStatusTextBytes);
+}
+
+bool StatusCodeTaken(const CMachineData& data, int code, int except) {
+    for (int m = 1; m <= kStatusMessages; ++m) {
+        if (m != except && StatusMessageInUse(data, m) && StatusCode(data, m) == code) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int ProposeStatusCode(const CMachineData& data, int previousCode, int except) {
+    if (previousCode >= 0 && previousCode < kStatusCodeMax &&
+        !StatusCodeTaken(data, previousCode + 1, except)) {
+        return previousCode + 1;
+    }
+    for (int code = 1; code <= kStatusCodeMax; ++code) {
+        if (!StatusCodeTaken(data, code, except)) {
+            return code;
+        }
+    }
+    return -1;
+}
+
+CAreaSet SetStatusMessage(CMachineData& data, int message, const QString& text, int code) {
+    if (message < 1 || message > kStatusMessages) {
+        return {};
+    }
+    uint8_t* slot = StatusSlot(data, message);
+    recordnames::SetSlotText(slot, 2 * kStatusMessageUnits, text.left(kStatusMessageUnits - 1));
+    Put16(Word(data, DMR_STATUS_MESSAGE_CODE, message), code);
+    return {DMR_STATUS_MESSAGE_TABLE, DMR_STATUS_MESSAGE_CODE};
+}
+
+CAreaSet InitStatusMessage(CMachineData& data, int message, const QString& text, int code) {
+    CAreaSet changed = SetStatusMessage(data, message, text, code);
+    if (message >= 1 && message <= kStatusMessages) {
+        Put16(Word(data, DMR_STATUS_MESSAGE_NUMBER, message), message);
+        changed.Add(DMR_STATUS_MESSAGE_NUMBER);
+    }
+    return changed;
+}
+
+CAreaSet StatusMessageRemoved(CMachineData& data, int message) {
+    if (message < 1 || message > kStatusMessages) {
+        return {};
+    }
+    std::memset(StatusSlot(data, message), 0, kStatusTextBytes);
+    Put16(Word(data, DMR_STATUS_MESSAGE_CODE, message), 0xFFFF);
+    Put16(Word(data, DMR_STATUS_MESSAGE_NUMBER, message), 0xFFFF);
+    CAreaSet changed{DMR_STATUS_MESSAGE_TABLE, DMR_STATUS_MESSAGE_CODE, DMR_STATUS_MESSAGE_NUMBER};
+    if (ClearKeysSending(data, kStatusMessageWordBase + message)) {
+        changed.Add(KEY_SETTINGS);
+    }
+    return changed;
+}
+
+QString QuickText(const CMachineData& data, int text) {
+    return recordnames::SlotText(data.Data() + DMR_QUICK_TEXT_TABLE.offset +
+                                     kQuickTextBytes * static_cast<size_t>(text - 1),
+                                 kQuickTextBytes);
+}
+
+CAreaSet SetQuickText(CMachineData& data, int text, const QString& value) {
+    if (text < 1 || text > kQuickTexts) {
+        return {};
+    }
+    uint8_t* area = data.Area(DMR_QUICK_TEXT_TABLE);
+    uint8_t* slot = area + kQuickTextBytes * static_cast<size_t>(text - 1);
+    const QString stored = value.left(kQuickTextUnits - 1);
+    recordnames::SetSlotText(slot, kQuickTextBytes, stored);
+    area[kQuickPresence + static_cast<size_t>(text - 1)] =
+        stored.isEmpty() ? 0xFF : static_cast<uint8_t>(text);
+    CAreaSet changed{DMR_QUICK_TEXT_TABLE};
+    if (stored.isEmpty() && ClearKeysSending(data, text)) {
+        changed.Add(KEY_SETTINGS);
+    }
+    return changed;
+}
+
+} // namespace tablerules

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "codeplug/CodeplugGlobals.h"
+#include "codeplug/MachineData.h"
+#include "codeplug/areas/AlertsKeysMenu.h"
+#include "codeplug/areas/DmrMessages.h"
+#include "codeplug/rules/RecordNames.h"
+#include "common/UfApp.h"
+#include "common/controls/MSHFlexGrid.h"
+#include "common/controls/SubEdit.h"
+#include "support/CodeplugModelScope.h"
+#include "support/widgets/PageFixture.h"
+#include "ui/PageRegistry.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+// The default image of a DMR radio behind a page fixture, with the message records a test needs.
+class DigitalEnv {
+public:
+    DigitalEnv() : scope(QStringLiteral("XR410"), 4, 4) {
+        fixture.Image().SetDefaults();
+        g_bDataModified = 0;
+    }
+
+    static unsigned Word(const uint8_t* p) { return p[0] | (p[1] << 8); }
+    uint8_t* StatusWord(const ImageArea& area, int n) {
+        return fixture.Image().Area(area) + 2 * static_cast<size_t>(n - 1);
+    }
+    unsigned Code(int n) { return Word(StatusWord(DMR_STATUS_MESSAGE_CODE, n)); }
+    unsigned Number(int n) { return Word(StatusWord(DMR_STATUS_MESSAGE_NUMBER, n)); }
+    unsigned OrderRow(int n) { return Word(StatusWord(DMR_STATUS_MESSAGE_ORDER, n)); }
+    uint8_t* StatusSlot(int n) {
+        return fixture.Image().Area(DMR_STATUS_MESSAGE_TABLE) + 72 * static_cast<size_t>(n - 1);
+    }
+    QString StatusText(int n) { return recordnames::SlotText(StatusSlot(n), 72); }
+    static void Put(uint8_t* p, unsigned v) {
+        p[0] = static_cast<uint8_t>(v);
+        p[1] = static_cast<uint8_t>(v >> 8);
+    }
+    // Messages in use with their codes, each shown at the next row; every other message free.
+    void UseMessages(std::initializer_list<std::pair<int, int>> messages) {
+        fixture.Image().FillArea(DMR_STATUS_MESSAGE_TABLE, 0);
+        fixture.Image().FillArea(DMR_STATUS_MESSAGE_CODE, 0xFF);
+        fixture.Image().FillArea(DMR_STATUS_MESSAGE_NUMBER, 0xFF);
+        fixture.Image().FillArea(DMR_STATUS_MESSAGE_ORDER, 0xFF);
+        unsigned row = 1;
+        for (auto [n, code] : messages) {
+            recordnames::SetSlotText(StatusSlot(n), 72, QStringLiteral("Msg %1").arg(n));
+            Put(StatusWord(DMR_STATUS_MESSAGE_CODE, n), static_cast<unsigned>(code));
+            Put(StatusWord(DMR_STATUS_MESSAGE_NUMBER, n), static_cast<unsigned>(n));
+            Put(StatusWord(DMR_STATUS_MESSAGE_ORDER, n), row++);
+        }
+    }
+    KEY_SETTINGS_INFO& Keys() { return KeySettings(fixture.Image()); }
+
+    template <class Page>
+    Page* Open() {
+        Page* page = fixture.Registry().OpenPage<Page>();
+        PageFixture::ProcessEvents();
+        return page;
+    }
+    QStringList Messages() { return fixture.Prompts().MessageTexts(); }
+
+    PageFixture fixture;
+    CodeplugModelScope scope;
+};
+
+inline QString Lang(int text) {
+    return CUfApp::GetLangText(text);
+}
+
+// Clicks a grid cell (row and column from 1) as a user does.
+inline void ClickCell(CMSHFlexGrid* grid, int row, int col) {
+    grid->scrollToItem(grid->item(row - 1, col - 1));
+    const QRect r = grid->visualRect(grid->model()->index(row - 1, col - 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+}
