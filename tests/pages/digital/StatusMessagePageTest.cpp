@@ -12,30 +12,7 @@ namespace {
 
 using C = CDigitalDmrStatusMsgFrm;
 
-class StatusMessagePage : public ::testing::Test {
-protected:
-    C* Open() {
-        page = env.Open<C>();
-        grid = page->Grid();
-        return page;
-    }
-    QString Cell(int row, int col) { return grid->GetTextMatrix(row, col); }
-    int Rows() { return grid->GetRows() - 1; }
-    void Press(int id) { QTest::mouseClick(Ui::ById<QPushButton>(page, id), Qt::LeftButton); }
-    CSubEdit* Editor() { return Ui::ById<CSubEdit>(page, C::kEdit); }
-    void TypeCell(int row, int col, const QString& text) {
-        ClickCell(grid, row, col);
-        ASSERT_TRUE(Editor()->isVisible());
-        Editor()->selectAll();
-        QTest::keyClick(Editor(), Qt::Key_Delete);
-        QTest::keyClicks(Editor(), text);
-        Ui::FocusOut(Editor());
-    }
-
-    DigitalEnv env;
-    C* page = nullptr;
-    CMSHFlexGrid* grid = nullptr;
-};
+class StatusMessagePage : public GridPageTest<C, DigitalEnv> {};
 
 } // namespace
 

@@ -13,7 +13,7 @@ namespace {
 
 using C = C5TContactFrm;
 
-class FiveToneContactPage : public ::testing::Test {
+class FiveToneContactPage : public GridPageTest<C, TwoToneEnv> {
 protected:
     FIVE_TONE_CONTACT_INFO& Contact(int n) {
         return *env.fixture.Image().At<FIVE_TONE_CONTACT_INFO>(
@@ -45,27 +45,6 @@ protected:
             SetOrderRow(n, static_cast<unsigned>(n));
         }
     }
-    C* Open() {
-        page = env.Open<C>();
-        grid = page->Grid();
-        return page;
-    }
-    QString Cell(int row, int col) { return grid->GetTextMatrix(row, col); }
-    int Rows() { return grid->GetRows() - 1; }
-    void Press(int id) { QTest::mouseClick(Ui::ById<QPushButton>(page, id), Qt::LeftButton); }
-    CSubEdit* Editor() { return Ui::ById<CSubEdit>(page, C::kEdit); }
-    void TypeCell(int row, int col, const QString& text) {
-        ClickCell(grid, row, col);
-        ASSERT_TRUE(Editor()->isVisible());
-        Editor()->selectAll();
-        QTest::keyClick(Editor(), Qt::Key_Delete);
-        QTest::keyClicks(Editor(), text);
-        Ui::FocusOut(Editor());
-    }
-
-    TwoToneEnv env;
-    C* page = nullptr;
-    CMSHFlexGrid* grid = nullptr;
 };
 
 } // namespace

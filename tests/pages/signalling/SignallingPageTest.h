@@ -8,6 +8,7 @@
 #include "common/UfApp.h"
 #include "common/controls/MSHFlexGrid.h"
 #include "support/CodeplugModelScope.h"
+#include "support/widgets/GridPageTest.h"
 #include "support/widgets/PageFixture.h"
 #include "ui/PageRegistry.h"
 
@@ -82,14 +83,3 @@ public:
     PageFixture fixture;
     CodeplugModelScope scope;
 };
-
-inline QString Lang(int text) {
-    return CUfApp::GetLangText(text);
-}
-
-// Clicks a grid cell (row and column from 1) as a user does.
-inline void ClickCell(CMSHFlexGrid* grid, int row, int col) {
-    grid->scrollToItem(grid->item(row - 1, col - 1));
-    const QRect r = grid->visualRect(grid->model()->index(row - 1, col - 1));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
-}

@@ -12,37 +12,15 @@ namespace {
 
 using C = C2TContactFrm;
 
-class TwoToneContactPage : public ::testing::Test {
+class TwoToneContactPage : public GridPageTest<C, TwoToneEnv> {
 protected:
-    C* Open() {
-        page = env.Open<C>();
-        grid = page->Grid();
-        return page;
-    }
-    QString Cell(int row, int col) { return grid->GetTextMatrix(row, col); }
-    int Rows() { return grid->GetRows() - 1; }
-    void Press(int id) { QTest::mouseClick(Ui::ById<QPushButton>(page, id), Qt::LeftButton); }
-    CSubEdit* Editor() { return Ui::ById<CSubEdit>(page, C::kEdit); }
     QComboBox* List() { return Ui::ById<QComboBox>(page, C::kCombo); }
-    // Types into the cell's editor and leaves it.
-    void TypeCell(int row, int col, const QString& text) {
-        ClickCell(grid, row, col);
-        ASSERT_TRUE(Editor()->isVisible());
-        Editor()->selectAll();
-        QTest::keyClick(Editor(), Qt::Key_Delete);
-        QTest::keyClicks(Editor(), text);
-        Ui::FocusOut(Editor());
-    }
     void ChooseCell(int row, int col, int item) {
         ClickCell(grid, row, col);
         ASSERT_TRUE(List()->isVisible());
         List()->setCurrentIndex(item);
         emit List()->activated(item);
     }
-
-    TwoToneEnv env;
-    C* page = nullptr;
-    CMSHFlexGrid* grid = nullptr;
 };
 
 } // namespace
