@@ -59,6 +59,15 @@ protected:
         ASSERT_NE(frame, nullptr);
         g_stored.clear();
     }
+    // Runs the command through the main frame; the class of the page it leaves active (empty: none).
+    QString OpenedPageClass(int id) {
+        if (!frame->OnCommand(id)) {
+            return {};
+        }
+        QMdiSubWindow* sub = frame->MdiArea()->activeSubWindow();
+        CSettingsPage* page = sub ? CPageRegistry::PageOf(sub) : nullptr;
+        return page ? QLatin1String(page->metaObject()->className()) : QString();
+    }
     void InstallTestPages() {
         frame->SetPageLookup([](const QString& cls) -> const PageFactories::Row* {
             for (const PageFactories::Row& row : kTestPages) {
@@ -115,12 +124,9 @@ TEST_F(CommandRouterTest, GeneralPageCommandsOpenTheirSettingsPages) {
         {32910, "CGenTimeFrm"},     {32908, "CGenVibrateFrm"}, {32913, "CGenVoxFrm"},
     };
     for (const auto& [id, cls] : pages) {
-        ASSERT_TRUE(frame->OnCommand(id)) << id;
+        EXPECT_EQ(OpenedPageClass(id), QLatin1String(cls)) << id;
         QMdiSubWindow* sub = frame->MdiArea()->activeSubWindow();
         ASSERT_NE(sub, nullptr) << id;
-        ASSERT_NE(CPageRegistry::PageOf(sub), nullptr) << id;
-        EXPECT_EQ(QLatin1String(CPageRegistry::PageOf(sub)->metaObject()->className()), QLatin1String(cls))
-            << id;
         EXPECT_FALSE(sub->windowTitle().isEmpty()) << id;
     }
     EXPECT_EQ(Windows().size(), 15);
@@ -163,12 +169,9 @@ TEST_F(CommandRouterTest, MenuAccessoryGpsAlertIpAndMonitorCommandsOpenTheirPage
         {32907, "CAlertSetUpFrm"},  {33992, "CIPConfigFrm"}, {33037, "CMonitorChannelFrm"},
     };
     for (const auto& [id, cls] : pages) {
-        ASSERT_TRUE(frame->OnCommand(id)) << id;
+        EXPECT_EQ(OpenedPageClass(id), QLatin1String(cls)) << id;
         QMdiSubWindow* sub = frame->MdiArea()->activeSubWindow();
         ASSERT_NE(sub, nullptr) << id;
-        ASSERT_NE(CPageRegistry::PageOf(sub), nullptr) << id;
-        EXPECT_EQ(QLatin1String(CPageRegistry::PageOf(sub)->metaObject()->className()), QLatin1String(cls))
-            << id;
     }
     frame->OnCommand(32778); // Close All
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
