@@ -303,3 +303,29 @@ TEST(CommandTable, EveryPageCommandOnceAndVariantClassesByRule) {
     EXPECT_STREQ(CommandTable::ResolvePageClass(*pdtKeys, {"XM560", 0, false}), "CPdtBaseMobileKeyFrm");
     EXPECT_EQ(CommandTable::FindPageCommand(57600), nullptr);
 }
+
+// Every page command the current model enables opens, through the main frame, a page the program builds: the
+// command's class or its variant.
+TEST_F(CommandRouterTest, EveryEnabledPageCommandOpensABuiltPage) {
+    QSet<QString> built;
+    for (const PageFactories::Row& row : PageFactories::All()) {
+        built.insert(QLatin1String(row.pageClass));
+    }
+    int opened = 0;
+    for (const CommandTable::PageCommand& command : CommandTable::PageCommands()) {
+        if (!frame->IsCommandEnabled(command.id)) {
+            continue;
+        }
+        SCOPED_TRACE(command.id);
+        const QString cls = OpenedPageClass(command.id);
+        EXPECT_TRUE(built.contains(cls)) << cls.toStdString();
+        EXPECT_TRUE(cls == QLatin1String(command.pageClass) ||
+                    (command.variantClass && cls == QLatin1String(command.variantClass)))
+            << cls.toStdString();
+        ++opened;
+        frame->OnCommand(32778); // Close All
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_GT(opened, 20);
+    EXPECT_TRUE(Windows().isEmpty());
+}
