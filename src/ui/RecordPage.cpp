@@ -40,11 +40,13 @@ bool IsEnter(const QKeyEvent* e) {
 } // namespace
 
 CRecordPage::CRecordPage(int titleText, int helpText, const Layout& layout)
-    : CSettingsPage(titleText, helpText), m_layout(layout), m_nCount(static_cast<int>(layout.table.Count())) {
+    : CSettingsPage(titleText, helpText), m_layout(layout),
+      m_nCount(layout.shownCount > 0 ? layout.shownCount : static_cast<int>(layout.table.Count())),
+      m_nTableCount(static_cast<int>(layout.table.Count())) {
     AddBaselineRange(layout.table.offset, layout.table.size);
 
     auto* main = new QVBoxLayout(this);
-    m_pTabs = Named(new CSubTabCtrl(this), kTabs);
+    m_pTabs = Named(new CSubTabCtrl(this), layout.tabsControl ? layout.tabsControl : kTabs);
     main->addWidget(m_pTabs);
     auto* top = new QHBoxLayout;
     m_pEnable = Named(new QCheckBox(this), kEnable);
@@ -154,7 +156,7 @@ void CRecordPage::SetCaptions(std::initializer_list<std::pair<int, int>> caption
 // ---- records ----------------------------------------------------------------------------------------------
 
 bool CRecordPage::RecordInUse(int index) const {
-    if (!g_pMachineData || index < 0 || index >= m_nCount) {
+    if (!g_pMachineData || index < 0 || index >= m_nTableCount) {
         return false;
     }
     return g_pMachineData->Data()[RecordOffset(index) + m_layout.inUseOffset] == 0;
@@ -224,7 +226,7 @@ void CRecordPage::SaveRecord(int index) {
         return;
     }
     uint8_t* record = g_pMachineData->Data() + RecordOffset(index);
-    if (!m_pEnable->isChecked()) {
+    if (!m_pEnable->isChecked() || !ShownRecordKept()) {
         std::memset(record, 0xFF, m_layout.table.recordSize);
         return;
     }
@@ -272,10 +274,41 @@ void CRecordPage::ClearRecordControls() {
     }
 }
 
+uint8_t* CRecordPage::RecordBytes(int index) const {
+    return g_pMachineData ? g_pMachineData->Data() + RecordOffset(index) : nullptr;
+}
+
+bool CRecordPage::ShownRecordOn() const {
+    return m_pEnable->isChecked();
+}
+
+// A switched-on record that is still stored free (it has no members yet) keeps its tab drawn normally.
 void CRecordPage::UpdateTabStates() {
     for (int k = 0; k < m_pTabs->count(); ++k) {
-        m_pTabs->EnableTab(k, RecordInUse(m_nStart + k));
+        const bool shown = k == m_pTabs->currentIndex() && m_pEnable->isChecked();
+        m_pTabs->EnableTab(k, shown || RecordInUse(m_nStart + k));
     }
+}
+
+bool CRecordPage::AnotherRecordInUse() const {
+    for (int i = 0; i < m_nTableCount; ++i) {
+        if (i != m_nCurrent && RecordInUse(i)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+CAreaSet CRecordPage::FreeShownRecord() {
+    m_pEnable->setChecked(false);
+    EnableRecordControls(false);
+    ApplyRules();
+    SaveShownRecord();
+    CAreaSet changed{m_layout.table};
+    changed.Add(RecordRemoved(m_nCurrent + 1));
+    UpdateTabStates();
+    AreaRefresh::ReloadPagesShowing(changed, this);
+    return changed;
 }
 
 void CRecordPage::EnablePageButtons(int start) {
@@ -338,19 +371,19 @@ void CRecordPage::OnEnableClicked() {
     const bool on = m_pEnable->isChecked();
     CAreaSet changed{m_layout.table};
     if (!on) {
-        bool another = false;
-        for (int i = 0; i < m_nCount && !another; ++i) {
-            another = i != m_nCurrent && RecordInUse(i);
-        }
-        if (!another) {
+        if (m_layout.lastRecordStays && !AnotherRecordInUse()) {
             m_pEnable->setChecked(true);
             CUfAppUi::ShowMessage(CUfApp::GetLangText(940_txt));
             return;
         }
-        EnableRecordControls(false);
-        SaveShownRecord();
-        changed.Add(RecordRemoved(m_nCurrent + 1));
-    } else if (g_pMachineData) {
+        FreeShownRecord();
+        return;
+    }
+    if (!RecordMaySwitchOn()) {
+        m_pEnable->setChecked(false);
+        return;
+    }
+    if (g_pMachineData) {
         // The record starts from the page's defaults, whatever it held before it was switched off.
         std::vector<uint8_t> record(m_layout.table.recordSize, 0xFF);
         DefaultRecord(m_nCurrent, record.data());
@@ -360,6 +393,10 @@ void CRecordPage::OnEnableClicked() {
         record[m_layout.inUseOffset] = 0;
         std::memcpy(g_pMachineData->Data() + RecordOffset(m_nCurrent), record.data(), record.size());
         LoadRecord(m_nCurrent);
+        if (!ShownRecordKept()) {
+            std::memset(g_pMachineData->Data() + RecordOffset(m_nCurrent), 0xFF, record.size());
+        }
+        changed.Add(RecordSwitchedOn(m_nCurrent + 1));
     }
     UpdateTabStates();
     AreaRefresh::ReloadPagesShowing(changed, this);
@@ -405,6 +442,12 @@ void CRecordPage::OnAliasKillFocus() {
     if (edited < 0 || !g_pMachineData || !m_pEnable) {
         return;
     }
+    auto* aliasEdit = Ctrl<QLineEdit>(m_layout.aliasControl);
+    if (m_layout.aliasRequired && edited == m_nCurrent && aliasEdit->text().isEmpty()) {
+        aliasEdit->setText(m_strAliasBefore);
+        CUfAppUi::ShowMessage(CUfApp::GetLangText(80029_txt));
+        return;
+    }
     if (edited == m_nCurrent) {
         SaveShownRecord();
     }
@@ -416,7 +459,7 @@ void CRecordPage::OnAliasKillFocus() {
                                      m_layout.aliasBytes);
     };
     const int clash = recordnames::FindNameClash(
-        m_nCount, edited, aliasOf(edited), [this](int i) { return RecordInUse(i); }, aliasOf);
+        m_nTableCount, edited, aliasOf(edited), [this](int i) { return RecordInUse(i); }, aliasOf);
     if (clash < 0) {
         return;
     }
@@ -425,7 +468,8 @@ void CRecordPage::OnAliasKillFocus() {
     if (edited == m_nCurrent) {
         Ctrl<QLineEdit>(m_layout.aliasControl)->setText(m_strAliasBefore);
     }
-    CUfAppUi::ShowMessage(QStringLiteral("%1 %2%3").arg(QString::number(std::max(edited, clash) + 1),
-                                                        CUfApp::GetLangText(90020_txt),
-                                                        CUfApp::GetLangText(80020_txt)));
+    CUfAppUi::ShowMessage(QStringLiteral("%1 %2%3").arg(
+        QString::number(std::max(edited, clash) + 1),
+        CUfApp::GetLangText(m_layout.aliasClashText ? m_layout.aliasClashText : 90020_txt),
+        CUfApp::GetLangText(80020_txt)));
 }
