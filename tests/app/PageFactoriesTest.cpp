@@ -75,12 +75,9 @@ const char* const kNotBuilt[] = {
     "CPdtScanScanFrm",
     "CPdtSysSysFrm",
     "CPersonalFrm",
-    "CRoamListFrm",
-    "CScanListFrm",
     "CT3TimerView",
     "CTestFrequencyFrm",
     "CUserDefinedAlertFrm",
-    "CZoneSettingFrm",
 };
 
 QSet<QString> CommandClasses() {
