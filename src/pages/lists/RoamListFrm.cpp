@@ -9,10 +9,12 @@
 #include "common/Globals.h"
 #include "common/UfApp.h"
 #include "common/controls/SubEdit.h"
+#include "common/controls/SubSpin.h"
 #include "pages/lists/ListEntries.h"
 
 #include <QGridLayout>
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -27,12 +29,20 @@ std::vector<Entry> RoamingChannels() {
     return listentries::Channels([](const CHANNEL_INFO& c) { return c.roaming != 0 && c.mode == kDigital; });
 }
 
-// A threshold shown in dBm, stored as the shown value plus the bias.
-FieldRow Threshold(FieldAt at, int min, int max, int bias) {
-    FieldRow row = Bind::Number(at, min, max);
-    row.bias = bias;
-    return row;
-}
+// The signal thresholds: shown in dBm within their range, stored as the shown value plus the bias. Their
+// up-down controls step through the range and wrap at its ends; a typed value is clamped to the range.
+struct Threshold {
+    int edit;
+    int spin;
+    size_t offset;
+    int min;
+    int max;
+    int bias;
+};
+constexpr Threshold kThresholds[] = {
+    {CRoamListFrm::kWeak, CRoamListFrm::kWeakSpin, offsetof(R, weakThreshold), -120, -80, 120},
+    {CRoamListFrm::kStrong, CRoamListFrm::kStrongSpin, offsetof(R, strongThreshold), -80, -60, 80},
+};
 
 } // namespace
 
@@ -53,11 +63,11 @@ CRoamListFrm::CRoamListFrm()
     AddSpinEdit(kWait, kWaitSpin, kWaitLabel);
     AddSpinEdit(kWeak, kWeakSpin, kWeakLabel);
     AddSpinEdit(kStrong, kStrongSpin, kStrongLabel);
-    m_fields = {
-        Bind::Number(VORL_MEMBER(R, waitTime), 10, 600).On(kWait, kWaitSpin),
-        Threshold(VORL_MEMBER(R, weakThreshold), -120, -80, 120).On(kWeak, kWeakSpin),
-        Threshold(VORL_MEMBER(R, strongThreshold), -80, -60, 80).On(kStrong, kStrongSpin),
-    };
+    m_fields = {Bind::Number(VORL_MEMBER(R, waitTime), 10, 600).On(kWait, kWaitSpin)};
+    for (const Threshold& t : kThresholds) {
+        m_recordControls.insert(m_recordControls.end(), {t.edit, t.spin});
+        connect(Ctrl<CSubEdit>(t.edit), &CSubEdit::KillFocus, this, [this, t] { ClampThreshold(t.edit); });
+    }
     m_pEditor = new CDualListEditor({.searchLabel = kSearchLabel,
                                      .search = kSearch,
                                      .availableLabel = kAvailableLabel,
@@ -89,6 +99,16 @@ void CRoamListFrm::InitControls() {
                  {kDelete, 4242_txt},
                  {kDeleteAll, 4243_txt}});
     Ctrl<CSubEdit>(kName)->setMaxLength(16);
+    for (const Threshold& t : kThresholds) {
+        auto* edit = Ctrl<CSubEdit>(t.edit);
+        edit->SetAllowedChars(QStringLiteral("-0123456789"), true);
+        edit->setMaxLength(t.edit == kWeak ? 4 : 3);
+        auto* spin = Ctrl<CSubSpin>(t.spin);
+        spin->ClearValues();
+        for (int v = t.min; v <= t.max; ++v) {
+            spin->AddValue(QString::number(v));
+        }
+    }
     CRecordPage::InitControls();
 }
 
@@ -136,6 +156,10 @@ void CRoamListFrm::ApplyRules() {
     } else {
         name->clear();
     }
+    for (const Threshold& t : kThresholds) {
+        const int stored = RecordBytes(Current())[t.offset];
+        Ctrl<QLineEdit>(t.edit)->setText(on ? QString::number(stored - t.bias) : QString());
+    }
     m_pEditor->SetOffered(RoamingChannels());
     m_pEditor->Show(on, std::move(members));
 }
@@ -143,12 +167,25 @@ void CRoamListFrm::ApplyRules() {
 void CRoamListFrm::SaveOwnFields(int index, uint8_t* record) {
     auto& list = *reinterpret_cast<R*>(record);
     listentries::StoreName(Ctrl<QLineEdit>(kName), record + offsetof(R, name), sizeof(R::name));
+    for (const Threshold& t : kThresholds) {
+        ClampThreshold(t.edit);
+        record[t.offset] = static_cast<uint8_t>(Ctrl<QLineEdit>(t.edit)->text().toInt() + t.bias);
+    }
     list.number = static_cast<uint16_t>(index + 1);
     const std::vector<uint32_t> values = m_pEditor->MemberValues();
     const int count = std::min<int>(static_cast<int>(values.size()), R::kMaxMembers);
     list.memberCount = static_cast<uint16_t>(count);
     for (int k = 0; k < R::kMaxMembers; ++k) {
         list.members[k] = k < count ? static_cast<uint16_t>(values[static_cast<size_t>(k)]) : 0xFFFF;
+    }
+}
+
+void CRoamListFrm::ClampThreshold(int id) {
+    for (const Threshold& t : kThresholds) {
+        if (t.edit == id) {
+            auto* edit = Ctrl<QLineEdit>(id);
+            edit->setText(QString::number(std::clamp(edit->text().toInt(), t.min, t.max)));
+        }
     }
 }
 

@@ -54,6 +54,8 @@ protected:
 private:
     void OnAdded();
     void OnRemoved();
+    // A threshold edit's number clamped to its range (an empty or unreadable text gives the range's end).
+    void ClampThreshold(int id);
 
     CDualListEditor* m_pEditor = nullptr;
 };
