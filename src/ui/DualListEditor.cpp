@@ -51,6 +51,7 @@ CDualListEditor::CDualListEditor(const Ids& ids, Options options, QWidget* paren
     m_pMembers = Named(new QListWidget(this), ids.members);
     for (QListWidget* list : {m_pAvailable, m_pMembers}) {
         list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setMinimumHeight(140); // a small window scrolls the page rather than squeezing the lists
     }
     grid->addWidget(m_pAvailable, 2, 0);
     grid->addWidget(m_pMembers, 2, 2);

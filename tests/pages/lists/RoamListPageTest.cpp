@@ -152,3 +152,18 @@ TEST_F(RoamListPage, GoToShowsThePageOfTheListAndEscapeCloses) {
     PageFixture::ProcessEvents();
     EXPECT_EQ(env.fixture.Registry().OpenPages().size(), 0);
 }
+
+TEST(RoamListPageLimit, AddStopsAt127Members) {
+    ListEnv env;
+    env.AddChannels(1, 130, ListEnv::Roaming);
+    env.UseRoam(1, "First", {1});
+    auto* page = env.OpenPage<R>();
+    for (int i = 0; i < 130; ++i) {
+        Press(page, R::kAdd);
+    }
+    EXPECT_EQ(Entries(page, R::kMembers).size(), 128); // the fixed entry and 127 channels
+    EXPECT_FALSE(Enabled(page, R::kAdd));
+    ClickTab(page, R::kTabs, 1);
+    EXPECT_EQ(env.Roam(1).memberCount, 127);
+    EXPECT_EQ(env.Roam(1).members[126], 127);
+}
