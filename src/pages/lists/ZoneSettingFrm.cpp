@@ -186,6 +186,10 @@ void CZoneSettingFrm::ReloadCurrentZone() {
     RefreshFromImage(0);
 }
 
+bool CZoneSettingFrm::ShowsAnyOf(const CAreaSet& areas) const {
+    return areas.Contains(ZONE_TABLE) || areas.Contains(CHANNEL_TABLE) || areas.Contains(PDT_CONTACT_TABLE);
+}
+
 void CZoneSettingFrm::RefreshZoneUsers() {
     if (CPageRegistry* registry = CPageRegistry::Current()) {
         registry->RefreshPage(QStringLiteral("CGenChanFrm"));

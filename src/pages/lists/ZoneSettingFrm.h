@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/AreaViewer.h"
 #include "ui/DualListEditor.h"
 #include "ui/RecordPage.h"
 
@@ -8,7 +9,7 @@
 // keep the order the user gives them. A member or zone that goes away leaves no (zone, channel) pair of the
 // channel settings and no audio zone naming it, and the open channel settings and audio pages show the zones
 // again after every change.
-class CZoneSettingFrm : public CRecordPage {
+class CZoneSettingFrm : public CRecordPage, public CAreaViewer {
     Q_OBJECT
 public:
     enum : int {
@@ -42,6 +43,8 @@ public:
     void ReloadCurrentZone();
     // The open channel settings and audio pages fill their zone lists again.
     static void RefreshZoneUsers();
+    // The zones, and the channels and trunking contacts they offer.
+    bool ShowsAnyOf(const CAreaSet& areas) const override;
 
 protected:
     void InitControls() override;
