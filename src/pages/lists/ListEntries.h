@@ -1,5 +1,8 @@
 #pragma once
 
+#include "codeplug/CodeplugGlobals.h"
+#include "codeplug/MachineData.h"
+#include "codeplug/areas/Channels.h"
 #include "ui/DualListEditor.h"
 
 #include <QString>
@@ -32,10 +35,6 @@ void ShowName(QLineEdit* edit, const uint8_t* slot, size_t bytes);
 void StoreName(const QLineEdit* edit, uint8_t* slot, size_t bytes);
 
 } // namespace listentries
-
-#include "codeplug/CodeplugGlobals.h"
-#include "codeplug/MachineData.h"
-#include "codeplug/areas/Channels.h"
 
 template <class Keep>
 std::vector<listentries::Entry> listentries::Channels(Keep keep) {
