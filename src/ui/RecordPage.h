@@ -51,6 +51,7 @@ public:
         int aliasControl = 0;     // edit of the unique alias, 0 for none
         size_t aliasOffset = 0;   // the alias's UTF-16 slot within the record
         size_t aliasBytes = 0;
+        int tabsShown = kTabsShown; // tabs on one page of the tab control
     };
 
     CRecordPage(int titleText, int helpText, const Layout& layout);
@@ -80,8 +81,19 @@ protected:
     CSubEdit* AddSpinEdit(int editId, int spinId, int labelId);
     QComboBox* AddCombo(int id, int labelId);
     QCheckBox* AddCheck(int id);
+    // A control of the page's own kind on a row of its own, with its label.
+    template <class T>
+    T* AddControl(int id, int labelId) {
+        auto* control = new T(Group());
+        AddRow(control, id, labelId);
+        return control;
+    }
+    // A block of the page's own layout across the whole width of the group.
+    void AddBlock(QWidget* block);
+    QGroupBox* Group() const { return m_pGroup; }
     // Captions of the page's own labels, boxes and groups: {control id, text number}.
     void SetCaptions(std::initializer_list<std::pair<int, int>> captions);
+    void AddRow(QWidget* control, int id, int labelId);
 
     void InitControls() override;
     void LoadControls() override;
@@ -111,6 +123,7 @@ private:
 
     Layout m_layout;
     int m_nCount;
+    int m_nTabsShown;
     int m_nStart = 0;
     int m_nCurrent = 0;
     bool m_bLoading = false;
