@@ -5,10 +5,12 @@
 #include "SignallingPageTest.h"
 
 #include "codeplug/areas/FiveTone.h"
+#include "codeplug/areas/FiveToneSystems.h"
 #include "common/controls/DtmfEdit.h"
 #include "common/controls/SubTabCtrl.h"
 #include "pages/signalling/5TAutoAckFrm.h"
 #include "pages/signalling/5TDecodeDefineFrm.h"
+#include "pages/signalling/5TSystemFrm.h"
 #include "support/widgets/PageEnv.h"
 
 #include <QCheckBox>
@@ -208,4 +210,23 @@ TEST(FiveToneDecodePage, StoredValuesThePageCannotShowPassThrough) {
     Close(env);
     EXPECT_EQ(Bytes(Decode(env, 1)), before);
     EXPECT_EQ(g_bDataModified, 0);
+}
+
+TEST(FiveToneDecodePage, ASystemSwitchedOffMovesItsDefinitionsAndTheOpenPageShowsIt) {
+    TwoToneEnv env;
+    auto& first = *env.fixture.Image().At<FIVE_TONE_SYSTEM_INFO>(FIVE_TONE_SYSTEM_TABLE.Record(0));
+    auto& second = *env.fixture.Image().At<FIVE_TONE_SYSTEM_INFO>(FIVE_TONE_SYSTEM_TABLE.Record(1));
+    second = first;
+    second.systemNumber = 2;
+    Decode(env, 1).fiveToneSystem = 1; // system 2
+    P* page = env.Open<P>();
+    auto* system = Ui::ById<QComboBox>(page, P::kSystem);
+    EXPECT_EQ(system->currentData().toInt(), 1);
+
+    auto* systems = env.Open<C5TSystemFrm>();
+    ClickTab(systems, 1);
+    ClickEnable(systems); // system 2 off
+    EXPECT_EQ(Decode(env, 1).fiveToneSystem, 0);
+    EXPECT_EQ(system->currentData().toInt(), 0);
+    EXPECT_EQ(system->findData(1), -1);
 }
