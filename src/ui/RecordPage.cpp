@@ -119,6 +119,8 @@ CSubEdit* CRecordPage::AddEdit(int id, int labelId) {
 CSubEdit* CRecordPage::AddSpinEdit(int editId, int spinId, int labelId) {
     CSubEdit* edit = AddEdit(editId, labelId);
     auto* spin = Named(new CSubSpin(m_pGroup), spinId);
+    // The arrows keep the height of their row: the spare height of a large frame goes below the fields.
+    spin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
     spin->SetBuddy(edit);
     m_pGrid->addWidget(spin, m_pGrid->rowCount() - 1, 2);
     return edit;
