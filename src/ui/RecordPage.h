@@ -19,10 +19,11 @@ class QComboBox;
 class QGridLayout;
 class QGroupBox;
 
-// A page that edits a table of records through eight tabs: the record on tab k is page start + k. An enable
-// box switches the shown record on (it starts from the page's default record) or off (all 0xFF; the last
-// record in use cannot be switched off). Tables of more than eight records add the page buttons and a go-to
-// edit (Enter shows the typed record; Escape closes the page). Tabs of records not in use are drawn grey.
+// A page that edits a table of records through a row of tabs (eight unless the layout asks for more): the
+// record on tab k is page start + k. An enable box switches the shown record on (it starts from the page's
+// default record) or off (all 0xFF; the last record in use cannot be switched off). Tables of more records
+// than tabs add the page buttons and a go-to edit (Enter shows the typed record; Escape closes the page).
+// Tabs of records not in use are drawn grey.
 //
 // A page gives its record layout, its field rows (offsets within the record), its default record and, where
 // other tables name its records, the rule that runs when a record goes away. A page whose records carry a
