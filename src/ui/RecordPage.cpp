@@ -42,7 +42,7 @@ bool IsEnter(const QKeyEvent* e) {
 CRecordPage::CRecordPage(int titleText, int helpText, const Layout& layout)
     : CSettingsPage(titleText, helpText), m_layout(layout),
       m_nCount(layout.shownCount > 0 ? layout.shownCount : static_cast<int>(layout.table.Count())),
-      m_nTableCount(static_cast<int>(layout.table.Count())) {
+      m_nTableCount(static_cast<int>(layout.table.Count())), m_nTabsShown(std::max(1, layout.tabsShown)) {
     AddBaselineRange(layout.table.offset, layout.table.size);
 
     auto* main = new QVBoxLayout(this);
@@ -52,7 +52,7 @@ CRecordPage::CRecordPage(int titleText, int helpText, const Layout& layout)
     m_pEnable = Named(new QCheckBox(this), kEnable);
     top->addWidget(m_pEnable);
     top->addStretch();
-    if (m_nCount > kTabsShown) {
+    if (m_nCount > m_nTabsShown) {
         const std::pair<int, const char*> buttons[] = {
             {kFirstPage, "|<-"}, {kPrevPage, "<<-"}, {kNextPage, "->>"}, {kLastPage, "->|"}};
         for (const auto& [id, caption] : buttons) {
@@ -69,16 +69,16 @@ CRecordPage::CRecordPage(int titleText, int helpText, const Layout& layout)
         top->addWidget(goTo);
         connect(Ctrl<QPushButton>(kFirstPage), &QPushButton::clicked, this, [this] { ShowPage(0, 0); });
         connect(Ctrl<QPushButton>(kPrevPage), &QPushButton::clicked, this, [this] {
-            const int start = std::max(0, m_nStart - kTabsShown);
+            const int start = std::max(0, m_nStart - m_nTabsShown);
             ShowPage(start, start);
         });
         connect(Ctrl<QPushButton>(kNextPage), &QPushButton::clicked, this, [this] {
-            if (m_nStart + kTabsShown <= m_nCount - kTabsShown) {
-                ShowPage(m_nStart + kTabsShown, m_nStart + kTabsShown);
+            if (m_nStart + m_nTabsShown <= m_nCount - m_nTabsShown) {
+                ShowPage(m_nStart + m_nTabsShown, m_nStart + m_nTabsShown);
             }
         });
         connect(Ctrl<QPushButton>(kLastPage), &QPushButton::clicked, this,
-                [this] { ShowPage(m_nCount - kTabsShown, m_nCount - kTabsShown); });
+                [this] { ShowPage(m_nCount - m_nTabsShown, m_nCount - m_nTabsShown); });
     }
     main->addLayout(top);
     m_pGroup = new QGroupBox(this);
@@ -120,9 +120,22 @@ CSubEdit* CRecordPage::AddEdit(int id, int labelId) {
 CSubEdit* CRecordPage::AddSpinEdit(int editId, int spinId, int labelId) {
     CSubEdit* edit = AddEdit(editId, labelId);
     auto* spin = Named(new CSubSpin(m_pGroup), spinId);
+    // The arrows keep the height of their row: the spare height of a large frame goes below the fields.
+    spin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
     spin->SetBuddy(edit);
     m_pGrid->addWidget(spin, m_pGrid->rowCount() - 1, 2);
     return edit;
+}
+
+void CRecordPage::AddRow(QWidget* control, int id, int labelId) {
+    const int row = m_pGrid->rowCount();
+    m_pGrid->addWidget(Named(new QLabel(m_pGroup), labelId), row, 0);
+    m_pGrid->addWidget(Named(control, id), row, 1);
+    m_recordControls.push_back(labelId);
+}
+
+void CRecordPage::AddBlock(QWidget* block) {
+    m_pGrid->addWidget(block, m_pGrid->rowCount(), 0, 1, 3);
 }
 
 QComboBox* CRecordPage::AddCombo(int id, int labelId) {
@@ -179,12 +192,12 @@ QString CRecordPage::TabCaption(int index) const {
 
 void CRecordPage::InitControls() {
     SetCaptions({{kOk, 90008_txt}, {kCancel, 90001_txt}, {kHelpButton, 90040_txt}, {kEnable, 90041_txt}});
-    if (m_nCount > kTabsShown) {
+    if (m_nCount > m_nTabsShown) {
         SetCaptions({{kGoToLabel, 90035_txt}});
     }
     m_bLoading = true;
     m_pTabs->RemoveAllTabs();
-    for (int k = 0; k < kTabsShown && k < m_nCount; ++k) {
+    for (int k = 0; k < m_nTabsShown && k < m_nCount; ++k) {
         m_pTabs->InsertTab(k, TabCaption(k), true);
     }
     m_pTabs->setCurrentIndex(0);
@@ -312,11 +325,11 @@ CAreaSet CRecordPage::FreeShownRecord() {
 }
 
 void CRecordPage::EnablePageButtons(int start) {
-    if (m_nCount <= kTabsShown) {
+    if (m_nCount <= m_nTabsShown) {
         return;
     }
-    const bool back = start >= kTabsShown;
-    const bool forward = start < m_nCount - kTabsShown;
+    const bool back = start >= m_nTabsShown;
+    const bool forward = start < m_nCount - m_nTabsShown;
     Control(kFirstPage)->setEnabled(back);
     Control(kPrevPage)->setEnabled(back);
     Control(kNextPage)->setEnabled(forward);
@@ -324,8 +337,8 @@ void CRecordPage::EnablePageButtons(int start) {
 }
 
 void CRecordPage::ShowPage(int start, int index) {
-    if (start < 0 || start > m_nCount - std::min(m_nCount, kTabsShown) || index < start ||
-        index >= start + kTabsShown) {
+    if (start < 0 || start > m_nCount - std::min(m_nCount, m_nTabsShown) || index < start ||
+        index >= start + m_nTabsShown) {
         return;
     }
     EnablePageButtons(start);
@@ -344,7 +357,7 @@ void CRecordPage::ShowPage(int start, int index) {
 
 void CRecordPage::GoToRecord(int number) {
     if (number >= 1 && number <= m_nCount) {
-        ShowPage(((number - 1) / kTabsShown) * kTabsShown, number - 1);
+        ShowPage(((number - 1) / m_nTabsShown) * m_nTabsShown, number - 1);
     }
 }
 
@@ -419,11 +432,11 @@ bool CRecordPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CRecordPage::keyPressEvent(QKeyEvent* event) {
-    if (m_nCount > kTabsShown && IsEnter(event)) {
+    if (m_nCount > m_nTabsShown && IsEnter(event)) {
         event->accept(); // Enter never presses a button of the page
         return;
     }
-    if (m_nCount > kTabsShown && event->key() == Qt::Key_Escape) {
+    if (m_nCount > m_nTabsShown && event->key() == Qt::Key_Escape) {
         event->accept();
         CloseView();
         return;

@@ -19,10 +19,11 @@ class QComboBox;
 class QGridLayout;
 class QGroupBox;
 
-// A page that edits a table of records through eight tabs: the record on tab k is page start + k. An enable
-// box switches the shown record on (it starts from the page's default record) or off (all 0xFF; the last
-// record in use cannot be switched off). Tables of more than eight records add the page buttons and a go-to
-// edit (Enter shows the typed record; Escape closes the page). Tabs of records not in use are drawn grey.
+// A page that edits a table of records through a row of tabs (eight unless the layout asks for more): the
+// record on tab k is page start + k. An enable box switches the shown record on (it starts from the page's
+// default record) or off (all 0xFF; the last record in use cannot be switched off). Tables of more records
+// than tabs add the page buttons and a go-to edit (Enter shows the typed record; Escape closes the page).
+// Tabs of records not in use are drawn grey.
 //
 // A page gives its record layout, its field rows (offsets within the record), its default record and, where
 // other tables name its records, the rule that runs when a record goes away. A page whose records carry a
@@ -56,6 +57,7 @@ public:
         int shownCount = 0;          // the records the tabs reach (the first ones); 0 for the whole table
         bool lastRecordStays = true; // the enable box cannot switch off the last record in use
         int tabsControl = 0;         // the id of the tabs; 0 for kTabs
+        int tabsShown = kTabsShown;  // tabs on one page of the tab control
     };
 
     CRecordPage(int titleText, int helpText, const Layout& layout);
@@ -106,8 +108,19 @@ protected:
     CSubEdit* AddSpinEdit(int editId, int spinId, int labelId);
     QComboBox* AddCombo(int id, int labelId);
     QCheckBox* AddCheck(int id);
+    // A control of the page's own kind on a row of its own, with its label.
+    template <class T>
+    T* AddControl(int id, int labelId) {
+        auto* control = new T(Group());
+        AddRow(control, id, labelId);
+        return control;
+    }
+    // A block of the page's own layout across the whole width of the group.
+    void AddBlock(QWidget* block);
+    QGroupBox* Group() const { return m_pGroup; }
     // Captions of the page's own labels, boxes and groups: {control id, text number}.
     void SetCaptions(std::initializer_list<std::pair<int, int>> captions);
+    void AddRow(QWidget* control, int id, int labelId);
 
     void InitControls() override;
     void LoadControls() override;
@@ -137,6 +150,7 @@ private:
     Layout m_layout;
     int m_nCount;      // records the tabs reach
     int m_nTableCount; // records of the table (the name check and the last-record check see them all)
+    int m_nTabsShown;  // tabs on one page of the tab control
     int m_nStart = 0;
     int m_nCurrent = 0;
     bool m_bLoading = false;
