@@ -198,16 +198,16 @@ void CKeySetEntryPage::UpdateKeyControls(int e) {
     if (mode == L::kDigital) {
         type->setEnabled(true);
         const int callType = Selected(type);
-        if (callType >= 0 && callType <= 2) {
-            target->setEnabled(true);
-            ClearCombo(message);
-            ClearPreview(e);
-        } else if (callType == L::kCallWithMessage) {
+        if (callType == L::kCallWithMessage) {
             target->setEnabled(true);
             message->setEnabled(true);
             Preview(e)->setEnabled(true);
+        } else if (callType >= 0) {
+            target->setEnabled(true);
+            ClearCombo(message);
+            ClearPreview(e);
         }
-        // No call type chosen, or one of the further private call types: the controls stay as they are.
+        // No call type chosen: the controls stay as they are.
         return;
     }
     ClearCombo(type);

@@ -67,6 +67,27 @@ QByteArray HugeJpeg() {
 
 } // namespace
 
+// Viewing the button pages leaves a default image as it was on every model, VLP2160 included (its lists lack
+// the defaults of the hidden P1, P2, P5 and P6 short presses, which keep their bytes).
+TEST(ButtonPages, OpenAndCloseLeavesEveryModelsDefaultImage) {
+    for (const char* model : {"XR410", "XR420", "XR620", "NB305D", "VKP2160", "VLP2160", "XM530", "YM520",
+                              "XM530H", "YM520H", "XM560", "VKM2160", "VLM2160"}) {
+        for (bool mobile : {false, true}) {
+            SCOPED_TRACE(std::string(model) + (mobile ? " mobile" : " portable"));
+            GenPageEnv env(model);
+            const auto before = env.Snapshot();
+            if (mobile) {
+                env.Open<CKeySetButtonMobileFrm>();
+            } else {
+                env.Open<CKeySetButtonFrm>();
+            }
+            env.CloseAll();
+            EXPECT_EQ(env.FirstDifference(before), -1);
+            EXPECT_EQ(g_bDataModified, 0);
+        }
+    }
+}
+
 // A choice lands in its key's byte, on the keys each page shows.
 TEST(ButtonPages, ChosenFunctionsLandInTheirKeyBytes) {
     struct Case {
