@@ -80,6 +80,9 @@ protected:
     CSubEdit* AddSpinEdit(int editId, int spinId, int labelId);
     QComboBox* AddCombo(int id, int labelId);
     QCheckBox* AddCheck(int id);
+    // Further fields go into a group box of their own, placed in the field group at (row, column); it is
+    // enabled with the record's fields.
+    QGroupBox* SubGroup(int id, int row, int column, int rowSpan = 1);
     // Captions of the page's own labels, boxes and groups: {control id, text number}.
     void SetCaptions(std::initializer_list<std::pair<int, int>> captions);
 
@@ -118,6 +121,8 @@ private:
     QCheckBox* m_pEnable = nullptr;
     QGroupBox* m_pGroup = nullptr;
     QGridLayout* m_pGrid = nullptr;
+    QWidget* m_pAddParent = nullptr; // where the Add calls place their controls
+    QGridLayout* m_pAddGrid = nullptr;
     int m_nAliasRecord = -1; // the record whose alias is being edited, and its alias before
     QString m_strAliasBefore;
 };
