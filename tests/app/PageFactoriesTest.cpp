@@ -33,7 +33,6 @@ const char* const kNotBuilt[] = {
     "CKeySetButtonMobileFrm",
     "CKeySetCallKeyFrm",
     "CKeySetShortCutFrm",
-    "CMdcContactFrm",
     "CMpt1343SchemeFrm",
     "CMptBaseKeyFrm",
     "CMptContactFrm",

@@ -28,7 +28,7 @@ CMdcShortFrm::CMdcShortFrm()
                       .groupText = 2278_txt,
                       .edit = kText,
                       .editLabel = kTextLabel,
-                      .editLabelText = 2286_txt,
+                      .editLabelText = 2278_txt, // 2286 names the private-call restriction
                       .defaultText = "Message %1"}) {
     AddCombo(kAlertLabel, kAlertLabelLabel);
     m_fields.push_back(Bind::IndexPlus1(VORL_MEMBER(S, alertToneLabel)).On(kAlertLabel));

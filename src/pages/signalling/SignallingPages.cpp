@@ -8,6 +8,7 @@
 #include "pages/signalling/5TStatusFrm.h"
 #include "pages/signalling/5TSystemFrm.h"
 #include "pages/signalling/CallListFrm.h"
+#include "pages/signalling/MdcContactFrm.h"
 #include "pages/signalling/MdcShortFrm.h"
 #include "pages/signalling/MdcStatusFrm.h"
 #include "pages/signalling/MdcSystemFrm.h"
@@ -24,6 +25,6 @@ const PageList& SignallingPages() {
         PageRow<CSignal5TFrm>(),      PageRow<C5TSystemFrm>(),  PageRow<CUserDefSys5TFrm>(),
         PageRow<C5TStatusFrm>(),      PageRow<C5TAutoAckFrm>(), PageRow<C5TContactFrm>(),
         PageRow<CSignalDigitalFrm>(), PageRow<CMdcSystemFrm>(), PageRow<CMdcStatusFrm>(),
-        PageRow<CMdcShortFrm>()};
+        PageRow<CMdcShortFrm>(),      PageRow<CMdcContactFrm>()};
     return pages;
 }
