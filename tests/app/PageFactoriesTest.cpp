@@ -70,7 +70,6 @@ const char* const kNotBuilt[] = {
     "CPdtScanQuickExchCtrlCh",
     "CPdtScanScanFrm",
     "CPdtSysSysFrm",
-    "CPersonalFrm",
     "CRoamListFrm",
     "CScanListFrm",
     "CT3TimerView",
