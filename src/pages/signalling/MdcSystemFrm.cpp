@@ -40,6 +40,15 @@ QString IdText(unsigned value, int digits) {
     return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper().right(digits);
 }
 
+// A typed identity padded with zeros to its digits; one outside its range becomes the nearest end.
+QString CorrectedId(const IdRule& rule, const QString& typed) {
+    const QString padded = (QString(rule.digits, QLatin1Char('0')) + typed).right(rule.digits);
+    const unsigned value = CBase::HexTextToInt(padded);
+    return value < rule.min   ? IdText(rule.min, rule.digits)
+           : value > rule.max ? IdText(rule.max, rule.digits)
+                              : padded.toUpper();
+}
+
 bool Never() {
     return false;
 }
@@ -257,20 +266,22 @@ void CMdcSystemFrm::ApplyRules() {
 
 void CMdcSystemFrm::SaveOwnFields(int, uint8_t* record) {
     auto* s = reinterpret_cast<S*>(record);
-    s->primaryId = static_cast<uint16_t>(CBase::HexTextToInt(Ctrl<CSubEdit>(kPrimaryId)->text()));
-    s->groupId = static_cast<uint16_t>(CBase::HexTextToInt(Ctrl<CSubEdit>(kGroupId)->text()));
+    // An identity shown as stored keeps its bytes; one saved while its edit still has the focus is corrected
+    // as leaving the edit would.
+    const auto save = [this](int id, uint16_t& stored) {
+        const IdRule& rule = RuleOf(id);
+        const QString shown = Ctrl<CSubEdit>(id)->text();
+        if (shown != IdText(stored, rule.digits)) {
+            stored = static_cast<uint16_t>(CBase::HexTextToInt(CorrectedId(rule, shown)));
+        }
+    };
+    save(kPrimaryId, s->primaryId);
+    save(kGroupId, s->groupId);
 }
 
-// A typed identity is padded with zeros to its digits; one outside its range becomes the nearest end.
 void CMdcSystemFrm::OnIdKillFocus(int id) {
     auto* edit = Ctrl<CSubEdit>(id);
-    if (!edit->isEnabled()) {
-        return;
+    if (edit->isEnabled()) {
+        edit->setText(CorrectedId(RuleOf(id), edit->text()));
     }
-    const IdRule& rule = RuleOf(id);
-    const QString padded = (QString(rule.digits, QLatin1Char('0')) + edit->text()).right(rule.digits);
-    const unsigned value = CBase::HexTextToInt(padded);
-    edit->setText(value < rule.min   ? IdText(rule.min, rule.digits)
-                  : value > rule.max ? IdText(rule.max, rule.digits)
-                                     : padded.toUpper());
 }

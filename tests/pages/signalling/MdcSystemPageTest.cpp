@@ -129,13 +129,15 @@ TEST(MdcSystemPage, TheLastSystemInUseStaysOn) {
     EXPECT_EQ(env.Messages(), QStringList{Lang(940_txt)});
 }
 
-TEST(MdcSystemPage, AReducedPortableHidesTheMessageOptionsAndKeepsTheirBytes) {
+TEST(MdcSystemPage, AReducedPortableHidesTheMessageOptionsAndEveryUneditedFieldKeepsItsBytes) {
     MdcEnv env;
     CodeplugModelScope::Set(QStringLiteral("VLP2160"), 4, 4);
     env.System(1).messageDecode = 1;
     env.System(1).statusNoAnswerAutoReset = 1;
     env.System(1).displayDecodedId = 0;
-    env.System(1).callAlertTone = 1; // not offered: the first entry, stored as 0
+    env.System(1).callAlertTone = 1;      // not offered: the first entry, stored as 0
+    env.System(1).primaryId = 0xF00F;     // out of range, but shown as stored: kept
+    env.System(1).repeaterAccessType = 7; // hidden, and no item of its list: kept
     const MDC_SYSTEM_INFO before = env.System(1);
     P* page = env.Open<P>();
     for (int id : {P::kMessageGroup, P::kDisplayId, P::kMessageDecode, P::kDosGroup, P::kCtcssTransmit}) {
