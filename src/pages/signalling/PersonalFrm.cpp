@@ -106,7 +106,9 @@ CPersonalFrm::CPersonalFrm()
     auto* encode = SubGroup(kEncodeGroup, 2, 0);
     auto* encodeGrid = qobject_cast<QGridLayout*>(encode->layout());
     encodeGrid->addWidget(Make<QLabel>(encode, kTelegramColumnLabel), 0, 2);
+    encodeGrid->addWidget(Make<QLabel>(encode, kTelegramColumnLabel2), 0, 5);
     m_recordControls.push_back(kTelegramColumnLabel);
+    m_recordControls.push_back(kTelegramColumnLabel2);
     for (int k = 0; k < kCalls; ++k) {
         const int row = 1 + k % 3;
         const int col = 3 * (k / 3);
@@ -161,6 +163,7 @@ void CPersonalFrm::InitControls() {
                  {kBotTelegramLabel, 3402_txt},
                  {kEotTelegramLabel, 3403_txt},
                  {kTelegramColumnLabel, 3413_txt},
+                 {kTelegramColumnLabel2, 3413_txt},
                  {kFiveToneClearDownLabel, 3414_txt},
                  {kPhoneClearDownLabel, 3415_txt},
                  {kSidetone, 3416_txt},

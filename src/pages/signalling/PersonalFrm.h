@@ -28,8 +28,9 @@ public:
         kEncodeGroup = 1102,
         kFirstCallType = 1076, // 1076, 1078, ..., 1086: calls 1..6
         kFirstCallTypeLabel = 1075,
-        kFirstCallTelegram = 1090, // 1090..1095
-        kTelegramColumnLabel = 1089,
+        kFirstCallTelegram = 1090,    // 1090..1095
+        kTelegramColumnLabel = 1089,  // over calls 1..3
+        kTelegramColumnLabel2 = 1087, // over calls 4..6
         kSidetone = 1100,
         kHiddenGroup = 1103, // fields never shown
         kFiveToneClearDown = 1097,
