@@ -83,6 +83,8 @@ CRecordPage::CRecordPage(int titleText, int helpText, const Layout& layout)
     main->addLayout(top);
     m_pGroup = new QGroupBox(this);
     m_pGrid = new QGridLayout(m_pGroup);
+    m_pAddParent = m_pGroup;
+    m_pAddGrid = m_pGrid;
     main->addWidget(m_pGroup);
     main->addStretch();
     auto* bottom = new QHBoxLayout;
@@ -109,47 +111,56 @@ QGroupBox* CRecordPage::FieldGroup(int id) {
 }
 
 CSubEdit* CRecordPage::AddEdit(int id, int labelId) {
-    const int row = m_pGrid->rowCount();
-    m_pGrid->addWidget(Named(new QLabel(m_pGroup), labelId), row, 0);
-    auto* edit = Named(new CSubEdit(m_pGroup), id);
-    m_pGrid->addWidget(edit, row, 1);
+    const int row = m_pAddGrid->rowCount();
+    m_pAddGrid->addWidget(Named(new QLabel(m_pAddParent), labelId), row, 0);
+    auto* edit = Named(new CSubEdit(m_pAddParent), id);
+    m_pAddGrid->addWidget(edit, row, 1);
     m_recordControls.push_back(labelId);
     return edit;
 }
 
 CSubEdit* CRecordPage::AddSpinEdit(int editId, int spinId, int labelId) {
     CSubEdit* edit = AddEdit(editId, labelId);
-    auto* spin = Named(new CSubSpin(m_pGroup), spinId);
+    auto* spin = Named(new CSubSpin(m_pAddParent), spinId);
     // The arrows keep the height of their row: the spare height of a large frame goes below the fields.
     spin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
     spin->SetBuddy(edit);
-    m_pGrid->addWidget(spin, m_pGrid->rowCount() - 1, 2);
+    m_pAddGrid->addWidget(spin, m_pAddGrid->rowCount() - 1, 2);
     return edit;
 }
 
 void CRecordPage::AddRow(QWidget* control, int id, int labelId) {
-    const int row = m_pGrid->rowCount();
-    m_pGrid->addWidget(Named(new QLabel(m_pGroup), labelId), row, 0);
-    m_pGrid->addWidget(Named(control, id), row, 1);
+    const int row = m_pAddGrid->rowCount();
+    m_pAddGrid->addWidget(Named(new QLabel(m_pAddParent), labelId), row, 0);
+    m_pAddGrid->addWidget(Named(control, id), row, 1);
     m_recordControls.push_back(labelId);
 }
 
 void CRecordPage::AddBlock(QWidget* block) {
-    m_pGrid->addWidget(block, m_pGrid->rowCount(), 0, 1, 3);
+    m_pAddGrid->addWidget(block, m_pAddGrid->rowCount(), 0, 1, 3);
 }
 
 QComboBox* CRecordPage::AddCombo(int id, int labelId) {
-    const int row = m_pGrid->rowCount();
-    m_pGrid->addWidget(Named(new QLabel(m_pGroup), labelId), row, 0);
-    auto* combo = Named(new QComboBox(m_pGroup), id);
-    m_pGrid->addWidget(combo, row, 1);
+    const int row = m_pAddGrid->rowCount();
+    m_pAddGrid->addWidget(Named(new QLabel(m_pAddParent), labelId), row, 0);
+    auto* combo = Named(new QComboBox(m_pAddParent), id);
+    m_pAddGrid->addWidget(combo, row, 1);
     m_recordControls.push_back(labelId);
     return combo;
 }
 
 QCheckBox* CRecordPage::AddCheck(int id) {
-    auto* box = Named(new QCheckBox(m_pGroup), id);
-    m_pGrid->addWidget(box, m_pGrid->rowCount(), 0, 1, 3);
+    auto* box = Named(new QCheckBox(m_pAddParent), id);
+    m_pAddGrid->addWidget(box, m_pAddGrid->rowCount(), 0, 1, 3);
+    return box;
+}
+
+QGroupBox* CRecordPage::SubGroup(int id, int row, int column, int rowSpan) {
+    auto* box = Named(new QGroupBox(m_pGroup), id);
+    m_pGrid->addWidget(box, row, column, rowSpan, 1, Qt::AlignTop);
+    m_pAddParent = box;
+    m_pAddGrid = new QGridLayout(box);
+    m_recordControls.push_back(id);
     return box;
 }
 

@@ -111,13 +111,16 @@ protected:
     // A control of the page's own kind on a row of its own, with its label.
     template <class T>
     T* AddControl(int id, int labelId) {
-        auto* control = new T(Group());
+        auto* control = new T(m_pAddParent);
         AddRow(control, id, labelId);
         return control;
     }
     // A block of the page's own layout across the whole width of the group.
     void AddBlock(QWidget* block);
     QGroupBox* Group() const { return m_pGroup; }
+    // Further fields go into a group box of their own, placed in the field group at (row, column); it is
+    // enabled with the record's fields.
+    QGroupBox* SubGroup(int id, int row, int column, int rowSpan = 1);
     // Captions of the page's own labels, boxes and groups: {control id, text number}.
     void SetCaptions(std::initializer_list<std::pair<int, int>> captions);
     void AddRow(QWidget* control, int id, int labelId);
@@ -158,6 +161,8 @@ private:
     QCheckBox* m_pEnable = nullptr;
     QGroupBox* m_pGroup = nullptr;
     QGridLayout* m_pGrid = nullptr;
+    QWidget* m_pAddParent = nullptr; // where the Add calls place their controls
+    QGridLayout* m_pAddGrid = nullptr;
     int m_nAliasRecord = -1; // the record whose alias is being edited, and its alias before
     QString m_strAliasBefore;
 };

@@ -11,6 +11,11 @@
 #include "pages/signalling/5TStatusFrm.h"
 #include "pages/signalling/5TSystemFrm.h"
 #include "pages/signalling/CallListFrm.h"
+#include "pages/signalling/MdcContactFrm.h"
+#include "pages/signalling/MdcShortFrm.h"
+#include "pages/signalling/MdcStatusFrm.h"
+#include "pages/signalling/MdcSystemFrm.h"
+#include "pages/signalling/PersonalFrm.h"
 #include "pages/signalling/Signal2TFrm.h"
 #include "pages/signalling/Signal5TFrm.h"
 #include "pages/signalling/SignalDigitalFrm.h"
@@ -19,11 +24,13 @@
 
 const PageList& SignallingPages() {
     static const PageList pages = {
-        PageRow<C2TSystemFrm>(),     PageRow<C2TContactFrm>(), PageRow<C2TDecodeTemFrm>(),
-        PageRow<CSignal2TFrm>(),     PageRow<CTelemtryFrm>(),  PageRow<CCallListFrm>(),
-        PageRow<CSignal5TFrm>(),     PageRow<C5TSystemFrm>(),  PageRow<CUserDefSys5TFrm>(),
-        PageRow<C5TStatusFrm>(),     PageRow<C5TAutoAckFrm>(), PageRow<C5TContactFrm>(),
+        PageRow<C2TSystemFrm>(),      PageRow<C2TContactFrm>(),      PageRow<C2TDecodeTemFrm>(),
+        PageRow<CSignal2TFrm>(),      PageRow<CTelemtryFrm>(),       PageRow<CCallListFrm>(),
+        PageRow<CSignal5TFrm>(),      PageRow<C5TSystemFrm>(),       PageRow<CUserDefSys5TFrm>(),
+        PageRow<C5TStatusFrm>(),      PageRow<C5TAutoAckFrm>(),      PageRow<C5TContactFrm>(),
         PageRow<CSignalDigitalFrm>(), PageRow<C5TDecodeDefineFrm>(), PageRow<C5TEncodeSeqFrm>(),
-        PageRow<C5TEncodeTelFrm>()};
+        PageRow<C5TEncodeTelFrm>(),   PageRow<CMdcSystemFrm>(),      PageRow<CMdcStatusFrm>(),
+        PageRow<CMdcShortFrm>(),      PageRow<CMdcContactFrm>(),     PageRow<CPersonalFrm>(),
+    };
     return pages;
 }
