@@ -66,7 +66,7 @@ void CMdcMessageFrm::FillSystemList() {
     }
     for (int s = 1; s <= tablerules::kMdcSystems; ++s) {
         if (tablerules::MdcSystemInUse(*g_pMachineData, s)) {
-            list->addItem(QStringLiteral("%1 %2").arg(CUfApp::GetLangText(2807_txt)).arg(s), s);
+            list->addItem(QStringLiteral("%1 %2").arg(CUfApp::GetLangText(2850_txt)).arg(s), s);
         }
     }
 }

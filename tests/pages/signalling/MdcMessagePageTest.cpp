@@ -27,7 +27,7 @@ TEST(MdcMessagePages, AMessageSwitchedOnIsNamedAfterItsNumberAndGoesThroughTheFi
     ShowEntry12(status);
     ClickBox(status, CMdcStatusFrm::kEnable);
     EXPECT_EQ(Ui::ById<QLineEdit>(status, CMdcStatusFrm::kText)->text(), "Status 12");
-    EXPECT_EQ(Ui::ById<QComboBox>(status, CMdcStatusFrm::kSystem)->currentText(), Lang(2807_txt) + " 3");
+    EXPECT_EQ(Ui::ById<QComboBox>(status, CMdcStatusFrm::kSystem)->currentText(), Lang(2850_txt) + " 3");
     ClickTab(status, CMdcStatusFrm::kTabs, 0);
     const MDC_STATUS_INFO& s = env.Status(12);
     EXPECT_EQ(recordnames::SlotText(s.text, sizeof s.text), "Status 12");
