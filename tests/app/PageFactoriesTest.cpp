@@ -38,7 +38,6 @@ const char* const kNotBuilt[] = {
     "CMdcStatusFrm",
     "CMdcSystemFrm",
     "CMptOtherFrm",
-    "CMptStatusMsgFrm",
     "CPdtBaseAttachmentsFrm",
     "CPdtBaseGpsFrm",
     "CPdtBaseKeyFrm",

@@ -9,11 +9,13 @@
 #include "pages/mpt/MptMulBaseStation.h"
 #include "pages/mpt/MptSetCounterFrm.h"
 #include "pages/mpt/MptSetTimerFrm.h"
+#include "pages/mpt/MptStatusMsgFrm.h"
 
 const PageList& MptPages() {
-    static const PageList pages = {
-        PageRow<CMptMulBaseStation>(), PageRow<CMptContactFrm>(),   PageRow<CMptSetTimerFrm>(),
-        PageRow<CMptSetCounterFrm>(),  PageRow<CMptBaseKeyFrm>(),   PageRow<CMptCtrlChanFrm>(),
-        PageRow<CMpt1343SchemeFrm>(),  PageRow<CMptCpsSchemeFrm>(), PageRow<CMptHuntFrm>()};
+    static const PageList pages = {PageRow<CMptMulBaseStation>(), PageRow<CMptContactFrm>(),
+                                   PageRow<CMptSetTimerFrm>(),    PageRow<CMptSetCounterFrm>(),
+                                   PageRow<CMptBaseKeyFrm>(),     PageRow<CMptCtrlChanFrm>(),
+                                   PageRow<CMpt1343SchemeFrm>(),  PageRow<CMptCpsSchemeFrm>(),
+                                   PageRow<CMptHuntFrm>(),        PageRow<CMptStatusMsgFrm>()};
     return pages;
 }
