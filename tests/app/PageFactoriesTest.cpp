@@ -37,7 +37,6 @@ const char* const kNotBuilt[] = {
     "CMdcShortFrm",
     "CMdcStatusFrm",
     "CMdcSystemFrm",
-    "CMptOtherFrm",
     "CPdtBaseAttachmentsFrm",
     "CPdtBaseGpsFrm",
     "CPdtBaseKeyFrm",

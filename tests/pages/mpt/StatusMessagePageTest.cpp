@@ -64,7 +64,6 @@ TEST_F(StatusPageTest, TypedNumbersAreRepaired) {
 }
 
 TEST_F(StatusPageTest, AfterThirtyTheNextFreeNumberIs31AndAfter31TheSmallestFree) {
-    std::vector<int> codes;
     UseMessages({});
     for (int i = 0; i < 31; ++i) {
         recordnames::SetSlotText(Table().text[i], 72, QStringLiteral("M%1").arg(i + 1));
