@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -114,6 +115,9 @@ void CMptContactFrm::PageRules(PageStep step) {
     switch (step) {
     case PageStep::Init:
         setWindowTitle(QStringLiteral("MPT ") + CUfApp::GetLangText(1602_txt));
+        if (QMdiSubWindow* frame = Frame()) {
+            frame->setWindowTitle(windowTitle());
+        }
         SetupGrid();
         break;
     case PageStep::Loaded:

@@ -7,6 +7,7 @@
 #include "codeplug/rules/RecordNames.h"
 #include "common/Globals.h"
 #include "common/UfApp.h"
+#include "common/controls/GridFind.h"
 #include "common/controls/MSHFlexGrid.h"
 #include "common/controls/SubEdit.h"
 #include "common/controls/UfAppUi.h"
@@ -50,6 +51,7 @@ void SetRowEntry(int i, unsigned row) {
 CMptStatusMsgFrm::CMptStatusMsgFrm() : CFieldPage(7301_txt, 92015_txt, {MPT_STATUS_MESSAGE_TABLE}) {
     CPageForm form(this);
     auto* main = qobject_cast<QVBoxLayout*>(layout());
+    main->addSpacing(30); // the search row
     m_pGrid = new CMSHFlexGrid(this);
     m_pGrid->setObjectName(QString::number(kGrid));
     m_pGrid->setMinimumHeight(300);
@@ -78,6 +80,25 @@ void CMptStatusMsgFrm::PageRules(PageStep step) {
     switch (step) {
     case PageStep::Init:
         SetupGrid();
+        if (layout()) {
+            layout()->activate(); // the search row is placed by the grid's final position
+        }
+        // The search row above the grid: text, status number (empty when 0) and record number of a message.
+        m_pFind = new CGridFind(this);
+        m_pFind->AttachGrid(this, m_pGrid, 2, kMessages, [](int position, int column) {
+            if (!g_pMachineData || !Used(position)) {
+                return QString();
+            }
+            switch (column) {
+            case 0:
+                return recordnames::SlotText(Table().text[position], sizeof Table().text[position]);
+            case 1:
+                return Table().code[position] == 0 ? QString() : QString::number(Table().code[position]);
+            default:
+                return QString::number(Table().number[position]);
+            }
+        });
+        connect(m_pFind, &CGridFind::SearchChanged, this, &CMptStatusMsgFrm::OnSearchChanged);
         break;
     case PageStep::Loaded:
         HideEdit();
@@ -89,6 +110,17 @@ void CMptStatusMsgFrm::PageRules(PageStep step) {
     case PageStep::Saved:
         break;
     }
+}
+
+void CMptStatusMsgFrm::OnSearchChanged() {
+    HideEdit();
+    for (const QString& text : m_pFind->SearchTexts()) {
+        if (!text.trimmed().isEmpty()) {
+            m_pFind->Refresh();
+            return;
+        }
+    }
+    FillGrid();
 }
 
 void CMptStatusMsgFrm::SetupGrid() {

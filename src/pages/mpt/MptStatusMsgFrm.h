@@ -2,12 +2,13 @@
 
 #include "ui/FieldPage.h"
 
+class CGridFind;
 class CMSHFlexGrid;
 class CSubEdit;
 
 // The status messages of the current MPT system as a grid: a text of at most 35 characters and a status
-// number 0..31 that no other message uses. A refused number is replaced by the next free one; each committed
-// row is written into the image at once. The last message stays.
+// number 0..31 that no other message uses, with a search row above the grid. A refused number is replaced by
+// the next free one; each committed row is written into the image at once. The last message stays.
 class CMptStatusMsgFrm : public CFieldPage {
     Q_OBJECT
 public:
@@ -37,9 +38,11 @@ private:
     void OnAdd();
     void OnDelete();
     void HideEdit();
+    void OnSearchChanged();
 
     CMSHFlexGrid* m_pGrid = nullptr;
     CSubEdit* m_pEdit = nullptr;
+    CGridFind* m_pFind = nullptr;
     int m_nEditRow = 0;
     int m_nEditCol = 0;
 };

@@ -2,6 +2,8 @@
 // numbers, Add and Delete; the text, number and record bytes checked.
 #include "pages/mpt/MptStatusMsgFrm.h"
 
+#include "common/controls/GridFind.h"
+
 #include "MptPageTest.h"
 
 namespace {
@@ -95,4 +97,18 @@ TEST_F(StatusPageTest, DeletingKeepsTheOthersInRecordOrderAndTheLastMessageStays
     grid->SetRow(1);
     Press(P::kDelete);
     EXPECT_EQ(Rows(), 1);
+}
+
+TEST_F(StatusPageTest, TheSearchRowNarrowsTheGrid) {
+    UseMessages({0, 1, 2});
+    Open();
+    auto* search = Ui::ById<QLineEdit>(page, CGridFind::kSearchEditId);
+    ASSERT_NE(search, nullptr);
+    QTest::keyClicks(search, QStringLiteral("M2"));
+    PageFixture::ProcessEvents();
+    EXPECT_EQ(Rows(), 1);
+    EXPECT_EQ(Cell(1, P::kText), "M2");
+    search->clear();
+    PageFixture::ProcessEvents();
+    EXPECT_EQ(Rows(), 3);
 }
