@@ -1,11 +1,15 @@
 // The system selection page as a user meets it: boxes ticked and cleared, aliases typed, a system chosen in
 // the list; the working areas and the stores of the six systems checked byte for byte.
+#include "pages/mpt/MptContactFrm.h"
 #include "pages/mpt/MptMulBaseStation.h"
+
+#include "common/controls/SubEdit.h"
 
 #include "MptPageTest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 
 namespace {
 
@@ -154,4 +158,31 @@ TEST_F(MultiSystemPageTest, SixEnabledSystemsSaveLoadAndSaveByteIdentical) {
     ASSERT_TRUE(a.open(QIODevice::ReadOnly));
     ASSERT_TRUE(b.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), b.readAll());
+}
+
+TEST_F(MultiSystemPageTest, ContactsEditedOnTheContactPageComeBackAfterASwitchAndBack) {
+    auto* contacts = env.Open<CMptContactFrm>();
+    CMSHFlexGrid* grid = contacts->Grid();
+    QTest::mouseClick(W<QPushButton>(contacts, CMptContactFrm::kAdd), Qt::LeftButton);
+    ClickCell(grid, 2, CMptContactFrm::kName);
+    auto* edit = W<CSubEdit>(contacts, CMptContactFrm::kEdit);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("Depot"));
+    Open(); // the edit is still open: the contact page closes and keeps it
+    PageFixture::ProcessEvents();
+    EXPECT_EQ(env.fixture.Registry().FindPage(QStringLiteral("CMptContactFrm")), nullptr);
+    EXPECT_EQ(env.ContactName(2), "Depot");
+    const auto system1 = Working(MPT_CONTACT_TABLE);
+    Box(2)->click();
+    ChooseSystem(2);
+    env.CloseAll();
+    contacts = env.Open<CMptContactFrm>();
+    EXPECT_EQ(contacts->Grid()->GetRows(), 2); // system 2: only its group call
+    env.CloseAll();
+    Open();
+    ChooseSystem(1);
+    env.CloseAll();
+    EXPECT_EQ(Working(MPT_CONTACT_TABLE), system1);
+    contacts = env.Open<CMptContactFrm>();
+    EXPECT_EQ(contacts->Grid()->GetTextMatrix(2, CMptContactFrm::kName), "Depot");
 }
