@@ -5,6 +5,7 @@
 #include "MptPageTest.h"
 
 #include <QComboBox>
+#include <QLabel>
 
 using P = CMptBaseKeyFrm;
 
@@ -38,4 +39,27 @@ TEST(MptKeyPage, FunctionsAreStoredByValueAndHiddenKeysKeepTheirs) {
     EXPECT_EQ(env.Keys().sideKey[6], 16);
     EXPECT_EQ(env.Keys().talkKeyShort, 3);
     EXPECT_EQ(env.Keys().talkKeyLong, 4);
+}
+
+TEST(MptKeyPage, TheSpinArrowsWrapAtTheEnds) {
+    MptEnv env;
+    auto* page = env.Open<P>();
+    auto* edit = W<QLineEdit>(page, P::kLongPress);
+    TypeInto(page, P::kLongPress, QStringLiteral("6300"));
+    Ui::Focus(edit);
+    QTest::keyClick(edit, Qt::Key_Up);
+    EXPECT_EQ(edit->text(), "100");
+    QTest::keyClick(edit, Qt::Key_Down);
+    EXPECT_EQ(edit->text(), "6300");
+}
+
+TEST(MptKeyPage, MobilesShowFourKeysAndNoPicture) {
+    PageEnv env(QStringLiteral("XM560"), 1);
+    auto* page = env.Open<P>();
+    PageFixture::ProcessEvents();
+    for (int id : P::kKeyLists) {
+        EXPECT_TRUE(Shown(page, id)) << id;
+    }
+    EXPECT_FALSE(Shown(page, P::kPicture));
+    EXPECT_EQ(W<QLabel>(page, P::kKeyLabels[4])->text(), Lang(1414));
 }
