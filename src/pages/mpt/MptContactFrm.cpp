@@ -47,8 +47,9 @@ bool TwoDigit() {
 MPT_CONTACT_INFO& Contact(int n) {
     return *g_pMachineData->At<MPT_CONTACT_INFO>(MPT_CONTACT_TABLE.Record(static_cast<size_t>(n - 1)));
 }
+// A type the page does not know shows as the group call.
 QString TypeText(int type) {
-    return CUfApp::GetLangText(kTypeText + std::clamp(type, 0, kTypes - 1));
+    return CUfApp::GetLangText(kTypeText + (type >= 0 && type < kTypes ? type : 0));
 }
 QString Number(int v) {
     return QString::number(v);

@@ -235,7 +235,6 @@ void CMptOtherFrm::OnDialRuleChange(bool loading) {
         // The pages that show the tables of the old rule close (writing back) before the tables are rebuilt.
         MptPageKit::ClosePagesShowing(
             {MPT_CONTACT_TABLE, MPT_CPS_DIAL_SCHEME_TABLE, MPT_GROUP_TABLE, MPT_CLUSTER_SLOT_LIST}, this);
-        SaveIrregular(); // the fields of the old rule are kept where they belong
         Changed(tablerules::MptDialRuleChanged(*g_pMachineData, rule));
         FillStandbyList(); // the rebuild made the group call the standby group
     }
