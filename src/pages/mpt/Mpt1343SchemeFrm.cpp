@@ -1,0 +1,274 @@
+#include "pages/mpt/Mpt1343SchemeFrm.h"
+
+#include "codeplug/CodeplugGlobals.h"
+#include "codeplug/MachineData.h"
+#include "codeplug/areas/MptRecords.h"
+#include "common/Globals.h"
+#include "common/UfApp.h"
+#include "common/controls/MSHFlexGrid.h"
+#include "common/controls/SubEdit.h"
+#include "common/controls/UfAppUi.h"
+#include "ui/PageForm.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kCols = 6;
+constexpr int kRowTwips = 320;
+constexpr int kCentred = 4;
+constexpr int kMostSchemes = 50;
+constexpr QRgb kGrey = qRgb(192, 192, 192);
+
+bool TwoDigit() {
+    return g_nMptDialVariant == 0;
+}
+QString FirstNumber(bool group) {
+    return QString::number(group ? (TwoDigit() ? 90 : 900) : (TwoDigit() ? 20 : 200));
+}
+
+} // namespace
+
+CMpt1343SchemeFrm::CMpt1343SchemeFrm() : CFieldPage(7311_txt, 0, {MPT1343_DIAL_SCHEME_TABLE}) {
+    CPageForm form(this);
+    auto* main = qobject_cast<QVBoxLayout*>(layout());
+    m_pGrid = new CMSHFlexGrid(this);
+    m_pGrid->setObjectName(QString::number(kGrid));
+    m_pGrid->setMinimumHeight(300);
+    main->addWidget(m_pGrid, 1);
+    m_pEdit = new CSubEdit(m_pGrid->viewport());
+    m_pEdit->setObjectName(QString::number(kEdit));
+    m_pEdit->hide();
+    m_pList = new QComboBox(m_pGrid->viewport());
+    m_pList->setObjectName(QString::number(kList));
+    m_pList->hide();
+    auto* buttons = new QHBoxLayout;
+    for (const auto& [id, text] : {std::pair{kAdd, 4241_txt}, std::pair{kDelete, 4242_txt}}) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(QString::number(id));
+        AddCaption(id, text);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch(1);
+    main->addLayout(buttons);
+    form.Buttons(kOk);
+    connect(m_pGrid, &CMSHFlexGrid::Click, this, &CMpt1343SchemeFrm::OnGridClick);
+    connect(m_pGrid, &CMSHFlexGrid::Scroll, this, &CMpt1343SchemeFrm::HideEditors);
+    connect(m_pEdit, &CSubEdit::KillFocus, this, &CMpt1343SchemeFrm::OnEditKillFocus);
+    connect(m_pList, &QComboBox::activated, this, &CMpt1343SchemeFrm::OnListActivated);
+    connect(Ctrl<QPushButton>(kAdd), &QPushButton::clicked, this, &CMpt1343SchemeFrm::OnAdd);
+    connect(Ctrl<QPushButton>(kDelete), &QPushButton::clicked, this, &CMpt1343SchemeFrm::OnDelete);
+}
+
+void CMpt1343SchemeFrm::PageRules(PageStep step) {
+    switch (step) {
+    case PageStep::Init:
+        if (g_pMachineData) {
+            g_nMptDialVariant = g_pMachineData->At<MPT_PERSONAL_INFO>(MPT_PERSONAL_SETTINGS.offset)->variant;
+        }
+        SetupGrid();
+        break;
+    case PageStep::Loaded:
+        HideEditors();
+        FillGrid();
+        break;
+    case PageStep::Saving:
+        // Each accepted change is stored at once; an edit still open is committed as leaving it would.
+        if (m_nEditCol != 0 && m_pEdit->isVisible()) {
+            OnEditKillFocus();
+        }
+        HideEditors();
+        break;
+    case PageStep::Saved:
+        break;
+    }
+}
+
+void CMpt1343SchemeFrm::SetupGrid() {
+    m_pGrid->SetCols(kCols);
+    const int widths[kCols] = {500, 1600, 1600, 1600, 1600, 0};
+    const int headers[kCols - 1] = {90030_txt, 7312_txt, 7313_txt, 7314_txt, 7315_txt};
+    for (int c = 0; c < kCols; ++c) {
+        m_pGrid->SetColWidth(c, widths[c]);
+        if (c < kCols - 1) {
+            m_pGrid->SetTextMatrix(0, c, CUfApp::GetLangText(headers[c]));
+        }
+        m_pGrid->SetColAlignment(c, kCentred);
+        m_pGrid->SetFixedAlignment(c, kCentred);
+    }
+}
+
+void CMpt1343SchemeFrm::FillGrid() {
+    if (!g_pMachineData) {
+        return;
+    }
+    const std::vector<tablerules::SchemeRow> rows = tablerules::Mpt1343Schemes(*g_pMachineData);
+    const int n = static_cast<int>(rows.size());
+    m_pGrid->SetRedraw(false);
+    m_pGrid->SetRows(n + 1);
+    const int savedRow = m_pGrid->GetRow();
+    for (int r = 0; r <= n; ++r) {
+        m_pGrid->SetRowHeight(r, kRowTwips);
+    }
+    // The records in use, in table order; column 5 names the record of each row.
+    int record = 0;
+    for (int r = 1; r <= n; ++r) {
+        const tablerules::SchemeRow& s = rows[static_cast<size_t>(r - 1)];
+        while (record < 200) {
+            const auto* info = g_pMachineData->At<MPT1343_DIAL_SCHEME_INFO>(
+                MPT1343_DIAL_SCHEME_TABLE.Record(static_cast<size_t>(record)));
+            ++record;
+            if (info->number >= 1 && info->number <= 200) {
+                m_pGrid->SetTextMatrix(r, kRecord, QString::number(info->number));
+                break;
+            }
+        }
+        m_pGrid->SetTextMatrix(r, 0, QString::number(r));
+        m_pGrid->SetTextMatrix(r, kFirstFleet, QString::number(s.firstFleet));
+        m_pGrid->SetTextMatrix(r, kFirstNumber, FirstNumber(s.group));
+        m_pGrid->SetTextMatrix(r, kSize, QString::number(s.size));
+        m_pGrid->SetTextMatrix(r, kType, CUfApp::GetLangText(s.group ? 7318_txt : 7317_txt));
+        m_pGrid->SetRow(r);
+        m_pGrid->SetCol(kFirstNumber);
+        m_pGrid->SetCellBackColor(kGrey);
+    }
+    m_pGrid->SetRow(n > 0 ? std::clamp(savedRow, 1, n) : 0);
+    m_pGrid->SetCol(0);
+    m_pGrid->SetRedraw(true);
+    Ctrl<QPushButton>(kAdd)->setEnabled(n < 200);
+    Ctrl<QPushButton>(kDelete)->setEnabled(n > 1);
+}
+
+std::vector<tablerules::SchemeRow> CMpt1343SchemeFrm::GridRows() const {
+    std::vector<tablerules::SchemeRow> rows;
+    for (int r = 1; r < m_pGrid->GetRows(); ++r) {
+        rows.push_back({m_pGrid->GetTextMatrix(r, kFirstFleet).toInt(),
+                        m_pGrid->GetTextMatrix(r, kSize).toInt(),
+                        m_pGrid->GetTextMatrix(r, kType) != CUfApp::GetLangText(7317_txt)});
+    }
+    return rows;
+}
+
+// The table is rewritten from the rows and the grid shown anew from it, so no row keeps a stale record
+// number.
+void CMpt1343SchemeFrm::Store(const std::vector<tablerules::SchemeRow>& rows) {
+    tablerules::StoreMpt1343Schemes(*g_pMachineData, rows, g_nMptDialVariant);
+    g_bDataModified = 1;
+    FillGrid();
+}
+
+void CMpt1343SchemeFrm::HideEditors() {
+    m_pEdit->hide();
+    m_pList->hide();
+    m_nEditRow = 0;
+    m_nEditCol = 0;
+}
+
+void CMpt1343SchemeFrm::OnGridClick() {
+    const int row = m_pGrid->GetRow();
+    const int col = m_pGrid->GetCol();
+    HideEditors();
+    if (row < 1 || col < 1 || col == kFirstNumber || col >= kRecord) {
+        return;
+    }
+    m_nEditRow = row;
+    m_nEditCol = col;
+    const QRect cell = m_pGrid->CellRect().translated(-m_pGrid->viewport()->pos());
+    const QString text = m_pGrid->GetTextMatrix(row, col);
+    if (col == kType) {
+        m_pList->clear();
+        m_pList->addItem(CUfApp::GetLangText(7317_txt), 0);
+        m_pList->addItem(CUfApp::GetLangText(7318_txt), 1);
+        const int item = m_pList->findText(text);
+        m_pList->setCurrentIndex(item >= 0 ? item : 1);
+        m_pList->setGeometry(cell);
+        m_pList->show();
+        m_pList->setFocus();
+        return;
+    }
+    m_pEdit->SetAllowedChars(QStringLiteral("0123456789"), true);
+    m_pEdit->setMaxLength(col == kFirstFleet ? 4 : (TwoDigit() ? 2 : 3));
+    m_pEdit->setText(text);
+    m_pEdit->setGeometry(cell.adjusted(1, 2, -1, -1));
+    m_pEdit->show();
+    m_pEdit->setFocus();
+    m_pEdit->selectAll();
+}
+
+void CMpt1343SchemeFrm::OnEditKillFocus() {
+    const int row = m_nEditRow;
+    const int col = m_nEditCol;
+    if (row == 0 || (col != kFirstFleet && col != kSize) || !g_pMachineData) {
+        return;
+    }
+    const QString text = m_pEdit->text();
+    HideEditors();
+    if (text.isEmpty() || text == m_pGrid->GetTextMatrix(row, col)) {
+        return;
+    }
+    std::vector<tablerules::SchemeRow> rows = GridRows();
+    int newSize = 0;
+    const int v = text.toInt();
+    if (!tablerules::CheckMpt1343Scheme(rows, row - 1, col == kSize, v, g_nMptDialVariant, &newSize)) {
+        return; // refused silently: the cell keeps its value
+    }
+    tablerules::SchemeRow& edited = rows[static_cast<size_t>(row - 1)];
+    if (col == kFirstFleet) {
+        edited.firstFleet = v;
+        edited.size = newSize;
+    } else {
+        edited.size = v;
+    }
+    Store(rows);
+}
+
+void CMpt1343SchemeFrm::OnListActivated(int item) {
+    const int row = m_nEditRow;
+    if (row == 0 || m_nEditCol != kType || item < 0 || !g_pMachineData) {
+        return;
+    }
+    const QString text = m_pList->itemText(item);
+    HideEditors();
+    if (text == m_pGrid->GetTextMatrix(row, kType)) {
+        return;
+    }
+    std::vector<tablerules::SchemeRow> rows = GridRows();
+    rows[static_cast<size_t>(row - 1)].group = item == 1;
+    Store(rows);
+}
+
+void CMpt1343SchemeFrm::OnAdd() {
+    HideEditors();
+    std::vector<tablerules::SchemeRow> rows = GridRows();
+    if (rows.size() >= static_cast<size_t>(kMostSchemes)) {
+        CUfAppUi::ShowMessage(CUfApp::GetLangText(7319_txt));
+        return;
+    }
+    // A group block: at the end of the range with the three-digit numbers, behind the row above with two.
+    tablerules::SchemeRow added{6050, 0, true};
+    if (TwoDigit()) {
+        added.firstFleet = rows.empty() ? 6050 : std::min(rows.back().firstFleet + 5, 6050);
+        added.size = 10;
+    }
+    rows.push_back(added);
+    Store(rows);
+    m_pGrid->SetRow(m_pGrid->GetRows() - 1);
+    m_pGrid->scrollToItem(m_pGrid->item(m_pGrid->GetRows() - 2, 0));
+}
+
+void CMpt1343SchemeFrm::OnDelete() {
+    const int row = m_pGrid->GetRow();
+    std::vector<tablerules::SchemeRow> rows = GridRows();
+    if (row <= 1 || row >= m_pGrid->GetRows() || rows.size() <= 1) {
+        return; // row 1 and the only scheme stay
+    }
+    HideEditors();
+    rows.erase(rows.begin() + (row - 1));
+    Store(rows);
+    m_pGrid->SetRow(std::min(row, m_pGrid->GetRows() - 1));
+}

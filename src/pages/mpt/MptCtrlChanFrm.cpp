@@ -1,0 +1,213 @@
+#include "pages/mpt/MptCtrlChanFrm.h"
+
+#include "codeplug/CodeplugGlobals.h"
+#include "codeplug/MachineData.h"
+#include "codeplug/areas/MptRecords.h"
+#include "common/Globals.h"
+#include "common/UfApp.h"
+#include "common/controls/MSHFlexGrid.h"
+#include "common/controls/SubEdit.h"
+#include "common/controls/UfAppUi.h"
+#include "ui/PageForm.h"
+
+#include <QComboBox>
+#include <QVBoxLayout>
+
+#include <cstring>
+
+namespace {
+
+constexpr int kRecords = 128;
+constexpr int kRowTwips = 320;
+constexpr int kCentred = 4;
+constexpr int kShownBelow = 1024;
+constexpr uint8_t kDedicated = 1;
+constexpr uint8_t kNonDedicated = 0;
+
+MPT_CONTROL_CHANNEL_INFO& Record(int i) {
+    return *g_pMachineData->At<MPT_CONTROL_CHANNEL_INFO>(
+        MPT_CONTROL_CHANNEL_TABLE.Record(static_cast<size_t>(i)));
+}
+QString KindText(uint8_t kind) {
+    if (kind == kDedicated) {
+        return CUfApp::GetLangText(7055_txt);
+    }
+    return kind == kNonDedicated ? CUfApp::GetLangText(7056_txt) : QString();
+}
+
+} // namespace
+
+CMptCtrlChanFrm::CMptCtrlChanFrm() : CFieldPage(7051_txt, 0, {MPT_CONTROL_CHANNEL_TABLE}) {
+    CPageForm form(this);
+    m_pGrid = new CMSHFlexGrid(this);
+    m_pGrid->setObjectName(QString::number(kGrid));
+    m_pGrid->setMinimumHeight(300);
+    qobject_cast<QVBoxLayout*>(layout())->addWidget(m_pGrid, 1);
+    m_pEdit = new CSubEdit(m_pGrid->viewport());
+    m_pEdit->setObjectName(QString::number(kEdit));
+    m_pEdit->hide();
+    m_pList = new QComboBox(m_pGrid->viewport());
+    m_pList->setObjectName(QString::number(kList));
+    m_pList->hide();
+    form.Buttons(kClose);
+    connect(m_pGrid, &CMSHFlexGrid::Click, this, &CMptCtrlChanFrm::OnGridClick);
+    connect(m_pGrid, &CMSHFlexGrid::Scroll, this, &CMptCtrlChanFrm::CommitOpenEditor);
+    connect(m_pEdit, &CSubEdit::KillFocus, this, &CMptCtrlChanFrm::OnEditKillFocus);
+    connect(m_pList, &QComboBox::activated, this, &CMptCtrlChanFrm::OnListActivated);
+}
+
+void CMptCtrlChanFrm::PageRules(PageStep step) {
+    switch (step) {
+    case PageStep::Init:
+        SetupGrid();
+        break;
+    case PageStep::Loaded:
+        HideEditors();
+        LoadGrid();
+        break;
+    case PageStep::Saving:
+        if (m_nEditCol == kChannel) {
+            OnEditKillFocus();
+        } else if (m_nEditCol == kKind) {
+            OnListActivated(m_pList->currentIndex());
+        }
+        StoreGrid();
+        break;
+    case PageStep::Saved:
+        break;
+    }
+}
+
+void CMptCtrlChanFrm::SetupGrid() {
+    m_pGrid->SetCols(3);
+    m_pGrid->SetRows(kRecords + 1);
+    const int widths[] = {1000, 1000, 1400};
+    const int headers[] = {7052_txt, 7053_txt, 7054_txt};
+    for (int c = 0; c < 3; ++c) {
+        m_pGrid->SetColWidth(c, widths[c]);
+        m_pGrid->SetTextMatrix(0, c, CUfApp::GetLangText(headers[c]));
+        m_pGrid->SetColAlignment(c, kCentred);
+        m_pGrid->SetFixedAlignment(c, kCentred);
+    }
+    for (int row = 0; row <= kRecords; ++row) {
+        m_pGrid->SetRowHeight(row, kRowTwips);
+        if (row > 0) {
+            m_pGrid->SetTextMatrix(row, 0, QString::number(row));
+        }
+    }
+}
+
+void CMptCtrlChanFrm::LoadGrid() {
+    if (!g_pMachineData) {
+        return;
+    }
+    for (int i = 0; i < kRecords; ++i) {
+        const MPT_CONTROL_CHANNEL_INFO& r = Record(i);
+        const bool shown = r.channel < kShownBelow;
+        m_pGrid->SetTextMatrix(i + 1, kChannel, shown ? QString::number(r.channel) : QString());
+        m_pGrid->SetTextMatrix(i + 1, kKind, shown ? KindText(r.kind) : QString());
+    }
+}
+
+void CMptCtrlChanFrm::StoreGrid() {
+    if (!g_pMachineData) {
+        return;
+    }
+    std::vector<uint8_t> table(MPT_CONTROL_CHANNEL_TABLE.size, 0xFF);
+    for (int row = 1; row <= kRecords; ++row) {
+        const QString channel = m_pGrid->GetTextMatrix(row, kChannel);
+        if (channel.isEmpty()) {
+            continue; // an erased record keeps its place
+        }
+        auto* r = reinterpret_cast<MPT_CONTROL_CHANNEL_INFO*>(table.data()) + (row - 1);
+        r->channel = static_cast<uint16_t>(channel.toInt());
+        const QString kind = m_pGrid->GetTextMatrix(row, kKind);
+        if (kind == CUfApp::GetLangText(7055_txt)) {
+            r->kind = kDedicated;
+        } else if (kind == CUfApp::GetLangText(7056_txt)) {
+            r->kind = kNonDedicated;
+        }
+    }
+    std::memcpy(g_pMachineData->Area(MPT_CONTROL_CHANNEL_TABLE), table.data(), table.size());
+    HideEditors();
+}
+
+void CMptCtrlChanFrm::HideEditors() {
+    m_pEdit->hide();
+    m_pList->hide();
+    m_nEditRow = 0;
+    m_nEditCol = 0;
+}
+
+void CMptCtrlChanFrm::OnGridClick() {
+    const int row = m_pGrid->GetRow();
+    int col = m_pGrid->GetCol();
+    HideEditors();
+    if (row < 1 || col < 1) {
+        return;
+    }
+    if (m_pGrid->GetTextMatrix(row, kChannel).isEmpty()) {
+        col = kChannel; // a kind is chosen only for a row that has a channel
+    }
+    m_nEditRow = row;
+    m_nEditCol = col;
+    m_pGrid->SetCol(col);
+    const QRect cell = m_pGrid->CellRect().translated(-m_pGrid->viewport()->pos());
+    const QString text = m_pGrid->GetTextMatrix(row, col);
+    if (col == kKind) {
+        m_pList->clear();
+        m_pList->addItem(CUfApp::GetLangText(7055_txt), kDedicated);
+        m_pList->addItem(CUfApp::GetLangText(7056_txt), kNonDedicated);
+        const int item = m_pList->findText(text);
+        m_pList->setCurrentIndex(item >= 0 ? item : 1);
+        m_pList->setGeometry(cell);
+        m_pList->show();
+        m_pList->setFocus();
+        return;
+    }
+    m_pEdit->SetAllowedChars(QStringLiteral("0123456789"), true);
+    m_pEdit->setMaxLength(4);
+    m_pEdit->setText(text);
+    m_pEdit->setGeometry(cell.adjusted(1, 2, -1, -1));
+    m_pEdit->show();
+    m_pEdit->setFocus();
+    m_pEdit->selectAll();
+}
+
+void CMptCtrlChanFrm::OnEditKillFocus() {
+    const int row = m_nEditRow;
+    if (row == 0 || m_nEditCol != kChannel || !g_pMachineData) {
+        return;
+    }
+    const QString text = m_pEdit->text();
+    HideEditors();
+    const int last = g_pMachineData->At<MPT_HUNT_INFO>(MPT_HUNT_SETTINGS.offset)->lastChannel;
+    if (text.toInt() > last) {
+        CUfAppUi::ShowMessage(CUfApp::GetLangText(7263_txt)); // the cell keeps its old value
+        return;
+    }
+    if (text == m_pGrid->GetTextMatrix(row, kChannel)) {
+        return;
+    }
+    m_pGrid->SetTextMatrix(row, kChannel, text);
+    m_pGrid->SetTextMatrix(row, kKind, text.isEmpty() ? QString() : CUfApp::GetLangText(7056_txt));
+}
+
+void CMptCtrlChanFrm::OnListActivated(int item) {
+    const int row = m_nEditRow;
+    if (row == 0 || m_nEditCol != kKind || item < 0) {
+        return;
+    }
+    m_pGrid->SetTextMatrix(row, kKind, m_pList->itemText(item));
+    HideEditors();
+}
+
+// The grid scrolled: an open editor is committed with the same check as leaving it.
+void CMptCtrlChanFrm::CommitOpenEditor() {
+    if (m_nEditCol == kChannel) {
+        OnEditKillFocus();
+    } else if (m_nEditCol == kKind) {
+        OnListActivated(m_pList->currentIndex());
+    }
+    HideEditors();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ui/FieldPage.h"
+
+class CMSHFlexGrid;
+class CSubEdit;
+class QComboBox;
+
+// The control channels of the current MPT system: 128 rows of a channel number and its kind. A channel above
+// the last channel the hunt settings search is refused. The rows are stored when the page is left; an empty
+// row stays an erased record in its place.
+class CMptCtrlChanFrm : public CFieldPage {
+    Q_OBJECT
+public:
+    static constexpr int kGrid = 1189;
+    static constexpr int kEdit = 1047;
+    static constexpr int kList = 1049;
+    static constexpr int kClose = 1148;
+    enum Column : int { kChannel = 1, kKind };
+
+    CMptCtrlChanFrm();
+
+    CMSHFlexGrid* Grid() const { return m_pGrid; }
+
+protected:
+    void PageRules(PageStep step) override;
+
+private:
+    void SetupGrid();
+    void LoadGrid();
+    void StoreGrid();
+    void OnGridClick();
+    void OnEditKillFocus();
+    void OnListActivated(int item);
+    void CommitOpenEditor();
+    void HideEditors();
+
+    CMSHFlexGrid* m_pGrid = nullptr;
+    CSubEdit* m_pEdit = nullptr;
+    QComboBox* m_pList = nullptr;
+    int m_nEditRow = 0;
+    int m_nEditCol = 0;
+};

@@ -1,0 +1,302 @@
+#include "pages/mpt/MptStatusMsgFrm.h"
+
+#include "codeplug/CodeplugGlobals.h"
+#include "codeplug/MachineData.h"
+#include "codeplug/areas/MptRecords.h"
+#include "codeplug/rules/MptRules.h"
+#include "codeplug/rules/RecordNames.h"
+#include "common/Globals.h"
+#include "common/UfApp.h"
+#include "common/controls/GridFind.h"
+#include "common/controls/MSHFlexGrid.h"
+#include "common/controls/SubEdit.h"
+#include "common/controls/UfAppUi.h"
+#include "ui/PageForm.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int kMessages = 32;
+constexpr int kTextChars = 35;
+constexpr int kRowTwips = 320;
+constexpr int kCentred = 4;
+
+MPT_STATUS_TABLE_INFO& Table() {
+    return *g_pMachineData->At<MPT_STATUS_TABLE_INFO>(MPT_STATUS_MESSAGE_TABLE.offset);
+}
+bool Used(int i) {
+    return Table().number[i] >= 1 && Table().number[i] <= kMessages;
+}
+uint8_t* RowEntry(int i) {
+    return g_pMachineData->Area(MPT_STATUS_ROW_ORDER) + 2 * static_cast<size_t>(i);
+}
+void SetRowEntry(int i, unsigned row) {
+    uint8_t* p = RowEntry(i);
+    const uint8_t lo = static_cast<uint8_t>(row);
+    const uint8_t hi = static_cast<uint8_t>(row >> 8);
+    if (p[0] != lo || p[1] != hi) {
+        p[0] = lo;
+        p[1] = hi;
+    }
+}
+
+} // namespace
+
+CMptStatusMsgFrm::CMptStatusMsgFrm() : CFieldPage(7301_txt, 92015_txt, {MPT_STATUS_MESSAGE_TABLE}) {
+    CPageForm form(this);
+    auto* main = qobject_cast<QVBoxLayout*>(layout());
+    main->addSpacing(30); // the search row
+    m_pGrid = new CMSHFlexGrid(this);
+    m_pGrid->setObjectName(QString::number(kGrid));
+    m_pGrid->setMinimumHeight(300);
+    main->addWidget(m_pGrid, 1);
+    m_pEdit = new CSubEdit(m_pGrid->viewport());
+    m_pEdit->setObjectName(QString::number(kEdit));
+    m_pEdit->hide();
+    auto* buttons = new QHBoxLayout;
+    for (const auto& [id, text] : {std::pair{kAdd, 4241_txt}, std::pair{kDelete, 4242_txt}}) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(QString::number(id));
+        AddCaption(id, text);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch(1);
+    main->addLayout(buttons);
+    form.Buttons(kOk);
+    connect(m_pGrid, &CMSHFlexGrid::Click, this, &CMptStatusMsgFrm::OnGridClick);
+    connect(m_pGrid, &CMSHFlexGrid::Scroll, this, &CMptStatusMsgFrm::OnEditKillFocus);
+    connect(m_pEdit, &CSubEdit::KillFocus, this, &CMptStatusMsgFrm::OnEditKillFocus);
+    connect(Ctrl<QPushButton>(kAdd), &QPushButton::clicked, this, &CMptStatusMsgFrm::OnAdd);
+    connect(Ctrl<QPushButton>(kDelete), &QPushButton::clicked, this, &CMptStatusMsgFrm::OnDelete);
+}
+
+void CMptStatusMsgFrm::PageRules(PageStep step) {
+    switch (step) {
+    case PageStep::Init:
+        SetupGrid();
+        if (layout()) {
+            layout()->activate(); // the search row is placed by the grid's final position
+        }
+        // The search row above the grid: text, status number (empty when 0) and record number of a message.
+        m_pFind = new CGridFind(this);
+        m_pFind->AttachGrid(this, m_pGrid, 2, kMessages, [](int position, int column) {
+            if (!g_pMachineData || !Used(position)) {
+                return QString();
+            }
+            switch (column) {
+            case 0:
+                return recordnames::SlotText(Table().text[position], sizeof Table().text[position]);
+            case 1:
+                return Table().code[position] == 0 ? QString() : QString::number(Table().code[position]);
+            default:
+                return QString::number(Table().number[position]);
+            }
+        });
+        connect(m_pFind, &CGridFind::SearchChanged, this, &CMptStatusMsgFrm::OnSearchChanged);
+        break;
+    case PageStep::Loaded:
+        HideEdit();
+        FillGrid();
+        break;
+    case PageStep::Saving:
+        OnEditKillFocus();
+        break;
+    case PageStep::Saved:
+        break;
+    }
+}
+
+void CMptStatusMsgFrm::OnSearchChanged() {
+    HideEdit();
+    for (const QString& text : m_pFind->SearchTexts()) {
+        if (!text.trimmed().isEmpty()) {
+            m_pFind->Refresh();
+            return;
+        }
+    }
+    FillGrid();
+}
+
+void CMptStatusMsgFrm::SetupGrid() {
+    m_pGrid->SetCols(4);
+    const int widths[] = {500, 7000, 1700, 0};
+    const int headers[] = {90030_txt, 3901_txt, 2051_txt};
+    for (int c = 0; c < 4; ++c) {
+        m_pGrid->SetColWidth(c, widths[c]);
+        if (c < 3) {
+            m_pGrid->SetTextMatrix(0, c, CUfApp::GetLangText(headers[c]));
+        }
+        m_pGrid->SetColAlignment(c, kCentred);
+        m_pGrid->SetFixedAlignment(c, kCentred);
+    }
+}
+
+void CMptStatusMsgFrm::FillGrid(bool renumber) {
+    if (!g_pMachineData) {
+        return;
+    }
+    int count = 0;
+    for (int i = 0; i < kMessages; ++i) {
+        count += Used(i) ? 1 : 0;
+    }
+    m_pGrid->SetRedraw(false);
+    m_pGrid->SetRows(count + 1);
+    int row = 0;
+    m_pGrid->SetRowHeight(0, kRowTwips);
+    for (int i = 0; i < kMessages; ++i) {
+        if (!Used(i)) {
+            if (renumber) {
+                SetRowEntry(i, 0xFFFF);
+            }
+            continue;
+        }
+        ++row;
+        if (renumber) {
+            SetRowEntry(i, static_cast<unsigned>(row)); // the rows follow the record order
+        }
+        m_pGrid->SetRowHeight(row, kRowTwips);
+        m_pGrid->SetTextMatrix(row, 0, QString::number(row));
+        m_pGrid->SetTextMatrix(row, kText, recordnames::SlotText(Table().text[i], sizeof Table().text[i]));
+        m_pGrid->SetTextMatrix(row, kNumber, QString::number(Table().code[i]));
+        m_pGrid->SetTextMatrix(row, kRecord, QString::number(Table().number[i]));
+    }
+    m_pGrid->SetRedraw(true);
+    Ctrl<QPushButton>(kAdd)->setEnabled(count < kMessages);
+    Ctrl<QPushButton>(kDelete)->setEnabled(count > 1);
+}
+
+void CMptStatusMsgFrm::HideEdit() {
+    m_pEdit->hide();
+    m_nEditRow = 0;
+    m_nEditCol = 0;
+}
+
+void CMptStatusMsgFrm::OnGridClick() {
+    const int row = m_pGrid->GetRow();
+    int col = m_pGrid->GetCol();
+    HideEdit();
+    if (row < 1 || col < 1 || col > kNumber) {
+        return;
+    }
+    if (m_pGrid->GetTextMatrix(row, col).isEmpty()) {
+        col = kText;
+    }
+    m_nEditRow = row;
+    m_nEditCol = col;
+    m_pGrid->SetCol(col);
+    m_pEdit->SetAllowedChars(col == kText ? QString() : QStringLiteral("0123456789"), col != kText);
+    m_pEdit->setMaxLength(col == kText ? kTextChars : 2);
+    m_pEdit->setText(m_pGrid->GetTextMatrix(row, col));
+    m_pEdit->setGeometry(m_pGrid->CellRect().translated(-m_pGrid->viewport()->pos()).adjusted(1, 2, -1, -1));
+    m_pEdit->show();
+    m_pEdit->setFocus();
+    m_pEdit->selectAll();
+}
+
+// The number a new or repaired message takes: after the number of the row above the current row when there
+// is one, else the smallest free number.
+int CMptStatusMsgFrm::NextFree(int row, int self) const {
+    const int above =
+        row > 1 && row < m_pGrid->GetRows() ? m_pGrid->GetTextMatrix(row - 1, kNumber).toInt() : -1;
+    return tablerules::NextFreeMptStatusNumber(*g_pMachineData, above, self);
+}
+
+void CMptStatusMsgFrm::OnEditKillFocus() {
+    const int row = m_nEditRow;
+    const int col = m_nEditCol;
+    if (row == 0 || !m_pEdit->isVisible() || !g_pMachineData) {
+        return;
+    }
+    QString text = m_pEdit->text();
+    HideEdit();
+    const int record = m_pGrid->GetTextMatrix(row, kRecord).toInt() - 1;
+    int message = 0;
+    if (text.trimmed().isEmpty()) {
+        message = 80052_txt; // the old text stays
+        text = m_pGrid->GetTextMatrix(row, col);
+    } else if (col == kNumber) {
+        const int v = text.toInt();
+        bool taken = false;
+        for (int i = 0; i < kMessages; ++i) {
+            taken = taken || (i != record && Used(i) && Table().code[i] == v);
+        }
+        if (v > 31 || taken) {
+            const int free = NextFree(row, record);
+            text = free >= 0 ? QString::number(free) : m_pGrid->GetTextMatrix(row, col);
+            message = taken ? 80053_txt : 0;
+        } else {
+            text = QString::number(v);
+        }
+    }
+    if (message != 0 && IsActive()) {
+        CUfAppUi::ShowMessage(CUfApp::GetLangText(message));
+    }
+    if (text != m_pGrid->GetTextMatrix(row, col)) {
+        m_pGrid->SetTextMatrix(row, col, text);
+        WriteRow(row);
+    }
+}
+
+void CMptStatusMsgFrm::WriteRow(int row) {
+    const int number = m_pGrid->GetTextMatrix(row, kRecord).toInt();
+    if (number < 1 || number > kMessages) {
+        return;
+    }
+    const int i = number - 1;
+    tablerules::SetMptText(Table().text[i], sizeof Table().text[i],
+                           m_pGrid->GetTextMatrix(row, kText).left(kTextChars));
+    Table().code[i] = static_cast<uint8_t>(m_pGrid->GetTextMatrix(row, kNumber).toInt());
+    Table().number[i] = static_cast<uint8_t>(number);
+    SetRowEntry(i, static_cast<unsigned>(row));
+    g_bDataModified = 1;
+}
+
+void CMptStatusMsgFrm::OnAdd() {
+    HideEdit();
+    int record = -1;
+    for (int i = 0; i < kMessages && record < 0; ++i) {
+        record = Used(i) ? -1 : i;
+    }
+    if (record < 0) {
+        CUfAppUi::ShowMessage(CUfApp::GetLangText(3605_txt));
+        return;
+    }
+    const int code = NextFree(m_pGrid->GetRow(), -1);
+    std::memset(Table().text[record], 0, sizeof Table().text[record]);
+    tablerules::SetMptText(Table().text[record], sizeof Table().text[record],
+                           QStringLiteral("%1 %2").arg(CUfApp::GetLangText(3909_txt)).arg(record + 1));
+    Table().code[record] = static_cast<uint8_t>(std::max(code, 0));
+    Table().number[record] = static_cast<uint8_t>(record + 1);
+    g_bDataModified = 1;
+    FillGrid(true);
+    for (int row = 1; row < m_pGrid->GetRows(); ++row) {
+        if (m_pGrid->GetTextMatrix(row, kRecord).toInt() == record + 1) {
+            m_pGrid->SetRow(row);
+            m_pGrid->scrollToItem(m_pGrid->item(row - 1, 0));
+        }
+    }
+}
+
+void CMptStatusMsgFrm::OnDelete() {
+    const int row = m_pGrid->GetRow();
+    if (row < 1 || row >= m_pGrid->GetRows() || m_pGrid->GetRows() <= 2 || !g_pMachineData) {
+        return; // the last message stays
+    }
+    HideEdit();
+    const int number = m_pGrid->GetTextMatrix(row, kRecord).toInt();
+    if (number >= 1 && number <= kMessages) {
+        const int i = number - 1;
+        std::memset(Table().text[i], 0, sizeof Table().text[i]);
+        Table().code[i] = 0xFF;
+        Table().number[i] = 0xFF;
+        g_bDataModified = 1;
+    }
+    FillGrid(true);
+    m_pGrid->SetRow(std::min(row, m_pGrid->GetRows() - 1));
+}

@@ -1,0 +1,194 @@
+// The MPT contact page as a user meets it: cells clicked and typed into, call types chosen, Add and Delete
+// pressed; the contact records, groups, group slots and the standby group checked byte for byte.
+#include "pages/mpt/MptContactFrm.h"
+
+#include "codeplug/rules/MptRules.h"
+
+#include "MptPageTest.h"
+
+#include <QComboBox>
+
+namespace {
+
+using P = CMptContactFrm;
+
+class ContactPageTest : public GridPageTest<P, MptEnv> {
+protected:
+    QComboBox* List() { return Ui::ById<QComboBox>(page, P::kList); }
+    void ChooseInCell(int row, int col, const QString& text) {
+        ClickCell(grid, row, col);
+        ASSERT_TRUE(List()->isVisible());
+        const int item = List()->findText(text);
+        ASSERT_GE(item, 0) << text.toStdString();
+        List()->setCurrentIndex(item);
+        emit List()->activated(item);
+    }
+    void UseRule(int rule, int variant) {
+        tablerules::MptDialRuleChanged(env.Image(), rule);
+        tablerules::MptVariantChanged(env.Image(), variant);
+        g_bDataModified = 0;
+    }
+    // Contacts 2..n named "C<n>" of the given call types, added through the page.
+    void AddContacts(std::initializer_list<int> types) {
+        for (int type : types) {
+            Press(P::kAdd);
+            const int row = Rows();
+            TypeCell(row, P::kName, QStringLiteral("C%1").arg(row));
+            if (type == 2) {
+                ChooseInCell(row, P::kType, Lang(7257));
+            }
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(ContactPageTest, ANewCodeplugShowsTheGroupCallThatCannotBeChangedOrDeleted) {
+    Open();
+    ASSERT_EQ(Rows(), 1);
+    EXPECT_EQ(Cell(1, P::kName), "Group Call 1");
+    EXPECT_EQ(Cell(1, P::kType), Lang(7255));
+    EXPECT_EQ(Cell(1, P::kPrefix), "200");
+    EXPECT_EQ(Cell(1, P::kFleet), "20");
+    EXPECT_EQ(Cell(1, P::kNumber), "900");
+    EXPECT_EQ(Cell(1, P::kAttribute), Lang(6619));
+    ClickCell(grid, 1, P::kType);
+    EXPECT_FALSE(List()->isVisible());
+    EXPECT_FALSE(W<QPushButton>(page, P::kDelete)->isEnabled());
+}
+
+TEST_F(ContactPageTest, AddedContactsTakeTheFirstFreeGroupCallNumbers) {
+    Open();
+    Press(P::kAdd);
+    TypeCell(2, P::kName, QStringLiteral("Group Call 3"));
+    Press(P::kAdd);
+    Press(P::kAdd);
+    Press(P::kAdd);
+    // "Group Call 2x" does not block 2; the pattern with 1 and 3 does.
+    EXPECT_EQ(Cell(3, P::kName), "Group Call 2");
+    EXPECT_EQ(Cell(4, P::kName), "Group Call 4");
+    EXPECT_EQ(Cell(5, P::kName), "Group Call 5");
+    EXPECT_EQ(env.ContactName(5), "Group Call 5");
+    EXPECT_EQ(env.Contact(5).callType, 0);
+    EXPECT_EQ(env.Contact(5).address.cps.number, 900);
+    EXPECT_EQ(env.Contact(6).callType, 0xFF);
+    EXPECT_EQ(g_bDataModified, 1);
+}
+
+TEST_F(ContactPageTest, TypedNumbersAreClampedByDialRuleVariantAndCallType) {
+    struct Case {
+        int rule, variant, type, col;
+        const char* typed;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {1, 0, 0, P::kNumber, "7", "90"},    {1, 0, 0, P::kNumber, "99", "98"},
+        {1, 0, 2, P::kNumber, "7", "20"},    {1, 0, 2, P::kNumber, "95", "89"},
+        {0, 1, 0, P::kFleet, "85", "79"},    {1, 1, 0, P::kFleet, "100", "2001"},
+        {0, 1, 2, P::kNumber, "950", "899"}, {0, 1, 0, P::kPrefix, "400", "327"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " rule " + std::to_string(c.rule));
+        env.CloseAll();
+        UseRule(c.rule, c.variant);
+        Open();
+        Press(P::kAdd);
+        if (c.type == 2) {
+            ChooseInCell(2, P::kType, Lang(7257));
+        }
+        TypeCell(2, c.col, QString::fromLatin1(c.typed));
+        EXPECT_EQ(Cell(2, c.col), c.stored);
+        const MPT_CONTACT_INFO& stored = env.Contact(2);
+        int value = 0;
+        if (c.col == P::kNumber) {
+            value = c.rule == 1 ? stored.address.r1343.number : stored.address.cps.number;
+        } else if (c.col == P::kFleet) {
+            value = c.rule == 1 ? stored.address.r1343.fleet : stored.address.cps.fleet;
+        } else {
+            value = c.rule == 1 ? stored.address.r1343.prefix : stored.address.cps.prefix;
+        }
+        EXPECT_EQ(QString::number(value), c.stored);
+    }
+}
+
+TEST_F(ContactPageTest, AnIndividualCallGetsItsDefaultsAndLosesTheAttribute) {
+    Open();
+    Press(P::kAdd);
+    TypeCell(2, P::kFleet, QStringLiteral("33"));
+    ChooseInCell(2, P::kType, Lang(7257));
+    EXPECT_EQ(Cell(2, P::kPrefix), "200");
+    EXPECT_EQ(Cell(2, P::kFleet), "20");
+    EXPECT_EQ(Cell(2, P::kNumber), "200");
+    EXPECT_EQ(Cell(2, P::kAttribute), "");
+    const MPT_CONTACT_INFO& c = env.Contact(2);
+    EXPECT_EQ(c.callType, 2);
+    EXPECT_EQ(c.address.cps.fleet, 20);
+    EXPECT_EQ(c.address.cps.number, 200);
+    EXPECT_EQ(c.address.cps.attribute, 0xFF);
+    ClickCell(grid, 2, P::kAttribute); // shaded: no editor
+    EXPECT_FALSE(List()->isVisible());
+}
+
+TEST_F(ContactPageTest, DeletingAContactCleansUpGroupsSlotsAndTheStandbyGroup) {
+    Open();
+    AddContacts({0, 2, 0}); // contacts 2, 3, 4
+    auto group = [&](int g, std::initializer_list<int> members) {
+        TRUNK_GROUP_INFO& info = env.Group(g);
+        std::memset(&info, 0xFF, sizeof info);
+        info.inUse = 0;
+        int m = 0;
+        for (int member : members) {
+            info.members[m++] = static_cast<uint16_t>(member);
+        }
+        info.memberCount = static_cast<uint16_t>(m);
+        info.number = static_cast<uint16_t>(g);
+    };
+    group(1, {2, 4});
+    group(2, {2});
+    uint8_t* slotList = env.Image().Area(MPT_CLUSTER_SLOT_LIST);
+    std::memset(slotList, 0xFF, 32);
+    slotList[0] = 2;
+    slotList[1] = 1;
+    env.Hunt().standbyGroup = 1; // contact 2
+    g_bDataModified = 0;
+
+    grid->SetRow(2);
+    Press(P::kDelete);
+    EXPECT_EQ(Rows(), 3);
+    EXPECT_EQ(Cell(2, P::kName), "C3");
+    EXPECT_EQ(env.ContactName(3), "C4");
+    EXPECT_EQ(env.Contact(4).callType, 0xFF);
+    EXPECT_EQ(env.Group(1).memberCount, 1);
+    EXPECT_EQ(env.Group(1).members[0], 3); // contact 4 is now contact 3
+    EXPECT_EQ(env.Group(1).members[1], 0xFFFF);
+    EXPECT_EQ(env.Group(2).inUse, 0xFF); // its only member went
+    EXPECT_EQ(slotList[0], 1);
+    EXPECT_EQ(slotList[1], 0xFF);
+    EXPECT_EQ(env.Hunt().standbyGroup, 0); // the first group call
+    EXPECT_EQ(g_bDataModified, 1);
+}
+
+TEST_F(ContactPageTest, NamesAreCheckedAndASixteenCharacterNameHasNoTerminator) {
+    Open();
+    Press(P::kAdd);
+    TypeCell(2, P::kName, QStringLiteral("Group Call 1"));
+    EXPECT_EQ(Cell(2, P::kName), "Group Call 2");
+    TypeCell(2, P::kName, QString());
+    EXPECT_EQ(env.ContactName(2), "Group Call 2");
+    EXPECT_EQ(env.Messages().size(), 2);
+    TypeCell(2, P::kName, QStringLiteral("ABCDEFGHIJKLMNOP"));
+    EXPECT_EQ(env.ContactName(2), "ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(env.Contact(2).name[30], 'P');
+    EXPECT_EQ(env.Contact(2).callType, 0);
+}
+
+TEST_F(ContactPageTest, OpeningAndClosingAfterAnEditLeavesTheModifiedFlagSetOnlyByTheEdit) {
+    Open();
+    env.CloseAll();
+    EXPECT_EQ(g_bDataModified, 0);
+    Open();
+    TypeCell(1, P::kName, QStringLiteral("Depot"));
+    env.CloseAll();
+    EXPECT_EQ(env.ContactName(1), "Depot");
+    EXPECT_EQ(g_bDataModified, 1);
+}
