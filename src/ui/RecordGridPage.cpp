@@ -35,7 +35,9 @@ T* Named(T* w, int id) {
 CRecordGridPage::CRecordGridPage(int titleText, int helpText, const Layout& layout,
                                  std::vector<Column> columns)
     : CSettingsPage(titleText, helpText), m_layout(layout), m_columns(std::move(columns)),
-      m_order(layout.order, layout.orderWidth, static_cast<int>(layout.table.Count())) {
+      m_order(layout.rowMember >= 0
+                  ? CDisplayOrder::InRecords(layout.table, static_cast<size_t>(layout.rowMember))
+                  : CDisplayOrder(layout.order, layout.orderWidth, static_cast<int>(layout.table.Count()))) {
     AddBaselineRange(layout.table.offset, layout.table.size);
     m_columns.push_back(Column{}); // the hidden record number
 
@@ -44,7 +46,7 @@ CRecordGridPage::CRecordGridPage(int titleText, int helpText, const Layout& layo
     m_pGrid = Named(new CMSHFlexGrid(this), kGrid);
     main->addWidget(m_pGrid, 1);
     auto* bottom = new QHBoxLayout;
-    for (int id : {kAdd, kDelete}) {
+    for (int id : {layout.addButton, layout.deleteButton}) {
         auto* b = Named(new QPushButton(this), id);
         b->setAutoDefault(false);
         bottom->addWidget(b);
@@ -71,8 +73,8 @@ CRecordGridPage::CRecordGridPage(int titleText, int helpText, const Layout& layo
     connect(m_pGrid, &CMSHFlexGrid::Scroll, this, &CRecordGridPage::HideEditors);
     connect(m_pEdit, &CSubEdit::KillFocus, this, [this] { CommitEdit(IsActive()); });
     connect(m_pList, &QComboBox::activated, this, &CRecordGridPage::OnListActivated);
-    connect(Ctrl<QPushButton>(kAdd), &QPushButton::clicked, this, &CRecordGridPage::OnAdd);
-    connect(Ctrl<QPushButton>(kDelete), &QPushButton::clicked, this, &CRecordGridPage::OnDelete);
+    connect(Ctrl<QPushButton>(layout.addButton), &QPushButton::clicked, this, &CRecordGridPage::OnAdd);
+    connect(Ctrl<QPushButton>(layout.deleteButton), &QPushButton::clicked, this, &CRecordGridPage::OnDelete);
     BindHelpButton();
     BindCloseButton(kOk);
     BindCloseButton(kCancel);
@@ -83,9 +85,11 @@ CRecordGridPage::~CRecordGridPage() = default;
 // ---- records and rows -------------------------------------------------------------------------------------
 
 bool CRecordGridPage::RecordHeld(int index) const {
-    if (!g_pMachineData || index < 0 || index >= static_cast<int>(m_layout.table.Count())) {
-        return false;
-    }
+    return g_pMachineData && index >= 0 && index < static_cast<int>(m_layout.table.Count()) &&
+           RecordListed(index);
+}
+
+bool CRecordGridPage::RecordListed(int index) const {
     const uint8_t* p =
         g_pMachineData->Data() + m_layout.table.Record(static_cast<size_t>(index)) + m_layout.numberOffset;
     const int number = p[0] | (p[1] << 8);
@@ -128,12 +132,17 @@ void CRecordGridPage::FillGrid() {
     const int count = m_order.Count();
     m_pGrid->SetRedraw(false);
     m_pGrid->SetRows(count + 1);
+    const std::vector<int> records = m_order.RecordsInRowOrder();
     for (int row = 1; row <= count; ++row) {
+        m_pGrid->setRowHidden(row - 1, false);
         m_pGrid->SetRowHeight(row, kRowTwips);
-        FillRow(m_order.RecordAt(row), row);
+        FillRow(records[static_cast<size_t>(row - 1)], row);
+    }
+    if (m_layout.searchHidesRows) {
+        HideUnmatchedRows();
     }
     m_pGrid->SetRedraw(true);
-    Control(kAdd)->setEnabled(!m_order.IsFull());
+    Control(m_layout.addButton)->setEnabled(!m_order.IsFull());
 }
 
 void CRecordGridPage::SelectRow(int row) {
@@ -148,6 +157,8 @@ void CRecordGridPage::SelectRow(int row) {
 
 void CRecordGridPage::Changed(const CAreaSet& areas) {
     CAreaSet all = areas;
+    all.Add(m_pending);
+    m_pending = {};
     all.Add(m_layout.table);
     AreaRefresh::ReloadPagesShowing(all, this);
 }
@@ -170,11 +181,12 @@ void CRecordGridPage::InitControls() {
         m_pGrid->SetColAlignment(c, kCentred);
         m_pGrid->SetFixedAlignment(c, kCentred);
     }
-    for (const auto& [id, text] : {std::pair{kAdd, 4241_txt},
-                                   {kDelete, 4242_txt},
-                                   {kOk, 90008_txt},
-                                   {kCancel, 90001_txt},
-                                   {kHelpButton, 90040_txt}}) {
+    for (const auto& [id, text] :
+         {std::pair{m_layout.addButton, m_layout.addText ? m_layout.addText : 4241_txt},
+          {m_layout.deleteButton, m_layout.deleteText ? m_layout.deleteText : 4242_txt},
+          {kOk, 90008_txt},
+          {kCancel, 90001_txt},
+          {kHelpButton, 90040_txt}}) {
         Ctrl<QPushButton>(id)->setText(CUfApp::GetLangText(text));
     }
     if (layout()) {
@@ -208,8 +220,12 @@ void CRecordGridPage::SaveControls() {
     Changed({});
 }
 
+bool CRecordGridPage::Searching() const {
+    return m_pFind && !m_pFind->SearchTexts().join(QString()).isEmpty();
+}
+
 void CRecordGridPage::RefreshFromImage(int) {
-    if (!m_pFind || m_pFind->SearchTexts().join(QString()).isEmpty()) {
+    if (!Searching() || m_layout.searchHidesRows) {
         FillGrid();
     } else {
         OnSearchChanged();
@@ -231,30 +247,51 @@ bool CRecordGridPage::ShowsAnyOf(const CAreaSet& areas) const {
 
 // ---- add and delete ---------------------------------------------------------------------------------------
 
-void CRecordGridPage::OnAdd() {
+int CRecordGridPage::NewRecord(CAreaSet& changed) {
     const int index = m_order.LowestFree();
     if (index < 0 || m_pGrid->GetRows() > m_order.Limit()) {
         CUfAppUi::ShowMessage(CUfApp::GetLangText(m_layout.listFullText));
-        return;
+        return -1;
     }
-    HideEditors();
-    CAreaSet changed = InitNewRecord(index);
+    changed = InitNewRecord(index);
     uint8_t* number =
         g_pMachineData->Data() + m_layout.table.Record(static_cast<size_t>(index)) + m_layout.numberOffset;
     number[0] = static_cast<uint8_t>(index + 1);
     number[1] = static_cast<uint8_t>((index + 1) >> 8);
-    m_order.Add(index);
-    m_order.Store(*g_pMachineData);
-    const int row = m_pGrid->GetRows();
-    m_pGrid->SetRedraw(false);
-    m_pGrid->SetRows(row + 1);
-    m_pGrid->SetRowHeight(row, kRowTwips);
-    FillRow(index, row);
-    SelectRow(row);
-    m_pGrid->SetRedraw(true);
-    Control(kAdd)->setEnabled(!m_order.IsFull());
+    return index;
+}
+
+void CRecordGridPage::OnAdd() {
+    if (!g_pMachineData) {
+        return;
+    }
+    CAreaSet changed;
+    const int index = NewRecord(changed);
+    if (index < 0) {
+        return;
+    }
+    HideEditors();
+    AppendRecordRows({index});
     changed.Add(m_layout.order);
     Changed(changed);
+}
+
+void CRecordGridPage::AppendRecordRows(const std::vector<int>& indexes) {
+    m_pGrid->SetRedraw(false);
+    for (int index : indexes) {
+        if (!m_order.Add(index)) {
+            continue;
+        }
+        const int row = m_pGrid->GetRows();
+        m_pGrid->SetRows(row + 1);
+        m_pGrid->setRowHidden(row - 1, false);
+        m_pGrid->SetRowHeight(row, kRowTwips);
+        FillRow(index, row);
+        SelectRow(row);
+    }
+    m_pGrid->SetRedraw(true);
+    m_order.Store(*g_pMachineData);
+    Control(m_layout.addButton)->setEnabled(!m_order.IsFull());
 }
 
 bool CRecordGridPage::CanDelete() const {
@@ -269,8 +306,7 @@ void CRecordGridPage::OnDelete() {
     }
     HideEditors();
     m_order.Remove(index);
-    std::memset(g_pMachineData->Data() + m_layout.table.Record(static_cast<size_t>(index)), 0xFF,
-                m_layout.table.recordSize);
+    CAreaSet changed = RemoveRecord(index);
     m_order.Store(*g_pMachineData);
     m_pGrid->SetRedraw(false);
     m_pGrid->RemoveItem(row);
@@ -279,8 +315,7 @@ void CRecordGridPage::OnDelete() {
     }
     m_pGrid->SetRedraw(true);
     SelectRow(row < m_pGrid->GetRows() ? row : row - 1);
-    Control(kAdd)->setEnabled(true);
-    CAreaSet changed = RecordRemoved(index + 1);
+    Control(m_layout.addButton)->setEnabled(true);
     changed.Add(m_layout.order);
     Changed(changed);
 }
@@ -432,7 +467,8 @@ bool CRecordGridPage::TabToNextCell() {
             row = row >= m_pGrid->GetRows() - 1 ? 1 : row + 1;
         }
         const Column& spec = m_columns[static_cast<size_t>(col - 1)];
-        if (spec.editor != Editor::None && spec.widthTwips > 0 && !CellLocked(row, col)) {
+        if (spec.editor != Editor::None && spec.widthTwips > 0 && !m_pGrid->isRowHidden(row - 1) &&
+            !CellLocked(row, col)) {
             m_pGrid->scrollToItem(m_pGrid->item(row - 1, col - 1));
             OpenEditor(row, EditorColumnFor(row, col));
             return true;
@@ -462,13 +498,33 @@ bool CRecordGridPage::eventFilter(QObject* watched, QEvent* event) {
     return CSettingsPage::eventFilter(watched, event);
 }
 
+void CRecordGridPage::HideUnmatchedRows() {
+    std::vector<QStringList> rows;
+    for (int r = 1; r < m_pGrid->GetRows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < m_pGrid->GetCols(); ++c) {
+            cells << m_pGrid->GetTextMatrix(r, c);
+        }
+        rows.push_back(cells);
+        m_pGrid->setRowHidden(r - 1, false);
+    }
+    if (!Searching()) {
+        return;
+    }
+    for (int index : GridFind::RowsToRemove(rows, m_pFind->SearchTexts())) {
+        m_pGrid->setRowHidden(index, true);
+    }
+}
+
 void CRecordGridPage::OnSearchChanged() {
     HideEditors();
-    bool any = false;
-    for (const QString& text : m_pFind->SearchTexts()) {
-        any = any || !text.isEmpty();
+    if (m_layout.searchHidesRows) {
+        m_pGrid->SetRedraw(false);
+        HideUnmatchedRows();
+        m_pGrid->SetRedraw(true);
+        return;
     }
-    if (!any) {
+    if (!Searching()) {
         FillGrid();
         return;
     }
@@ -491,6 +547,14 @@ QString CRecordGridPage::ClampCellText(int, const QString& text) const {
 }
 int CRecordGridPage::CheckNameForm(int, const QString&) const {
     return 0;
+}
+CAreaSet CRecordGridPage::InitNewRecord(int) {
+    return {};
+}
+CAreaSet CRecordGridPage::RemoveRecord(int index) {
+    std::memset(g_pMachineData->Data() + m_layout.table.Record(static_cast<size_t>(index)), 0xFF,
+                m_layout.table.recordSize);
+    return RecordRemoved(index + 1);
 }
 CAreaSet CRecordGridPage::RecordRemoved(int) {
     return {};
