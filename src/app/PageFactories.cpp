@@ -2,6 +2,7 @@
 
 #include "codeplug/dialogs/DdaTemplateFrm.h"
 #include "link/dialogs/RadioInfoFrm.h"
+#include "pages/channels/ChannelPages.h"
 #include "pages/digital/DigitalPages.h"
 #include "pages/general/GeneralPages.h"
 #include "pages/signalling/SignallingPages.h"
@@ -11,7 +12,7 @@ namespace PageFactories {
 const PageList& All() {
     static const PageList pages = [] {
         PageList all = {PageRow<CDdaTemplateFrm>(), PageRow<CRadioInfoFrm>()};
-        for (const PageList* list : {&GeneralPages(), &SignallingPages(), &DigitalPages()}) {
+        for (const PageList* list : {&GeneralPages(), &SignallingPages(), &DigitalPages(), &ChannelPages()}) {
             all.insert(all.end(), list->begin(), list->end());
         }
         return all;

@@ -313,6 +313,13 @@ void CRecordGridPage::OnDelete() {
     for (int r = row; r < m_pGrid->GetRows(); ++r) {
         m_pGrid->SetTextMatrix(r, 0, QString::number(r));
     }
+    if (ShowsAnyOf(changed)) { // the rules changed what other rows show
+        for (int r = 1; r < m_pGrid->GetRows(); ++r) {
+            if (const int other = RecordOfRow(r); other >= 0) {
+                FillRow(other, r);
+            }
+        }
+    }
     m_pGrid->SetRedraw(true);
     SelectRow(row < m_pGrid->GetRows() ? row : row - 1);
     Control(m_layout.addButton)->setEnabled(true);

@@ -15,8 +15,6 @@ const char* const kNotBuilt[] = {
     "C5TDecodeDefineFrm",
     "C5TEncodeSeqFrm",
     "C5TEncodeTelFrm",
-    "CAnaChanInfoFrm",
-    "CDigiChanInfoFrm",
     "CDigitalContactFrm",
     "CDigitalRxGroupListFrm",
     "CDtmfCallListFrm",
