@@ -102,6 +102,21 @@ void CChannelGridPage::InitControls() {
     Grid()->SetTextMatrix(0, m_kind.editColumn, QStringLiteral(">>"));
 }
 
+void CChannelGridPage::LoadControls() {
+    CRecordGridPage::LoadControls();
+    CountChannels();
+}
+
+void CChannelGridPage::RefreshFromImage(int topic) {
+    CRecordGridPage::RefreshFromImage(topic);
+    CountChannels();
+}
+
+// The channel counts the other pages read are the grids' own.
+void CChannelGridPage::CountChannels() const {
+    (m_kind.kind == ChannelKind::Analog ? g_nAnalogChannelCount : g_nDigitalChannelCount) = Order().Count();
+}
+
 // ---- cells ------------------------------------------------------------------------------------------------
 
 QString CChannelGridPage::CellText(int index, int column) const {

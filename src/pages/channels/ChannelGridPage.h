@@ -54,6 +54,8 @@ protected:
     virtual bool RunEditDialog(int channel, int row);
 
     void InitControls() override;
+    void LoadControls() override;
+    void RefreshFromImage(int topic) override;
 
     // The texts of the shared columns and the name; the kinds give theirs.
     QString CellText(int index, int column) const override;
@@ -87,6 +89,7 @@ protected:
     static QString NoneText();
 
 private:
+    void CountChannels() const;
     void OnRowStripMenu(const QPoint& pos);
     std::vector<int> SelectedChannels() const;
 
