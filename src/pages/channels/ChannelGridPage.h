@@ -3,6 +3,8 @@
 #include "codeplug/rules/ChannelRules.h"
 #include "ui/RecordGridPage.h"
 
+#include <QRgb>
+
 #include <vector>
 
 class QMenu;

@@ -141,6 +141,8 @@ TEST_F(AnalogChannelPage, AddReusesTheLowestFreeNumberAndFillsTheGapInTheDefault
     EXPECT_DOUBLE_EQ(c.rxFrequency, 350.05);
     EXPECT_EQ(Cell(4, C::kName), "AChannel 2");
     EXPECT_EQ(Cell(4, C::kRxFrequency), "350.050000");
+    env.fixture.Registry().CloseAllPages();
+    EXPECT_EQ(g_bDataModified, 1);
 }
 
 TEST_F(AnalogChannelPage, ANewChannelsFrequencyWrapsBackIntoTheBand) {

@@ -17,6 +17,7 @@
 #include "support/CodeplugModelScope.h"
 #include "support/widgets/GridPageTest.h"
 #include "support/widgets/PageFixture.h"
+#include "ui/AreaViewer.h"
 #include "ui/PageRegistry.h"
 #include "ui/SettingsPage.h"
 
@@ -29,6 +30,8 @@
 #include <QTimer>
 
 #include <cstring>
+#include <initializer_list>
+#include <tuple>
 #include <vector>
 
 class ChannelEnv {
