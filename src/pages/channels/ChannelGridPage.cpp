@@ -82,6 +82,10 @@ CChannelGridPage::CChannelGridPage(const Kind& kind, std::vector<CRecordGridPage
     strip->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(strip, &QWidget::customContextMenuRequested, this, &CChannelGridPage::OnRowStripMenu);
     connect(grid, &CMSHFlexGrid::DblClick, this, &CChannelGridPage::OpenEditDialog);
+    connect(strip, &QHeaderView::sectionDoubleClicked, this, [this](int row) {
+        Grid()->SetRow(row + 1);
+        OpenEditDialog();
+    });
     connect(grid, &CMSHFlexGrid::Click, this, [this] {
         if (Grid()->GetRow() >= 1 && Grid()->GetCol() == m_kind.editColumn) {
             OpenEditDialog();

@@ -273,3 +273,35 @@ TEST_F(AnalogChannelPage, RowsCopiedAndPastedThroughTheStripMenuBecomeNewChannel
     ClickCell(grid, 1, C::kName); // the last press was in a cell: no menu
     EXPECT_EQ(UseStripMenu(1, C::kCopyRows), QStringList());
 }
+
+namespace {
+
+// The grid with an edit dialog that renames the channel it is given.
+class RenamingAnalogPage : public CAnaChanInfoFrm {
+    Q_OBJECT
+public:
+    std::vector<std::pair<int, int>> opened; // (channel, row)
+
+protected:
+    bool RunEditDialog(int channel, int row) override {
+        opened.emplace_back(channel, row);
+        ChannelRecord(*g_pMachineData, channel)->SetName(QStringLiteral("Edited"));
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(AnalogChannelPage, ADoubleClickOnTheRowNumberAndTheOpenColumnHandTheRowsChannelToTheEditDialog) {
+    auto* edited = env.Open<RenamingAnalogPage>();
+    page = edited;
+    grid = edited->Grid();
+    ClickStrip(3);
+    QTest::mouseDClick(grid->verticalHeader()->viewport(), Qt::LeftButton, {}, StripSection(3).center());
+    ClickCell(grid, 4, C::kOpenDialog);
+    EXPECT_EQ(edited->opened, (std::vector<std::pair<int, int>>{{3, 3}, {4, 4}}));
+    EXPECT_EQ(Cell(3, C::kName), "Edited"); // the rows show what the dialog stored
+    EXPECT_EQ(Cell(4, C::kName), "Edited");
+}
+
+#include "AnalogChannelPageTest.moc"
