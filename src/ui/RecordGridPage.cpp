@@ -7,6 +7,7 @@
 #include "common/UfApp.h"
 #include "common/controls/GridFind.h"
 #include "common/controls/MSHFlexGrid.h"
+#include "common/controls/QtCombox.h"
 #include "common/controls/SubEdit.h"
 #include "common/controls/UfAppUi.h"
 
@@ -64,8 +65,11 @@ CRecordGridPage::CRecordGridPage(int titleText, int helpText, const Layout& layo
     m_pEdit->hide();
     m_pList = Named(new QComboBox(m_pGrid->viewport()), kCombo);
     m_pList->hide();
+    m_pTone = Named(new CQtCombox(m_pGrid->viewport()), kToneBox);
+    m_pTone->hide();
     for (QWidget* w : {static_cast<QWidget*>(m_pGrid), m_pGrid->viewport(), static_cast<QWidget*>(m_pEdit),
-                       static_cast<QWidget*>(m_pList)}) {
+                       static_cast<QWidget*>(m_pList), static_cast<QWidget*>(m_pTone),
+                       static_cast<QWidget*>(m_pTone->lineEdit())}) {
         w->installEventFilter(this);
     }
 
@@ -73,6 +77,12 @@ CRecordGridPage::CRecordGridPage(int titleText, int helpText, const Layout& layo
     connect(m_pGrid, &CMSHFlexGrid::Scroll, this, &CRecordGridPage::HideEditors);
     connect(m_pEdit, &CSubEdit::KillFocus, this, [this] { CommitEdit(IsActive()); });
     connect(m_pList, &QComboBox::activated, this, &CRecordGridPage::OnListActivated);
+    connect(m_pTone, &QComboBox::activated, this, [this](int item) {
+        if (item >= 0) {
+            CommitTone(m_pTone->itemText(item));
+        }
+    });
+    connect(m_pTone, &CQtCombox::KillFocus, this, [this] { CommitTone(m_pTone->currentText()); });
     connect(Ctrl<QPushButton>(layout.addButton), &QPushButton::clicked, this, &CRecordGridPage::OnAdd);
     connect(Ctrl<QPushButton>(layout.deleteButton), &QPushButton::clicked, this, &CRecordGridPage::OnDelete);
     BindHelpButton();
@@ -216,6 +226,9 @@ void CRecordGridPage::SaveControls() {
     if (m_pEdit->isVisible()) {
         CommitEdit(false);
     }
+    if (m_pTone->isVisible()) {
+        CommitTone(m_pTone->currentText());
+    }
     HideEditors();
     Changed({});
 }
@@ -332,6 +345,7 @@ void CRecordGridPage::OnDelete() {
 void CRecordGridPage::HideEditors() {
     m_pEdit->hide();
     m_pList->hide();
+    m_pTone->hide();
     m_nEditRow = 0;
     m_nEditCol = 0;
 }
@@ -381,6 +395,40 @@ void CRecordGridPage::OpenEditor(int row, int column) {
         m_pList->setGeometry(cell);
         m_pList->show();
         m_pList->setFocus();
+    } else if (spec.editor == Editor::TypedTone) {
+        const QString text = m_pGrid->GetTextMatrix(row, column);
+        m_pTone->clear();
+        CUfAppUi::FillToneCombo(m_pTone, spec.toneMode);
+        const int item = m_pTone->findText(text, Qt::MatchExactly);
+        if (item >= 0) {
+            m_pTone->setCurrentIndex(item);
+        } else {
+            m_pTone->setEditText(text);
+        }
+        m_pTone->setGeometry(cell);
+        m_pTone->show();
+        m_pTone->setFocus();
+        m_pTone->lineEdit()->selectAll();
+    }
+}
+
+// The tone box's text (chosen, or typed and completed) goes into its cell's record.
+void CRecordGridPage::CommitTone(const QString& text) {
+    if (m_bCommitting || !m_pTone->isVisible() || m_nEditRow == 0) {
+        return;
+    }
+    m_bCommitting = true;
+    const int row = m_nEditRow;
+    const int index = RecordOfRow(row);
+    if (index >= 0) {
+        CommitText(index, m_nEditCol, text);
+        m_order.Store(*g_pMachineData);
+        FillRow(index, row);
+    }
+    HideEditors();
+    m_bCommitting = false;
+    if (index >= 0) {
+        Changed({});
     }
 }
 
@@ -498,7 +546,8 @@ bool CRecordGridPage::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier &&
-            (watched == m_pGrid || watched == m_pEdit || watched == m_pList)) {
+            (watched == m_pGrid || watched == m_pEdit || watched == m_pList || watched == m_pTone ||
+             watched == m_pTone->lineEdit())) {
             return TabToNextCell();
         }
     }

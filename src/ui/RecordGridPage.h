@@ -13,6 +13,7 @@
 
 class CGridFind;
 class CMSHFlexGrid;
+class CQtCombox;
 class CSubEdit;
 class QComboBox;
 
@@ -32,14 +33,16 @@ public:
     static constexpr int kGrid = 1189;
     static constexpr int kEdit = 1047;
     static constexpr int kCombo = 1049;
+    static constexpr int kToneBox = 1512;
     static constexpr int kAdd = 1053;
     static constexpr int kDelete = 1007;
     static constexpr int kOk = 1066;
     static constexpr int kCancel = 1088;
 
     // Text: an edit; List: a drop-down list whose items carry the stored values; Tone: the tone list of a
-    // mode, committed as the chosen tone's own text.
-    enum class Editor { None, Text, List, Tone };
+    // mode, committed as the chosen tone's own text; TypedTone: the tone box, whose list is that of Tone and
+    // in which a tone may also be typed (checked key by key and completed when the box is left).
+    enum class Editor { None, Text, List, Tone, TypedTone };
     struct Column {
         int headerText = 0; // 0: no title
         int widthTwips = 0; // 0: hidden
@@ -140,6 +143,7 @@ private:
     void HideEditors();
     void CommitEdit(bool showMessages);
     void OnListActivated(int item);
+    void CommitTone(const QString& text);
     void OnSearchChanged();
     void HideUnmatchedRows();
     bool TabToNextCell();
@@ -155,6 +159,7 @@ private:
     CMSHFlexGrid* m_pGrid = nullptr;
     CSubEdit* m_pEdit = nullptr;
     QComboBox* m_pList = nullptr;
+    CQtCombox* m_pTone = nullptr;
     CGridFind* m_pFind = nullptr;
     int m_nEditRow = 0; // the cell whose editor is open; 0 when none
     int m_nEditCol = 0;

@@ -68,6 +68,16 @@ TEST_F(AnalogChannelPage, TypedAndChosenCellsStoreWhatTheyMean) {
     EXPECT_EQ(ToneBytes(env.Channel(1).rxTone), "67.0");
     ChooseCell(1, C::kTxTone, "D023N");
     EXPECT_EQ(ToneBytes(env.Channel(1).txTone), "D023N");
+    TypeTone(1, C::kTxTone, "d025i"); // typed, checked key by key
+    EXPECT_EQ(ToneBytes(env.Channel(1).txTone), "D025I");
+    EXPECT_EQ(Cell(1, C::kTxTone), "D025I");
+    EXPECT_FALSE(ToneBox()->isVisible());
+    TypeTone(2, C::kRxTone, "88.5");
+    EXPECT_EQ(ToneBytes(env.Channel(2).rxTone), "88.5");
+    TypeTone(2, C::kRxTone, "300"); // brought into the tone range when left
+    EXPECT_EQ(ToneBytes(env.Channel(2).rxTone), "254.1");
+    TypeTone(2, C::kRxTone, "");
+    EXPECT_EQ(env.Channel(2).rxTone[0], '\0');
 
     EXPECT_EQ(ListItems(1, C::kScanList), (QStringList{Lang(90025), "Same", "Same"}));
     ChooseItem(2);
@@ -94,6 +104,7 @@ TEST_F(AnalogChannelPage, AReceiveOnlyChannelGreysTheCellsItDoesNotUse) {
         ClickCell(grid, 2, col);
         EXPECT_FALSE(Editor()->isVisible()) << col;
         EXPECT_FALSE(List()->isVisible()) << col;
+        EXPECT_FALSE(ToneBox()->isVisible()) << col;
     }
     ClickCell(grid, 2, C::kRxFrequency);
     QTest::keyClick(Editor(), Qt::Key_Tab); // past the greyed transmit frequency and power

@@ -142,17 +142,31 @@ class ChannelPageTest : public GridPageTest<Page, ChannelEnv> {
 protected:
     using Base = GridPageTest<Page, ChannelEnv>;
     QComboBox* List() { return Ui::ById<QComboBox>(this->page, Page::kCombo); }
+    QComboBox* ToneBox() { return Ui::ById<QComboBox>(this->page, Page::kToneBox); }
+    // The list or tone box open over a cell.
+    QComboBox* OpenList() { return ToneBox()->isVisible() ? ToneBox() : List(); }
     // Opens the cell's list and chooses the item whose text is given.
     void ChooseCell(int row, int col, const QString& text) {
         ClickCell(this->grid, row, col);
-        ASSERT_TRUE(List()->isVisible()) << "row " << row << " column " << col;
-        const int item = List()->findText(text);
+        ASSERT_TRUE(OpenList()->isVisible()) << "row " << row << " column " << col;
+        const int item = OpenList()->findText(text);
         ASSERT_GE(item, 0) << text.toStdString();
         ChooseItem(item);
     }
     void ChooseItem(int item) {
-        List()->setCurrentIndex(item);
-        emit List()->activated(item);
+        QComboBox* list = OpenList();
+        list->setCurrentIndex(item);
+        emit list->activated(item);
+    }
+    // Types a tone into the cell's tone box and leaves it.
+    void TypeTone(int row, int col, const QString& text) {
+        ClickCell(this->grid, row, col);
+        ASSERT_TRUE(ToneBox()->isVisible());
+        QLineEdit* edit = ToneBox()->lineEdit();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+        Ui::FocusOut(ToneBox());
     }
     QStringList ListItems(int row, int col) {
         ClickCell(this->grid, row, col);
