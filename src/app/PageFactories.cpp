@@ -2,6 +2,7 @@
 
 #include "codeplug/dialogs/DdaTemplateFrm.h"
 #include "link/dialogs/RadioInfoFrm.h"
+#include "pages/channels/ChannelPages.h"
 #include "pages/digital/DigitalPages.h"
 #include "pages/general/GeneralPages.h"
 #include "pages/lists/ListPages.h"
@@ -19,6 +20,7 @@ const PageList& All() {
                  &DigitalPages(),
                  &ListPages(),
                  &MptPages(),
+                 &ChannelPages(),
              }) {
             all.insert(all.end(), list->begin(), list->end());
         }

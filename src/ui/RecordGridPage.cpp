@@ -7,6 +7,7 @@
 #include "common/UfApp.h"
 #include "common/controls/GridFind.h"
 #include "common/controls/MSHFlexGrid.h"
+#include "common/controls/QtCombox.h"
 #include "common/controls/SubEdit.h"
 #include "common/controls/UfAppUi.h"
 
@@ -35,7 +36,9 @@ T* Named(T* w, int id) {
 CRecordGridPage::CRecordGridPage(int titleText, int helpText, const Layout& layout,
                                  std::vector<Column> columns)
     : CSettingsPage(titleText, helpText), m_layout(layout), m_columns(std::move(columns)),
-      m_order(layout.order, layout.orderWidth, static_cast<int>(layout.table.Count())) {
+      m_order(layout.rowMember >= 0
+                  ? CDisplayOrder::InRecords(layout.table, static_cast<size_t>(layout.rowMember))
+                  : CDisplayOrder(layout.order, layout.orderWidth, static_cast<int>(layout.table.Count()))) {
     AddBaselineRange(layout.table.offset, layout.table.size);
     m_columns.push_back(Column{}); // the hidden record number
 
@@ -44,7 +47,7 @@ CRecordGridPage::CRecordGridPage(int titleText, int helpText, const Layout& layo
     m_pGrid = Named(new CMSHFlexGrid(this), kGrid);
     main->addWidget(m_pGrid, 1);
     auto* bottom = new QHBoxLayout;
-    for (int id : {kAdd, kDelete}) {
+    for (int id : {layout.addButton, layout.deleteButton}) {
         auto* b = Named(new QPushButton(this), id);
         b->setAutoDefault(false);
         bottom->addWidget(b);
@@ -62,8 +65,11 @@ CRecordGridPage::CRecordGridPage(int titleText, int helpText, const Layout& layo
     m_pEdit->hide();
     m_pList = Named(new QComboBox(m_pGrid->viewport()), kCombo);
     m_pList->hide();
+    m_pTone = Named(new CQtCombox(m_pGrid->viewport()), kToneBox);
+    m_pTone->hide();
     for (QWidget* w : {static_cast<QWidget*>(m_pGrid), m_pGrid->viewport(), static_cast<QWidget*>(m_pEdit),
-                       static_cast<QWidget*>(m_pList)}) {
+                       static_cast<QWidget*>(m_pList), static_cast<QWidget*>(m_pTone),
+                       static_cast<QWidget*>(m_pTone->lineEdit())}) {
         w->installEventFilter(this);
     }
 
@@ -71,8 +77,14 @@ CRecordGridPage::CRecordGridPage(int titleText, int helpText, const Layout& layo
     connect(m_pGrid, &CMSHFlexGrid::Scroll, this, &CRecordGridPage::HideEditors);
     connect(m_pEdit, &CSubEdit::KillFocus, this, [this] { CommitEdit(IsActive()); });
     connect(m_pList, &QComboBox::activated, this, &CRecordGridPage::OnListActivated);
-    connect(Ctrl<QPushButton>(kAdd), &QPushButton::clicked, this, &CRecordGridPage::OnAdd);
-    connect(Ctrl<QPushButton>(kDelete), &QPushButton::clicked, this, &CRecordGridPage::OnDelete);
+    connect(m_pTone, &QComboBox::activated, this, [this](int item) {
+        if (item >= 0) {
+            CommitTone(m_pTone->itemText(item));
+        }
+    });
+    connect(m_pTone, &CQtCombox::KillFocus, this, [this] { CommitTone(m_pTone->currentText()); });
+    connect(Ctrl<QPushButton>(layout.addButton), &QPushButton::clicked, this, &CRecordGridPage::OnAdd);
+    connect(Ctrl<QPushButton>(layout.deleteButton), &QPushButton::clicked, this, &CRecordGridPage::OnDelete);
     BindHelpButton();
     BindCloseButton(kOk);
     BindCloseButton(kCancel);
@@ -83,9 +95,11 @@ CRecordGridPage::~CRecordGridPage() = default;
 // ---- records and rows -------------------------------------------------------------------------------------
 
 bool CRecordGridPage::RecordHeld(int index) const {
-    if (!g_pMachineData || index < 0 || index >= static_cast<int>(m_layout.table.Count())) {
-        return false;
-    }
+    return g_pMachineData && index >= 0 && index < static_cast<int>(m_layout.table.Count()) &&
+           RecordListed(index);
+}
+
+bool CRecordGridPage::RecordListed(int index) const {
     const uint8_t* p =
         g_pMachineData->Data() + m_layout.table.Record(static_cast<size_t>(index)) + m_layout.numberOffset;
     const int number = p[0] | (p[1] << 8);
@@ -128,12 +142,17 @@ void CRecordGridPage::FillGrid() {
     const int count = m_order.Count();
     m_pGrid->SetRedraw(false);
     m_pGrid->SetRows(count + 1);
+    const std::vector<int> records = m_order.RecordsInRowOrder();
     for (int row = 1; row <= count; ++row) {
+        m_pGrid->setRowHidden(row - 1, false);
         m_pGrid->SetRowHeight(row, kRowTwips);
-        FillRow(m_order.RecordAt(row), row);
+        FillRow(records[static_cast<size_t>(row - 1)], row);
+    }
+    if (m_layout.searchHidesRows) {
+        HideUnmatchedRows();
     }
     m_pGrid->SetRedraw(true);
-    Control(kAdd)->setEnabled(!m_order.IsFull());
+    Control(m_layout.addButton)->setEnabled(!m_order.IsFull());
 }
 
 void CRecordGridPage::SelectRow(int row) {
@@ -148,6 +167,8 @@ void CRecordGridPage::SelectRow(int row) {
 
 void CRecordGridPage::Changed(const CAreaSet& areas) {
     CAreaSet all = areas;
+    all.Add(m_pending);
+    m_pending = {};
     all.Add(m_layout.table);
     AreaRefresh::ReloadPagesShowing(all, this);
 }
@@ -170,11 +191,12 @@ void CRecordGridPage::InitControls() {
         m_pGrid->SetColAlignment(c, kCentred);
         m_pGrid->SetFixedAlignment(c, kCentred);
     }
-    for (const auto& [id, text] : {std::pair{kAdd, 4241_txt},
-                                   {kDelete, 4242_txt},
-                                   {kOk, 90008_txt},
-                                   {kCancel, 90001_txt},
-                                   {kHelpButton, 90040_txt}}) {
+    for (const auto& [id, text] :
+         {std::pair{m_layout.addButton, m_layout.addText ? m_layout.addText : 4241_txt},
+          {m_layout.deleteButton, m_layout.deleteText ? m_layout.deleteText : 4242_txt},
+          {kOk, 90008_txt},
+          {kCancel, 90001_txt},
+          {kHelpButton, 90040_txt}}) {
         Ctrl<QPushButton>(id)->setText(CUfApp::GetLangText(text));
     }
     if (layout()) {
@@ -204,12 +226,19 @@ void CRecordGridPage::SaveControls() {
     if (m_pEdit->isVisible()) {
         CommitEdit(false);
     }
+    if (m_pTone->isVisible()) {
+        CommitTone(m_pTone->currentText());
+    }
     HideEditors();
     Changed({});
 }
 
+bool CRecordGridPage::Searching() const {
+    return m_pFind && !m_pFind->SearchTexts().join(QString()).isEmpty();
+}
+
 void CRecordGridPage::RefreshFromImage(int) {
-    if (!m_pFind || m_pFind->SearchTexts().join(QString()).isEmpty()) {
+    if (!Searching() || m_layout.searchHidesRows) {
         FillGrid();
     } else {
         OnSearchChanged();
@@ -231,30 +260,51 @@ bool CRecordGridPage::ShowsAnyOf(const CAreaSet& areas) const {
 
 // ---- add and delete ---------------------------------------------------------------------------------------
 
-void CRecordGridPage::OnAdd() {
+int CRecordGridPage::NewRecord(CAreaSet& changed) {
     const int index = m_order.LowestFree();
     if (index < 0 || m_pGrid->GetRows() > m_order.Limit()) {
         CUfAppUi::ShowMessage(CUfApp::GetLangText(m_layout.listFullText));
-        return;
+        return -1;
     }
-    HideEditors();
-    CAreaSet changed = InitNewRecord(index);
+    changed = InitNewRecord(index);
     uint8_t* number =
         g_pMachineData->Data() + m_layout.table.Record(static_cast<size_t>(index)) + m_layout.numberOffset;
     number[0] = static_cast<uint8_t>(index + 1);
     number[1] = static_cast<uint8_t>((index + 1) >> 8);
-    m_order.Add(index);
-    m_order.Store(*g_pMachineData);
-    const int row = m_pGrid->GetRows();
-    m_pGrid->SetRedraw(false);
-    m_pGrid->SetRows(row + 1);
-    m_pGrid->SetRowHeight(row, kRowTwips);
-    FillRow(index, row);
-    SelectRow(row);
-    m_pGrid->SetRedraw(true);
-    Control(kAdd)->setEnabled(!m_order.IsFull());
+    return index;
+}
+
+void CRecordGridPage::OnAdd() {
+    if (!g_pMachineData) {
+        return;
+    }
+    CAreaSet changed;
+    const int index = NewRecord(changed);
+    if (index < 0) {
+        return;
+    }
+    HideEditors();
+    AppendRecordRows({index});
     changed.Add(m_layout.order);
     Changed(changed);
+}
+
+void CRecordGridPage::AppendRecordRows(const std::vector<int>& indexes) {
+    m_pGrid->SetRedraw(false);
+    for (int index : indexes) {
+        if (!m_order.Add(index)) {
+            continue;
+        }
+        const int row = m_pGrid->GetRows();
+        m_pGrid->SetRows(row + 1);
+        m_pGrid->setRowHidden(row - 1, false);
+        m_pGrid->SetRowHeight(row, kRowTwips);
+        FillRow(index, row);
+        SelectRow(row);
+    }
+    m_pGrid->SetRedraw(true);
+    m_order.Store(*g_pMachineData);
+    Control(m_layout.addButton)->setEnabled(!m_order.IsFull());
 }
 
 bool CRecordGridPage::CanDelete() const {
@@ -269,18 +319,23 @@ void CRecordGridPage::OnDelete() {
     }
     HideEditors();
     m_order.Remove(index);
-    std::memset(g_pMachineData->Data() + m_layout.table.Record(static_cast<size_t>(index)), 0xFF,
-                m_layout.table.recordSize);
+    CAreaSet changed = RemoveRecord(index);
     m_order.Store(*g_pMachineData);
     m_pGrid->SetRedraw(false);
     m_pGrid->RemoveItem(row);
     for (int r = row; r < m_pGrid->GetRows(); ++r) {
         m_pGrid->SetTextMatrix(r, 0, QString::number(r));
     }
+    if (ShowsAnyOf(changed)) { // the rules changed what other rows show
+        for (int r = 1; r < m_pGrid->GetRows(); ++r) {
+            if (const int other = RecordOfRow(r); other >= 0) {
+                FillRow(other, r);
+            }
+        }
+    }
     m_pGrid->SetRedraw(true);
     SelectRow(row < m_pGrid->GetRows() ? row : row - 1);
-    Control(kAdd)->setEnabled(true);
-    CAreaSet changed = RecordRemoved(index + 1);
+    Control(m_layout.addButton)->setEnabled(true);
     changed.Add(m_layout.order);
     Changed(changed);
 }
@@ -290,6 +345,7 @@ void CRecordGridPage::OnDelete() {
 void CRecordGridPage::HideEditors() {
     m_pEdit->hide();
     m_pList->hide();
+    m_pTone->hide();
     m_nEditRow = 0;
     m_nEditCol = 0;
 }
@@ -339,6 +395,40 @@ void CRecordGridPage::OpenEditor(int row, int column) {
         m_pList->setGeometry(cell);
         m_pList->show();
         m_pList->setFocus();
+    } else if (spec.editor == Editor::TypedTone) {
+        const QString text = m_pGrid->GetTextMatrix(row, column);
+        m_pTone->clear();
+        CUfAppUi::FillToneCombo(m_pTone, spec.toneMode);
+        const int item = m_pTone->findText(text, Qt::MatchExactly);
+        if (item >= 0) {
+            m_pTone->setCurrentIndex(item);
+        } else {
+            m_pTone->setEditText(text);
+        }
+        m_pTone->setGeometry(cell);
+        m_pTone->show();
+        m_pTone->setFocus();
+        m_pTone->lineEdit()->selectAll();
+    }
+}
+
+// The tone box's text (chosen, or typed and completed) goes into its cell's record.
+void CRecordGridPage::CommitTone(const QString& text) {
+    if (m_bCommitting || !m_pTone->isVisible() || m_nEditRow == 0) {
+        return;
+    }
+    m_bCommitting = true;
+    const int row = m_nEditRow;
+    const int index = RecordOfRow(row);
+    if (index >= 0) {
+        CommitText(index, m_nEditCol, text);
+        m_order.Store(*g_pMachineData);
+        FillRow(index, row);
+    }
+    HideEditors();
+    m_bCommitting = false;
+    if (index >= 0) {
+        Changed({});
     }
 }
 
@@ -432,7 +522,8 @@ bool CRecordGridPage::TabToNextCell() {
             row = row >= m_pGrid->GetRows() - 1 ? 1 : row + 1;
         }
         const Column& spec = m_columns[static_cast<size_t>(col - 1)];
-        if (spec.editor != Editor::None && spec.widthTwips > 0 && !CellLocked(row, col)) {
+        if (spec.editor != Editor::None && spec.widthTwips > 0 && !m_pGrid->isRowHidden(row - 1) &&
+            !CellLocked(row, col)) {
             m_pGrid->scrollToItem(m_pGrid->item(row - 1, col - 1));
             OpenEditor(row, EditorColumnFor(row, col));
             return true;
@@ -455,20 +546,41 @@ bool CRecordGridPage::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier &&
-            (watched == m_pGrid || watched == m_pEdit || watched == m_pList)) {
+            (watched == m_pGrid || watched == m_pEdit || watched == m_pList || watched == m_pTone ||
+             watched == m_pTone->lineEdit())) {
             return TabToNextCell();
         }
     }
     return CSettingsPage::eventFilter(watched, event);
 }
 
+void CRecordGridPage::HideUnmatchedRows() {
+    std::vector<QStringList> rows;
+    for (int r = 1; r < m_pGrid->GetRows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < m_pGrid->GetCols(); ++c) {
+            cells << m_pGrid->GetTextMatrix(r, c);
+        }
+        rows.push_back(cells);
+        m_pGrid->setRowHidden(r - 1, false);
+    }
+    if (!Searching()) {
+        return;
+    }
+    for (int index : GridFind::RowsToRemove(rows, m_pFind->SearchTexts())) {
+        m_pGrid->setRowHidden(index, true);
+    }
+}
+
 void CRecordGridPage::OnSearchChanged() {
     HideEditors();
-    bool any = false;
-    for (const QString& text : m_pFind->SearchTexts()) {
-        any = any || !text.isEmpty();
+    if (m_layout.searchHidesRows) {
+        m_pGrid->SetRedraw(false);
+        HideUnmatchedRows();
+        m_pGrid->SetRedraw(true);
+        return;
     }
-    if (!any) {
+    if (!Searching()) {
         FillGrid();
         return;
     }
@@ -491,6 +603,14 @@ QString CRecordGridPage::ClampCellText(int, const QString& text) const {
 }
 int CRecordGridPage::CheckNameForm(int, const QString&) const {
     return 0;
+}
+CAreaSet CRecordGridPage::InitNewRecord(int) {
+    return {};
+}
+CAreaSet CRecordGridPage::RemoveRecord(int index) {
+    std::memset(g_pMachineData->Data() + m_layout.table.Record(static_cast<size_t>(index)), 0xFF,
+                m_layout.table.recordSize);
+    return RecordRemoved(index + 1);
 }
 CAreaSet CRecordGridPage::RecordRemoved(int) {
     return {};

@@ -6,12 +6,21 @@
 #include <utility>
 
 CDisplayOrder::CDisplayOrder(const ImageArea& order, int width, int limit)
-    : m_area(order), m_nWidth(width == 1 ? 1 : 2),
+    : m_nFirst(order.offset), m_nStride(width == 1 ? 1 : 2), m_bOwnsAll(true), m_nWidth(width == 1 ? 1 : 2),
       m_nLimit(std::min<int>(limit, static_cast<int>(order.size / (width == 1 ? 1 : 2)))),
       m_rows(order.size / static_cast<size_t>(m_nWidth), 0) {}
 
+CDisplayOrder CDisplayOrder::InRecords(const ImageArea& table, size_t memberOffset) {
+    const int count = static_cast<int>(table.Count());
+    CDisplayOrder order(areamap::Table("", table.offset, static_cast<size_t>(count), 2), 2, count);
+    order.m_nFirst = table.offset + memberOffset;
+    order.m_nStride = table.recordSize;
+    order.m_bOwnsAll = false;
+    return order;
+}
+
 size_t CDisplayOrder::EntryOffset(int index) const {
-    return m_area.offset + static_cast<size_t>(index) * static_cast<size_t>(m_nWidth);
+    return m_nFirst + static_cast<size_t>(index) * m_nStride;
 }
 
 void CDisplayOrder::Load(const CMachineData& data, const std::vector<bool>& inUse) {
@@ -39,6 +48,9 @@ void CDisplayOrder::Load(const CMachineData& data, const std::vector<bool>& inUs
 void CDisplayOrder::Store(CMachineData& data) const {
     uint8_t* image = data.Data();
     for (int i = 0; i < RecordCount(); ++i) {
+        if (!m_bOwnsAll && m_rows[static_cast<size_t>(i)] == 0) {
+            continue;
+        }
         const unsigned value = m_rows[static_cast<size_t>(i)] == 0
                                    ? FreeValue()
                                    : static_cast<unsigned>(m_rows[static_cast<size_t>(i)]);
@@ -56,6 +68,9 @@ bool CDisplayOrder::DiffersFrom(const CMachineData& data) const {
         const uint8_t* p = image + EntryOffset(i);
         const unsigned stored = m_nWidth == 1 ? p[0] : static_cast<unsigned>(p[0] | (p[1] << 8));
         const int row = m_rows[static_cast<size_t>(i)];
+        if (!m_bOwnsAll && row == 0) {
+            continue;
+        }
         if (stored != (row == 0 ? FreeValue() : static_cast<unsigned>(row))) {
             return true;
         }

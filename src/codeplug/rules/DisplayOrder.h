@@ -12,6 +12,10 @@ class CMachineData;
 // holding the 1-based grid row at which the record is shown, all ones (0xFFFF, 0xFF) for a free record. The
 // rows of the records in use are 1..count without gaps.
 //
+// The rows may also live in a member of each record (a u16 grid-row field): then only the entries of the
+// records in use are read and written, since the other records are free or belong to another list of the same
+// table.
+//
 // The list is read once and kept here. A stored list that breaks the rule (duplicate rows, gaps, rows beyond
 // the count, rows on free records, no row for a record in use) is shown repaired: records in use ordered by
 // their stored row, then by record index, and numbered 1..count. Nothing is written until Store.
@@ -19,6 +23,8 @@ class CDisplayOrder {
 public:
     // order: the list's area (its entries are width bytes each); limit: the most records the list may hold.
     CDisplayOrder(const ImageArea& order, int width, int limit);
+    // The rows held in the u16 at memberOffset of each record of table.
+    static CDisplayOrder InRecords(const ImageArea& table, size_t memberOffset);
 
     // Reads the list for the records in use (inUse[i] for record i; shorter vectors mean free records).
     void Load(const CMachineData& data, const std::vector<bool>& inUse);
@@ -51,7 +57,9 @@ private:
     size_t EntryOffset(int index) const;
     unsigned FreeValue() const { return m_nWidth == 1 ? 0xFFu : 0xFFFFu; }
 
-    ImageArea m_area;
+    size_t m_nFirst;  // image offset of the entry of record 0
+    size_t m_nStride; // bytes from one entry to the next
+    bool m_bOwnsAll;  // free records' entries are written too
     int m_nWidth;
     int m_nLimit;
     int m_nCount = 0;

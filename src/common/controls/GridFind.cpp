@@ -4,9 +4,12 @@
 #include "common/UfApp.h"
 #include "common/controls/MSHFlexGrid.h"
 
+#include <QEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 
 #include <set>
 
@@ -43,25 +46,54 @@ bool CGridFind::AttachGrid(QWidget* owner, CMSHFlexGrid* grid, int mode, int rec
     m_nMode = mode;
     m_nRecordCount = recordCount;
     m_cell = std::move(cell);
-    const QPoint gridTopLeft = grid->mapTo(owner, QPoint(0, 0));
-    const int top = gridTopLeft.y() - 26;
     for (int i = 1; i < grid->GetCols() && m_edits.size() < 32; ++i) {
-        const int x = gridTopLeft.x() + grid->ColumnLeft(i);
-        const GridFind::EditExtent extent = GridFind::SearchEditExtent(x, grid->GetColWidth(i));
         auto* edit = new QLineEdit(owner);
         edit->setObjectName(QString::number(kSearchEditId));
-        edit->setGeometry(extent.left, top, std::max(0, extent.right - extent.left), 20);
-        edit->setVisible(extent.right > extent.left);
         connect(edit, &QLineEdit::textChanged, this, &CGridFind::SearchChanged);
         m_edits << edit;
     }
     m_pLabel = new QLabel(CUfApp::GetLangText(90053_txt), owner);
     m_pLabel->setObjectName(QString::number(kLabelId));
     m_pLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    const int firstLeft = m_edits.isEmpty() ? gridTopLeft.x() : m_edits.first()->x();
-    m_pLabel->setGeometry(firstLeft - 52, top + 5, 50, 20);
     m_pLabel->show();
+    PlaceEdits();
+    grid->installEventFilter(this);
+    connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, &CGridFind::PlaceEdits);
+    connect(grid->verticalHeader(), &QHeaderView::geometriesChanged, this, &CGridFind::PlaceEdits);
+    connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, &CGridFind::PlaceEdits);
     return true;
+}
+
+// Each search edit over its column as the grid shows it now; an edit whose column is scrolled out of a shown
+// grid is hidden with it.
+void CGridFind::PlaceEdits() {
+    if (!m_pGrid || !m_pOwner) {
+        return;
+    }
+    const QPoint gridTopLeft = m_pGrid->mapTo(m_pOwner, QPoint(0, 0));
+    const int top = gridTopLeft.y() - 26;
+    const QWidget* viewport = m_pGrid->viewport();
+    const int viewLeft = viewport->mapTo(m_pOwner, QPoint(0, 0)).x();
+    const int viewRight = viewLeft + viewport->width();
+    for (int i = 0; i < m_edits.size(); ++i) {
+        const int column = i + 1;
+        const int x = gridTopLeft.x() + m_pGrid->ColumnLeft(column);
+        const GridFind::EditExtent extent = GridFind::SearchEditExtent(x, m_pGrid->GetColWidth(column));
+        const bool inView = !m_pGrid->isVisible() || (extent.left >= viewLeft && extent.right <= viewRight);
+        m_edits[i]->setGeometry(extent.left, top, std::max(0, extent.right - extent.left), 20);
+        m_edits[i]->setVisible(extent.right > extent.left && inView);
+    }
+    if (m_pLabel) {
+        m_pLabel->setGeometry(viewLeft - 52, top + 5, 50, 20);
+    }
+}
+
+bool CGridFind::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pGrid && (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+                               event->type() == QEvent::LayoutRequest)) {
+        PlaceEdits();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool CGridFind::AttachGridInPlace(QWidget* owner, CMSHFlexGrid* grid, int mode) {

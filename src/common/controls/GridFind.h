@@ -47,7 +47,13 @@ signals:
     // The text of a search edit changed (the view decides whether to refresh or refill).
     void SearchChanged();
 
+protected:
+    // The grid was laid out, resized or shown: the search edits follow its columns.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void PlaceEdits();
+
     QWidget* m_pOwner = nullptr;
     CMSHFlexGrid* m_pGrid = nullptr;
     QListWidget* m_pResult = nullptr;

@@ -135,3 +135,40 @@ TEST_P(DisplayOrderTest, ARowBeyondTheLimitIsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Widths, DisplayOrderTest, ::testing::ValuesIn(kVariants),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Rows kept in a member of each record of a shared table: the list reads and writes only the records it
+// lists, so the rows of the other kind's records and the bytes of free records stay as they are.
+TEST(DisplayOrderInRecords, RepairsAndStoresOnlyTheRowsOfItsOwnRecords) {
+    auto image = std::make_unique<CMachineData>();
+    image->FillArea(CHANNEL_TABLE, 0xFF);
+    constexpr size_t kRowMember = 0x76;
+    auto row = [&](int i) {
+        return image->Data() + CHANNEL_TABLE.Record(static_cast<size_t>(i)) + kRowMember;
+    };
+    auto stored = [&](int i) { return static_cast<unsigned>(row(i)[0] | (row(i)[1] << 8)); };
+    auto set = [&](int i, unsigned v) {
+        row(i)[0] = static_cast<uint8_t>(v);
+        row(i)[1] = static_cast<uint8_t>(v >> 8);
+    };
+    set(0, 2);
+    set(1, 7); // another list's record
+    set(2, 2); // a duplicate row
+    set(5, 1);
+    std::vector<bool> inUse(CHANNEL_TABLE.Count(), false);
+    inUse[0] = inUse[2] = inUse[5] = true;
+
+    CDisplayOrder order = CDisplayOrder::InRecords(CHANNEL_TABLE, kRowMember);
+    order.Load(*image, inUse);
+    EXPECT_EQ(order.RecordsInRowOrder(), (std::vector<int>{5, 0, 2}));
+    EXPECT_TRUE(order.DiffersFrom(*image));
+    ASSERT_TRUE(order.Remove(5));
+    ASSERT_TRUE(order.Add(9));
+    order.Store(*image);
+    EXPECT_EQ(stored(0), 1u);
+    EXPECT_EQ(stored(2), 2u);
+    EXPECT_EQ(stored(9), 3u);
+    EXPECT_EQ(stored(1), 7u);      // not its record
+    EXPECT_EQ(stored(5), 1u);      // taken out: the caller frees the record
+    EXPECT_EQ(stored(3), 0xFFFFu); // free
+    EXPECT_FALSE(order.DiffersFrom(*image));
+}

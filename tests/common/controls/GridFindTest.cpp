@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -101,6 +102,39 @@ TEST(CGridFind, InPlaceFilteringRemovesRowsThatDoNotMatch) {
     EXPECT_EQ(grid->GetRows(), 6);
     find.FilterGridRows();
     EXPECT_EQ(grid->GetRows(), 1);
+}
+
+// The search edits stand over their columns as the shown grid lays them out, and follow a horizontal scroll:
+// an edit whose column left the view is hidden.
+TEST(CGridFind, GridSearchEditsFollowTheColumnsAsShown) {
+    PageFixture fixture;
+    QWidget view;
+    view.resize(400, 300);
+    auto* grid = new CMSHFlexGrid(&view);
+    grid->setGeometry(20, 60, 360, 200);
+    grid->SetCols(5);
+    grid->SetRows(3);
+    grid->SetColWidth(0, 500);
+    for (int c = 1; c < 5; ++c) {
+        grid->SetColWidth(c, 1500);
+    }
+    CGridFind find;
+    ASSERT_TRUE(find.AttachGrid(&view, grid, 2, 8, Cell));
+    view.show();
+    PageFixture::ProcessEvents();
+    auto columnLeft = [&](int c) { return grid->mapTo(&view, QPoint(grid->ColumnLeft(c), 0)).x(); };
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(find.SearchEdit(i)->isVisible()) << i;
+        EXPECT_GE(find.SearchEdit(i)->x(), columnLeft(i + 1)) << i;
+        EXPECT_LE(find.SearchEdit(i)->x(), columnLeft(i + 1) + 5) << i;
+    }
+    EXPECT_FALSE(find.SearchEdit(3)->isVisible()); // beyond the right edge
+
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    PageFixture::ProcessEvents();
+    EXPECT_FALSE(find.SearchEdit(0)->isVisible()); // scrolled out at the left
+    EXPECT_TRUE(find.SearchEdit(3)->isVisible());
+    EXPECT_GE(find.SearchEdit(3)->x(), columnLeft(4));
 }
 
 } // namespace

@@ -1,0 +1,107 @@
+#include "pages/channels/AnaChanInfoFrm.h"
+
+#include "codeplug/areas/Channels.h"
+#include "common/Base.h"
+#include "common/Globals.h"
+#include "common/UfApp.h"
+#include "pages/channels/ChannelLists.h"
+
+#include <QComboBox>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using E = CRecordGridPage::Editor;
+
+constexpr int kToneChars = 5; // and the terminator
+constexpr int kToneListMode = 9;
+
+std::vector<CRecordGridPage::Column> Columns() {
+    const QString decimal = QStringLiteral("0123456789") + CBase::GetDecimalSeparator();
+    return {
+        {4806_txt, 990, E::Text, 0, decimal},
+        {4807_txt, 990, E::Text, 0, decimal},
+        {4906_txt, 700, E::List, 0, {}},
+        {4805_txt, 850, E::List, 0, {}},
+        {4841_txt, 1700, E::TypedTone, 0, {}, kToneListMode},
+        {4842_txt, 1700, E::TypedTone, 0, {}, kToneListMode},
+        {4890_txt, 1600, E::List, 0, {}},
+        {4800_txt, 1550, E::Text, 16, {}},
+        {0, 350, E::None, 0, {}},
+    };
+}
+
+const char* ToneField(const CHANNEL_INFO& c, int column) {
+    return column == CAnaChanInfoFrm::kRxTone ? c.rxTone : c.txTone;
+}
+
+QString ToneText(const char* field) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(field);
+    int length = 0;
+    while (length < kToneChars + 1 && bytes[length] != 0 && bytes[length] != 0xFF) {
+        ++length;
+    }
+    return QString::fromLatin1(field, length);
+}
+
+} // namespace
+
+CAnaChanInfoFrm::CAnaChanInfoFrm()
+    : CChannelGridPage({.kind = tablerules::ChannelKind::Analog,
+                        .titleText = 4868_txt,
+                        .helpText = 92035_txt,
+                        .nameColumn = kName,
+                        .editColumn = kOpenDialog,
+                        .greyColumns = {kTxFrequency, kPower, kTxTone},
+                        .grey = 0xFF808080,
+                        .menuBase = kCopyRows},
+                       Columns()) {
+    AddShownArea(SCAN_LIST_TABLE);
+}
+
+QString CAnaChanInfoFrm::KindCellText(const CHANNEL_INFO& c, int column) const {
+    switch (column) {
+    case kRxTone:
+    case kTxTone: {
+        const QString tone = ToneText(ToneField(c, column));
+        return tone.isEmpty() ? NoneText() : tone;
+    }
+    case kScanList:
+        return channellists::NameOrNone(c.scanList, channellists::ScanListInUse, channellists::ScanListName);
+    default:
+        return {};
+    }
+}
+
+void CAnaChanInfoFrm::FillKindList(const CHANNEL_INFO&, int column, QComboBox* list) const {
+    if (column == kScanList) {
+        channellists::AddNone(list);
+        channellists::AddScanLists(list);
+    }
+}
+
+int CAnaChanInfoFrm::KindItemData(const CHANNEL_INFO& c, int column) const {
+    return column == kScanList ? c.scanList : -1;
+}
+
+void CAnaChanInfoFrm::CommitKindText(CHANNEL_INFO& c, int column, const QString& text) {
+    if (column != kRxTone && column != kTxTone) {
+        return;
+    }
+    const QByteArray tone = text == NoneText() ? QByteArray() : text.trimmed().toLatin1().left(kToneChars);
+    char* field = column == kRxTone ? c.rxTone : c.txTone;
+    std::memcpy(field, tone.constData(), static_cast<size_t>(tone.size()));
+    field[tone.size()] = '\0'; // the bytes after the terminator keep theirs
+}
+
+void CAnaChanInfoFrm::CommitKindItem(CHANNEL_INFO& c, int column, int itemData) {
+    if (column == kScanList && (itemData == 0 || channellists::ScanListInUse(itemData))) {
+        c.scanList = static_cast<uint8_t>(itemData);
+    }
+}
+
+void CAnaChanInfoFrm::ChannelCommitted(CHANNEL_INFO& c) {
+    tablerules::ApplyDecodeToneRule(c);
+}

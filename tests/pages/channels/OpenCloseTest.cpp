@@ -1,0 +1,7 @@
+// Every page of the channel page list opens and closes on every model group without changing a byte.
+#include "pages/channels/ChannelPages.h"
+#include "support/widgets/PageListChecks.h"
+
+TEST(ChannelPages, OpenAndCloseLeavesTheDefaultImageByteIdentical) {
+    ExpectPagesOpenAndCloseUnchanged(ChannelPages());
+}
