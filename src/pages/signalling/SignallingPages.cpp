@@ -8,6 +8,10 @@
 #include "pages/signalling/5TStatusFrm.h"
 #include "pages/signalling/5TSystemFrm.h"
 #include "pages/signalling/CallListFrm.h"
+#include "pages/signalling/DtmfCallListFrm.h"
+#include "pages/signalling/DtmfDecodeFrm.h"
+#include "pages/signalling/DtmfSystem5TFrm.h"
+#include "pages/signalling/DtmfSystemFrm.h"
 #include "pages/signalling/Signal2TFrm.h"
 #include "pages/signalling/Signal5TFrm.h"
 #include "pages/signalling/SignalDigitalFrm.h"
@@ -16,10 +20,11 @@
 
 const PageList& SignallingPages() {
     static const PageList pages = {
-        PageRow<C2TSystemFrm>(),     PageRow<C2TContactFrm>(), PageRow<C2TDecodeTemFrm>(),
-        PageRow<CSignal2TFrm>(),     PageRow<CTelemtryFrm>(),  PageRow<CCallListFrm>(),
-        PageRow<CSignal5TFrm>(),     PageRow<C5TSystemFrm>(),  PageRow<CUserDefSys5TFrm>(),
-        PageRow<C5TStatusFrm>(),     PageRow<C5TAutoAckFrm>(), PageRow<C5TContactFrm>(),
-        PageRow<CSignalDigitalFrm>()};
+        PageRow<C2TSystemFrm>(),      PageRow<C2TContactFrm>(),  PageRow<C2TDecodeTemFrm>(),
+        PageRow<CSignal2TFrm>(),      PageRow<CTelemtryFrm>(),   PageRow<CCallListFrm>(),
+        PageRow<CSignal5TFrm>(),      PageRow<C5TSystemFrm>(),   PageRow<CUserDefSys5TFrm>(),
+        PageRow<C5TStatusFrm>(),      PageRow<C5TAutoAckFrm>(),  PageRow<C5TContactFrm>(),
+        PageRow<CSignalDigitalFrm>(), PageRow<CDtmfSystemFrm>(), PageRow<CDtmfSystem5TFrm>(),
+        PageRow<CDtmfCallListFrm>(),  PageRow<CDtmfDecodeFrm>()};
     return pages;
 }
