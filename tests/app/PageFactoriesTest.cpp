@@ -75,7 +75,6 @@ const char* const kNotBuilt[] = {
     "CScanListFrm",
     "CT3TimerView",
     "CTestFrequencyFrm",
-    "CUserDefinedAlertFrm",
     "CZoneSettingFrm",
 };
 

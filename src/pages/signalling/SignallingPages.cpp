@@ -17,6 +17,7 @@
 #include "pages/signalling/SignalDigitalFrm.h"
 #include "pages/signalling/TelemtryFrm.h"
 #include "pages/signalling/UserDefSys5TFrm.h"
+#include "pages/signalling/UserDefinedAlertFrm.h"
 
 const PageList& SignallingPages() {
     static const PageList pages = {
@@ -25,6 +26,6 @@ const PageList& SignallingPages() {
         PageRow<CSignal5TFrm>(),      PageRow<C5TSystemFrm>(),   PageRow<CUserDefSys5TFrm>(),
         PageRow<C5TStatusFrm>(),      PageRow<C5TAutoAckFrm>(),  PageRow<C5TContactFrm>(),
         PageRow<CSignalDigitalFrm>(), PageRow<CDtmfSystemFrm>(), PageRow<CDtmfSystem5TFrm>(),
-        PageRow<CDtmfCallListFrm>(),  PageRow<CDtmfDecodeFrm>()};
+        PageRow<CDtmfCallListFrm>(),  PageRow<CDtmfDecodeFrm>(), PageRow<CUserDefinedAlertFrm>()};
     return pages;
 }
