@@ -104,7 +104,8 @@ void CDtmfCallListFrm::ApplyRules() {
     // A system no longer in use shows no selection and stays stored until the call is saved with another.
     auto* system = Ctrl<QComboBox>(kSystem);
     system->setCurrentIndex(system->findData(c->dtmfSystem));
-    number->setText(DtmfDigits::Read(c->dtmfNumber, sizeof c->dtmfNumber));
+    number->setMaxLength(kNumberChars); // a longer stored text widens it for its record only
+    FieldBinding::SetTextFitting(number, DtmfDigits::Read(c->dtmfNumber, sizeof c->dtmfNumber));
 }
 
 void CDtmfCallListFrm::SaveOwnFields(int index, uint8_t* record) {

@@ -164,7 +164,8 @@ void CDtmfDecodeFrm::ApplyRules() {
         return;
     }
     const D* d = Entry(Current());
-    number->setText(DtmfDigits::Read(d->dtmfNumber, sizeof d->dtmfNumber));
+    number->setMaxLength(kNumberChars); // a longer stored text widens it for its record only
+    FieldBinding::SetTextFitting(number, DtmfDigits::Read(d->dtmfNumber, sizeof d->dtmfNumber));
     // Values the lists do not offer travel unchanged (an alert tone or a call switched off since).
     SelectOrKeep(Ctrl<QComboBox>(kResponse), d->responseMode);
     SelectOrKeep(Ctrl<QComboBox>(kAlertTone), d->alertTone);

@@ -16,10 +16,10 @@ bool Write(char* field, size_t size, uint8_t& length, const QString& text) {
     if (size == 0) {
         return false;
     }
-    const QByteArray bytes = text.left(static_cast<qsizetype>(size - 1)).toLatin1();
-    if (Read(field, size) == QString::fromLatin1(bytes)) {
+    if (Read(field, size) == text) {
         return false;
     }
+    const QByteArray bytes = text.left(static_cast<qsizetype>(size - 1)).toLatin1();
     std::memset(field, 0, size);
     std::memcpy(field, bytes.constData(), static_cast<size_t>(bytes.size()));
     length = static_cast<uint8_t>(bytes.size());

@@ -192,8 +192,13 @@ void CDtmfSystemFrm::ApplyRules() {
     }
     if (on) {
         const S* s = System(Current());
-        Ctrl<QLineEdit>(kOnlineCode)->setText(DtmfDigits::Read(s->onlineCode, sizeof s->onlineCode));
-        Ctrl<QLineEdit>(kOfflineCode)->setText(DtmfDigits::Read(s->offlineCode, sizeof s->offlineCode));
+        for (int id : {kOnlineCode, kOfflineCode}) { // a longer stored text widens it for its record only
+            Ctrl<QLineEdit>(id)->setMaxLength(kCodeChars);
+        }
+        FieldBinding::SetTextFitting(Ctrl<QLineEdit>(kOnlineCode),
+                                     DtmfDigits::Read(s->onlineCode, sizeof s->onlineCode));
+        FieldBinding::SetTextFitting(Ctrl<QLineEdit>(kOfflineCode),
+                                     DtmfDigits::Read(s->offlineCode, sizeof s->offlineCode));
         UpdatePttIdFields();
     } else {
         Ctrl<QLineEdit>(kOnlineCode)->clear();

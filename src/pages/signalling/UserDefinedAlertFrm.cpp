@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -92,6 +93,8 @@ CUserDefinedAlertFrm::CUserDefinedAlertFrm()
     main->addWidget(m_pGrid, 1);
     m_pEdit = Named(new CSubEdit(m_pGrid->viewport()), kEdit);
     m_pEdit->hide();
+    m_pGrid->installEventFilter(this);
+    m_pEdit->installEventFilter(this);
 
     auto* play = new QHBoxLayout;
     for (int id : {kPlay, kStop}) {
@@ -392,6 +395,33 @@ void CUserDefinedAlertFrm::HideEditor() {
     m_nEditRow = 0;
     m_nEditCol = 0;
     m_pEdit->hide();
+}
+
+bool CUserDefinedAlertFrm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && (watched == m_pGrid || watched == m_pEdit)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier) {
+            TabToNextCell();
+            return true;
+        }
+    }
+    return CSettingsPage::eventFilter(watched, event);
+}
+
+// Tab edits the next cell to the right, else the frequency of the next step (step 1 after the last).
+void CUserDefinedAlertFrm::TabToNextCell() {
+    int row = m_nEditRow ? m_nEditRow : std::max(1, m_pGrid->GetRow());
+    int col = m_nEditRow ? m_nEditCol : std::max(1, m_pGrid->GetCol());
+    CommitEdit();
+    if (col == kFrequencyColumn) {
+        col = kDurationColumn;
+    } else {
+        col = kFrequencyColumn;
+        row = row % kSteps + 1;
+    }
+    m_pGrid->SetRow(row);
+    m_pGrid->SetCol(col);
+    OnGridClick();
 }
 
 AlertPattern CUserDefinedAlertFrm::Pattern() const {

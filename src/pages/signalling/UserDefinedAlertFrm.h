@@ -53,6 +53,7 @@ protected:
     void InitControls() override;
     void LoadControls() override;
     void SaveControls() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void LoadAlert(int alert);
@@ -66,6 +67,7 @@ private:
     void OnGridClick();
     void CommitEdit();
     void HideEditor();
+    void TabToNextCell();
     void OnPlay();
     void OnStop();
     void OnPlayerFinished(const QString& error);

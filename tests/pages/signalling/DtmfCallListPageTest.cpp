@@ -161,3 +161,20 @@ TEST(DtmfCallListPage, ACallNamingASystemNoLongerInUseKeepsItUntilAnotherIsChose
     ClickTab(page, 1);
     EXPECT_EQ(Call(env, 1).dtmfSystem, 1);
 }
+
+TEST(DtmfCallListPage, TextsAreReadNoFurtherThanTheirFieldsAndTravelUnchanged) {
+    TwoToneEnv env;
+    DTMF_CALL_INFO& c = Call(env, 1);
+    std::memcpy(c.dtmfNumber, "12345678901234567", 17); // no terminator: the length byte follows
+    c.digitCount = 17;
+    for (size_t i = 0; i < sizeof c.alias; i += 2) { // 17 units, no terminator: the entry number follows
+        c.alias[i] = 'A';
+        c.alias[i + 1] = 0;
+    }
+    const DTMF_CALL_INFO before = c;
+    P* page = env.Open<P>();
+    EXPECT_EQ(Ui::ById<QLineEdit>(page, P::kNumber)->text(), "12345678901234567");
+    EXPECT_EQ(Ui::ById<QLineEdit>(page, P::kName)->text(), QString(16, QLatin1Char('A'))); // its text limit
+    ClickTab(page, 1);
+    EXPECT_EQ(std::memcmp(&before, &c, sizeof c), 0);
+}

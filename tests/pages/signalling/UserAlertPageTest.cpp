@@ -280,3 +280,34 @@ TEST(UserAlertPage, ClosingThePageWhilePlayingEndsThePlay) {
     EXPECT_LT(timer.elapsed(), 1000);
     EXPECT_EQ(g_bDataModified, 0);
 }
+
+TEST(UserAlertPage, AnOutputThatCannotSoundIsReportedAndPlayWorksAgain) {
+    class NoDevice : public IToneOutput {
+    public:
+        void Tone(int, int, const CStopFlag&) override {}
+        QString Error() const override { return QStringLiteral("no sound output device"); }
+    };
+    TwoToneEnv env;
+    P* page = env.Open<P>();
+    page->Player().SetOutputFactory([] { return std::make_unique<NoDevice>(); });
+    Press(page, P::kPlay);
+    QTRY_VERIFY(!page->Playing());
+    ASSERT_FALSE(env.Messages().isEmpty());
+    EXPECT_EQ(env.Messages().last(), Lang(1020) + " no sound output device");
+    EXPECT_TRUE(Ui::ById<QPushButton>(page, P::kPlay)->isEnabled());
+}
+
+TEST(UserAlertPage, TabMovesTheEditorAlongTheSteps) {
+    TwoToneEnv env;
+    P* page = env.Open<P>();
+    ClickCell(page->Grid(), 2, 1);
+    QTest::keyClicks(Editor(page), "1500");
+    QTest::keyClick(Editor(page), Qt::Key_Tab);
+    EXPECT_EQ(page->Grid()->GetTextMatrix(2, 1), "1500");
+    EXPECT_EQ(page->Grid()->GetRow(), 2);
+    EXPECT_EQ(page->Grid()->GetCol(), 2);
+    QTest::keyClick(Editor(page), Qt::Key_Tab);
+    EXPECT_EQ(page->Grid()->GetRow(), 3);
+    EXPECT_EQ(page->Grid()->GetCol(), 1);
+    EXPECT_TRUE(Editor(page)->isVisible());
+}
