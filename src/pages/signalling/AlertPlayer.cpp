@@ -25,6 +25,9 @@ bool CAlertPlayer::Play(const AlertPattern& pattern) {
         std::unique_ptr<IToneOutput> output = factory();
         if (output) {
             Run(pattern, *output, *stop);
+            if (!stop->Requested() && output->Error().isEmpty()) {
+                output->Finish(*stop);
+            }
             *error = output->Error();
         }
     });

@@ -15,6 +15,8 @@ public:
     virtual void Pause(int durationMs, const CStopFlag& stop) {
         stop.WaitFor(std::chrono::milliseconds(durationMs));
     }
+    // The play ends (not stopped): whatever the output still holds is sounded out.
+    virtual void Finish(const CStopFlag& /*stop*/) {}
     // Why the output could not sound, empty while it can.
     virtual QString Error() const { return {}; }
 };

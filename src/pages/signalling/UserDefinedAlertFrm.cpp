@@ -89,8 +89,14 @@ CUserDefinedAlertFrm::CUserDefinedAlertFrm()
     fields->setColumnStretch(3, 1);
     main->addLayout(fields);
 
+    // The grid takes the size of its 14 steps; the page keeps the rest.
+    auto* steps = new QHBoxLayout;
     m_pGrid = Named(new CMSHFlexGrid(this), kGrid);
-    main->addWidget(m_pGrid, 1);
+    m_pGrid->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    m_pGrid->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    steps->addWidget(m_pGrid);
+    steps->addStretch();
+    main->addLayout(steps);
     m_pEdit = Named(new CSubEdit(m_pGrid->viewport()), kEdit);
     m_pEdit->hide();
     m_pGrid->installEventFilter(this);
@@ -106,6 +112,7 @@ CUserDefinedAlertFrm::CUserDefinedAlertFrm()
     play->addWidget(m_pIcon);
     play->addStretch();
     main->addLayout(play);
+    main->addStretch();
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
