@@ -87,6 +87,9 @@ CUserDefinedAlertFrm::CUserDefinedAlertFrm()
     fields->addWidget(Named(new CSubEdit(this), kInterval), 1, 1);
     fields->addWidget(Named(new CSubSpin(this), kIntervalSpin), 1, 2);
     fields->setColumnStretch(3, 1);
+    for (int id : {kLoopsSpin, kIntervalSpin}) {
+        Control(id)->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
     main->addLayout(fields);
 
     // The grid takes the size of its 14 steps; the page keeps the rest.
