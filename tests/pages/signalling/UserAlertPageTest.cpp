@@ -311,3 +311,23 @@ TEST(UserAlertPage, TabMovesTheEditorAlongTheSteps) {
     EXPECT_EQ(page->Grid()->GetCol(), 1);
     EXPECT_TRUE(Editor(page)->isVisible());
 }
+
+TEST(UserAlertPage, ALoopCountOutsideTheListPlaysUntilStoppedAndTheIntervalIsClamped) {
+    TwoToneEnv env;
+    P* page = env.Open<P>();
+    for (const auto& [id, typed] : {std::pair{int(P::kLoops), "0"}, std::pair{int(P::kInterval), "300"}}) {
+        auto* edit = Ui::ById<QLineEdit>(page, id);
+        Ui::Focus(edit);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, typed);
+        Ui::FocusOut(edit);
+    }
+    EXPECT_EQ(Ui::ById<QLineEdit>(page, P::kLoops)->text(), Lang(1017));
+    EXPECT_EQ(Ui::ById<QLineEdit>(page, P::kInterval)->text(), "255");
+    ClickTab(page, 1);
+    EXPECT_EQ(AlertByte(env, 1, 0), 0);
+    EXPECT_EQ(AlertByte(env, 1, 1), 255);
+    ClickTab(page, 0);
+    EXPECT_EQ(Ui::ById<QLineEdit>(page, P::kLoops)->text(), Lang(1017));
+}
