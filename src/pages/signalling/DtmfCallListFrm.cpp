@@ -48,7 +48,7 @@ CDtmfCallListFrm::CDtmfCallListFrm()
 
 void CDtmfCallListFrm::InitControls() {
     SetCaptions(
-        {{kGroup, 1504_txt}, {kNameLabel, 5434_txt}, {kNumberLabel, 5433_txt}, {kSystemLabel, 5400_txt}});
+        {{kGroup, 5401_txt}, {kNameLabel, 5434_txt}, {kNumberLabel, 5433_txt}, {kSystemLabel, 5400_txt}});
     FillSystemList();
     CRecordPage::InitControls();
     auto* number = Ctrl<CSubEdit>(kNumber);
