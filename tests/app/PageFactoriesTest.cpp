@@ -12,9 +12,6 @@ namespace {
 // The page classes the commands name that the program does not create yet. A page that gets built leaves
 // this list; a command naming a class that is neither built nor listed is a typo.
 const char* const kNotBuilt[] = {
-    "C5TDecodeDefineFrm",
-    "C5TEncodeSeqFrm",
-    "C5TEncodeTelFrm",
     "CAnaChanInfoFrm",
     "CDigiChanInfoFrm",
     "CDigitalContactFrm",
@@ -25,10 +22,6 @@ const char* const kNotBuilt[] = {
     "CEmerMDCFrm",
     "CEmerOtherFrm",
     "CEncryptFrm",
-    "CKeySetButtonFrm",
-    "CKeySetButtonMobileFrm",
-    "CKeySetCallKeyFrm",
-    "CKeySetShortCutFrm",
     "CMdcContactFrm",
     "CMdcShortFrm",
     "CMdcStatusFrm",
@@ -71,11 +64,8 @@ const char* const kNotBuilt[] = {
     "CPdtScanScanFrm",
     "CPdtSysSysFrm",
     "CPersonalFrm",
-    "CRoamListFrm",
-    "CScanListFrm",
     "CT3TimerView",
     "CTestFrequencyFrm",
-    "CZoneSettingFrm",
 };
 
 QSet<QString> CommandClasses() {
