@@ -14,10 +14,6 @@ namespace {
 const char* const kNotBuilt[] = {
     "CDigitalContactFrm",
     "CDigitalRxGroupListFrm",
-    "CDtmfCallListFrm",
-    "CDtmfDecodeFrm",
-    "CDtmfSystem5TFrm",
-    "CDtmfSystemFrm",
     "CEmbedMsgFrm",
     "CEmer5TFrm",
     "CEmerDigitalFrm",
@@ -52,7 +48,6 @@ const char* const kNotBuilt[] = {
     "CPdtSysSysFrm",
     "CT3TimerView",
     "CTestFrequencyFrm",
-    "CUserDefinedAlertFrm",
 };
 
 QSet<QString> CommandClasses() {

@@ -5,17 +5,26 @@
 class CMachineData;
 
 // The rules that keep the DTMF tables and the records that name them consistent. DTMF systems are named by
-// their number 1..8. Each rule returns the areas it changed.
+// their number 1..8, calls by their entry number 1..512. Each rule returns the areas it changed.
+//
+// References move only when the record they name goes away: a system or call switched on keeps every record
+// that still names it.
 namespace tablerules {
 
 inline constexpr int kDtmfSystems = 8;
+inline constexpr int kDtmfCalls = 512;
 
 bool DtmfSystemInUse(const CMachineData& data, int system);
 // The number of the lowest system in use; 0 when none is.
 int LowestDtmfSystem(const CMachineData& data);
+bool DtmfCallInUse(const CMachineData& data, int call);
 
-// System n was switched on or off: every call (in use or not) that names it names the lowest system in use
-// (n itself when it is that). Nothing changes when no system is in use.
-CAreaSet DtmfSystemChanged(CMachineData& data, int system);
+// System n went away: every call (in use or not) that names it names the lowest system still in use. Nothing
+// changes while n is in use or when no system is.
+CAreaSet DtmfSystemRemoved(CMachineData& data, int system);
+
+// Call n went away: every call key and one-touch operation of the DTMF kind that named it names the first
+// other call in use, in record order, or is cleared when there is none. Nothing changes while n is in use.
+CAreaSet DtmfCallRemoved(CMachineData& data, int call);
 
 } // namespace tablerules

@@ -11,6 +11,10 @@
 #include "pages/signalling/5TStatusFrm.h"
 #include "pages/signalling/5TSystemFrm.h"
 #include "pages/signalling/CallListFrm.h"
+#include "pages/signalling/DtmfCallListFrm.h"
+#include "pages/signalling/DtmfDecodeFrm.h"
+#include "pages/signalling/DtmfSystem5TFrm.h"
+#include "pages/signalling/DtmfSystemFrm.h"
 #include "pages/signalling/MdcContactFrm.h"
 #include "pages/signalling/MdcShortFrm.h"
 #include "pages/signalling/MdcStatusFrm.h"
@@ -21,16 +25,19 @@
 #include "pages/signalling/SignalDigitalFrm.h"
 #include "pages/signalling/TelemtryFrm.h"
 #include "pages/signalling/UserDefSys5TFrm.h"
+#include "pages/signalling/UserDefinedAlertFrm.h"
 
 const PageList& SignallingPages() {
     static const PageList pages = {
-        PageRow<C2TSystemFrm>(),      PageRow<C2TContactFrm>(),      PageRow<C2TDecodeTemFrm>(),
-        PageRow<CSignal2TFrm>(),      PageRow<CTelemtryFrm>(),       PageRow<CCallListFrm>(),
-        PageRow<CSignal5TFrm>(),      PageRow<C5TSystemFrm>(),       PageRow<CUserDefSys5TFrm>(),
-        PageRow<C5TStatusFrm>(),      PageRow<C5TAutoAckFrm>(),      PageRow<C5TContactFrm>(),
-        PageRow<CSignalDigitalFrm>(), PageRow<C5TDecodeDefineFrm>(), PageRow<C5TEncodeSeqFrm>(),
-        PageRow<C5TEncodeTelFrm>(),   PageRow<CMdcSystemFrm>(),      PageRow<CMdcStatusFrm>(),
-        PageRow<CMdcShortFrm>(),      PageRow<CMdcContactFrm>(),     PageRow<CPersonalFrm>(),
+        PageRow<C2TSystemFrm>(),      PageRow<C2TContactFrm>(),        PageRow<C2TDecodeTemFrm>(),
+        PageRow<CSignal2TFrm>(),      PageRow<CTelemtryFrm>(),         PageRow<CCallListFrm>(),
+        PageRow<CSignal5TFrm>(),      PageRow<C5TSystemFrm>(),         PageRow<CUserDefSys5TFrm>(),
+        PageRow<C5TStatusFrm>(),      PageRow<C5TAutoAckFrm>(),        PageRow<C5TContactFrm>(),
+        PageRow<CSignalDigitalFrm>(), PageRow<C5TDecodeDefineFrm>(),   PageRow<C5TEncodeSeqFrm>(),
+        PageRow<C5TEncodeTelFrm>(),   PageRow<CMdcSystemFrm>(),        PageRow<CMdcStatusFrm>(),
+        PageRow<CMdcShortFrm>(),      PageRow<CMdcContactFrm>(),       PageRow<CPersonalFrm>(),
+        PageRow<CDtmfSystemFrm>(),    PageRow<CDtmfSystem5TFrm>(),     PageRow<CDtmfCallListFrm>(),
+        PageRow<CDtmfDecodeFrm>(),    PageRow<CUserDefinedAlertFrm>(),
     };
     return pages;
 }

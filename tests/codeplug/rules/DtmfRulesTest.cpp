@@ -1,7 +1,8 @@
-// The DTMF system rule on image bytes: no call names a system that was switched off, and calls naming a
-// system as it is switched on go to the lowest system in use.
+// The DTMF rules on image bytes: no call names a system that was switched off, no key names a call that was
+// switched off, and a system or call switched on keeps what names it.
 #include "codeplug/rules/DtmfRules.h"
 #include "codeplug/MachineData.h"
+#include "codeplug/areas/AlertsKeysMenu.h"
 #include "codeplug/areas/Dtmf.h"
 
 #include <gtest/gtest.h>
@@ -29,12 +30,18 @@ protected:
         System(n).inUse = 0;
         System(n).systemNumber = static_cast<uint8_t>(n);
     }
+    void UseCall(int n) {
+        Call(n).inUse = 0;
+        Call(n).number = static_cast<uint16_t>(n);
+        Call(n).dtmfSystem = 1;
+    }
+    KEY_SETTINGS_INFO& Keys() { return KeySettings(*image); }
     std::unique_ptr<CMachineData> image = std::make_unique<CMachineData>();
 };
 
 } // namespace
 
-TEST_F(DtmfRulesTest, CallsNamingTheSystemMoveToTheLowestSystemInUseKeepingEveryOtherByte) {
+TEST_F(DtmfRulesTest, CallsNamingARemovedSystemMoveToTheLowestSystemInUseKeepingEveryOtherByte) {
     UseSystem(2);
     UseSystem(5);
     Call(1).dtmfSystem = 3; // system 3 was just switched off
@@ -43,7 +50,7 @@ TEST_F(DtmfRulesTest, CallsNamingTheSystemMoveToTheLowestSystemInUseKeepingEvery
     Call(1).inUse = 0;
     DTMF_CALL_INFO before{};
     std::memcpy(&before, &Call(1), sizeof before);
-    const CAreaSet changed = DtmfSystemChanged(*image, 3);
+    const CAreaSet changed = DtmfSystemRemoved(*image, 3);
     EXPECT_EQ(Call(1).dtmfSystem, 2);
     EXPECT_EQ(Call(512).dtmfSystem, 2);
     EXPECT_EQ(Call(9).dtmfSystem, 5);
@@ -53,19 +60,74 @@ TEST_F(DtmfRulesTest, CallsNamingTheSystemMoveToTheLowestSystemInUseKeepingEvery
     EXPECT_EQ(changed.Size(), 1u);
     EXPECT_TRUE(changed.Contains(DTMF_CALL_TABLE));
 
-    // System 5 switched on again: calls naming it go to system 2, the lowest in use.
-    EXPECT_TRUE(DtmfSystemChanged(*image, 5).Contains(DTMF_CALL_TABLE));
-    EXPECT_EQ(Call(9).dtmfSystem, 2);
+    // A system in use (one just switched on) keeps the calls that name it.
+    EXPECT_TRUE(DtmfSystemRemoved(*image, 5).Empty());
+    EXPECT_EQ(Call(9).dtmfSystem, 5);
 }
 
-TEST_F(DtmfRulesTest, NothingMovesWhenTheSystemIsTheLowestOrNoneIsInUse) {
+TEST_F(DtmfRulesTest, NothingMovesWhenNoSystemIsInUseOrTheNumberIsNoSystem) {
     Call(4).dtmfSystem = 1;
-    EXPECT_TRUE(DtmfSystemChanged(*image, 1).Empty());
+    EXPECT_TRUE(DtmfSystemRemoved(*image, 1).Empty());
     EXPECT_EQ(Call(4).dtmfSystem, 1);
     UseSystem(1);
-    EXPECT_TRUE(DtmfSystemChanged(*image, 1).Empty());
-    EXPECT_EQ(Call(4).dtmfSystem, 1);
-    EXPECT_TRUE(DtmfSystemChanged(*image, 0).Empty());
-    EXPECT_TRUE(DtmfSystemChanged(*image, 9).Empty());
+    EXPECT_TRUE(DtmfSystemRemoved(*image, 0).Empty());
+    EXPECT_TRUE(DtmfSystemRemoved(*image, 9).Empty());
     EXPECT_EQ(LowestDtmfSystem(*image), 1);
+}
+
+TEST_F(DtmfRulesTest, KeysOfARemovedCallMoveToTheFirstOtherCallInUseOrAreCleared) {
+    UseCall(3);
+    UseCall(40);
+    KEY_SETTINGS_INFO& keys = Keys();
+    keys.oneTouchMode[0] = 5; // two call keys and one one-touch operation name call 12
+    keys.oneTouchTarget[0] = 12;
+    keys.oneTouchMode[4] = 5;
+    keys.oneTouchTarget[4] = 12;
+    keys.shortCutMode[8] = 5;
+    keys.shortCutTarget[8] = 12;
+    keys.shortCutMode[1] = 4; // a two-tone key naming contact 12 is not a DTMF key
+    keys.shortCutTarget[1] = 12;
+    keys.oneTouchMode[2] = 5; // naming another call
+    keys.oneTouchTarget[2] = 40;
+
+    const CAreaSet changed = DtmfCallRemoved(*image, 12);
+    EXPECT_EQ(changed.Size(), 1u);
+    EXPECT_TRUE(changed.Contains(KEY_SETTINGS));
+    EXPECT_EQ(keys.oneTouchTarget[0], 3);
+    EXPECT_EQ(keys.oneTouchTarget[4], 3);
+    EXPECT_EQ(keys.shortCutTarget[8], 3);
+    EXPECT_EQ(keys.shortCutTarget[1], 12);
+    EXPECT_EQ(keys.oneTouchTarget[2], 40);
+
+    // Call 3 goes away too while call 40 is the last one: call 40 takes its keys.
+    Call(3).inUse = 0xFF;
+    DtmfCallRemoved(*image, 3);
+    EXPECT_EQ(keys.oneTouchTarget[0], 40);
+    EXPECT_EQ(keys.shortCutTarget[8], 40);
+
+    // With no other call in use the keys are cleared.
+    std::memset(&Call(40), 0xFF, sizeof(DTMF_CALL_INFO));
+    DtmfCallRemoved(*image, 40);
+    for (int k : {0, 2, 4}) {
+        EXPECT_EQ(keys.oneTouchMode[k], 0);
+        EXPECT_EQ(keys.oneTouchType[k], 0xFF);
+        EXPECT_EQ(keys.oneTouchMessage[k], 0x00FF);
+        EXPECT_EQ(keys.oneTouchTarget[k], 0xFFFF);
+    }
+    EXPECT_EQ(keys.shortCutMode[8], 0);
+    EXPECT_EQ(keys.shortCutType[8], 0xFF);
+    EXPECT_EQ(keys.shortCutMessage[8], 0x00FF);
+    EXPECT_EQ(keys.shortCutTarget[8], 0xFFFF);
+    EXPECT_EQ(keys.shortCutMode[1], 4);
+}
+
+TEST_F(DtmfRulesTest, ACallInUseKeepsItsKeys) {
+    UseCall(12);
+    UseCall(13);
+    Keys().oneTouchMode[0] = 5;
+    Keys().oneTouchTarget[0] = 12;
+    EXPECT_TRUE(DtmfCallRemoved(*image, 12).Empty());
+    EXPECT_EQ(Keys().oneTouchTarget[0], 12);
+    EXPECT_TRUE(DtmfCallRemoved(*image, 0).Empty());
+    EXPECT_TRUE(DtmfCallRemoved(*image, 513).Empty());
 }
