@@ -17,7 +17,6 @@ const char* const kNotBuilt[] = {
     "C5TEncodeTelFrm",
     "CAnaChanInfoFrm",
     "CDigiChanInfoFrm",
-    "CDigitalContactFrm",
     "CDigitalRxGroupListFrm",
     "CDtmfCallListFrm",
     "CDtmfDecodeFrm",
