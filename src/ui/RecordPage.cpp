@@ -215,6 +215,7 @@ void CRecordPage::LoadRecord(int index) {
     EnableRecordControls(on);
     if (on) {
         FieldBinding::Load(this, FieldsOf(index));
+        LoadOwnFields(index, g_pMachineData->Data() + RecordOffset(index));
     }
     ApplyRules();
 }
@@ -340,7 +341,7 @@ void CRecordPage::OnEnableClicked() {
     if (!on) {
         bool another = false;
         for (int i = 0; i < m_nCount && !another; ++i) {
-            another = i != m_nCurrent && RecordInUse(i);
+            another = !KeepsLastRecord() || (i != m_nCurrent && RecordInUse(i));
         }
         if (!another) {
             m_pEnable->setChecked(true);
@@ -350,6 +351,9 @@ void CRecordPage::OnEnableClicked() {
         EnableRecordControls(false);
         SaveShownRecord();
         changed.Add(RecordRemoved(m_nCurrent + 1));
+    } else if (!MaySwitchOn(m_nCurrent)) {
+        m_pEnable->setChecked(false);
+        return;
     } else if (g_pMachineData) {
         // The record starts from the page's defaults, whatever it held before it was switched off.
         std::vector<uint8_t> record(m_layout.table.recordSize, 0xFF);
@@ -361,6 +365,7 @@ void CRecordPage::OnEnableClicked() {
         std::memcpy(g_pMachineData->Data() + RecordOffset(m_nCurrent), record.data(), record.size());
         LoadRecord(m_nCurrent);
     }
+    changed.Add(RecordSwitched(m_nCurrent + 1, on));
     UpdateTabStates();
     AreaRefresh::ReloadPagesShowing(changed, this);
 }

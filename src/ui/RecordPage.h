@@ -73,6 +73,14 @@ protected:
     virtual void ApplyRules() {}
     // After the field rows of a record in use were saved: the fields the rows cannot describe.
     virtual void SaveOwnFields(int /*index*/, uint8_t* /*record*/) {}
+    // After the field rows of a record in use were loaded: the fields the rows cannot describe.
+    virtual void LoadOwnFields(int /*index*/, const uint8_t* /*record*/) {}
+    // The enable box may switch record index on (a refusal tells the user why).
+    virtual bool MaySwitchOn(int /*index*/) { return true; }
+    // False when every record of the table may be switched off.
+    virtual bool KeepsLastRecord() const { return true; }
+    // Record number was switched on or off: the rules that follow either change.
+    virtual CAreaSet RecordSwitched(int /*number*/, bool /*on*/) { return {}; }
 
     // The page's layout, for its constructor: the fields go into a group box below the enable box.
     QGroupBox* FieldGroup(int id);

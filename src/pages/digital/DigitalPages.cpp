@@ -3,9 +3,16 @@
 #include "pages/digital/DigitalContactFrm.h"
 #include "pages/digital/DigitalDmrStatusMsgFrm.h"
 #include "pages/digital/DigitalQuickTextMsgFrm.h"
+#include "pages/digital/Emer5TFrm.h"
+#include "pages/digital/EmerDigitalFrm.h"
+#include "pages/digital/EmerMDCFrm.h"
 
 const PageList& DigitalPages() {
-    static const PageList pages = {PageRow<CDigitalContactFrm>(), PageRow<CDigitalDmrStatusMsgFrm>(),
-                                   PageRow<CDigitalQuickTextMsgFrm>()};
+    static const PageList pages = {PageRow<CDigitalContactFrm>(),
+                                   PageRow<CDigitalDmrStatusMsgFrm>(),
+                                   PageRow<CDigitalQuickTextMsgFrm>(),
+                                   PageRow<CEmer5TFrm>(),
+                                   PageRow<CEmerMDCFrm>(),
+                                   PageRow<CEmerDigitalFrm>()};
     return pages;
 }

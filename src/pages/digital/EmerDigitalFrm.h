@@ -1,0 +1,19 @@
+#pragma once
+
+#include "pages/digital/EmergencyPage.h"
+
+// The 32 digital emergency systems. A system reverts to a group-call channel (a digital channel that can
+// transmit to a group call contact), or to none when every digital channel could carry the alarm itself; a
+// system cannot be switched on while there is no group-call channel. Switching a system on or off takes its
+// number from the channels. Aliases are unique; every system may be switched off.
+class CEmerDigitalFrm : public CEmergencyPage {
+    Q_OBJECT
+public:
+    CEmerDigitalFrm();
+
+protected:
+    bool FillRevertChannelCombo() override;
+    bool MaySwitchOn(int index) override;
+    bool KeepsLastRecord() const override { return false; }
+    CAreaSet RecordSwitched(int number, bool on) override;
+};
