@@ -23,7 +23,6 @@ const char* const kNotBuilt[] = {
     "CDtmfSystem5TFrm",
     "CDtmfSystemFrm",
     "CEmbedMsgFrm",
-    "CEmerOtherFrm",
     "CEncryptFrm",
     "CKeySetButtonFrm",
     "CKeySetButtonMobileFrm",

@@ -6,6 +6,7 @@
 #include "pages/digital/Emer5TFrm.h"
 #include "pages/digital/EmerDigitalFrm.h"
 #include "pages/digital/EmerMDCFrm.h"
+#include "pages/digital/EmerOtherFrm.h"
 
 const PageList& DigitalPages() {
     static const PageList pages = {PageRow<CDigitalContactFrm>(),
@@ -13,6 +14,7 @@ const PageList& DigitalPages() {
                                    PageRow<CDigitalQuickTextMsgFrm>(),
                                    PageRow<CEmer5TFrm>(),
                                    PageRow<CEmerMDCFrm>(),
+                                   PageRow<CEmerOtherFrm>(),
                                    PageRow<CEmerDigitalFrm>()};
     return pages;
 }
