@@ -3,6 +3,7 @@
 #include "pages/digital/DigitalContactFrm.h"
 #include "pages/digital/DigitalDmrStatusMsgFrm.h"
 #include "pages/digital/DigitalQuickTextMsgFrm.h"
+#include "pages/digital/EmbedMsgFrm.h"
 #include "pages/digital/Emer5TFrm.h"
 #include "pages/digital/EmerDigitalFrm.h"
 #include "pages/digital/EmerMDCFrm.h"
@@ -15,6 +16,7 @@ const PageList& DigitalPages() {
                                    PageRow<CEmer5TFrm>(),
                                    PageRow<CEmerMDCFrm>(),
                                    PageRow<CEmerOtherFrm>(),
+                                   PageRow<CEmbedMsgFrm>(),
                                    PageRow<CEmerDigitalFrm>()};
     return pages;
 }
