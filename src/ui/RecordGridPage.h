@@ -47,12 +47,13 @@ public:
     };
     struct Layout {
         ImageArea table;      // the records
-        size_t numberOffset;  // u16 of the record: its number 1..N while in use
+        size_t numberOffset;  // u16 of the record (one byte with numberWidth 1): its number 1..N while in use
         ImageArea order;      // the display-order list
         int orderWidth = 2;   // bytes per entry
         int listFullText = 0; // message when no record is free
         int nameColumn = 1;   // the column of the unique name
         int nameExistsText = 90018;
+        int numberWidth = 2; // bytes of the record's number
     };
 
     CRecordGridPage(int titleText, int helpText, const Layout& layout, std::vector<Column> columns);
@@ -84,6 +85,8 @@ protected:
     virtual QString ClampCellText(int column, const QString& text) const;
     // A rule on the form of a name: 0 when it is accepted, else the text number of the refusal.
     virtual int CheckNameForm(int index, const QString& name) const;
+    // Add may go ahead (a refusal tells the user why).
+    virtual bool MayAdd() { return true; }
     // The record a new row shows (its display row is set by the grid).
     virtual CAreaSet InitNewRecord(int index) = 0;
     virtual bool CanDelete() const;
@@ -93,6 +96,8 @@ protected:
     virtual bool CellLocked(int row, int column) const;
     // The column whose editor a click on (row, column) opens.
     virtual int EditorColumnFor(int row, int column) const;
+    // The text an edit opens with: the cell's text unless the grid shows the cell masked.
+    virtual QString EditorText(int row, int column) const;
     // The page's cell colours of a row.
     virtual void ApplyRowColours(int row);
     // Areas of other tables the grid shows (names of records it refers to): their changes reload the grid.

@@ -22,7 +22,6 @@ const char* const kNotBuilt[] = {
     "CDtmfDecodeFrm",
     "CDtmfSystem5TFrm",
     "CDtmfSystemFrm",
-    "CEncryptFrm",
     "CKeySetButtonFrm",
     "CKeySetButtonMobileFrm",
     "CKeySetCallKeyFrm",

@@ -8,6 +8,7 @@
 #include "pages/digital/EmerDigitalFrm.h"
 #include "pages/digital/EmerMDCFrm.h"
 #include "pages/digital/EmerOtherFrm.h"
+#include "pages/digital/EncryptFrm.h"
 
 const PageList& DigitalPages() {
     static const PageList pages = {PageRow<CDigitalContactFrm>(),
@@ -17,6 +18,7 @@ const PageList& DigitalPages() {
                                    PageRow<CEmerMDCFrm>(),
                                    PageRow<CEmerOtherFrm>(),
                                    PageRow<CEmbedMsgFrm>(),
-                                   PageRow<CEmerDigitalFrm>()};
+                                   PageRow<CEmerDigitalFrm>(),
+                                   PageRow<CEncryptFrm>()};
     return pages;
 }
