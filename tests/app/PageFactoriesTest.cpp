@@ -70,7 +70,6 @@ const char* const kNotBuilt[] = {
     "CPersonalFrm",
     "CRoamListFrm",
     "CScanListFrm",
-    "CT3TimerView",
     "CTestFrequencyFrm",
     "CUserDefinedAlertFrm",
     "CZoneSettingFrm",

@@ -9,6 +9,7 @@
 #include "pages/digital/EmerMDCFrm.h"
 #include "pages/digital/EmerOtherFrm.h"
 #include "pages/digital/EncryptFrm.h"
+#include "pages/digital/T3TimerView.h"
 
 const PageList& DigitalPages() {
     static const PageList pages = {PageRow<CDigitalContactFrm>(),
@@ -19,6 +20,7 @@ const PageList& DigitalPages() {
                                    PageRow<CEmerOtherFrm>(),
                                    PageRow<CEmbedMsgFrm>(),
                                    PageRow<CEmerDigitalFrm>(),
-                                   PageRow<CEncryptFrm>()};
+                                   PageRow<CEncryptFrm>(),
+                                   PageRow<CT3TimerView>()};
     return pages;
 }
