@@ -4,6 +4,7 @@
 #include "link/dialogs/RadioInfoFrm.h"
 #include "pages/digital/DigitalPages.h"
 #include "pages/general/GeneralPages.h"
+#include "pages/lists/ListPages.h"
 #include "pages/signalling/SignallingPages.h"
 
 namespace PageFactories {
@@ -11,7 +12,7 @@ namespace PageFactories {
 const PageList& All() {
     static const PageList pages = [] {
         PageList all = {PageRow<CDdaTemplateFrm>(), PageRow<CRadioInfoFrm>()};
-        for (const PageList* list : {&GeneralPages(), &SignallingPages(), &DigitalPages()}) {
+        for (const PageList* list : {&GeneralPages(), &SignallingPages(), &DigitalPages(), &ListPages()}) {
             all.insert(all.end(), list->begin(), list->end());
         }
         return all;

@@ -40,17 +40,19 @@ bool IsEnter(const QKeyEvent* e) {
 } // namespace
 
 CRecordPage::CRecordPage(int titleText, int helpText, const Layout& layout)
-    : CSettingsPage(titleText, helpText), m_layout(layout), m_nCount(static_cast<int>(layout.table.Count())) {
+    : CSettingsPage(titleText, helpText), m_layout(layout),
+      m_nCount(layout.shownCount > 0 ? layout.shownCount : static_cast<int>(layout.table.Count())),
+      m_nTableCount(static_cast<int>(layout.table.Count())), m_nTabsShown(std::max(1, layout.tabsShown)) {
     AddBaselineRange(layout.table.offset, layout.table.size);
 
     auto* main = new QVBoxLayout(this);
-    m_pTabs = Named(new CSubTabCtrl(this), kTabs);
+    m_pTabs = Named(new CSubTabCtrl(this), layout.tabsControl ? layout.tabsControl : kTabs);
     main->addWidget(m_pTabs);
     auto* top = new QHBoxLayout;
     m_pEnable = Named(new QCheckBox(this), kEnable);
     top->addWidget(m_pEnable);
     top->addStretch();
-    if (m_nCount > kTabsShown) {
+    if (m_nCount > m_nTabsShown) {
         const std::pair<int, const char*> buttons[] = {
             {kFirstPage, "|<-"}, {kPrevPage, "<<-"}, {kNextPage, "->>"}, {kLastPage, "->|"}};
         for (const auto& [id, caption] : buttons) {
@@ -67,16 +69,16 @@ CRecordPage::CRecordPage(int titleText, int helpText, const Layout& layout)
         top->addWidget(goTo);
         connect(Ctrl<QPushButton>(kFirstPage), &QPushButton::clicked, this, [this] { ShowPage(0, 0); });
         connect(Ctrl<QPushButton>(kPrevPage), &QPushButton::clicked, this, [this] {
-            const int start = std::max(0, m_nStart - kTabsShown);
+            const int start = std::max(0, m_nStart - m_nTabsShown);
             ShowPage(start, start);
         });
         connect(Ctrl<QPushButton>(kNextPage), &QPushButton::clicked, this, [this] {
-            if (m_nStart + kTabsShown <= m_nCount - kTabsShown) {
-                ShowPage(m_nStart + kTabsShown, m_nStart + kTabsShown);
+            if (m_nStart + m_nTabsShown <= m_nCount - m_nTabsShown) {
+                ShowPage(m_nStart + m_nTabsShown, m_nStart + m_nTabsShown);
             }
         });
         connect(Ctrl<QPushButton>(kLastPage), &QPushButton::clicked, this,
-                [this] { ShowPage(m_nCount - kTabsShown, m_nCount - kTabsShown); });
+                [this] { ShowPage(m_nCount - m_nTabsShown, m_nCount - m_nTabsShown); });
     }
     main->addLayout(top);
     m_pGroup = new QGroupBox(this);
@@ -118,9 +120,22 @@ CSubEdit* CRecordPage::AddEdit(int id, int labelId) {
 CSubEdit* CRecordPage::AddSpinEdit(int editId, int spinId, int labelId) {
     CSubEdit* edit = AddEdit(editId, labelId);
     auto* spin = Named(new CSubSpin(m_pGroup), spinId);
+    // The arrows keep the height of their row: the spare height of a large frame goes below the fields.
+    spin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
     spin->SetBuddy(edit);
     m_pGrid->addWidget(spin, m_pGrid->rowCount() - 1, 2);
     return edit;
+}
+
+void CRecordPage::AddRow(QWidget* control, int id, int labelId) {
+    const int row = m_pGrid->rowCount();
+    m_pGrid->addWidget(Named(new QLabel(m_pGroup), labelId), row, 0);
+    m_pGrid->addWidget(Named(control, id), row, 1);
+    m_recordControls.push_back(labelId);
+}
+
+void CRecordPage::AddBlock(QWidget* block) {
+    m_pGrid->addWidget(block, m_pGrid->rowCount(), 0, 1, 3);
 }
 
 QComboBox* CRecordPage::AddCombo(int id, int labelId) {
@@ -154,7 +169,7 @@ void CRecordPage::SetCaptions(std::initializer_list<std::pair<int, int>> caption
 // ---- records ----------------------------------------------------------------------------------------------
 
 bool CRecordPage::RecordInUse(int index) const {
-    if (!g_pMachineData || index < 0 || index >= m_nCount) {
+    if (!g_pMachineData || index < 0 || index >= m_nTableCount) {
         return false;
     }
     return g_pMachineData->Data()[RecordOffset(index) + m_layout.inUseOffset] == 0;
@@ -177,12 +192,12 @@ QString CRecordPage::TabCaption(int index) const {
 
 void CRecordPage::InitControls() {
     SetCaptions({{kOk, 90008_txt}, {kCancel, 90001_txt}, {kHelpButton, 90040_txt}, {kEnable, 90041_txt}});
-    if (m_nCount > kTabsShown) {
+    if (m_nCount > m_nTabsShown) {
         SetCaptions({{kGoToLabel, 90035_txt}});
     }
     m_bLoading = true;
     m_pTabs->RemoveAllTabs();
-    for (int k = 0; k < kTabsShown && k < m_nCount; ++k) {
+    for (int k = 0; k < m_nTabsShown && k < m_nCount; ++k) {
         m_pTabs->InsertTab(k, TabCaption(k), true);
     }
     m_pTabs->setCurrentIndex(0);
@@ -225,7 +240,7 @@ void CRecordPage::SaveRecord(int index) {
         return;
     }
     uint8_t* record = g_pMachineData->Data() + RecordOffset(index);
-    if (!m_pEnable->isChecked()) {
+    if (!m_pEnable->isChecked() || !ShownRecordKept()) {
         std::memset(record, 0xFF, m_layout.table.recordSize);
         return;
     }
@@ -273,18 +288,49 @@ void CRecordPage::ClearRecordControls() {
     }
 }
 
+uint8_t* CRecordPage::RecordBytes(int index) const {
+    return g_pMachineData ? g_pMachineData->Data() + RecordOffset(index) : nullptr;
+}
+
+bool CRecordPage::ShownRecordOn() const {
+    return m_pEnable->isChecked();
+}
+
+// A switched-on record that is still stored free (it has no members yet) keeps its tab drawn normally.
 void CRecordPage::UpdateTabStates() {
     for (int k = 0; k < m_pTabs->count(); ++k) {
-        m_pTabs->EnableTab(k, RecordInUse(m_nStart + k));
+        const bool shown = k == m_pTabs->currentIndex() && m_pEnable->isChecked();
+        m_pTabs->EnableTab(k, shown || RecordInUse(m_nStart + k));
     }
 }
 
+bool CRecordPage::AnotherRecordInUse() const {
+    for (int i = 0; i < m_nTableCount; ++i) {
+        if (i != m_nCurrent && RecordInUse(i)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+CAreaSet CRecordPage::FreeShownRecord() {
+    m_pEnable->setChecked(false);
+    EnableRecordControls(false);
+    ApplyRules();
+    SaveShownRecord();
+    CAreaSet changed{m_layout.table};
+    changed.Add(RecordRemoved(m_nCurrent + 1));
+    UpdateTabStates();
+    AreaRefresh::ReloadPagesShowing(changed, this);
+    return changed;
+}
+
 void CRecordPage::EnablePageButtons(int start) {
-    if (m_nCount <= kTabsShown) {
+    if (m_nCount <= m_nTabsShown) {
         return;
     }
-    const bool back = start >= kTabsShown;
-    const bool forward = start < m_nCount - kTabsShown;
+    const bool back = start >= m_nTabsShown;
+    const bool forward = start < m_nCount - m_nTabsShown;
     Control(kFirstPage)->setEnabled(back);
     Control(kPrevPage)->setEnabled(back);
     Control(kNextPage)->setEnabled(forward);
@@ -292,8 +338,8 @@ void CRecordPage::EnablePageButtons(int start) {
 }
 
 void CRecordPage::ShowPage(int start, int index) {
-    if (start < 0 || start > m_nCount - std::min(m_nCount, kTabsShown) || index < start ||
-        index >= start + kTabsShown) {
+    if (start < 0 || start > m_nCount - std::min(m_nCount, m_nTabsShown) || index < start ||
+        index >= start + m_nTabsShown) {
         return;
     }
     EnablePageButtons(start);
@@ -312,7 +358,7 @@ void CRecordPage::ShowPage(int start, int index) {
 
 void CRecordPage::GoToRecord(int number) {
     if (number >= 1 && number <= m_nCount) {
-        ShowPage(((number - 1) / kTabsShown) * kTabsShown, number - 1);
+        ShowPage(((number - 1) / m_nTabsShown) * m_nTabsShown, number - 1);
     }
 }
 
@@ -339,22 +385,19 @@ void CRecordPage::OnEnableClicked() {
     const bool on = m_pEnable->isChecked();
     CAreaSet changed{m_layout.table};
     if (!on) {
-        bool another = false;
-        for (int i = 0; i < m_nCount && !another; ++i) {
-            another = !KeepsLastRecord() || (i != m_nCurrent && RecordInUse(i));
-        }
-        if (!another) {
+        if (m_layout.lastRecordStays && !AnotherRecordInUse()) {
             m_pEnable->setChecked(true);
             CUfAppUi::ShowMessage(CUfApp::GetLangText(940_txt));
             return;
         }
-        EnableRecordControls(false);
-        SaveShownRecord();
-        changed.Add(RecordRemoved(m_nCurrent + 1));
-    } else if (!MaySwitchOn(m_nCurrent)) {
+        FreeShownRecord();
+        return;
+    }
+    if (!RecordMaySwitchOn()) {
         m_pEnable->setChecked(false);
         return;
-    } else if (g_pMachineData) {
+    }
+    if (g_pMachineData) {
         // The record starts from the page's defaults, whatever it held before it was switched off.
         std::vector<uint8_t> record(m_layout.table.recordSize, 0xFF);
         DefaultRecord(m_nCurrent, record.data());
@@ -364,8 +407,11 @@ void CRecordPage::OnEnableClicked() {
         record[m_layout.inUseOffset] = 0;
         std::memcpy(g_pMachineData->Data() + RecordOffset(m_nCurrent), record.data(), record.size());
         LoadRecord(m_nCurrent);
+        if (!ShownRecordKept()) {
+            std::memset(g_pMachineData->Data() + RecordOffset(m_nCurrent), 0xFF, record.size());
+        }
+        changed.Add(RecordSwitchedOn(m_nCurrent + 1));
     }
-    changed.Add(RecordSwitched(m_nCurrent + 1, on));
     UpdateTabStates();
     AreaRefresh::ReloadPagesShowing(changed, this);
 }
@@ -387,11 +433,11 @@ bool CRecordPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CRecordPage::keyPressEvent(QKeyEvent* event) {
-    if (m_nCount > kTabsShown && IsEnter(event)) {
+    if (m_nCount > m_nTabsShown && IsEnter(event)) {
         event->accept(); // Enter never presses a button of the page
         return;
     }
-    if (m_nCount > kTabsShown && event->key() == Qt::Key_Escape) {
+    if (m_nCount > m_nTabsShown && event->key() == Qt::Key_Escape) {
         event->accept();
         CloseView();
         return;
@@ -410,6 +456,12 @@ void CRecordPage::OnAliasKillFocus() {
     if (edited < 0 || !g_pMachineData || !m_pEnable) {
         return;
     }
+    auto* aliasEdit = Ctrl<QLineEdit>(m_layout.aliasControl);
+    if (m_layout.aliasRequired && edited == m_nCurrent && aliasEdit->text().isEmpty()) {
+        aliasEdit->setText(m_strAliasBefore);
+        CUfAppUi::ShowMessage(CUfApp::GetLangText(80029_txt));
+        return;
+    }
     if (edited == m_nCurrent) {
         SaveShownRecord();
     }
@@ -421,7 +473,7 @@ void CRecordPage::OnAliasKillFocus() {
                                      m_layout.aliasBytes);
     };
     const int clash = recordnames::FindNameClash(
-        m_nCount, edited, aliasOf(edited), [this](int i) { return RecordInUse(i); }, aliasOf);
+        m_nTableCount, edited, aliasOf(edited), [this](int i) { return RecordInUse(i); }, aliasOf);
     if (clash < 0) {
         return;
     }
@@ -430,7 +482,8 @@ void CRecordPage::OnAliasKillFocus() {
     if (edited == m_nCurrent) {
         Ctrl<QLineEdit>(m_layout.aliasControl)->setText(m_strAliasBefore);
     }
-    CUfAppUi::ShowMessage(QStringLiteral("%1 %2%3").arg(QString::number(std::max(edited, clash) + 1),
-                                                        CUfApp::GetLangText(90020_txt),
-                                                        CUfApp::GetLangText(80020_txt)));
+    CUfAppUi::ShowMessage(QStringLiteral("%1 %2%3").arg(
+        QString::number(std::max(edited, clash) + 1),
+        CUfApp::GetLangText(m_layout.aliasClashText ? m_layout.aliasClashText : 90020_txt),
+        CUfApp::GetLangText(80020_txt)));
 }

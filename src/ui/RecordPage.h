@@ -19,10 +19,11 @@ class QComboBox;
 class QGridLayout;
 class QGroupBox;
 
-// A page that edits a table of records through eight tabs: the record on tab k is page start + k. An enable
-// box switches the shown record on (it starts from the page's default record) or off (all 0xFF; the last
-// record in use cannot be switched off). Tables of more than eight records add the page buttons and a go-to
-// edit (Enter shows the typed record; Escape closes the page). Tabs of records not in use are drawn grey.
+// A page that edits a table of records through a row of tabs (eight unless the layout asks for more): the
+// record on tab k is page start + k. An enable box switches the shown record on (it starts from the page's
+// default record) or off (all 0xFF; the last record in use cannot be switched off). Tables of more records
+// than tabs add the page buttons and a go-to edit (Enter shows the typed record; Escape closes the page).
+// Tabs of records not in use are drawn grey.
 //
 // A page gives its record layout, its field rows (offsets within the record), its default record and, where
 // other tables name its records, the rule that runs when a record goes away. A page whose records carry a
@@ -51,6 +52,12 @@ public:
         int aliasControl = 0;     // edit of the unique alias, 0 for none
         size_t aliasOffset = 0;   // the alias's UTF-16 slot within the record
         size_t aliasBytes = 0;
+        bool aliasRequired = false;  // an empty alias is refused (text 80029) and the previous one kept
+        int aliasClashText = 0;      // the text of the duplicate alias message; 0 for 90020
+        int shownCount = 0;          // the records the tabs reach (the first ones); 0 for the whole table
+        bool lastRecordStays = true; // the enable box cannot switch off the last record in use
+        int tabsControl = 0;         // the id of the tabs; 0 for kTabs
+        int tabsShown = kTabsShown;  // tabs on one page of the tab control
     };
 
     CRecordPage(int titleText, int helpText, const Layout& layout);
@@ -75,12 +82,27 @@ protected:
     virtual void SaveOwnFields(int /*index*/, uint8_t* /*record*/) {}
     // After the field rows of a record in use were loaded: the fields the rows cannot describe.
     virtual void LoadOwnFields(int /*index*/, const uint8_t* /*record*/) {}
-    // The enable box may switch record index on (a refusal tells the user why).
-    virtual bool MaySwitchOn(int /*index*/) { return true; }
-    // False when every record of the table may be switched off.
-    virtual bool KeepsLastRecord() const { return true; }
-    // Record number was switched on or off: the rules that follow either change.
-    virtual CAreaSet RecordSwitched(int /*number*/, bool /*on*/) { return {}; }
+    // Whether the shown record, switched on, is stored in use; a page whose records need members says no
+    // while it has none, and the record is stored free (all 0xFF) with its controls still live.
+    virtual bool ShownRecordKept() const { return true; }
+    // Whether the enable box may switch the shown record on now; when not, the box is cleared again.
+    virtual bool RecordMaySwitchOn() const { return true; }
+    // Record number was switched on by the enable box: the rules clear what named the free record.
+    virtual CAreaSet RecordSwitchedOn(int /*number*/) { return {}; }
+
+    // The enable box's state for the shown record.
+    bool ShownRecordOn() const;
+    // Writes the shown record's controls into the image.
+    void SaveShownRecord();
+    // The shown record lost what kept it in use: the enable box is cleared, its controls are switched off,
+    // it is stored free and RecordRemoved runs; the open pages showing what changed are reloaded.
+    CAreaSet FreeShownRecord();
+    // Whether a record of the whole table other than the shown one is in use.
+    bool AnotherRecordInUse() const;
+    // The image bytes of record index (of the whole table).
+    uint8_t* RecordBytes(int index) const;
+    // The grid of the field group, for controls the row helpers do not lay out.
+    QGridLayout* FieldGrid() const { return m_pGrid; }
 
     // The page's layout, for its constructor: the fields go into a group box below the enable box.
     QGroupBox* FieldGroup(int id);
@@ -88,8 +110,19 @@ protected:
     CSubEdit* AddSpinEdit(int editId, int spinId, int labelId);
     QComboBox* AddCombo(int id, int labelId);
     QCheckBox* AddCheck(int id);
+    // A control of the page's own kind on a row of its own, with its label.
+    template <class T>
+    T* AddControl(int id, int labelId) {
+        auto* control = new T(Group());
+        AddRow(control, id, labelId);
+        return control;
+    }
+    // A block of the page's own layout across the whole width of the group.
+    void AddBlock(QWidget* block);
+    QGroupBox* Group() const { return m_pGroup; }
     // Captions of the page's own labels, boxes and groups: {control id, text number}.
     void SetCaptions(std::initializer_list<std::pair<int, int>> captions);
+    void AddRow(QWidget* control, int id, int labelId);
 
     void InitControls() override;
     void LoadControls() override;
@@ -106,7 +139,6 @@ private:
     QString TabCaption(int index) const;
     void LoadRecord(int index);
     void SaveRecord(int index);
-    void SaveShownRecord();
     void EnableRecordControls(bool on);
     void ClearRecordControls();
     void UpdateTabStates();
@@ -118,7 +150,9 @@ private:
     void OnAliasKillFocus();
 
     Layout m_layout;
-    int m_nCount;
+    int m_nCount;      // records the tabs reach
+    int m_nTableCount; // records of the table (the name check and the last-record check see them all)
+    int m_nTabsShown;  // tabs on one page of the tab control
     int m_nStart = 0;
     int m_nCurrent = 0;
     bool m_bLoading = false;

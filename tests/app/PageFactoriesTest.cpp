@@ -12,9 +12,6 @@ namespace {
 // The page classes the commands name that the program does not create yet. A page that gets built leaves
 // this list; a command naming a class that is neither built nor listed is a typo.
 const char* const kNotBuilt[] = {
-    "C5TDecodeDefineFrm",
-    "C5TEncodeSeqFrm",
-    "C5TEncodeTelFrm",
     "CAnaChanInfoFrm",
     "CDigiChanInfoFrm",
     "CDigitalRxGroupListFrm",
@@ -22,10 +19,6 @@ const char* const kNotBuilt[] = {
     "CDtmfDecodeFrm",
     "CDtmfSystem5TFrm",
     "CDtmfSystemFrm",
-    "CKeySetButtonFrm",
-    "CKeySetButtonMobileFrm",
-    "CKeySetCallKeyFrm",
-    "CKeySetShortCutFrm",
     "CMdcContactFrm",
     "CMdcShortFrm",
     "CMdcStatusFrm",
@@ -68,11 +61,8 @@ const char* const kNotBuilt[] = {
     "CPdtScanScanFrm",
     "CPdtSysSysFrm",
     "CPersonalFrm",
-    "CRoamListFrm",
-    "CScanListFrm",
     "CTestFrequencyFrm",
     "CUserDefinedAlertFrm",
-    "CZoneSettingFrm",
 };
 
 QSet<QString> CommandClasses() {

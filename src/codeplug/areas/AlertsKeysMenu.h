@@ -86,6 +86,7 @@ static_assert(sizeof(MENU_SETTINGS_INFO) == 54);
 // The areas of the blocks (pages name their fields by member through these).
 VORL_RECORD_AREA(ALERT_TONE_INFO, ALERT_TONE_SETTINGS);
 VORL_RECORD_AREA(ACCESSORY_INFO, ACCESSORY_SETTINGS);
+VORL_RECORD_AREA(KEY_SETTINGS_INFO, KEY_SETTINGS);
 VORL_RECORD_AREA(MENU_SETTINGS_INFO, MENU_SETTINGS);
 
 inline constexpr int kUserAlertTones = 8;

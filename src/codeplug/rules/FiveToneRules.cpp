@@ -1,14 +1,63 @@
 #include "codeplug/rules/FiveToneRules.h"
 
 #include "codeplug/MachineData.h"
+#include "codeplug/areas/AlertsKeysMenu.h"
+#include "codeplug/areas/Emergency.h"
 #include "codeplug/areas/FiveTone.h"
 #include "codeplug/areas/FiveToneSystems.h"
+#include "codeplug/areas/Personalities.h"
 
 namespace tablerules {
 
 namespace {
 // The signalling type of an encode sequence that sends five-tone codes (the others send telephone digits).
 constexpr uint8_t kCodeSequence = 0;
+// The kind byte of a call key or one-touch operation that sends a five-tone telegram.
+constexpr uint8_t kFiveToneTelegramKind = 2;
+
+FIVE_TONE_ENCODE_TEL_INFO* Telegram(CMachineData& d, size_t index) {
+    return d.At<FIVE_TONE_ENCODE_TEL_INFO>(FIVE_TONE_ENCODE_TEL_SETTINGS.Record(index));
+}
+
+// Sets a reference that names `removed` to `replacement`; true when it did.
+bool Repoint(uint8_t& field, uint8_t removed, uint8_t replacement) {
+    if (field != removed || replacement == removed) {
+        return false;
+    }
+    field = replacement;
+    return true;
+}
+
+// The call keys (or, with shortCuts, the one-touch operations) of the five-tone kind that send the removed
+// telegram send the lowest other telegram in use, looked up once per key set; with none left they are
+// cleared. True when a key changed.
+bool RepointTelegramKeys(CMachineData& data, bool shortCuts, int removed) {
+    KEY_SETTINGS_INFO& keys = KeySettings(data);
+    const int count = shortCuts ? KEY_SETTINGS_INFO::kShortCuts : KEY_SETTINGS_INFO::kOneTouch;
+    bool changed = false;
+    int replacement = -1;
+    for (int k = 0; k < count; ++k) {
+        uint8_t& kind = shortCuts ? keys.shortCutMode[k] : keys.oneTouchMode[k];
+        uint16_t& target = shortCuts ? keys.shortCutTarget[k] : keys.oneTouchTarget[k];
+        if (kind != kFiveToneTelegramKind || target != removed) {
+            continue;
+        }
+        if (replacement < 0) {
+            replacement = LowestFiveToneTelegram(data, removed);
+        }
+        if (replacement > 0) {
+            target = static_cast<uint16_t>(replacement);
+        } else {
+            kind = 0;
+            (shortCuts ? keys.shortCutType[k] : keys.oneTouchType[k]) = 0xFF;
+            (shortCuts ? keys.shortCutMessage[k] : keys.oneTouchMessage[k]) = 0x00FF;
+            target = 0xFFFF;
+        }
+        changed = true;
+    }
+    return changed;
+}
+
 } // namespace
 
 bool FiveToneSystemInUse(const CMachineData& data, int system) {
@@ -64,6 +113,117 @@ CAreaSet FiveToneAutoAckRemoved(CMachineData& data, int entry) {
                 changed.Add(FIVE_TONE_DECODE_TABLE);
             }
         }
+    }
+    return changed;
+}
+
+bool FiveToneSequenceInUse(const CMachineData& data, int sequence) {
+    return sequence >= 1 && sequence <= kFiveToneSequences &&
+           data.At<FIVE_TONE_ENCODE_SEQ_INFO>(
+                   FIVE_TONE_ENCODE_SEQ_TABLE.Record(static_cast<size_t>(sequence - 1)))
+                   ->inUse == 0;
+}
+
+int LowestFiveToneSequence(const CMachineData& data) {
+    for (int s = 1; s <= kFiveToneSequences; ++s) {
+        if (FiveToneSequenceInUse(data, s)) {
+            return s;
+        }
+    }
+    return 0;
+}
+
+bool FiveToneTelegramInUse(const CMachineData& data, int telegram) {
+    return telegram >= 1 && telegram <= kFiveToneTelegrams &&
+           data.At<FIVE_TONE_ENCODE_TEL_INFO>(
+                   FIVE_TONE_ENCODE_TEL_SETTINGS.Record(static_cast<size_t>(telegram - 1)))
+                   ->inUse == 0;
+}
+
+int LowestFiveToneTelegram(const CMachineData& data, int except) {
+    for (int t = 1; t <= kFiveToneTelegrams; ++t) {
+        if (t != except && FiveToneTelegramInUse(data, t)) {
+            return t;
+        }
+    }
+    return 0;
+}
+
+CAreaSet FiveToneSequenceRemoved(CMachineData& data, int sequence) {
+    if (sequence < 1 || sequence > kFiveToneSequences) {
+        return {};
+    }
+    const auto removed = static_cast<uint8_t>(sequence);
+    const int lowest = LowestFiveToneSequence(data);
+    bool changed = false;
+    for (size_t i = 0; i < FIVE_TONE_ENCODE_TEL_SETTINGS.Count(); ++i) {
+        FIVE_TONE_ENCODE_TEL_INFO* t = Telegram(data, i);
+        if (lowest > 0) {
+            changed |= Repoint(t->sequence[0], removed, static_cast<uint8_t>(lowest));
+        }
+        changed |= Repoint(t->sequence[1], removed, 0);
+        changed |= Repoint(t->sequence[2], removed, 0);
+    }
+    return changed ? CAreaSet{FIVE_TONE_ENCODE_TEL_SETTINGS} : CAreaSet{};
+}
+
+CAreaSet FiveToneTelegramRemoved(CMachineData& data, int telegram) {
+    if (telegram < 1 || telegram > kFiveToneTelegrams) {
+        return {};
+    }
+    const auto removed = static_cast<uint8_t>(telegram);
+    const int lowest = LowestFiveToneTelegram(data);
+    // With no telegram in use, what would take the lowest one keeps its reference.
+    const uint8_t sent = lowest > 0 ? static_cast<uint8_t>(lowest) : removed;
+    CAreaSet changed;
+
+    bool personalities = false;
+    for (size_t i = 0; i < PERSONALITY_TABLE.Count(); ++i) {
+        auto* p = data.At<PERSONALITY_INFO>(PERSONALITY_TABLE.Record(i));
+        personalities |= Repoint(p->onlineCodeTelegram, removed, sent);
+        for (uint8_t& call : p->callTelegram) {
+            personalities |= Repoint(call, removed, sent);
+        }
+        personalities |= Repoint(p->offlineCodeTelegram, removed, 0);
+        personalities |= Repoint(p->fiveToneDisconnectTelegram, removed, 0);
+        personalities |= Repoint(p->telephoneDisconnectTelegram, removed, 0);
+    }
+    if (personalities) {
+        changed.Add(PERSONALITY_TABLE);
+    }
+
+    bool emergency = false;
+    for (size_t i = 0; i < FIVE_TONE_EMERGENCY_TABLE.Count(); ++i) {
+        emergency |=
+            Repoint(data.At<EMERGENCY_SYSTEM_INFO>(FIVE_TONE_EMERGENCY_TABLE.Record(i))->emergencyTelegram,
+                    removed, sent);
+    }
+    if (emergency) {
+        changed.Add(FIVE_TONE_EMERGENCY_TABLE);
+    }
+
+    bool contacts = false;
+    for (size_t i = 0; i < FIVE_TONE_CONTACT_TABLE.Count(); ++i) {
+        contacts |= Repoint(data.At<FIVE_TONE_CONTACT_INFO>(FIVE_TONE_CONTACT_TABLE.Record(i))->telegram,
+                            removed, sent);
+    }
+    if (contacts) {
+        changed.Add(FIVE_TONE_CONTACT_TABLE);
+    }
+
+    bool acks = false;
+    for (size_t i = 0; i < FIVE_TONE_AUTO_ACK_TABLE.Count(); ++i) {
+        acks |= Repoint(data.At<FIVE_TONE_AUTO_ACK_INFO>(FIVE_TONE_AUTO_ACK_TABLE.Record(i))->answerTelegram,
+                        removed, sent);
+    }
+    if (acks) {
+        changed.Add(FIVE_TONE_AUTO_ACK_TABLE);
+    }
+
+    bool keys = RepointTelegramKeys(data, false, telegram);
+    keys |= RepointTelegramKeys(data, true, telegram);
+    if (keys) {
+        changed.Add(KEY_SETTINGS);
     }
     return changed;
 }

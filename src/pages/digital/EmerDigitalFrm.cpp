@@ -29,14 +29,23 @@ bool CEmerDigitalFrm::FillRevertChannelCombo() {
     return !channels.empty();
 }
 
-bool CEmerDigitalFrm::MaySwitchOn(int) {
-    if (FillRevertChannelCombo()) {
+bool CEmerDigitalFrm::RecordMaySwitchOn() const {
+    if (!tablerules::GroupCallChannels(*g_pMachineData).empty()) {
         return true;
     }
     CUfAppUi::ShowMessage(CUfApp::GetLangText(4042_txt));
     return false;
 }
 
-CAreaSet CEmerDigitalFrm::RecordSwitched(int number, bool) {
+void CEmerDigitalFrm::DefaultRecord(int index, uint8_t* record) {
+    FillRevertChannelCombo(); // the channels as they are now: the first one is the default
+    CEmergencyPage::DefaultRecord(index, record);
+}
+
+CAreaSet CEmerDigitalFrm::RecordSwitchedOn(int number) {
+    return tablerules::DigitalEmergencySwitched(*g_pMachineData, number);
+}
+
+CAreaSet CEmerDigitalFrm::RecordRemoved(int number) {
     return tablerules::DigitalEmergencySwitched(*g_pMachineData, number);
 }

@@ -13,7 +13,8 @@ public:
 
 protected:
     bool FillRevertChannelCombo() override;
-    bool MaySwitchOn(int index) override;
-    bool KeepsLastRecord() const override { return false; }
-    CAreaSet RecordSwitched(int number, bool on) override;
+    bool RecordMaySwitchOn() const override;
+    void DefaultRecord(int index, uint8_t* record) override;
+    CAreaSet RecordSwitchedOn(int number) override;
+    CAreaSet RecordRemoved(int number) override;
 };

@@ -139,7 +139,8 @@ CEmergencyPage::CEmergencyPage(Kind kind, int titleText, int helpText, const Ima
                    .tabCaptionFormat = QStringLiteral("Sys %1"),
                    .aliasControl = kind == Kind::Digital ? kAlias : 0,
                    .aliasOffset = offsetof(S, alias),
-                   .aliasBytes = sizeof(S::alias)}),
+                   .aliasBytes = sizeof(S::alias),
+                   .lastRecordStays = kind != Kind::Digital}),
       m_kind(kind) {
     FieldGroup(kGroup);
     for (const FieldSpec& f : kFieldSpecs) {

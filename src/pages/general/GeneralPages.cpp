@@ -18,6 +18,10 @@
 #include "pages/general/GenVoxFrm.h"
 #include "pages/general/GpsFrm.h"
 #include "pages/general/IPConfigFrm.h"
+#include "pages/general/KeySetButtonFrm.h"
+#include "pages/general/KeySetButtonMobileFrm.h"
+#include "pages/general/KeySetCallKeyFrm.h"
+#include "pages/general/KeySetShortCutFrm.h"
 #include "pages/general/ManDownFrm.h"
 #include "pages/general/MenuFrm.h"
 #include "pages/general/MenuQelFrm.h"
@@ -25,14 +29,15 @@
 
 const PageList& GeneralPages() {
     static const PageList pages = {
-        PageRow<CGenAudioFrm>(),       PageRow<CGenChanFrm>(),    PageRow<CGenKeyLockFrm>(),
-        PageRow<CGenLanguageFrm>(),    PageRow<CGenLcdFrm>(),     PageRow<CGenLoneWorkFrm>(),
-        PageRow<CManDownFrm>(),        PageRow<CGenMicFrm>(),     PageRow<CGenMiscellaneousFrm>(),
-        PageRow<CGenPasswordFrm>(),    PageRow<CGenSaveFrm>(),    PageRow<CGenTemperatureProtectionFrm>(),
-        PageRow<CGenTimeFrm>(),        PageRow<CGenVibrateFrm>(), PageRow<CGenVoxFrm>(),
-        PageRow<CMonitorChannelFrm>(), PageRow<CAlertSetUpFrm>(), PageRow<CGpsFrm>(),
-        PageRow<CAccessoriesFrm>(),    PageRow<CMenuFrm>(),       PageRow<CMenuQelFrm>(),
-        PageRow<CIPConfigFrm>(),
+        PageRow<CGenAudioFrm>(),       PageRow<CGenChanFrm>(),        PageRow<CGenKeyLockFrm>(),
+        PageRow<CGenLanguageFrm>(),    PageRow<CGenLcdFrm>(),         PageRow<CGenLoneWorkFrm>(),
+        PageRow<CManDownFrm>(),        PageRow<CGenMicFrm>(),         PageRow<CGenMiscellaneousFrm>(),
+        PageRow<CGenPasswordFrm>(),    PageRow<CGenSaveFrm>(),        PageRow<CGenTemperatureProtectionFrm>(),
+        PageRow<CGenTimeFrm>(),        PageRow<CGenVibrateFrm>(),     PageRow<CGenVoxFrm>(),
+        PageRow<CMonitorChannelFrm>(), PageRow<CAlertSetUpFrm>(),     PageRow<CGpsFrm>(),
+        PageRow<CAccessoriesFrm>(),    PageRow<CMenuFrm>(),           PageRow<CMenuQelFrm>(),
+        PageRow<CIPConfigFrm>(),       PageRow<CKeySetButtonFrm>(),   PageRow<CKeySetButtonMobileFrm>(),
+        PageRow<CKeySetCallKeyFrm>(),  PageRow<CKeySetShortCutFrm>(),
     };
     return pages;
 }

@@ -5,6 +5,9 @@
 #include "pages/signalling/2TSystemFrm.h"
 #include "pages/signalling/5TAutoAckFrm.h"
 #include "pages/signalling/5TContactFrm.h"
+#include "pages/signalling/5TDecodeDefineFrm.h"
+#include "pages/signalling/5TEncodeSeqFrm.h"
+#include "pages/signalling/5TEncodeTelFrm.h"
 #include "pages/signalling/5TStatusFrm.h"
 #include "pages/signalling/5TSystemFrm.h"
 #include "pages/signalling/CallListFrm.h"
@@ -20,6 +23,7 @@ const PageList& SignallingPages() {
         PageRow<CSignal2TFrm>(),     PageRow<CTelemtryFrm>(),  PageRow<CCallListFrm>(),
         PageRow<CSignal5TFrm>(),     PageRow<C5TSystemFrm>(),  PageRow<CUserDefSys5TFrm>(),
         PageRow<C5TStatusFrm>(),     PageRow<C5TAutoAckFrm>(), PageRow<C5TContactFrm>(),
-        PageRow<CSignalDigitalFrm>()};
+        PageRow<CSignalDigitalFrm>(), PageRow<C5TDecodeDefineFrm>(), PageRow<C5TEncodeSeqFrm>(),
+        PageRow<C5TEncodeTelFrm>()};
     return pages;
 }
