@@ -295,3 +295,20 @@ TEST_F(ContactPage, NamesMustBeGivenAndUnique) {
     TypeCell(2, C::kName, "base");
     EXPECT_EQ(recordnames::SlotText(Contact(2).name, sizeof Contact(2).name), "base");
 }
+
+TEST_F(ContactPage, AddClosesTheOpenCallKeyAndOneTouchPages) {
+    UseContacts({{1, 1, 1}});
+    auto& registry = env.fixture.Registry();
+    // Stand-ins under the key pages' class names: the contact page finds them by name.
+    for (const char* name : {"CKeySetCallKeyFrm", "CKeySetShortCutFrm"}) {
+        registry.OpenPage(QString::fromLatin1(name), [] { return new CSettingsPage(0, 0); });
+    }
+    PageFixture::ProcessEvents();
+    Open();
+    Press(C::kAdd);
+    PageFixture::ProcessEvents();
+    EXPECT_EQ(registry.FindPage(QStringLiteral("CKeySetCallKeyFrm")), nullptr);
+    EXPECT_EQ(registry.FindPage(QStringLiteral("CKeySetShortCutFrm")), nullptr);
+    EXPECT_NE(registry.FindPage(QStringLiteral("CDigitalContactFrm")), nullptr);
+    EXPECT_EQ(Rows(), 2);
+}
