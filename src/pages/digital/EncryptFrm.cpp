@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -87,6 +88,10 @@ CEncryptFrm::CEncryptFrm()
     static_cast<QVBoxLayout*>(layout())->insertLayout(0, top);
     connect(m_pEncryption, &QCheckBox::clicked, this, &CEncryptFrm::OnEncryptionClicked);
     connect(m_pShowKeys, &QCheckBox::clicked, this, &CEncryptFrm::OnShowKeysClicked);
+    // After the grid added or deleted a row: Delete only while more than one key is left.
+    for (int id : {kAdd, kDelete}) {
+        connect(Ctrl<QPushButton>(id), &QPushButton::clicked, this, &CEncryptFrm::EnableControls);
+    }
 }
 
 CEncryptFrm::~CEncryptFrm() {

@@ -251,3 +251,16 @@ TEST_F(PrivacyKeyPage, EncryptionOffClearsOnlyTheDigitalChannelsFlagsAndDisables
     EXPECT_EQ(Channel(1).encryption, 0); // switching on again restores nothing
     EXPECT_TRUE(grid->isEnabled());
 }
+
+TEST_F(PrivacyKeyPage, DeleteIsOfferedWhileMoreThanOneKeyIsLeft) {
+    UseKeys({{1, 0}});
+    Open();
+    EXPECT_FALSE(Ui::ById(page, C::kDelete)->isEnabled());
+    Press(C::kAdd);
+    EXPECT_TRUE(Ui::ById(page, C::kDelete)->isEnabled());
+    grid->SetRow(2);
+    Press(C::kDelete);
+    EXPECT_EQ(Rows(), 1);
+    EXPECT_FALSE(Ui::ById(page, C::kDelete)->isEnabled());
+    EXPECT_TRUE(Ui::ById(page, C::kAdd)->isEnabled());
+}
