@@ -102,7 +102,7 @@ bool CRecordGridPage::RecordHeld(int index) const {
 bool CRecordGridPage::RecordListed(int index) const {
     const uint8_t* p =
         g_pMachineData->Data() + m_layout.table.Record(static_cast<size_t>(index)) + m_layout.numberOffset;
-    const int number = p[0] | (p[1] << 8);
+    const int number = m_layout.numberWidth == 1 ? p[0] : p[0] | (p[1] << 8);
     return number == index + 1;
 }
 
@@ -270,7 +270,9 @@ int CRecordGridPage::NewRecord(CAreaSet& changed) {
     uint8_t* number =
         g_pMachineData->Data() + m_layout.table.Record(static_cast<size_t>(index)) + m_layout.numberOffset;
     number[0] = static_cast<uint8_t>(index + 1);
-    number[1] = static_cast<uint8_t>((index + 1) >> 8);
+    if (m_layout.numberWidth > 1) {
+        number[1] = static_cast<uint8_t>((index + 1) >> 8);
+    }
     return index;
 }
 
@@ -278,12 +280,15 @@ void CRecordGridPage::OnAdd() {
     if (!g_pMachineData) {
         return;
     }
+    HideEditors();
+    if (!MayAdd()) {
+        return;
+    }
     CAreaSet changed;
     const int index = NewRecord(changed);
     if (index < 0) {
         return;
     }
-    HideEditors();
     AppendRecordRows({index});
     changed.Add(m_layout.order);
     Changed(changed);
@@ -375,7 +380,7 @@ void CRecordGridPage::OpenEditor(int row, int column) {
     if (spec.editor == Editor::Text) {
         m_pEdit->SetAllowedChars(spec.allowed, true);
         m_pEdit->setMaxLength(spec.maxChars > 0 ? spec.maxChars : 32767);
-        m_pEdit->setText(m_pGrid->GetTextMatrix(row, column));
+        m_pEdit->setText(EditorText(row, column));
         m_pEdit->setGeometry(cell.adjusted(1, 1, -1, -1));
         m_pEdit->show();
         m_pEdit->setFocus();
@@ -620,5 +625,8 @@ bool CRecordGridPage::CellLocked(int, int) const {
 }
 int CRecordGridPage::EditorColumnFor(int, int column) const {
     return column;
+}
+QString CRecordGridPage::EditorText(int row, int column) const {
+    return m_pGrid->GetTextMatrix(row, column);
 }
 void CRecordGridPage::ApplyRowColours(int) {}

@@ -53,7 +53,7 @@ public:
     };
     struct Layout {
         ImageArea table;      // the records
-        size_t numberOffset;  // u16 of the record: its number 1..N while in use
+        size_t numberOffset;  // u16 of the record (one byte with numberWidth 1): its number 1..N while in use
         ImageArea order;      // the display-order list
         int orderWidth = 2;   // bytes per entry
         int listFullText = 0; // message when no record is free
@@ -65,6 +65,7 @@ public:
         int deleteButton = kDelete;
         int addText = 0;
         int deleteText = 0;
+        int numberWidth = 2; // bytes of the record's number
     };
 
     CRecordGridPage(int titleText, int helpText, const Layout& layout, std::vector<Column> columns);
@@ -102,6 +103,8 @@ protected:
     // Makes the record a new row shows and returns its index; -1 when there is no room (the user was told).
     // By default the lowest free record, filled by InitNewRecord.
     virtual int NewRecord(CAreaSet& changed);
+    // Add may go ahead (a refusal tells the user why).
+    virtual bool MayAdd() { return true; }
     // The record a new row shows (its display row is set by the grid).
     virtual CAreaSet InitNewRecord(int index);
     virtual bool CanDelete() const;
@@ -114,6 +117,8 @@ protected:
     virtual bool CellLocked(int row, int column) const;
     // The column whose editor a click on (row, column) opens.
     virtual int EditorColumnFor(int row, int column) const;
+    // The text an edit opens with: the cell's text unless the grid shows the cell masked.
+    virtual QString EditorText(int row, int column) const;
     // The page's cell colours of a row.
     virtual void ApplyRowColours(int row);
     // Areas of other tables the grid shows (names of records it refers to): their changes reload the grid.

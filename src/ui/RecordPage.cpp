@@ -241,6 +241,7 @@ void CRecordPage::LoadRecord(int index) {
     EnableRecordControls(on);
     if (on) {
         FieldBinding::Load(this, FieldsOf(index));
+        LoadOwnFields(index, g_pMachineData->Data() + RecordOffset(index));
     }
     ApplyRules();
 }

@@ -80,6 +80,8 @@ protected:
     virtual void ApplyRules() {}
     // After the field rows of a record in use were saved: the fields the rows cannot describe.
     virtual void SaveOwnFields(int /*index*/, uint8_t* /*record*/) {}
+    // After the field rows of a record in use were loaded: the fields the rows cannot describe.
+    virtual void LoadOwnFields(int /*index*/, const uint8_t* /*record*/) {}
     // Whether the shown record, switched on, is stored in use; a page whose records need members says no
     // while it has none, and the record is stored free (all 0xFF) with its controls still live.
     virtual bool ShownRecordKept() const { return true; }

@@ -97,6 +97,17 @@ CSettingsPage::~CSettingsPage() {
     if (m_bInitialised && g_bDataModified == 0 && DiffersFromBaseline()) {
         g_bDataModified = 1;
     }
+    WipeBaseline();
+}
+
+void CSettingsPage::WipeBaseline() {
+    // A baseline may hold key or password bytes: none of them stays behind in freed memory.
+    for (auto& copy : m_baseline) {
+        if (!copy.empty()) {
+            explicit_bzero(copy.data(), copy.size());
+        }
+    }
+    m_baseline.clear();
 }
 
 void CSettingsPage::AddBaselineRange(size_t offset, size_t length) {
@@ -104,7 +115,7 @@ void CSettingsPage::AddBaselineRange(size_t offset, size_t length) {
 }
 
 void CSettingsPage::RefreshBaseline() {
-    m_baseline.clear();
+    WipeBaseline();
     if (!g_pMachineData) {
         return;
     }

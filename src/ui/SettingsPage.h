@@ -83,6 +83,8 @@ protected:
     virtual void SaveControls() {}
 
 private:
+    void WipeBaseline();
+
     int m_nTitleText;
     int m_nHelpText;
     bool m_bInitialised = false;

@@ -12,14 +12,7 @@ namespace {
 // The page classes the commands name that the program does not create yet. A page that gets built leaves
 // this list; a command naming a class that is neither built nor listed is a typo.
 const char* const kNotBuilt[] = {
-    "CDigitalContactFrm",
     "CDigitalRxGroupListFrm",
-    "CEmbedMsgFrm",
-    "CEmer5TFrm",
-    "CEmerDigitalFrm",
-    "CEmerMDCFrm",
-    "CEmerOtherFrm",
-    "CEncryptFrm",
     "CPdtBaseAttachmentsFrm",
     "CPdtBaseGpsFrm",
     "CPdtBaseKeyFrm",
@@ -46,7 +39,6 @@ const char* const kNotBuilt[] = {
     "CPdtScanQuickExchCtrlCh",
     "CPdtScanScanFrm",
     "CPdtSysSysFrm",
-    "CT3TimerView",
     "CTestFrequencyFrm",
 };
 

@@ -1,4 +1,6 @@
 // The embedded message texts: defaults only; no file holds them, so a load leaves them as they were.
+#include "codeplug/areas/EmbeddedMessages.h"
+
 #include "codeplug/CodeplugFamilies.h"
 #include "codeplug/MachineData.h"
 

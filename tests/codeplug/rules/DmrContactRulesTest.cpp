@@ -127,3 +127,83 @@ TEST_F(DmrContactRulesTest, EmergencySystemsMoveToAnotherGroupChannelOrAreErased
     EXPECT_EQ(System(1).inUse, 0xFF);
     EXPECT_EQ(System(3).inUse, 0xFF);
 }
+
+TEST_F(DmrContactRulesTest, SlotsBeyondTheMemberCountAreNoMembers) {
+    MakeList(1, {3, 2});
+    List(1).members[2] = 2; // a stale slot after the members
+    DmrContactPurged(*image, 2, true);
+    EXPECT_EQ(List(1).memberCount, 1);
+    EXPECT_EQ(List(1).members[0], 3);
+    EXPECT_EQ(List(1).members[1], 0xFFFF); // the vacated slot
+    EXPECT_EQ(List(1).members[2], 2);      // past the count: untouched
+}
+
+TEST_F(DmrContactRulesTest, ARetypedContactLosesOnlyTheKeysOfItsOldTypeAndAGroupCallLeavesItsLists) {
+    KeySettings(*image).oneTouchMode[0] = 1;
+    KeySettings(*image).oneTouchTarget[0] = 2;
+    KeySettings(*image).oneTouchType[0] = 2; // called as a group call
+    KeySettings(*image).shortCutMode[0] = 1;
+    KeySettings(*image).shortCutTarget[0] = 2;
+    KeySettings(*image).shortCutType[0] = 1; // called as a type 0 contact: stays
+    MakeList(1, {2});
+    MakeList(2, {2, 3});
+    Channel(1).rxGroupList = 1;
+
+    const CAreaSet changed = DmrContactRetyped(*image, 2, 1);
+
+    EXPECT_EQ(KeySettings(*image).oneTouchMode[0], 0);
+    EXPECT_EQ(KeySettings(*image).oneTouchTarget[0], 0xFFFF);
+    EXPECT_EQ(KeySettings(*image).shortCutTarget[0], 2);
+    EXPECT_EQ(List(1).inUse, 0xFF);
+    EXPECT_EQ(Channel(1).rxGroupList, 1); // the channels keep their word on a retype
+    EXPECT_EQ(List(2).memberCount, 1);
+    EXPECT_EQ(List(2).members[0], 3);
+    EXPECT_TRUE(changed.Contains(KEY_SETTINGS));
+    EXPECT_TRUE(changed.Contains(DMR_RX_GROUP_TABLE));
+    EXPECT_FALSE(changed.Contains(CHANNEL_TABLE));
+
+    MakeList(3, {1});
+    DmrContactRetyped(*image, 1, 0); // not a group call before: the lists stay
+    EXPECT_EQ(List(3).memberCount, 1);
+}
+
+TEST_F(DmrContactRulesTest, AGroupMemberMayGoOnlyWhileAnotherContactIsAMemberSomewhere) {
+    struct Case {
+        std::vector<uint16_t> list1, list2;
+        bool canRemove;
+    };
+    for (const Case& c : std::vector<Case>{{{2}, {}, false},
+                                           {{2}, {2}, false},
+                                           {{2}, {3}, true},
+                                           {{2, 3}, {}, true},
+                                           {{3}, {}, true},
+                                           {{}, {}, true}}) {
+        SCOPED_TRACE(testing::PrintToString(c.list1) + " " + testing::PrintToString(c.list2));
+        image->FillArea(DMR_RX_GROUP_TABLE, 0xFF);
+        MakeList(1, c.list1);
+        MakeList(2, c.list2);
+        List(2).members[c.list2.size()] = 3; // a slot past the count holds no member
+        EXPECT_EQ(CanRemoveGroupMember(*image, 2), c.canRemove);
+    }
+}
+
+TEST_F(DmrContactRulesTest, TheOnlyGroupContactIsTheLastInUseWithTheGroupType) {
+    EXPECT_FALSE(IsOnlyGroupContact(*image, 1));
+    Contact(2).callType = 0;
+    Contact(3).number = 0xFFFF; // free
+    EXPECT_TRUE(IsOnlyGroupContact(*image, 1));
+    EXPECT_FALSE(IsOnlyGroupContact(*image, 2));
+}
+
+TEST_F(DmrContactRulesTest, ADeletedContactsEmergencySystemsMoveBeforeItsChannelsAreCleared) {
+    Channel(1).txContact = 2;
+    Channel(2).txContact = 3;
+    std::memset(&System(1), 0, sizeof(EMERGENCY_SYSTEM_INFO));
+    System(1).revertChannel = 1;
+    std::memset(&Contact(2), 0xFF, sizeof(DIGITAL_CONTACT_INFO)); // the deleted record
+
+    const CAreaSet changed = DmrContactPurged(*image, 2, true);
+    EXPECT_EQ(Channel(1).txContact, 0);
+    EXPECT_EQ(System(1).revertChannel, 2);
+    EXPECT_TRUE(changed.Contains(DIGITAL_EMERGENCY_TABLE));
+}

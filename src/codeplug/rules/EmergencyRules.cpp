@@ -1,0 +1,90 @@
+#include "codeplug/rules/EmergencyRules.h"
+
+#include "codeplug/MachineData.h"
+#include "codeplug/areas/Channels.h"
+#include "codeplug/areas/DmrContacts.h"
+#include "codeplug/rules/DmrContactRules.h"
+
+namespace tablerules {
+
+namespace {
+
+constexpr int kChannels = 1024;
+constexpr uint8_t kGroupCall = 1;
+
+bool IsDigitalInUse(const CHANNEL_INFO* c) {
+    return c != nullptr && c->InUse() && c->mode == 0;
+}
+
+// The call type of the contact in use named n; -1 when n names no contact in use.
+int ContactType(const CMachineData& data, int n) {
+    if (n < 1 || n > kDmrContacts) {
+        return -1;
+    }
+    const auto* c = data.At<DIGITAL_CONTACT_INFO>(DMR_CONTACT_TABLE.Record(static_cast<size_t>(n - 1)));
+    return c->number == n ? c->callType : -1;
+}
+
+} // namespace
+
+std::vector<int> AnalogRevertChannels(const CMachineData& data) {
+    std::vector<int> channels;
+    for (int n = 1; n <= kChannels; ++n) {
+        const CHANNEL_INFO* c = ChannelRecord(data, n);
+        if (c != nullptr && c->InUse() && c->mode == 1) {
+            channels.push_back(n);
+        }
+    }
+    return channels;
+}
+
+bool IsGroupCallChannel(const CMachineData& data, int channel) {
+    const CHANNEL_INFO* c = ChannelRecord(data, channel);
+    return IsDigitalInUse(c) && c->rxOnly == 0 && ContactType(data, c->txContact) == kGroupCall;
+}
+
+std::vector<int> GroupCallChannels(const CMachineData& data) {
+    std::vector<int> channels;
+    for (int n = 1; n <= kChannels; ++n) {
+        if (IsGroupCallChannel(data, n)) {
+            channels.push_back(n);
+        }
+    }
+    return channels;
+}
+
+bool DigitalEmergencyMayNameNoChannel(const CMachineData& data) {
+    int digital = 0;
+    for (int n = 1; n <= kChannels; ++n) {
+        const CHANNEL_INFO* c = ChannelRecord(data, n);
+        if (!IsDigitalInUse(c)) {
+            continue;
+        }
+        ++digital;
+        if (c->rxOnly != 0 || c->txContact == 0) {
+            return false;
+        }
+        const int type = ContactType(data, c->txContact);
+        if (type >= 0 && type != kGroupCall) {
+            return false;
+        }
+    }
+    return digital > 0;
+}
+
+CAreaSet DigitalEmergencySwitched(CMachineData& data, int system) {
+    if (system < 1 || system > kEmergencySystems) {
+        return {};
+    }
+    CAreaSet changed;
+    for (int n = 1; n <= kChannels; ++n) {
+        CHANNEL_INFO* c = ChannelRecord(data, n);
+        if (c != nullptr && c->InUse() && c->emergencySystem == system) {
+            c->emergencySystem = 0;
+            changed.Add(CHANNEL_TABLE);
+        }
+    }
+    return changed;
+}
+
+} // namespace tablerules
