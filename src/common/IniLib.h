@@ -49,8 +49,8 @@ inline constexpr int kCfgNotFoundAt = 0xFFFF;
 std::unique_ptr<CfgFile> CfgLoad(const QString& path);
 std::unique_ptr<CfgFile> CfgCreateFromText(const QString& fileName, const QString& text);
 void CfgParseText(CfgFile* cfg, const QString& text);
-// How CfgSave leaves the file's permissions: as new files get them, or readable and writable by the owner only
-// (files that hold network settings and keys).
+// How CfgSave leaves the file's permissions: as new files get them, or readable and writable by the owner
+// only (files that hold network settings and keys).
 enum CfgSaveMode : int { CfgDefaultMode = 0, CfgOwnerOnly = 1 };
 int CfgSave(CfgFile* cfg, int mode = CfgDefaultMode);
 int CfgGetTextLength(const CfgFile* cfg);

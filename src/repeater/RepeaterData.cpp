@@ -79,9 +79,9 @@ const RepeaterKey<N> kNetKeys[] = {
 };
 constexpr int kNetKeysInResult = 16;
 // The first nine fields of the record read as 0 when their key is absent.
-constexpr const char* kNetZeroWhenAbsent[] = {"use_dhcp",      "local_ip",  "mask_ip",
-                                              "gateway_ip",    "dns",       "use_as_server",
-                                              "server_ip",     "server_port", "local_port"};
+constexpr const char* kNetZeroWhenAbsent[] = {"use_dhcp",   "local_ip",    "mask_ip",
+                                              "gateway_ip", "dns",         "use_as_server",
+                                              "server_ip",  "server_port", "local_port"};
 
 using T = RepeaterNetTimers;
 const RepeaterKey<T> kTimerKeys[] = {
@@ -110,8 +110,11 @@ const RepeaterKey<F> kFanKeys[] = {
 
 using H = RepeaterHangTimes;
 const RepeaterKey<H> kHangKeys[] = {
-    {"group_hangtime", &H::group}, {"prv_hangtime", &H::privateCall}, {"emerg_hangtime", &H::emergency},
-    {"hangtime", &H::hang},        {"sit", &H::sit},
+    {"group_hangtime", &H::group},
+    {"prv_hangtime", &H::privateCall},
+    {"emerg_hangtime", &H::emergency},
+    {"hangtime", &H::hang},
+    {"sit", &H::sit},
 };
 
 using S = RepeaterTimeSync;
@@ -211,7 +214,8 @@ void WriteDefaults(CfgFile* cfg, std::span<const DefaultKey> defaults) {
 }
 
 template <class Record, size_t N>
-bool ReadAll(const CfgFile* cfg, const QString& section, const RepeaterKey<Record> (&keys)[N], Record& record) {
+bool ReadAll(const CfgFile* cfg, const QString& section, const RepeaterKey<Record> (&keys)[N],
+             Record& record) {
     bool all = true;
     for (const RepeaterKey<Record>& key : keys) {
         all = key.Read(cfg, section, record) && all;
@@ -220,7 +224,8 @@ bool ReadAll(const CfgFile* cfg, const QString& section, const RepeaterKey<Recor
 }
 
 template <class Record, size_t N>
-bool WriteAll(CfgFile* cfg, const QString& section, const RepeaterKey<Record> (&keys)[N], const Record& record) {
+bool WriteAll(CfgFile* cfg, const QString& section, const RepeaterKey<Record> (&keys)[N],
+              const Record& record) {
     bool all = true;
     for (const RepeaterKey<Record>& key : keys) {
         all = key.Write(cfg, section, record) && all;
@@ -515,7 +520,8 @@ bool RepeaterData::GetModelInfo(RepeaterModel& model, const QString& path) const
     return all;
 }
 
-bool RepeaterData::GetModelInfoFromText(RepeaterModel& model, const QString& name, const QString& text) const {
+bool RepeaterData::GetModelInfoFromText(RepeaterModel& model, const QString& name,
+                                        const QString& text) const {
     std::unique_ptr<CfgFile> parsed;
     const CfgFile* cfg = cfg_.get();
     if (name != QStringLiteral(" ")) {

@@ -10,9 +10,10 @@
 #include <memory>
 
 // The typed face of the repeater's configuration file: named keys of fixed sections read and written through
-// the INI library, the table of 16 channels kept in step with the channel sections, defaults for every missing
-// key and the model information. Every view, the text exchange, the file commands and the configuration
-// transfer go through it; none of them touches the file directly. It runs on the user-interface thread only.
+// the INI library, the table of 16 channels kept in step with the channel sections, defaults for every
+// missing key and the model information. Every view, the text exchange, the file commands and the
+// configuration transfer go through it; none of them touches the file directly. It runs on the user-interface
+// thread only.
 //
 // While no configuration is loaded every getter returns 0 or false and every setter writes nothing.
 // Why a text import stopped, and at which line of the file (1-based; 0 for the whole file).
@@ -87,8 +88,8 @@ public:
     bool SaveCopyAs(const QString& path) const;
 
     // ---- Comma-separated text exchange (RepeaterDataText.cpp) ----
-    // The model line, the general settings, eight network settings and thirteen fields per channel. False when
-    // the file could not be written (an existing file is then left whole).
+    // The model line, the general settings, eight network settings and thirteen fields per channel. False
+    // when the file could not be written (an existing file is then left whole).
     bool ExportText(const QString& path) const;
     // Stores what the file carries into the current configuration as it is read; the result says where and
     // why it stopped early.

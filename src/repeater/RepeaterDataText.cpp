@@ -12,8 +12,8 @@
 
 // The comma-separated text form of the most-used repeater settings, for a spreadsheet. The file is UTF-16LE
 // with a byte-order mark and CR LF line ends; every field is followed by a comma. Runs of separators count as
-// one, so an empty field would vanish: texts that are empty or hold a comma, a quote or a line end are written
-// in double quotes (a quote doubled), and the reader keeps a quoted field even when it is empty.
+// one, so an empty field would vanish: texts that are empty or hold a comma, a quote or a line end are
+// written in double quotes (a quote doubled), and the reader keeps a quoted field even when it is empty.
 
 namespace {
 
@@ -33,12 +33,18 @@ constexpr qint64 kMaxFileBytes = 1024 * 1024;
 using C = RepeaterChannel;
 // The thirteen channel fields of a channel line, in their order.
 const RepeaterKey<C> kLineKeys[] = {
-    {"chn_name", &C::chn_name},       {"type", &C::type},
-    {"send_freq", &C::send_freq},     {"recv_freq", &C::recv_freq},
-    {"pow_level", &C::pow_level},     {"band_width", &C::band_width},
-    {"cc", &C::cc},                   {"css_type_tx", &C::css_type_tx},
-    {"cdcss_code_tx", &C::cdcss_code_tx}, {"ctcss_freq_tx", &C::ctcss_freq_tx},
-    {"css_type_rx", &C::css_type_rx}, {"cdcss_code_rx", &C::cdcss_code_rx},
+    {"chn_name", &C::chn_name},
+    {"type", &C::type},
+    {"send_freq", &C::send_freq},
+    {"recv_freq", &C::recv_freq},
+    {"pow_level", &C::pow_level},
+    {"band_width", &C::band_width},
+    {"cc", &C::cc},
+    {"css_type_tx", &C::css_type_tx},
+    {"cdcss_code_tx", &C::cdcss_code_tx},
+    {"ctcss_freq_tx", &C::ctcss_freq_tx},
+    {"css_type_rx", &C::css_type_rx},
+    {"cdcss_code_rx", &C::cdcss_code_rx},
     {"ctcss_freq_rx", &C::ctcss_freq_rx},
 };
 constexpr int kChannelLineFields = 13;
@@ -52,10 +58,9 @@ const char* const kGeneralCaptions[] = {"genset",    "softversion", "device_id",
                                         "phangtime", "ehangtime",   "changtime"};
 const char* const kNetCaptions[] = {"netset",   "dhcp",      "local_ip",    "mask",      "gateway",
                                     "asserver", "server_ip", "server_port", "local_port"};
-const char* const kChannelCaptions[] = {"chn_name",     "chn_type",     "send_freq.",   "recv_freq.",
-                                        "send_pow.",    "band_width.",  "color_code.",  "csstypetx.",
-                                        "cdcsscodetx.", "ctcssfreqtx.", "csstyperx.",   "cdcsscoderx.",
-                                        "ctcssfreqrx."};
+const char* const kChannelCaptions[] = {
+    "chn_name",   "chn_type",     "send_freq.",   "recv_freq.", "send_pow.",    "band_width.", "color_code.",
+    "csstypetx.", "cdcsscodetx.", "ctcssfreqtx.", "csstyperx.", "cdcsscoderx.", "ctcssfreqrx."};
 
 QString Quoted(const QString& text) {
     const bool needs = text.isEmpty() || text.contains(u',') || text.contains(u'"') || text.contains(u'\r') ||
@@ -77,7 +82,7 @@ QString ValueText(const CfgFile* cfg, const QString& section, const char* key) {
 QString Captions(std::span<const char* const> keys) {
     QString line;
     for (const char* key : keys) {
-        line += LangText(key) + u',';
+        line += Quoted(LangText(key)) + u','; // a missing caption still counts as a field
     }
     return line + QStringLiteral("\r\n");
 }
@@ -219,7 +224,8 @@ Position After(Position p) {
 }
 
 // The fields from begin (its marker included) up to end (excluded).
-std::vector<std::pair<Field, int>> FieldsBetween(const std::vector<Line>& lines, Position begin, Position end) {
+std::vector<std::pair<Field, int>> FieldsBetween(const std::vector<Line>& lines, Position begin,
+                                                 Position end) {
     std::vector<std::pair<Field, int>> fields;
     for (size_t l = begin.line; l <= end.line; ++l) {
         const size_t first = l == begin.line ? begin.field : 0;
@@ -302,7 +308,8 @@ RepeaterImportResult RepeaterData::ImportText(const QString& path) {
         return Stop(RepeaterImportStop::NoByteOrderMark, 1);
     }
     const QByteArray body = read->mid(2);
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(body.constData()), body.size() / 2);
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(body.constData()), body.size() / 2);
     const std::vector<Line> lines = SplitLines(text);
     for (const Line& line : lines) {
         if (line.length > kMaxLineLength) {
@@ -360,7 +367,8 @@ RepeaterImportResult RepeaterData::ImportText(const QString& path) {
     }
 
     const std::optional<Position> netBegin = FindMarker(lines, After(*commonEnd), kNetBegin);
-    const std::optional<Position> netEnd = netBegin ? FindMarker(lines, After(*netBegin), kNetEnd) : std::nullopt;
+    const std::optional<Position> netEnd =
+        netBegin ? FindMarker(lines, After(*netBegin), kNetEnd) : std::nullopt;
     if (!netEnd) {
         return Stop(RepeaterImportStop::NoNetworkBlock, netBegin ? lines[netBegin->line].number : 0);
     }
@@ -417,7 +425,8 @@ RepeaterImportResult RepeaterData::ImportText(const QString& path) {
                 [&](auto member) {
                     using V = std::remove_reference_t<decltype(channel.*member)>;
                     if constexpr (std::is_integral_v<V>) {
-                        const std::optional<uint32_t> value = Number(line.fields[static_cast<size_t>(i)], LimitOf<V>());
+                        const std::optional<uint32_t> value =
+                            Number(line.fields[static_cast<size_t>(i)], LimitOf<V>());
                         valid = valid && value.has_value();
                         channel.*member = static_cast<V>(value.value_or(0));
                     }

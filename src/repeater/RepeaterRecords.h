@@ -9,27 +9,27 @@
 
 // One of the 16 channels of the repeater (section SECTION_CHNn).
 struct RepeaterChannel {
-    QString chn_name;         // unique among used slots, at most 63 characters
-    uint8_t type = 0;         // 0 empty slot, 1 digital, 2 analog, 3 mixed
-    uint32_t send_freq = 0;   // Hz
-    uint32_t recv_freq = 0;   // Hz
+    QString chn_name;       // unique among used slots, at most 63 characters
+    uint8_t type = 0;       // 0 empty slot, 1 digital, 2 analog, 3 mixed
+    uint32_t send_freq = 0; // Hz
+    uint32_t recv_freq = 0; // Hz
     uint8_t pow_level = 0;
-    uint8_t band_width = 0;   // always 0 in North America
-    uint8_t cc = 0;           // colour code (digital and mixed)
+    uint8_t band_width = 0; // always 0 in North America
+    uint8_t cc = 0;         // colour code (digital and mixed)
     uint16_t digital_encrypt_type = 0;
     uint16_t digital_encrypt_key_id = 0;
-    uint8_t css_type_rx = 0;  // receive squelch kind (analog and mixed)
+    uint8_t css_type_rx = 0;    // receive squelch kind (analog and mixed)
     uint16_t ctcss_freq_rx = 0; // 0.1 Hz
     uint16_t cdcss_code_rx = 0; // octal digits are the code
     uint8_t css_type_tx = 0;
     uint16_t ctcss_freq_tx = 0;
     uint16_t cdcss_code_tx = 0;
-    uint8_t analog_type = 0;  // 1 two-tone, 2 five-tone
+    uint8_t analog_type = 0; // 1 two-tone, 2 five-tone
     uint8_t n5tone_sys = 0;
     uint8_t n2tone_sys = 0;
     uint8_t analog_encrypt_type = 0;
     uint32_t analog_encrypt_data = 0;
-    uint16_t sql = 0;         // analog channels only
+    uint16_t sql = 0; // analog channels only
 
     bool operator==(const RepeaterChannel&) const = default;
 };
@@ -48,8 +48,8 @@ enum RepeaterChannelKind : uint8_t {
 struct RepeaterModel {
     int32_t type = 0;
     int32_t subtype = 0;
-    QString model;     // at most 31 characters
-    int32_t freqno = 0; // 0 = 136-174 MHz, 1 = 400-470 MHz, 16 = 100-800 MHz
+    QString model;        // at most 31 characters
+    int32_t freqno = 0;   // 0 = 136-174 MHz, 1 = 400-470 MHz, 16 = 100-800 MHz
     uint32_t freqmin = 0; // Hz
     uint32_t freqmax = 0; // Hz
 };

@@ -275,8 +275,9 @@ TEST_F(RepeaterDataTest, TemplatePasteKeepsTheLocalAddressAndAFailedPasteKeepsEv
     EXPECT_EQ(data.GetChannel(0)->chn_name, "Mine") << "a template that cannot be read changes nothing";
 
     const QString path = folder.WriteUtf16(
-        "template.ini", "[SECTION_MODEL]\r\n[SECTION_COMMON]\r\nsn=T1\r\n[SECTION_NETSET]\r\nlocal_ip=1.1.1.1\r\n"
-                        "[SECTION_CHN0]\r\nchn_name=Shop\r\ntype=1\r\n");
+        "template.ini",
+        "[SECTION_MODEL]\r\n[SECTION_COMMON]\r\nsn=T1\r\n[SECTION_NETSET]\r\nlocal_ip=1.1.1.1\r\n"
+        "[SECTION_CHN0]\r\nchn_name=Shop\r\ntype=1\r\n");
     ASSERT_TRUE(data.PasteTemplate(path));
     EXPECT_EQ(Value("SECTION_NETSET", "local_ip"), "10.1.2.3");
     EXPECT_EQ(Value("SECTION_COMMON", "sn"), "T1");
