@@ -13,6 +13,18 @@ namespace {
 
 const QByteArray kQueryPrefix = "TEST_CHCU_TO_OAM:";
 const QByteArray kHeartbeat = "TEST_CHCU_TO_OAM:HEARTBEAT;";
+const QByteArray kReadRequest = "CFG_CHCU_TO_OAM_BG";
+const QByteArray kReadEnd = "CFG_CHCU_TO_OAM_END";
+const QByteArray kWriteHeader = "CFG_OAM_TO_CHCU_BG";
+const QByteArray kWriteEnd = "CFG_OAM_TO_CHCU_END";
+const QByteArray kSnmpPrefix = "SNMP_OAM_TO_CHCU:";
+const QByteArray kProgramTime = "OAM_TO_CHCU_PROGRAM_TIME:";
+
+// The start of a configuration exchange, which is no line of its own.
+bool IsExchange(const QByteArray& pending) {
+    return pending.startsWith(kReadRequest) || pending.startsWith(kWriteHeader) ||
+           pending.startsWith(kSnmpPrefix) || pending.startsWith(kProgramTime);
+}
 
 void SendAll(int fd, const QByteArray& bytes) {
     qsizetype sent = 0;
@@ -36,6 +48,7 @@ RepeaterSim::Script RepeaterSim::DefaultScript() {
 }
 
 RepeaterSim::RepeaterSim(Script script, uint16_t port) : script_(std::move(script)) {
+    configuration_ = script_.configuration;
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int yes = 1;
@@ -72,6 +85,17 @@ RepeaterSim::~RepeaterSim() {
 void RepeaterSim::SetScript(const Script& script) {
     std::lock_guard lock(lock_);
     script_ = script;
+    configuration_ = script.configuration;
+}
+
+QList<RepeaterSimWrite> RepeaterSim::Writes() const {
+    std::lock_guard lock(lock_);
+    return writes_;
+}
+
+QByteArray RepeaterSim::Configuration() const {
+    std::lock_guard lock(lock_);
+    return configuration_;
 }
 
 QList<QByteArray> RepeaterSim::Lines() const {
@@ -120,6 +144,7 @@ void RepeaterSim::Handle(int client) {
     }
     QByteArray pending;
     int lineCount = 0;
+    mode_ = Mode::Lines;
     while (!stopping_) {
         pollfd fds[2] = {{client, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
         if (::poll(fds, 2, -1) <= 0 || (fds[1].revents & POLLIN)) {
@@ -131,7 +156,14 @@ void RepeaterSim::Handle(int client) {
             return;
         }
         pending.append(piece, n);
-        for (qsizetype end = pending.indexOf("\r\n"); end >= 0; end = pending.indexOf("\r\n")) {
+        while (TakeExchange(client, pending, script)) {
+            {
+                std::lock_guard lock(lock_);
+                script = script_;
+            }
+        }
+        for (qsizetype end = pending.indexOf("\r\n");
+             mode_ == Mode::Lines && end >= 0 && !IsExchange(pending); end = pending.indexOf("\r\n")) {
             const QByteArray line = pending.left(end);
             pending.remove(0, end + 2);
             {
@@ -148,8 +180,135 @@ void RepeaterSim::Handle(int client) {
             if (script.closeAfterLines >= 0 && ++lineCount >= script.closeAfterLines) {
                 return;
             }
+            while (TakeExchange(client, pending, script)) {
+            }
         }
     }
+}
+
+bool RepeaterSim::TakeExchange(int client, QByteArray& pending, const Script& script) {
+    switch (mode_) {
+    case Mode::WriteData: {
+        if (pending.size() < expected_ + kWriteEnd.size()) {
+            return false;
+        }
+        current_.configuration = pending.left(expected_);
+        const bool ended = pending.mid(expected_, kWriteEnd.size()) == kWriteEnd;
+        pending.remove(0, expected_ + (ended ? kWriteEnd.size() : 0));
+        mode_ = Mode::Lines;
+        uint8_t check = 0;
+        for (char c : current_.configuration) {
+            check ^= static_cast<uint8_t>(c);
+        }
+        const QList<QByteArray> fields = current_.header.split(',');
+        current_.checkMatched = ended && fields.size() == 3 &&
+                                fields[1].toLongLong(nullptr, 16) == current_.configuration.size() &&
+                                fields[2].toUInt(nullptr, 16) == check;
+        {
+            std::lock_guard lock(lock_);
+            writes_.append(current_);
+            if (current_.checkMatched && script.writeResultCode == 0) {
+                configuration_ = current_.configuration;
+            }
+        }
+        if (script.answerWrites) {
+            SendAll(client, script.writeReply.isEmpty()
+                                ? "ERR_CHCU_TO_OAM" + QByteArray::number(script.writeResultCode) + "\r\n"
+                                : script.writeReply);
+        }
+        return true;
+    }
+    case Mode::Snmp: {
+        if (pending.size() < expected_) {
+            return false;
+        }
+        std::lock_guard lock(lock_);
+        if (!writes_.isEmpty()) {
+            writes_.last().snmp = pending.left(expected_);
+        }
+        pending.remove(0, expected_);
+        mode_ = Mode::Lines;
+        return true;
+    }
+    case Mode::Lines:
+        break;
+    }
+    if (pending.startsWith(kReadRequest) && !pending.startsWith(kReadRequest + ",")) {
+        pending.remove(0, kReadRequest.size());
+        ServeRead(client, script);
+        return true;
+    }
+    const qsizetype lineEnd = pending.indexOf("\r\n");
+    if (lineEnd < 0) {
+        return false;
+    }
+    const QByteArray line = pending.left(lineEnd);
+    if (line.startsWith(kWriteHeader)) {
+        current_ = RepeaterSimWrite{};
+        current_.header = line;
+        const QList<QByteArray> fields = line.split(',');
+        expected_ = fields.size() == 3 ? fields[1].toLongLong(nullptr, 16) : 0;
+        pending.remove(0, lineEnd + 2);
+        mode_ = Mode::WriteData;
+        return true;
+    }
+    if (line.startsWith(kSnmpPrefix)) {
+        expected_ = line.mid(kSnmpPrefix.size()).toLongLong(nullptr, 16);
+        pending.remove(0, lineEnd + 2);
+        mode_ = Mode::Snmp;
+        return true;
+    }
+    if (line.startsWith(kProgramTime)) {
+        std::lock_guard lock(lock_);
+        if (!writes_.isEmpty()) {
+            writes_.last().programTime = line;
+        }
+        pending.remove(0, lineEnd + 2);
+        return true;
+    }
+    return false;
+}
+
+void RepeaterSim::ServeRead(int client, const Script& script) {
+    if (!script.readReplyPieces.isEmpty()) {
+        for (const QByteArray& piece : script.readReplyPieces) {
+            SendAll(client, piece);
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+        return;
+    }
+    QByteArray text;
+    {
+        std::lock_guard lock(lock_);
+        text = configuration_;
+    }
+    uint8_t check = 0;
+    for (char c : text) {
+        check ^= static_cast<uint8_t>(c);
+    }
+    if (script.readFault == RepeaterSimScript::ReadFault::WrongCheck) {
+        check ^= 0x5A;
+    }
+    const QByteArray header = kReadRequest + ',' + QByteArray::number(text.size(), 16) + ',' +
+                              QByteArray::number(check, 16) + "\r\n";
+    if (script.readFault == RepeaterSimScript::ReadFault::ShortText) {
+        text.chop(2);
+    }
+    if (script.readFault == RepeaterSimScript::ReadFault::OnePiece) {
+        SendAll(client, header + text + kReadEnd + "\r\n");
+        return;
+    }
+    SendAll(client, header);
+    if (script.readFault == RepeaterSimScript::ReadFault::SilenceAfterHeader) {
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (qsizetype at = 0; at < text.size(); at += 1000) {
+        SendAll(client, text.mid(at, 1000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    SendAll(client, kReadEnd + "\r\n");
 }
 
 void RepeaterSim::Answer(int client, const QByteArray& line) {

@@ -17,6 +17,26 @@ struct RepeaterSimScript {
     int closeAfterLines = -1;     // closes the connection after this many received lines (-1 never)
     int replyDelayMs = 0;         // waits this long before answering a query
     QMap<QByteArray, QByteArray> replies; // query name -> reply text after "TEST_CHCU_TO_OAM:" + name
+
+    // The configuration the repeater keeps (UTF-16LE with its byte-order mark), served on a read request.
+    QByteArray configuration;
+    enum class ReadFault { None, WrongCheck, ShortText, SilenceAfterHeader, OnePiece };
+    ReadFault readFault = ReadFault::None;
+    // When set, sent verbatim as the answer to a read request, one piece after the other.
+    QList<QByteArray> readReplyPieces;
+    // The answer to a write end line: "ERR_CHCU_TO_OAM" + code, or writeReply when set, or nothing.
+    int writeResultCode = 0;
+    QByteArray writeReply;
+    bool answerWrites = true;
+};
+
+// What the simulated repeater received by a write.
+struct RepeaterSimWrite {
+    QByteArray header;         // the header line without its line end
+    QByteArray configuration;  // the bytes between header and end line
+    bool checkMatched = false; // length and XOR of the header match the bytes
+    QByteArray snmp;           // the SNMP access block and template
+    QByteArray programTime;    // the programming-time line without its line end
 };
 
 // The repeater's side of the TCP line protocol on 127.0.0.1, for tests and the repeatersim tool: the greeting
@@ -40,6 +60,10 @@ public:
     QList<QByteArray> Lines() const;
     int Heartbeats() const;
     int Connections() const { return connections_; }
+    QList<RepeaterSimWrite> Writes() const;
+    // The configuration as the last successful write left it (or as the script gave it).
+    QByteArray Configuration() const;
+
     // Closes the current connection (the repeater going away).
     void DropConnection();
 
@@ -50,10 +74,18 @@ private:
     void Serve();
     void Handle(int client);
     void Answer(int client, const QByteArray& line);
+    void ServeRead(int client, const Script& script);
+    // Takes what it can from pending; false when more bytes are needed.
+    bool TakeExchange(int client, QByteArray& pending, const Script& script);
 
     mutable std::mutex lock_;
     Script script_;
     QList<QByteArray> lines_;
+    QList<RepeaterSimWrite> writes_;
+    QByteArray configuration_;
+    enum class Mode { Lines, WriteData, Snmp } mode_ = Mode::Lines;
+    RepeaterSimWrite current_;
+    qsizetype expected_ = 0;
     int listenFd_ = -1;
     int wakeFd_ = -1;
     std::atomic<int> clientFd_{-1};
