@@ -3,6 +3,9 @@
 
 #include "repeatersim/RepeaterSim.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 using namespace RepeaterExchange;
@@ -152,6 +155,12 @@ TEST(RepeaterExchange, AWriteSendsTheTextThenTheSnmpAccessAndTheProgrammingTime)
     ASSERT_EQ(static_cast<int>(progress.size()), pieces + 1);
     EXPECT_EQ(progress.back(), pieces);
 
+    // The last line may still be on its way to the simulator.
+    QElapsedTimer waited;
+    waited.start();
+    while (link.sim.Writes().value(0).programTime.isEmpty() && waited.elapsed() < 5000) {
+        QThread::msleep(5);
+    }
     const QList<RepeaterSimWrite> writes = link.sim.Writes();
     ASSERT_EQ(writes.size(), 1);
     EXPECT_TRUE(writes[0].checkMatched) << writes[0].header.toStdString();
