@@ -18,6 +18,8 @@
 #include "link/dialogs/LinkDialogServices.h"
 #include "link/dialogs/RWDlg.h"
 #include "link/dialogs/RadioModelDlg.h"
+#include "repeater/RepeaterData.h"
+#include "repeater/RepeaterFiles.h"
 #include "ui/PageRegistry.h"
 #include "ui/SettingsPage.h"
 
@@ -333,17 +335,6 @@ bool CMainFrame::IsCommandEnabled(int id) const {
     switch (id) {
     case 57600:
         return static_cast<bool>(m_fnModelDialog);
-    case 57603:
-    case 57604:
-    case 32975:
-    case 32976:
-    case 32977:
-    case 32978:
-        // The repeater configuration's file and exchange commands come with the repeater support.
-        if (IsRepeaterModel()) {
-            return false;
-        }
-        break;
     default:
         break;
     }
@@ -683,6 +674,9 @@ void CMainFrame::OnTimer() {
 // -------------------------------------------------------------------------
 
 CMainFrame::SavePromptResult CMainFrame::SavePrompt() {
+    if (IsRepeaterModel() && RepeaterFiles::Current().Config()) {
+        g_bDataModified = RepeaterFiles::Current().Config()->modified ? 1 : 0;
+    }
     int question = 0;
     if (g_bReadNotSaved == 1) {
         question = 202_txt;

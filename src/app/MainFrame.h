@@ -96,6 +96,11 @@ public:
     void OnImportCsv();
     void OnExportCsv();
     static bool IsRepeaterModel();
+    // The repeater configuration file: Open, Save, template paste and text import of the repeater model.
+    void OpenRepeaterFile(const QString& path);
+    void SaveRepeaterFile(const QString& target);
+    void PasteRepeaterTemplate(const QString& path);
+    void ImportRepeaterText(const QString& path);
 
     // Which page classes the program can create (tests install pages of their own).
     using PageLookup = std::function<const PageFactories::Row*(const QString& pageClass)>;

@@ -39,8 +39,8 @@ bool ApplyModelInfo() {
     g_dMaxRxFreq = 800;
     for (int i = 0; i < 16; ++i) {
         uint32_t send = 0;
-        if (CfgGetValue(data.Config(), RepeaterData::ChannelSectionName(i), QStringLiteral("send_freq"), &send,
-                        CFG_UINT32) < 0) {
+        if (CfgGetValue(data.Config(), RepeaterData::ChannelSectionName(i), QStringLiteral("send_freq"),
+                        &send, CFG_UINT32) < 0) {
             continue;
         }
         if (send >= 400000000u && send <= 470000000u) {
