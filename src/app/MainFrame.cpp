@@ -174,6 +174,10 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     m_pTree->header()->hide();
     m_pTree->setObjectName(QStringLiteral("2001"));
     connect(m_pTree, &QTreeWidget::itemPressed, this, &CMainFrame::OnTreeItemPressed);
+    m_pTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_pTree, &QTreeWidget::customContextMenuRequested, this, &CMainFrame::OnRepeaterTreeMenu);
+    connect(m_pTree, &QTreeWidget::itemChanged, this,
+            [this](QTreeWidgetItem* item, int) { OnRepeaterItemRenamed(item); });
     m_pEditBar->setWidget(m_pTree);
     addDockWidget(Qt::LeftDockWidgetArea, m_pEditBar);
     resizeDocks({m_pEditBar}, {210}, Qt::Horizontal);
@@ -569,6 +573,11 @@ void CMainFrame::RebuildTree() {
     m_pTree->clear();
     m_pTree->setIconSize(QSize(20, 20));
     m_pTree->setFont(font());
+    if (IsRepeaterModel()) {
+        m_shownTree = {};
+        RebuildRepeaterTree();
+        return;
+    }
     m_shownTree = TreeRebuild::Build(TreeRebuild::CurrentState());
     const std::function<void(QTreeWidgetItem*, const TreeRebuild::TreeNode&)> fill =
         [&](QTreeWidgetItem* item, const TreeRebuild::TreeNode& node) {

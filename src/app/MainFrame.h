@@ -60,6 +60,15 @@ public:
     // A press on a tree item sends its command to the command router.
     void OnTreeItemPressed(QTreeWidgetItem* item);
 
+    // The repeater's tree: items carry their node key (1 to 5) or channel slot + 6 in this role.
+    static constexpr int kRepeaterKeyRole = Qt::UserRole + 2;
+    static int RepeaterKeyOf(const QTreeWidgetItem* item);
+    QTreeWidgetItem* FindRepeaterItem(int key) const;
+    // The channel commands of the tree's context menu (and of the tests).
+    void OnTreeAddChannel(int kind, QTreeWidgetItem* item);
+    void OnTreeDeleteChannel(QTreeWidgetItem* item);
+    void OnTreeSetActiveChannel(QTreeWidgetItem* item);
+
     // Composes the window title from the band, the marker files and the link state.
     void RefreshTitle();
     QString ComposeTitle() const;
@@ -126,6 +135,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void RebuildRepeaterTree();
+    QTreeWidgetItem* InsertChannelItem(int slot, const QString& name, int pictureKind);
+    void OnRepeaterTreeMenu(const QPoint& pos);
+    void OnRepeaterTreeCommand(int id);
+    void OnRepeaterItemRenamed(QTreeWidgetItem* item);
     void CreateToolBar();
     void CreateStatusBar();
     void UpdateCommandUi();

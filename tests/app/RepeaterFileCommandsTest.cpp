@@ -111,9 +111,10 @@ TEST_F(RepeaterFileCommandsTest, TemplateCopyAndPasteKeepTheCurrentFileAndTheLoc
     EXPECT_EQ(ModeOf(copy), 0600);
 
     const QString other = folder.WriteFile(
-        "other.tat", Utf16("[SECTION_MODEL]\r\ntype=2\r\nsubtype=0\r\nmodel=VTR2160\r\nfreqno=1\r\n"
-                           "freqmin=400000000\r\nfreqmax=470000000\r\n[SECTION_NETSET]\r\nlocal_ip=1.2.3.4\r\n"
-                           "[SECTION_CHN0]\r\nchn_name=Shop\r\ntype=1\r\nsend_freq=410000000\r\n"));
+        "other.tat",
+        Utf16("[SECTION_MODEL]\r\ntype=2\r\nsubtype=0\r\nmodel=VTR2160\r\nfreqno=1\r\n"
+              "freqmin=400000000\r\nfreqmax=470000000\r\n[SECTION_NETSET]\r\nlocal_ip=1.2.3.4\r\n"
+              "[SECTION_CHN0]\r\nchn_name=Shop\r\ntype=1\r\nsend_freq=410000000\r\n"));
     prompts.AnswerFile(other);
     Run(32978);
     EXPECT_EQ(Data().GetChannel(0)->chn_name, "Shop");
