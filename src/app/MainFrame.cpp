@@ -20,6 +20,7 @@
 #include "link/dialogs/RadioModelDlg.h"
 #include "repeater/RepeaterData.h"
 #include "repeater/RepeaterFiles.h"
+#include "repeater/RepeaterLink.h"
 #include "ui/PageRegistry.h"
 #include "ui/SettingsPage.h"
 
@@ -120,7 +121,7 @@ const CMainFrame::ToolCommand CMainFrame::kToolCommands[] = {
     {33851, nullptr}, // repeater fan control
     {32774, nullptr}, // repeater channels
     {33735, &CMainFrame::OnUseNetwork},
-    {33846, nullptr}, // the network button (repeater link)
+    {33846, &CMainFrame::OnUseNetworkButton}, // the network button (repeater link)
     {33972, nullptr},
     {33973, nullptr},
     {33974, nullptr},
@@ -196,6 +197,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
         return dlg.exec() == QDialog::Accepted;
     };
     InstallLinkServices();
+    StartRepeaterLink();
     RefreshTitle();
 
     // The radio disk scan runs on its own thread and tells the frame through its event queue.
@@ -221,6 +223,7 @@ void CMainFrame::InstallLinkServices() {
         dlg.exec();
     };
     services.closeAllPages = [this] { OnCloseAllWindows(); };
+    services.repeaterLink = [this] { return m_pRepeaterLink.get(); };
     services.rebuildForModel = [this] {
         RefreshTitle();
         RebuildTree();
@@ -246,7 +249,8 @@ void CMainFrame::OnRadioModel() {
 }
 
 CMainFrame::~CMainFrame() {
-    m_pUsbWatch.reset(); // stopped before the frame it reports to goes
+    m_pUsbWatch.reset();     // stopped before the frame it reports to goes
+    m_pRepeaterLink.reset(); // its keeper thread too
     g_bFrameClosing = 1;
     // Pages are destroyed while the frame closes: none writes its controls back.
     delete m_pMdiArea;
@@ -442,7 +446,43 @@ void CMainFrame::OnUseNetwork() {
     if (QAction* button = m_pToolBar->findChild<QAction*>(QStringLiteral("33846"))) {
         button->setChecked(on);
     }
+    UpdateRepeaterLinkTarget();
     RefreshTitle();
+}
+
+void CMainFrame::StartRepeaterLink() {
+    m_pRepeaterLink = std::make_unique<RepeaterLink>();
+    connect(m_pRepeaterLink.get(), &RepeaterLink::ConnectionChanged, this, [this](bool connected) {
+        m_bLinkConnected = connected;
+        RefreshTitle();
+    });
+    connect(m_pRepeaterLink.get(), &RepeaterLink::RepeaterBusy, this, [this] {
+        if (QAction* button = m_pToolBar->findChild<QAction*>(QStringLiteral("33846"))) {
+            button->setChecked(false);
+        }
+        UpdateRepeaterLinkTarget();
+        Prompt::MessageBox(this, LangText("netbusy"));
+    });
+    connect(m_pAddressBox, &QLineEdit::textChanged, this, &CMainFrame::UpdateRepeaterLinkTarget);
+    UpdateRepeaterLinkTarget();
+}
+
+void CMainFrame::UpdateRepeaterLinkTarget() {
+    if (!m_pRepeaterLink) {
+        return;
+    }
+    const QAction* button = m_pToolBar->findChild<QAction*>(QStringLiteral("33846"));
+    const bool pressed = button && button->isChecked() && m_bUseNetwork != 0;
+    m_pRepeaterLink->SetTarget(m_pAddressBox->text().trimmed(), pressed);
+}
+
+void CMainFrame::OnUseNetworkButton() {
+    // The button's own state is the switch; it stays released while the network is not used.
+    QAction* button = m_pToolBar->findChild<QAction*>(QStringLiteral("33846"));
+    if (button && m_bUseNetwork == 0) {
+        button->setChecked(false);
+    }
+    UpdateRepeaterLinkTarget();
 }
 
 // ---- menus

@@ -11,6 +11,7 @@
 #include <memory>
 
 class CPageRegistry;
+class RepeaterLink;
 class CSettingsPage;
 class QAction;
 class QDockWidget;
@@ -128,6 +129,9 @@ public:
 
     // The network use switch (command 33735): toggles it and refreshes address box, buttons and title.
     void OnUseNetwork();
+    // The network button (33846): while it is down the repeater link is kept to the address box's address.
+    void OnUseNetworkButton();
+    RepeaterLink* Link() const { return m_pRepeaterLink.get(); }
     void OnEnglishVersion() { SwitchLanguage(1); }
     void OnChineseVersion() { SwitchLanguage(0); }
 
@@ -154,6 +158,8 @@ private:
     void OnWriteRadio();
     void OnRadioModel();
     void InstallLinkServices();
+    void StartRepeaterLink();
+    void UpdateRepeaterLinkTarget();
     void OnAppExit() { close(); }
     bool OpenPageCommand(int id);
     QString LinkStateText() const;
@@ -180,6 +186,7 @@ private:
     std::function<void()> m_fnFileSave;
     std::function<bool()> m_fnModelDialog;
     std::unique_ptr<CUsbWatch> m_pUsbWatch;
+    std::unique_ptr<RepeaterLink> m_pRepeaterLink;
     PageLookup m_pageLookup;
     int m_bUseNetwork = 0;
     bool m_bUsbDeviceFound = false;
