@@ -450,6 +450,17 @@ void CMainFrame::OnUseNetwork() {
     RefreshTitle();
 }
 
+namespace {
+uint16_t& RepeaterPort() {
+    static uint16_t port = RepeaterLink::kPort;
+    return port;
+}
+} // namespace
+
+void CMainFrame::SetRepeaterPort(uint16_t port) {
+    RepeaterPort() = port;
+}
+
 void CMainFrame::StartRepeaterLink() {
     m_pRepeaterLink = std::make_unique<RepeaterLink>();
     connect(m_pRepeaterLink.get(), &RepeaterLink::ConnectionChanged, this, [this](bool connected) {
@@ -473,7 +484,7 @@ void CMainFrame::UpdateRepeaterLinkTarget() {
     }
     const QAction* button = m_pToolBar->findChild<QAction*>(QStringLiteral("33846"));
     const bool pressed = button && button->isChecked() && m_bUseNetwork != 0;
-    m_pRepeaterLink->SetTarget(m_pAddressBox->text().trimmed(), pressed);
+    m_pRepeaterLink->SetTarget(m_pAddressBox->text().trimmed(), pressed, RepeaterPort());
 }
 
 void CMainFrame::OnUseNetworkButton() {

@@ -132,6 +132,8 @@ public:
     // The network button (33846): while it is down the repeater link is kept to the address box's address.
     void OnUseNetworkButton();
     RepeaterLink* Link() const { return m_pRepeaterLink.get(); }
+    // The repeater's port (2301) for frames created from now on (tests serve a simulated repeater elsewhere).
+    static void SetRepeaterPort(uint16_t port);
     void OnEnglishVersion() { SwitchLanguage(1); }
     void OnChineseVersion() { SwitchLanguage(0); }
 
