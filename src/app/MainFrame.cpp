@@ -233,12 +233,18 @@ void CMainFrame::InstallLinkServices() {
 
 void CMainFrame::OnReadRadio() {
     WriteBackActivePage();
+    if (IsRepeaterModel()) {
+        OnCloseAllWindows(); // the configuration read replaces what the pages show
+    }
     CRWDlg dlg(this, false);
     dlg.exec();
 }
 
 void CMainFrame::OnWriteRadio() {
     WriteBackActivePage();
+    if (IsRepeaterModel() && RepeaterFiles::Current().GetChannelCount() < 1) {
+        return; // a repeater configuration without a channel is not written
+    }
     CRWDlg dlg(this, true);
     dlg.exec();
 }
@@ -697,6 +703,13 @@ QString CMainFrame::LinkStateText() const {
     return m_bUsbDeviceFound ? QStringLiteral(" [USB OK]") : QStringLiteral(" [USB XX]");
 }
 
+QString CMainFrame::LinkPaneText() const {
+    // The pane names the repeater the link is connected to.
+    const QString address =
+        m_bUseNetwork && m_pRepeaterLink ? m_pRepeaterLink->ConnectedAddress() : QString();
+    return address.isEmpty() ? LinkStateText() : LinkStateText() + u' ' + address;
+}
+
 QString CMainFrame::ComposeTitle() const {
     // The North America marker is looked for in the current directory.
     QString title = CBase::FileExists(QStringLiteral("NAmerica.txt")) ? QStringLiteral("Vorl(NA)_")
@@ -711,7 +724,7 @@ QString CMainFrame::ComposeTitle() const {
 
 void CMainFrame::RefreshTitle() {
     setWindowTitle(ComposeTitle());
-    m_pPanes[kPaneLink]->setText(LinkStateText());
+    m_pPanes[kPaneLink]->setText(LinkPaneText());
     UpdateFilePane();
 }
 
@@ -725,7 +738,6 @@ void CMainFrame::OnTimer() {
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     UpdateFilePane();
     if (m_bUseNetwork) {
-        m_pPanes[kPaneLink]->setText(LinkStateText());
         RefreshTitle();
     }
 }

@@ -165,6 +165,7 @@ private:
     void OnAppExit() { close(); }
     bool OpenPageCommand(int id);
     QString LinkStateText() const;
+    QString LinkPaneText() const;
     const PageFactories::Row* FindFactory(const QString& pageClass) const;
 
     struct ToolCommand {

@@ -78,6 +78,7 @@ TEST_F(RepeaterNetworkTest, TheLinkFollowsTheAddressBoxAndTheButton) {
     ASSERT_TRUE(WaitFor([&] { return frame->windowTitle().endsWith(" [Net ok]"); }))
         << frame->windowTitle().toStdString();
     EXPECT_EQ(sim->Connections(), 1);
+    EXPECT_EQ(frame->PaneText(2), " [Net ok] 127.0.0.1") << "the pane names the repeater";
 
     Button()->trigger(); // released
     ASSERT_TRUE(WaitFor([&] { return frame->windowTitle().endsWith(" [Net xx]"); }));
