@@ -11,11 +11,7 @@
 
 namespace {
 
-const QString kModel = QStringLiteral("SECTION_MODEL");
-const QString kCommon = QStringLiteral("SECTION_COMMON");
-const QString kChannels = QStringLiteral("SECTION_CHN");
-const QString kNet = QStringLiteral("SECTION_NETSET");
-const QString kFan = QStringLiteral("SECTION_FAN");
+using namespace repeatersections;
 
 using ChannelKey = RepeaterKey<RepeaterChannel>;
 using C = RepeaterChannel;
@@ -324,36 +320,56 @@ void RepeaterData::ReadAllChannels() {
     }
 }
 
-void RepeaterData::ReadChannelSection(int index) {
-    const QString section = ChannelSectionName(index);
-    RepeaterChannel& c = channels_[static_cast<size_t>(index)];
+// Calls visit with each key of a channel section in the order the section holds them, by the channel's kind
+// and signalling. visit may read the key into the channel: what it reads decides the keys that follow.
+namespace {
+
+template <class Visit>
+void ForChannelKeys(RepeaterChannel& c, bool reading, Visit visit) {
     for (const ChannelKey& key : kChannelHead) {
-        key.Read(cfg_.get(), section, c);
+        visit(key);
     }
-    c.chn_name.truncate(kRepeaterChannelNameMax);
-    if (NorthAmerica()) {
-        c.band_width = 0;
+    // A reader takes the colour code of any kind; an analog channel's section has none.
+    if (reading) {
+        visit(kColourCode);
     }
-    kColourCode.Read(cfg_.get(), section, c);
     if (c.type == kRepeaterChannelAnalog) {
-        kSql.Read(cfg_.get(), section, c);
+        visit(kSql);
     } else {
+        if (!reading) {
+            visit(kColourCode);
+        }
         for (const ChannelKey& key : kDigitalEncryption) {
-            key.Read(cfg_.get(), section, c);
+            visit(key);
         }
     }
     if (c.type == kRepeaterChannelDigital) {
         return;
     }
-    kAnalogType.Read(cfg_.get(), section, c);
+    visit(kAnalogType);
     if (c.analog_type == 2) {
-        kFiveToneSystem.Read(cfg_.get(), section, c);
+        visit(kFiveToneSystem);
     } else if (c.analog_type == 1) {
-        kTwoToneSystem.Read(cfg_.get(), section, c);
+        visit(kTwoToneSystem);
     }
     for (const ChannelKey& key : kAnalogTail) {
-        key.Read(cfg_.get(), section, c);
+        visit(key);
     }
+}
+
+} // namespace
+
+void RepeaterData::ReadChannelSection(int index) {
+    const QString section = ChannelSectionName(index);
+    RepeaterChannel& c = channels_[static_cast<size_t>(index)];
+    const bool northAmerica = NorthAmerica();
+    ForChannelKeys(c, true, [&](const ChannelKey& key) {
+        key.Read(cfg_.get(), section, c);
+        if (northAmerica && &key == &kChannelHead[std::size(kChannelHead) - 1]) { // band_width
+            c.band_width = 0;                                                     // whatever the file says
+        }
+    });
+    c.chn_name.truncate(kRepeaterChannelNameMax);
 }
 
 void RepeaterData::WriteChannelSection(int index) {
@@ -363,30 +379,8 @@ void RepeaterData::WriteChannelSection(int index) {
     const QString section = ChannelSectionName(index);
     // A new section stands right after its predecessor; without one the first write appends it.
     CfgInsertSectionAfter(cfg_.get(), section, index == 0 ? kChannels : ChannelSectionName(index - 1));
-    const RepeaterChannel& c = channels_[static_cast<size_t>(index)];
-    for (const ChannelKey& key : kChannelHead) {
-        key.Write(cfg_.get(), section, c);
-    }
-    if (c.type == kRepeaterChannelAnalog) {
-        kSql.Write(cfg_.get(), section, c);
-    } else {
-        kColourCode.Write(cfg_.get(), section, c);
-        for (const ChannelKey& key : kDigitalEncryption) {
-            key.Write(cfg_.get(), section, c);
-        }
-    }
-    if (c.type == kRepeaterChannelDigital) {
-        return;
-    }
-    kAnalogType.Write(cfg_.get(), section, c);
-    if (c.analog_type == 2) {
-        kFiveToneSystem.Write(cfg_.get(), section, c);
-    } else if (c.analog_type == 1) {
-        kTwoToneSystem.Write(cfg_.get(), section, c);
-    }
-    for (const ChannelKey& key : kAnalogTail) {
-        key.Write(cfg_.get(), section, c);
-    }
+    RepeaterChannel& c = channels_[static_cast<size_t>(index)];
+    ForChannelKeys(c, false, [&](const ChannelKey& key) { key.Write(cfg_.get(), section, c); });
 }
 
 void RepeaterData::DeleteChannelSection(int index) {

@@ -17,8 +17,7 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("SECTION_COMMON");
-const QString kNet = QStringLiteral("SECTION_NETSET");
+using repeatersections::kNet;
 const QString kCommonBegin = QStringLiteral("COMMON_BEGIN");
 const QString kCommonEnd = QStringLiteral("COMMON_END");
 const QString kNetBegin = QStringLiteral("NET_BEGIN");

@@ -7,6 +7,15 @@
 #include <cstdint>
 #include <variant>
 
+// The sections of the repeater's configuration file.
+namespace repeatersections {
+inline const QString kModel = QStringLiteral("SECTION_MODEL");
+inline const QString kCommon = QStringLiteral("SECTION_COMMON");
+inline const QString kChannels = QStringLiteral("SECTION_CHN");
+inline const QString kNet = QStringLiteral("SECTION_NETSET");
+inline const QString kFan = QStringLiteral("SECTION_FAN");
+} // namespace repeatersections
+
 // One key of a configuration section bound to the record member that holds its value. The INI value type
 // follows from the member's width (8, 16, 32 bits, text); an IPv4 address names its type explicitly.
 template <class Record>
