@@ -5,6 +5,7 @@
 #include "codeplug/MachineData.h"
 #include "codeplug/ModelChecks.h"
 #include "common/UfApp.h"
+#include "repeater/RepeaterFiles.h"
 
 CodeplugOps CodeplugOps::Defaults() {
     CodeplugOps ops;
@@ -33,8 +34,7 @@ CodeplugOps CodeplugOps::Defaults() {
         }
         return band;
     };
-    // SEAM: the repeater configuration file comes with the repeater support; until then no file is one.
-    ops.isRepeaterConfig = [](const QString&) { return false; };
+    ops.isRepeaterConfig = [](const QString& path) { return RepeaterFiles::IsRepeaterConfig(path); };
     return ops;
 }
 

@@ -13,6 +13,8 @@
 #include "common/Globals.h"
 #include "common/ShellGlobals.h"
 #include "common/controls/PromptService.h"
+#include "repeater/RepeaterData.h"
+#include "repeater/RepeaterFiles.h"
 #include "ui/PageRegistry.h"
 
 #include <QApplication>
@@ -77,6 +79,9 @@ void CMainFrame::OnFileNew() {
     const bool confirmed = m_fnModelDialog();
     g_bNewFromMenu = 0;
     if (confirmed) {
+        if (IsRepeaterModel() && RepeaterFiles::Current().Config()) {
+            RepeaterFiles::Current().Config()->modified = 0;
+        }
         g_bReadNotSaved = 0;
     }
 }
@@ -93,6 +98,10 @@ void CMainFrame::OnFileOpen() {
     }
     QDir::setCurrent(g_strAppDir);
     const CodeplugOps& ops = CodeplugOps::Current();
+    if (ops.isRepeaterConfig(path)) {
+        OpenRepeaterFile(path);
+        return;
+    }
     bool loaded = false;
     {
         WaitCursor wait;
@@ -140,6 +149,10 @@ void CMainFrame::OnFileSave() {
     if (target.isEmpty()) {
         return;
     }
+    if (IsRepeaterModel()) {
+        SaveRepeaterFile(target);
+        return;
+    }
     m_pPages->RefreshBaselines();
     g_strCurrentFile = target;
     bool saved = false;
@@ -169,7 +182,17 @@ void CMainFrame::OnFileSaveAs() {
 void CMainFrame::OnTemplateCopy() {
     WriteBackActivePage();
     const QString path = Prompt::SaveFile(this, QStringLiteral("tat"), Filter(429_txt, "tat"));
-    if (path.isEmpty() || !g_pMachineData) {
+    if (path.isEmpty()) {
+        return;
+    }
+    if (IsRepeaterModel()) {
+        // A copy of the whole configuration; the current file stays the current one.
+        if (!RepeaterFiles::Current().SaveCopyAs(path)) {
+            ShowText(this, 247_txt);
+        }
+        return;
+    }
+    if (!g_pMachineData) {
         return;
     }
     // The template replaces an existing file only once it is written whole.
@@ -181,7 +204,14 @@ void CMainFrame::OnTemplateCopy() {
 void CMainFrame::OnTemplatePaste() {
     WriteBackActivePage();
     const QString path = Prompt::OpenFile(this, QStringLiteral("tat"), Filter(429_txt, "tat"));
-    if (path.isEmpty() || !g_pMachineData) {
+    if (path.isEmpty()) {
+        return;
+    }
+    if (IsRepeaterModel()) {
+        PasteRepeaterTemplate(path);
+        return;
+    }
+    if (!g_pMachineData) {
         return;
     }
     OnCloseAllWindows();
@@ -197,7 +227,14 @@ void CMainFrame::OnTemplatePaste() {
 void CMainFrame::OnImportCsv() {
     WriteBackActivePage();
     const QString path = Prompt::OpenFile(this, QStringLiteral("csv"), Filter(241_txt, "csv"));
-    if (path.isEmpty() || !g_pMachineData) {
+    if (path.isEmpty()) {
+        return;
+    }
+    if (IsRepeaterModel()) {
+        ImportRepeaterText(path);
+        return;
+    }
+    if (!g_pMachineData) {
         return;
     }
     OnCloseAllWindows();
@@ -212,11 +249,110 @@ void CMainFrame::OnImportCsv() {
 void CMainFrame::OnExportCsv() {
     WriteBackActivePage();
     const QString path = Prompt::SaveFile(this, QStringLiteral("csv"), Filter(241_txt, "csv"));
-    if (path.isEmpty() || !g_pMachineData) {
+    if (path.isEmpty()) {
+        return;
+    }
+    if (IsRepeaterModel()) {
+        if (!RepeaterFiles::Current().ExportText(path)) {
+            ShowText(this, 81000_txt);
+        }
+        return;
+    }
+    if (!g_pMachineData) {
         return;
     }
     const int failure = ExportCsvFile(*g_pMachineData, path);
     if (failure != 0) {
         ShowText(this, failure);
     }
+}
+
+// ---- the repeater configuration file
+// ----------------------------------------------------------------------------
+
+void CMainFrame::OpenRepeaterFile(const QString& path) {
+    OnCloseAllWindows();
+    g_bReadNotSaved = 0;
+    g_strCurrentFile = path;
+    RepeaterFiles::Load(path);
+    RepeaterFiles::ApplyModelInfo();
+    RefreshTitle();
+    RebuildTree();
+    RebuildMenu();
+    g_bDataModified = 0;
+}
+
+void CMainFrame::SaveRepeaterFile(const QString& target) {
+    CfgFile* cfg = RepeaterFiles::Current().Config();
+    g_strCurrentFile = target;
+    bool saved = false;
+    if (cfg) {
+        WaitCursor wait;
+        cfg->fileName = target;
+        // Written beside the target and renamed over it, readable by the owner only: it holds network keys.
+        saved = CfgSave(cfg, CfgOwnerOnly) == 1;
+    }
+    if (saved) {
+        g_bReadNotSaved = 0;
+        g_bDataModified = 0;
+    } else {
+        ShowText(this, 214_txt);
+        g_strCurrentFile.clear();
+    }
+    CBase::WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), g_strCurrentFile);
+}
+
+void CMainFrame::PasteRepeaterTemplate(const QString& path) {
+    // A codeplug template or any file without the repeater's model record is no repeater template.
+    if (!RepeaterFiles::IsRepeaterConfig(path)) {
+        return;
+    }
+    OnCloseAllWindows();
+    if (!RepeaterFiles::Current().PasteTemplate(path)) {
+        ShowText(this, 248_txt);
+        return;
+    }
+    RepeaterFiles::ApplyModelInfo();
+    RefreshTitle();
+    RebuildTree();
+}
+
+void CMainFrame::ImportRepeaterText(const QString& path) {
+    OnCloseAllWindows();
+    const RepeaterImportResult result = RepeaterFiles::Current().ImportText(path);
+    RebuildTree();
+    RefreshTitle();
+    if (result.Ok()) {
+        return;
+    }
+    // Why the import stopped, and where; what was read before the stop stays stored.
+    static constexpr struct {
+        RepeaterImportStop stop;
+        int text;
+    } kReasons[] = {
+        {RepeaterImportStop::CannotOpen, 81002_txt},
+        {RepeaterImportStop::NoByteOrderMark, 81003_txt},
+        {RepeaterImportStop::LineTooLong, 81004_txt},
+        {RepeaterImportStop::ForeignModel, 81005_txt},
+        {RepeaterImportStop::NoGeneralBlock, 81006_txt},
+        {RepeaterImportStop::ShortGeneralBlock, 81006_txt},
+        {RepeaterImportStop::NoNetworkBlock, 81007_txt},
+        {RepeaterImportStop::ShortNetworkBlock, 81007_txt},
+        {RepeaterImportStop::NoChannelBlock, 81008_txt},
+        {RepeaterImportStop::ShortChannelLine, 81009_txt},
+        {RepeaterImportStop::UnendedChannelLine, 81009_txt},
+        {RepeaterImportStop::TooManyChannels, 81010_txt},
+        {RepeaterImportStop::BadValue, 81011_txt},
+    };
+    int reason = 81011_txt;
+    for (const auto& r : kReasons) {
+        if (r.stop == result.stop) {
+            reason = r.text;
+        }
+    }
+    QString text = CBase::GetLangText(81001_txt) + u'\n' + CBase::GetLangText(reason);
+    if (result.line > 0) {
+        text += u'\n' + CBase::GetLangText(81012_txt).arg(result.line);
+    }
+    Prompt::MessageBox(this, text);
 }

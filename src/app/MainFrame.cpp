@@ -18,6 +18,9 @@
 #include "link/dialogs/LinkDialogServices.h"
 #include "link/dialogs/RWDlg.h"
 #include "link/dialogs/RadioModelDlg.h"
+#include "repeater/RepeaterData.h"
+#include "repeater/RepeaterFiles.h"
+#include "repeater/RepeaterLink.h"
 #include "ui/PageRegistry.h"
 #include "ui/SettingsPage.h"
 
@@ -118,7 +121,7 @@ const CMainFrame::ToolCommand CMainFrame::kToolCommands[] = {
     {33851, nullptr}, // repeater fan control
     {32774, nullptr}, // repeater channels
     {33735, &CMainFrame::OnUseNetwork},
-    {33846, nullptr}, // the network button (repeater link)
+    {33846, &CMainFrame::OnUseNetworkButton}, // the network button (repeater link)
     {33972, nullptr},
     {33973, nullptr},
     {33974, nullptr},
@@ -172,6 +175,10 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     m_pTree->header()->hide();
     m_pTree->setObjectName(QStringLiteral("2001"));
     connect(m_pTree, &QTreeWidget::itemPressed, this, &CMainFrame::OnTreeItemPressed);
+    m_pTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_pTree, &QTreeWidget::customContextMenuRequested, this, &CMainFrame::OnRepeaterTreeMenu);
+    connect(m_pTree, &QTreeWidget::itemChanged, this,
+            [this](QTreeWidgetItem* item, int) { OnRepeaterItemRenamed(item); });
     m_pEditBar->setWidget(m_pTree);
     addDockWidget(Qt::LeftDockWidgetArea, m_pEditBar);
     resizeDocks({m_pEditBar}, {210}, Qt::Horizontal);
@@ -190,6 +197,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
         return dlg.exec() == QDialog::Accepted;
     };
     InstallLinkServices();
+    StartRepeaterLink();
     RefreshTitle();
 
     // The radio disk scan runs on its own thread and tells the frame through its event queue.
@@ -215,6 +223,7 @@ void CMainFrame::InstallLinkServices() {
         dlg.exec();
     };
     services.closeAllPages = [this] { OnCloseAllWindows(); };
+    services.repeaterLink = [this] { return m_pRepeaterLink.get(); };
     services.rebuildForModel = [this] {
         RefreshTitle();
         RebuildTree();
@@ -224,12 +233,18 @@ void CMainFrame::InstallLinkServices() {
 
 void CMainFrame::OnReadRadio() {
     WriteBackActivePage();
+    if (IsRepeaterModel()) {
+        OnCloseAllWindows(); // the configuration read replaces what the pages show
+    }
     CRWDlg dlg(this, false);
     dlg.exec();
 }
 
 void CMainFrame::OnWriteRadio() {
     WriteBackActivePage();
+    if (IsRepeaterModel() && RepeaterFiles::Current().GetChannelCount() < 1) {
+        return; // a repeater configuration without a channel is not written
+    }
     CRWDlg dlg(this, true);
     dlg.exec();
 }
@@ -240,7 +255,8 @@ void CMainFrame::OnRadioModel() {
 }
 
 CMainFrame::~CMainFrame() {
-    m_pUsbWatch.reset(); // stopped before the frame it reports to goes
+    m_pUsbWatch.reset();     // stopped before the frame it reports to goes
+    m_pRepeaterLink.reset(); // its keeper thread too
     g_bFrameClosing = 1;
     // Pages are destroyed while the frame closes: none writes its controls back.
     delete m_pMdiArea;
@@ -333,17 +349,6 @@ bool CMainFrame::IsCommandEnabled(int id) const {
     switch (id) {
     case 57600:
         return static_cast<bool>(m_fnModelDialog);
-    case 57603:
-    case 57604:
-    case 32975:
-    case 32976:
-    case 32977:
-    case 32978:
-        // The repeater configuration's file and exchange commands come with the repeater support.
-        if (IsRepeaterModel()) {
-            return false;
-        }
-        break;
     default:
         break;
     }
@@ -447,7 +452,54 @@ void CMainFrame::OnUseNetwork() {
     if (QAction* button = m_pToolBar->findChild<QAction*>(QStringLiteral("33846"))) {
         button->setChecked(on);
     }
+    UpdateRepeaterLinkTarget();
     RefreshTitle();
+}
+
+namespace {
+uint16_t& RepeaterPort() {
+    static uint16_t port = RepeaterLink::kPort;
+    return port;
+}
+} // namespace
+
+void CMainFrame::SetRepeaterPort(uint16_t port) {
+    RepeaterPort() = port;
+}
+
+void CMainFrame::StartRepeaterLink() {
+    m_pRepeaterLink = std::make_unique<RepeaterLink>();
+    connect(m_pRepeaterLink.get(), &RepeaterLink::ConnectionChanged, this, [this](bool connected) {
+        m_bLinkConnected = connected;
+        RefreshTitle();
+    });
+    connect(m_pRepeaterLink.get(), &RepeaterLink::RepeaterBusy, this, [this] {
+        if (QAction* button = m_pToolBar->findChild<QAction*>(QStringLiteral("33846"))) {
+            button->setChecked(false);
+        }
+        UpdateRepeaterLinkTarget();
+        Prompt::MessageBox(this, LangText("netbusy"));
+    });
+    connect(m_pAddressBox, &QLineEdit::textChanged, this, &CMainFrame::UpdateRepeaterLinkTarget);
+    UpdateRepeaterLinkTarget();
+}
+
+void CMainFrame::UpdateRepeaterLinkTarget() {
+    if (!m_pRepeaterLink) {
+        return;
+    }
+    const QAction* button = m_pToolBar->findChild<QAction*>(QStringLiteral("33846"));
+    const bool pressed = button && button->isChecked() && m_bUseNetwork != 0;
+    m_pRepeaterLink->SetTarget(m_pAddressBox->text().trimmed(), pressed, RepeaterPort());
+}
+
+void CMainFrame::OnUseNetworkButton() {
+    // The button's own state is the switch; it stays released while the network is not used.
+    QAction* button = m_pToolBar->findChild<QAction*>(QStringLiteral("33846"));
+    if (button && m_bUseNetwork == 0) {
+        button->setChecked(false);
+    }
+    UpdateRepeaterLinkTarget();
 }
 
 // ---- menus
@@ -578,6 +630,11 @@ void CMainFrame::RebuildTree() {
     m_pTree->clear();
     m_pTree->setIconSize(QSize(20, 20));
     m_pTree->setFont(font());
+    if (IsRepeaterModel()) {
+        m_shownTree = {};
+        RebuildRepeaterTree();
+        return;
+    }
     m_shownTree = TreeRebuild::Build(TreeRebuild::CurrentState());
     const std::function<void(QTreeWidgetItem*, const TreeRebuild::TreeNode&)> fill =
         [&](QTreeWidgetItem* item, const TreeRebuild::TreeNode& node) {
@@ -646,6 +703,13 @@ QString CMainFrame::LinkStateText() const {
     return m_bUsbDeviceFound ? QStringLiteral(" [USB OK]") : QStringLiteral(" [USB XX]");
 }
 
+QString CMainFrame::LinkPaneText() const {
+    // The pane names the repeater the link is connected to.
+    const QString address =
+        m_bUseNetwork && m_pRepeaterLink ? m_pRepeaterLink->ConnectedAddress() : QString();
+    return address.isEmpty() ? LinkStateText() : LinkStateText() + u' ' + address;
+}
+
 QString CMainFrame::ComposeTitle() const {
     // The North America marker is looked for in the current directory.
     QString title = CBase::FileExists(QStringLiteral("NAmerica.txt")) ? QStringLiteral("Vorl(NA)_")
@@ -660,7 +724,7 @@ QString CMainFrame::ComposeTitle() const {
 
 void CMainFrame::RefreshTitle() {
     setWindowTitle(ComposeTitle());
-    m_pPanes[kPaneLink]->setText(LinkStateText());
+    m_pPanes[kPaneLink]->setText(LinkPaneText());
     UpdateFilePane();
 }
 
@@ -674,7 +738,6 @@ void CMainFrame::OnTimer() {
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     UpdateFilePane();
     if (m_bUseNetwork) {
-        m_pPanes[kPaneLink]->setText(LinkStateText());
         RefreshTitle();
     }
 }
@@ -683,6 +746,9 @@ void CMainFrame::OnTimer() {
 // -------------------------------------------------------------------------
 
 CMainFrame::SavePromptResult CMainFrame::SavePrompt() {
+    if (IsRepeaterModel() && RepeaterFiles::Current().Config()) {
+        g_bDataModified = RepeaterFiles::Current().Config()->modified ? 1 : 0;
+    }
     int question = 0;
     if (g_bReadNotSaved == 1) {
         question = 202_txt;

@@ -11,6 +11,7 @@
 #include <memory>
 
 class CPageRegistry;
+class RepeaterLink;
 class CSettingsPage;
 class QAction;
 class QDockWidget;
@@ -60,6 +61,15 @@ public:
     // A press on a tree item sends its command to the command router.
     void OnTreeItemPressed(QTreeWidgetItem* item);
 
+    // The repeater's tree: items carry their node key (1 to 5) or channel slot + 6 in this role.
+    static constexpr int kRepeaterKeyRole = Qt::UserRole + 2;
+    static int RepeaterKeyOf(const QTreeWidgetItem* item);
+    QTreeWidgetItem* FindRepeaterItem(int key) const;
+    // The channel commands of the tree's context menu (and of the tests).
+    void OnTreeAddChannel(int kind, QTreeWidgetItem* item);
+    void OnTreeDeleteChannel(QTreeWidgetItem* item);
+    void OnTreeSetActiveChannel(QTreeWidgetItem* item);
+
     // Composes the window title from the band, the marker files and the link state.
     void RefreshTitle();
     QString ComposeTitle() const;
@@ -96,6 +106,11 @@ public:
     void OnImportCsv();
     void OnExportCsv();
     static bool IsRepeaterModel();
+    // The repeater configuration file: Open, Save, template paste and text import of the repeater model.
+    void OpenRepeaterFile(const QString& path);
+    void SaveRepeaterFile(const QString& target);
+    void PasteRepeaterTemplate(const QString& path);
+    void ImportRepeaterText(const QString& path);
 
     // Which page classes the program can create (tests install pages of their own).
     using PageLookup = std::function<const PageFactories::Row*(const QString& pageClass)>;
@@ -114,6 +129,11 @@ public:
 
     // The network use switch (command 33735): toggles it and refreshes address box, buttons and title.
     void OnUseNetwork();
+    // The network button (33846): while it is down the repeater link is kept to the address box's address.
+    void OnUseNetworkButton();
+    RepeaterLink* Link() const { return m_pRepeaterLink.get(); }
+    // The repeater's port (2301) for frames created from now on (tests serve a simulated repeater elsewhere).
+    static void SetRepeaterPort(uint16_t port);
     void OnEnglishVersion() { SwitchLanguage(1); }
     void OnChineseVersion() { SwitchLanguage(0); }
 
@@ -121,6 +141,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void RebuildRepeaterTree();
+    QTreeWidgetItem* InsertChannelItem(int slot, const QString& name, int pictureKind);
+    void OnRepeaterTreeMenu(const QPoint& pos);
+    void OnRepeaterTreeCommand(int id);
+    void OnRepeaterItemRenamed(QTreeWidgetItem* item);
     void CreateToolBar();
     void CreateStatusBar();
     void UpdateCommandUi();
@@ -135,9 +160,12 @@ private:
     void OnWriteRadio();
     void OnRadioModel();
     void InstallLinkServices();
+    void StartRepeaterLink();
+    void UpdateRepeaterLinkTarget();
     void OnAppExit() { close(); }
     bool OpenPageCommand(int id);
     QString LinkStateText() const;
+    QString LinkPaneText() const;
     const PageFactories::Row* FindFactory(const QString& pageClass) const;
 
     struct ToolCommand {
@@ -161,6 +189,7 @@ private:
     std::function<void()> m_fnFileSave;
     std::function<bool()> m_fnModelDialog;
     std::unique_ptr<CUsbWatch> m_pUsbWatch;
+    std::unique_ptr<RepeaterLink> m_pRepeaterLink;
     PageLookup m_pageLookup;
     int m_bUseNetwork = 0;
     bool m_bUsbDeviceFound = false;

@@ -1,4 +1,5 @@
 #include "app/VorlApp.h"
+
 #include "codeplug/ModelTraits.h"
 #include "common/controls/UfAppUi.h"
 
@@ -13,7 +14,10 @@
 #include "common/controls/UiHelpers.h"
 #include "platform/CodePage.h"
 #include "platform/ProgramFolder.h"
+#include "repeater/RepeaterData.h"
+#include "repeater/RepeaterFiles.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -141,9 +145,17 @@ void CVorlApp::LoadLastFile() {
     }
     g_strCurrentFile.clear();
     if (g_strRadioModel == kRepeaterModel) {
-        // SEAM: the repeater configuration (load and model record) comes with the repeater support.
-        if (named && CBase::FileExists(path) && repeaterFile) {
-            g_strCurrentFile = path;
+        // The repeater works on its configuration file; a missing or foreign file gives the defaults.
+        if (named && CBase::FileExists(path)) {
+            QDir::setCurrent(g_strAppDir);
+            if (repeaterFile) {
+                g_strCurrentFile = path;
+            }
+        }
+        RepeaterFiles::Load(g_strCurrentFile);
+        RepeaterFiles::ApplyModelInfo();
+        if (g_strRadioModel == kRepeaterModel && RepeaterFiles::Current().Config()) {
+            RepeaterFiles::Current().Config()->modified = 0;
         }
         return;
     }

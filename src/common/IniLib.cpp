@@ -303,7 +303,7 @@ std::unique_ptr<CfgFile> CfgCreateFromText(const QString& fileName, const QStrin
     return cfg;
 }
 
-int CfgSave(CfgFile* cfg) {
+int CfgSave(CfgFile* cfg, int mode) {
     if (!cfg) {
         std::fputs("cfg point is null\r\n", stdout);
         return 0;
@@ -319,7 +319,11 @@ int CfgSave(CfgFile* cfg) {
     QByteArray bytes("\xFF\xFE", 2);
     bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     QSaveFile file(cfg->fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    const bool opened = file.open(QIODevice::WriteOnly);
+    if (opened && mode == CfgOwnerOnly) {
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    if (!opened || file.write(bytes) != bytes.size() || !file.commit()) {
         std::printf("can't open file :%s\r\n", qPrintable(cfg->fileName));
         return 0;
     }

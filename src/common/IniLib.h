@@ -49,7 +49,10 @@ inline constexpr int kCfgNotFoundAt = 0xFFFF;
 std::unique_ptr<CfgFile> CfgLoad(const QString& path);
 std::unique_ptr<CfgFile> CfgCreateFromText(const QString& fileName, const QString& text);
 void CfgParseText(CfgFile* cfg, const QString& text);
-int CfgSave(CfgFile* cfg);
+// How CfgSave leaves the file's permissions: as new files get them, or readable and writable by the owner
+// only (files that hold network settings and keys).
+enum CfgSaveMode : int { CfgDefaultMode = 0, CfgOwnerOnly = 1 };
+int CfgSave(CfgFile* cfg, int mode = CfgDefaultMode);
 int CfgGetTextLength(const CfgFile* cfg);
 // Writes the text form into buffer, which holds size characters plus a terminator.
 int CfgWriteText(const CfgFile* cfg, char16_t* buffer, int size);

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QWidget;
+class RepeaterLink;
 
 // What the radio link dialogs ask of the application around them. The main frame installs the real
 // services; without them a password request counts as cancelled, a result shows in a message box and the
@@ -18,6 +19,9 @@ struct LinkDialogServices {
     std::function<void()> closeAllPages;
     // After a read or a model change: the window title, the settings tree and the menus are built anew.
     std::function<void()> rebuildForModel;
+
+    // The main window's repeater link (null without one).
+    std::function<RepeaterLink*()> repeaterLink;
 
     static LinkDialogServices& Current();
 };

@@ -15,6 +15,7 @@
 #include "link/RadioDiskPath.h"
 #include "link/RadioLink.h"
 #include "link/dialogs/LinkDialogServices.h"
+#include "link/dialogs/RepeaterConfigRun.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -112,6 +113,7 @@ CRWDlg::CRWDlg(QWidget* parent, bool writeMode) : QDialog(parent), m_bWriteMode(
         }
     });
     connect(m_pStartUsb, &QPushButton::clicked, this, &CRWDlg::OnStartUsb);
+    connect(m_pStartNetwork, &QPushButton::clicked, this, &CRWDlg::OnStartNetwork);
     connect(m_pStop, &QPushButton::clicked, this, &CRWDlg::OnStop);
     connect(m_pAutoClose, &QCheckBox::clicked, this, &CRWDlg::OnAutoCloseClicked);
 
@@ -131,8 +133,9 @@ CRWDlg::CRWDlg(QWidget* parent, bool writeMode) : QDialog(parent), m_bWriteMode(
     m_pStartNetwork->setText(m_pStartUsb->text());
     m_pStop->setText(CBase::GetLangText(80015_txt));
     if (g_strRadioModel == models::kVTR2160) {
-        // The repeater's configuration travels over the network link, which this dialog does not carry.
+        // The repeater's configuration travels over the network link.
         m_pStartNetwork->show();
+        m_pStartNetwork->setEnabled(true);
         m_pStartUsb->hide();
     } else {
         LinkDialogServices::Current().closeAllPages();
@@ -141,7 +144,12 @@ CRWDlg::CRWDlg(QWidget* parent, bool writeMode) : QDialog(parent), m_bWriteMode(
 }
 
 CRWDlg::~CRWDlg() {
-    m_pTransfer.reset(); // stops and joins a running loop
+    m_pTransfer.reset();  // stops and joins a running loop
+    m_pConfigRun.reset(); // the same for a repeater transfer
+}
+
+bool CRWDlg::IsTransferRunning() const {
+    return (m_pTransfer && m_pTransfer->IsRunning()) || (m_pConfigRun && m_pConfigRun->IsRunning());
 }
 
 void CRWDlg::LayoutDebugLog() {
@@ -660,7 +668,12 @@ void CRWDlg::EndRun() {
 
 void CRWDlg::OnStop() {
     if (IsTransferRunning()) {
-        m_pTransfer->Stop();
+        if (m_pTransfer) {
+            m_pTransfer->Stop();
+        }
+        if (m_pConfigRun) {
+            m_pConfigRun->Stop();
+        }
         return;
     }
     QDialog::reject();
@@ -669,7 +682,12 @@ void CRWDlg::OnStop() {
 void CRWDlg::reject() {
     // Escape or the close box during a transfer stops it; the dialog closes once the radio was let go.
     if (IsTransferRunning()) {
-        m_pTransfer->Stop();
+        if (m_pTransfer) {
+            m_pTransfer->Stop();
+        }
+        if (m_pConfigRun) {
+            m_pConfigRun->Stop();
+        }
         return;
     }
     QDialog::reject();

@@ -5,11 +5,14 @@
 #include <QByteArray>
 #include <QDialog>
 
+class RepeaterLink;
+
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
 
+class CRepeaterConfigRun;
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
@@ -33,9 +36,11 @@ public:
     uint8_t m_bDebugLogShown = 0;
 
     void OnStartUsb();
+    // The repeater model: the configuration travels over the repeater link (RWDlgNetwork.cpp).
+    void OnStartNetwork();
     void OnStop();
     void OnAutoCloseClicked(bool checked);
-    bool IsTransferRunning() const { return m_pTransfer && m_pTransfer->IsRunning(); }
+    bool IsTransferRunning() const;
 
     // The image edits of a write and a read (public for their tests).
     void ApplyRadioOptions(const std::array<uint8_t, 16>& flags, bool showNotice);
@@ -47,6 +52,10 @@ protected:
 
 private:
     void LayoutDebugLog();
+    void NetworkRead(RepeaterLink* link);
+    void NetworkWrite(RepeaterLink* link);
+    // Runs a configuration read with the piece time-out; the run stays for its outcome.
+    void RunNetworkRead(RepeaterLink* link, int pieceTimeoutMs, bool showProgress);
     void AppendLog(const QString& line);
     bool Transact(uint16_t command, int length, const uint8_t* body, uint16_t expected, bool showError,
                   QByteArray* reply, bool hidePassword = false);
@@ -91,6 +100,7 @@ private:
     CBlockTransfer::Failure m_lastFailure = CBlockTransfer::Failure::None; // of the dialog's own requests
 
     std::unique_ptr<CBlockTransfer> m_pTransfer;
+    std::unique_ptr<CRepeaterConfigRun> m_pConfigRun;
     std::unique_ptr<QTemporaryDir> m_pTempDir;
     QByteArray m_enterReply; // the reply that carried the identity
     std::array<uint8_t, 16> m_optionFlags{};

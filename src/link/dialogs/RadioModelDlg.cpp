@@ -13,6 +13,7 @@
 #include "common/controls/PromptService.h"
 #include "common/controls/SubEdit.h"
 #include "link/dialogs/LinkDialogServices.h"
+#include "repeater/RepeaterFiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -526,8 +527,13 @@ void CRadioModelDlg::OnOk() {
         g_bFrequencyDoubling = 0;
         g_nDcsPolarity = 0;
     }
-    if (model == models::kVTR2160 && g_bNewFromMenu) {
-        g_strCurrentFile.clear();
+    if (model == models::kVTR2160) {
+        if (g_bNewFromMenu) {
+            g_strCurrentFile.clear();
+        }
+        // Only a repeater configuration is loaded as one: a codeplug file would only give stray sections.
+        RepeaterFiles::Load(RepeaterFiles::IsRepeaterConfig(g_strCurrentFile) ? g_strCurrentFile : QString());
+        RepeaterFiles::StoreModelInfo();
     }
     g_pMachineData->SetDefaults();
     g_bDataModified = 0;

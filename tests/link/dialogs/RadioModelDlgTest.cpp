@@ -17,6 +17,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "common/controls/PromptService.h"
+#include "repeater/RepeaterData.h"
+#include "repeater/RepeaterFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -268,6 +272,29 @@ TEST(RadioModelDlg, TheRepeaterKindIsAlwaysTheRepeaterModel) {
     EXPECT_EQ(g_nRadioKind, 2);
     EXPECT_EQ(g_nSubTypeLow, 1);
     EXPECT_TRUE(g_strCurrentFile.isEmpty());
+    // The repeater configuration follows: a fresh one with the chosen model and band in its model record.
+    RepeaterModel stored;
+    ASSERT_TRUE(RepeaterFiles::Current().GetModelInfo(stored, QStringLiteral(" ")));
+    EXPECT_EQ(stored.model, QStringLiteral("VTR2160"));
+    EXPECT_EQ(stored.type, 2);
+    EXPECT_EQ(stored.subtype, 1);
+    EXPECT_EQ(stored.freqmin, static_cast<uint32_t>(g_dMinRxFreq * 1e6));
+    EXPECT_EQ(RepeaterFiles::Current().GetChannelCount(), 1);
+    RepeaterFiles::Current().SetConfig(nullptr);
+}
+
+TEST(RadioModelDlg, ARepeaterChosenWithACodeplugOpenStartsFromAnEmptyConfiguration) {
+    ModelFixture t;
+    // The current file is a codeplug: it is never read as a repeater configuration.
+    g_strCurrentFile =
+        t.fix.Folder().WriteFile("radio.dat", QByteArray("[SECTION_CHN0]\nchn_name=junk\ntype=1\n"));
+    CRadioModelDlg dlg;
+    t.Choose(dlg, 1331, CBase::GetLangText(633));
+    t.fix.Prompts().AnswerMessage(Prompt::kIdYes); // the model change question
+    t.Ok(dlg);
+    ASSERT_EQ(g_strRadioModel, QStringLiteral("VTR2160"));
+    EXPECT_NE(RepeaterFiles::Current().GetChannel(0)->chn_name, QStringLiteral("junk"));
+    RepeaterFiles::Current().SetConfig(nullptr);
 }
 
 TEST(RadioModelDlg, CustomerMarkersChangeKindAndModelLists) {

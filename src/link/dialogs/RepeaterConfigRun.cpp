@@ -1,0 +1,70 @@
+#include "link/dialogs/RepeaterConfigRun.h"
+
+#include "repeater/BaseSock.h"
+#include "repeater/RepeaterLink.h"
+
+#include <QEventLoop>
+
+namespace {
+// The read's progress bar counts ten pieces.
+constexpr int kReadProgressSteps = 10;
+} // namespace
+
+CRepeaterConfigRun::CRepeaterConfigRun(RepeaterLink* link, QObject* parent)
+    : QObject(parent), m_pLink(link) {}
+
+CRepeaterConfigRun::~CRepeaterConfigRun() {
+    m_stop = true;
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+}
+
+void CRepeaterConfigRun::Start(std::function<void(BaseSock&)> work) {
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+    m_stop = false;
+    m_running = true;
+    m_linkDown = false;
+    m_thread = std::thread([this, work = std::move(work)] {
+        m_linkDown = !m_pLink || !m_pLink->Exclusive(work);
+        m_running = false;
+        QMetaObject::invokeMethod(this, &CRepeaterConfigRun::Finished, Qt::QueuedConnection);
+    });
+}
+
+void CRepeaterConfigRun::StartRead(int pieceTimeoutMs) {
+    m_read = {};
+    Start([this, pieceTimeoutMs](BaseSock& sock) {
+        m_read = RepeaterExchange::ReadConfiguration(
+            sock, pieceTimeoutMs,
+            [this](int pieces, const QString& text) {
+                emit Progress(std::min(pieces, kReadProgressSteps), kReadProgressSteps);
+                emit TextSoFar(text);
+            },
+            &m_stop);
+    });
+}
+
+void CRepeaterConfigRun::StartWrite(const RepeaterExchange::WriteInput& input) {
+    m_write = {};
+    Start([this, input](BaseSock& sock) {
+        m_write = RepeaterExchange::WriteConfiguration(
+            sock, input, [this](int piece, int pieces) { emit Progress(piece, pieces); }, &m_stop);
+    });
+}
+
+void CRepeaterConfigRun::Wait() {
+    if (!m_running && !m_thread.joinable()) {
+        return;
+    }
+    QEventLoop loop;
+    connect(this, &CRepeaterConfigRun::Finished, &loop, &QEventLoop::quit);
+    if (m_running) {
+        loop.exec();
+    }
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+// The program's TCP socket for the repeater's line protocol (and the loader's Telnet console): connect with a
+// time budget, the repeater's greeting, sends and timed receives, and the heartbeat that keeps the link
+// alive. Every wait polls a wake-up descriptor as well, so Interrupt() ends it at once from any thread.
+//
+// One thread at a time uses a socket; RepeaterLink takes turns for the user-interface requests and the
+// keeper.
+class BaseSock {
+public:
+    enum State : int {
+        kClosed = 0,
+        kListening = 1,
+        kConnected = 2,
+        kBusy = 99, // the repeater refused this client with "Server busy"
+    };
+
+    BaseSock();
+    ~BaseSock();
+    BaseSock(const BaseSock&) = delete;
+    BaseSock& operator=(const BaseSock&) = delete;
+
+    bool Create();
+    // True when connected (state 2) or refused as busy (state 99).
+    bool Connect(const QString& host, uint16_t port);
+    bool IsConnected() const { return fd_ >= 0 && state_ == kConnected; }
+    int GetState() const { return state_; }
+    void Close();
+
+    // Sends the text in the ANSI code page, all of it or nothing reported as sent.
+    int SendText(const QString& text);
+    // Bytes sent (all of them); 0 for nothing to send or a held-back heartbeat; -1 without a socket; a
+    // negative value after a send error, which closes the socket.
+    int Send(const QByteArray& bytes);
+    // Bytes received; 0 on time-out, and 0 when the peer has closed (the socket is then closed at once);
+    // negative on error; -1 without a socket.
+    int Receive(char* buffer, int size, int timeoutMs);
+    // Throws away what is already waiting; the number of bytes thrown away.
+    int DrainInput();
+    // 1 while the link stays up, 0 once it was closed or is not open.
+    int Heartbeat();
+
+    QString GetAddressText() const { return address_; }
+    uint16_t GetPort() const { return port_; }
+    int MissedHeartbeats() const { return missed_; }
+
+    // Ends a wait of another thread at once (connect, receive); the socket is left as it is.
+    void Interrupt();
+
+    // The millisecond clock the heartbeat rule reads (tests set their own).
+    void SetClock(std::function<int64_t()> clock) { clock_ = std::move(clock); }
+    // Traces name the command and the length only, never a payload; off unless switched on.
+    static void SetTracing(bool on) { s_tracing = on; }
+
+    static constexpr int kConnectBudgetMs = 2000;
+    static constexpr int kGreetingWaitMs = 1000;
+    static constexpr int kHeartbeatPauseMs = 3000;
+    static constexpr int kMissedHeartbeatsToClose = 11;
+
+private:
+    // 1 readable, 0 time-out, -1 error or interrupted.
+    int WaitReadable(int timeoutMs);
+    bool WaitWritable(int timeoutMs);
+    void Trace(const char* what, const QByteArray& bytes) const;
+
+    int fd_ = -1;
+    int wakeFd_ = -1;
+    std::atomic<int> state_{kClosed};
+    QString address_;
+    uint16_t port_ = 0;
+    int64_t lastReceive_ = 0;
+    int missed_ = 0;
+    std::function<int64_t()> clock_;
+    static inline std::atomic<bool> s_tracing{false};
+};

@@ -1,0 +1,280 @@
+#include "repeater/RepeaterExchange.h"
+
+#include "platform/CodePage.h"
+#include "repeater/BaseSock.h"
+
+#include <QThread>
+
+namespace RepeaterExchange {
+
+namespace {
+
+constexpr int kHeaderWaitMs = 100;
+constexpr int kPieceReplyWaitMs = 200;
+constexpr int kBeforeEndMs = 200;
+constexpr int kBeforeTimeMs = 300;
+constexpr int kReplyBytes = 256;
+// Noise before the header is kept only as far as a header could have begun in it.
+constexpr qsizetype kMaxHeaderLine = 64;
+
+bool Stopped(const std::atomic<bool>* stop) {
+    return stop && stop->load();
+}
+
+void Pause(int ms, const std::atomic<bool>* stop) {
+    for (int waited = 0; waited < ms && !Stopped(stop); waited += 10) {
+        QThread::msleep(static_cast<unsigned long>(std::min(10, ms - waited)));
+    }
+}
+
+// "CFG_CHCU_TO_OAM_BG,<length>,<xor>\r\n" at the start of line; the data start after it, -1 while the line is
+// not complete, -2 when it is no header.
+qsizetype ParseReadHeader(const QByteArray& bytes, qsizetype at, qint64* length, uint32_t* check) {
+    const qsizetype lineEnd = bytes.indexOf("\r\n", at);
+    if (lineEnd < 0) {
+        return bytes.size() - at > kMaxHeaderLine ? -2 : -1;
+    }
+    const QList<QByteArray> fields = bytes.mid(at, lineEnd - at).split(',');
+    if (fields.size() < 3) {
+        return -2;
+    }
+    bool lengthOk = false;
+    bool checkOk = false;
+    *length = fields[1].trimmed().toLongLong(&lengthOk, 16);
+    *check = fields[2].trimmed().toUInt(&checkOk, 16);
+    if (!lengthOk || !checkOk) {
+        return -2;
+    }
+    return lineEnd + 2;
+}
+
+QString Decode(const QByteArray& data) {
+    if (data.startsWith("\xFF\xFE")) {
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(data.constData() + 2),
+                                  (data.size() - 2) / 2);
+    }
+    return CodePage::ToUnicode(data, CodePage::DefaultAnsi());
+}
+
+} // namespace
+
+int ReadResult::Code() const {
+    switch (error) {
+    case ReadError::BadLength:
+        return 1;
+    case ReadError::BadCheck:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+uint8_t Xor(const QByteArray& bytes) {
+    uint8_t value = 0;
+    for (char c : bytes) {
+        value ^= static_cast<uint8_t>(c);
+    }
+    return value;
+}
+
+int PieceCount(qsizetype length) {
+    return static_cast<int>((length + kPieceBytes - 1) / kPieceBytes);
+}
+
+QByteArray ConfigurationBytes(const QString& textWithoutMark) {
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes.append(reinterpret_cast<const char*>(textWithoutMark.utf16()), textWithoutMark.size() * 2);
+    return bytes;
+}
+
+ReadResult ReadConfiguration(BaseSock& sock, int pieceTimeoutMs, const ReadProgress& progress,
+                             const std::atomic<bool>* stop) {
+    ReadResult result;
+    result.error = ReadError::Failed;
+    if (sock.Send(QByteArray(kReadRequest)) <= 0) {
+        return result;
+    }
+    const QByteArray header(kReadRequest);
+    const QByteArray end(kReadEnd);
+    QByteArray pending; // bytes before the data start
+    QByteArray data;    // bytes of the text (and perhaps the end line)
+    bool inData = false;
+    qint64 length = 0;
+    uint32_t check = 0;
+    qsizetype searchedTo = 0; // the end line is not in data before this
+    while (true) {
+        if (Stopped(stop)) {
+            result.error = ReadError::Stopped;
+            return result;
+        }
+        char piece[kPieceBytes];
+        const int n = sock.Receive(piece, kPieceBytes, pieceTimeoutMs);
+        if (n <= 0) {
+            return result; // link error, closed or time-out
+        }
+        ++result.pieces;
+        if (!inData) {
+            pending.append(piece, n);
+            const qsizetype at = pending.indexOf(header);
+            if (at < 0) {
+                pending = pending.right(header.size() - 1);
+                continue;
+            }
+            const qsizetype dataStart = ParseReadHeader(pending, at, &length, &check);
+            if (dataStart == -1) {
+                continue;
+            }
+            if (dataStart == -2) {
+                return result;
+            }
+            if (length <= 0) {
+                result.error = ReadError::BadLength;
+                return result;
+            }
+            if (length < 2 || length > kMaxConfigurationBytes) {
+                return result;
+            }
+            inData = true;
+            data = pending.mid(dataStart);
+            pending.clear();
+        } else {
+            data.append(piece, n);
+        }
+        const qsizetype endAt = data.indexOf(end, std::max<qsizetype>(0, searchedTo - end.size() + 1));
+        if (endAt >= 0) {
+            data.truncate(endAt);
+            if (data.size() != length) {
+                result.error = ReadError::BadLength;
+                return result;
+            }
+            if (data.startsWith("\xFF\xFE") && Xor(data) != static_cast<uint8_t>(check)) {
+                result.error = ReadError::BadCheck;
+                return result;
+            }
+            result.text = Decode(data);
+            result.error = ReadError::None;
+            if (progress) {
+                progress(result.pieces, result.text);
+            }
+            return result;
+        }
+        searchedTo = data.size();
+        if (data.size() > length + end.size()) {
+            return result; // more than announced and no end line
+        }
+        if (progress) {
+            progress(result.pieces, Decode(data.left(length)));
+        }
+    }
+}
+
+QByteArray AccessBlock(const QByteArray& community, uint32_t managerAddress) {
+    return "com2sec local     localhost       " + community + "\r\ncom2sec mynetwork " +
+           QByteArray::number(managerAddress >> 24) + '.' +
+           QByteArray::number((managerAddress >> 16) & 0xFF) + '.' +
+           QByteArray::number((managerAddress >> 8) & 0xFF) + '.' +
+           QByteArray::number(managerAddress & 0xFF) + "   " + community + "\r\n";
+}
+
+QByteArray SnmpLine(const QByteArray& accessBlock, const QByteArray& snmpTemplate) {
+    const QByteArray body = accessBlock + snmpTemplate;
+    return QByteArray("SNMP_OAM_TO_CHCU:") + QByteArray::number(body.size(), 16).rightJustified(4, '0') +
+           "\r\n" + body;
+}
+
+QByteArray ProgrammingTimeLine(const QDateTime& localTime) {
+    const QDate d = localTime.date();
+    const QTime t = localTime.time();
+    return QString::asprintf("OAM_TO_CHCU_PROGRAM_TIME:%04d %02d %02d %02d %02d %02d\r\n", d.year(),
+                             d.month(), d.day(), t.hour(), t.minute(), t.second())
+        .toLatin1();
+}
+
+bool ParseWriteHeader(const QByteArray& line, uint32_t* length, uint32_t* check) {
+    const QList<QByteArray> fields = line.trimmed().split(',');
+    if (fields.size() != 3 || fields[0] != kWriteHeader) {
+        return false;
+    }
+    bool a = false;
+    bool b = false;
+    *length = fields[1].toUInt(&a, 16);
+    *check = fields[2].toUInt(&b, 16);
+    return a && b;
+}
+
+WriteResult WriteConfiguration(BaseSock& sock, const WriteInput& input, const WriteProgress& progress,
+                               const std::atomic<bool>* stop) {
+    WriteResult result;
+    const QByteArray& bytes = input.bytes;
+    const int pieces = PieceCount(bytes.size());
+    const QByteArray headerLine =
+        QString::asprintf("%s,%08x,%04x\r\n", kWriteHeader, static_cast<unsigned>(bytes.size()),
+                          static_cast<unsigned>(Xor(bytes)))
+            .toLatin1();
+    if (sock.Send(headerLine) <= 0) {
+        result.error = WriteError::SendFailed;
+        return result;
+    }
+    Pause(kHeaderWaitMs, stop);
+    for (int i = 0; i < pieces; ++i) {
+        if (Stopped(stop)) {
+            result.error = WriteError::Stopped;
+            return result;
+        }
+        if (progress) {
+            progress(i, pieces);
+        }
+        if (sock.Send(bytes.mid(static_cast<qsizetype>(i) * kPieceBytes, kPieceBytes)) <= 0) {
+            result.error = WriteError::SendFailed;
+            return result;
+        }
+        char reply[kReplyBytes];
+        sock.Receive(reply, kReplyBytes, kPieceReplyWaitMs);
+    }
+    Pause(kBeforeEndMs, stop);
+    if (progress) {
+        progress(pieces, pieces);
+    }
+    if (sock.Send(QByteArray(kWriteEnd)) <= 0) {
+        result.error = WriteError::SendFailed;
+        return result;
+    }
+    char reply[kReplyBytes + 1] = {};
+    const int n = sock.Receive(reply, kReplyBytes, input.resultWaitMs);
+    if (n <= 0) {
+        result.error = WriteError::NoReply;
+        return result;
+    }
+    const QByteArray answer(reply, n);
+    const qsizetype at = answer.indexOf(kWriteResult);
+    if (at < 0) {
+        result.error = WriteError::NotConfirmed;
+        return result;
+    }
+    qsizetype digits = at + static_cast<qsizetype>(sizeof kWriteResult) - 1;
+    const qsizetype first = digits;
+    while (digits < answer.size() && std::isdigit(static_cast<unsigned char>(answer[digits])) &&
+           digits - first < 9) {
+        ++digits;
+    }
+    if (digits == first) {
+        result.error = WriteError::NotConfirmed;
+        return result;
+    }
+    result.code = answer.mid(first, digits - first).toInt();
+    if (result.code != 0) {
+        result.error = WriteError::Refused;
+        return result;
+    }
+    if (sock.Send(SnmpLine(AccessBlock(input.community, input.managerAddress), input.snmpTemplate)) <= 0) {
+        result.error = WriteError::SendFailed;
+        return result;
+    }
+    Pause(kBeforeTimeMs, stop);
+    if (sock.Send(ProgrammingTimeLine(input.localTime)) <= 0) {
+        result.error = WriteError::SendFailed;
+    }
+    return result;
+}
+
+} // namespace RepeaterExchange

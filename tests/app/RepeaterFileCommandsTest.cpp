@@ -1,0 +1,153 @@
+// The file commands of the main frame with the repeater model: the repeater's configuration file is opened,
+// saved, copied, pasted, exported and imported through the same commands as a codeplug.
+#include "ShellFixture.h"
+
+#include "app/MainFrame.h"
+#include "codeplug/CodeplugGlobals.h"
+#include "common/ShellGlobals.h"
+#include "common/controls/PromptService.h"
+#include "repeater/RepeaterData.h"
+#include "repeater/RepeaterFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray Utf16(const QString& text) {
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    return bytes;
+}
+
+// chcu_config.ini as a repeater keeps it: a model record and two channels.
+const QString kRepeaterFile = "[SECTION_MODEL]\r\ntype=2\r\nsubtype=0\r\nmodel=VTR2160\r\nfreqno=0\r\n"
+                              "freqmin=136000000\r\nfreqmax=174000000\r\n"
+                              "[SECTION_NETSET]\r\nlocal_ip=10.9.8.7\r\n"
+                              "[SECTION_CHN0]\r\nchn_name=Harbour\r\ntype=2\r\nsend_freq=150000000\r\n"
+                              "recv_freq=155000000\r\n"
+                              "[SECTION_CHN1]\r\nchn_name=Depot\r\ntype=1\r\nsend_freq=151000000\r\n"
+                              "recv_freq=156000000\r\n";
+
+int ModeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+}
+
+class RepeaterFileCommandsTest : public ShellFixture {
+protected:
+    void SetUp() override {
+        ops = CodeplugOps::Defaults();
+        WriteSystemIni("[language]\nlanguage=1\n[default]\nradio_kind=0\nradio_model=XR410\nradio_SubType=4\n"
+                       "radio_FreqNo=1\nradio_MinRxFreq=400\nradio_MaxRxFreq=470\n");
+        frame = Start();
+        ASSERT_NE(frame, nullptr);
+        repeaterFile = folder.WriteFile("site.dat", Utf16(kRepeaterFile));
+    }
+    void TearDown() override {
+        QDir::setCurrent(m_savedCurrent);
+        RepeaterFiles::Current().SetConfig(nullptr);
+        g_strRadioModel = "XR410";
+    }
+    void Run(int id) { ASSERT_TRUE(frame->OnCommand(id)) << id; }
+    void OpenRepeater() {
+        prompts.AnswerFile(repeaterFile);
+        Run(57601);
+    }
+    RepeaterData& Data() { return RepeaterFiles::Current(); }
+
+    const QString m_savedCurrent = QDir::currentPath();
+    CMainFrame* frame = nullptr;
+    QString repeaterFile;
+};
+
+} // namespace
+
+TEST_F(RepeaterFileCommandsTest, OpenTakesARepeaterConfigurationAndItsModel) {
+    OpenRepeater();
+    EXPECT_EQ(g_strRadioModel, "VTR2160");
+    EXPECT_EQ(g_nFreqNo, 0);
+    EXPECT_EQ(g_strCurrentFile, repeaterFile);
+    EXPECT_TRUE(frame->windowTitle().contains("(136-174MHz)")) << frame->windowTitle().toStdString();
+    EXPECT_EQ(Data().GetChannelCount(), 2);
+    EXPECT_EQ(Data().GetChannel(1)->chn_name, "Depot");
+    EXPECT_EQ(g_bDataModified, 0);
+    EXPECT_TRUE(Asked().isEmpty());
+}
+
+TEST_F(RepeaterFileCommandsTest, SaveWritesTheConfigurationForTheOwnerOnlyAndClearsTheQuestion) {
+    OpenRepeater();
+    ASSERT_TRUE(Data().RenameChannel(0, "Quay"));
+    // The changed configuration is work to save: closing asks.
+    Answer({Prompt::kIdNo});
+    EXPECT_EQ(frame->SavePrompt(), CMainFrame::SavePromptResult::Declined);
+    EXPECT_EQ(Asked().size(), 1);
+    Run(57603);
+    EXPECT_EQ(ModeOf(repeaterFile), 0600);
+    RepeaterData reread;
+    reread.SetConfig(CfgLoad(repeaterFile));
+    EXPECT_EQ(reread.GetChannel(0)->chn_name, "Quay");
+    EXPECT_EQ(frame->SavePrompt(), CMainFrame::SavePromptResult::NothingToSave);
+}
+
+TEST_F(RepeaterFileCommandsTest, AFailedSaveSaysSoAndForgetsTheFile) {
+    OpenRepeater();
+    prompts.AnswerFile(folder.FilePath("no/such/folder/site.dat"));
+    Run(57604);
+    EXPECT_EQ(Asked(), QStringList({"The file could not be saved!"}));
+    EXPECT_TRUE(g_strCurrentFile.isEmpty());
+    EXPECT_EQ(QFile(repeaterFile).readAll(), QByteArray()) << "never written";
+}
+
+TEST_F(RepeaterFileCommandsTest, TemplateCopyAndPasteKeepTheCurrentFileAndTheLocalAddress) {
+    OpenRepeater();
+    const QString copy = folder.FilePath("copy.tat");
+    prompts.AnswerFile(copy);
+    Run(32977);
+    EXPECT_EQ(g_strCurrentFile, repeaterFile);
+    EXPECT_EQ(ModeOf(copy), 0600);
+
+    const QString other = folder.WriteFile(
+        "other.tat",
+        Utf16("[SECTION_MODEL]\r\ntype=2\r\nsubtype=0\r\nmodel=VTR2160\r\nfreqno=1\r\n"
+              "freqmin=400000000\r\nfreqmax=470000000\r\n[SECTION_NETSET]\r\nlocal_ip=1.2.3.4\r\n"
+              "[SECTION_CHN0]\r\nchn_name=Shop\r\ntype=1\r\nsend_freq=410000000\r\n"));
+    prompts.AnswerFile(other);
+    Run(32978);
+    EXPECT_EQ(Data().GetChannel(0)->chn_name, "Shop");
+    EXPECT_EQ(CfgGetString(Data().Config(), "SECTION_NETSET", "local_ip"), QString("10.9.8.7"));
+    EXPECT_EQ(g_nFreqNo, 1);
+    EXPECT_EQ(g_strCurrentFile, repeaterFile);
+
+    // A codeplug template is no repeater template: nothing changes.
+    const QString codeplug = folder.WriteFile("radio.tat", QByteArray(2048, '\0'));
+    prompts.AnswerFile(codeplug);
+    Run(32978);
+    EXPECT_EQ(Data().GetChannel(0)->chn_name, "Shop");
+}
+
+TEST_F(RepeaterFileCommandsTest, ExportThenImportAndAMalformedImportSaysWhereItStopped) {
+    OpenRepeater();
+    const QString csv = folder.FilePath("site.csv");
+    prompts.AnswerFile(csv);
+    Run(32976);
+    ASSERT_TRUE(QFile::exists(csv));
+    ASSERT_TRUE(Data().RenameChannel(1, "Changed"));
+    prompts.AnswerFile(csv);
+    Run(32975);
+    EXPECT_EQ(Data().GetChannel(1)->chn_name, "Depot");
+    EXPECT_TRUE(Asked().isEmpty());
+
+    const QString bad = folder.WriteFile(
+        "bad.csv", Utf16("m,VTR2160,136,174,0,2.16,\r\n\r\nCOMMON_BEGIN,S,1,1,1,1,1,1,COMMON_END\r\n"
+                         "NET_BEGIN,0,1.2.3.4,255.0.0.0,1.1.1.1,0,5.6.7.8,NET_END\r\nCHANNEL_BEGIN\r\n"
+                         "A,1,150000000,150000000,1,1,1,1,1,1,1,1,\r\nCHANNEL_END\r\n"));
+    prompts.AnswerFile(bad);
+    Run(32975);
+    ASSERT_EQ(Asked().size(), 1);
+    EXPECT_TRUE(Asked().first().contains("A channel line is incomplete.")) << Asked().first().toStdString();
+    EXPECT_TRUE(Asked().first().contains("Line 6"));
+}

@@ -1,0 +1,98 @@
+// The repeater link of the main window as a user drives it: the address typed into the tool bar's box, the
+// network button, the title's link state, a busy repeater.
+#include "ShellFixture.h"
+
+#include "app/MainFrame.h"
+#include "codeplug/CodeplugGlobals.h"
+#include "repeater/RepeaterData.h"
+#include "repeater/RepeaterFiles.h"
+#include "repeater/RepeaterLink.h"
+#include "repeatersim/RepeaterSim.h"
+
+#include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RepeaterNetworkTest : public ShellFixture {
+protected:
+    void StartWith(const RepeaterSim::Script& script) {
+        sim = std::make_unique<RepeaterSim>(script);
+        CMainFrame::SetRepeaterPort(sim->Port());
+        WriteSystemIni(
+            "[language]\nlanguage=1\n[default]\nradio_kind=2\nradio_model=VTR2160\nradio_SubType=0\n"
+            "radio_FreqNo=1\nradio_MinRxFreq=400\nradio_MaxRxFreq=470\n");
+        for (const char* name : {"lang_info.ini", "lang_ch.txt", "lang_en.txt"}) {
+            QFile file(QStringLiteral(VORL_SOURCE_DIR "/res/language/") + QLatin1String(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            folder.WriteFile(QStringLiteral("language/") + QLatin1String(name), file.readAll());
+        }
+        ops = CodeplugOps::Defaults();
+        frame = Start();
+        ASSERT_NE(frame, nullptr);
+        frame->Link()->SetPassInterval(50);
+    }
+    void TearDown() override {
+        CMainFrame::SetRepeaterPort(RepeaterLink::kPort);
+        QDir::setCurrent(m_savedCurrent);
+        RepeaterFiles::Current().SetConfig(nullptr);
+        g_strRadioModel = "XR410";
+    }
+    bool WaitFor(const std::function<bool()>& condition) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition() && timer.elapsed() < 8000) {
+            QTest::qWait(20);
+        }
+        return condition();
+    }
+    void TypeAddress(const QString& address) {
+        auto* box = frame->ToolBar()->findChild<QLineEdit*>(QStringLiteral("31002"));
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->isEnabled()) << "the repeater menu switches the network on";
+        box->clear();
+        QTest::keyClicks(box, address);
+    }
+    QAction* Button() const { return frame->ToolBar()->findChild<QAction*>(QStringLiteral("33846")); }
+
+    const QString m_savedCurrent = QDir::currentPath();
+    std::unique_ptr<RepeaterSim> sim;
+    CMainFrame* frame = nullptr;
+};
+
+} // namespace
+
+TEST_F(RepeaterNetworkTest, TheLinkFollowsTheAddressBoxAndTheButton) {
+    RepeaterSim::Script script = RepeaterSim::DefaultScript();
+    script.greeting = "CHCU ready\r\n";
+    StartWith(script);
+    ASSERT_TRUE(Button()->isChecked());
+    EXPECT_TRUE(frame->windowTitle().endsWith(" [Net xx]")) << frame->windowTitle().toStdString();
+    TypeAddress("127.0.0.1");
+    ASSERT_TRUE(WaitFor([&] { return frame->windowTitle().endsWith(" [Net ok]"); }))
+        << frame->windowTitle().toStdString();
+    EXPECT_EQ(sim->Connections(), 1);
+    EXPECT_EQ(frame->PaneText(2), " [Net ok] 127.0.0.1") << "the pane names the repeater";
+
+    Button()->trigger(); // released
+    ASSERT_TRUE(WaitFor([&] { return frame->windowTitle().endsWith(" [Net xx]"); }));
+    EXPECT_FALSE(frame->Link()->IsConnected());
+}
+
+TEST_F(RepeaterNetworkTest, ABusyRepeaterIsReportedAndTheButtonReleased) {
+    RepeaterSim::Script script;
+    script.greeting = "Server busy\r\n";
+    StartWith(script);
+    TypeAddress("127.0.0.1");
+    ASSERT_TRUE(WaitFor([&] { return !Asked().isEmpty(); }));
+    EXPECT_EQ(Asked(), QStringList({"The repeater is busy and refused the connection."}));
+    EXPECT_FALSE(Button()->isChecked());
+    QTest::qWait(300);
+    EXPECT_EQ(sim->Connections(), 1) << "no new attempt while the button is up";
+}

@@ -1,0 +1,209 @@
+// The read and write dialog with the repeater model, against the simulated repeater on a loopback port.
+#include "codeplug/CodeplugGlobals.h"
+#include "common/ShellGlobals.h"
+#include "common/controls/PromptService.h"
+#include "link/dialogs/LinkDialogServices.h"
+#include "link/dialogs/RWDlg.h"
+#include "repeater/RepeaterData.h"
+#include "repeater/RepeaterExchange.h"
+#include "repeater/RepeaterFiles.h"
+#include "repeater/RepeaterLink.h"
+#include "repeatersim/RepeaterSim.h"
+#include "widgets/PageFixture.h"
+
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The configuration the simulated repeater keeps: its model record and three channels.
+QByteArray RepeaterConfiguration(const QString& model, int band) {
+    QString text =
+        QStringLiteral("[SECTION_MODEL]\ntype=2\nsubtype=0\nmodel=%1\nfreqno=%2\nfreqmin=400000000\n"
+                       "freqmax=470000000\n[SECTION_CHN]\nactive_chn=0\n")
+            .arg(model)
+            .arg(band);
+    for (int i = 0; i < 3; ++i) {
+        text += QStringLiteral("[SECTION_CHN%1]\nchn_name=Tower %1\ntype=1\nsend_freq=41000000%1\n").arg(i);
+    }
+    return RepeaterExchange::ConfigurationBytes(text);
+}
+
+class RepeaterRWDlgTest : public ::testing::Test {
+protected:
+    PageFixture fix;
+    std::unique_ptr<RepeaterSim> sim;
+    std::unique_ptr<RepeaterLink> link;
+    QStringList results;
+    int rebuilds = 0;
+    LinkDialogServices saved = LinkDialogServices::Current();
+
+    void SetUp() override {
+        g_strRadioModel = "VTR2160";
+        g_nRadioKind = 2;
+        g_nFreqNo = 1;
+        g_nSubTypeLow = 0;
+        g_dMinRxFreq = 400;
+        g_dMaxRxFreq = 470;
+        g_strCurrentFile.clear();
+        g_bReadNotSaved = 0;
+        RepeaterFiles::Load(QString());
+        RepeaterFiles::StoreModelInfo();
+        fix.Folder().WriteFile("snmpd_template.conf", "\r\nmaster agentx\r\n");
+        LinkDialogServices& services = LinkDialogServices::Current();
+        services.showResult = [this](QWidget*, const QString& text) { results << text; };
+        services.rebuildForModel = [this] { ++rebuilds; };
+        services.closeAllPages = [] {};
+        services.repeaterLink = [this] { return link.get(); };
+    }
+    void TearDown() override {
+        link.reset();
+        LinkDialogServices::Current() = saved;
+        RepeaterFiles::Current().SetConfig(nullptr);
+        g_strRadioModel = "XR410";
+        g_nRadioKind = 0;
+    }
+
+    void Serve(const RepeaterSim::Script& script) {
+        sim = std::make_unique<RepeaterSim>(script);
+        link = std::make_unique<RepeaterLink>();
+        link->SetPassInterval(20);
+        link->SetTarget("127.0.0.1", true, sim->Port());
+        QElapsedTimer waited;
+        waited.start();
+        while (!link->IsConnected() && waited.elapsed() < 8000) {
+            QThread::msleep(10);
+        }
+        ASSERT_TRUE(link->IsConnected());
+    }
+    RepeaterSim::Script Script(const QByteArray& configuration) {
+        RepeaterSim::Script script;
+        script.greeting = "CHCU ready\r\n";
+        script.configuration = configuration;
+        return script;
+    }
+    void Press(CRWDlg& dlg) {
+        auto* start = dlg.findChild<QPushButton*>(QStringLiteral("1482"));
+        ASSERT_NE(start, nullptr);
+        ASSERT_TRUE(start->isVisible() || !dlg.isVisible());
+        QTest::mouseClick(start, Qt::LeftButton);
+    }
+    QStringList Messages() { return fix.Prompts().MessageTexts(); }
+};
+
+} // namespace
+
+TEST_F(RepeaterRWDlgTest, ReadTakesTheRepeatersConfigurationAsTheProgramsOwn) {
+    Serve(Script(RepeaterConfiguration("HALVIC_REPEATER", 1)));
+    CRWDlg dlg(nullptr, false);
+    Press(dlg);
+    EXPECT_EQ(results, QStringList({"Reading completed"}));
+    RepeaterData& data = RepeaterFiles::Current();
+    EXPECT_EQ(data.GetChannelCount(), 3);
+    EXPECT_EQ(data.GetChannel(2)->chn_name, "Tower 2");
+    EXPECT_EQ(g_strRadioModel, "VTR2160");
+    EXPECT_TRUE(g_strCurrentFile.isEmpty());
+    EXPECT_EQ(g_bReadNotSaved, 1);
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_EQ(dlg.findChild<QProgressBar*>(QStringLiteral("1481"))->value(), 10);
+    EXPECT_TRUE(dlg.findChild<QPlainTextEdit*>(QStringLiteral("1014"))->toPlainText().contains("Tower 1"));
+}
+
+TEST_F(RepeaterRWDlgTest, AFailedReadLeavesTheConfigurationAsItWas) {
+    RepeaterSim::Script script = Script(RepeaterConfiguration("VTR2160", 1));
+    script.readFault = RepeaterSim::Script::ReadFault::WrongCheck;
+    Serve(script);
+    const QString before = CfgToText(RepeaterFiles::Current().Config());
+    CRWDlg dlg(nullptr, false);
+    Press(dlg);
+    EXPECT_EQ(results, QStringList({"Reading failed:3"}));
+    EXPECT_EQ(CfgToText(RepeaterFiles::Current().Config()), before);
+    EXPECT_EQ(g_bReadNotSaved, 0);
+}
+
+TEST_F(RepeaterRWDlgTest, WriteChecksTheModelThenSendsTheConfiguration) {
+    Serve(Script(RepeaterConfiguration("VTR2160", 1)));
+    ASSERT_TRUE(RepeaterFiles::Current().RenameChannel(0, "Written"));
+    CRWDlg dlg(nullptr, true);
+    Press(dlg);
+    EXPECT_EQ(results, QStringList({"Writing completed"}));
+    QElapsedTimer waited;
+    waited.start();
+    while (sim->Writes().value(0).programTime.isEmpty() && waited.elapsed() < 5000) {
+        QThread::msleep(5);
+    }
+    ASSERT_EQ(sim->Writes().size(), 1);
+    EXPECT_TRUE(sim->Writes()[0].checkMatched);
+    RepeaterData held;
+    held.SetConfig(CfgCreateFromText(
+        "held", QString::fromUtf16(reinterpret_cast<const char16_t*>(sim->Configuration().constData() + 2),
+                                   (sim->Configuration().size() - 2) / 2)));
+    EXPECT_EQ(held.GetChannel(0)->chn_name, "Written");
+    EXPECT_TRUE(sim->Writes()[0].snmp.endsWith("\r\nmaster agentx\r\n"));
+    EXPECT_TRUE(sim->Writes()[0].snmp.startsWith("com2sec local     localhost       Tollmink\r\n"));
+}
+
+TEST_F(RepeaterRWDlgTest, ARepeaterOfAnotherBandRefusesTheWrite) {
+    Serve(Script(RepeaterConfiguration("VTR2160", 0)));
+    CRWDlg dlg(nullptr, true);
+    Press(dlg);
+    EXPECT_EQ(Messages(), QStringList({"The radio model does not match the current data"}));
+    EXPECT_TRUE(sim->Writes().isEmpty());
+    EXPECT_TRUE(results.isEmpty());
+}
+
+TEST_F(RepeaterRWDlgTest, AnUnreadableRepeaterAsksBeforeWritingAndTheOverrideMarkerSkipsTheCheck) {
+    RepeaterSim::Script script = Script(RepeaterConfiguration("VTR2160", 0));
+    script.readFault = RepeaterSim::Script::ReadFault::SilenceAfterHeader;
+    Serve(script);
+    fix.Prompts().AnswerMessage(Prompt::kIdNo);
+    {
+        CRWDlg dlg(nullptr, true);
+        Press(dlg);
+    }
+    EXPECT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(sim->Writes().isEmpty()) << "No: nothing written";
+
+    fix.Folder().AddMarker("supermode.txt");
+    CRWDlg dlg(nullptr, true);
+    Press(dlg);
+    EXPECT_EQ(Messages().size(), 1) << "no check, no question";
+    EXPECT_EQ(results, QStringList({"Writing completed"}));
+}
+
+TEST_F(RepeaterRWDlgTest, WriteOutcomesSayWhatTheRepeaterAnswered) {
+    struct Case {
+        int code;
+        QByteArray reply;
+        QString shown;
+    };
+    const Case cases[] = {
+        {5, {}, "Writing failed:5"},
+        {0, "OK\r\n", "The repeater did not confirm the write."},
+    };
+    fix.Folder().AddMarker("supermode.txt");
+    for (const Case& c : cases) {
+        RepeaterSim::Script script = Script(RepeaterConfiguration("VTR2160", 1));
+        script.writeResultCode = c.code;
+        script.writeReply = c.reply;
+        Serve(script);
+        results.clear();
+        CRWDlg dlg(nullptr, true);
+        Press(dlg);
+        EXPECT_EQ(results, QStringList({c.shown}));
+        EXPECT_TRUE(sim->Writes().value(0).snmp.isEmpty());
+    }
+}
+
+TEST_F(RepeaterRWDlgTest, WithoutALinkTheDialogSaysSo) {
+    link = std::make_unique<RepeaterLink>();
+    CRWDlg dlg(nullptr, false);
+    Press(dlg);
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(results.isEmpty());
+}

@@ -1,0 +1,208 @@
+#include "repeater/RepeaterExchange.h"
+#include "repeater/BaseSock.h"
+
+#include "repeatersim/RepeaterSim.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace RepeaterExchange;
+
+namespace {
+
+// A configuration text as the repeater keeps it: INI lines ended by a line feed, UTF-16LE with the mark.
+QByteArray RepeaterConfiguration(int channels) {
+    QString text = "[SECTION_MODEL]\ntype=2\nsubtype=0\nmodel=HALVIC_REPEATER\nfreqno=1\nfreqmin=400000000\n"
+                   "freqmax=470000000\n[SECTION_COMMON]\nsn=R-1\n";
+    for (int i = 0; i < channels; ++i) {
+        text += QStringLiteral("[SECTION_CHN%1]\nchn_name=Site %1\ntype=1\n").arg(i);
+    }
+    return ConfigurationBytes(text);
+}
+
+QString TextOf(const QByteArray& bytes) {
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                              (bytes.size() - 2) / 2);
+}
+
+struct Connected {
+    RepeaterSim sim;
+    BaseSock sock;
+    explicit Connected(const RepeaterSim::Script& script) : sim(script) {
+        sock.Create();
+        sock.Connect(QStringLiteral("127.0.0.1"), sim.Port());
+    }
+};
+
+RepeaterSim::Script WithConfiguration(const QByteArray& configuration) {
+    RepeaterSim::Script script;
+    script.greeting = "CHCU ready\r\n";
+    script.configuration = configuration;
+    return script;
+}
+
+} // namespace
+
+TEST(RepeaterExchange, ReadsTheRepeatersConfigurationWithProgress) {
+    const QByteArray configuration = RepeaterConfiguration(16);
+    Connected link(WithConfiguration(configuration));
+    ASSERT_TRUE(link.sock.IsConnected());
+    int calls = 0;
+    const ReadResult result = ReadConfiguration(link.sock, 5000, [&](int pieces, const QString&) {
+        ++calls;
+        EXPECT_EQ(pieces, calls);
+    });
+    ASSERT_TRUE(result.Ok()) << static_cast<int>(result.error);
+    EXPECT_EQ(result.text, TextOf(configuration));
+    EXPECT_GT(calls, 1);
+}
+
+// Each fault of the repeater and the error it gives, with the code shown to the user.
+TEST(RepeaterExchange, ReadFaults) {
+    struct Case {
+        const char* what;
+        RepeaterSim::Script::ReadFault fault;
+        ReadError error;
+        int code;
+    };
+    const Case cases[] = {
+        {"one piece", RepeaterSim::Script::ReadFault::OnePiece, ReadError::None, 0},
+        {"wrong XOR", RepeaterSim::Script::ReadFault::WrongCheck, ReadError::BadCheck, 3},
+        {"text shorter than announced", RepeaterSim::Script::ReadFault::ShortText, ReadError::BadLength, 1},
+        {"silence after the header", RepeaterSim::Script::ReadFault::SilenceAfterHeader, ReadError::Failed,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RepeaterSim::Script script = WithConfiguration(RepeaterConfiguration(3));
+        script.readFault = c.fault;
+        Connected link(script);
+        const ReadResult result = ReadConfiguration(link.sock, 500);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(result.Code(), c.code);
+    }
+}
+
+// The repeater's answer written byte by byte as the exchange describes it.
+TEST(RepeaterExchange, ReadHeadersAndPiecesAsTheRepeaterSendsThem) {
+    // 1024 text bytes: the mark, then 1022 bytes whose XOR with the mark's gives 2a.
+    QByteArray text("\xFF\xFE", 2);
+    text.append(QByteArray(1020, 'A'));
+    text.append(char(0x2a ^ 0x01));
+    text.append(char(0));
+    ASSERT_EQ(text.size(), 1024);
+    ASSERT_EQ(Xor(text), 0x2a);
+    const QByteArray header = "CFG_CHCU_TO_OAM_BG,400,2a\r\n";
+    struct Case {
+        const char* what;
+        QList<QByteArray> pieces;
+        ReadError error;
+    };
+    const Case cases[] = {
+        {"separate pieces",
+         {"greeting", header, text.left(600), text.mid(600), "CFG_CHCU_TO_OAM_END\r\n"},
+         ReadError::None},
+        {"header and text together, end line with the last bytes",
+         {header + text.left(100), text.mid(100) + "CFG_CHCU_TO_OAM_END"},
+         ReadError::None},
+        {"header split across pieces",
+         {"CFG_CHCU_TO_", "OAM_BG,40", "0,2a\r\n" + text, "CFG_CHCU_TO_OAM_END"},
+         ReadError::None},
+        {"end line split across pieces", {header + text + "CFG_CHCU_", "TO_OAM_END junk"}, ReadError::None},
+        {"1022 bytes before the end line",
+         {header, text.left(1022), "CFG_CHCU_TO_OAM_END\r\n"},
+         ReadError::BadLength},
+        {"length 0", {"CFG_CHCU_TO_OAM_BG,0,0\r\nCFG_CHCU_TO_OAM_END"}, ReadError::BadLength},
+        {"no data start", {"CFG_CHCU_TO_OAM_BG,400\r\n", text}, ReadError::Failed},
+        {"length beyond any configuration", {"CFG_CHCU_TO_OAM_BG,7fffffff,0\r\n", text}, ReadError::Failed},
+        {"more than announced", {header, text, text, text}, ReadError::Failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RepeaterSim::Script script;
+        script.greeting = "CHCU ready\r\n";
+        script.readReplyPieces = c.pieces;
+        Connected link(script);
+        const ReadResult result = ReadConfiguration(link.sock, 500);
+        EXPECT_EQ(result.error, c.error);
+        if (c.error == ReadError::None) {
+            EXPECT_EQ(result.text.size(), 511);
+        }
+    }
+}
+
+TEST(RepeaterExchange, PiecesOfTheWrite) {
+    EXPECT_EQ(PieceCount(2048), 2);
+    EXPECT_EQ(PieceCount(2050), 3);
+    EXPECT_EQ(PieceCount(2), 1);
+}
+
+TEST(RepeaterExchange, AWriteSendsTheTextThenTheSnmpAccessAndTheProgrammingTime) {
+    Connected link(WithConfiguration(RepeaterConfiguration(1)));
+    WriteInput input;
+    input.bytes = RepeaterConfiguration(16);
+    input.community = "shop-community";
+    input.managerAddress = 0xC0A80087; // 192.168.0.135
+    input.snmpTemplate = "\r\nview all included .1\r\n";
+    input.localTime = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
+    std::vector<int> progress;
+    const WriteResult result =
+        WriteConfiguration(link.sock, input, [&](int piece, int) { progress.push_back(piece); });
+    ASSERT_TRUE(result.Ok()) << static_cast<int>(result.error);
+    const int pieces = PieceCount(input.bytes.size());
+    ASSERT_EQ(static_cast<int>(progress.size()), pieces + 1);
+    EXPECT_EQ(progress.back(), pieces);
+
+    // The last line may still be on its way to the simulator.
+    QElapsedTimer waited;
+    waited.start();
+    while (link.sim.Writes().value(0).programTime.isEmpty() && waited.elapsed() < 5000) {
+        QThread::msleep(5);
+    }
+    const QList<RepeaterSimWrite> writes = link.sim.Writes();
+    ASSERT_EQ(writes.size(), 1);
+    EXPECT_TRUE(writes[0].checkMatched) << writes[0].header.toStdString();
+    EXPECT_EQ(writes[0].header, QString::asprintf("CFG_OAM_TO_CHCU_BG,%08x,%04x",
+                                                  unsigned(input.bytes.size()), unsigned(Xor(input.bytes)))
+                                    .toLatin1());
+    EXPECT_EQ(link.sim.Configuration(), input.bytes);
+    EXPECT_EQ(writes[0].snmp, "com2sec local     localhost       shop-community\r\n"
+                              "com2sec mynetwork 192.168.0.135   shop-community\r\n"
+                              "\r\nview all included .1\r\n");
+    EXPECT_EQ(writes[0].programTime, "OAM_TO_CHCU_PROGRAM_TIME:2026 03 04 05 06 07");
+}
+
+TEST(RepeaterExchange, WriteOutcomes) {
+    struct Case {
+        const char* what;
+        int code;
+        QByteArray reply;
+        bool answer;
+        WriteError error;
+    };
+    const Case cases[] = {
+        {"refused with 5", 5, {}, true, WriteError::Refused},
+        {"reply without the result", 0, "OK\r\n", true, WriteError::NotConfirmed},
+        {"result without a code", 0, "ERR_CHCU_TO_OAM\r\n", true, WriteError::NotConfirmed},
+        {"no reply", 0, {}, false, WriteError::NoReply},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RepeaterSim::Script script = WithConfiguration(RepeaterConfiguration(1));
+        script.writeResultCode = c.code;
+        script.writeReply = c.reply;
+        script.answerWrites = c.answer;
+        Connected link(script);
+        WriteInput input;
+        input.bytes = RepeaterConfiguration(2);
+        input.resultWaitMs = 300;
+        const WriteResult result = WriteConfiguration(link.sock, input);
+        EXPECT_EQ(result.error, c.error);
+        if (c.error == WriteError::Refused) {
+            EXPECT_EQ(result.code, 5);
+        }
+        EXPECT_TRUE(link.sim.Writes().value(0).snmp.isEmpty()) << "no SNMP lines without the confirmation";
+    }
+}

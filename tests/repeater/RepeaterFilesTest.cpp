@@ -1,0 +1,79 @@
+#include "repeater/RepeaterFiles.h"
+
+#include "codeplug/CodeplugGlobals.h"
+#include "common/Globals.h"
+#include "repeater/RepeaterData.h"
+#include "support/TempProgramFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RepeaterFilesTest : public ::testing::Test {
+protected:
+    TempProgramFolder folder;
+    void SetUp() override {
+        g_strRadioModel = "XR410";
+        g_nRadioKind = 0;
+        g_dMinRxFreq = 400;
+        g_dMaxRxFreq = 470;
+    }
+    void TearDown() override { RepeaterFiles::Current().SetConfig(nullptr); }
+};
+
+} // namespace
+
+TEST_F(RepeaterFilesTest, AFileWithItsModelRecordSetsTheModelGlobals) {
+    const QString path = folder.WriteUtf16(
+        "chcu_config.ini", "[SECTION_MODEL]\r\ntype=2\r\nsubtype=1\r\nmodel=HALVIC_REPEATER\r\nfreqno=0\r\n"
+                           "freqmin=136000000\r\nfreqmax=174000000\r\n[SECTION_CHN0]\r\nchn_name=A\r\ntype=1\r\n");
+    EXPECT_TRUE(RepeaterFiles::IsRepeaterConfig(path));
+    RepeaterFiles::Load(path);
+    EXPECT_TRUE(RepeaterFiles::ApplyModelInfo());
+    EXPECT_EQ(g_strRadioModel, "VTR2160");
+    EXPECT_EQ(g_nRadioKind, 2);
+    EXPECT_EQ(g_nSubTypeLow, 1);
+    EXPECT_EQ(g_nFreqNo, 0);
+    EXPECT_DOUBLE_EQ(g_dMinRxFreq, 136.0);
+    EXPECT_DOUBLE_EQ(g_dMaxRxFreq, 174.0);
+}
+
+TEST_F(RepeaterFilesTest, WithoutAModelRecordTheFirstChannelDecidesTheBand) {
+    struct Case {
+        const char* channels;
+        int band;
+        double minMHz, maxMHz;
+    };
+    const Case cases[] = {
+        {"[SECTION_CHN0]\r\nchn_name=A\r\ntype=2\r\nsend_freq=150000000\r\n", 0, 136, 174},
+        {"[SECTION_CHN0]\r\nchn_name=A\r\ntype=2\r\nsend_freq=450000000\r\n", 1, 400, 470},
+        {"[SECTION_CHN0]\r\nchn_name=A\r\ntype=2\r\nsend_freq=512000000\r\n", 16, 100, 800},
+        {"[SECTION_COMMON]\r\nsn=1\r\n", 16, 100, 800},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channels);
+        RepeaterFiles::Current().SetConfig(CfgCreateFromText(folder.FilePath("x.ini"), c.channels));
+        EXPECT_FALSE(RepeaterFiles::ApplyModelInfo());
+        EXPECT_EQ(g_nFreqNo, c.band);
+        EXPECT_DOUBLE_EQ(g_dMinRxFreq, c.minMHz);
+        EXPECT_DOUBLE_EQ(g_dMaxRxFreq, c.maxMHz);
+        EXPECT_EQ(g_strRadioModel, "VTR2160");
+        RepeaterModel stored;
+        EXPECT_TRUE(RepeaterFiles::Current().GetModelInfo(stored, " ")) << "the record is written";
+        EXPECT_EQ(stored.freqmin, static_cast<uint32_t>(c.minMHz * 1e6));
+    }
+}
+
+TEST_F(RepeaterFilesTest, ACodeplugOrAMissingFileIsNoRepeaterConfiguration) {
+    EXPECT_FALSE(RepeaterFiles::IsRepeaterConfig(folder.WriteFile("radio.dat", QByteArray(4096, '\xFF'))));
+    EXPECT_FALSE(RepeaterFiles::IsRepeaterConfig(folder.FilePath("none.ini")));
+    EXPECT_FALSE(RepeaterFiles::IsRepeaterConfig(""));
+}
+
+TEST_F(RepeaterFilesTest, AMissingFileLoadsAsDefaultsOnTheCurrentBand) {
+    g_dMinRxFreq = 136;
+    g_dMaxRxFreq = 174;
+    RepeaterFiles::Load(folder.FilePath("new.ini"));
+    ASSERT_NE(RepeaterFiles::Current().Config(), nullptr);
+    EXPECT_EQ(RepeaterFiles::Current().GetChannel(0)->recv_freq, 136012500u);
+}

@@ -1,0 +1,210 @@
+#include "repeater/RepeaterLink.h"
+#include "repeater/BaseSock.h"
+#include "repeater/RepeaterLines.h"
+
+#include "repeatersim/RepeaterSim.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+constexpr int kWaitMs = 8000;
+
+// A clock a test moves by hand.
+struct ManualClock {
+    std::shared_ptr<std::atomic<int64_t>> now = std::make_shared<std::atomic<int64_t>>(1'000'000);
+    std::function<int64_t()> Function() const {
+        auto n = now;
+        return [n] { return n->load(); };
+    }
+    void Advance(int64_t ms) { *now += ms; }
+};
+
+bool WaitFor(const std::function<bool()>& condition, int ms = kWaitMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > ms) {
+            return false;
+        }
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+bool ConnectTo(BaseSock& sock, const RepeaterSim& sim) {
+    return sock.Create() && sock.Connect(QStringLiteral("127.0.0.1"), sim.Port());
+}
+
+} // namespace
+
+TEST(BaseSock, AQuietRepeaterIsConnectedAfterTheGreetingWaitAndABusyOneIsNot) {
+    RepeaterSim quiet;
+    BaseSock sock;
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(ConnectTo(sock, quiet));
+    EXPECT_GE(timer.elapsed(), BaseSock::kGreetingWaitMs - 50);
+    EXPECT_EQ(sock.GetState(), BaseSock::kConnected);
+    EXPECT_TRUE(sock.IsConnected());
+    EXPECT_EQ(sock.GetAddressText(), "127.0.0.1");
+
+    RepeaterSim::Script script;
+    script.greeting = "Server busy, try later\r\n";
+    RepeaterSim busy(script);
+    BaseSock refused;
+    ASSERT_TRUE(ConnectTo(refused, busy));
+    EXPECT_EQ(refused.GetState(), BaseSock::kBusy);
+    EXPECT_FALSE(refused.IsConnected());
+}
+
+TEST(BaseSock, NoRepeaterAtTheAddressFailsAndLeavesNoSocket) {
+    uint16_t freePort = 0;
+    {
+        RepeaterSim gone;
+        freePort = gone.Port();
+    }
+    BaseSock sock;
+    ASSERT_TRUE(sock.Create());
+    EXPECT_FALSE(sock.Connect(QStringLiteral("127.0.0.1"), freePort));
+    EXPECT_EQ(sock.Send("x"), -1);
+    BaseSock unresolved;
+    ASSERT_TRUE(unresolved.Create());
+    EXPECT_FALSE(unresolved.Connect(QStringLiteral("no-such-host.invalid"), 2301));
+}
+
+TEST(BaseSock, HeartbeatsPauseForThreeSecondsAfterDataAndTheEleventhUnansweredClosesTheLink) {
+    RepeaterSim::Script script;
+    script.answerHeartbeats = false;
+    RepeaterSim sim(script);
+    BaseSock sock;
+    ManualClock clock;
+    sock.SetClock(clock.Function());
+    ASSERT_TRUE(ConnectTo(sock, sim));
+
+    clock.Advance(2000);
+    EXPECT_EQ(sock.Send(RepeaterLines::Heartbeat().toLatin1()), 0) << "data came 2 s ago";
+    clock.Advance(1000);
+    EXPECT_GT(sock.Send(RepeaterLines::Heartbeat().toLatin1()), 0) << "3 s: sent";
+    ASSERT_TRUE(WaitFor([&] { return sim.Heartbeats() == 1; }));
+
+    for (int call = 1; call <= 10; ++call) {
+        EXPECT_EQ(sock.Heartbeat(), 1) << call;
+    }
+    EXPECT_EQ(sock.Heartbeat(), 0) << "the 11th without data closes";
+    EXPECT_EQ(sock.GetState(), BaseSock::kClosed);
+}
+
+TEST(BaseSock, APeerThatClosesClosesTheLinkAtOnceAndLaterSendsFail) {
+    RepeaterSim::Script script = RepeaterSim::DefaultScript();
+    script.closeAfterLines = 1;
+    RepeaterSim sim(script);
+    BaseSock sock;
+    ASSERT_TRUE(ConnectTo(sock, sim));
+    ASSERT_GT(sock.SendText(RepeaterLines::Query("INFO")), 0);
+    char buffer[1024];
+    int n = 0;
+    while ((n = sock.Receive(buffer, sizeof buffer, 1000)) > 0) {
+    }
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(sock.GetState(), BaseSock::kClosed) << "the end of the stream closes the link";
+    EXPECT_LT(sock.SendText(RepeaterLines::Command("SAVE")), 0) << "never a silent success";
+}
+
+TEST(BaseSock, ALongTextIsSentWhole) {
+    RepeaterSim sim;
+    BaseSock sock;
+    ASSERT_TRUE(ConnectTo(sock, sim));
+    const QString text =
+        QStringLiteral("TEST_OAM_TO_CHCU:PARAM") + QString(5000, u'7') + QStringLiteral(";\r\n");
+    EXPECT_EQ(sock.SendText(text), text.size());
+    ASSERT_TRUE(WaitFor([&] { return !sim.Lines().isEmpty(); }));
+    EXPECT_EQ(sim.Lines().first().size(), text.size() - 2);
+}
+
+TEST(RepeaterLines, FramingAndReplySearch) {
+    EXPECT_EQ(RepeaterLines::Command("MODE3"), "TEST_OAM_TO_CHCU:MODE3;\r\n");
+    EXPECT_EQ(RepeaterLines::Query("INFO"), "TEST_CHCU_TO_OAM:INFO=?\r\n");
+    const QByteArray received =
+        "noise TEST_CHCU_TO_OAM:HEARTBEAT;\r\nTEST_CHCU_TO_OAM:SQL=12,3;\r\nTEST_CHCU";
+    EXPECT_EQ(RepeaterLines::FindReply(received, "SQL"), QByteArray("=12,3;"));
+    EXPECT_FALSE(RepeaterLines::FindReply(received, "INFO").has_value());
+    EXPECT_EQ(RepeaterLines::FindReply("TEST_CHCU_TO_OAM:INFOA1,", "INFO"), QByteArray("A1,"));
+}
+
+TEST(RepeaterLink, KeepsTheLinkToTheAddressAndFollowsTheButton) {
+    RepeaterSim first(RepeaterSim::DefaultScript());
+    RepeaterSim second(RepeaterSim::DefaultScript());
+    RepeaterLink link;
+    link.SetPassInterval(20);
+    QSignalSpy changes(&link, &RepeaterLink::ConnectionChanged);
+    link.SetTarget("127.0.0.1", true, first.Port());
+    ASSERT_TRUE(WaitFor([&] { return link.IsConnected(); }));
+    ASSERT_TRUE(WaitFor([&] { return changes.size() == 1; }));
+    EXPECT_TRUE(changes.at(0).at(0).toBool());
+    EXPECT_EQ(changes.at(0).at(1).toString(), "127.0.0.1");
+    EXPECT_EQ(link.ConnectedAddress(), "127.0.0.1");
+
+    link.SetTarget("127.0.0.1", true, second.Port());
+    ASSERT_TRUE(WaitFor([&] { return second.Connections() == 1 && link.IsConnected(); }));
+
+    link.SetTarget("127.0.0.1", false, second.Port());
+    ASSERT_TRUE(WaitFor([&] { return !link.IsConnected(); }));
+    EXPECT_FALSE(link.Request(RepeaterLines::Query("INFO"), "INFO").has_value()) << "the link is down";
+}
+
+TEST(RepeaterLink, ABusyRepeaterIsReportedOnceAndTheButtonReleased) {
+    RepeaterSim::Script script;
+    script.greeting = "Server busy\r\n";
+    RepeaterSim sim(script);
+    RepeaterLink link;
+    link.SetPassInterval(20);
+    QSignalSpy busy(&link, &RepeaterLink::RepeaterBusy);
+    link.SetTarget("127.0.0.1", true, sim.Port());
+    ASSERT_TRUE(WaitFor([&] { return busy.size() == 1; }));
+    QThread::msleep(1500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(busy.size(), 1);
+    EXPECT_EQ(sim.Connections(), 1) << "no new attempts until the button is pressed again";
+    EXPECT_FALSE(link.IsConnected());
+}
+
+// Heartbeats fall due all the time here, and the repeater answers queries slowly: without taking turns a
+// heartbeat's reply wait would read the query's reply.
+TEST(RepeaterLink, AHeartbeatNeverEatsTheReplyOfARequest) {
+    RepeaterSim::Script script = RepeaterSim::DefaultScript();
+    script.replyDelayMs = 150;
+    RepeaterSim sim(script);
+    RepeaterLink link;
+    ManualClock clock;
+    link.SetClock([n = clock.now] { return n->fetch_add(5000); });
+    link.SetPassInterval(1);
+    link.SetTarget("127.0.0.1", true, sim.Port());
+    ASSERT_TRUE(WaitFor([&] { return link.IsConnected(); }));
+    for (int i = 0; i < 6; ++i) {
+        const std::optional<QByteArray> reply = link.Request(RepeaterLines::Query("INFO"), "INFO");
+        ASSERT_TRUE(reply.has_value()) << i;
+        EXPECT_TRUE(reply->startsWith("SIM-0001,")) << i;
+    }
+    EXPECT_GT(sim.Heartbeats(), 0);
+}
+
+TEST(RepeaterLink, ARepeaterThatGoesAwayIsReconnectedByTheKeeper) {
+    RepeaterSim sim(RepeaterSim::DefaultScript());
+    RepeaterLink link;
+    link.SetPassInterval(20);
+    link.SetTarget("127.0.0.1", true, sim.Port());
+    ASSERT_TRUE(WaitFor([&] { return link.IsConnected(); }));
+    sim.DropConnection();
+    EXPECT_FALSE(link.Request(RepeaterLines::Query("INFO"), "INFO", 3, 300).has_value() &&
+                 sim.Connections() == 1);
+    ASSERT_TRUE(WaitFor([&] { return sim.Connections() == 2 && link.IsConnected(); }));
+    EXPECT_TRUE(link.Request(RepeaterLines::Query("INFO"), "INFO").has_value());
+}

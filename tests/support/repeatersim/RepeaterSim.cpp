@@ -1,0 +1,334 @@
+#include "RepeaterSim.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+
+namespace {
+
+const QByteArray kQueryPrefix = "TEST_CHCU_TO_OAM:";
+const QByteArray kHeartbeat = "TEST_CHCU_TO_OAM:HEARTBEAT;";
+const QByteArray kReadRequest = "CFG_CHCU_TO_OAM_BG";
+const QByteArray kReadEnd = "CFG_CHCU_TO_OAM_END";
+const QByteArray kWriteHeader = "CFG_OAM_TO_CHCU_BG";
+const QByteArray kWriteEnd = "CFG_OAM_TO_CHCU_END";
+const QByteArray kSnmpPrefix = "SNMP_OAM_TO_CHCU:";
+const QByteArray kProgramTime = "OAM_TO_CHCU_PROGRAM_TIME:";
+
+// The start of a configuration exchange, which is no line of its own.
+bool IsExchange(const QByteArray& pending) {
+    return pending.startsWith(kReadRequest) || pending.startsWith(kWriteHeader) ||
+           pending.startsWith(kSnmpPrefix) || pending.startsWith(kProgramTime);
+}
+
+void SendAll(int fd, const QByteArray& bytes) {
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n =
+            ::send(fd, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent), MSG_NOSIGNAL);
+        if (n <= 0) {
+            return;
+        }
+        sent += n;
+    }
+}
+
+} // namespace
+
+RepeaterSim::Script RepeaterSim::DefaultScript() {
+    Script script;
+    script.replies.insert("INFO",
+                          "SIM-0001,HW1.2,Linux 4.9,ARM V2.3,DSP V1.1,FPGA V3.0,00:11:22:33:44:55,\r\n");
+    return script;
+}
+
+RepeaterSim::RepeaterSim(Script script, uint16_t port) : script_(std::move(script)) {
+    configuration_ = script_.configuration;
+    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int yes = 1;
+    ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listenFd_, 4) != 0) {
+        ::close(listenFd_);
+        listenFd_ = -1;
+        return;
+    }
+    socklen_t length = sizeof address;
+    ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+}
+
+RepeaterSim::~RepeaterSim() {
+    stopping_ = true;
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(wakeFd_, &one, sizeof one);
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+    if (listenFd_ >= 0) {
+        ::close(listenFd_);
+    }
+    ::close(wakeFd_);
+}
+
+void RepeaterSim::SetScript(const Script& script) {
+    std::lock_guard lock(lock_);
+    script_ = script;
+    configuration_ = script.configuration;
+}
+
+QList<RepeaterSimWrite> RepeaterSim::Writes() const {
+    std::lock_guard lock(lock_);
+    return writes_;
+}
+
+QByteArray RepeaterSim::Configuration() const {
+    std::lock_guard lock(lock_);
+    return configuration_;
+}
+
+QList<QByteArray> RepeaterSim::Lines() const {
+    std::lock_guard lock(lock_);
+    return lines_;
+}
+
+int RepeaterSim::Heartbeats() const {
+    std::lock_guard lock(lock_);
+    return static_cast<int>(std::count(lines_.begin(), lines_.end(), kHeartbeat));
+}
+
+void RepeaterSim::DropConnection() {
+    const int fd = clientFd_.load();
+    if (fd >= 0) {
+        ::shutdown(fd, SHUT_RDWR);
+    }
+}
+
+void RepeaterSim::Serve() {
+    while (!stopping_) {
+        pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        if (::poll(fds, 2, -1) <= 0 || (fds[1].revents & POLLIN)) {
+            continue;
+        }
+        const int client = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) {
+            continue;
+        }
+        ++connections_;
+        clientFd_ = client;
+        Handle(client);
+        clientFd_ = -1;
+        ::close(client);
+    }
+}
+
+void RepeaterSim::Handle(int client) {
+    Script script;
+    {
+        std::lock_guard lock(lock_);
+        script = script_;
+    }
+    if (!script.greeting.isEmpty()) {
+        SendAll(client, script.greeting);
+    }
+    QByteArray pending;
+    int lineCount = 0;
+    mode_ = Mode::Lines;
+    while (!stopping_) {
+        pollfd fds[2] = {{client, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        if (::poll(fds, 2, -1) <= 0 || (fds[1].revents & POLLIN)) {
+            continue;
+        }
+        char piece[4096];
+        const ssize_t n = ::recv(client, piece, sizeof piece, 0);
+        if (n <= 0) {
+            return;
+        }
+        pending.append(piece, n);
+        while (TakeExchange(client, pending, script)) {
+            {
+                std::lock_guard lock(lock_);
+                script = script_;
+            }
+        }
+        for (qsizetype end = pending.indexOf("\r\n");
+             mode_ == Mode::Lines && end >= 0 && !IsExchange(pending); end = pending.indexOf("\r\n")) {
+            const QByteArray line = pending.left(end);
+            pending.remove(0, end + 2);
+            {
+                std::lock_guard lock(lock_);
+                lines_.append(line);
+                script = script_;
+            }
+            if (!script.silent) {
+                if (script.replyDelayMs > 0 && line != kHeartbeat) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(script.replyDelayMs));
+                }
+                Answer(client, line);
+            }
+            if (script.closeAfterLines >= 0 && ++lineCount >= script.closeAfterLines) {
+                return;
+            }
+            while (TakeExchange(client, pending, script)) {
+            }
+        }
+    }
+}
+
+bool RepeaterSim::TakeExchange(int client, QByteArray& pending, const Script& script) {
+    switch (mode_) {
+    case Mode::WriteData: {
+        if (pending.size() < expected_ + kWriteEnd.size()) {
+            return false;
+        }
+        current_.configuration = pending.left(expected_);
+        const bool ended = pending.mid(expected_, kWriteEnd.size()) == kWriteEnd;
+        pending.remove(0, expected_ + (ended ? kWriteEnd.size() : 0));
+        mode_ = Mode::Lines;
+        uint8_t check = 0;
+        for (char c : current_.configuration) {
+            check ^= static_cast<uint8_t>(c);
+        }
+        const QList<QByteArray> fields = current_.header.split(',');
+        current_.checkMatched = ended && fields.size() == 3 &&
+                                fields[1].toLongLong(nullptr, 16) == current_.configuration.size() &&
+                                fields[2].toUInt(nullptr, 16) == check;
+        {
+            std::lock_guard lock(lock_);
+            writes_.append(current_);
+            if (current_.checkMatched && script.writeResultCode == 0) {
+                configuration_ = current_.configuration;
+            }
+        }
+        if (script.answerWrites) {
+            SendAll(client, script.writeReply.isEmpty()
+                                ? "ERR_CHCU_TO_OAM" + QByteArray::number(script.writeResultCode) + "\r\n"
+                                : script.writeReply);
+        }
+        return true;
+    }
+    case Mode::Snmp: {
+        if (pending.size() < expected_) {
+            return false;
+        }
+        std::lock_guard lock(lock_);
+        if (!writes_.isEmpty()) {
+            writes_.last().snmp = pending.left(expected_);
+        }
+        pending.remove(0, expected_);
+        mode_ = Mode::Lines;
+        return true;
+    }
+    case Mode::Lines:
+        break;
+    }
+    if (pending.startsWith(kReadRequest) && !pending.startsWith(kReadRequest + ",")) {
+        pending.remove(0, kReadRequest.size());
+        ServeRead(client, script);
+        return true;
+    }
+    const qsizetype lineEnd = pending.indexOf("\r\n");
+    if (lineEnd < 0) {
+        return false;
+    }
+    const QByteArray line = pending.left(lineEnd);
+    if (line.startsWith(kWriteHeader)) {
+        current_ = RepeaterSimWrite{};
+        current_.header = line;
+        const QList<QByteArray> fields = line.split(',');
+        expected_ = fields.size() == 3 ? fields[1].toLongLong(nullptr, 16) : 0;
+        pending.remove(0, lineEnd + 2);
+        mode_ = Mode::WriteData;
+        return true;
+    }
+    if (line.startsWith(kSnmpPrefix)) {
+        expected_ = line.mid(kSnmpPrefix.size()).toLongLong(nullptr, 16);
+        pending.remove(0, lineEnd + 2);
+        mode_ = Mode::Snmp;
+        return true;
+    }
+    if (line.startsWith(kProgramTime)) {
+        std::lock_guard lock(lock_);
+        if (!writes_.isEmpty()) {
+            writes_.last().programTime = line;
+        }
+        pending.remove(0, lineEnd + 2);
+        return true;
+    }
+    return false;
+}
+
+void RepeaterSim::ServeRead(int client, const Script& script) {
+    if (!script.readReplyPieces.isEmpty()) {
+        for (const QByteArray& piece : script.readReplyPieces) {
+            SendAll(client, piece);
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+        return;
+    }
+    QByteArray text;
+    {
+        std::lock_guard lock(lock_);
+        text = configuration_;
+    }
+    uint8_t check = 0;
+    for (char c : text) {
+        check ^= static_cast<uint8_t>(c);
+    }
+    if (script.readFault == RepeaterSimScript::ReadFault::WrongCheck) {
+        check ^= 0x5A;
+    }
+    const QByteArray header = kReadRequest + ',' + QByteArray::number(text.size(), 16) + ',' +
+                              QByteArray::number(check, 16) + "\r\n";
+    if (script.readFault == RepeaterSimScript::ReadFault::ShortText) {
+        text.chop(2);
+    }
+    if (script.readFault == RepeaterSimScript::ReadFault::OnePiece) {
+        SendAll(client, header + text + kReadEnd + "\r\n");
+        return;
+    }
+    SendAll(client, header);
+    if (script.readFault == RepeaterSimScript::ReadFault::SilenceAfterHeader) {
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (qsizetype at = 0; at < text.size(); at += 1000) {
+        SendAll(client, text.mid(at, 1000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    SendAll(client, kReadEnd + "\r\n");
+}
+
+void RepeaterSim::Answer(int client, const QByteArray& line) {
+    Script script;
+    {
+        std::lock_guard lock(lock_);
+        script = script_;
+    }
+    if (line == kHeartbeat) {
+        if (script.answerHeartbeats) {
+            SendAll(client, kHeartbeat + "\r\n");
+        }
+        return;
+    }
+    if (!line.startsWith(kQueryPrefix) || !line.endsWith("=?")) {
+        return;
+    }
+    const QByteArray name = line.mid(kQueryPrefix.size(), line.size() - kQueryPrefix.size() - 2);
+    const auto reply = script.replies.constFind(name);
+    if (reply != script.replies.constEnd()) {
+        SendAll(client, kQueryPrefix + name + *reply);
+    }
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+// What the simulated repeater does.
+struct RepeaterSimScript {
+    QByteArray greeting;          // sent at once after accepting; empty for none ("Server busy" refuses)
+    bool answerHeartbeats = true; // "TEST_CHCU_TO_OAM:HEARTBEAT;\r\n" back for every heartbeat
+    bool silent = false;          // answers nothing at all
+    int closeAfterLines = -1;     // closes the connection after this many received lines (-1 never)
+    int replyDelayMs = 0;         // waits this long before answering a query
+    QMap<QByteArray, QByteArray> replies; // query name -> reply text after "TEST_CHCU_TO_OAM:" + name
+
+    // The configuration the repeater keeps (UTF-16LE with its byte-order mark), served on a read request.
+    QByteArray configuration;
+    enum class ReadFault { None, WrongCheck, ShortText, SilenceAfterHeader, OnePiece };
+    ReadFault readFault = ReadFault::None;
+    // When set, sent verbatim as the answer to a read request, one piece after the other.
+    QList<QByteArray> readReplyPieces;
+    // The answer to a write end line: "ERR_CHCU_TO_OAM" + code, or writeReply when set, or nothing.
+    int writeResultCode = 0;
+    QByteArray writeReply;
+    bool answerWrites = true;
+};
+
+// What the simulated repeater received by a write.
+struct RepeaterSimWrite {
+    QByteArray header;         // the header line without its line end
+    QByteArray configuration;  // the bytes between header and end line
+    bool checkMatched = false; // length and XOR of the header match the bytes
+    QByteArray snmp;           // the SNMP access block and template
+    QByteArray programTime;    // the programming-time line without its line end
+};
+
+// The repeater's side of the TCP line protocol on 127.0.0.1, for tests and the repeatersim tool: the greeting
+// it sends on every new connection, heartbeat replies, the replies to queries, and scripted faults (silence,
+// closing after a number of lines, slow replies). It serves one connection at a time.
+class RepeaterSim {
+public:
+    using Script = RepeaterSimScript;
+
+    // Listens on 127.0.0.1 with a free port (port 0) or the given one.
+    explicit RepeaterSim(Script script = {}, uint16_t port = 0);
+    ~RepeaterSim();
+    RepeaterSim(const RepeaterSim&) = delete;
+    RepeaterSim& operator=(const RepeaterSim&) = delete;
+
+    bool Listening() const { return listenFd_ >= 0; }
+    uint16_t Port() const { return port_; }
+    void SetScript(const Script& script);
+
+    // Every line received, in order, without its line end; and how many connections were accepted.
+    QList<QByteArray> Lines() const;
+    int Heartbeats() const;
+    int Connections() const { return connections_; }
+    QList<RepeaterSimWrite> Writes() const;
+    // The configuration as the last successful write left it (or as the script gave it).
+    QByteArray Configuration() const;
+
+    // Closes the current connection (the repeater going away).
+    void DropConnection();
+
+    // The default replies: INFO with seven comma-ended fields.
+    static Script DefaultScript();
+
+private:
+    void Serve();
+    void Handle(int client);
+    void Answer(int client, const QByteArray& line);
+    void ServeRead(int client, const Script& script);
+    // Takes what it can from pending; false when more bytes are needed.
+    bool TakeExchange(int client, QByteArray& pending, const Script& script);
+
+    mutable std::mutex lock_;
+    Script script_;
+    QList<QByteArray> lines_;
+    QList<RepeaterSimWrite> writes_;
+    QByteArray configuration_;
+    enum class Mode { Lines, WriteData, Snmp } mode_ = Mode::Lines;
+    RepeaterSimWrite current_;
+    qsizetype expected_ = 0;
+    int listenFd_ = -1;
+    int wakeFd_ = -1;
+    std::atomic<int> clientFd_{-1};
+    uint16_t port_ = 0;
+    std::atomic<int> connections_{0};
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
