@@ -18,7 +18,6 @@ const char* const kNotBuilt[] = {
     "CAnaChanInfoFrm",
     "CDigiChanInfoFrm",
     "CDigitalContactFrm",
-    "CDigitalRxGroupListFrm",
     "CDtmfCallListFrm",
     "CDtmfDecodeFrm",
     "CDtmfSystem5TFrm",
