@@ -2,6 +2,7 @@
 
 #include "common/controls/SubEdit.h"
 
+#include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -126,6 +127,12 @@ bool CDualListEditor::IsMember(uint32_t value) const {
                        [value](const Entry& e) { return e.value == value; });
 }
 
+bool CDualListEditor::IsMarked(uint32_t value) const {
+    return m_options.markNotOffered && IsMember(value) &&
+           std::none_of(m_offered.begin(), m_offered.end(),
+                        [value](const Entry& e) { return e.value == value; });
+}
+
 int CDualListEditor::SelectedRow() const {
     return m_pMembers->currentRow();
 }
@@ -185,6 +192,13 @@ void CDualListEditor::FillMembers(int selectRow) {
     }
     for (int i = 0; i < static_cast<int>(m_members.size()); ++i) {
         m_pMembers->addItem(MemberText(i));
+        if (IsMarked(m_members[static_cast<size_t>(i)].value)) {
+            QListWidgetItem* item = m_pMembers->item(m_pMembers->count() - 1);
+            QFont font = item->font();
+            font.setItalic(true);
+            item->setFont(font);
+            item->setForeground(m_pMembers->palette().brush(QPalette::Disabled, QPalette::Text));
+        }
     }
     const int rows = m_pMembers->count();
     if (rows > 0 && selectRow >= 0) {

@@ -51,6 +51,8 @@ public:
         std::function<QString(int position, const Entry& entry)> memberText;
         // Asked before a member is removed by Delete; false keeps it (nothing changes).
         std::function<bool(const Entry& entry)> mayRemove;
+        // Members that are not on offer are drawn marked (italic and greyed).
+        bool markNotOffered = false;
     };
 
     CDualListEditor(const Ids& ids, Options options, QWidget* parent = nullptr);
@@ -68,6 +70,8 @@ public:
     const std::vector<Entry>& Members() const { return m_members; }
     std::vector<uint32_t> MemberValues() const;
     bool IsMember(uint32_t value) const;
+    // Whether a member is drawn marked as not on offer.
+    bool IsMarked(uint32_t value) const;
     // The entries the available list shows now, top down.
     const std::vector<Entry>& Available() const { return m_available; }
 
