@@ -5,6 +5,7 @@
 #include "pages/digital/DigitalPages.h"
 #include "pages/general/GeneralPages.h"
 #include "pages/lists/ListPages.h"
+#include "pages/pdt/PdtPages.h"
 #include "pages/signalling/SignallingPages.h"
 
 namespace PageFactories {
@@ -12,7 +13,8 @@ namespace PageFactories {
 const PageList& All() {
     static const PageList pages = [] {
         PageList all = {PageRow<CDdaTemplateFrm>(), PageRow<CRadioInfoFrm>()};
-        for (const PageList* list : {&GeneralPages(), &SignallingPages(), &DigitalPages(), &ListPages()}) {
+        for (const PageList* list :
+             {&GeneralPages(), &SignallingPages(), &DigitalPages(), &ListPages(), &PdtPages()}) {
             all.insert(all.end(), list->begin(), list->end());
         }
         return all;

@@ -35,7 +35,7 @@ T* Named(T* w, int id) {
 CRecordGridPage::CRecordGridPage(int titleText, int helpText, const Layout& layout,
                                  std::vector<Column> columns)
     : CSettingsPage(titleText, helpText), m_layout(layout), m_columns(std::move(columns)),
-      m_order(layout.order, layout.orderWidth, static_cast<int>(layout.table.Count())) {
+      m_order(layout.order, layout.orderWidth, static_cast<int>(layout.table.Count()), layout.orderMode) {
     AddBaselineRange(layout.table.offset, layout.table.size);
     m_columns.push_back(Column{}); // the hidden record number
 
@@ -117,6 +117,12 @@ void CRecordGridPage::FillRow(int index, int row) {
     }
     m_pGrid->SetTextMatrix(row, last, QString::number(index + 1));
     ApplyRowColours(row);
+}
+
+void CRecordGridPage::StoreOrder() {
+    if (m_order.GetMode() != CDisplayOrder::Mode::Slots) {
+        m_order.Store(*g_pMachineData);
+    }
 }
 
 void CRecordGridPage::FillGrid() {
@@ -244,7 +250,15 @@ void CRecordGridPage::OnAdd() {
     number[0] = static_cast<uint8_t>(index + 1);
     number[1] = static_cast<uint8_t>((index + 1) >> 8);
     m_order.Add(index);
-    m_order.Store(*g_pMachineData);
+    StoreOrder();
+    if (m_order.GetMode() == CDisplayOrder::Mode::Slots) {
+        // The new record takes its row in slot order.
+        FillGrid();
+        SelectRow(m_order.RowOf(index));
+        changed.Add(m_layout.table);
+        Changed(changed);
+        return;
+    }
     const int row = m_pGrid->GetRows();
     m_pGrid->SetRedraw(false);
     m_pGrid->SetRows(row + 1);
@@ -271,7 +285,7 @@ void CRecordGridPage::OnDelete() {
     m_order.Remove(index);
     std::memset(g_pMachineData->Data() + m_layout.table.Record(static_cast<size_t>(index)), 0xFF,
                 m_layout.table.recordSize);
-    m_order.Store(*g_pMachineData);
+    StoreOrder();
     m_pGrid->SetRedraw(false);
     m_pGrid->RemoveItem(row);
     for (int r = row; r < m_pGrid->GetRows(); ++r) {
@@ -386,7 +400,7 @@ void CRecordGridPage::CommitEdit(bool showMessages) {
     const QString text = ClampCellText(column, m_pEdit->text());
     if (index >= 0 && (column != m_layout.nameColumn || CheckName(row, text, showMessages))) {
         CommitText(index, column, text);
-        m_order.Store(*g_pMachineData);
+        StoreOrder();
         FillRow(index, row);
         HideEditors();
         Changed({});
@@ -408,7 +422,7 @@ void CRecordGridPage::OnListActivated(int item) {
     } else {
         CommitItem(index, m_nEditCol, m_pList->itemData(item).toInt());
     }
-    m_order.Store(*g_pMachineData);
+    StoreOrder();
     FillRow(index, row);
     HideEditors();
     m_pGrid->setFocus();

@@ -53,6 +53,8 @@ public:
         int listFullText = 0; // message when no record is free
         int nameColumn = 1;   // the column of the unique name
         int nameExistsText = 90018;
+        // Slots: the rows follow slot order and the display-order list is neither read nor written.
+        CDisplayOrder::Mode orderMode = CDisplayOrder::Mode::Stored;
     };
 
     CRecordGridPage(int titleText, int helpText, const Layout& layout, std::vector<Column> columns);
@@ -108,6 +110,7 @@ protected:
 
 private:
     void FillRow(int index, int row);
+    void StoreOrder();
     void SelectRow(int row);
     void OnGridClick();
     void OpenEditor(int row, int column);
