@@ -27,7 +27,7 @@ CDialMapPage::CDialMapPage(int titleText, const Map& map, std::vector<Column> co
       m_map(map) {
     m_pCheck = new QCheckBox(this);
     m_pCheck->setObjectName(QString::number(map.checkBox));
-    static_cast<QBoxLayout*>(layout())->insertWidget(1, m_pCheck);
+    static_cast<QBoxLayout*>(layout())->insertWidget(0, m_pCheck);
     connect(m_pCheck, &QCheckBox::clicked, this, &CDialMapPage::CheckClicked);
 }
 

@@ -130,7 +130,7 @@ CPdtContactFrm::CPdtContactFrm()
     add->setAutoDefault(false);
     row->addWidget(add);
     row->addStretch();
-    static_cast<QBoxLayout*>(layout())->insertLayout(1, row);
+    static_cast<QBoxLayout*>(layout())->insertLayout(0, row);
     connect(add, &QPushButton::clicked, this, &CPdtContactFrm::OnBatchAdd);
     Edit()->installEventFilter(this);
 }

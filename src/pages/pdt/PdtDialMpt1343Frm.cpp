@@ -70,7 +70,7 @@ CPdtDialMpt1343Frm::CPdtDialMpt1343Frm()
     value->setMaxLength(4);
     add(value, kValue);
     row->addStretch();
-    static_cast<QBoxLayout*>(layout())->insertLayout(1, row);
+    static_cast<QBoxLayout*>(layout())->insertLayout(0, row);
     connect(choice, &QComboBox::activated, this, &CPdtDialMpt1343Frm::StoreHeader);
     connect(value, &CSubEdit::KillFocus, this, &CPdtDialMpt1343Frm::StoreHeader);
 }
