@@ -7,6 +7,7 @@
 #include "pages/general/GeneralPages.h"
 #include "pages/lists/ListPages.h"
 #include "pages/mpt/MptPages.h"
+#include "pages/pdt/PdtPages.h"
 #include "pages/signalling/SignallingPages.h"
 
 namespace PageFactories {
@@ -21,6 +22,7 @@ const PageList& All() {
                  &ListPages(),
                  &MptPages(),
                  &ChannelPages(),
+                 &PdtPages(),
              }) {
             all.insert(all.end(), list->begin(), list->end());
         }

@@ -214,7 +214,7 @@ void CDualListEditor::UpdateButtons() {
     }
     for (QPushButton* b : {m_pRemove, m_pRemoveAll}) {
         if (b) {
-            b->setEnabled(m_bOn && count > 0);
+            b->setEnabled(m_bOn && count > std::max(0, m_options.keep));
         }
     }
     if (m_pUp && m_pDown) {
@@ -246,7 +246,7 @@ bool CDualListEditor::Add() {
 }
 
 bool CDualListEditor::Remove() {
-    if (!m_bOn || m_members.empty()) {
+    if (!m_bOn || m_members.empty() || static_cast<int>(m_members.size()) <= m_options.keep) {
         return false;
     }
     m_pAvailable->clearSelection();

@@ -46,6 +46,7 @@ public:
     struct Options {
         Insertion insertion = Insertion::Appended;
         int limit = 128;   // the most members Add accepts
+        int keep = 0;      // the fewest members Delete leaves
         QString fixedText; // non-empty: the fixed first entry (value 0)
         // The text of member position (0-based) in the member list; the name by default.
         std::function<QString(int position, const Entry& entry)> memberText;

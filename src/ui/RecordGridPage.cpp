@@ -38,7 +38,8 @@ CRecordGridPage::CRecordGridPage(int titleText, int helpText, const Layout& layo
     : CSettingsPage(titleText, helpText), m_layout(layout), m_columns(std::move(columns)),
       m_order(layout.rowMember >= 0
                   ? CDisplayOrder::InRecords(layout.table, static_cast<size_t>(layout.rowMember))
-                  : CDisplayOrder(layout.order, layout.orderWidth, static_cast<int>(layout.table.Count()))) {
+                  : CDisplayOrder(layout.order, layout.orderWidth, static_cast<int>(layout.table.Count()),
+                                  layout.orderMode)) {
     AddBaselineRange(layout.table.offset, layout.table.size);
     m_columns.push_back(Column{}); // the hidden record number
 
@@ -131,6 +132,12 @@ void CRecordGridPage::FillRow(int index, int row) {
     }
     m_pGrid->SetTextMatrix(row, last, QString::number(index + 1));
     ApplyRowColours(row);
+}
+
+void CRecordGridPage::StoreOrder() {
+    if (m_order.GetMode() != CDisplayOrder::Mode::Slots) {
+        m_order.Store(*g_pMachineData);
+    }
 }
 
 void CRecordGridPage::FillGrid() {
@@ -289,6 +296,15 @@ void CRecordGridPage::OnAdd() {
     if (index < 0) {
         return;
     }
+    if (m_order.GetMode() == CDisplayOrder::Mode::Slots) {
+        // The new record takes its row in slot order.
+        m_order.Add(index);
+        FillGrid();
+        SelectRow(m_order.RowOf(index));
+        changed.Add(m_layout.table);
+        Changed(changed);
+        return;
+    }
     AppendRecordRows({index});
     changed.Add(m_layout.order);
     Changed(changed);
@@ -308,7 +324,7 @@ void CRecordGridPage::AppendRecordRows(const std::vector<int>& indexes) {
         SelectRow(row);
     }
     m_pGrid->SetRedraw(true);
-    m_order.Store(*g_pMachineData);
+    StoreOrder();
     Control(m_layout.addButton)->setEnabled(!m_order.IsFull());
 }
 
@@ -325,7 +341,7 @@ void CRecordGridPage::OnDelete() {
     HideEditors();
     m_order.Remove(index);
     CAreaSet changed = RemoveRecord(index);
-    m_order.Store(*g_pMachineData);
+    StoreOrder();
     m_pGrid->SetRedraw(false);
     m_pGrid->RemoveItem(row);
     for (int r = row; r < m_pGrid->GetRows(); ++r) {
@@ -427,7 +443,7 @@ void CRecordGridPage::CommitTone(const QString& text) {
     const int index = RecordOfRow(row);
     if (index >= 0) {
         CommitText(index, m_nEditCol, text);
-        m_order.Store(*g_pMachineData);
+        StoreOrder();
         FillRow(index, row);
     }
     HideEditors();
@@ -481,7 +497,7 @@ void CRecordGridPage::CommitEdit(bool showMessages) {
     const QString text = ClampCellText(column, m_pEdit->text());
     if (index >= 0 && (column != m_layout.nameColumn || CheckName(row, text, showMessages))) {
         CommitText(index, column, text);
-        m_order.Store(*g_pMachineData);
+        StoreOrder();
         FillRow(index, row);
         HideEditors();
         Changed({});
@@ -503,7 +519,7 @@ void CRecordGridPage::OnListActivated(int item) {
     } else {
         CommitItem(index, m_nEditCol, m_pList->itemData(item).toInt());
     }
-    m_order.Store(*g_pMachineData);
+    StoreOrder();
     FillRow(index, row);
     HideEditors();
     m_pGrid->setFocus();

@@ -66,6 +66,8 @@ public:
         int addText = 0;
         int deleteText = 0;
         int numberWidth = 2; // bytes of the record's number
+        // Slots: the rows follow slot order and the display-order list is neither read nor written.
+        CDisplayOrder::Mode orderMode = CDisplayOrder::Mode::Stored;
     };
 
     CRecordGridPage(int titleText, int helpText, const Layout& layout, std::vector<Column> columns);
@@ -142,6 +144,7 @@ protected:
 
 private:
     void FillRow(int index, int row);
+    void StoreOrder();
     void SelectRow(int row);
     void OnGridClick();
     void OpenEditor(int row, int column);

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <utility>
 
-CDisplayOrder::CDisplayOrder(const ImageArea& order, int width, int limit)
+CDisplayOrder::CDisplayOrder(const ImageArea& order, int width, int limit, Mode mode)
     : m_nFirst(order.offset), m_nStride(width == 1 ? 1 : 2), m_bOwnsAll(true), m_nWidth(width == 1 ? 1 : 2),
-      m_nLimit(std::min<int>(limit, static_cast<int>(order.size / (width == 1 ? 1 : 2)))),
+      m_nLimit(std::min<int>(limit, static_cast<int>(order.size / (width == 1 ? 1 : 2)))), m_mode(mode),
       m_rows(order.size / static_cast<size_t>(m_nWidth), 0) {}
 
 CDisplayOrder CDisplayOrder::InRecords(const ImageArea& table, size_t memberOffset) {
@@ -37,6 +37,23 @@ void CDisplayOrder::Load(const CMachineData& data, const std::vector<bool>& inUs
             stored = FreeValue(); // no row: after every record that has one
         }
         held.emplace_back(stored, i);
+    }
+    bool bySlot = m_mode == Mode::Slots;
+    if (m_mode == Mode::StoredOrSlots) {
+        // Valid only when the stored rows are 1..count, each once.
+        std::vector<bool> seen(held.size() + 1, false);
+        for (const auto& [stored, index] : held) {
+            if (stored < 1 || stored > held.size() || seen[stored]) {
+                bySlot = true;
+                break;
+            }
+            seen[stored] = true;
+        }
+    }
+    if (bySlot) {
+        for (auto& [stored, index] : held) {
+            stored = static_cast<unsigned>(index);
+        }
     }
     std::sort(held.begin(), held.end());
     m_nCount = 0;

@@ -21,10 +21,15 @@ class CMachineData;
 // their stored row, then by record index, and numbered 1..count. Nothing is written until Store.
 class CDisplayOrder {
 public:
+    // Stored: a broken list is repaired as above. StoredOrSlots: a broken list gives way to slot order as a
+    // whole. Slots: the stored list is not read; rows follow slot order.
+    enum class Mode { Stored, StoredOrSlots, Slots };
+
     // order: the list's area (its entries are width bytes each); limit: the most records the list may hold.
-    CDisplayOrder(const ImageArea& order, int width, int limit);
+    CDisplayOrder(const ImageArea& order, int width, int limit, Mode mode = Mode::Stored);
     // The rows held in the u16 at memberOffset of each record of table.
     static CDisplayOrder InRecords(const ImageArea& table, size_t memberOffset);
+    Mode GetMode() const { return m_mode; }
 
     // Reads the list for the records in use (inUse[i] for record i; shorter vectors mean free records).
     void Load(const CMachineData& data, const std::vector<bool>& inUse);
@@ -62,6 +67,7 @@ private:
     bool m_bOwnsAll;  // free records' entries are written too
     int m_nWidth;
     int m_nLimit;
+    Mode m_mode;
     int m_nCount = 0;
     std::vector<int> m_rows; // per record: row 1..count, 0 when free
 };

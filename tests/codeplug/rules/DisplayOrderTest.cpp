@@ -172,3 +172,38 @@ TEST(DisplayOrderInRecords, RepairsAndStoresOnlyTheRowsOfItsOwnRecords) {
     EXPECT_EQ(stored(3), 0xFFFFu); // free
     EXPECT_FALSE(order.DiffersFrom(*image));
 }
+
+// The lists whose broken order gives way to slot order as a whole, and the tables shown in slot order only.
+TEST(DisplayOrderModes, BrokenListsGiveWayToSlotOrderAndSlotListsAreNotRead) {
+    auto image = std::make_unique<CMachineData>();
+    const ImageArea area = TWO_TONE_CONTACT_ORDER;
+    const auto store = [&](std::vector<unsigned> rows) {
+        image->FillArea(area, 0xFF);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            image->Area(area)[2 * i] = static_cast<uint8_t>(rows[i]);
+            image->Area(area)[2 * i + 1] = static_cast<uint8_t>(rows[i] >> 8);
+        }
+    };
+    const std::vector<bool> inUse{true, true, true, true};
+    struct Case {
+        std::vector<unsigned> stored;
+        CDisplayOrder::Mode mode;
+        std::vector<int> rows; // of records 0..3
+    };
+    const Case cases[] = {
+        {{4, 2, 3, 1}, CDisplayOrder::Mode::StoredOrSlots, {4, 2, 3, 1}},
+        {{4, 2, 2, 1}, CDisplayOrder::Mode::StoredOrSlots, {1, 2, 3, 4}},
+        {{5, 2, 3, 1}, CDisplayOrder::Mode::StoredOrSlots, {1, 2, 3, 4}},
+        {{4, 2, 0, 1}, CDisplayOrder::Mode::StoredOrSlots, {1, 2, 3, 4}},
+        {{4, 2, 2, 1}, CDisplayOrder::Mode::Stored, {4, 2, 3, 1}},
+        {{4, 2, 3, 1}, CDisplayOrder::Mode::Slots, {1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        store(c.stored);
+        CDisplayOrder order(area, 2, 16, c.mode);
+        order.Load(*image, inUse);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(order.RowOf(i), c.rows[static_cast<size_t>(i)]) << i;
+        }
+    }
+}

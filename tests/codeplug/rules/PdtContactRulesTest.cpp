@@ -1,0 +1,302 @@
+// The PDT contact rules: the group numbering, the number and name of a new contact, the batch add with its
+// refusals, the display order, and what a deleted contact leaves behind in the other tables.
+#include "codeplug/rules/PdtContactRules.h"
+#include "codeplug/MachineData.h"
+#include "codeplug/areas/MptContacts.h"
+#include "codeplug/areas/PdtRecords.h"
+#include "codeplug/areas/Zones.h"
+#include "codeplug/rules/RecordNames.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+using namespace tablerules;
+
+namespace {
+
+// An image whose PDT tables are empty; contacts, groups and references are added by each test.
+class PdtContactRules : public ::testing::Test {
+protected:
+    PdtContactRules() {
+        for (const ImageArea& a :
+             {PDT_CONTACT_TABLE, PDT_CONTACT_ORDER, PDT_COMMON_CONTACT_TABLE, PDT_GROUP_TABLE,
+              PDT_CLUSTER_SLOT_LIST, ZONE_TABLE, PDT_SHORTCUT_TABLE, PDT_ONE_KEY_CALL_TABLE}) {
+            data->FillArea(a, 0xFF);
+        }
+    }
+    PDT_CONTACT_INFO& Contact(int entry) {
+        return *data->At<PDT_CONTACT_INFO>(PDT_CONTACT_TABLE.Record(static_cast<size_t>(entry - 1)));
+    }
+    unsigned Word(size_t offset) { return data->Data()[offset] | (data->Data()[offset + 1] << 8); }
+    void SetWord(size_t offset, unsigned v) {
+        data->Data()[offset] = static_cast<uint8_t>(v);
+        data->Data()[offset + 1] = static_cast<uint8_t>(v >> 8);
+    }
+    unsigned Order(int entry) { return Word(PDT_CONTACT_ORDER.Record(static_cast<size_t>(entry - 1))); }
+    // Contact entry at display position row.
+    void Add(int entry, uint32_t number, uint8_t type, int row, const QString& name = {}) {
+        PDT_CONTACT_INFO& c = Contact(entry);
+        std::memset(&c, 0, sizeof c);
+        recordnames::SetSlotText(reinterpret_cast<uint8_t*>(c.name), sizeof c.name,
+                                 name.isEmpty() ? QString::number(number) : name);
+        c.number = number;
+        c.callType = type;
+        c.entry = static_cast<uint16_t>(entry);
+        SetWord(PDT_CONTACT_ORDER.Record(static_cast<size_t>(entry - 1)), static_cast<unsigned>(row));
+    }
+    QString Name(int entry) {
+        return recordnames::SlotText(reinterpret_cast<const uint8_t*>(Contact(entry).name), 36);
+    }
+    size_t GroupAt(int group) { return PDT_GROUP_TABLE.Record(static_cast<size_t>(group - 1)); }
+    void AddGroup(int group, std::vector<unsigned> members) {
+        const size_t g = GroupAt(group);
+        std::memset(data->Data() + g, 0xFF, kTrunkGroupSize);
+        data->Data()[g] = 0;
+        for (size_t i = 0; i < members.size(); ++i) {
+            SetWord(g + kTrunkGroupMembers + 2 * i, members[i]);
+        }
+        SetWord(g + kTrunkGroupCount, static_cast<unsigned>(members.size()));
+        SetWord(g + kTrunkGroupNumber, static_cast<unsigned>(group));
+    }
+    std::vector<unsigned> Members(int group) {
+        std::vector<unsigned> m;
+        const size_t g = GroupAt(group);
+        for (unsigned i = 0; i < Word(g + kTrunkGroupCount); ++i) {
+            m.push_back(Word(g + kTrunkGroupMembers + 2 * i));
+        }
+        return m;
+    }
+    ZONE_INFO& Zone(int n) { return *data->At<ZONE_INFO>(ZONE_TABLE.Record(static_cast<size_t>(n - 1))); }
+    std::vector<uint8_t> Cluster() {
+        const uint8_t* p = data->Area(PDT_CLUSTER_SLOT_LIST);
+        return {p, p + 4};
+    }
+
+    std::unique_ptr<CMachineData> data = std::make_unique<CMachineData>();
+};
+
+} // namespace
+
+TEST(PdtNumbering, GroupSuccessorsStepMemberFleetAndPrefix) {
+    const std::pair<uint32_t, uint32_t> cases[] = {
+        {80020900, 80020901}, {80020999, 80021900}, {80099999, 80120900},
+        {80699999, 32820900}, {80020200, 80020901}, {32820899, 32820901},
+    };
+    for (const auto& [from, next] : cases) {
+        EXPECT_EQ(NextPdtGroupNumber(from), next) << from;
+    }
+}
+
+TEST_F(PdtContactRules, NewContactFollowsTheLastGroupCallShown) {
+    EXPECT_EQ(NextFreePdtNumber(*data), kFirstPdtGroupNumber); // no contact at all
+    Add(1, 80020900, 1, 1);
+    Add(2, 80020901, 1, 2);
+    EXPECT_EQ(NextFreePdtNumber(*data), 80020902u);
+    // The group shown last counts, not the highest slot; individual calls are skipped.
+    Add(3, 80020999, 1, 3);
+    Add(4, 32820200, 0, 4);
+    EXPECT_EQ(NextFreePdtNumber(*data), 80021900u);
+    Add(5, 80699999, 1, 5);
+    EXPECT_EQ(NextFreePdtNumber(*data), 32820900u);
+    // Numbers already there are stepped over.
+    Add(6, 32820900, 1, 6);
+    Add(7, 32820901, 0, 7);
+    EXPECT_EQ(NextFreePdtNumber(*data), 32820902u);
+}
+
+TEST_F(PdtContactRules, NamesStepPastTakenNamesIndependentlyOfNumbers) {
+    Add(1, 80020900, 1, 1);
+    Add(2, 32820200, 0, 2, QStringLiteral("80020901"));
+    const uint32_t number = NextFreePdtNumber(*data);
+    EXPECT_EQ(number, 80020901u); // no contact has the number ...
+    EXPECT_EQ(NextFreePdtName(*data, QString::number(number)),
+              QStringLiteral("80020902")); // ... but the name
+    EXPECT_EQ(NextFreePdtName(*data, QStringLiteral("Depot")), QStringLiteral("Depot"));
+
+    InitPdtContact(*data, 2);
+    EXPECT_EQ(Contact(3).number, 80020901u);
+    EXPECT_EQ(Name(3), QStringLiteral("80020902"));
+    EXPECT_EQ(Contact(3).callType, 1);
+    EXPECT_EQ(Contact(3).entry, 3);
+}
+
+TEST_F(PdtContactRules, BatchAddRefusesWithTheTextOfTheFault) {
+    struct Case {
+        const char* start;
+        bool group;
+        int count;
+        int text; // 0: added
+    };
+    const Case cases[] = {
+        {"8002099", true, 1, 6657},   {"800209000", true, 1, 6657}, {"32720900", true, 1, 6660},
+        {"80720900", true, 1, 6660},  {"80019900", true, 1, 6660},  {"80020899", true, 1, 6660},
+        {"80066200", false, 1, 6660}, {"80020199", false, 1, 6660}, {"80020900", false, 1, 6660},
+        {"80020995", true, 0, 6663},  {"80020995", true, 6, 6661},  {"32820200", false, 701, 6661},
+        {"80020995", true, 5, 0},     {"32820200", false, 700, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        data->FillArea(PDT_CONTACT_TABLE, 0xFF);
+        data->FillArea(PDT_CONTACT_ORDER, 0xFF);
+        Add(1, 80020900, 1, 1);
+        const std::vector<uint8_t> before(data->Data(), data->Data() + CMachineData::Size());
+        EXPECT_EQ(BatchAddPdtContacts(*data, QString::fromLatin1(c.start), c.group, c.count), c.text);
+        if (c.text != 0) {
+            EXPECT_TRUE(std::memcmp(before.data(), data->Data(), before.size()) == 0);
+        }
+    }
+}
+
+TEST_F(PdtContactRules, BatchAddFillsFreeSlotsAtTheEndOfTheOrder) {
+    Add(1, 80020900, 1, 2);
+    Add(3, 80020901, 1, 1);
+    ASSERT_EQ(BatchAddPdtContacts(*data, QStringLiteral("80030997"), true, 3), 0);
+    EXPECT_EQ(Contact(2).number, 80030997u);
+    EXPECT_EQ(Contact(4).number, 80030998u);
+    EXPECT_EQ(Contact(5).number, 80030999u);
+    EXPECT_EQ(Name(5), QStringLiteral("80030999"));
+    EXPECT_EQ(Contact(5).entry, 5);
+    EXPECT_EQ(Order(1), 2u);
+    EXPECT_EQ(Order(3), 1u);
+    EXPECT_EQ(Order(2), 3u);
+    EXPECT_EQ(Order(4), 4u);
+    EXPECT_EQ(Order(5), 5u);
+}
+
+TEST_F(PdtContactRules, BatchAddRefusesNumbersAndNamesTaken) {
+    Add(1, 80020900, 1, 1);
+    Add(2, 80020902, 0, 2, QStringLiteral("Gate"));
+    Add(3, 80020950, 1, 3, QStringLiteral("80020960"));
+    EXPECT_EQ(BatchAddPdtContacts(*data, QStringLiteral("80020899"), true, 3), 6660);
+    EXPECT_EQ(BatchAddPdtContacts(*data, QStringLiteral("80020900"), true, 2), 3604);
+    // 80020960 is no contact's number but a contact's name.
+    EXPECT_EQ(BatchAddPdtContacts(*data, QStringLiteral("80020955"), true, 10), 3609);
+    // 80020902 is taken by an individual call only.
+    EXPECT_EQ(BatchAddPdtContacts(*data, QStringLiteral("80020901"), true, 2), 0);
+}
+
+TEST_F(PdtContactRules, BatchAddStopsAtTheContactLimit) {
+    for (int e = 1; e <= 1020; ++e) {
+        Add(e, 80020900u + static_cast<uint32_t>(e % 100), 1, e, QStringLiteral("c%1").arg(e));
+    }
+    EXPECT_EQ(BatchAddPdtContacts(*data, QStringLiteral("32820200"), false, 5), 6662);
+    EXPECT_EQ(BatchAddPdtContacts(*data, QStringLiteral("32820200"), false, 4), 0);
+}
+
+TEST_F(PdtContactRules, AStoredOrderThatIsNotOneToCountOnceEachGivesSlotOrder) {
+    Add(1, 80020900, 1, 3);
+    Add(2, 80020901, 1, 1);
+    Add(4, 80020902, 1, 2);
+    EXPECT_EQ(PdtContactPositions(*data)[0], 3);
+    EXPECT_EQ(PdtContactPositions(*data)[1], 1);
+    EXPECT_EQ(PdtContactPositions(*data)[3], 2);
+    for (unsigned broken : {0u, 4u, 1u, 0xFFFFu}) { // a gap, beyond the count, twice, none
+        SetWord(PDT_CONTACT_ORDER.Record(3), broken);
+        const std::vector<int> rows = PdtContactPositions(*data);
+        EXPECT_EQ(rows[0], 1) << broken;
+        EXPECT_EQ(rows[1], 2) << broken;
+        EXPECT_EQ(rows[2], 0) << broken;
+        EXPECT_EQ(rows[3], 3) << broken;
+    }
+}
+
+TEST_F(PdtContactRules, GroupsKeepAMemberAndTheLastGroupCallStays) {
+    Add(1, 80020900, 1, 1);
+    Add(2, 80020901, 1, 2);
+    Add(3, 32820200, 0, 3);
+    AddGroup(1, {2});
+    AddGroup(2, {2, 2});
+    EXPECT_TRUE(PdtContactEmptiesGroups(*data, 2));
+    EXPECT_FALSE(PdtContactEmptiesGroups(*data, 1)); // no member anywhere
+    AddGroup(3, {1});
+    EXPECT_FALSE(PdtContactEmptiesGroups(*data, 2));
+    EXPECT_TRUE(OtherPdtGroupContactExists(*data, 1));
+    Contact(2).callType = 0;
+    EXPECT_FALSE(OtherPdtGroupContactExists(*data, 1));
+}
+
+// A fixture image where contact 2 is named everywhere: the only member of group 1, a member of group 3,
+// listed in the cluster list, a member of zones 1 and 2, a common contact, one-touch operation 4 and one-key
+// call 2.
+TEST_F(PdtContactRules, PurgeLeavesNoReferenceToTheDeletedContact) {
+    Add(1, 80020900, 1, 1);
+    Add(2, 80020901, 1, 2);
+    Add(3, 80020902, 1, 3);
+    AddGroup(1, {2});
+    AddGroup(2, {1});
+    AddGroup(3, {3, 2, 1});
+    std::memcpy(data->Area(PDT_CLUSTER_SLOT_LIST), "\x01\x03\x02", 3);
+    ZONE_INFO& z1 = Zone(1);
+    z1.inUse = 0;
+    z1.memberCount = 3;
+    z1.members[0] = 5;
+    z1.members[1] = 0x2002;
+    z1.members[2] = 0x2003;
+    ZONE_INFO& z2 = Zone(2);
+    z2.inUse = 0;
+    z2.memberCount = 1;
+    z2.members[0] = 0x2002;
+    for (unsigned i : {0u, 1u, 2u}) {
+        SetWord(PDT_COMMON_CONTACT_TABLE.Record(i), i + 1);
+        data->Data()[PDT_COMMON_CONTACT_TABLE.Record(i) + 2] = static_cast<uint8_t>(0x10 + i);
+    }
+    const size_t touch = PDT_SHORTCUT_TABLE.Record(3);
+    std::memset(data->Data() + touch, 0x22, 48);
+    SetWord(touch, 2);
+    const size_t key = PDT_ONE_KEY_CALL_TABLE.Record(1);
+    std::memset(data->Data() + key, 0x33, 48);
+    SetWord(key, 2);
+
+    const CAreaSet changed = PurgePdtContactReferences(*data, 2);
+
+    EXPECT_EQ(data->Data()[GroupAt(1)], 0xFF); // left empty: erased whole
+    EXPECT_EQ(Word(GroupAt(1) + kTrunkGroupNumber), 0xFFFFu);
+    EXPECT_EQ(Members(2), (std::vector<unsigned>{1}));
+    EXPECT_EQ(Members(3), (std::vector<unsigned>{3, 1}));
+    EXPECT_EQ(Word(GroupAt(3) + kTrunkGroupMembers + 4), 0xFFFFu);
+    EXPECT_EQ(Cluster(), (std::vector<uint8_t>{3, 2, 0xFF, 0xFF}));
+    EXPECT_EQ(z1.memberCount, 2);
+    EXPECT_EQ(z1.members[0], 5);
+    EXPECT_EQ(z1.members[1], 0x2003);
+    EXPECT_EQ(z1.members[2], 0xFFFF);
+    EXPECT_EQ(Zone(2).inUse, 0xFF); // left empty: erased
+    EXPECT_EQ(Word(PDT_COMMON_CONTACT_TABLE.Record(0)), 1u);
+    EXPECT_EQ(Word(PDT_COMMON_CONTACT_TABLE.Record(1)), 3u);
+    EXPECT_EQ(data->Data()[PDT_COMMON_CONTACT_TABLE.Record(1) + 2], 0x12); // the reference moved whole
+    EXPECT_EQ(Word(PDT_COMMON_CONTACT_TABLE.Record(2)), 0xFFFFu);
+    EXPECT_EQ(Word(touch), 0u);
+    EXPECT_EQ(Word(touch + 2), 0u);
+    EXPECT_EQ(Word(touch + 4), 0u);
+    EXPECT_EQ(data->Data()[touch + 6], 0x22);
+    EXPECT_EQ(Word(touch + 8) | (Word(touch + 10) << 16), 0u);
+    EXPECT_EQ(data->Data()[touch + 12], 0x22);
+    EXPECT_EQ(Word(key), 0u);
+    EXPECT_EQ(Word(key + 4), 0u);
+    EXPECT_EQ(data->Data()[key + 6], 0x33);
+    for (const ImageArea& a : {PDT_GROUP_TABLE, PDT_CLUSTER_SLOT_LIST, ZONE_TABLE, PDT_COMMON_CONTACT_TABLE,
+                               PDT_SHORTCUT_TABLE, PDT_ONE_KEY_CALL_TABLE}) {
+        EXPECT_TRUE(changed.Contains(a)) << a.name;
+    }
+}
+
+TEST_F(PdtContactRules, AClusterListLeftWithoutGroupsListsTheFirstGroupInUse) {
+    Add(1, 80020900, 1, 1);
+    Add(2, 80020901, 1, 2);
+    AddGroup(1, {2});
+    AddGroup(4, {1});
+    std::memcpy(data->Area(PDT_CLUSTER_SLOT_LIST), "\x01", 1);
+    PurgePdtContactReferences(*data, 2);
+    EXPECT_EQ(Cluster(), (std::vector<uint8_t>{4, 0xFF, 0xFF, 0xFF}));
+}
+
+TEST_F(PdtContactRules, PurgeOfAnUnnamedContactChangesNothing) {
+    Add(1, 80020900, 1, 1);
+    AddGroup(1, {1});
+    std::memcpy(data->Area(PDT_CLUSTER_SLOT_LIST), "\x01", 1);
+    const std::vector<uint8_t> before(data->Data(), data->Data() + CMachineData::Size());
+    EXPECT_TRUE(PurgePdtContactReferences(*data, 7).Empty());
+    EXPECT_TRUE(std::memcmp(before.data(), data->Data(), before.size()) == 0);
+}
