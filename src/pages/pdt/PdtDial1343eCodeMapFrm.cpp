@@ -46,7 +46,7 @@ QString CPdtDial1343eCodeMapFrm::CellText(int index, int column) const {
     case kKind:
         return m.kind <= 1 ? CUfApp::GetLangText(m.kind ? 6592_txt : 6591_txt) : QString();
     case kDirection:
-        return m.direction <= 1 ? CUfApp::GetLangText(m.direction ? 2271_txt : 2270_txt) : QString();
+        return m.direction <= 1 ? CUfApp::GetLangText(m.direction ? 90003_txt : 90004_txt) : QString();
     default:
         return IsNumeric(column) ? QString::number(m.values[column - kValue1]) : QString();
     }
@@ -56,7 +56,7 @@ void CPdtDial1343eCodeMapFrm::FillCellList(int, int column, QComboBox* list) con
     if (column == kKind) {
         PageText::FillCombo(list, {6591_txt, 6592_txt});
     } else if (column == kDirection) {
-        PageText::FillCombo(list, {2270_txt, 2271_txt});
+        PageText::FillCombo(list, {90004_txt, 90003_txt});
     }
 }
 

@@ -82,7 +82,7 @@ void CPdtDialMpt1343Frm::InitControls() {
         frame->setWindowTitle(windowTitle());
     }
     PageText::SetCaptions(this, {{kChoiceLabel, 6594_txt}, {kValueLabel, 6593_txt}});
-    PageText::FillCombo(Ctrl<QComboBox>(kChoiceList), {6595_txt, 6596_txt});
+    PageText::FillCombo(Ctrl<QComboBox>(kChoiceList), {81020_txt, 81021_txt});
 }
 
 void CPdtDialMpt1343Frm::LoadControls() {
@@ -114,14 +114,14 @@ void CPdtDialMpt1343Frm::StoreHeader() {
 QString CPdtDialMpt1343Frm::CellText(int index, int column) const {
     const T& e = *Entry(index);
     if (column == kChoice) {
-        return e.choice <= 1 ? CUfApp::GetLangText(e.choice ? 2271_txt : 2270_txt) : QString();
+        return e.choice <= 1 ? CUfApp::GetLangText(e.choice ? 90003_txt : 90004_txt) : QString();
     }
     return column >= kValue1 && column <= kValue4 ? QString::number(e.values[column - kValue1]) : QString();
 }
 
 void CPdtDialMpt1343Frm::FillCellList(int, int column, QComboBox* list) const {
     if (column == kChoice) {
-        PageText::FillCombo(list, {2270_txt, 2271_txt});
+        PageText::FillCombo(list, {90004_txt, 90003_txt});
     }
 }
 
