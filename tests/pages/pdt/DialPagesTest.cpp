@@ -203,7 +203,7 @@ TEST_F(CodeMap, AnAddedEntryTakesAnUnusedAddressAndItsChoicesAreStoredByItem) {
     EXPECT_EQ(Entry(1).kind, 1);
     EXPECT_EQ(Entry(1).direction, 1);
     EXPECT_EQ(Cell(2, CPdtDial1343eCodeMapFrm::kKind), Lang(6592));
-    EXPECT_EQ(Cell(2, CPdtDial1343eCodeMapFrm::kDirection), Lang(2271));
+    EXPECT_EQ(Cell(2, CPdtDial1343eCodeMapFrm::kDirection), Lang(90003));
     ClickCell(grid, 2, CPdtDial1343eCodeMapFrm::kDirection);
     auto* list = Ui::ById<QComboBox>(page, CPdtDial1343eCodeMapFrm::kCombo);
     list->setCurrentIndex(0);
@@ -225,11 +225,11 @@ protected:
 
 TEST_F(Mpt1343Page, ShowsTheHeaderAndTheRowsOfTheDefaultTable) {
     Open();
-    EXPECT_EQ(W<QComboBox>(page, M::kChoiceList)->currentText(), Lang(6595));
+    EXPECT_EQ(W<QComboBox>(page, M::kChoiceList)->currentText(), Lang(81020));
     EXPECT_EQ(Text(page, M::kValue), QStringLiteral("5501"));
     ASSERT_EQ(Rows(), 1);
     const QStringList row{Cell(1, 1), Cell(1, 2), Cell(1, 3), Cell(1, 4), Cell(1, 5), Cell(1, 6)};
-    EXPECT_EQ(row, (QStringList{"2001", "2", "200", "700", Lang(2270), "1"}));
+    EXPECT_EQ(row, (QStringList{"2001", "2", "200", "700", Lang(90004), "1"}));
     for (int c = 1; c <= 5; ++c) {
         EXPECT_EQ(grid->GetTextMatrix(0, c), Lang(6596 + c));
     }
@@ -253,7 +253,7 @@ TEST_F(Mpt1343Page, CellsAreClampedToSixThousandSixHundredSixtySix) {
     emit list->activated(1);
     ClickCell(grid, 1, M::kValue2);
     EXPECT_EQ(Table().entries[0].choice, 1);
-    EXPECT_EQ(Cell(1, M::kChoice), Lang(2271));
+    EXPECT_EQ(Cell(1, M::kChoice), Lang(90003));
 }
 
 TEST_F(Mpt1343Page, ADeletedSlotIsReusedWhereSlotOrderPutsIt) {
