@@ -192,6 +192,7 @@ TEST(RepeaterLink, AHeartbeatNeverEatsTheReplyOfARequest) {
         const std::optional<QByteArray> reply = link.Request(RepeaterLines::Query("INFO"), "INFO");
         ASSERT_TRUE(reply.has_value()) << i;
         EXPECT_TRUE(reply->startsWith("SIM-0001,")) << i;
+        QThread::msleep(50); // room for the keeper's heartbeats between two requests
     }
     EXPECT_GT(sim.Heartbeats(), 0);
 }
@@ -207,4 +208,24 @@ TEST(RepeaterLink, ARepeaterThatGoesAwayIsReconnectedByTheKeeper) {
                  sim.Connections() == 1);
     ASSERT_TRUE(WaitFor([&] { return sim.Connections() == 2 && link.IsConnected(); }));
     EXPECT_TRUE(link.Request(RepeaterLines::Query("INFO"), "INFO").has_value());
+}
+
+// While an exchange holds the link, the keeper sends no heartbeat, however overdue.
+TEST(RepeaterLink, NoHeartbeatGoesOutWhileAnExchangeHoldsTheLink) {
+    RepeaterSim sim(RepeaterSim::DefaultScript());
+    RepeaterLink link;
+    ManualClock clock;
+    link.SetClock([n = clock.now] { return n->fetch_add(5000); });
+    link.SetPassInterval(1);
+    link.SetTarget("127.0.0.1", true, sim.Port());
+    ASSERT_TRUE(WaitFor([&] { return link.IsConnected() && sim.Heartbeats() > 0; }));
+    int during = -1;
+    ASSERT_TRUE(link.Exclusive([&](BaseSock&) {
+        QThread::msleep(100); // a heartbeat sent just before arrives
+        const int atStart = sim.Heartbeats();
+        QThread::msleep(300);
+        during = sim.Heartbeats() - atStart;
+    }));
+    EXPECT_EQ(during, 0);
+    EXPECT_TRUE(WaitFor([&] { return sim.Heartbeats() > 0; }));
 }
