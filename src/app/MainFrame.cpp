@@ -15,7 +15,9 @@
 #include "common/ShellGlobals.h"
 #include "common/UfApp.h"
 #include "common/controls/PromptService.h"
+#include "link/dialogs/FileLoadDlg.h"
 #include "link/dialogs/LinkDialogServices.h"
+#include "link/dialogs/MulProgramDlg.h"
 #include "link/dialogs/RWDlg.h"
 #include "link/dialogs/RadioModelDlg.h"
 #include "ui/PageRegistry.h"
@@ -103,20 +105,20 @@ const CMainFrame::ToolCommand CMainFrame::kToolCommands[] = {
     {32889, &CMainFrame::OnRadioModel},
     {32775, &CMainFrame::OnReadRadio},
     {32776, &CMainFrame::OnWriteRadio},
-    {32895, nullptr}, // Firmware Download
-    {33847, nullptr}, // Language Download
-    {33848, nullptr}, // Power On Image Download
-    {33849, nullptr}, // MPT1327 Download
-    {33978, nullptr}, // Character String Download
-    {33968, nullptr}, // Batch Firmware Download
-    {33971, nullptr}, // Voice Tool
-    {32777, nullptr}, // Test Mode
-    {1420, nullptr},  // Tune Data
-    {32806, nullptr}, // Test1
-    {33840, nullptr}, // repeater general settings
-    {33841, nullptr}, // repeater network settings
-    {33851, nullptr}, // repeater fan control
-    {32774, nullptr}, // repeater channels
+    {32895, &CMainFrame::OnFirmwareDownload},        // Firmware Download
+    {33847, &CMainFrame::OnLanguageDownload},        // Language Download
+    {33848, &CMainFrame::OnPowerOnImageDownload},    // Power On Image Download
+    {33849, &CMainFrame::OnMptDownload},             // MPT1327 Download
+    {33978, &CMainFrame::OnCharacterStringDownload}, // Character String Download
+    {33968, &CMainFrame::OnBatchFirmwareDownload},   // Batch Firmware Download
+    {33971, nullptr},                                // Voice Tool
+    {32777, nullptr},                                // Test Mode
+    {1420, nullptr},                                 // Tune Data
+    {32806, nullptr},                                // Test1
+    {33840, nullptr},                                // repeater general settings
+    {33841, nullptr},                                // repeater network settings
+    {33851, nullptr},                                // repeater fan control
+    {32774, nullptr},                                // repeater channels
     {33735, &CMainFrame::OnUseNetwork},
     {33846, nullptr}, // the network button (repeater link)
     {33972, nullptr},
@@ -234,6 +236,38 @@ void CMainFrame::OnWriteRadio() {
     dlg.exec();
 }
 
+void CMainFrame::RunFileLoad(int mode) {
+    CFileLoadDlg dlg(mode, this);
+    dlg.exec();
+}
+
+void CMainFrame::OnFirmwareDownload() {
+    RunFileLoad(CFileLoadDlg::kFirmware);
+}
+
+void CMainFrame::OnLanguageDownload() {
+    RunFileLoad(CFileLoadDlg::kLanguage);
+}
+
+void CMainFrame::OnPowerOnImageDownload() {
+    RunFileLoad(CFileLoadDlg::kPicture);
+}
+
+void CMainFrame::OnMptDownload() {
+    RunFileLoad(CFileLoadDlg::kMptData);
+}
+
+void CMainFrame::OnCharacterStringDownload() {
+    RunFileLoad(CFileLoadDlg::kStrings);
+}
+
+void CMainFrame::OnBatchFirmwareDownload() {
+    CMulProgramDlg dlg(this);
+    m_pBatchDlg = &dlg;
+    dlg.exec();
+    m_pBatchDlg = nullptr;
+}
+
 void CMainFrame::OnRadioModel() {
     CRadioModelDlg dlg(this);
     dlg.exec();
@@ -339,6 +373,7 @@ bool CMainFrame::IsCommandEnabled(int id) const {
     case 32976:
     case 32977:
     case 32978:
+    case 32895: // with the repeater model: the repeater's firmware loader
         // The repeater configuration's file and exchange commands come with the repeater support.
         if (IsRepeaterModel()) {
             return false;
@@ -629,6 +664,9 @@ void CMainFrame::OnUsbListChanged() {
         found = g_bUsbDeviceFound != 0;
     }
     SetUsbDeviceFound(found);
+    if (m_pBatchDlg) {
+        m_pBatchDlg->RescanDevices();
+    }
 }
 
 void CMainFrame::SetUsbDeviceFound(bool found) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class CMulProgramDlg;
 class CPageRegistry;
 class CSettingsPage;
 class QAction;
@@ -134,6 +135,13 @@ private:
     void OnReadRadio();
     void OnWriteRadio();
     void OnRadioModel();
+    void RunFileLoad(int mode);
+    void OnFirmwareDownload();
+    void OnLanguageDownload();
+    void OnPowerOnImageDownload();
+    void OnMptDownload();
+    void OnCharacterStringDownload();
+    void OnBatchFirmwareDownload();
     void InstallLinkServices();
     void OnAppExit() { close(); }
     bool OpenPageCommand(int id);
@@ -148,6 +156,7 @@ private:
     static const ToolCommand* FindToolCommand(int id);
 
     QMdiArea* m_pMdiArea = nullptr;
+    CMulProgramDlg* m_pBatchDlg = nullptr; // while the batch download runs
     QDockWidget* m_pEditBar = nullptr;
     QTreeWidget* m_pTree = nullptr;
     QToolBar* m_pToolBar = nullptr;
