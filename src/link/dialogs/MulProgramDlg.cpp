@@ -203,6 +203,9 @@ void CMulProgramDlg::UpdateSlots() {
 }
 
 void CMulProgramDlg::SetBarText(Slot& slot, const QString& text) {
+    if (slot.bar->value() < slot.bar->minimum()) {
+        slot.bar->setValue(slot.bar->minimum()); // a bar without a value draws no text
+    }
     slot.bar->setTextVisible(true);
     slot.bar->setFormat(text);
 }

@@ -432,10 +432,9 @@ TEST_F(FileLoadDlgTest, Screenshot) {
         CFileLoadDlg dlg(mode);
         dlg.show();
         Choose(dlg, mode == 4 ? WriteFile("logo.bmp", Bitmap())
-                              : WriteFile("fw.bin", Trailed(Body(100 * 512), 2, '0', '0')));
+                              : WriteFile("fw.bin", Trailed(Body(1000 * 512), 2, '0', '0')));
         QTest::mouseClick(Child<QPushButton>(dlg, "1757"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(Child<QProgressBar>(dlg, "1481")->value() > 20, 20000);
-        QTest::qWait(400);
         dlg.grab().save(
             QDir(QString::fromLocal8Bit(out)).filePath(QStringLiteral("fileload_%1.png").arg(mode)));
         Download(dlg);

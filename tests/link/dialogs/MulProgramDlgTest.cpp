@@ -286,5 +286,10 @@ TEST_F(MulProgramDlgTest, Screenshot) {
     QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("3504")), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(Bar(dlg, 6)->value() > 60, 20000);
     dlg.grab().save(QDir(QString::fromLocal8Bit(out)).filePath(QStringLiteral("batch.png")));
+    for (int slot = 1; slot <= 6; ++slot) {
+        std::printf("slot %d: %d of %d-%d, \"%s\"\n", slot, Bar(dlg, slot)->value(),
+                    Bar(dlg, slot)->minimum(), Bar(dlg, slot)->maximum(),
+                    qPrintable(Bar(dlg, slot)->format()));
+    }
     QTRY_VERIFY_WITH_TIMEOUT(!dlg.AnySlotRunning(), 60000);
 }
