@@ -15,6 +15,7 @@
 #include "common/ShellGlobals.h"
 #include "common/UfApp.h"
 #include "common/controls/PromptService.h"
+#include "link/dialogs/CVBTDlg.h"
 #include "link/dialogs/FileLoadDlg.h"
 #include "link/dialogs/LinkDialogServices.h"
 #include "link/dialogs/MulProgramDlg.h"
@@ -111,7 +112,7 @@ const CMainFrame::ToolCommand CMainFrame::kToolCommands[] = {
     {33849, &CMainFrame::OnMptDownload},             // MPT1327 Download
     {33978, &CMainFrame::OnCharacterStringDownload}, // Character String Download
     {33968, &CMainFrame::OnBatchFirmwareDownload},   // Batch Firmware Download
-    {33971, nullptr},                                // Voice Tool
+    {33971, &CMainFrame::OnVoiceTool},               // Voice Tool
     {32777, nullptr},                                // Test Mode
     {1420, nullptr},                                 // Tune Data
     {32806, nullptr},                                // Test1
@@ -266,6 +267,11 @@ void CMainFrame::OnBatchFirmwareDownload() {
     m_pBatchDlg = &dlg;
     dlg.exec();
     m_pBatchDlg = nullptr;
+}
+
+void CMainFrame::OnVoiceTool() {
+    CCVBTDlg dlg(this);
+    dlg.exec();
 }
 
 void CMainFrame::OnRadioModel() {

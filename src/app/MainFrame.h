@@ -142,6 +142,7 @@ private:
     void OnMptDownload();
     void OnCharacterStringDownload();
     void OnBatchFirmwareDownload();
+    void OnVoiceTool();
     void InstallLinkServices();
     void OnAppExit() { close(); }
     bool OpenPageCommand(int id);

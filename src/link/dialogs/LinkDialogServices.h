@@ -18,6 +18,8 @@ struct LinkDialogServices {
     std::function<void()> closeAllPages;
     // After a read or a model change: the window title, the settings tree and the menus are built anew.
     std::function<void()> rebuildForModel;
+    // Asks for a folder; empty when cancelled.
+    std::function<QString(QWidget* parent)> chooseFolder;
 
     static LinkDialogServices& Current();
 };
