@@ -440,13 +440,7 @@ void CCVBTDlg::OnExit() {
         const int answer = Prompt::MessageBox(this, Text(m_strPath.isEmpty() ? 7433_txt : 7432_txt),
                                               Text(7434_txt), Prompt::kYesNo, Prompt::kQuestion);
         if (answer == Prompt::kIdYes) {
-            const QString path = m_strPath.isEmpty()
-                                     ? Prompt::SaveFile(this, QStringLiteral("asd"),
-                                                        Text(7435_txt) + QStringLiteral("(*.asd)|*.asd|"))
-                                     : m_strPath;
-            if (!path.isEmpty()) {
-                SaveTo(path);
-            }
+            OnSave();
         }
     }
     CBase::WriteIniString(QStringLiteral("cvbt"), QStringLiteral("file_path"), m_strPath);

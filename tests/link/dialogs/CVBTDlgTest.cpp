@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
@@ -200,4 +201,15 @@ TEST_F(CVBTDlgTest, ClipFilesTableFilesAndTheQuestionAtTheEnd) {
     t.fix.Prompts().AnswerMessage(Prompt::kIdNo);
     Click(again, "1012");
     EXPECT_EQ(t.Messages(), QStringList{Text(7432)});
+    // Yes saves through the save chooser before the end.
+    CCVBTDlg third;
+    third.show();
+    Click(third, "1001");
+    const QString other = dir.filePath(QStringLiteral("other.asd"));
+    t.fix.Prompts().Clear();
+    t.fix.Prompts().AnswerMessage(Prompt::kIdYes);
+    t.fix.Prompts().AnswerFile(other);
+    Click(third, "1012");
+    EXPECT_EQ(QFileInfo(other).size(), 168048);
+    EXPECT_EQ(CBase::ReadIniString(QStringLiteral("cvbt"), QStringLiteral("file_path")), other);
 }
