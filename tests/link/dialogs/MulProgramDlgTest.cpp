@@ -1,6 +1,7 @@
 // The batch firmware download against simulated radios attached at once, as a user runs it: the slots
 // follow the disk scan's list, each started slot loads its own radio, and every result shows in its bar.
 #include "link/dialogs/MulProgramDlg.h"
+#include "app/MainFrame.h"
 #include "common/Base.h"
 #include "link/RadioLink.h"
 #include "platform/RadioDevice.h"
@@ -8,6 +9,7 @@
 #include "radiosim/RadioSimulator.h"
 #include "widgets/PageFixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -292,4 +294,29 @@ TEST_F(MulProgramDlgTest, Screenshot) {
                     qPrintable(Bar(dlg, slot)->format()));
     }
     QTRY_VERIFY_WITH_TIMEOUT(!dlg.AnySlotRunning(), 60000);
+}
+
+TEST_F(MulProgramDlgTest, TheBatchCommandOpensTheDialogAndTheFrameTellsItOfNewRadios) {
+    AddRadio(QStringLiteral("YM520"));
+    AddRadio(QStringLiteral("YM520"));
+    Attach({0});
+    CMainFrame frame;
+    int before = -1;
+    int after = -1;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<CMulProgramDlg*>(QApplication::activeModalWidget());
+        if (!dlg) {
+            return;
+        }
+        before = dlg->SlotCount();
+        Attach({1, 0});
+        frame.OnUsbListChanged();
+        after = dlg->SlotCount();
+        QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("1005")), Qt::LeftButton);
+    });
+    poll.start(5);
+    EXPECT_TRUE(frame.OnCommand(33968));
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(after, 2);
 }
