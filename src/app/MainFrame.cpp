@@ -15,7 +15,10 @@
 #include "common/ShellGlobals.h"
 #include "common/UfApp.h"
 #include "common/controls/PromptService.h"
+#include "link/dialogs/CVBTDlg.h"
+#include "link/dialogs/FileLoadDlg.h"
 #include "link/dialogs/LinkDialogServices.h"
+#include "link/dialogs/MulProgramDlg.h"
 #include "link/dialogs/RWDlg.h"
 #include "link/dialogs/RadioModelDlg.h"
 #include "repeater/RepeaterData.h"
@@ -106,20 +109,20 @@ const CMainFrame::ToolCommand CMainFrame::kToolCommands[] = {
     {32889, &CMainFrame::OnRadioModel},
     {32775, &CMainFrame::OnReadRadio},
     {32776, &CMainFrame::OnWriteRadio},
-    {32895, nullptr}, // Firmware Download
-    {33847, nullptr}, // Language Download
-    {33848, nullptr}, // Power On Image Download
-    {33849, nullptr}, // MPT1327 Download
-    {33978, nullptr}, // Character String Download
-    {33968, nullptr}, // Batch Firmware Download
-    {33971, nullptr}, // Voice Tool
-    {32777, nullptr}, // Test Mode
-    {1420, nullptr},  // Tune Data
-    {32806, nullptr}, // Test1
-    {33840, nullptr}, // repeater general settings
-    {33841, nullptr}, // repeater network settings
-    {33851, nullptr}, // repeater fan control
-    {32774, nullptr}, // repeater channels
+    {32895, &CMainFrame::OnFirmwareDownload},        // Firmware Download
+    {33847, &CMainFrame::OnLanguageDownload},        // Language Download
+    {33848, &CMainFrame::OnPowerOnImageDownload},    // Power On Image Download
+    {33849, &CMainFrame::OnMptDownload},             // MPT1327 Download
+    {33978, &CMainFrame::OnCharacterStringDownload}, // Character String Download
+    {33968, &CMainFrame::OnBatchFirmwareDownload},   // Batch Firmware Download
+    {33971, &CMainFrame::OnVoiceTool},               // Voice Tool
+    {32777, nullptr},                                // Test Mode
+    {1420, nullptr},                                 // Tune Data
+    {32806, nullptr},                                // Test1
+    {33840, nullptr},                                // repeater general settings
+    {33841, nullptr},                                // repeater network settings
+    {33851, nullptr},                                // repeater fan control
+    {32774, nullptr},                                // repeater channels
     {33735, &CMainFrame::OnUseNetwork},
     {33846, &CMainFrame::OnUseNetworkButton}, // the network button (repeater link)
     {33972, nullptr},
@@ -249,6 +252,43 @@ void CMainFrame::OnWriteRadio() {
     dlg.exec();
 }
 
+void CMainFrame::RunFileLoad(int mode) {
+    CFileLoadDlg dlg(mode, this);
+    dlg.exec();
+}
+
+void CMainFrame::OnFirmwareDownload() {
+    RunFileLoad(CFileLoadDlg::kFirmware);
+}
+
+void CMainFrame::OnLanguageDownload() {
+    RunFileLoad(CFileLoadDlg::kLanguage);
+}
+
+void CMainFrame::OnPowerOnImageDownload() {
+    RunFileLoad(CFileLoadDlg::kPicture);
+}
+
+void CMainFrame::OnMptDownload() {
+    RunFileLoad(CFileLoadDlg::kMptData);
+}
+
+void CMainFrame::OnCharacterStringDownload() {
+    RunFileLoad(CFileLoadDlg::kStrings);
+}
+
+void CMainFrame::OnBatchFirmwareDownload() {
+    CMulProgramDlg dlg(this);
+    m_pBatchDlg = &dlg;
+    dlg.exec();
+    m_pBatchDlg = nullptr;
+}
+
+void CMainFrame::OnVoiceTool() {
+    CCVBTDlg dlg(this);
+    dlg.exec();
+}
+
 void CMainFrame::OnRadioModel() {
     CRadioModelDlg dlg(this);
     dlg.exec();
@@ -349,6 +389,11 @@ bool CMainFrame::IsCommandEnabled(int id) const {
     switch (id) {
     case 57600:
         return static_cast<bool>(m_fnModelDialog);
+    case 32895: // with the repeater model: the repeater's firmware loader, not built yet
+        if (IsRepeaterModel()) {
+            return false;
+        }
+        break;
     default:
         break;
     }
@@ -686,6 +731,9 @@ void CMainFrame::OnUsbListChanged() {
         found = g_bUsbDeviceFound != 0;
     }
     SetUsbDeviceFound(found);
+    if (m_pBatchDlg) {
+        m_pBatchDlg->RescanDevices();
+    }
 }
 
 void CMainFrame::SetUsbDeviceFound(bool found) {

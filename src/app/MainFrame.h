@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class CMulProgramDlg;
 class CPageRegistry;
 class RepeaterLink;
 class CSettingsPage;
@@ -159,6 +160,14 @@ private:
     void OnReadRadio();
     void OnWriteRadio();
     void OnRadioModel();
+    void RunFileLoad(int mode);
+    void OnFirmwareDownload();
+    void OnLanguageDownload();
+    void OnPowerOnImageDownload();
+    void OnMptDownload();
+    void OnCharacterStringDownload();
+    void OnBatchFirmwareDownload();
+    void OnVoiceTool();
     void InstallLinkServices();
     void StartRepeaterLink();
     void UpdateRepeaterLinkTarget();
@@ -176,6 +185,7 @@ private:
     static const ToolCommand* FindToolCommand(int id);
 
     QMdiArea* m_pMdiArea = nullptr;
+    CMulProgramDlg* m_pBatchDlg = nullptr; // while the batch download runs
     QDockWidget* m_pEditBar = nullptr;
     QTreeWidget* m_pTree = nullptr;
     QToolBar* m_pToolBar = nullptr;

@@ -19,6 +19,8 @@ struct LinkDialogServices {
     std::function<void()> closeAllPages;
     // After a read or a model change: the window title, the settings tree and the menus are built anew.
     std::function<void()> rebuildForModel;
+    // Asks for a folder; empty when cancelled.
+    std::function<QString(QWidget* parent)> chooseFolder;
 
     // The main window's repeater link (null without one).
     std::function<RepeaterLink*()> repeaterLink;

@@ -1,0 +1,460 @@
+#include "link/dialogs/CVBTDlg.h"
+
+#include "common/Base.h"
+#include "common/Globals.h"
+#include "common/controls/PromptService.h"
+#include "common/controls/UfAppUi.h"
+#include "link/RadioDiskPath.h"
+#include "link/RadioLink.h"
+#include "link/dialogs/LinkDialogServices.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kCaptionTexts[VoiceClipTable::kGroups] = {7402_txt, 7403_txt, 7406_txt, 7407_txt, 7412_txt,
+                                                        7411_txt, 7410_txt, 7405_txt, 7414_txt};
+constexpr int kPathColumn = 1;
+constexpr int kBlocksPerGroup = kVoiceGroupBytes / 512;
+
+QString Text(int id) {
+    return CBase::GetLangText(id);
+}
+
+QTreeWidget* MakeList(QWidget* parent, const char* id) {
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(QLatin1String(id));
+    list->setColumnCount(2);
+    list->setHeaderLabels({Text(7417_txt), Text(7418_txt)});
+    list->setColumnWidth(0, 50);
+    list->setColumnWidth(1, 100);
+    list->setRootIsDecorated(false);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    return list;
+}
+
+void FillList(QTreeWidget* list, const std::array<VoiceClipTable::Group, VoiceClipTable::kGroups>& groups) {
+    list->clear();
+    for (const VoiceClipTable::Group& group : groups) {
+        if (!group.number.isEmpty()) {
+            list->addTopLevelItem(new QTreeWidgetItem(QStringList{group.number, group.caption}));
+        }
+    }
+}
+
+// Removes entry i of a list of records and closes the gap; the last record becomes empty.
+template <typename T, size_t N>
+void RemoveAt(std::array<T, N>& items, size_t i) {
+    for (size_t k = i; k + 1 < N; ++k) {
+        items[k] = items[k + 1];
+    }
+    items[N - 1] = T{};
+}
+
+template <typename T, size_t N>
+int Count(const std::array<T, N>& groups) {
+    int n = 0;
+    for (const auto& g : groups) {
+        n += g.number.isEmpty() ? 0 : 1;
+    }
+    return n;
+}
+
+} // namespace
+
+QStringList CCVBTDlg::GroupCaptions() {
+    QStringList captions;
+    for (int text : kCaptionTexts) {
+        captions << Text(text);
+    }
+    return captions;
+}
+
+CCVBTDlg::CCVBTDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("490"));
+    setWindowTitle(Text(7400_txt));
+    m_pListA = MakeList(this, "1015");
+    m_pListB = MakeList(this, "1016");
+    auto* pick = new QPushButton(QStringLiteral(">>"), this);
+    pick->setObjectName(QStringLiteral("1001"));
+    auto* putBack = new QPushButton(QStringLiteral("<<"), this);
+    putBack->setObjectName(QStringLiteral("1002"));
+    m_pTabs = new QTabBar(this);
+    m_pTabs->setObjectName(QStringLiteral("1006"));
+    m_pGrid = new QTableWidget(VoiceClipTable::kClips, 4, this);
+    m_pGrid->setObjectName(QStringLiteral("1005"));
+    m_pGrid->setHorizontalHeaderLabels({Text(7417_txt), Text(7419_txt), Text(7420_txt), Text(7421_txt)});
+    m_pGrid->verticalHeader()->hide();
+    m_pGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (auto [column, width] : {std::pair{0, 33}, {1, 307}, {2, 80}, {3, 100}}) {
+        m_pGrid->setColumnWidth(column, width);
+    }
+    m_pChoose = new QPushButton(QStringLiteral("..."), m_pGrid->viewport());
+    m_pChoose->setObjectName(QStringLiteral("1013"));
+    m_pChoose->hide();
+    auto* batchAdd = new QPushButton(Text(7401_txt), this);
+    batchAdd->setObjectName(QStringLiteral("1018"));
+    m_pProgress = new QProgressBar(this);
+    m_pProgress->setObjectName(QStringLiteral("1481"));
+    m_pNew = new QPushButton(Text(7422_txt), this);
+    m_pNew->setObjectName(QStringLiteral("1019"));
+    m_pOpen = new QPushButton(Text(7423_txt), this);
+    m_pOpen->setObjectName(QStringLiteral("1521"));
+    m_pSave = new QPushButton(Text(7424_txt), this);
+    m_pSave->setObjectName(QStringLiteral("1522"));
+    m_pWrite = new QPushButton(Text(7425_txt), this);
+    m_pWrite->setObjectName(QStringLiteral("1011"));
+    m_pExit = new QPushButton(Text(7426_txt), this);
+    m_pExit->setObjectName(QStringLiteral("1012"));
+    auto* help = new QPushButton(Text(90040_txt), this);
+    help->setObjectName(QStringLiteral("1043"));
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+    }
+
+    auto* moves = new QVBoxLayout;
+    moves->addStretch();
+    moves->addWidget(pick);
+    moves->addWidget(putBack);
+    moves->addStretch();
+    auto* lists = new QHBoxLayout;
+    lists->addWidget(m_pListA);
+    lists->addLayout(moves);
+    lists->addWidget(m_pListB);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : {batchAdd, m_pNew, m_pOpen, m_pSave, m_pWrite, m_pExit, help}) {
+        buttons->addWidget(button);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(lists);
+    layout->addWidget(m_pTabs);
+    layout->addWidget(m_pGrid, 1);
+    layout->addWidget(m_pProgress);
+    layout->addLayout(buttons);
+    resize(640, 720);
+
+    connect(pick, &QPushButton::clicked, this, &CCVBTDlg::OnPick);
+    connect(putBack, &QPushButton::clicked, this, &CCVBTDlg::OnPutBack);
+    connect(m_pTabs, &QTabBar::currentChanged, this, [this](int tab) { ShowSlot(tab); });
+    connect(m_pListB, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        for (int tab = 0; tab < m_pTabs->count(); ++tab) {
+            if (m_pTabs->tabText(tab) == item->text(1)) {
+                m_pTabs->setCurrentIndex(tab);
+            }
+        }
+    });
+    connect(m_pGrid, &QTableWidget::cellClicked, this, &CCVBTDlg::OnPathCellClicked);
+    connect(m_pChoose, &QPushButton::clicked, this, &CCVBTDlg::OnChooseClip);
+    connect(batchAdd, &QPushButton::clicked, this, &CCVBTDlg::OnBatchAdd);
+    connect(m_pNew, &QPushButton::clicked, this, &CCVBTDlg::OnNew);
+    connect(m_pOpen, &QPushButton::clicked, this, &CCVBTDlg::OnOpen);
+    connect(m_pSave, &QPushButton::clicked, this, &CCVBTDlg::OnSave);
+    connect(m_pWrite, &QPushButton::clicked, this, &CCVBTDlg::OnWrite);
+    connect(m_pExit, &QPushButton::clicked, this, &CCVBTDlg::OnExit);
+    connect(help, &QPushButton::clicked, this, [] { CUfAppUi::ShowHelpTopic(Text(92061_txt)); });
+
+    m_pJob = std::make_unique<CVoiceWriteJob>();
+    connect(m_pJob.get(), &CVoiceWriteJob::Progress, m_pProgress, &QProgressBar::setValue);
+    connect(m_pJob.get(), &CVoiceWriteJob::GroupStarted, this, [this](int group) {
+        m_pProgress->setValue(0);
+        m_pTabs->setCurrentIndex(group);
+    });
+    connect(m_pJob.get(), &CVoiceWriteJob::Finished, this, &CCVBTDlg::OnWriteFinished, Qt::QueuedConnection);
+
+    const QString last = CBase::ReadIniString(QStringLiteral("cvbt"), QStringLiteral("file_path")).trimmed();
+    if (last.isEmpty() || !CBase::FileExists(last) || !OpenFrom(last)) {
+        m_table = VoiceClipTable::New(GroupCaptions());
+        m_baseline = m_table;
+    }
+    FillControls();
+    CUfAppUi::ApplyUiFont(this);
+}
+
+CCVBTDlg::~CCVBTDlg() {
+    m_pJob.reset(); // joins a running write
+}
+
+int CCVBTDlg::PickedCount() const {
+    return Count(m_table.listB);
+}
+
+void CCVBTDlg::FillControls() {
+    FillList(m_pListA, m_table.listA);
+    FillList(m_pListB, m_table.listB);
+    const QSignalBlocker block(m_pTabs);
+    while (m_pTabs->count() > 0) {
+        m_pTabs->removeTab(0);
+    }
+    for (const VoiceClipTable::Group& group : m_table.listB) {
+        if (!group.number.isEmpty()) {
+            m_pTabs->addTab(group.caption);
+        }
+    }
+    m_pTabs->setCurrentIndex(m_pTabs->count() > 0 ? 0 : -1);
+    ShowSlot(0);
+}
+
+void CCVBTDlg::ShowSlot(int tab) {
+    m_pChoose->hide();
+    const bool any = tab >= 0 && tab < m_pTabs->count();
+    for (int row = 0; row < VoiceClipTable::kClips; ++row) {
+        const VoiceClipTable::Clip clip =
+            any ? m_table.clips[static_cast<size_t>(tab)][static_cast<size_t>(row)] : VoiceClipTable::Clip{};
+        const QStringList cells = {QString::number(row + 1), clip.path, clip.size, clip.status};
+        for (int column = 0; column < 4; ++column) {
+            auto* item = new QTableWidgetItem(cells[column]);
+            if (column != kPathColumn) {
+                item->setTextAlignment(Qt::AlignCenter);
+            }
+            m_pGrid->setItem(row, column, item);
+        }
+    }
+}
+
+void CCVBTDlg::OnPick() {
+    QTreeWidgetItem* item = m_pListA->currentItem() ? m_pListA->currentItem() : m_pListA->topLevelItem(0);
+    if (!item || PickedCount() >= VoiceClipTable::kGroups || item->text(1).isEmpty()) {
+        return;
+    }
+    const auto index = static_cast<size_t>(m_pListA->indexOfTopLevelItem(item));
+    m_table.listB[static_cast<size_t>(PickedCount())] = m_table.listA[index];
+    RemoveAt(m_table.listA, index);
+    const int tab = m_pTabs->currentIndex();
+    FillControls();
+    m_pTabs->setCurrentIndex(std::max(tab, 0));
+}
+
+void CCVBTDlg::OnPutBack() {
+    const int picked = PickedCount();
+    QTreeWidgetItem* item =
+        m_pListB->currentItem() ? m_pListB->currentItem() : m_pListB->topLevelItem(picked - 1);
+    if (!item || item->text(1).isEmpty()) {
+        return;
+    }
+    const auto index = static_cast<size_t>(m_pListB->indexOfTopLevelItem(item));
+    m_table.listA[static_cast<size_t>(Count(m_table.listA))] = m_table.listB[index];
+    RemoveAt(m_table.listB, index);
+    RemoveAt(m_table.clips, index);
+    FillControls();
+    if (m_pTabs->count() > 0) {
+        m_pTabs->setCurrentIndex(std::min(static_cast<int>(index), m_pTabs->count() - 1));
+    }
+}
+
+void CCVBTDlg::OnPathCellClicked(int row, int column) {
+    if (column != kPathColumn) {
+        m_pChoose->hide();
+        return;
+    }
+    m_nRow = row;
+    const QRect cell = m_pGrid->visualRect(m_pGrid->model()->index(row, column));
+    const int width = std::max(24, cell.width() / 10);
+    m_pChoose->setGeometry(cell.right() - width, cell.top(), width, cell.height());
+    m_pChoose->show();
+}
+
+void CCVBTDlg::OnChooseClip() {
+    if (PickedCount() == 0) {
+        Prompt::MessageBox(this, Text(7429_txt));
+        return;
+    }
+    const QString path =
+        Prompt::OpenFile(this, QStringLiteral("wav"), Text(7427_txt) + QStringLiteral("(*.wav)|*.wav|"));
+    if (path.isEmpty() || m_nRow < 0 || m_pTabs->currentIndex() < 0) {
+        return;
+    }
+    QFile file(path);
+    const QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(kVoiceWavHeaderBytes) : QByteArray();
+    if (!IsVoiceWav(header)) {
+        Prompt::MessageBox(this, Text(7436_txt));
+        return;
+    }
+    m_table.clips[static_cast<size_t>(m_pTabs->currentIndex())][static_cast<size_t>(m_nRow)] = {
+        path, QString::number(file.size()), Text(7428_txt)};
+    ShowSlot(m_pTabs->currentIndex());
+}
+
+void CCVBTDlg::OnBatchAdd() {
+    if (PickedCount() == 0) {
+        Prompt::MessageBox(this, Text(7429_txt));
+        return;
+    }
+    const QString folder = LinkDialogServices::Current().chooseFolder(this);
+    if (folder.isEmpty() || m_pTabs->currentIndex() < 0) {
+        return;
+    }
+    auto& clips = m_table.clips[static_cast<size_t>(m_pTabs->currentIndex())];
+    const QFileInfoList files =
+        QDir(folder).entryInfoList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (qsizetype i = 0; i < std::min<qsizetype>(files.size(), VoiceClipTable::kClips); ++i) {
+        bool number = false;
+        const int n = files[i].completeBaseName().toInt(&number);
+        if (number && n >= 1 && n <= VoiceClipTable::kClips) {
+            clips[static_cast<size_t>(n - 1)] = {files[i].absoluteFilePath(),
+                                                 QString::number(files[i].size()), Text(7428_txt)};
+        }
+    }
+    ShowSlot(m_pTabs->currentIndex());
+}
+
+void CCVBTDlg::OnNew() {
+    m_table = VoiceClipTable::New(GroupCaptions());
+    m_baseline = m_table;
+    m_strPath.clear();
+    CBase::WriteIniString(QStringLiteral("cvbt"), QStringLiteral("file_path"), QString());
+    FillControls();
+}
+
+bool CCVBTDlg::OpenFrom(const QString& path) {
+    QFile file(path);
+    std::optional<VoiceClipTable> table;
+    if (file.open(QIODevice::ReadOnly) && file.size() == VoiceClipTable::kSize) {
+        table = VoiceClipTable::FromBytes(file.read(VoiceClipTable::kSize));
+    }
+    if (!table) {
+        return false;
+    }
+    m_table = *table;
+    m_baseline = *table;
+    m_strPath = path;
+    return true;
+}
+
+void CCVBTDlg::OnOpen() {
+    const QString path =
+        Prompt::OpenFile(this, QStringLiteral("asd"), Text(7435_txt) + QStringLiteral("(*.asd)|*.asd|"));
+    if (path.isEmpty()) {
+        return;
+    }
+    if (!OpenFrom(path)) {
+        Prompt::MessageBox(this, Text(207_txt)); // the table stays as it was
+        return;
+    }
+    FillControls();
+}
+
+bool CCVBTDlg::SaveTo(const QString& path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(m_table.ToBytes()) != VoiceClipTable::kSize ||
+        !file.commit()) {
+        Prompt::MessageBox(this, Text(207_txt));
+        return false;
+    }
+    m_strPath = path;
+    m_baseline = m_table;
+    return true;
+}
+
+void CCVBTDlg::OnSave() {
+    const QString path =
+        Prompt::SaveFile(this, QStringLiteral("asd"), Text(7435_txt) + QStringLiteral("(*.asd)|*.asd|"));
+    if (!path.isEmpty()) {
+        SaveTo(path);
+    }
+}
+
+void CCVBTDlg::SetButtonsEnabled(bool enabled) {
+    for (QPushButton* button : {m_pWrite, m_pExit, m_pNew, m_pOpen, m_pSave}) {
+        button->setEnabled(enabled);
+    }
+}
+
+void CCVBTDlg::OnWrite() {
+    const int picked = PickedCount();
+    if (picked == 0) {
+        Prompt::MessageBox(this, Text(7431_txt));
+        return;
+    }
+    const QStringList captions = GroupCaptions();
+    std::vector<CVoiceWriteJob::Group> groups;
+    for (int g = 0; g < picked; ++g) {
+        const auto& clips = m_table.clips[static_cast<size_t>(g)];
+        for (const VoiceClipTable::Clip& clip : clips) {
+            if (clip.path.isEmpty()) {
+                Prompt::MessageBox(this, Text(7430_txt));
+                return;
+            }
+        }
+        const int code = VoiceGroupCode(m_table.listB[static_cast<size_t>(g)].caption, captions);
+        if (code < 0) {
+            // A group the radio knows no code for (a table saved in the other language) is not sent.
+            Prompt::MessageBox(this, Text(7431_txt));
+            return;
+        }
+        std::array<QByteArray, VoiceClipTable::kClips> files;
+        for (int e = 0; e < VoiceClipTable::kClips; ++e) {
+            QFile file(clips[static_cast<size_t>(e)].path);
+            if (file.open(QIODevice::ReadOnly)) {
+                files[static_cast<size_t>(e)] = file.read(kVoiceClipSlotBytes);
+            }
+        }
+        groups.push_back({static_cast<uint8_t>(code), BuildVoiceGroupImage(files)});
+    }
+    const QString radio = FirstRadioDiskPath();
+    if (radio.isEmpty() || !OpenRadioDisk(radio)) {
+        Prompt::MessageBox(this, Text(80016_txt), QStringLiteral("Error"), Prompt::kOk, Prompt::kInformation);
+        return;
+    }
+    SetButtonsEnabled(false);
+    m_pProgress->setRange(0, kBlocksPerGroup);
+    m_pProgress->setValue(0);
+    m_bWriting = true;
+    m_pJob->Start(std::move(groups));
+}
+
+void CCVBTDlg::OnWriteFinished(CVoiceWriteJob::Outcome outcome) {
+    m_pJob->Join();
+    m_bWriting = false;
+    SetButtonsEnabled(true);
+    switch (outcome) {
+    case CVoiceWriteJob::Outcome::AllWritten:
+        Prompt::MessageBox(this, Text(90045_txt));
+        break;
+    case CVoiceWriteJob::Outcome::SomeFailed:
+        Prompt::MessageBox(this, Text(90046_txt));
+        break;
+    case CVoiceWriteJob::Outcome::CommandRefused:
+        Prompt::MessageBox(this, Text(90050_txt));
+        break;
+    }
+}
+
+void CCVBTDlg::OnExit() {
+    if (IsWriting()) {
+        return;
+    }
+    if (m_table != m_baseline) {
+        const int answer = Prompt::MessageBox(this, Text(m_strPath.isEmpty() ? 7433_txt : 7432_txt),
+                                              Text(7434_txt), Prompt::kYesNo, Prompt::kQuestion);
+        if (answer == Prompt::kIdYes) {
+            OnSave();
+        }
+    }
+    CBase::WriteIniString(QStringLiteral("cvbt"), QStringLiteral("file_path"), m_strPath);
+    QDialog::reject();
+}
+
+void CCVBTDlg::reject() {
+    // Escape ends the dialog at once, but never while the write runs.
+    if (!IsWriting()) {
+        QDialog::reject();
+    }
+}
+
+void CCVBTDlg::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    OnExit();
+}

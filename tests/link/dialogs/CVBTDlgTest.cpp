@@ -1,0 +1,215 @@
+// The voice-prompt tool as a user runs it: groups picked with ">>" and put back with "<<", clips given files
+// one by one or from a folder, the table saved and opened, and the picked groups written to the simulator.
+#include "RWDlgFixture.h"
+
+#include "common/Base.h"
+#include "link/VoiceClipTable.h"
+#include "link/dialogs/CVBTDlg.h"
+#include "link/dialogs/LinkDialogServices.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Text(int id) {
+    return CBase::GetLangText(id);
+}
+
+// A RIFF/WAVE file: 44-byte header (sample rate at 24, bits per sample at 34), then the samples.
+QByteArray Wav(const QByteArray& samples, uint16_t rate = 8000, uint16_t bits = 16) {
+    QByteArray h(44, '\0');
+    h.replace(0, 4, "RIFF");
+    h.replace(8, 4, "WAVE");
+    h.replace(12, 4, "fmt ");
+    h[24] = static_cast<char>(rate & 0xFF);
+    h[25] = static_cast<char>(rate >> 8);
+    h[34] = static_cast<char>(bits);
+    h.replace(36, 4, "data");
+    return h + samples;
+}
+
+class CVBTDlgTest : public ::testing::Test {
+protected:
+    RWDlgFixture t{QStringLiteral("XR410"), 2};
+    QTemporaryDir dir;
+    QString folder;
+
+    void SetUp() override {
+        LinkDialogServices::Current().chooseFolder = [this](QWidget*) { return folder; };
+    }
+    void TearDown() override {
+        LinkDialogServices::Current().chooseFolder = [](QWidget*) { return QString(); };
+    }
+    // A folder of clips titled 1 to 16; clip n holds 100 samples of the byte n.
+    QString ClipFolder(const QString& name, char base) {
+        QDir(dir.path()).mkpath(name);
+        const QString path = dir.filePath(name);
+        for (int n = 1; n <= 16; ++n) {
+            QFile file(path + QStringLiteral("/%1.wav").arg(n));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(Wav(QByteArray(100, static_cast<char>(base + n))));
+        }
+        return path;
+    }
+    static void Click(CCVBTDlg& dlg, const char* id) {
+        QTest::mouseClick(dlg.findChild<QPushButton*>(QLatin1String(id)), Qt::LeftButton);
+    }
+    static QTreeWidget* List(CCVBTDlg& dlg, const char* id) {
+        return dlg.findChild<QTreeWidget*>(QLatin1String(id));
+    }
+    static QTabBar* Tabs(CCVBTDlg& dlg) { return dlg.findChild<QTabBar*>(QStringLiteral("1006")); }
+    static QString Cell(CCVBTDlg& dlg, int row, int column) {
+        return dlg.findChild<QTableWidget*>(QStringLiteral("1005"))->item(row, column)->text();
+    }
+};
+
+} // namespace
+
+TEST_F(CVBTDlgTest, PickedGroupsGetTheirClipsAndGoToTheRadio) {
+    CCVBTDlg dlg;
+    dlg.show();
+    EXPECT_EQ(List(dlg, "1015")->topLevelItemCount(), 9);
+    EXPECT_EQ(List(dlg, "1016")->topLevelItemCount(), 0);
+    Click(dlg, "1011");
+    EXPECT_EQ(t.Messages(), QStringList{Text(7431)});
+    t.fix.Prompts().Clear();
+    Click(dlg, "1001"); // the first group of list A
+    Click(dlg, "1001"); // and the next
+    ASSERT_EQ(Tabs(dlg)->count(), 2);
+    EXPECT_EQ(Tabs(dlg)->tabText(0), Text(7402));
+    EXPECT_EQ(Tabs(dlg)->tabText(1), Text(7403));
+    folder = ClipFolder(QStringLiteral("a"), 'a');
+    Tabs(dlg)->setCurrentIndex(0);
+    Click(dlg, "1018");
+    EXPECT_EQ(Cell(dlg, 6, 1), folder + QStringLiteral("/7.wav"));
+    EXPECT_EQ(Cell(dlg, 6, 2), QStringLiteral("144"));
+    EXPECT_EQ(Cell(dlg, 6, 3), Text(7428));
+    // The second group lacks its clips: nothing is written.
+    Click(dlg, "1011");
+    EXPECT_EQ(t.Messages(), QStringList{Text(7430)});
+    EXPECT_TRUE(t.sim.Downloads().empty());
+    t.fix.Prompts().Clear();
+    folder = ClipFolder(QStringLiteral("b"), 'A');
+    Tabs(dlg)->setCurrentIndex(1);
+    Click(dlg, "1018");
+    Click(dlg, "1011");
+    EXPECT_FALSE(dlg.findChild<QPushButton*>(QStringLiteral("1012"))->isEnabled());
+    QTest::keyClick(&dlg, Qt::Key_Escape); // no end while the write runs
+    EXPECT_TRUE(dlg.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg.IsWriting(), 30000);
+    PageFixture::ProcessEvents();
+    EXPECT_EQ(t.Messages(), QStringList{Text(90045)});
+    const auto downloads = t.sim.Downloads();
+    ASSERT_EQ(downloads.size(), 2u);
+    EXPECT_EQ(downloads[0].request, QByteArray(1, '\0')); // the code of the first caption
+    EXPECT_EQ(downloads[1].request, QByteArray(1, '\1'));
+    for (int n = 1; n <= 16; ++n) {
+        const QByteArray slot = downloads[1].body.mid((n - 1) * 32000, 32000);
+        EXPECT_EQ(slot, QByteArray(100, static_cast<char>('A' + n)) + QByteArray(31900, '\0')) << n;
+    }
+    EXPECT_TRUE(dlg.findChild<QPushButton*>(QStringLiteral("1012"))->isEnabled());
+}
+
+TEST_F(CVBTDlgTest, PuttingAGroupBackKeepsTheOthersClips) {
+    CCVBTDlg dlg;
+    dlg.show();
+    for (int i = 0; i < 3; ++i) {
+        Click(dlg, "1001");
+    }
+    for (int tab = 0; tab < 3; ++tab) {
+        folder = ClipFolder(QStringLiteral("g%1").arg(tab), static_cast<char>('a' + 16 * tab));
+        Tabs(dlg)->setCurrentIndex(tab);
+        Click(dlg, "1018");
+    }
+    const VoiceClipTable before = dlg.Table();
+    List(dlg, "1016")->setCurrentItem(List(dlg, "1016")->topLevelItem(0));
+    Click(dlg, "1002");
+    ASSERT_EQ(Tabs(dlg)->count(), 2);
+    EXPECT_EQ(dlg.Table().clips[0], before.clips[1]);
+    EXPECT_EQ(dlg.Table().clips[1], before.clips[2]);
+    EXPECT_EQ(dlg.Table().clips[2], (std::array<VoiceClipTable::Clip, 16>{}));
+    EXPECT_EQ(List(dlg, "1015")->topLevelItemCount(), 7);
+    EXPECT_EQ(Tabs(dlg)->currentIndex(), 0);
+}
+
+TEST_F(CVBTDlgTest, ClipFilesTableFilesAndTheQuestionAtTheEnd) {
+    CCVBTDlg dlg;
+    dlg.show();
+    // A clip of another format is refused.
+    Click(dlg, "1001");
+    auto* grid = dlg.findChild<QTableWidget*>(QStringLiteral("1005"));
+    const QRect cell = grid->visualRect(grid->model()->index(2, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    auto* choose = dlg.findChild<QPushButton*>(QStringLiteral("1013"));
+    ASSERT_TRUE(choose->isVisible());
+    QFile bad(dir.filePath(QStringLiteral("loud.wav")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(Wav(QByteArray(10, 'x'), 16000));
+    bad.close();
+    t.fix.Prompts().AnswerFile(bad.fileName());
+    QTest::mouseClick(choose, Qt::LeftButton);
+    EXPECT_EQ(t.Messages(), QStringList{Text(7436)});
+    EXPECT_TRUE(Cell(dlg, 2, 1).isEmpty());
+    QFile good(dir.filePath(QStringLiteral("ok.wav")));
+    ASSERT_TRUE(good.open(QIODevice::WriteOnly));
+    good.write(Wav(QByteArray(10, 'x')));
+    good.close();
+    t.fix.Prompts().AnswerFile(good.fileName());
+    QTest::mouseClick(choose, Qt::LeftButton);
+    EXPECT_EQ(Cell(dlg, 2, 1), good.fileName());
+    EXPECT_EQ(Cell(dlg, 2, 2), QStringLiteral("54"));
+    // Saved, then ended without a change: no question.
+    const QString table = dir.filePath(QStringLiteral("voice.asd"));
+    t.fix.Prompts().Clear();
+    t.fix.Prompts().AnswerFile(table);
+    Click(dlg, "1522");
+    QFile saved(table);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    ASSERT_EQ(bytes.size(), 168048);
+    EXPECT_EQ(VoiceClipTable::FromBytes(bytes)->clips[0][2].path, good.fileName());
+    // A file of another size is refused and the table stays.
+    QFile wrong(dir.filePath(QStringLiteral("short.asd")));
+    ASSERT_TRUE(wrong.open(QIODevice::WriteOnly));
+    wrong.write(bytes.left(1000));
+    wrong.close();
+    t.fix.Prompts().AnswerFile(wrong.fileName());
+    Click(dlg, "1521");
+    EXPECT_EQ(t.Messages(), QStringList{Text(207)});
+    EXPECT_EQ(dlg.Table().ToBytes(), bytes);
+    t.fix.Prompts().Clear();
+    Click(dlg, "1012");
+    EXPECT_TRUE(t.Messages().isEmpty());
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(CBase::ReadIniString(QStringLiteral("cvbt"), QStringLiteral("file_path")), table);
+    // The next run opens the last table; a change asks before the end.
+    CCVBTDlg again;
+    again.show();
+    EXPECT_EQ(again.Table().ToBytes(), bytes);
+    Click(again, "1001");
+    t.fix.Prompts().AnswerMessage(Prompt::kIdNo);
+    Click(again, "1012");
+    EXPECT_EQ(t.Messages(), QStringList{Text(7432)});
+    // Yes saves through the save chooser before the end.
+    CCVBTDlg third;
+    third.show();
+    Click(third, "1001");
+    const QString other = dir.filePath(QStringLiteral("other.asd"));
+    t.fix.Prompts().Clear();
+    t.fix.Prompts().AnswerMessage(Prompt::kIdYes);
+    t.fix.Prompts().AnswerFile(other);
+    Click(third, "1012");
+    EXPECT_EQ(QFileInfo(other).size(), 168048);
+    EXPECT_EQ(CBase::ReadIniString(QStringLiteral("cvbt"), QStringLiteral("file_path")), other);
+}

@@ -1,0 +1,322 @@
+// The batch firmware download against simulated radios attached at once, as a user runs it: the slots
+// follow the disk scan's list, each started slot loads its own radio, and every result shows in its bar.
+#include "link/dialogs/MulProgramDlg.h"
+#include "app/MainFrame.h"
+#include "common/Base.h"
+#include "link/RadioLink.h"
+#include "platform/RadioDevice.h"
+#include "platform/RadioDisks.h"
+#include "radiosim/RadioSimulator.h"
+#include "widgets/PageFixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMutexLocker>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+QString Text(int id) {
+    return CBase::GetLangText(id);
+}
+
+void NoSleep(int) {}
+
+QByteArray Body(int length) {
+    QByteArray body(length, '\0');
+    for (int i = 0; i < length; ++i) {
+        body[i] = static_cast<char>(i * 5 + 3);
+    }
+    return body;
+}
+
+// The body, then the trailer: load code at 4, family digit at 5, board flag at 9.
+QByteArray Firmware(const QByteArray& body, char digit) {
+    QByteArray file = body;
+    for (int v : std::initializer_list<int>{'F', 'W', '0', '1', 6, digit, 0, 0, 0, '0'}) {
+        file.append(static_cast<char>(v));
+    }
+    return file;
+}
+
+const char* const kBarIds[] = {"1481", "1482", "1483", "1484", "1485",
+                               "1486", "1488", "1489", "1490", "1491"};
+const char* const kStatusIds[] = {"3503", "3506", "3508", "3510", "3512",
+                                  "3514", "3516", "3518", "3520", "3522"};
+const char* const kButtonIds[] = {"3505", "1758", "3509", "3511", "3513",
+                                  "3515", "3517", "3519", "3521", "3523"};
+
+class MulProgramDlgTest : public ::testing::Test {
+protected:
+    PageFixture fix;
+    QTemporaryDir dir;
+    std::vector<std::unique_ptr<RadioSimulator>> radios;
+
+    void SetUp() override {
+        SetLinkSleepFunction(&NoSleep);
+        // Every radio disk path /dev/sgN reaches radio N.
+        SetRadioDeviceOpener([this](const QString& path) -> std::unique_ptr<RadioDevice> {
+            const int n = path.mid(QStringLiteral("/dev/sg").size()).toInt();
+            if (!path.startsWith(QStringLiteral("/dev/sg")) || n < 0 ||
+                n >= static_cast<int>(radios.size())) {
+                return nullptr;
+            }
+            return radios[static_cast<size_t>(n)]->MakeDevice();
+        });
+    }
+    void TearDown() override {
+        Attach({});
+        SetRadioDeviceOpener(nullptr);
+        SetLinkSleepFunction(nullptr);
+    }
+    void AddRadio(const QString& model, uint8_t hardware = 1) {
+        auto radio = std::make_unique<RadioSimulator>();
+        radio->identity.model = model;
+        radio->identity.hardware = hardware;
+        radios.push_back(std::move(radio));
+    }
+    // The disk scan's list: the radios of the given numbers.
+    static void Attach(const std::vector<int>& numbers) {
+        QMutexLocker lock(&g_csDeviceList);
+        g_UsbDiskPaths.clear();
+        for (int n : numbers) {
+            g_UsbDiskPaths << QStringLiteral("/dev/sg%1").arg(n);
+        }
+        g_nUsbDiskCount = static_cast<uint8_t>(numbers.size());
+        g_bUsbDeviceFound = numbers.empty() ? 0 : 1;
+        g_strUsbDiskPath = numbers.empty() ? QString() : g_UsbDiskPaths.first();
+    }
+    QString WriteFile(const QByteArray& bytes) {
+        const QString path = dir.filePath(QStringLiteral("fw.bin"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    void Choose(CMulProgramDlg& dlg, const QString& path) {
+        fix.Prompts().AnswerFile(path);
+        QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1487")), Qt::LeftButton);
+    }
+    static QProgressBar* Bar(CMulProgramDlg& dlg, int slot) {
+        return dlg.findChild<QProgressBar*>(QLatin1String(kBarIds[slot - 1]));
+    }
+    static QString Status(CMulProgramDlg& dlg, int slot) {
+        return dlg.findChild<QLabel*>(QLatin1String(kStatusIds[slot - 1]))->text();
+    }
+    static QPushButton* Button(CMulProgramDlg& dlg, int slot) {
+        return dlg.findChild<QPushButton*>(QLatin1String(kButtonIds[slot - 1]));
+    }
+};
+
+} // namespace
+
+TEST_F(MulProgramDlgTest, TenRadiosOfMixedFamiliesLoadAtOnceAndTheWindowStaysResponsive) {
+    const QStringList models = {
+        QStringLiteral("YM520"),  QStringLiteral("XM530"),   QStringLiteral("YM520H"),
+        QStringLiteral("XM530H"), QStringLiteral("VKM2160"), QStringLiteral("VLM2160"),
+        QStringLiteral("XR420"),  QStringLiteral("YM520"),   QStringLiteral("XM530"),
+        QStringLiteral("YM520"),  QStringLiteral("XR410"),   QStringLiteral("XR410")};
+    for (const QString& model : models) {
+        AddRadio(model);
+    }
+    Attach({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}); // twelve attached: the first ten get slots
+    CMulProgramDlg dlg;
+    dlg.show();
+    EXPECT_EQ(dlg.SlotCount(), 10);
+    EXPECT_EQ(dlg.SlotPath(10), QStringLiteral("/dev/sg9"));
+    const QByteArray body = Body(300 * 512 + 77);
+    Choose(dlg, WriteFile(Firmware(body, '2')));
+    for (auto& radio : radios) {
+        radio->SetTransferDelay(1);
+    }
+    radios[4]->UnplugAtTransfer(60);
+    // The event loop's answer times while the slots run.
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 worst = 0;
+    qint64 worstAt = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        if (now - last > worst) {
+            worst = now - last;
+            worstAt = now;
+        }
+        last = now;
+    });
+    QElapsedTimer starting;
+    starting.start();
+    QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("3504")), Qt::LeftButton);
+    RecordProperty("start_all_ms", static_cast<int>(starting.elapsed()));
+    clock.start();
+    probe.start(10);
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg.AnySlotRunning(), 60000);
+    probe.stop();
+    PageFixture::ProcessEvents();
+    RecordProperty("worst_event_loop_gap_ms", static_cast<int>(worst));
+    std::printf("start all: %lld ms, worst event loop gap while running: %lld ms (ending %lld ms after the "
+                "start, of %lld)\n",
+                static_cast<long long>(starting.elapsed() - clock.elapsed()), static_cast<long long>(worst),
+                static_cast<long long>(worstAt), static_cast<long long>(clock.elapsed()));
+    // Starting ten radios does not wait for any of them on the window's thread. The gap bound leaves room for
+    // the sanitizer build on a busy machine, where the scheduler alone has been seen to hold the thread for
+    // over 100 ms; a radio exchange on the window's thread takes far longer than either.
+    EXPECT_LT(starting.elapsed() - clock.elapsed(), 100);
+    EXPECT_LT(worst, 400);
+    for (int slot = 1; slot <= 10; ++slot) {
+        const RadioSimulator& radio = *radios[static_cast<size_t>(slot - 1)];
+        EXPECT_EQ(dlg.SlotState(slot), 2) << slot;
+        if (slot == 7) { // the XR420 takes no family-2 file
+            EXPECT_EQ(Bar(dlg, slot)->format(), Text(80009));
+            // The length packet, then the abort as the last write.
+            const auto transfers = radio.Transfers();
+            ASSERT_GE(transfers.size(), 2u);
+            EXPECT_EQ(transfers.back().data, QByteArray(1, '\xFF'));
+            EXPECT_EQ(transfers[transfers.size() - 2].data.left(2), QByteArray("\xC2\x00", 2));
+        } else if (slot == 5) { // unplugged mid-transfer
+            EXPECT_EQ(Bar(dlg, slot)->format(), Text(80019));
+            EXPECT_FALSE(radio.Downloads().back().complete);
+        } else {
+            EXPECT_EQ(Bar(dlg, slot)->format(), Text(80043)) << slot;
+            EXPECT_EQ(radio.Downloads().back().body, body) << slot;
+            EXPECT_EQ(Bar(dlg, slot)->value(), 300) << slot;
+        }
+        if (slot != 7) {
+            EXPECT_TRUE(radio.Violations().isEmpty()) << slot;
+        }
+    }
+    EXPECT_TRUE(radios[10]->Downloads().empty());
+    EXPECT_TRUE(radios[11]->Downloads().empty());
+    EXPECT_TRUE(fix.Prompts().Messages().empty());
+}
+
+TEST_F(MulProgramDlgTest, SlotsFollowTheDiskListAndKeepTheirPlace) {
+    for (int i = 0; i < 5; ++i) {
+        AddRadio(QStringLiteral("YM520"));
+    }
+    Attach({0, 1, 2});
+    CMulProgramDlg dlg;
+    dlg.show();
+    EXPECT_EQ(Status(dlg, 3), QStringLiteral("USB(OK)"));
+    EXPECT_EQ(Status(dlg, 4), QStringLiteral("USB(XX)"));
+    EXPECT_FALSE(Button(dlg, 4)->isEnabled());
+    // Slot 3's radio goes; a new one comes at another path.
+    Attach({0, 1, 3});
+    dlg.RescanDevices();
+    EXPECT_EQ(Status(dlg, 3), QStringLiteral("USB(XX)"));
+    EXPECT_FALSE(Button(dlg, 3)->isEnabled());
+    EXPECT_EQ(Bar(dlg, 3)->value(), 0);
+    EXPECT_EQ(dlg.SlotPath(4), QStringLiteral("/dev/sg3"));
+    // Back at its own path it gets its own slot again.
+    Attach({2, 0, 1, 3});
+    dlg.RescanDevices();
+    EXPECT_EQ(Status(dlg, 3), QStringLiteral("USB(OK)"));
+    EXPECT_EQ(dlg.SlotPath(3), QStringLiteral("/dev/sg2"));
+    EXPECT_EQ(dlg.SlotCount(), 4);
+    // Without a firmware: the message, nothing sent.
+    QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("3504")), Qt::LeftButton);
+    EXPECT_EQ(fix.Prompts().MessageTexts(), QStringList{Text(80030)});
+    EXPECT_TRUE(radios[0]->Commands().empty());
+}
+
+TEST_F(MulProgramDlgTest, OneSlotAndBadFilesAndCloseWhileRunning) {
+    AddRadio(QStringLiteral("XR410"));
+    AddRadio(QStringLiteral("XR410"));
+    Attach({0, 1});
+    CMulProgramDlg dlg;
+    dlg.show();
+    for (const QByteArray& bad : {QByteArray(10, '\x06'), Firmware(Body(20), '0').replace(24, 1, "\0", 1)}) {
+        fix.Prompts().Clear();
+        Choose(dlg, WriteFile(bad));
+        QTest::mouseClick(Button(dlg, 1), Qt::LeftButton);
+        EXPECT_EQ(fix.Prompts().MessageTexts().size(), 2);
+        EXPECT_EQ(fix.Prompts().MessageTexts().last(), Text(80030));
+        EXPECT_TRUE(radios[0]->Commands().empty());
+    }
+    fix.Prompts().Clear();
+    // 600 bytes: one step; the bar shows the writing text and stays until the status came.
+    Choose(dlg, WriteFile(Firmware(Body(600), '0')));
+    radios[0]->SetTransferDelay(50);
+    QTest::mouseClick(Button(dlg, 1), Qt::LeftButton);
+    EXPECT_EQ(dlg.SlotState(1), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(Bar(dlg, 1)->format(), Text(80036), 5000);
+    EXPECT_EQ(Bar(dlg, 1)->value(), 0);
+    // Close is refused while a slot runs; its own button does nothing.
+    QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1005")), Qt::LeftButton);
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    EXPECT_TRUE(dlg.isVisible());
+    const size_t downloads = radios[0]->Downloads().size();
+    QTest::mouseClick(Button(dlg, 1), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg.AnySlotRunning(), 10000);
+    PageFixture::ProcessEvents();
+    EXPECT_EQ(radios[0]->Downloads().size(), downloads);
+    EXPECT_EQ(Bar(dlg, 1)->format(), Text(80043));
+    EXPECT_EQ(Bar(dlg, 1)->value(), 1);
+    EXPECT_TRUE(radios[1]->Commands().empty());
+    EXPECT_TRUE(fix.Prompts().Messages().empty());
+    QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1005")), Qt::LeftButton);
+    EXPECT_FALSE(dlg.isVisible());
+}
+
+TEST_F(MulProgramDlgTest, Screenshot) {
+    const QByteArray out = qgetenv("VORL_SCREENSHOT_DIR");
+    if (out.isEmpty()) {
+        GTEST_SKIP() << "set VORL_SCREENSHOT_DIR to keep a picture of the dialog during a transfer";
+    }
+    for (int i = 0; i < 6; ++i) {
+        AddRadio(i == 2 ? QStringLiteral("XR420") : QStringLiteral("YM520"));
+        radios.back()->SetTransferDelay(3 + i);
+    }
+    Attach({0, 1, 2, 3, 4, 5});
+    CMulProgramDlg dlg;
+    dlg.show();
+    Choose(dlg, WriteFile(Firmware(Body(200 * 512), '2')));
+    QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("3504")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(Bar(dlg, 6)->value() > 60, 20000);
+    dlg.grab().save(QDir(QString::fromLocal8Bit(out)).filePath(QStringLiteral("batch.png")));
+    for (int slot = 1; slot <= 6; ++slot) {
+        std::printf("slot %d: %d of %d-%d, \"%s\"\n", slot, Bar(dlg, slot)->value(),
+                    Bar(dlg, slot)->minimum(), Bar(dlg, slot)->maximum(),
+                    qPrintable(Bar(dlg, slot)->format()));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg.AnySlotRunning(), 60000);
+}
+
+TEST_F(MulProgramDlgTest, TheBatchCommandOpensTheDialogAndTheFrameTellsItOfNewRadios) {
+    AddRadio(QStringLiteral("YM520"));
+    AddRadio(QStringLiteral("YM520"));
+    Attach({0});
+    CMainFrame frame;
+    int before = -1;
+    int after = -1;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<CMulProgramDlg*>(QApplication::activeModalWidget());
+        if (!dlg) {
+            return;
+        }
+        before = dlg->SlotCount();
+        Attach({1, 0});
+        frame.OnUsbListChanged();
+        after = dlg->SlotCount();
+        QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("1005")), Qt::LeftButton);
+    });
+    poll.start(5);
+    EXPECT_TRUE(frame.OnCommand(33968));
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(after, 2);
+}
