@@ -39,7 +39,6 @@ const char* const kNotBuilt[] = {
     "CPdtScanQuickExchCtrlCh",
     "CPdtScanScanFrm",
     "CPdtSysSysFrm",
-    "CTestFrequencyFrm",
 };
 
 QSet<QString> CommandClasses() {
