@@ -18,6 +18,7 @@
 #include "link/dialogs/LinkDialogServices.h"
 #include "link/dialogs/RWDlg.h"
 #include "link/dialogs/RadioModelDlg.h"
+#include "link/dialogs/TunningGridDlg.h"
 #include "repeater/RepeaterData.h"
 #include "repeater/RepeaterFiles.h"
 #include "repeater/RepeaterLink.h"
@@ -114,7 +115,7 @@ const CMainFrame::ToolCommand CMainFrame::kToolCommands[] = {
     {33968, nullptr}, // Batch Firmware Download
     {33971, nullptr}, // Voice Tool
     {32777, nullptr}, // Test Mode
-    {1420, nullptr},  // Tune Data
+    {1420, &CMainFrame::OnTuneData},
     {32806, nullptr}, // Test1
     {33840, nullptr}, // repeater general settings
     {33841, nullptr}, // repeater network settings
@@ -251,6 +252,14 @@ void CMainFrame::OnWriteRadio() {
 
 void CMainFrame::OnRadioModel() {
     CRadioModelDlg dlg(this);
+    dlg.exec();
+}
+
+void CMainFrame::OnTuneData() {
+    if (IsRepeaterModel()) {
+        return; // the repeater's alignment record is not exchanged yet
+    }
+    CTunningGridDlg dlg(this);
     dlg.exec();
 }
 

@@ -159,6 +159,7 @@ private:
     void OnReadRadio();
     void OnWriteRadio();
     void OnRadioModel();
+    void OnTuneData();
     void InstallLinkServices();
     void StartRepeaterLink();
     void UpdateRepeaterLinkTarget();
