@@ -21,6 +21,7 @@
 #include "link/dialogs/MulProgramDlg.h"
 #include "link/dialogs/RWDlg.h"
 #include "link/dialogs/RadioModelDlg.h"
+#include "link/dialogs/TunningGridDlg.h"
 #include "repeater/RepeaterData.h"
 #include "repeater/RepeaterFiles.h"
 #include "repeater/RepeaterLink.h"
@@ -117,7 +118,7 @@ const CMainFrame::ToolCommand CMainFrame::kToolCommands[] = {
     {33968, &CMainFrame::OnBatchFirmwareDownload},   // Batch Firmware Download
     {33971, &CMainFrame::OnVoiceTool},               // Voice Tool
     {32777, nullptr},                                // Test Mode
-    {1420, nullptr},                                 // Tune Data
+    {1420, &CMainFrame::OnTuneData},                 // Tune Data
     {32806, nullptr},                                // Test1
     {33840, nullptr},                                // repeater general settings
     {33841, nullptr},                                // repeater network settings
@@ -291,6 +292,14 @@ void CMainFrame::OnVoiceTool() {
 
 void CMainFrame::OnRadioModel() {
     CRadioModelDlg dlg(this);
+    dlg.exec();
+}
+
+void CMainFrame::OnTuneData() {
+    if (IsRepeaterModel()) {
+        return; // the repeater's alignment record is not exchanged yet
+    }
+    CTunningGridDlg dlg(this);
     dlg.exec();
 }
 

@@ -168,6 +168,7 @@ private:
     void OnCharacterStringDownload();
     void OnBatchFirmwareDownload();
     void OnVoiceTool();
+    void OnTuneData();
     void InstallLinkServices();
     void StartRepeaterLink();
     void UpdateRepeaterLinkTarget();

@@ -2,6 +2,7 @@
 
 #include "codeplug/dialogs/DdaTemplateFrm.h"
 #include "link/dialogs/RadioInfoFrm.h"
+#include "link/dialogs/TestFrequencyFrm.h"
 #include "pages/channels/ChannelPages.h"
 #include "pages/digital/DigitalPages.h"
 #include "pages/general/GeneralPages.h"
@@ -14,7 +15,7 @@ namespace PageFactories {
 
 const PageList& All() {
     static const PageList pages = [] {
-        PageList all = {PageRow<CDdaTemplateFrm>(), PageRow<CRadioInfoFrm>()};
+        PageList all = {PageRow<CDdaTemplateFrm>(), PageRow<CRadioInfoFrm>(), PageRow<CTestFrequencyFrm>()};
         for (const PageList* list : {
                  &GeneralPages(),
                  &SignallingPages(),

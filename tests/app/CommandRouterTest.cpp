@@ -188,10 +188,10 @@ TEST_F(CommandRouterTest, MenuAccessoryGpsAlertIpAndMonitorCommandsOpenTheirPage
 TEST_F(CommandRouterTest, BuiltToolsAndTheEmptyCommandsAreEnabledTheOthersNot) {
     for (int id :
          {57664, 57665, 32772, 32773, 32778, 32781, 57650, 32869, 32870, 32900, 33733, 32889, 32775, 32776,
-          57600, 57601, 57603, 57604, 32975, 32976, 32977, 32978, 32895, 33847, 33848, 33849, 33978}) {
+          57600, 57601, 57603, 57604, 32975, 32976, 32977, 32978, 32895, 33847, 33848, 33849, 33978, 1420}) {
         EXPECT_TRUE(frame->IsCommandEnabled(id)) << id;
     }
-    for (int id : {32777, 1420}) {
+    for (int id : {32777}) {
         EXPECT_FALSE(frame->IsCommandEnabled(id)) << id;
     }
     EXPECT_FALSE(frame->IsCommandEnabled(12345));

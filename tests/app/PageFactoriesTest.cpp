@@ -30,7 +30,6 @@ const char* const kNotBuilt[] = {
     "CPdtScanQuickExchCtrlCh",
     "CPdtScanScanFrm",
     "CPdtSysSysFrm",
-    "CTestFrequencyFrm",
 };
 
 QSet<QString> CommandClasses() {

@@ -1,0 +1,97 @@
+#include "link/TuningTransfer.h"
+
+#include "link/RadioCommand.h"
+#include "link/RadioLink.h"
+
+#include <QThread>
+
+namespace TuningTransfer {
+
+namespace {
+
+constexpr int kIdentityAt = 3;
+constexpr int kMinIdentityWord = 151;
+constexpr int kBandLowAt = kIdentityAt + 148;
+constexpr int kBandHighAt = kIdentityAt + 150;
+
+uint16_t U16(const QByteArray& b, int at) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
+}
+
+// One request and its reply; false when either fails or the reply code is not the expected one.
+bool Transact(uint16_t command, const QByteArray& request, QByteArray& reply) {
+    if (SendRadioMessage(command, static_cast<int>(request.size()),
+                         reinterpret_cast<const uint8_t*>(request.constData())) != 0) {
+        return false;
+    }
+    uint16_t code = 0;
+    uint16_t length = 0;
+    const uint8_t* data = nullptr;
+    if (ReceiveRadioMessage(&code, &length, &data) != 0 || code != RadioReplyCode(command)) {
+        return false;
+    }
+    reply = data ? QByteArray(reinterpret_cast<const char*>(data), length) : QByteArray();
+    return true;
+}
+
+} // namespace
+
+bool Enter(uint8_t mode, Entry& entry) {
+    QByteArray reply;
+    if (!Transact(CMD_ENTER_PROGRAM, QByteArray(1, static_cast<char>(mode)), reply)) {
+        return false;
+    }
+    // Every field is read only once the body is known to hold it.
+    bool accepted = reply.size() >= kBandHighAt + 2 && U16(reply, 1) >= kMinIdentityWord;
+    Entry got;
+    if (accepted) {
+        got.identity = reply.mid(kIdentityAt);
+        got.lowMhz = U16(reply, kBandLowAt);
+        got.highMhz = U16(reply, kBandHighAt);
+        got.points = got.highMhz - got.lowMhz + 1;
+        CTuningTable::Points points;
+        accepted = CTuningTable::PointsOf(got.points, points);
+    }
+    if (!accepted) {
+        Leave(1);
+        return false;
+    }
+    entry = got;
+    return true;
+}
+
+void Leave(uint8_t failed) {
+    QByteArray reply;
+    Transact(CMD_EXIT_PROGRAM, QByteArray(1, static_cast<char>(failed)), reply);
+}
+
+int Read(CTuningTable& table, Entry& entry) {
+    if (!Enter(kReadMode, entry)) {
+        return kFailedText;
+    }
+    QThread::msleep(50);
+    QByteArray reply;
+    if (!Transact(CMD_READ_PARAM, {}, reply) || reply.size() != CTuningTable::kTableBytes ||
+        !table.TakeReply(reply)) {
+        Leave(1);
+        return kFailedText;
+    }
+    Leave(0);
+    return 0;
+}
+
+int Write(const CTuningTable& table, Entry& entry) {
+    if (!Enter(kWriteMode, entry)) {
+        return kFailedText;
+    }
+    QThread::msleep(50);
+    QByteArray reply;
+    if (!Transact(CMD_WRITE_TUNING, table.Request(), reply)) {
+        Leave(1);
+        return kFailedText;
+    }
+    Leave(0);
+    return 0;
+}
+
+} // namespace TuningTransfer

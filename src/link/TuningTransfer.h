@@ -1,0 +1,37 @@
+#pragma once
+
+#include "link/TuningTable.h"
+
+#include <QByteArray>
+
+// The tuning table's exchange with the radio on the open radio disk: programming mode entered with the
+// tuning mode byte, the 730-byte table read or written in one message, programming mode left with 0 after a
+// transfer that went through and 1 after one that failed. Blocks the calling thread; run it on a worker.
+namespace TuningTransfer {
+
+inline constexpr uint8_t kReadMode = 4;
+inline constexpr uint8_t kWriteMode = 5;
+inline constexpr int kFailedText = 427;
+
+// What the radio told about itself on entry.
+struct Entry {
+    QByteArray identity; // the identity record (from reply byte 3)
+    int lowMhz = 0;      // band edges, MHz
+    int highMhz = 0;
+    int points = 0; // frequency points of the band, 1..80
+};
+
+// Enters programming mode. A reply that is short, announces an identity below 151 bytes or gives a band
+// without 1..80 frequency points is refused: the radio is told to leave once (with 1) and false is returned.
+// A failed request sends nothing more.
+bool Enter(uint8_t mode, Entry& entry);
+// Leaves programming mode; the reply is not examined.
+void Leave(uint8_t failed);
+
+// Reads the table: 0 when its value bytes are in table, else the language text of the failure (table
+// unchanged).
+int Read(CTuningTable& table, Entry& entry);
+// Writes the table (its header rebuilt): 0, or the language text of the failure.
+int Write(const CTuningTable& table, Entry& entry);
+
+} // namespace TuningTransfer

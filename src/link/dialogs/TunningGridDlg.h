@@ -1,0 +1,90 @@
+#pragma once
+
+#include "link/TuningTable.h"
+#include "link/TuningTransfer.h"
+
+#include <QDialog>
+
+class CMSHFlexGrid;
+class CSubEdit;
+class QLabel;
+
+// The radio's tuning table on the bench: read from the radio, shown and edited in a grid (the 24 adjust
+// rows, then the two blocks of per-MHz values), kept in .bat files, reset to its defaults and written back.
+// The test points' frequencies have a grid of their own. Radio exchanges run on a worker thread; the dialog
+// shows a waiting text meanwhile and stays responsive.
+class CTunningGridDlg : public QDialog {
+    Q_OBJECT
+public:
+    enum : int {
+        kTuningGrid = 1189,
+        kFrequencyGrid = 1899,
+        kTuningEdit = 1047,
+        kFrequencyEdit = 1048,
+        kWaitText = 1940,
+        kOpen = 1521,
+        kSave = 1522,
+        kRead = 1523,
+        kWrite = 1524,
+        kInitialize = 1582,
+        kClose = 1148,
+        kFrequencyBox = 1283,
+        kTuningBox = 1284,
+    };
+
+    explicit CTunningGridDlg(QWidget* parent = nullptr);
+    ~CTunningGridDlg() override;
+
+    CMSHFlexGrid* TuningGrid() const { return m_pGrid; }
+    CMSHFlexGrid* FrequencyGrid() const { return m_pFreqGrid; }
+    const CTuningTable::Points& Points() const { return m_points; }
+    // True while a radio exchange runs.
+    bool Busy() const { return m_bBusy; }
+
+    void OnOpen();
+    void OnSave();
+    void OnInitialize();
+    void ReadTuning();
+    void OnWrite();
+
+signals:
+    void TransferDone();
+
+private:
+    void InitTuningGrid(int rows);
+    void InitFrequencyGrid();
+    void ShowTable();
+    void ShowPointBlocks();
+    void ShowTestFrequencies(bool fromImage);
+    void TakeTable();
+    void TakePointBlocks();
+    void TakeTestFrequencies();
+    bool HasData() const;
+    bool Editable(int row, int col) const;
+    int BlockRow(int row) const; // 0 for a main row
+    void OnTuningGridClick();
+    void OnFrequencyGridClick();
+    void CommitTuningEdit();
+    void CommitFrequencyEdit();
+    void OpenEditor(CSubEdit* edit, CMSHFlexGrid* grid, int row, int col);
+    void StartTransfer(bool write);
+    void OnTransferFinished(bool write, int failure, const CTuningTable& table,
+                            const TuningTransfer::Entry& entry);
+    void SetWaitText(int text);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    CMSHFlexGrid* m_pGrid = nullptr;
+    CMSHFlexGrid* m_pFreqGrid = nullptr;
+    CSubEdit* m_pEdit = nullptr;
+    CSubEdit* m_pFreqEdit = nullptr;
+    QLabel* m_pWait = nullptr;
+    CTuningTable m_table;
+    CTuningTable::Points m_points;
+    int m_nValueBytes = CTuningTable::kValueBytes;
+    int m_nEditRow = 0;
+    int m_nEditCol = 0;
+    int m_nFreqRow = 0;
+    int m_nFreqCol = 0;
+    bool m_bBusy = false;
+    class QThread* m_pWorker = nullptr;
+};

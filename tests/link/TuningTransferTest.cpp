@@ -1,0 +1,105 @@
+// The tuning table's read and write through the radio simulator, and what each failure sends the radio.
+#include "link/TuningTransfer.h"
+#include "SimTestSupport.h"
+
+namespace {
+
+// 704 value bytes as the radio keeps them: word w holds w * 3 + 1, little-endian.
+QByteArray StoredValues() {
+    QByteArray values;
+    for (uint32_t w = 0; w < CTuningTable::kValueWords; ++w) {
+        const uint32_t v = w * 3 + 1;
+        values += Bytes({static_cast<int>(v & 0xFF), static_cast<int>(v >> 8)});
+    }
+    return values;
+}
+
+class TuningTransferTest : public SimTest {
+protected:
+    std::vector<uint16_t> Codes() const { return sim.CommandCodes(); }
+    // The bytes the program sent to leave programming mode, in order.
+    QByteArray LeaveBytes() const {
+        QByteArray out;
+        for (const auto& c : CommandsOf(CMD_EXIT_PROGRAM)) {
+            out += c.body;
+        }
+        return out;
+    }
+};
+
+TEST_F(TuningTransferTest, AReadTakesTheRadiosValuesAndLeavesWithZero) {
+    sim.SetTuningValues(StoredValues());
+    CTuningTable table;
+    TuningTransfer::Entry entry;
+    ASSERT_EQ(TuningTransfer::Read(table, entry), 0);
+    EXPECT_EQ(table.Word(0), 1);
+    EXPECT_EQ(table.Word(351), 351 * 3 + 1);
+    EXPECT_EQ(table.FileBytes(entry.points, CTuningTable::kValueBytes).mid(2), StoredValues());
+    EXPECT_EQ(entry.lowMhz, 400);
+    EXPECT_EQ(entry.highMhz, 470);
+    EXPECT_EQ(entry.points, 71);
+    EXPECT_EQ(Codes(), (std::vector<uint16_t>{CMD_ENTER_PROGRAM, CMD_READ_PARAM, CMD_EXIT_PROGRAM}));
+    EXPECT_EQ(CommandsOf(CMD_ENTER_PROGRAM).front().body, Bytes({4}));
+    EXPECT_EQ(LeaveBytes(), Bytes({0}));
+}
+
+TEST_F(TuningTransferTest, AWriteStoresTheTableWithItsHeader) {
+    CTuningTable table;
+    table.Initialize();
+    table.SetCell(8, 0, QStringLiteral("-3"));
+    TuningTransfer::Entry entry;
+    ASSERT_EQ(TuningTransfer::Write(table, entry), 0);
+    EXPECT_EQ(sim.TuningValues(), table.Request().mid(26));
+    EXPECT_EQ(GetU16(sim.TuningValues(), 2 * 42), 0xFFFDu);
+    const auto writes = CommandsOf(CMD_WRITE_TUNING);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(GetU16(writes[0].body, 4), 704u);
+    EXPECT_EQ(GetU16(writes[0].body, 24), 730u);
+    EXPECT_EQ(CommandsOf(CMD_ENTER_PROGRAM).front().body, Bytes({5}));
+    EXPECT_EQ(LeaveBytes(), Bytes({0}));
+    EXPECT_TRUE(sim.Violations().isEmpty());
+}
+
+TEST_F(TuningTransferTest, ARefusedEntryIsLeftOnceWithOne) {
+    const struct {
+        const char* what;
+        uint16_t identityWord;
+        uint16_t low;
+        uint16_t high;
+    } cases[] = {
+        {"identity below 151", 150, 400, 470},
+        {"more points than a block holds", 168, 400, 520},
+        {"no points", 168, 470, 400},
+    };
+    for (const auto& c : cases) {
+        sim.ClearTranscript();
+        sim.identityWord = c.identityWord;
+        sim.identity.bandLowMHz = c.low;
+        sim.identity.bandHighMHz = c.high;
+        CTuningTable table;
+        const QByteArray before = table.Request();
+        TuningTransfer::Entry entry;
+        EXPECT_EQ(TuningTransfer::Read(table, entry), 427) << c.what;
+        EXPECT_EQ(Codes(), (std::vector<uint16_t>{CMD_ENTER_PROGRAM, CMD_EXIT_PROGRAM})) << c.what;
+        EXPECT_EQ(LeaveBytes(), Bytes({1})) << c.what;
+        EXPECT_EQ(table.Request(), before) << c.what;
+    }
+}
+
+TEST_F(TuningTransferTest, ABadEntryReplyFailsWithoutLeaving) {
+    sim.FaultNextReply(RadioSimulator::ReplyFault::WrongReplyCode);
+    CTuningTable table;
+    TuningTransfer::Entry entry;
+    EXPECT_EQ(TuningTransfer::Read(table, entry), 427);
+    EXPECT_EQ(Codes(), (std::vector<uint16_t>{CMD_ENTER_PROGRAM}));
+}
+
+TEST_F(TuningTransferTest, NoRadioAnswerFailsWithoutMoreRequests) {
+    sim.UnplugAtTransfer(1);
+    CTuningTable table;
+    TuningTransfer::Entry entry;
+    EXPECT_EQ(TuningTransfer::Write(table, entry), 427);
+    EXPECT_TRUE(Codes().empty());
+}
+
+} // namespace
