@@ -7,6 +7,7 @@
 #include "pages/general/GeneralPages.h"
 #include "pages/lists/ListPages.h"
 #include "pages/mpt/MptPages.h"
+#include "pages/pdt/PdtPages.h"
 #include "pages/signalling/SignallingPages.h"
 
 namespace PageFactories {
@@ -20,6 +21,7 @@ const PageList& All() {
                  &DigitalPages(),
                  &ListPages(),
                  &MptPages(),
+                 &PdtPages(),
                  &ChannelPages(),
              }) {
             all.insert(all.end(), list->begin(), list->end());

@@ -38,7 +38,6 @@ const char* const kNotBuilt[] = {
     "CPdtScanFlexChFrm",
     "CPdtScanQuickExchCtrlCh",
     "CPdtScanScanFrm",
-    "CPdtSysSysFrm",
     "CTestFrequencyFrm",
 };
 
