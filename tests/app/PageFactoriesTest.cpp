@@ -37,7 +37,6 @@ const char* const kNotBuilt[] = {
     "CPdtScanFixChFrm",
     "CPdtScanFlexChFrm",
     "CPdtScanQuickExchCtrlCh",
-    "CPdtScanScanFrm",
     "CTestFrequencyFrm",
 };
 

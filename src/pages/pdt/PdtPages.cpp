@@ -1,8 +1,9 @@
 #include "pages/pdt/PdtPages.h"
 
+#include "pages/pdt/PdtScanScanFrm.h"
 #include "pages/pdt/PdtSysSysFrm.h"
 
 const PageList& PdtPages() {
-    static const PageList pages = {PageRow<CPdtSysSysFrm>()};
+    static const PageList pages = {PageRow<CPdtScanScanFrm>(), PageRow<CPdtSysSysFrm>()};
     return pages;
 }

@@ -2,11 +2,10 @@
 // group attachment boxes and the up/down switch shown by model and sub-type.
 #include "pages/pdt/PdtSysSysFrm.h"
 
+#include "PdtPageEnv.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/PdtSystemRecords.h"
 #include "common/Globals.h"
-#include "support/widgets/GridPageTest.h"
-#include "support/widgets/PageEnv.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,30 +16,13 @@ namespace {
 
 using F = CPdtSysSysFrm;
 
-class PdtEnv : public PageEnv {
-public:
-    // The image is a trunking codeplug (sub-type 16); the page then opens with the sub-type given.
-    explicit PdtEnv(uint8_t subType = 16) : PageEnv(QStringLiteral("XR420"), 1) {
-        g_bySubType = 16;
-        fixture.Image().SetDefaults();
-        g_bySubType = subType;
-        g_bDataModified = 0;
-    }
-    PDT_SYSTEM_INFO& System() { return *fixture.Image().At<PDT_SYSTEM_INFO>(PDT_SYSTEM_SETTINGS.offset); }
-    F* OpenPage() {
-        F* page = Open<F>();
-        PageFixture::ProcessEvents();
-        return page;
-    }
-};
-
-bool Checked(QWidget* page, int id) {
-    return W<QCheckBox>(page, id)->isChecked();
+PDT_SYSTEM_INFO& System(PdtEnv& env) {
+    return env.At<PDT_SYSTEM_INFO>(PDT_SYSTEM_SETTINGS);
 }
 
 TEST(PdtSystemPage, ShowsTheDefaultRecord) {
     PdtEnv env;
-    auto* page = env.OpenPage();
+    auto* page = env.OpenPage<F>();
     EXPECT_EQ(W<QComboBox>(page, F::kPower)->currentIndex(), 0);
     EXPECT_EQ(W<QComboBox>(page, F::kPriority)->currentIndex(), 0);
     EXPECT_EQ(W<QComboBox>(page, F::kCodingFormat)->currentIndex(), 2);
@@ -70,67 +52,67 @@ TEST(PdtSystemPage, CallTimesAreStoredInTensOfSeconds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         PdtEnv env;
-        auto* page = env.OpenPage();
+        auto* page = env.OpenPage<F>();
         TypeInto(page, F::kNormalCallTime, QString::fromLatin1(c.typed));
         EXPECT_EQ(Text(page, F::kNormalCallTime), QString::fromLatin1(c.shown));
         env.CloseAll();
-        EXPECT_EQ(env.System().normalCallTime, c.stored);
-        EXPECT_EQ(env.System().wiredCallTime, 30);
+        EXPECT_EQ(System(env).normalCallTime, c.stored);
+        EXPECT_EQ(System(env).wiredCallTime, 30);
     }
 }
 
 TEST(PdtSystemPage, NoLimitShowsItsWordAndStaysZero) {
     PdtEnv env;
-    env.System().wiredCallTime = 0;
-    auto* page = env.OpenPage();
+    System(env).wiredCallTime = 0;
+    auto* page = env.OpenPage<F>();
     EXPECT_EQ(Text(page, F::kWiredCallTime), Lang(5447));
     env.CloseAll();
-    EXPECT_EQ(env.System().wiredCallTime, 0);
+    EXPECT_EQ(System(env).wiredCallTime, 0);
     EXPECT_EQ(g_bDataModified, 0);
 }
 
 TEST(PdtSystemPage, SwitchBoxesWriteTheirBitsAndHiddenBitsPassThrough) {
     PdtEnv env;
-    env.System().modeSwitches = 0x01;     // voice operation, a hidden box
-    env.System().functionSwitches = 0x81; // knob clear-down (a hidden box), store-and-forward
-    auto* page = env.OpenPage();
+    System(env).modeSwitches = 0x01;     // voice operation, a hidden box
+    System(env).functionSwitches = 0x81; // knob clear-down (a hidden box), store-and-forward
+    auto* page = env.OpenPage<F>();
     Click(page, F::kModeBit + 2);     // emergency call
     Click(page, F::kFunctionBit + 4); // whole-network all call
     Click(page, F::kFunctionBit + 7); // store-and-forward off
     env.CloseAll();
-    EXPECT_EQ(env.System().modeSwitches, 0x05);
-    EXPECT_EQ(env.System().functionSwitches, 0x11);
-    EXPECT_EQ(env.System().reserved[0], 0xFF);
+    EXPECT_EQ(System(env).modeSwitches, 0x05);
+    EXPECT_EQ(System(env).functionSwitches, 0x11);
+    EXPECT_EQ(System(env).reserved[0], 0xFF);
 }
 
 TEST(PdtSystemPage, GroupAttachmentBoxesExcludeEachOther) {
     PdtEnv env;
-    auto* page = env.OpenPage();
+    auto* page = env.OpenPage<F>();
     Click(page, F::kAttachmentJoin);
     Click(page, F::kAttachmentRegistration);
     EXPECT_FALSE(Checked(page, F::kAttachmentJoin));
     Click(page, F::kAttachmentJoin);
     EXPECT_FALSE(Checked(page, F::kAttachmentRegistration));
     env.CloseAll();
-    EXPECT_EQ(env.System().modeSwitches & 0xC0, 0x40);
+    EXPECT_EQ(System(env).modeSwitches & 0xC0, 0x40);
 }
 
 TEST(PdtSystemPage, UpDownSwitchIsShownOnlyOnTrunkingXr4x0AndAlwaysWritten) {
     {
         PdtEnv env(2);
-        auto* page = env.OpenPage();
+        auto* page = env.OpenPage<F>();
         EXPECT_FALSE(Shown(page, F::kUpDownKeys));
-        env.System().upDownKeys = 0x00;
+        System(env).upDownKeys = 0x00;
         env.CloseAll();
-        EXPECT_EQ(env.System().upDownKeys, 'V');
+        EXPECT_EQ(System(env).upDownKeys, 'V');
     }
     {
         PdtEnv env(16);
-        auto* page = env.OpenPage();
+        auto* page = env.OpenPage<F>();
         EXPECT_TRUE(Shown(page, F::kUpDownKeys));
         Click(page, F::kUpDownKeys);
         env.CloseAll();
-        EXPECT_EQ(env.System().upDownKeys, 'e');
+        EXPECT_EQ(System(env).upDownKeys, 'e');
     }
 }
 
