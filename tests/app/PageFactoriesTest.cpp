@@ -32,8 +32,6 @@ const char* const kNotBuilt[] = {
     "CPdtDial1343eStrMapFrm",
     "CPdtDialDialModeFrm",
     "CPdtDialMpt1343Frm",
-    "CPdtNetFrm",
-    "CPdtNetQirvanFrm",
     "CPdtScanFixChFrm",
     "CPdtScanFlexChFrm",
     "CPdtScanQuickExchCtrlCh",
