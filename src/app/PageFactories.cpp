@@ -22,8 +22,8 @@ const PageList& All() {
                  &DigitalPages(),
                  &ListPages(),
                  &MptPages(),
-                 &ChannelPages(),
                  &PdtPages(),
+                 &ChannelPages(),
              }) {
             all.insert(all.end(), list->begin(), list->end());
         }

@@ -23,13 +23,9 @@ const char* const kNotBuilt[] = {
     "CPdtBaseShortTxtFrm",
     "CPdtBaseStatusMsgFrm",
     "CPdtBaseUiFrm",
-    "CPdtNetFrm",
-    "CPdtNetQirvanFrm",
     "CPdtScanFixChFrm",
     "CPdtScanFlexChFrm",
     "CPdtScanQuickExchCtrlCh",
-    "CPdtScanScanFrm",
-    "CPdtSysSysFrm",
 };
 
 QSet<QString> CommandClasses() {

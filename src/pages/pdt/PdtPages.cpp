@@ -8,6 +8,10 @@
 #include "pages/pdt/PdtDial1343eStrMapFrm.h"
 #include "pages/pdt/PdtDialDialModeFrm.h"
 #include "pages/pdt/PdtDialMpt1343Frm.h"
+#include "pages/pdt/PdtNetFrm.h"
+#include "pages/pdt/PdtNetQirvanFrm.h"
+#include "pages/pdt/PdtScanScanFrm.h"
+#include "pages/pdt/PdtSysSysFrm.h"
 
 const PageList& PdtPages() {
     static const PageList pages = {
@@ -18,6 +22,10 @@ const PageList& PdtPages() {
         PageRow<CPdtDial1343eRuleFrm>(),
         PageRow<CPdtDial1343eStrMapFrm>(),
         PageRow<CPdtDial1343eCodeMapFrm>(),
-        PageRow<CPdtDialMpt1343Frm>()};
+        PageRow<CPdtDialMpt1343Frm>(),
+        PageRow<CPdtNetFrm>(),
+        PageRow<CPdtNetQirvanFrm>(),
+        PageRow<CPdtScanScanFrm>(),
+        PageRow<CPdtSysSysFrm>()};
     return pages;
 }
