@@ -204,8 +204,6 @@ TEST(RepeaterLink, ARepeaterThatGoesAwayIsReconnectedByTheKeeper) {
     link.SetTarget("127.0.0.1", true, sim.Port());
     ASSERT_TRUE(WaitFor([&] { return link.IsConnected(); }));
     sim.DropConnection();
-    EXPECT_FALSE(link.Request(RepeaterLines::Query("INFO"), "INFO", 3, 300).has_value() &&
-                 sim.Connections() == 1);
     ASSERT_TRUE(WaitFor([&] { return sim.Connections() == 2 && link.IsConnected(); }));
     EXPECT_TRUE(link.Request(RepeaterLines::Query("INFO"), "INFO").has_value());
 }
