@@ -14,13 +14,17 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -32,9 +36,10 @@ QString Text(int id) {
 // Places a control with its label in the next free place of a two-pair grid.
 void Place(QGridLayout* grid, QWidget* label, QWidget* control) {
     const int slot = grid->property("slots").toInt();
+    const int perRow = grid->property("perRow").isValid() ? grid->property("perRow").toInt() : 2;
     grid->setProperty("slots", slot + 1);
-    const int row = slot / 2;
-    const int col = (slot % 2) * 2;
+    const int row = slot / perRow;
+    const int col = (slot % perRow) * 2;
     if (label) {
         grid->addWidget(label, row, col);
         grid->addWidget(control, row, col + 1);
@@ -67,16 +72,22 @@ CChanEditDlg::~CChanEditDlg() {
 void CChanEditDlg::Start() {
     BuildCommon();
     CUfAppUi::ApplyUiFont(this);
+    // As large as the fields need, within the screen.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize want = findChild<QScrollArea*>()->widget()->sizeHint() + QSize(40, 80);
+        const QSize room = screen->availableGeometry().size() - QSize(40, 60);
+        resize(want.boundedTo(room));
+    }
     const int rows = static_cast<int>(m_channels.size());
     ShowRow(m_nRow >= 1 && m_nRow <= rows ? m_nRow : 1);
 }
 
 // ---- layout -----------------------------------------------------------------------------------------------
 
-QCheckBox* CChanEditDlg::AddCheck(QGridLayout* grid, int id, int caption) {
+QCheckBox* CChanEditDlg::AddCheck(QGridLayout*, int id, int caption) {
     auto* box = new QCheckBox(Text(caption), this);
     box->setObjectName(QString::number(id));
-    Place(grid, nullptr, box);
+    Place(m_pChecks, nullptr, box);
     return box;
 }
 
@@ -99,7 +110,14 @@ QLineEdit* CChanEditDlg::AddEdit(QGridLayout* grid, int id, int labelId, int cap
 }
 
 void CChanEditDlg::BuildCommon() {
-    auto* main = new QVBoxLayout(this);
+    // The fields scroll when the screen is too small for them; the buttons stay below.
+    auto* outer = new QVBoxLayout(this);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(scroll);
+    auto* main = new QVBoxLayout(content);
+    main->setContentsMargins(0, 0, 0, 0);
     auto* top = new QGridLayout;
     main->addLayout(top);
 
@@ -110,6 +128,7 @@ void CChanEditDlg::BuildCommon() {
     rowEdit->setObjectName(QString::number(kRow));
     rowEdit->setReadOnly(true);
     rowEdit->setMaxLength(4);
+    rowEdit->installEventFilter(this);
     auto* spin = new QWidget(this);
     spin->setObjectName(QString::number(kRowSpin));
     auto* spinLayout = new QHBoxLayout(spin);
@@ -185,7 +204,7 @@ void CChanEditDlg::BuildCommon() {
         label->setObjectName(QString::number(f.label));
         auto* edit = new CSubEdit(this);
         edit->setObjectName(QString::number(f.edit));
-        edit->setMaxLength(f.max == 0 || f.max == 255 ? 3 : 2);
+        edit->setMaxLength(f.max == 255 ? 3 : f.max == 0 ? std::max<int>(3, Text(4882).size()) : 2);
         auto* spinBox = new CSubSpin(this);
         spinBox->setObjectName(QString::number(f.spin));
         spinBox->SetBuddy(edit);
@@ -211,6 +230,9 @@ void CChanEditDlg::BuildCommon() {
     // The settings both kinds have.
     auto* grid = new QGridLayout;
     main->addLayout(grid);
+    m_pChecks = new QGridLayout;
+    m_pChecks->setProperty("perRow", 3);
+    main->addLayout(m_pChecks);
     QComboBox* power = AddCombo(tx, kPower, 1444, 4802);
     power->addItem(Text(4855), 0);
     power->addItem(Text(4857), 2);
@@ -235,9 +257,11 @@ void CChanEditDlg::BuildCommon() {
     connect(List(kScanList), &QComboBox::activated, this, [this] { UpdateAutoScanCheck(); });
 
     BuildKind(grid);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
 
     auto* buttons = new QHBoxLayout;
-    main->addLayout(buttons);
+    outer->addLayout(buttons);
     buttons->addStretch();
     for (auto [id, caption] :
          {std::pair{kClose, 90008}, std::pair{kCancel, 90001}, std::pair{kHelp, 90040}}) {
@@ -487,6 +511,17 @@ void CChanEditDlg::OnOK() {
     }
 }
 
+bool CChanEditDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched == Edit(kRow)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            Step(key == Qt::Key_Up ? +1 : -1);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void CChanEditDlg::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Escape:
@@ -497,13 +532,6 @@ void CChanEditDlg::keyPressEvent(QKeyEvent* event) {
             OnOK();
         }
         return;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        if (focusWidget() == Edit(kRow)) {
-            Step(event->key() == Qt::Key_Up ? +1 : -1);
-            return;
-        }
-        break;
     default:
         break;
     }

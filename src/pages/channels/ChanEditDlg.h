@@ -103,6 +103,8 @@ protected:
     bool Store();
 
     void keyPressEvent(QKeyEvent* event) override;
+    // Up and Down in the row edit step through the channels.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Helpers of the layout and of the lists.
     QCheckBox* AddCheck(QGridLayout* grid, int id, int caption);
@@ -164,7 +166,8 @@ private:
     void CopyFrequency(int from, int to);
 
     Kind m_kindInfo;
-    std::vector<int> m_channels; // the grid's channels in row order
+    QGridLayout* m_pChecks = nullptr; // the check boxes, three to a row
+    std::vector<int> m_channels;      // the grid's channels in row order
     int m_nRow = 1;
     int m_nChannel = 0;
 };

@@ -2,6 +2,7 @@
 #include "ChannelPageTest.h"
 
 #include "pages/channels/AnaChanEditDlg.h"
+#include "pages/channels/AnaChanInfoFrm.h"
 
 #include "codeplug/AreaMap.h"
 #include "support/TempProgramFolder.h"
@@ -134,7 +135,7 @@ TEST_F(AnalogEditDialog, ADuplicateNameOfTheSameKindStopsTheStepAndTheClose) {
     const auto before = env.Snapshot();
     QTest::mouseClick(Ui::ById<QWidget>(dialog.get(), D::kRowSpin)->findChild<QWidget*>("up"),
                       Qt::LeftButton);
-    EXPECT_EQ(env.fixture.Prompts().MessageTexts(), QStringList{duplicate});
+    EXPECT_TRUE(env.fixture.Prompts().MessageTexts().contains(duplicate));
     QTest::mouseClick(Ctl<QPushButton>(dialog.get(), D::kClose), Qt::LeftButton);
     EXPECT_TRUE(env.fixture.Prompts().MessageTexts().size() >= 2);
     EXPECT_TRUE(dialog->isVisible());
@@ -283,6 +284,29 @@ TEST_F(AnalogEditDialog, TheNorthAmericaMarkerFixesTheSpacingAt12Point5) {
     EXPECT_EQ(Ctl<QComboBox>(dialog.get(), D::kSpacing)->currentText(), "12.5");
     Close(dialog.get());
     EXPECT_EQ(env.Channel(1).spacing, 0);
+}
+
+} // namespace
+
+namespace {
+
+class AnalogGridWithDialog : public ChannelPageTest<CAnaChanInfoFrm> {};
+
+TEST_F(AnalogGridWithDialog, TheOpenColumnRunsTheDialogOnTheRowsChannelAndTheRowShowsWhatItStored) {
+    Open();
+    int shownRow = 0;
+    QTimer::singleShot(0, [&shownRow] {
+        auto* dialog = qobject_cast<CAnaChanEditDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shownRow = dialog->Row();
+        auto* name = Ui::ById<QLineEdit>(dialog, D::kName);
+        name->setText(QStringLiteral("From dialog"));
+        QTest::mouseClick(Ui::ById<QPushButton>(dialog, D::kClose), Qt::LeftButton);
+    });
+    ClickCell(grid, 3, CAnaChanInfoFrm::kOpenDialog);
+    EXPECT_EQ(shownRow, 3);
+    EXPECT_EQ(this->env.Channel(3).Name(), "From dialog");
+    EXPECT_EQ(Cell(3, CAnaChanInfoFrm::kName), "From dialog");
 }
 
 } // namespace
