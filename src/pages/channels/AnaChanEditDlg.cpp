@@ -57,11 +57,7 @@ CAnaChanEditDlg::CAnaChanEditDlg(int row, QWidget* parent)
 void CAnaChanEditDlg::BuildKind(QGridLayout* grid) {
     for (int id : {kRxTone, kTxTone}) {
         auto* tone = new CQtCombox(this);
-        tone->setObjectName(QString::number(id));
-        auto* label = new QLabel(Text(id == kRxTone ? 4841 : 4842), this);
-        label->setObjectName(QString::number(id == kRxTone ? 1464 : 1465));
-        grid->addWidget(label, grid->rowCount(), 0);
-        grid->addWidget(tone, grid->rowCount() - 1, 1);
+        AddControl(grid, tone, id, id == kRxTone ? 1464 : 1465, id == kRxTone ? 4841 : 4842);
         CUfAppUi::FillToneCombo(tone, 9);
     }
     AddCombo(grid, kRxSquelchMode, 1466, 4843);

@@ -100,6 +100,13 @@ QComboBox* CChanEditDlg::AddCombo(QGridLayout* grid, int id, int labelId, int ca
     return list;
 }
 
+void CChanEditDlg::AddControl(QGridLayout* grid, QWidget* control, int id, int labelId, int caption) {
+    auto* label = new QLabel(Text(caption), this);
+    label->setObjectName(QString::number(labelId));
+    control->setObjectName(QString::number(id));
+    Place(grid, label, control);
+}
+
 QLineEdit* CChanEditDlg::AddEdit(QGridLayout* grid, int id, int labelId, int caption) {
     auto* label = new QLabel(Text(caption), this);
     label->setObjectName(QString::number(labelId));

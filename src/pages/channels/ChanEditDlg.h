@@ -110,6 +110,8 @@ protected:
     QCheckBox* AddCheck(QGridLayout* grid, int id, int caption);
     QComboBox* AddCombo(QGridLayout* grid, int id, int labelId, int caption);
     QLineEdit* AddEdit(QGridLayout* grid, int id, int labelId, int caption);
+    // A control made by the dialog itself, laid out with its label.
+    void AddControl(QGridLayout* grid, QWidget* control, int id, int labelId, int caption);
     template <class T>
     T* Ctl(int id) const {
         return findChild<T*>(QString::number(id));
