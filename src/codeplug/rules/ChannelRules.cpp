@@ -618,4 +618,70 @@ CAreaSet ClearZoneReferences(CMachineData& data, int zone) {
     return changed;
 }
 
+// ---- the channel edit dialogs ---------------------------------------------------------------------------
+
+int ChannelNameClashOfKind(const CMachineData& data, int n, const QString& name, ChannelKind kind) {
+    for (int other = 1; other <= kChannelCount; ++other) {
+        if (other != n && IsChannelOfKind(data, other, kind) && ChannelRecord(data, other)->Name() == name) {
+            return other;
+        }
+    }
+    return 0;
+}
+
+double ClampToBand(double mhz) {
+    return std::clamp(mhz, g_dMinRxFreq, std::max(g_dMinRxFreq, g_dMaxRxFreq));
+}
+
+double CheckedOffset(double mhz) {
+    return (mhz < -70.0 || mhz > 70.0 || std::isnan(mhz)) ? 10.0 : mhz;
+}
+
+namespace {
+
+// True when record i of a signalling system table is in use (its last byte is 0).
+bool SystemInUse(const CMachineData& data, const ImageArea& table, int i) {
+    return *data.At<uint8_t>(table.Record(static_cast<size_t>(i)) + table.recordSize - 1) == 0;
+}
+
+} // namespace
+
+std::vector<int> SignallingSystemCodes(const CMachineData& data, int bandNibble, bool twoToneMarker) {
+    struct Family {
+        const ImageArea* table;
+        int firstCode;
+        bool offered;
+    };
+    const Family families[] = {
+        {&FIVE_TONE_SYSTEM_TABLE, 1, bandNibble == 2},
+        {&MDC_SYSTEM_TABLE, 9, bandNibble == 1 || bandNibble == 3 || bandNibble == 4},
+        {&TWO_TONE_SYSTEM_TABLE, 17, (bandNibble == 3 || bandNibble == 4) && twoToneMarker},
+        {&DTMF_SYSTEM_TABLE, 25, bandNibble == 4},
+    };
+    std::vector<int> codes{0};
+    for (const Family& family : families) {
+        for (int i = 0; family.offered && i < 8; ++i) {
+            if (SystemInUse(data, *family.table, i)) {
+                codes.push_back(family.firstCode + i);
+            }
+        }
+    }
+    return codes;
+}
+
+std::vector<int> RxSquelchModes(bool decodeTone, bool personality) {
+    if (decodeTone) {
+        return personality ? std::vector<int>{0, 1, 2, 3, 4} : std::vector<int>{0, 1};
+    }
+    return personality ? std::vector<int>{0, 2} : std::vector<int>{0};
+}
+
+std::vector<int> TxAdmitValues(int rxSquelchMode) {
+    return (rxSquelchMode == 0 || rxSquelchMode == 2) ? std::vector<int>{0, 1} : std::vector<int>{0, 1, 2};
+}
+
+CAreaSet RemoveChannelFromRoamLists(CMachineData& data, int n) {
+    return RemoveFromRoamLists(data, n);
+}
+
 } // namespace tablerules

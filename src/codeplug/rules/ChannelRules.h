@@ -105,4 +105,27 @@ CAreaSet ClearRoamListReferences(CMachineData& data, int list);
 // none.
 CAreaSet ClearZoneReferences(CMachineData& data, int zone);
 
+// The channel edit dialogs.
+
+// The number of another channel of the kind whose name equals name exactly (case counts); 0 when there is
+// none. A channel of the other kind may carry the same name.
+int ChannelNameClashOfKind(const CMachineData& data, int n, const QString& name, ChannelKind kind);
+// A frequency (MHz) brought into the band g_dMinRxFreq..g_dMaxRxFreq; both frequencies use the receive band.
+double ClampToBand(double mhz);
+// A frequency offset (MHz): one outside -70..70 becomes 10.
+double CheckedOffset(double mhz);
+
+// The codes of the signalling systems an analog channel may name, in list order: 0 (none), then the
+// systems in use that the band nibble offers (five-tone 1..8 on band 2; MDC1200 9..16 on bands 1, 3 and 4;
+// two-tone 17..24 on bands 3 and 4 with the two-tone marker; DTMF 25..32 on band 4).
+std::vector<int> SignallingSystemCodes(const CMachineData& data, int bandNibble, bool twoToneMarker);
+// The receive squelch modes offered with and without a decode tone and a personality.
+std::vector<int> RxSquelchModes(bool decodeTone, bool personality);
+// The transmit admit conditions offered for a receive squelch mode.
+std::vector<int> TxAdmitValues(int rxSquelchMode);
+
+// Takes channel n out of every roam list: the later members move up, so the counted members stay together;
+// a list left without members is freed and the channels naming it name none.
+CAreaSet RemoveChannelFromRoamLists(CMachineData& data, int n);
+
 } // namespace tablerules

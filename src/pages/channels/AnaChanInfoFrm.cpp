@@ -1,5 +1,7 @@
 #include "pages/channels/AnaChanInfoFrm.h"
 
+#include "pages/channels/AnaChanEditDlg.h"
+
 #include "codeplug/areas/Channels.h"
 #include "common/Base.h"
 #include "common/Globals.h"
@@ -104,4 +106,12 @@ void CAnaChanInfoFrm::CommitKindItem(CHANNEL_INFO& c, int column, int itemData) 
 
 void CAnaChanInfoFrm::ChannelCommitted(CHANNEL_INFO& c) {
     tablerules::ApplyDecodeToneRule(c);
+}
+
+bool CAnaChanInfoFrm::RunEditDialog(int, int row) {
+    CAnaChanEditDlg dialog(row, this);
+    bool stored = false;
+    connect(&dialog, &CChanEditDlg::ChannelStored, this, [&stored] { stored = true; });
+    dialog.exec();
+    return stored;
 }

@@ -18,4 +18,5 @@ protected:
     void CommitKindText(CHANNEL_INFO& channel, int column, const QString& text) override;
     void CommitKindItem(CHANNEL_INFO& channel, int column, int itemData) override;
     void ChannelCommitted(CHANNEL_INFO& channel) override;
+    bool RunEditDialog(int channel, int row) override;
 };

@@ -1,5 +1,7 @@
 #include "pages/channels/DigiChanInfoFrm.h"
 
+#include "pages/channels/DigiChanEditDlg.h"
+
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/Channels.h"
@@ -178,4 +180,13 @@ void C::CommitKindItem(CHANNEL_INFO& c, int column, int itemData) {
 
 void C::RxOnlySet(int channel) {
     AlsoChanged(tablerules::RepointEmergencyOnRxOnly(*g_pMachineData, channel));
+}
+
+bool CDigiChanInfoFrm::RunEditDialog(int, int row) {
+    CDigiChanEditDlg dialog(row, this);
+    bool stored = false;
+    connect(&dialog, &CChanEditDlg::ChannelStored, this, [&stored] { stored = true; });
+    dialog.exec();
+    AlsoChanged(dialog.Changed());
+    return stored || !dialog.Changed().Empty();
 }

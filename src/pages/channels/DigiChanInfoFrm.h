@@ -33,4 +33,5 @@ protected:
     int KindItemData(const CHANNEL_INFO& channel, int column) const override;
     void CommitKindItem(CHANNEL_INFO& channel, int column, int itemData) override;
     void RxOnlySet(int channel) override;
+    bool RunEditDialog(int channel, int row) override;
 };

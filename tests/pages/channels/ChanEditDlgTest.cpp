@@ -1,0 +1,312 @@
+// The analog channel edit dialog as the user meets it: controls found by id, keys typed, image bytes checked.
+#include "ChannelPageTest.h"
+
+#include "pages/channels/AnaChanEditDlg.h"
+#include "pages/channels/AnaChanInfoFrm.h"
+
+#include "codeplug/AreaMap.h"
+#include "support/TempProgramFolder.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+using D = CAnaChanEditDlg;
+
+std::vector<int> Codes(QComboBox* list) {
+    std::vector<int> codes;
+    for (int i = 0; i < list->count(); ++i) {
+        codes.push_back(list->itemData(i).toInt());
+    }
+    return codes;
+}
+
+class AnalogEditDialog : public ::testing::Test {
+protected:
+    std::unique_ptr<D> Open(int row) {
+        auto dialog = std::make_unique<D>(row);
+        dialog->show();
+        PageFixture::ProcessEvents();
+        return dialog;
+    }
+    template <class T>
+    T* Ctl(QWidget* dialog, int id) {
+        return Ui::ById<T>(dialog, id);
+    }
+    void TypeInto(QWidget* dialog, int id, const QString& text) {
+        auto* edit = Ctl<QLineEdit>(dialog, id);
+        Ui::Focus(edit);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+        Ui::FocusOut(edit);
+    }
+    // Toggles a check box as the space key does.
+    void Toggle(QWidget* dialog, int id) {
+        auto* box = Ctl<QCheckBox>(dialog, id);
+        Ui::Focus(box);
+        QTest::keyClick(box, Qt::Key_Space);
+    }
+    void Close(QWidget* dialog) {
+        auto* close = Ctl<QPushButton>(dialog, D::kClose);
+        Ui::Focus(close);
+        QTest::keyClick(close, Qt::Key_Return);
+    }
+    ChannelEnv env;
+};
+
+TEST_F(AnalogEditDialog, EditsClampAndSnapAsTheyLoseTheFocus) {
+    struct Case {
+        int id;
+        QString typed;
+        QString shown;
+    };
+    const Case cases[] = {
+        {D::kRxFrequency, "371", "370.000000"},
+        {D::kRxFrequency, "12", "350.000000"},
+        {D::kRxFrequency, "", "350.000000"},
+        {D::kTxFrequency, "999", "370.000000"},
+        {D::kOffset, "71", "10.000000"},
+        {D::kOffset, "-70", "-70.000000"},
+        {D::kTot, "17", "20"},
+        {D::kTot, "999", "495"},
+        {D::kPreAlert, "11", "10"},
+        {D::kRekey, "61", "60"},
+    };
+    auto dialog = Open(1);
+    for (const Case& c : cases) {
+        TypeInto(dialog.get(), c.id, c.typed);
+        EXPECT_EQ(Ctl<QLineEdit>(dialog.get(), c.id)->text(), c.shown)
+            << c.id << " " << c.typed.toStdString();
+    }
+}
+
+TEST_F(AnalogEditDialog, CopyButtonsAddTheOffsetWithinTheBandAndCloseStoresTheChannel) {
+    auto dialog = Open(2);
+    TypeInto(dialog.get(), D::kRxFrequency, "365");
+    TypeInto(dialog.get(), D::kOffset, "10");
+    QTest::mouseClick(Ctl<QPushButton>(dialog.get(), D::kCopyRxToTx), Qt::LeftButton);
+    EXPECT_EQ(Ctl<QLineEdit>(dialog.get(), D::kTxFrequency)->text(), "370.000000");
+    TypeInto(dialog.get(), D::kTot, "17");
+    Close(dialog.get());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(env.Channel(2).rxFrequency, 365.0);
+    EXPECT_DOUBLE_EQ(env.Channel(2).txFrequency, 370.0);
+    EXPECT_EQ(env.Channel(2).tot, 4);
+}
+
+TEST_F(AnalogEditDialog, ATimeOutOfZeroShowsUnlimitedAndStoresZeroAgain) {
+    env.Channel(1).tot = 0;
+    auto dialog = Open(1);
+    EXPECT_EQ(Ctl<QLineEdit>(dialog.get(), D::kTot)->text(), CBase::GetLangText(4882));
+    Close(dialog.get());
+    EXPECT_EQ(env.Channel(1).tot, 0);
+}
+
+TEST_F(AnalogEditDialog, StepsStoreTheShownChannelAndWrapAtBothEnds) {
+    auto dialog = Open(4);
+    std::vector<int> stored;
+    QObject::connect(dialog.get(), &CChanEditDlg::ChannelStored, [&stored](int n) { stored.push_back(n); });
+    TypeInto(dialog.get(), D::kName, "Fourth");
+    auto* row = Ctl<QLineEdit>(dialog.get(), D::kRow);
+    Ui::Focus(row);
+    QTest::keyClick(row, Qt::Key_Up); // past the last row: the first
+    EXPECT_EQ(row->text(), "1");
+    EXPECT_EQ(dialog->Channel(), 1);
+    EXPECT_EQ(env.Channel(4).Name(), "Fourth");
+    QTest::keyClick(row, Qt::Key_Down); // before the first row: the last
+    EXPECT_EQ(row->text(), "4");
+    EXPECT_EQ(Ctl<QLineEdit>(dialog.get(), D::kName)->text(), "Fourth");
+    EXPECT_EQ(stored, (std::vector<int>{4, 1}));
+}
+
+TEST_F(AnalogEditDialog, ADuplicateNameOfTheSameKindStopsTheStepAndTheClose) {
+    env.Channel(5).SetName(QStringLiteral("Shared")); // a digital channel may carry the same name
+    env.Channel(2).SetName(QStringLiteral("Taken"));
+    auto dialog = Open(1);
+    const QString duplicate = CBase::GetLangText(80020);
+    TypeInto(dialog.get(), D::kName, "Taken");
+    EXPECT_TRUE(env.fixture.Prompts().MessageTexts().contains(duplicate)); // on leaving the name
+    env.fixture.Prompts().Clear();
+    const auto before = env.Snapshot();
+    QTest::mouseClick(Ui::ById<QWidget>(dialog.get(), D::kRowSpin)->findChild<QWidget*>("up"),
+                      Qt::LeftButton);
+    EXPECT_TRUE(env.fixture.Prompts().MessageTexts().contains(duplicate));
+    QTest::mouseClick(Ctl<QPushButton>(dialog.get(), D::kClose), Qt::LeftButton);
+    EXPECT_TRUE(env.fixture.Prompts().MessageTexts().size() >= 2);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(Ctl<QLineEdit>(dialog.get(), D::kRow)->text(), "1");
+    EXPECT_EQ(env.Snapshot(), before);
+    TypeInto(dialog.get(), D::kName, "Shared");
+    env.fixture.Prompts().Clear();
+    QTest::mouseClick(Ctl<QPushButton>(dialog.get(), D::kClose), Qt::LeftButton);
+    EXPECT_TRUE(env.fixture.Prompts().MessageTexts().isEmpty());
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(env.Channel(1).Name(), "Shared");
+}
+
+TEST_F(AnalogEditDialog, EscapeAndCancelChangeNothing) {
+    const auto before = env.Snapshot();
+    auto dialog = Open(3);
+    TypeInto(dialog.get(), D::kName, "Changed");
+    TypeInto(dialog.get(), D::kRxFrequency, "360");
+    QTest::keyClick(Ctl<QLineEdit>(dialog.get(), D::kName), Qt::Key_Escape);
+    EXPECT_TRUE(dialog->isVisible());
+    QTest::keyClick(Ctl<QLineEdit>(dialog.get(), D::kName), Qt::Key_Return); // not on the close button
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->reject();
+    EXPECT_EQ(env.Snapshot(), before);
+}
+
+TEST_F(AnalogEditDialog, OpeningAndClosingKeepsValuesThatNoListOffers) {
+    env.Channel(1).emergencySystem = 7; // no such system
+    env.Channel(1).scanList = 9;
+    env.Channel(1).rxSignalSystem = 30;
+    env.Channel(1).txFrequency = 360.0; // not simplex: talkaround stays
+    const auto before = env.Snapshot();
+    auto dialog = Open(1);
+    Close(dialog.get());
+    const auto after = env.Snapshot();
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i], before[i]) << "byte " << i - CHANNEL_TABLE.offset;
+    }
+}
+
+TEST_F(AnalogEditDialog, ReceiveOnlySwitchesTheTransmitSideOffAndBack) {
+    *env.Image().Area(GENERAL_VOX_SETTINGS) = 1;
+    env.Channel(1).txFrequency = 360.0; // not simplex: talkaround allowed
+    auto dialog = Open(1);
+    const int transmit[] = {D::kTxFrequency, D::kAdmit, D::kTxTone,        D::kPower,
+                            D::kTot,         D::kReset, D::kTxSignalSystem};
+    Ctl<QCheckBox>(dialog.get(), D::kVox)->setChecked(true);
+    Toggle(dialog.get(), D::kRxOnly);
+    for (int id : transmit) {
+        EXPECT_FALSE(Ctl<QWidget>(dialog.get(), id)->isEnabled()) << id;
+    }
+    for (int id : {D::kVox, D::kTalkaround, D::kTalkaroundLock}) {
+        EXPECT_FALSE(Ctl<QCheckBox>(dialog.get(), id)->isEnabled()) << id;
+        EXPECT_FALSE(Ctl<QCheckBox>(dialog.get(), id)->isChecked()) << id;
+    }
+    Toggle(dialog.get(), D::kRxOnly);
+    for (int id : transmit) {
+        EXPECT_TRUE(Ctl<QWidget>(dialog.get(), id)->isEnabled()) << id;
+    }
+    EXPECT_TRUE(Ctl<QCheckBox>(dialog.get(), D::kVox)->isEnabled());
+    EXPECT_TRUE(Ctl<QCheckBox>(dialog.get(), D::kTalkaround)->isEnabled());
+}
+
+TEST_F(AnalogEditDialog, EqualFrequenciesTonesAndSystemsAllowNoTalkaround) {
+    auto dialog = Open(1); // a new channel: equal frequencies, no tones
+    EXPECT_FALSE(Ctl<QCheckBox>(dialog.get(), D::kTalkaround)->isEnabled());
+    TypeInto(dialog.get(), D::kTxFrequency, "360");
+    EXPECT_TRUE(Ctl<QCheckBox>(dialog.get(), D::kTalkaround)->isEnabled());
+    EXPECT_TRUE(Ctl<QCheckBox>(dialog.get(), D::kTalkaroundLock)->isEnabled());
+}
+
+TEST_F(AnalogEditDialog, TheSquelchAndAdmitListsFollowTheDecodeTone) {
+    std::strcpy(env.Channel(1).rxTone, "67.0");
+    env.Channel(1).rxSquelchMode = 1;
+    env.Channel(1).txAdmit = 2;
+    auto dialog = Open(1);
+    auto* squelch = Ctl<QComboBox>(dialog.get(), D::kRxSquelchMode);
+    auto* admit = Ctl<QComboBox>(dialog.get(), D::kAdmit);
+    EXPECT_EQ(squelch->currentData().toInt(), 1);
+    EXPECT_EQ(admit->count(), 3);
+    auto* tone = Ctl<QComboBox>(dialog.get(), D::kRxTone);
+    tone->setCurrentIndex(0); // none
+    emit tone->activated(0);
+    EXPECT_EQ(Codes(squelch), (std::vector<int>{0, 2})); // the default codeplug has personalities in use
+    EXPECT_EQ(squelch->currentIndex(), 0);
+    EXPECT_EQ(admit->count(), 2);
+    EXPECT_EQ(admit->currentIndex(), 0);
+    Close(dialog.get());
+    EXPECT_EQ(env.Channel(1).rxTone[0], 0);
+    EXPECT_EQ(env.Channel(1).rxSquelchMode, 0);
+    EXPECT_EQ(env.Channel(1).txAdmit, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Marks record i of a signalling system table as in use (its last byte 0) or free.
+void MarkSystem(CMachineData& image, const ImageArea& table, int i, bool inUse) {
+    *image.At<uint8_t>(table.Record(static_cast<size_t>(i)) + table.recordSize - 1) = inUse ? 0 : 0xFF;
+}
+
+TEST_F(AnalogEditDialog, TheSignallingListsOfferTheSystemsInUseThatTheBandAndTheMarkerAllow) {
+    for (const ImageArea* table :
+         {&FIVE_TONE_SYSTEM_TABLE, &MDC_SYSTEM_TABLE, &TWO_TONE_SYSTEM_TABLE, &DTMF_SYSTEM_TABLE}) {
+        for (int i = 0; i < 8; ++i) {
+            MarkSystem(env.Image(), *table, i, i == 0 || i == 7); // systems 1 and 8 of each family
+        }
+    }
+    struct Case {
+        int band;
+        bool marker;
+        std::vector<int> codes;
+        bool shown;
+    };
+    const Case cases[] = {
+        {2, false, {0, 1, 8}, false},         {2, true, {0, 1, 8}, false},
+        {3, false, {0, 9, 16}, true},         {3, true, {0, 9, 16, 17, 24}, true},
+        {4, false, {0, 9, 16, 25, 32}, true}, {4, true, {0, 9, 16, 17, 24, 25, 32}, true},
+    };
+    for (const Case& c : cases) {
+        TempProgramFolder folder;
+        if (c.marker) {
+            folder.AddMarker(QStringLiteral("Tone2.txt"));
+        }
+        g_nSubTypeLow = c.band;
+        auto dialog = Open(1);
+        EXPECT_EQ(Codes(Ctl<QComboBox>(dialog.get(), D::kRxSignalSystem)), c.codes) << c.band << c.marker;
+        EXPECT_EQ(Codes(Ctl<QComboBox>(dialog.get(), D::kTxSignalSystem)), c.codes) << c.band << c.marker;
+        EXPECT_EQ(Ctl<QComboBox>(dialog.get(), D::kRxSignalSystem)->isVisible(), c.shown);
+        EXPECT_EQ(Ctl<QComboBox>(dialog.get(), D::kAutoResetType)->isVisible(), !c.shown);
+    }
+}
+
+TEST_F(AnalogEditDialog, TheNorthAmericaMarkerFixesTheSpacingAt12Point5) {
+    env.Channel(1).spacing = 2;
+    {
+        auto dialog = Open(1);
+        EXPECT_TRUE(Ctl<QComboBox>(dialog.get(), D::kSpacing)->isEnabled());
+        EXPECT_EQ(Ctl<QComboBox>(dialog.get(), D::kSpacing)->currentText(), "25");
+    }
+    TempProgramFolder folder;
+    folder.AddMarker(QStringLiteral("NAmerica.txt"));
+    auto dialog = Open(1);
+    EXPECT_FALSE(Ctl<QComboBox>(dialog.get(), D::kSpacing)->isEnabled());
+    EXPECT_EQ(Ctl<QComboBox>(dialog.get(), D::kSpacing)->currentText(), "12.5");
+    Close(dialog.get());
+    EXPECT_EQ(env.Channel(1).spacing, 0);
+}
+
+} // namespace
+
+namespace {
+
+class AnalogGridWithDialog : public ChannelPageTest<CAnaChanInfoFrm> {};
+
+TEST_F(AnalogGridWithDialog, TheOpenColumnRunsTheDialogOnTheRowsChannelAndTheRowShowsWhatItStored) {
+    Open();
+    int shownRow = 0;
+    QTimer::singleShot(0, [&shownRow] {
+        auto* dialog = qobject_cast<CAnaChanEditDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shownRow = dialog->Row();
+        auto* name = Ui::ById<QLineEdit>(dialog, D::kName);
+        name->setText(QStringLiteral("From dialog"));
+        QTest::mouseClick(Ui::ById<QPushButton>(dialog, D::kClose), Qt::LeftButton);
+    });
+    ClickCell(grid, 3, CAnaChanInfoFrm::kOpenDialog);
+    EXPECT_EQ(shownRow, 3);
+    EXPECT_EQ(this->env.Channel(3).Name(), "From dialog");
+    EXPECT_EQ(Cell(3, CAnaChanInfoFrm::kName), "From dialog");
+}
+
+} // namespace

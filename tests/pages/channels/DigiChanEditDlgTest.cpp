@@ -1,0 +1,180 @@
+// The digital channel edit dialog as the user meets it: controls found by id, keys typed, image bytes
+// checked.
+#include "ChannelPageTest.h"
+
+#include "pages/channels/DigiChanEditDlg.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+using D = CDigiChanEditDlg;
+
+// Channels 5..8 are the digital channels, in rows 1..4.
+class DigitalEditDialog : public ::testing::Test {
+protected:
+    std::unique_ptr<D> Open(int row) {
+        auto dialog = std::make_unique<D>(row);
+        dialog->show();
+        PageFixture::ProcessEvents();
+        return dialog;
+    }
+    template <class T>
+    T* Ctl(QWidget* dialog, int id) {
+        return Ui::ById<T>(dialog, id);
+    }
+    void TypeInto(QWidget* dialog, int id, const QString& text) {
+        auto* edit = Ctl<QLineEdit>(dialog, id);
+        Ui::Focus(edit);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+        Ui::FocusOut(edit);
+    }
+    void Choose(QWidget* dialog, int id, int itemData) {
+        auto* list = Ctl<QComboBox>(dialog, id);
+        const int at = list->findData(itemData);
+        ASSERT_GE(at, 0) << id << " " << itemData;
+        list->setCurrentIndex(at);
+        emit list->activated(at);
+    }
+    // Toggles a check box as the space key does.
+    void Toggle(QWidget* dialog, int id) {
+        auto* box = Ctl<QCheckBox>(dialog, id);
+        Ui::Focus(box);
+        QTest::keyClick(box, Qt::Key_Space);
+    }
+    void Close(QWidget* dialog) {
+        auto* close = Ctl<QPushButton>(dialog, D::kClose);
+        Ui::Focus(close);
+        QTest::keyClick(close, Qt::Key_Return);
+    }
+    std::vector<uint16_t> Members(int r) {
+        const ROAM_LIST_INFO& list = env.Roam(r);
+        return {list.members, list.members + 4};
+    }
+    // Channel 5 with different frequencies and roaming on.
+    void MakeRoaming() {
+        env.Channel(5).txFrequency = env.Channel(5).rxFrequency + 5;
+        env.Channel(5).roaming = 1;
+    }
+    ChannelEnv env;
+};
+
+TEST_F(DigitalEditDialog, ClearingRoamingTakesTheChannelOutOfEveryRoamListAndClosesTheGap) {
+    MakeRoaming();
+    env.Channel(6).txFrequency = env.Channel(6).rxFrequency + 5;
+    env.Channel(6).roaming = 1;
+    env.MakeRoamList(1, "One", {6, 5, 7});
+    env.MakeRoamList(3, "Three", {5});
+    env.Channel(5).roamList = 1;
+    auto dialog = Open(1);
+    EXPECT_EQ(Ctl<QComboBox>(dialog.get(), D::kScanList)->currentData().toInt(), D::kRoamItem + 1);
+    Toggle(dialog.get(), D::kRoaming);
+    EXPECT_EQ(Members(1), (std::vector<uint16_t>{6, 7, 0xFFFF, 0xFFFF}));
+    EXPECT_EQ(env.Roam(1).memberCount, 2);
+    EXPECT_EQ(env.Bytes(ROAM_LIST_TABLE)[2 * sizeof(ROAM_LIST_INFO)], 0xFF); // list 3 is free
+    EXPECT_EQ(Ctl<QComboBox>(dialog.get(), D::kScanList)->currentData().toInt(), 0);
+    Close(dialog.get());
+    EXPECT_EQ(env.Channel(5).roaming, 0);
+    EXPECT_EQ(env.Channel(5).roamList, 0);
+}
+
+TEST_F(DigitalEditDialog, AFrequencyChangeOfAChannelWithoutRoamingKeepsItsScanList) {
+    env.MakeScanList(2, "Scan two");
+    env.Channel(5).scanList = 2;
+    env.Channel(5).roaming = 0;
+    auto dialog = Open(1);
+    EXPECT_EQ(Ctl<QComboBox>(dialog.get(), D::kScanList)->currentData().toInt(), 2);
+    TypeInto(dialog.get(), D::kTxFrequency, "361");
+    EXPECT_EQ(Ctl<QComboBox>(dialog.get(), D::kScanList)->currentData().toInt(), 2);
+    EXPECT_TRUE(Ctl<QCheckBox>(dialog.get(), D::kAutoScan)->isEnabled());
+    Close(dialog.get());
+    EXPECT_EQ(env.Channel(5).scanList, 2);
+}
+
+TEST_F(DigitalEditDialog, ChoosingARoamListStoresItInPlaceOfTheScanList) {
+    MakeRoaming();
+    env.MakeScanList(2, "Scan two");
+    env.MakeRoamList(4, "Roam four", {6});
+    env.Channel(5).scanList = 2;
+    auto dialog = Open(1);
+    Choose(dialog.get(), D::kScanList, D::kRoamItem + 4);
+    EXPECT_FALSE(Ctl<QCheckBox>(dialog.get(), D::kAutoScan)->isEnabled());
+    Close(dialog.get());
+    EXPECT_EQ(env.Channel(5).roamList, 4);
+    EXPECT_EQ(env.Channel(5).scanList, 0);
+}
+
+TEST_F(DigitalEditDialog, EqualFrequenciesMakeADirectChannel) {
+    MakeRoaming();
+    auto dialog = Open(1);
+    auto* talkaround = Ctl<QCheckBox>(dialog.get(), D::kTalkaround);
+    EXPECT_TRUE(Ctl<QCheckBox>(dialog.get(), D::kRoaming)->isEnabled());
+    EXPECT_FALSE(Ctl<QCheckBox>(dialog.get(), D::kTdmaDirect)->isEnabled());
+    TypeInto(dialog.get(), D::kTxFrequency, Ctl<QLineEdit>(dialog.get(), D::kRxFrequency)->text());
+    EXPECT_TRUE(talkaround->isChecked());
+    EXPECT_FALSE(talkaround->isEnabled());
+    EXPECT_FALSE(Ctl<QCheckBox>(dialog.get(), D::kTalkaroundLock)->isEnabled());
+    EXPECT_TRUE(Ctl<QCheckBox>(dialog.get(), D::kTdmaDirect)->isEnabled());
+    EXPECT_FALSE(Ctl<QCheckBox>(dialog.get(), D::kRoaming)->isChecked());
+    EXPECT_FALSE(Ctl<QCheckBox>(dialog.get(), D::kRoaming)->isEnabled());
+    TypeInto(dialog.get(), D::kTxFrequency, "365");
+    EXPECT_FALSE(talkaround->isChecked()); // the forced talkaround goes
+    EXPECT_TRUE(talkaround->isEnabled());
+    EXPECT_FALSE(Ctl<QCheckBox>(dialog.get(), D::kTdmaDirect)->isEnabled());
+}
+
+TEST_F(DigitalEditDialog, ReceiveOnlyStoresTheChannelAndRepointsTheEmergencySystems) {
+    env.MakeContact(1, "Group", 1);
+    env.Channel(6).txContact = 1;
+    env.MakeSystem(1, 5);
+    env.MakeSystem(2, 0);
+    env.MakeSystem(3, 7);
+    auto dialog = Open(1);
+    Toggle(dialog.get(), D::kRxOnly);
+    EXPECT_EQ(env.Channel(5).rxOnly, 1);
+    EXPECT_EQ(env.System(1).revertChannel, 6);
+    EXPECT_EQ(env.System(2).revertChannel, 0); // a revert channel of 0 is left alone
+    EXPECT_EQ(env.System(3).revertChannel, 7);
+    for (int id : {int(D::kTxFrequency), int(D::kTxContact), int(D::kPower), int(D::kAdmit)}) {
+        EXPECT_FALSE(Ctl<QWidget>(dialog.get(), id)->isEnabled()) << id;
+    }
+}
+
+TEST_F(DigitalEditDialog, ReceiveOnlyWithATakenNameStoresNothing) {
+    env.MakeContact(1, "Group", 1);
+    env.Channel(6).txContact = 1;
+    env.Channel(6).SetName(QStringLiteral("Taken"));
+    env.MakeSystem(1, 5);
+    auto dialog = Open(1);
+    TypeInto(dialog.get(), D::kName, "Taken");
+    const auto before = env.Snapshot();
+    env.fixture.Prompts().Clear();
+    Toggle(dialog.get(), D::kRxOnly);
+    EXPECT_TRUE(env.fixture.Prompts().MessageTexts().contains(CBase::GetLangText(80020)));
+    EXPECT_FALSE(Ctl<QCheckBox>(dialog.get(), D::kRxOnly)->isChecked());
+    EXPECT_EQ(env.Snapshot(), before);
+}
+
+TEST_F(DigitalEditDialog, StepsWrapOverTheDigitalChannelsAndOpeningAndClosingChangesNothing) {
+    env.Channel(6).privacyKey = 99; // no such key
+    env.Channel(6).txContact = 300; // no such contact
+    const auto before = env.Snapshot();
+    auto dialog = Open(1);
+    auto* row = Ctl<QLineEdit>(dialog.get(), D::kRow);
+    Ui::Focus(row);
+    QTest::keyClick(row, Qt::Key_Down);
+    EXPECT_EQ(dialog->Channel(), 8);
+    QTest::keyClick(row, Qt::Key_Up);
+    QTest::keyClick(row, Qt::Key_Up);
+    EXPECT_EQ(dialog->Channel(), 6);
+    Close(dialog.get());
+    EXPECT_EQ(env.Snapshot(), before);
+}
+
+} // namespace
