@@ -106,20 +106,20 @@ const CMainFrame::ToolCommand CMainFrame::kToolCommands[] = {
     {32889, &CMainFrame::OnRadioModel},
     {32775, &CMainFrame::OnReadRadio},
     {32776, &CMainFrame::OnWriteRadio},
-    {32895, nullptr}, // Firmware Download
-    {33847, nullptr}, // Language Download
-    {33848, nullptr}, // Power On Image Download
-    {33849, nullptr}, // MPT1327 Download
-    {33978, nullptr}, // Character String Download
-    {33968, nullptr}, // Batch Firmware Download
-    {33971, nullptr}, // Voice Tool
-    {32777, nullptr}, // Test Mode
-    {1420, nullptr},  // Tune Data
-    {32806, nullptr}, // Test1
-    {33840, nullptr}, // repeater general settings
-    {33841, nullptr}, // repeater network settings
-    {33851, nullptr}, // repeater fan control
-    {32774, nullptr}, // repeater channels
+    {32895, nullptr},                         // Firmware Download
+    {33847, nullptr},                         // Language Download
+    {33848, nullptr},                         // Power On Image Download
+    {33849, nullptr},                         // MPT1327 Download
+    {33978, nullptr},                         // Character String Download
+    {33968, nullptr},                         // Batch Firmware Download
+    {33971, nullptr},                         // Voice Tool
+    {32777, nullptr},                         // Test Mode
+    {1420, nullptr},                          // Tune Data
+    {32806, nullptr},                         // Test1
+    {33840, &CMainFrame::OnRepeaterGeneral},  // repeater general settings
+    {33841, &CMainFrame::OnRepeaterNetwork},  // repeater network settings
+    {33851, &CMainFrame::OnRepeaterFan},      // repeater fan control
+    {32774, &CMainFrame::OnRepeaterChannels}, // repeater channels
     {33735, &CMainFrame::OnUseNetwork},
     {33846, &CMainFrame::OnUseNetworkButton}, // the network button (repeater link)
     {33972, nullptr},
@@ -663,6 +663,12 @@ void CMainFrame::RebuildTree() {
 
 void CMainFrame::OnTreeItemPressed(QTreeWidgetItem* item) {
     if (!item) {
+        return;
+    }
+    if (IsRepeaterModel()) {
+        if (const int type = RepeaterKeyOf(item); type != 0) {
+            OpenRepeaterView(type);
+        }
         return;
     }
     const int command =

@@ -11,6 +11,7 @@ public:
     explicit InfoView(RepeaterLink* link, QWidget* parent = nullptr);
 
     QString Caption() const override;
+    void Opened() override { QueryInfo(); }
     void Refresh() override { QueryInfo(); }
     // Asks the repeater for its information; a field the reply leaves empty keeps what its edit shows.
     void QueryInfo();

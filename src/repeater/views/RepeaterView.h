@@ -18,6 +18,8 @@ public:
     // store: writes the controls into the configuration; else reloads them from it. False (with a message
     // naming what failed in error) when what the controls hold cannot be stored.
     virtual bool Exchange(bool store, QString* error);
+    // The view's window was opened and shown.
+    virtual void Opened() {}
     // The main frame brought the view's window forward again.
     virtual void Refresh() {}
 
