@@ -118,12 +118,12 @@ ChannelListView::ChannelListView(QWidget* parent) : RepeaterView(5, parent) {
     m_pGrid->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
                              QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     QStringList headers;
-    const int charWidth = m_pGrid->fontMetrics().averageCharWidth();
     for (int col = 0; col < kColumnCount; ++col) {
         const QString header = kColumns[col].headerKey ? LangText(kColumns[col].headerKey) : QString();
         headers << header;
         const int pixels = static_cast<int>(kColumns[col].width / 14.936575);
-        m_pGrid->setColumnWidth(col, std::max(pixels, static_cast<int>(header.size()) * charWidth + 8));
+        m_pGrid->setColumnWidth(
+            col, std::max(pixels, m_pGrid->horizontalHeader()->fontMetrics().horizontalAdvance(header) + 16));
     }
     m_pGrid->setHorizontalHeaderLabels(headers);
     m_pGrid->setColumnHidden(kRowData, true);

@@ -45,6 +45,7 @@ constexpr int kSwrDefaultTenths = 30;
 
 FanView::FanView(QWidget* parent) : RepeaterView(4, parent) {
     auto* form = new QFormLayout(this);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     m_pSwitchOn = AddEdit(form, this, 3481, 3471, "fantemp", 3, true);
     m_pSwitchOff = AddEdit(form, this, 3482, 3472, "fantempstop", 3, true);
     m_pProtection = AddEdit(form, this, 3480, 3470, "powamp", 3, true);

@@ -4,6 +4,7 @@
 #include "repeater/views/ChannelListView.h"
 #include "repeater/views/ChannelView.h"
 #include "repeater/views/FanView.h"
+#include "repeater/views/GeneralView.h"
 #include "repeater/views/InfoView.h"
 
 #include <QDir>
@@ -20,6 +21,7 @@ TEST_F(RepeaterViewFixture, ViewShots) {
         std::function<QWidget*()> make;
     } views[] = {
         {"fan", [] { return new FanView; }},
+        {"general", [] { return new GeneralView; }},
         {"info", [] { return new InfoView(nullptr); }},
         {"channel_analog", [] { return new ChannelView(0, 0); }},
         {"channel_mixed", [] { return new ChannelView(1, 0); }},
