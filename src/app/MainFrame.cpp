@@ -120,10 +120,10 @@ const CMainFrame::ToolCommand CMainFrame::kToolCommands[] = {
     {32777, nullptr},                                // Test Mode
     {1420, &CMainFrame::OnTuneData},                 // Tune Data
     {32806, nullptr},                                // Test1
-    {33840, nullptr},                                // repeater general settings
-    {33841, nullptr},                                // repeater network settings
-    {33851, nullptr},                                // repeater fan control
-    {32774, nullptr},                                // repeater channels
+    {33840, &CMainFrame::OnRepeaterGeneral},         // repeater general settings
+    {33841, &CMainFrame::OnRepeaterNetwork},         // repeater network settings
+    {33851, &CMainFrame::OnRepeaterFan},             // repeater fan control
+    {32774, &CMainFrame::OnRepeaterChannels},        // repeater channels
     {33735, &CMainFrame::OnUseNetwork},
     {33846, &CMainFrame::OnUseNetworkButton}, // the network button (repeater link)
     {33972, nullptr},
@@ -717,6 +717,12 @@ void CMainFrame::RebuildTree() {
 
 void CMainFrame::OnTreeItemPressed(QTreeWidgetItem* item) {
     if (!item) {
+        return;
+    }
+    if (IsRepeaterModel()) {
+        if (const int type = RepeaterKeyOf(item); type != 0) {
+            OpenRepeaterView(type);
+        }
         return;
     }
     const int command =

@@ -6,6 +6,9 @@
 #include "platform/UsbWatch.h"
 
 #include <QMainWindow>
+#include <QPointer>
+
+#include <array>
 
 #include <functional>
 #include <memory>
@@ -13,6 +16,7 @@
 class CMulProgramDlg;
 class CPageRegistry;
 class RepeaterLink;
+class RepeaterView;
 class CSettingsPage;
 class QAction;
 class QDockWidget;
@@ -70,6 +74,14 @@ public:
     void OnTreeAddChannel(int kind, QTreeWidgetItem* item);
     void OnTreeDeleteChannel(QTreeWidgetItem* item);
     void OnTreeSetActiveChannel(QTreeWidgetItem* item);
+
+    // Opens the repeater view of a window type (1 information .. 5 channel list, 6..21 channel 0..15), or
+    // brings its open window forward and refreshes it. 0, or -1 when the type is unknown, all 32 repeater
+    // windows are open or the view cannot be made.
+    int OpenRepeaterView(int type, int param = 0);
+    // The open view of a window type, null when none is open.
+    RepeaterView* FindRepeaterView(int type) const;
+    static constexpr int kRepeaterWindowMax = 32;
 
     // Composes the window title from the band, the marker files and the link state.
     void RefreshTitle();
@@ -147,6 +159,14 @@ private:
     void OnRepeaterTreeMenu(const QPoint& pos);
     void OnRepeaterTreeCommand(int id);
     void OnRepeaterItemRenamed(QTreeWidgetItem* item);
+    // Closes the channel windows from slot on: their channels move when a channel is deleted.
+    void CloseRepeaterChannelWindows(int fromSlot);
+    // The open channel list shows the channel table again.
+    void RefreshChannelList();
+    void OnRepeaterGeneral() { OpenRepeaterView(2); }
+    void OnRepeaterNetwork() { OpenRepeaterView(3); }
+    void OnRepeaterFan() { OpenRepeaterView(4); }
+    void OnRepeaterChannels() { OpenRepeaterView(5); }
     void CreateToolBar();
     void CreateStatusBar();
     void UpdateCommandUi();
@@ -202,6 +222,12 @@ private:
     std::unique_ptr<CUsbWatch> m_pUsbWatch;
     std::unique_ptr<RepeaterLink> m_pRepeaterLink;
     PageLookup m_pageLookup;
+    // The open repeater windows and their view types.
+    struct RepeaterWindow {
+        QPointer<QMdiSubWindow> window;
+        int type = 0;
+    };
+    std::array<RepeaterWindow, kRepeaterWindowMax> m_repeaterWindows{};
     int m_bUseNetwork = 0;
     bool m_bUsbDeviceFound = false;
     bool m_bLinkConnected = false;

@@ -202,6 +202,7 @@ void CMainFrame::OnTreeAddChannel(int kind, QTreeWidgetItem* item) {
     if (added && data.GetChannelCount() == 1) {
         OnTreeSetActiveChannel(added);
     }
+    RefreshChannelList();
     RefreshTitle();
 }
 
@@ -221,6 +222,7 @@ void CMainFrame::OnTreeDeleteChannel(QTreeWidgetItem* item) {
             return;
         }
     }
+    CloseRepeaterChannelWindows(slot);
     data.DeleteChannel(slot);
     if (active > slot && active < kRepeaterChannelSlots) {
         data.SetActiveChannel(static_cast<uint8_t>(active - 1));
@@ -241,6 +243,7 @@ void CMainFrame::OnTreeDeleteChannel(QTreeWidgetItem* item) {
         }
         data.SetActiveChannel(0);
     }
+    RefreshChannelList();
     RefreshTitle();
 }
 
@@ -267,6 +270,7 @@ void CMainFrame::OnTreeSetActiveChannel(QTreeWidgetItem* item) {
             shown->setIcon(0, QIcon(ChannelPicture(PictureKind(channel->type, isActive))));
         }
     }
+    RefreshChannelList();
 }
 
 void CMainFrame::OnRepeaterItemRenamed(QTreeWidgetItem* item) {
@@ -289,5 +293,6 @@ void CMainFrame::OnRepeaterItemRenamed(QTreeWidgetItem* item) {
         item->setText(0, channel->chn_name);
         return;
     }
+    RefreshChannelList();
     RefreshTitle();
 }

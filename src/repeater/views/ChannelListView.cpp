@@ -1,0 +1,422 @@
+#include "repeater/views/ChannelListView.h"
+
+#include "codeplug/CodeplugGlobals.h"
+#include "common/LangKeyTexts.h"
+#include "common/controls/PromptService.h"
+#include "repeater/RepeaterData.h"
+#include "repeater/RepeaterFiles.h"
+#include "repeater/views/RepeaterTexts.h"
+
+#include <QComboBox>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kFirstChannelData = 6;
+const QColor kGrey(212, 208, 200);
+
+struct ColumnInfo {
+    const char* headerKey; // null: no header
+    int width;             // twips
+};
+constexpr ColumnInfo kColumns[ChannelListView::kColumnCount] = {
+    {nullptr, 800},         {"chn_name", 1150},     {"send_freq.", 1000}, {"recv_freq.", 1000},
+    {"send_pow.", 800},     {"band_width.", 800},   {"color_code.", 800}, {"csstypetx.", 800},
+    {"ctcssfreqtx.", 1000}, {"cdcsscodetx.", 1000}, {"csstyperx.", 1000}, {"ctcssfreqrx.", 1000},
+    {"cdcsscoderx.", 1000}, {"sql", 800},           {nullptr, 0}};
+
+QStringList ListOf(int column) {
+    switch (column) {
+    case ChannelListView::kPower:
+        return RepeaterTexts::PowerNames();
+    case ChannelListView::kBandwidth:
+        return RepeaterTexts::Bandwidths();
+    case ChannelListView::kTxKind:
+        return RepeaterTexts::TxSquelchKinds();
+    case ChannelListView::kRxKind:
+        return RepeaterTexts::RxSquelchKinds();
+    case ChannelListView::kSquelch:
+        return RepeaterTexts::SquelchLevels();
+    default:
+        return {};
+    }
+}
+
+// The in-place editors: a list for the list columns, an edit limited to 32 characters for the name and 10
+// for the numbers.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        const QStringList items = ListOf(index.column());
+        if (!items.isEmpty()) {
+            auto* list = new QComboBox(parent);
+            list->setObjectName(QStringLiteral("1049"));
+            list->addItems(items);
+            return list;
+        }
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+            edit->setObjectName(QStringLiteral("1047"));
+            edit->setMaxLength(index.column() == ChannelListView::kName ? 32 : 10);
+        }
+        return editor;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* list = qobject_cast<QComboBox*>(editor)) {
+            const int at = list->findText(index.data().toString());
+            list->setCurrentIndex(at < 0 ? 0 : at);
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        if (auto* list = qobject_cast<QComboBox*>(editor)) {
+            model->setData(index, list->currentText());
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+};
+
+QString Freq(uint32_t hz) {
+    return QString::asprintf("%3.04f", hz / 1e6);
+}
+
+bool OnlyNumberChars(const QString& text) {
+    if (text.isEmpty()) {
+        return false;
+    }
+    for (QChar c : text) {
+        if (!c.isDigit() && c != QLatin1Char('.')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+ChannelListView::ChannelListView(QWidget* parent) : RepeaterView(5, parent) {
+    auto* layout = new QVBoxLayout(this);
+    m_pGrid = new QTableWidget(this);
+    m_pGrid->setObjectName(QStringLiteral("1189"));
+    m_pGrid->setColumnCount(kColumnCount);
+    m_pGrid->setItemDelegate(new CellDelegate(m_pGrid));
+    m_pGrid->verticalHeader()->hide();
+    m_pGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_pGrid->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
+                             QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    QStringList headers;
+    for (int col = 0; col < kColumnCount; ++col) {
+        const QString header = kColumns[col].headerKey ? LangText(kColumns[col].headerKey) : QString();
+        headers << header;
+        const int pixels = static_cast<int>(kColumns[col].width / 14.936575);
+        m_pGrid->setColumnWidth(
+            col, std::max(pixels, m_pGrid->horizontalHeader()->fontMetrics().horizontalAdvance(header) + 16));
+    }
+    m_pGrid->setHorizontalHeaderLabels(headers);
+    m_pGrid->setColumnHidden(kRowData, true);
+    layout->addWidget(m_pGrid, 1);
+
+    auto* buttons = new QHBoxLayout;
+    const struct {
+        int id;
+        QString text;
+        void (ChannelListView::*handler)();
+    } kButtons[] = {
+        {1475, LangText("addchn"), &ChannelListView::OnAdd},
+        {1476, LangText("delchn"), nullptr},
+        {1472, LangText("setactive"), nullptr},
+    };
+    for (const auto& b : kButtons) {
+        auto* button = new QPushButton(b.text, this);
+        button->setObjectName(QString::number(b.id));
+        buttons->addWidget(button);
+        if (b.handler) {
+            connect(button, &QPushButton::clicked, this, b.handler);
+        } else {
+            const bool del = b.id == 1476;
+            connect(button, &QPushButton::clicked, this, [this, del] {
+                const int slot = SlotOfRow(m_pGrid->currentRow());
+                if (slot < 0) {
+                    return; // no channel row selected
+                }
+                if (del) {
+                    emit DeleteChannelRequested(slot);
+                } else {
+                    emit SetActiveChannelRequested(slot);
+                }
+                FillGrid();
+            });
+        }
+    }
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    connect(m_pGrid, &QTableWidget::itemChanged, this, &ChannelListView::OnCellChanged);
+    FillGrid();
+}
+
+ChannelListView::~ChannelListView() {
+    m_pGrid->disconnect(this);
+}
+
+QString ChannelListView::Caption() const {
+    return LangText("chnset");
+}
+
+bool ChannelListView::Exchange(bool store, QString* /*error*/) {
+    if (store) {
+        for (int row = 0; row < m_pGrid->rowCount(); ++row) {
+            StoreRow(row);
+        }
+    } else {
+        FillGrid();
+    }
+    return true;
+}
+
+int ChannelListView::SlotOfRow(int row) const {
+    const QTableWidgetItem* data = row >= 0 ? m_pGrid->item(row, kRowData) : nullptr;
+    if (!data || data->text().isEmpty()) {
+        return -1;
+    }
+    const int slot = data->text().toInt() - kFirstChannelData;
+    const RepeaterChannel* channel = RepeaterFiles::Current().GetChannel(slot);
+    return channel && channel->type != kRepeaterChannelEmpty ? slot : -1;
+}
+
+void ChannelListView::FillGrid() {
+    m_bFilling = true;
+    RepeaterData& data = RepeaterFiles::Current();
+    m_pGrid->setRowCount(std::max(1, data.GetChannelCount()));
+    for (int row = 0; row < m_pGrid->rowCount(); ++row) {
+        for (int col = 0; col < kColumnCount; ++col) {
+            m_pGrid->setItem(row, col, new QTableWidgetItem);
+        }
+    }
+    int row = 0;
+    for (int slot = 0; slot < kRepeaterChannelSlots; ++slot) {
+        const RepeaterChannel* channel = data.GetChannel(slot);
+        if (channel && channel->type != kRepeaterChannelEmpty) {
+            FillRow(row++, slot);
+        }
+    }
+    if (row == 0) {
+        // One empty row without a channel: nothing typed there is stored.
+        m_pGrid->item(0, kNumber)->setFlags(Qt::ItemIsEnabled);
+    }
+    m_bFilling = false;
+}
+
+void ChannelListView::FillRow(int row, int slot) {
+    const RepeaterChannel& c = *RepeaterFiles::Current().GetChannel(slot);
+    const auto listText = [](const QStringList& list, int index, int fallback) {
+        return index >= 0 && index < list.size() ? list[index] : list.value(fallback);
+    };
+    const QStringList texts = {
+        QString::number(row + 1),
+        c.chn_name,
+        Freq(c.send_freq),
+        Freq(c.recv_freq),
+        listText(RepeaterTexts::PowerNames(), c.pow_level, 0),
+        RepeaterTexts::Bandwidths().value(std::min<int>(c.band_width, 2)),
+        QString::number(c.cc),
+        listText(RepeaterTexts::TxSquelchKinds(), c.css_type_tx, 0),
+        QString::asprintf("%.01f", c.ctcss_freq_tx / 10.0),
+        QString::asprintf("%03o", static_cast<unsigned>(c.cdcss_code_tx)),
+        listText(RepeaterTexts::RxSquelchKinds(), c.css_type_rx, 0),
+        QString::asprintf("%.01f", c.ctcss_freq_rx / 10.0),
+        QString::asprintf("%03o", static_cast<unsigned>(c.cdcss_code_rx)),
+        RepeaterTexts::SquelchLevels().value(c.sql == 1 ? 1 : 0),
+        QString::number(slot + kFirstChannelData),
+    };
+    for (int col = 0; col < kColumnCount; ++col) {
+        m_pGrid->item(row, col)->setText(texts[col]);
+    }
+    QTableWidgetItem* number = m_pGrid->item(row, kNumber);
+    number->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    QFont font = number->font();
+    font.setBold(slot == RepeaterFiles::Current().GetActiveChannel());
+    number->setFont(font);
+    GreyRow(row);
+}
+
+void ChannelListView::GreyRow(int row) {
+    const int slot = SlotOfRow(row);
+    const RepeaterChannel* c = slot >= 0 ? RepeaterFiles::Current().GetChannel(slot) : nullptr;
+    if (!c) {
+        return;
+    }
+    const int txKind = ListOf(kTxKind).indexOf(m_pGrid->item(row, kTxKind)->text());
+    const int rxKind = ListOf(kRxKind).indexOf(m_pGrid->item(row, kRxKind)->text());
+    const bool analog = c->type == kRepeaterChannelAnalog;
+    const bool digital = c->type == kRepeaterChannelDigital;
+    bool grey[kColumnCount] = {};
+    grey[kNumber] = true;
+    grey[kBandwidth] = !analog || RepeaterTexts::NorthAmerica();
+    grey[kColourCode] = analog;
+    grey[kTxKind] = digital;
+    grey[kTxCtcss] = digital || txKind != 1;
+    grey[kTxDcs] = digital || txKind < 2;
+    grey[kRxKind] = digital;
+    grey[kRxCtcss] = digital || rxKind != 1;
+    grey[kRxDcs] = digital || rxKind < 2;
+    grey[kSquelch] = digital;
+    for (int col = kName; col < kRowData; ++col) {
+        QTableWidgetItem* item = m_pGrid->item(row, col);
+        const QSignalBlocker quiet(m_pGrid);
+        item->setBackground(grey[col] ? QBrush(kGrey) : QBrush(Qt::white));
+        item->setFlags(grey[col] ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
+                                 : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+    }
+}
+
+std::optional<QString> ChannelListView::CheckedText(int column, const QString& text) {
+    switch (column) {
+    case kSendFreq:
+    case kRecvFreq: {
+        if (!OnlyNumberChars(text)) {
+            return std::nullopt;
+        }
+        const double mhz = text.toDouble();
+        if (mhz > g_dMaxRxFreq || mhz < g_dMinRxFreq) {
+            return QString::asprintf("%.4f", std::clamp(mhz, g_dMinRxFreq, g_dMaxRxFreq));
+        }
+        return text;
+    }
+    case kColourCode:
+        if (!OnlyNumberChars(text) || text.contains(QLatin1Char('.'))) {
+            return std::nullopt;
+        }
+        return QString::number(std::clamp(text.toInt(), 0, 15));
+    case kTxCtcss:
+    case kRxCtcss:
+        if (!OnlyNumberChars(text)) {
+            return std::nullopt;
+        }
+        return QString::asprintf("%.1f", std::clamp(text.toDouble(), 67.0, 254.1));
+    case kTxDcs:
+    case kRxDcs: {
+        bool ok = false;
+        const int code = text.toInt(&ok, 8);
+        if (!ok || code < 0) {
+            return std::nullopt;
+        }
+        return code > 0777 ? QStringLiteral("777") : QString::asprintf("%03o", static_cast<unsigned>(code));
+    }
+    default:
+        return text;
+    }
+}
+
+void ChannelListView::OnCellChanged(QTableWidgetItem* item) {
+    if (m_bFilling) {
+        return;
+    }
+    const int row = item->row();
+    const int column = item->column();
+    const int slot = SlotOfRow(row);
+    if (slot < 0) {
+        return; // no channel stands behind the row
+    }
+    RepeaterData& data = RepeaterFiles::Current();
+    const RepeaterChannel& channel = *data.GetChannel(slot);
+    if (column == kName) {
+        const QString name = item->text();
+        const int other = name.isEmpty() ? -1 : data.FindChannelByName(name);
+        if (name.isEmpty() || (other >= 0 && other != slot) || !data.RenameChannel(slot, name)) {
+            if (!name.isEmpty()) {
+                Prompt::MessageBox(this, LangText("chnexist"));
+            }
+            const QSignalBlocker quiet(m_pGrid);
+            item->setText(channel.chn_name);
+            return;
+        }
+        emit ChannelRenamed(slot, name);
+        StoreRow(row);
+        return;
+    }
+    const std::optional<QString> checked = CheckedText(column, item->text());
+    {
+        const QSignalBlocker quiet(m_pGrid);
+        if (!checked) {
+            // Refused: the cell shows the stored value again and nothing is stored.
+            Prompt::MessageBox(this, LangText("invalid"));
+            FillRow(row, slot);
+            return;
+        }
+        item->setText(*checked);
+    }
+    if (column == kTxKind || column == kRxKind) {
+        GreyRow(row);
+    }
+    StoreRow(row);
+}
+
+void ChannelListView::StoreRow(int row) {
+    const int slot = SlotOfRow(row);
+    if (slot < 0) {
+        return;
+    }
+    RepeaterData& data = RepeaterFiles::Current();
+    RepeaterChannel c = *data.GetChannel(slot);
+    const auto text = [this, row](int col) { return m_pGrid->item(row, col)->text(); };
+    const auto hz = [](const QString& mhz, uint32_t& field) {
+        bool ok = false;
+        const double value = mhz.toDouble(&ok);
+        if (ok && value >= 0 && value * 1e6 <= 4294967295.0) {
+            field = static_cast<uint32_t>(std::llround(value * 1e6));
+        }
+    };
+    hz(text(kSendFreq), c.send_freq);
+    hz(text(kRecvFreq), c.recv_freq);
+    const auto index = [&](int col, auto& field) {
+        if (const int at = ListOf(col).indexOf(text(col)); at >= 0) {
+            field = static_cast<std::remove_reference_t<decltype(field)>>(at);
+        }
+    };
+    index(kPower, c.pow_level);
+    const QString bw = text(kBandwidth);
+    c.band_width = bw == QLatin1String("12.5") ? 0 : bw == QLatin1String("20") ? 1 : 2;
+    c.cc = static_cast<uint8_t>(std::clamp(text(kColourCode).toInt(), 0, 15));
+    c.sql = text(kSquelch) == LangText("sql1") ? 1 : 0;
+    c.ctcss_freq_tx = static_cast<uint16_t>(text(kTxCtcss).toDouble() * 10.0 + 1e-6);
+    c.ctcss_freq_rx = static_cast<uint16_t>(text(kRxCtcss).toDouble() * 10.0 + 1e-6);
+    c.cdcss_code_tx = static_cast<uint16_t>(std::clamp(text(kTxDcs).toInt(nullptr, 8), 0, 0777));
+    c.cdcss_code_rx = static_cast<uint16_t>(std::clamp(text(kRxDcs).toInt(nullptr, 8), 0, 0777));
+    index(kTxKind, c.css_type_tx);
+    index(kRxKind, c.css_type_rx);
+    data.SetChannel(c, slot);
+}
+
+void ChannelListView::OnAdd() {
+    QMenu menu(this);
+    const struct {
+        int id;
+        const char* key;
+        int kind;
+    } kEntries[] = {{33785, "analogchn", kRepeaterChannelAnalog},
+                    {33786, "digitalchn", kRepeaterChannelDigital},
+                    {33787, "mixedchn", kRepeaterChannelMixed}};
+    for (const auto& e : kEntries) {
+        QAction* action = menu.addAction(LangText(e.key));
+        action->setObjectName(QString::number(e.id));
+        const int kind = e.kind;
+        connect(action, &QAction::triggered, this, [this, kind] {
+            emit AddChannelRequested(kind);
+            FillGrid();
+        });
+    }
+    menu.exec(QCursor::pos());
+}

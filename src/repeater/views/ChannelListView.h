@@ -1,0 +1,66 @@
+#pragma once
+
+#include "repeater/views/RepeaterView.h"
+
+#include <optional>
+
+class QPushButton;
+class QTableWidget;
+class QTableWidgetItem;
+
+// The channel list: one row per channel with its name, frequencies, power, bandwidth, colour code, squelch
+// kinds, tones and squelch level, each cell edited in place and stored as soon as its editor closes. The add,
+// delete and set-active buttons ask the main frame, which changes the channel table and the tree.
+class ChannelListView : public RepeaterView {
+    Q_OBJECT
+public:
+    explicit ChannelListView(QWidget* parent = nullptr);
+    // An editor still open hands its text over while the grid is destroyed: nothing is to receive it then.
+    ~ChannelListView() override;
+
+    QString Caption() const override;
+    bool Exchange(bool store, QString* error) override;
+    void Refresh() override { FillGrid(); }
+
+    QTableWidget* Grid() const { return m_pGrid; }
+    void FillGrid();
+    // The slot of the grid row, -1 for a row without a channel.
+    int SlotOfRow(int row) const;
+
+    enum Column {
+        kNumber,
+        kName,
+        kSendFreq,
+        kRecvFreq,
+        kPower,
+        kBandwidth,
+        kColourCode,
+        kTxKind,
+        kTxCtcss,
+        kTxDcs,
+        kRxKind,
+        kRxCtcss,
+        kRxDcs,
+        kSquelch,
+        kRowData, // hidden: slot + 6
+        kColumnCount
+    };
+
+signals:
+    void AddChannelRequested(int kind);
+    void DeleteChannelRequested(int slot);
+    void SetActiveChannelRequested(int slot);
+    void ChannelRenamed(int slot, const QString& name);
+
+private:
+    void FillRow(int row, int slot);
+    void GreyRow(int row);
+    void OnCellChanged(QTableWidgetItem* item);
+    // The cell's text as it is to be stored, or nothing when it is refused.
+    std::optional<QString> CheckedText(int column, const QString& text);
+    void StoreRow(int row);
+    void OnAdd();
+
+    QTableWidget* m_pGrid = nullptr;
+    bool m_bFilling = false;
+};

@@ -1,0 +1,205 @@
+#include "repeater/views/GeneralView.h"
+
+#include "common/LangKeyTexts.h"
+#include "common/ModuleIni.h"
+#include "common/controls/PromptService.h"
+#include "repeater/RepeaterData.h"
+#include "repeater/RepeaterFiles.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+#include <cmath>
+
+namespace {
+
+constexpr uint32_t kIdMax = 16777215;
+constexpr int kHangMax = 7000;
+constexpr int kPeriodMin = 15;
+constexpr int kPeriodMax = 240;
+
+QLineEdit* Edit(QWidget* parent, int id, int limit, const char* chars = "[0-9]*") {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::number(id));
+    if (limit > 0) {
+        edit->setMaxLength(limit);
+    }
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QLatin1String(chars)), edit));
+    return edit;
+}
+
+QLabel* MakeCaption(QWidget* parent, int id, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::number(id));
+    return label;
+}
+
+// The edit's number clamped to the range; an empty text counts as 0.
+uint32_t Clamped(QLineEdit* edit, uint32_t min, uint32_t max) {
+    const uint64_t value = edit->text().toULongLong();
+    const auto clamped = static_cast<uint32_t>(std::clamp<uint64_t>(value, min, max));
+    if (edit->text() != QString::number(clamped)) {
+        const QSignalBlocker quiet(edit);
+        edit->setText(QString::number(clamped));
+    }
+    return clamped;
+}
+
+} // namespace
+
+GeneralView::GeneralView(QWidget* parent) : RepeaterView(2, parent), m_zones(TimeZones::Table()) {
+    auto* form = new QFormLayout(this);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    m_pDeviceId = Edit(this, 3000, 8);
+    form->addRow(MakeCaption(this, 3237, LangText("device_id")), m_pDeviceId);
+    m_pWorkMode = new QComboBox(this);
+    m_pWorkMode->setObjectName(QStringLiteral("3006"));
+    m_pWorkMode->addItems({LangText("asrepeater"), LangText("astxrx")});
+    m_pWorkMode->setEnabled(ModuleIni::GetModuleValue(QStringLiteral("t3")) != 0);
+    form->addRow(MakeCaption(this, 3238, LangText("workmode")), m_pWorkMode);
+    const char* hangKeys[] = {"ghangtime", "phangtime", "ehangtime", "changtime"};
+    for (int i = 0; i < 4; ++i) {
+        m_pHang[i] = Edit(this, 3002 + i, i == 0 ? 0 : 4);
+        form->addRow(MakeCaption(this, 3240 + i, LangText(hangKeys[i])), m_pHang[i]);
+    }
+    const bool idLimit = ModuleIni::GetModuleValue(QStringLiteral("idlimit")) == 1;
+    m_pIdMin = Edit(this, 3602, 8);
+    m_pIdMax = Edit(this, 1006, 8);
+    QLabel* minLabel = MakeCaption(this, 3601, LangText("radioidmin"));
+    QLabel* maxLabel = MakeCaption(this, 3603, LangText("radioidmax"));
+    form->addRow(minLabel, m_pIdMin);
+    form->addRow(maxLabel, m_pIdMax);
+    for (QWidget* w : {static_cast<QWidget*>(minLabel), static_cast<QWidget*>(maxLabel),
+                       static_cast<QWidget*>(m_pIdMin), static_cast<QWidget*>(m_pIdMax)}) {
+        w->setVisible(idLimit);
+    }
+    m_pDeviation = Edit(this, 3265, 4, "[0-9.]*");
+    QLabel* devLabel = MakeCaption(this, 3257, QStringLiteral("FSK FM Deviation"));
+    form->addRow(devLabel, m_pDeviation);
+    const bool deviation = ModuleIni::GetModuleValue(QStringLiteral("fsk_fm_dev")) == 1;
+    devLabel->setVisible(deviation);
+    m_pDeviation->setVisible(deviation);
+    m_pSync = new QCheckBox(LangText("en_time_sync"), this);
+    m_pSync->setObjectName(QStringLiteral("3606"));
+    m_pPeriod = Edit(this, 3609, 3);
+    m_pZone = new QComboBox(this);
+    m_pZone->setObjectName(QStringLiteral("3611"));
+    for (const TimeZoneEntry& zone : m_zones) {
+        m_pZone->addItem(zone.displayName);
+    }
+    QLabel* periodLabel = MakeCaption(this, 3608, LangText("bs_period"));
+    QLabel* zoneLabel = MakeCaption(this, 3610, LangText("timezones"));
+    form->addRow(m_pSync);
+    form->addRow(periodLabel, m_pPeriod);
+    form->addRow(zoneLabel, m_pZone);
+    const bool sync = ModuleIni::GetModuleValue(QStringLiteral("timesync")) == 1;
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_pSync), static_cast<QWidget*>(m_pPeriod), static_cast<QWidget*>(m_pZone),
+          static_cast<QWidget*>(periodLabel), static_cast<QWidget*>(zoneLabel)}) {
+        w->setVisible(sync);
+    }
+    Load();
+    for (QLineEdit* edit :
+         {m_pDeviceId, m_pHang[0], m_pHang[1], m_pHang[2], m_pHang[3], m_pIdMin, m_pIdMax, m_pDeviation}) {
+        connect(edit, &QLineEdit::textChanged, this, &GeneralView::Store);
+    }
+    connect(m_pPeriod, &QLineEdit::textChanged, this, &GeneralView::OnPeriodEdited);
+    connect(m_pWorkMode, &QComboBox::currentIndexChanged, this, &GeneralView::Store);
+    connect(m_pZone, &QComboBox::currentIndexChanged, this, &GeneralView::Store);
+    connect(m_pSync, &QCheckBox::toggled, this, [this](bool on) {
+        m_pPeriod->setEnabled(on);
+        m_pZone->setEnabled(on);
+        Store();
+    });
+}
+
+QString GeneralView::Caption() const {
+    return LangText("genset");
+}
+
+bool GeneralView::Exchange(bool store, QString* /*error*/) {
+    if (store) {
+        Store();
+    } else {
+        Load();
+    }
+    return true;
+}
+
+void GeneralView::Load() {
+    const RepeaterData& data = RepeaterFiles::Current();
+    m_bLoading = true;
+    m_pDeviceId->setText(QString::number(data.GetBaseStationId()));
+    m_pWorkMode->setCurrentIndex(data.GetWorkMode() != 0 ? 1 : 0);
+    RepeaterHangTimes hang;
+    data.GetHangTimes(hang);
+    const int32_t times[] = {hang.group, hang.privateCall, hang.emergency, hang.hang};
+    for (int i = 0; i < 4; ++i) {
+        m_pHang[i]->setText(QString::number(times[i]));
+    }
+    uint32_t min = 0;
+    uint32_t max = 0;
+    data.GetAccessIdRange(min, max);
+    m_pIdMin->setText(QString::number(min));
+    m_pIdMax->setText(QString::number(max));
+    m_pDeviation->setText(QString::number(data.GetDigitalModCoef() / 1000.0, 'g', 6));
+    RepeaterTimeSync sync;
+    data.GetTimeSync(sync);
+    m_pPeriod->setText(QString::number(sync.period));
+    m_pSync->setChecked(sync.enable != 0);
+    m_pPeriod->setEnabled(sync.enable != 0);
+    m_pZone->setEnabled(sync.enable != 0);
+    int selected = -1;
+    for (int i = 0; i < m_zones.size() && selected < 0; ++i) {
+        if (sync.zoneName.isEmpty() ? m_zones[i].key == 1440 : m_zones[i].keyName == sync.zoneName) {
+            selected = i;
+        }
+    }
+    m_pZone->setCurrentIndex(selected);
+    m_bLoading = false;
+}
+
+void GeneralView::OnPeriodEdited() {
+    if (m_pPeriod->text().toInt() >= kPeriodMin) {
+        Store();
+    }
+}
+
+void GeneralView::Store() {
+    if (m_bLoading) {
+        return;
+    }
+    RepeaterData& data = RepeaterFiles::Current();
+    data.SetBaseStationId(Clamped(m_pDeviceId, 1, kIdMax));
+    RepeaterHangTimes hang;
+    data.GetHangTimes(hang);
+    int32_t* times[] = {&hang.group, &hang.privateCall, &hang.emergency, &hang.hang};
+    for (int i = 0; i < 4; ++i) {
+        *times[i] = static_cast<int32_t>(Clamped(m_pHang[i], 0, kHangMax));
+    }
+    data.SetHangTimes(hang);
+    bool ok = false;
+    const double deviation = m_pDeviation->text().toDouble(&ok);
+    if (ok) {
+        data.SetDigitalModCoef(static_cast<uint32_t>((std::clamp(deviation, 0.8, 1.2) + 0.0005) * 1000));
+    } else if (!m_pDeviation->text().isEmpty()) {
+        Prompt::MessageBox(this, LangText("invalid")); // the deviation keeps its stored value
+    }
+    data.SetAccessIdRange(Clamped(m_pIdMin, 0, kIdMax), Clamped(m_pIdMax, 0, kIdMax));
+    RepeaterTimeSync sync;
+    data.GetTimeSync(sync);
+    sync.enable = m_pSync->isChecked() ? 1 : 0;
+    if (m_pPeriod->text().toInt() >= kPeriodMin) {
+        sync.period = Clamped(m_pPeriod, kPeriodMin, kPeriodMax);
+    }
+    if (const int zone = m_pZone->currentIndex(); zone >= 0 && zone < m_zones.size()) {
+        sync.zone = static_cast<uint32_t>(m_zones[zone].key);
+        sync.zoneName = m_zones[zone].keyName;
+    } // no selection keeps the stored zone
+    data.SetTimeSync(sync);
+    data.SetWorkMode(m_pWorkMode->currentIndex() == 1 ? 1 : 0);
+}

@@ -1,0 +1,70 @@
+#include "repeater/views/InfoView.h"
+
+#include "common/LangKeyTexts.h"
+#include "common/controls/PromptService.h"
+#include "repeater/RepeaterLines.h"
+#include "repeater/RepeaterLink.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+// The edits (ids 3431..3437) and the keys of their captions, in the order of the reply's fields.
+struct InfoField {
+    int captionId;
+    const char* key; // null: the literal "MAC"
+};
+constexpr InfoField kInfoFields[InfoView::kFieldCount] = {
+    {3439, "sn"},     {3440, "hardver"}, {3441, "linuxver"}, {3442, "armver"},
+    {3443, "dspver"}, {3444, "fpgaver"}, {3314, nullptr}};
+constexpr int kFirstEdit = 3431;
+constexpr int kFieldMax = 120;
+
+} // namespace
+
+InfoView::InfoView(RepeaterLink* link, QWidget* parent) : RepeaterView(1, parent), m_pLink(link) {
+    auto* form = new QFormLayout(this);
+    for (int n = 0; n < kFieldCount; ++n) {
+        auto* label =
+            new QLabel(kInfoFields[n].key ? LangText(kInfoFields[n].key) : QStringLiteral("MAC"), this);
+        label->setObjectName(QString::number(kInfoFields[n].captionId));
+        m_pFields[n] = new QLineEdit(this);
+        m_pFields[n]->setObjectName(QString::number(kFirstEdit + n));
+        m_pFields[n]->setReadOnly(true);
+        m_pFields[n]->setMinimumWidth(240);
+        form->addRow(label, m_pFields[n]);
+    }
+}
+
+QString InfoView::Caption() const {
+    return LangText("repinfo");
+}
+
+void InfoView::QueryInfo() {
+    if (!m_pLink || !m_pLink->IsConnected()) {
+        Prompt::MessageBox(this, LangText("checkcon"));
+        return;
+    }
+    const std::optional<QByteArray> reply =
+        m_pLink->Request(RepeaterLines::Query(QStringLiteral("INFO")), "INFO");
+    if (reply) {
+        ApplyReply(*reply);
+    }
+}
+
+void InfoView::ApplyReply(const QByteArray& reply) {
+    qsizetype from = 0;
+    for (int n = 0; n < kFieldCount; ++n) {
+        const qsizetype comma = reply.indexOf(',', from);
+        if (comma < 0) {
+            return; // a field without its comma ends the reply
+        }
+        const QByteArray field = reply.mid(from, comma - from).left(kFieldMax);
+        if (!field.isEmpty()) {
+            m_pFields[n]->setText(QString::fromLocal8Bit(field));
+        }
+        from = comma + 1;
+    }
+}

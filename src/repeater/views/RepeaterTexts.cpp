@@ -1,0 +1,68 @@
+#include "repeater/views/RepeaterTexts.h"
+
+#include "codeplug/CodeplugGlobals.h"
+#include "common/Base.h"
+#include "common/Globals.h"
+#include "common/LangKeyTexts.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace RepeaterTexts {
+
+namespace {
+
+QStringList Texts(std::initializer_list<const char*> keys) {
+    QStringList texts;
+    for (const char* key : keys) {
+        texts << LangText(key);
+    }
+    return texts;
+}
+
+} // namespace
+
+QStringList PowerNames() {
+    const bool band400 =
+        std::llround(g_dMinRxFreq * 1e6) == 400000000 && std::llround(g_dMaxRxFreq * 1e6) == 470000000;
+    QStringList names;
+    for (int n = 0; n < (band400 ? 8 : 9); ++n) {
+        names << LangText(QStringLiteral("pow%1").arg(n).toLatin1().constData());
+    }
+    return names;
+}
+
+QStringList Bandwidths() {
+    return {QStringLiteral("12.5"), QStringLiteral("20"), QStringLiteral("25")};
+}
+
+QStringList SquelchLevels() {
+    return Texts({"sql0", "sql1"});
+}
+
+QStringList TxSquelchKinds() {
+    return Texts({"none", "ctcss", "cdcss", "rcdcss"});
+}
+
+QStringList RxSquelchKinds() {
+    return Texts({"csq", "ctcss", "cdcss", "rcdcss"});
+}
+
+QString KindName(int kind) {
+    return LangText(kind == 2 ? "analogchn" : kind == 1 ? "digitalchn" : "mixedchn");
+}
+
+bool NorthAmerica() {
+    return CBase::FileExists(g_strAppDir + QStringLiteral("/NAmerica.txt"));
+}
+
+QString MHz(uint32_t hz) {
+    return MHzValue(hz / 1e6);
+}
+
+QString MHzValue(double mhz) {
+    return QString::number(mhz, 'f', 6).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+}
+
+} // namespace RepeaterTexts

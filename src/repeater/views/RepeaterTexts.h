@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// The list texts of the repeater's channel views (key-based repeater texts and literal ones), by the value
+// each list index stands for.
+namespace RepeaterTexts {
+
+inline constexpr int kFirstChannelType = 6; // the window type of channel 0
+
+// The power names "pow0".. of the band: 8 on exactly 400-470 MHz, else 9.
+QStringList PowerNames();
+QStringList Bandwidths();     // "12.5", "20", "25" for band_width 0, 1, 2
+QStringList SquelchLevels();  // sql 0, 1
+QStringList TxSquelchKinds(); // css_type_tx 0..3
+QStringList RxSquelchKinds(); // css_type_rx 0..3
+QString KindName(int kind);   // digital, analog, mixed
+// Whether the North American marker file is present (bandwidth fixed to 12.5 kHz).
+bool NorthAmerica();
+
+// A frequency in Hz shown in MHz, without trailing zeros ("400.0125").
+QString MHz(uint32_t hz);
+QString MHzValue(double mhz);
+
+} // namespace RepeaterTexts

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class RepeaterLink;
+
+// A settings view of the repeater personality, shown in a child window of the main frame. A view edits the
+// repeater configuration through RepeaterData only; the main frame saves the file.
+class RepeaterView : public QWidget {
+    Q_OBJECT
+public:
+    RepeaterView(int viewType, QWidget* parent = nullptr);
+
+    int ViewType() const { return m_nViewType; }
+    // The caption of the view's child window.
+    virtual QString Caption() const = 0;
+    // store: writes the controls into the configuration; else reloads them from it. False (with a message
+    // naming what failed in error) when what the controls hold cannot be stored.
+    virtual bool Exchange(bool store, QString* error);
+    // The view's window was opened and shown.
+    virtual void Opened() {}
+    // The main frame brought the view's window forward again.
+    virtual void Refresh() {}
+
+private:
+    int m_nViewType;
+};

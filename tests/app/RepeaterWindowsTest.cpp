@@ -1,0 +1,125 @@
+// The repeater's settings windows opened as a user opens them: tree clicks and the repeater menu's commands,
+// an open window brought forward instead of a second one, channel windows closed when their channel goes.
+#include "ShellFixture.h"
+
+#include "app/MainFrame.h"
+#include "codeplug/CodeplugGlobals.h"
+#include "common/LangKeyTexts.h"
+#include "repeater/RepeaterData.h"
+#include "repeater/RepeaterFiles.h"
+#include "repeater/views/ChannelView.h"
+#include "repeater/views/RepeaterView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Utf16(const QString& text) {
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    return bytes;
+}
+
+// Three channels A, B, C in slots 0..2.
+QString ThreeChannels() {
+    QString text =
+        "[SECTION_MODEL]\r\ntype=2\r\nsubtype=0\r\nmodel=VTR2160\r\nfreqno=1\r\nfreqmin=400000000\r\n"
+        "freqmax=470000000\r\n[SECTION_CHN]\r\nactive_chn=0\r\n";
+    for (int i = 0; i < 3; ++i) {
+        text += QStringLiteral("[SECTION_CHN%1]\r\nchn_name=%2\r\ntype=2\r\nsend_freq=410000000\r\n")
+                    .arg(i)
+                    .arg(QChar(u'A' + i));
+    }
+    return text;
+}
+
+class RepeaterWindowsTest : public ShellFixture {
+protected:
+    void SetUp() override {
+        ops = CodeplugOps::Defaults();
+        WriteSystemIni("[language]\nlanguage=1\n[default]\nradio_kind=0\nradio_model=XR410\nradio_SubType=4\n"
+                       "radio_FreqNo=1\nradio_MinRxFreq=400\nradio_MaxRxFreq=470\n");
+        for (const char* name : {"lang_info.ini", "lang_ch.txt", "lang_en.txt"}) {
+            QFile file(QStringLiteral(VORL_SOURCE_DIR "/res/language/") + QLatin1String(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            folder.WriteFile(QStringLiteral("language/") + QLatin1String(name), file.readAll());
+        }
+        frame = Start();
+        ASSERT_NE(frame, nullptr);
+        prompts.AnswerFile(folder.WriteFile("site.dat", Utf16(ThreeChannels())));
+        ASSERT_TRUE(frame->OnCommand(57601));
+        tree = frame->SettingsTree();
+    }
+    void TearDown() override {
+        QDir::setCurrent(m_savedCurrent);
+        RepeaterFiles::Current().SetConfig(nullptr);
+        g_strRadioModel = "XR410";
+    }
+    void Click(int key) {
+        QTreeWidgetItem* item = frame->FindRepeaterItem(key);
+        ASSERT_NE(item, nullptr);
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    }
+    QList<int> OpenTypes() const {
+        QList<int> types;
+        for (QMdiSubWindow* window : frame->MdiArea()->subWindowList()) {
+            if (auto* view = qobject_cast<RepeaterView*>(window->widget())) {
+                types << view->ViewType();
+            }
+        }
+        return types;
+    }
+
+    const QString m_savedCurrent = QDir::currentPath();
+    CMainFrame* frame = nullptr;
+    QTreeWidget* tree = nullptr;
+};
+
+} // namespace
+
+TEST_F(RepeaterWindowsTest, TreeClicksAndMenuCommandsOpenOneWindowPerView) {
+    Click(4);
+    Click(7);
+    ASSERT_EQ(OpenTypes(), QList<int>({4, 7}));
+    EXPECT_EQ(frame->MdiArea()->activeSubWindow()->widget(), frame->FindRepeaterView(7));
+    EXPECT_EQ(frame->MdiArea()->activeSubWindow()->windowTitle(), "Channels");
+
+    // The menu's fan command brings the open fan window forward.
+    ASSERT_TRUE(frame->OnCommand(33851));
+    EXPECT_EQ(OpenTypes(), QList<int>({4, 7}));
+    EXPECT_EQ(frame->MdiArea()->activeSubWindow()->widget(), frame->FindRepeaterView(4));
+    EXPECT_EQ(frame->OpenRepeaterView(0), -1);
+    EXPECT_EQ(frame->OpenRepeaterView(22), -1);
+
+    // A closed window frees its place: opening again makes a new one.
+    frame->MdiArea()->activeSubWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frame->FindRepeaterView(4), nullptr);
+    Click(4);
+    EXPECT_NE(frame->FindRepeaterView(4), nullptr);
+}
+
+TEST_F(RepeaterWindowsTest, TheInformationNodeAsksTheRepeater) {
+    Click(1);
+    EXPECT_NE(frame->FindRepeaterView(1), nullptr);
+    EXPECT_TRUE(prompts.MessageTexts().contains(LangText("checkcon"))) << "no repeater is connected";
+}
+
+TEST_F(RepeaterWindowsTest, DeletingAChannelClosesTheWindowsOfTheChannelsThatMove) {
+    Click(6);
+    Click(8);
+    ASSERT_NE(frame->FindRepeaterView(8), nullptr);
+    frame->OnTreeDeleteChannel(frame->FindRepeaterItem(7));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_NE(frame->FindRepeaterView(6), nullptr) << "channel A stays where it was";
+    EXPECT_EQ(frame->FindRepeaterView(8), nullptr) << "channel C moved to slot 1";
+    EXPECT_EQ(RepeaterFiles::Current().GetChannel(1)->chn_name, "C");
+}

@@ -1,0 +1,125 @@
+// The channel list edited in place as a user does: a cell's editor opened, text typed, Enter pressed; the
+// channel table checked afterwards.
+#include "ViewFixture.h"
+
+#include "repeater/views/ChannelListView.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTableWidget>
+
+namespace {
+
+// A digital channel in slot 0 and an analog channel with DCS squelch in slot 1.
+constexpr char kTwoChannels[] =
+    "[SECTION_COMMON]\r\nactive_chn=0\r\n"
+    "[SECTION_CHN0]\r\nchn_name=Main\r\ntype=1\r\nsend_freq=455000000\r\nrecv_freq=445000000\r\npow_level="
+    "2\r\n"
+    "band_width=0\r\ncc=5\r\ndigital_encrypt_type=0\r\ndigital_encrypt_key_id=0\r\n"
+    "[SECTION_CHN1]\r\nchn_name=Second\r\ntype=2\r\nsend_freq=410000000\r\nrecv_freq=400000000\r\npow_level="
+    "1\r\n"
+    "band_width=2\r\nsql=1\r\ncss_type_tx=2\r\ncdcss_code_tx=19\r\nctcss_freq_tx=670\r\ncss_type_rx=1\r\n"
+    "ctcss_freq_rx=1000\r\ncdcss_code_rx=0\r\nanalog_type=0\r\n";
+
+class ChannelListViewTest : public RepeaterViewFixture {
+protected:
+    void SetUp() override {
+        RepeaterViewFixture::SetUp();
+        Load(QString::fromLatin1(kTwoChannels));
+        view = std::make_unique<ChannelListView>();
+        view->resize(1200, 400);
+        view->show();
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        grid = Control<QTableWidget>(view.get(), 1189);
+    }
+    void TearDown() override {
+        view.reset();
+        RepeaterViewFixture::TearDown();
+    }
+    // Opens the cell's editor, types the text over what it holds and tabs on.
+    void TypeInCell(int row, int column, const QString& text) {
+        grid->setCurrentCell(row, column);
+        grid->editItem(grid->item(row, column));
+        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(edit, nullptr) << "no editor on cell " << row << "," << column;
+        EXPECT_EQ(edit->objectName(), "1047");
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab); // leaves the cell: the editor hands its text to the cell
+    }
+    QString Cell(int row, int column) const { return grid->item(row, column)->text(); }
+    bool Grey(int row, int column) const { return !(grid->item(row, column)->flags() & Qt::ItemIsEditable); }
+    static RepeaterChannel Stored(int slot) { return *Data().GetChannel(slot); }
+
+    std::unique_ptr<ChannelListView> view;
+    QTableWidget* grid = nullptr;
+};
+
+} // namespace
+
+TEST_F(ChannelListViewTest, RowsShowTheChannelsAndGreyWhatTheirKindDoesNotUse) {
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(Cell(0, ChannelListView::kName), "Main");
+    EXPECT_EQ(Cell(0, ChannelListView::kSendFreq), "455.0000");
+    EXPECT_EQ(Cell(1, ChannelListView::kTxDcs), "023");
+    EXPECT_EQ(Cell(1, ChannelListView::kRxCtcss), "100.0");
+    for (int col : {ChannelListView::kBandwidth, ChannelListView::kTxKind, ChannelListView::kRxKind,
+                    ChannelListView::kSquelch}) {
+        EXPECT_TRUE(Grey(0, col)) << "digital row, column " << col;
+    }
+    EXPECT_FALSE(Grey(0, ChannelListView::kColourCode));
+    EXPECT_TRUE(Grey(1, ChannelListView::kColourCode)) << "analog row";
+    EXPECT_TRUE(Grey(1, ChannelListView::kTxCtcss)) << "the transmit squelch is DCS";
+    EXPECT_FALSE(Grey(1, ChannelListView::kTxDcs));
+    EXPECT_TRUE(Grey(1, ChannelListView::kRxDcs)) << "the receive squelch is CTCSS";
+    EXPECT_EQ(Control<QTableWidget>(view.get(), 1189)->item(0, ChannelListView::kRowData)->text(), "6");
+}
+
+TEST_F(ChannelListViewTest, TypedCellsAreCheckedAndStored) {
+    struct Case {
+        int row, column;
+        const char* typed;
+        const char* shown;
+        uint32_t RepeaterChannel::*field32;
+        uint16_t RepeaterChannel::*field16;
+        uint32_t stored;
+    };
+    const Case cases[] = {
+        {1, ChannelListView::kTxDcs, "600", "600", nullptr, &RepeaterChannel::cdcss_code_tx, 384},
+        {1, ChannelListView::kTxDcs, "1000", "777", nullptr, &RepeaterChannel::cdcss_code_tx, 511},
+        {1, ChannelListView::kSendFreq, "500", "470.0000", &RepeaterChannel::send_freq, nullptr, 470000000},
+        {1, ChannelListView::kRxCtcss, "254.2", "254.1", nullptr, &RepeaterChannel::ctcss_freq_rx, 2541},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TypeInCell(c.row, c.column, QString::fromLatin1(c.typed));
+        EXPECT_EQ(Cell(c.row, c.column), c.shown);
+        const RepeaterChannel stored = Stored(c.row);
+        EXPECT_EQ(c.field32 ? stored.*c.field32 : stored.*c.field16, c.stored);
+    }
+    EXPECT_TRUE(prompts.Messages().empty());
+}
+
+TEST_F(ChannelListViewTest, FrequenciesAreRoundedToTheNearestHz) {
+    SetBand(100, 800);
+    TypeInCell(0, ChannelListView::kRecvFreq, "512.05");
+    EXPECT_EQ(Stored(0).recv_freq, 512050000u);
+}
+
+TEST_F(ChannelListViewTest, AnInvalidCellIsRefusedWithAMessageAndStoresNothing) {
+    const QString before = CfgToText(Data().Config());
+    TypeInCell(1, ChannelListView::kSendFreq, "41a");
+    EXPECT_EQ(prompts.MessageTexts(), QStringList{LangText("invalid")});
+    EXPECT_EQ(Cell(1, ChannelListView::kSendFreq), "410.0000");
+    EXPECT_EQ(CfgToText(Data().Config()), before);
+}
+
+TEST_F(ChannelListViewTest, ADuplicateNameKeepsTheOldName) {
+    TypeInCell(1, ChannelListView::kName, "Main");
+    EXPECT_EQ(prompts.MessageTexts(), QStringList{LangText("chnexist")});
+    EXPECT_EQ(Cell(1, ChannelListView::kName), "Second");
+    EXPECT_EQ(Stored(1).chn_name, "Second");
+    TypeInCell(1, ChannelListView::kName, "Relay");
+    EXPECT_EQ(Stored(1).chn_name, "Relay");
+}

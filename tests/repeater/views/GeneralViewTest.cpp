@@ -1,0 +1,95 @@
+// The general view: the time-zone list from the time-zone data, the zone stored by its bias and name, and the
+// clamps of the numbers typed.
+#include "ViewFixture.h"
+
+#include "common/ModuleIni.h"
+#include "repeater/views/GeneralView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+
+namespace {
+
+class GeneralViewTest : public RepeaterViewFixture {
+protected:
+    void SetUp() override {
+        RepeaterViewFixture::SetUp();
+        ModuleIni::Load(
+            folder.WriteText("module.ini", "[MODULE]\ntimesync=1\nidlimit=1\nfsk_fm_dev=1\nt3=1\n"));
+    }
+    void TearDown() override {
+        ModuleIni::Free();
+        RepeaterViewFixture::TearDown();
+    }
+    std::unique_ptr<GeneralView> Open() {
+        auto view = std::make_unique<GeneralView>();
+        view->show();
+        return view;
+    }
+    static RepeaterTimeSync Sync() {
+        RepeaterTimeSync sync;
+        Data().GetTimeSync(sync);
+        return sync;
+    }
+    static int IndexOf(const GeneralView& view, const QString& keyName) {
+        for (int i = 0; i < view.Zones().size(); ++i) {
+            if (view.Zones()[i].keyName == keyName) {
+                return i;
+            }
+        }
+        return -1;
+    }
+};
+
+} // namespace
+
+TEST_F(GeneralViewTest, ChinaStandardTimeStoresItsBias) {
+    auto view = Open();
+    const int china = IndexOf(*view, "China Standard Time");
+    ASSERT_GE(china, 0);
+    Control<QCheckBox>(view.get(), 3606)->click();
+    Control<QComboBox>(view.get(), 3611)->setCurrentIndex(china);
+    EXPECT_EQ(Sync().zone, 960u) << "UTC+8: bias -480 minutes plus 1440";
+    EXPECT_EQ(Sync().zoneName, "China Standard Time");
+    EXPECT_EQ(Sync().enable, 1);
+    EXPECT_EQ(Value("SECTION_COMMON", "time_zone"), "960");
+}
+
+TEST_F(GeneralViewTest, TheZoneListRunsWestToEastAndAnEmptyNameSelectsUtc) {
+    Load("[SECTION_COMMON]\r\ntz_stand_name=\r\n");
+    auto view = Open();
+    const QList<TimeZoneEntry>& zones = view->Zones();
+    ASSERT_GT(zones.size(), 20);
+    for (int i = 1; i < zones.size(); ++i) {
+        EXPECT_GE(zones[i - 1].key, zones[i].key) << zones[i].keyName.toStdString();
+    }
+    const int selected = Control<QComboBox>(view.get(), 3611)->currentIndex();
+    ASSERT_GE(selected, 0);
+    EXPECT_EQ(zones[selected].key, 1440);
+}
+
+TEST_F(GeneralViewTest, AnUnknownZoneLeavesNoSelectionAndKeepsTheStoredZone) {
+    Load("[SECTION_COMMON]\r\ntz_stand_name=Atlantis Time\r\ntime_zone=1000\r\n");
+    const QString before = CfgToText(Data().Config());
+    auto view = Open();
+    EXPECT_EQ(Control<QComboBox>(view.get(), 3611)->currentIndex(), -1);
+    view.reset();
+    EXPECT_EQ(CfgToText(Data().Config()), before) << "opening and closing change nothing";
+    view = Open();
+    Type(Control(view.get(), 3002), "1500");
+    EXPECT_EQ(Sync().zoneName, "Atlantis Time");
+    EXPECT_EQ(Sync().zone, 1000u);
+}
+
+TEST_F(GeneralViewTest, NumbersAreClampedBeforeTheyAreStored) {
+    auto view = Open();
+    Type(Control(view.get(), 3000), "20000000");
+    EXPECT_EQ(Data().GetBaseStationId(), 16777215u);
+    EXPECT_EQ(Control(view.get(), 3000)->text(), "16777215");
+    Type(Control(view.get(), 3003), "9000");
+    RepeaterHangTimes hang;
+    Data().GetHangTimes(hang);
+    EXPECT_EQ(hang.privateCall, 7000);
+    Type(Control(view.get(), 3265), "1.05");
+    EXPECT_EQ(Data().GetDigitalModCoef(), 1050u);
+}
