@@ -75,7 +75,7 @@ CRecordGridPage::CRecordGridPage(int titleText, int helpText, const Layout& layo
     }
 
     connect(m_pGrid, &CMSHFlexGrid::Click, this, &CRecordGridPage::OnGridClick);
-    connect(m_pGrid, &CMSHFlexGrid::Scroll, this, &CRecordGridPage::HideEditors);
+    connect(m_pGrid, &CMSHFlexGrid::Scroll, this, &CRecordGridPage::OnGridScroll);
     connect(m_pEdit, &CSubEdit::KillFocus, this, [this] { CommitEdit(IsActive()); });
     connect(m_pList, &QComboBox::activated, this, &CRecordGridPage::OnListActivated);
     connect(m_pTone, &QComboBox::activated, this, [this](int item) {
@@ -362,6 +362,17 @@ void CRecordGridPage::OnDelete() {
 }
 
 // ---- editors ----------------------------------------------------------------------------------------------
+
+void CRecordGridPage::OnGridScroll() {
+    // Scrolling away from an open editor stores what it holds, checked as leaving the cell checks it.
+    if (m_pEdit->isVisible()) {
+        CommitEdit(IsActive());
+    }
+    if (m_pTone->isVisible()) {
+        CommitTone(m_pTone->currentText());
+    }
+    HideEditors();
+}
 
 void CRecordGridPage::HideEditors() {
     m_pEdit->hide();

@@ -148,6 +148,7 @@ private:
     void SelectRow(int row);
     void OnGridClick();
     void OpenEditor(int row, int column);
+    void OnGridScroll();
     void HideEditors();
     void CommitEdit(bool showMessages);
     void OnListActivated(int item);

@@ -122,3 +122,25 @@ TEST_F(StatusMessagePage, OpeningAndClosingChangesNoByte) {
         << "status table at " << DMR_STATUS_MESSAGE_TABLE.offset << " order at "
         << DMR_STATUS_MESSAGE_ORDER.offset;
 }
+
+// Scrolling the grid while a code is typed stores it as leaving the cell does, with the same checks.
+TEST_F(StatusMessagePage, ScrollingDuringAnEditStoresTheCodeAsLeavingTheCellDoes) {
+    env.UseMessages({{1, 10}, {2, 20}});
+    Open();
+    ClickCell(grid, 2, C::kCode);
+    ASSERT_TRUE(Editor()->isVisible());
+    Editor()->selectAll();
+    QTest::keyClick(Editor(), Qt::Key_Delete);
+    QTest::keyClicks(Editor(), "77");
+    emit grid->Scroll();
+    EXPECT_FALSE(Editor()->isVisible());
+    EXPECT_EQ(env.Code(2), 77u);
+    EXPECT_EQ(Cell(2, C::kCode), "77");
+
+    ClickCell(grid, 2, C::kCode);
+    Editor()->selectAll();
+    QTest::keyClick(Editor(), Qt::Key_Delete);
+    QTest::keyClicks(Editor(), "10"); // taken by message 1
+    emit grid->Scroll();
+    EXPECT_NE(env.Code(2), 10u) << "refused as when the cell is left";
+}
