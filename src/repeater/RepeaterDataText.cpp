@@ -4,6 +4,7 @@
 #include "common/ShellGlobals.h"
 #include "platform/RegularFile.h"
 #include "repeater/RepeaterData.h"
+#include "repeater/RepeaterExchange.h"
 #include "repeater/RepeaterKeys.h"
 
 #include <QSaveFile>
@@ -285,8 +286,8 @@ bool RepeaterData::ExportText(const QString& path) const {
     }
     text += kChannelEnd + QStringLiteral("\r\n");
 
-    QByteArray bytes("\xFF\xFE", 2);
-    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    // The same UTF-16LE form with its byte-order mark as the configuration the repeater exchanges.
+    const QByteArray bytes = RepeaterExchange::ConfigurationBytes(text);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         return false;

@@ -8,6 +8,7 @@
 #include "common/controls/PromptService.h"
 #include "repeater/RepeaterData.h"
 #include "repeater/RepeaterFiles.h"
+#include "support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,12 +17,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QByteArray Utf16(const QString& text) {
-    QByteArray bytes("\xFF\xFE", 2);
-    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    return bytes;
-}
 
 // chcu_config.ini as a repeater keeps it: a model record and two channels.
 const QString kRepeaterFile = "[SECTION_MODEL]\r\ntype=2\r\nsubtype=0\r\nmodel=VTR2160\r\nfreqno=0\r\n"
@@ -45,7 +40,7 @@ protected:
                        "radio_FreqNo=1\nradio_MinRxFreq=400\nradio_MaxRxFreq=470\n");
         frame = Start();
         ASSERT_NE(frame, nullptr);
-        repeaterFile = folder.WriteFile("site.dat", Utf16(kRepeaterFile));
+        repeaterFile = folder.WriteFile("site.dat", Utf16WithBom(kRepeaterFile));
     }
     void TearDown() override {
         QDir::setCurrent(m_savedCurrent);
@@ -112,9 +107,9 @@ TEST_F(RepeaterFileCommandsTest, TemplateCopyAndPasteKeepTheCurrentFileAndTheLoc
 
     const QString other = folder.WriteFile(
         "other.tat",
-        Utf16("[SECTION_MODEL]\r\ntype=2\r\nsubtype=0\r\nmodel=VTR2160\r\nfreqno=1\r\n"
-              "freqmin=400000000\r\nfreqmax=470000000\r\n[SECTION_NETSET]\r\nlocal_ip=1.2.3.4\r\n"
-              "[SECTION_CHN0]\r\nchn_name=Shop\r\ntype=1\r\nsend_freq=410000000\r\n"));
+        Utf16WithBom("[SECTION_MODEL]\r\ntype=2\r\nsubtype=0\r\nmodel=VTR2160\r\nfreqno=1\r\n"
+                     "freqmin=400000000\r\nfreqmax=470000000\r\n[SECTION_NETSET]\r\nlocal_ip=1.2.3.4\r\n"
+                     "[SECTION_CHN0]\r\nchn_name=Shop\r\ntype=1\r\nsend_freq=410000000\r\n"));
     prompts.AnswerFile(other);
     Run(32978);
     EXPECT_EQ(Data().GetChannel(0)->chn_name, "Shop");
@@ -142,9 +137,9 @@ TEST_F(RepeaterFileCommandsTest, ExportThenImportAndAMalformedImportSaysWhereItS
     EXPECT_TRUE(Asked().isEmpty());
 
     const QString bad = folder.WriteFile(
-        "bad.csv", Utf16("m,VTR2160,136,174,0,2.16,\r\n\r\nCOMMON_BEGIN,S,1,1,1,1,1,1,COMMON_END\r\n"
-                         "NET_BEGIN,0,1.2.3.4,255.0.0.0,1.1.1.1,0,5.6.7.8,NET_END\r\nCHANNEL_BEGIN\r\n"
-                         "A,1,150000000,150000000,1,1,1,1,1,1,1,1,\r\nCHANNEL_END\r\n"));
+        "bad.csv", Utf16WithBom("m,VTR2160,136,174,0,2.16,\r\n\r\nCOMMON_BEGIN,S,1,1,1,1,1,1,COMMON_END\r\n"
+                                "NET_BEGIN,0,1.2.3.4,255.0.0.0,1.1.1.1,0,5.6.7.8,NET_END\r\nCHANNEL_BEGIN\r\n"
+                                "A,1,150000000,150000000,1,1,1,1,1,1,1,1,\r\nCHANNEL_END\r\n"));
     prompts.AnswerFile(bad);
     Run(32975);
     ASSERT_EQ(Asked().size(), 1);

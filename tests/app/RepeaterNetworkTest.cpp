@@ -28,11 +28,7 @@ protected:
         WriteSystemIni(
             "[language]\nlanguage=1\n[default]\nradio_kind=2\nradio_model=VTR2160\nradio_SubType=0\n"
             "radio_FreqNo=1\nradio_MinRxFreq=400\nradio_MaxRxFreq=470\n");
-        for (const char* name : {"lang_info.ini", "lang_ch.txt", "lang_en.txt"}) {
-            QFile file(QStringLiteral(VORL_SOURCE_DIR "/res/language/") + QLatin1String(name));
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            folder.WriteFile(QStringLiteral("language/") + QLatin1String(name), file.readAll());
-        }
+        UseRepeaterTexts();
         ops = CodeplugOps::Defaults();
         frame = Start();
         ASSERT_NE(frame, nullptr);

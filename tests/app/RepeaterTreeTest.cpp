@@ -7,6 +7,7 @@
 #include "common/controls/PromptService.h"
 #include "repeater/RepeaterData.h"
 #include "repeater/RepeaterFiles.h"
+#include "support/FileBytes.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -20,12 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray Utf16(const QString& text) {
-    QByteArray bytes("\xFF\xFE", 2);
-    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    return bytes;
-}
 
 // A repeater file with channels A..E in slots 0..4, the current channel in slot 3.
 QString FiveChannels() {
@@ -48,15 +43,10 @@ protected:
         ops = CodeplugOps::Defaults();
         WriteSystemIni("[language]\nlanguage=1\n[default]\nradio_kind=0\nradio_model=XR410\nradio_SubType=4\n"
                        "radio_FreqNo=1\nradio_MinRxFreq=400\nradio_MaxRxFreq=470\n");
-        // The program's own key-based texts.
-        for (const char* name : {"lang_info.ini", "lang_ch.txt", "lang_en.txt"}) {
-            QFile file(QStringLiteral(VORL_SOURCE_DIR "/res/language/") + QLatin1String(name));
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            folder.WriteFile(QStringLiteral("language/") + QLatin1String(name), file.readAll());
-        }
+        UseRepeaterTexts();
         frame = Start();
         ASSERT_NE(frame, nullptr);
-        prompts.AnswerFile(folder.WriteFile("site.dat", Utf16(FiveChannels())));
+        prompts.AnswerFile(folder.WriteFile("site.dat", Utf16WithBom(FiveChannels())));
         ASSERT_TRUE(frame->OnCommand(57601));
         tree = frame->SettingsTree();
     }

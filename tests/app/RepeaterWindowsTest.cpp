@@ -9,6 +9,7 @@
 #include "repeater/RepeaterFiles.h"
 #include "repeater/views/ChannelView.h"
 #include "repeater/views/RepeaterView.h"
+#include "support/FileBytes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,12 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray Utf16(const QString& text) {
-    QByteArray bytes("\xFF\xFE", 2);
-    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    return bytes;
-}
 
 // Three channels A, B, C in slots 0..2.
 QString ThreeChannels() {
@@ -46,14 +41,10 @@ protected:
         ops = CodeplugOps::Defaults();
         WriteSystemIni("[language]\nlanguage=1\n[default]\nradio_kind=0\nradio_model=XR410\nradio_SubType=4\n"
                        "radio_FreqNo=1\nradio_MinRxFreq=400\nradio_MaxRxFreq=470\n");
-        for (const char* name : {"lang_info.ini", "lang_ch.txt", "lang_en.txt"}) {
-            QFile file(QStringLiteral(VORL_SOURCE_DIR "/res/language/") + QLatin1String(name));
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            folder.WriteFile(QStringLiteral("language/") + QLatin1String(name), file.readAll());
-        }
+        UseRepeaterTexts();
         frame = Start();
         ASSERT_NE(frame, nullptr);
-        prompts.AnswerFile(folder.WriteFile("site.dat", Utf16(ThreeChannels())));
+        prompts.AnswerFile(folder.WriteFile("site.dat", Utf16WithBom(ThreeChannels())));
         ASSERT_TRUE(frame->OnCommand(57601));
         tree = frame->SettingsTree();
     }

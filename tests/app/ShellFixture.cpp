@@ -4,6 +4,7 @@
 #include "codeplug/CodeplugGlobals.h"
 #include "common/ShellGlobals.h"
 #include "platform/ProfileFile.h"
+#include "support/FileBytes.h"
 
 ShellFixture::ShellFixture() {
     // The radio disk scan of the frame looks at the folder's own (empty) trees, never at the machine's.
@@ -55,4 +56,11 @@ QStringList ShellFixture::Captions() const {
         out << r.caption;
     }
     return out;
+}
+
+void ShellFixture::UseRepeaterTexts() const {
+    for (const char* name : {"lang_info.ini", "lang_ch.txt", "lang_en.txt"}) {
+        const QString source = QStringLiteral(VORL_SOURCE_DIR "/res/language/") + QLatin1String(name);
+        folder.WriteFile(QStringLiteral("language/") + QLatin1String(name), ReadFileBytes(source));
+    }
 }

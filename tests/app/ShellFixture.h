@@ -19,6 +19,8 @@ protected:
     // Starts the program on the folder.
     CMainFrame* Start();
     void WriteSystemIni(const QString& text) const { folder.WriteText("system.ini", text); }
+    // Copies the program's key-based texts (the repeater's captions and messages) into the folder.
+    void UseRepeaterTexts() const;
     QString SystemIniValue(const QString& section, const QString& key) const;
 
     // The answers the next message boxes get, in order.

@@ -1,6 +1,7 @@
 #include "repeater/RepeaterData.h"
 
 #include "common/LangKeyTexts.h"
+#include "support/FileBytes.h"
 #include "support/TempProgramFolder.h"
 
 #include <QFile>
@@ -57,12 +58,6 @@ protected:
     }
 };
 
-QByteArray Utf16File(const QString& text) {
-    QByteArray bytes("\xFF\xFE", 2);
-    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    return bytes;
-}
-
 } // namespace
 
 // The configuration of a repeater that has none yet, as the key tables give it.
@@ -95,7 +90,7 @@ TEST_F(RepeaterDataTest, AnEmptyConfigurationIsFilledWithEveryDefaultInOrderByte
         "snmp_manager_address=192.168.0.135\r\nsnmp_trap_address=192.168.0.135\r\nsnmp_community=Tollmink\r\n"
         "t3_jitter_buf_num=2\r\nt3_controller_dn=\r\n"
         "[SECTION_FAN]\r\nfantemp=40\r\nfantempstop=30\r\npowamp=85\r\nswr=30\r\nfanmode=1\r\n");
-    EXPECT_EQ(folder.ReadFile("chcu_config.ini"), Utf16File(expected));
+    EXPECT_EQ(folder.ReadFile("chcu_config.ini"), Utf16WithBom(expected));
     EXPECT_EQ(data.GetActiveChannel(), 0);
     EXPECT_EQ(data.GetChannelCount(), 1);
 }

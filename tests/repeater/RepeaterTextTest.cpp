@@ -2,17 +2,12 @@
 
 #include "common/LangKeyTexts.h"
 #include "common/ShellGlobals.h"
+#include "support/FileBytes.h"
 #include "support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray Utf16File(const QString& text) {
-    QByteArray bytes("\xFF\xFE", 2);
-    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    return bytes;
-}
 
 QString FileText(const QByteArray& bytes) {
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
@@ -60,7 +55,7 @@ protected:
     void TearDown() override { LangFreeAll(); }
 
     RepeaterImportResult Import(const QString& text) {
-        return data.ImportText(folder.WriteFile("import.csv", Utf16File(text)));
+        return data.ImportText(folder.WriteFile("import.csv", Utf16WithBom(text)));
     }
     QString Serial() const {
         QString serial;
@@ -168,36 +163,37 @@ TEST_F(RepeaterTextTest, MalformedFilesStopWithTheirLine) {
     twelve.chop(4); // drops the last field and its comma
     const Case cases[] = {
         {"no byte-order mark", good.toUtf8(), RepeaterImportStop::NoByteOrderMark, 1, false},
-        {"foreign model", Utf16File(ImportFile("XR410", kGeneral, kNet, kChannel)),
+        {"foreign model", Utf16WithBom(ImportFile("XR410", kGeneral, kNet, kChannel)),
          RepeaterImportStop::ForeignModel, 1, false},
-        {"no general end", Utf16File(ImportFile("VTR2160", "COMMON_BEGIN,1,2,3", kNet, kChannel)),
+        {"no general end", Utf16WithBom(ImportFile("VTR2160", "COMMON_BEGIN,1,2,3", kNet, kChannel)),
          RepeaterImportStop::NoGeneralBlock, 4, false},
         {"empty serial number unquoted",
-         Utf16File(ImportFile("VTR2160", "COMMON_BEGIN,,1,100,200,300,400,500,COMMON_END", kNet, kChannel)),
+         Utf16WithBom(
+             ImportFile("VTR2160", "COMMON_BEGIN,,1,100,200,300,400,500,COMMON_END", kNet, kChannel)),
          RepeaterImportStop::ShortGeneralBlock, 4, false},
         {"short network block",
-         Utf16File(ImportFile("VTR2160", kGeneral, "NET_BEGIN,0,1.2.3.4,NET_END", kChannel)),
+         Utf16WithBom(ImportFile("VTR2160", kGeneral, "NET_BEGIN,0,1.2.3.4,NET_END", kChannel)),
          RepeaterImportStop::ShortNetworkBlock, 7, false},
         {"bad address",
-         Utf16File(ImportFile("VTR2160", kGeneral,
-                              "NET_BEGIN,0,10.0.0.300,255.0.0.0,1.1.1.1,1,2.2.2.2,NET_END", kChannel)),
+         Utf16WithBom(ImportFile("VTR2160", kGeneral,
+                                 "NET_BEGIN,0,10.0.0.300,255.0.0.0,1.1.1.1,1,2.2.2.2,NET_END", kChannel)),
          RepeaterImportStop::BadValue, 7, false},
-        {"twelve fields", Utf16File(ImportFile("VTR2160", kGeneral, kNet, kChannel + twelve + "\r\n")),
+        {"twelve fields", Utf16WithBom(ImportFile("VTR2160", kGeneral, kNet, kChannel + twelve + "\r\n")),
          RepeaterImportStop::ShortChannelLine, 12, false},
         {"frequency beyond 32 bits",
-         Utf16File(ImportFile("VTR2160", kGeneral, kNet, "Big,1,4294967296,1,1,1,1,1,1,1,1,1,1,\r\n")),
+         Utf16WithBom(ImportFile("VTR2160", kGeneral, kNet, "Big,1,4294967296,1,1,1,1,1,1,1,1,1,1,\r\n")),
          RepeaterImportStop::BadValue, 11, false},
         {"unknown channel kind",
-         Utf16File(ImportFile("VTR2160", kGeneral, kNet, "K,7,1,1,1,1,1,1,1,1,1,1,1,\r\n")),
+         Utf16WithBom(ImportFile("VTR2160", kGeneral, kNet, "K,7,1,1,1,1,1,1,1,1,1,1,1,\r\n")),
          RepeaterImportStop::BadValue, 11, false},
-        {"seventeen channels", Utf16File(ImportFile("VTR2160", kGeneral, kNet, kChannel.repeated(17))),
+        {"seventeen channels", Utf16WithBom(ImportFile("VTR2160", kGeneral, kNet, kChannel.repeated(17))),
          RepeaterImportStop::TooManyChannels, 27, false},
         {"overlong line",
-         Utf16File(
+         Utf16WithBom(
              ImportFile("VTR2160", kGeneral, kNet, QString(300, u'x') + ",1,1,1,1,1,1,1,1,1,1,1,1,\r\n")),
          RepeaterImportStop::LineTooLong, 11, false},
         {"no channel end",
-         Utf16File(ImportFile("VTR2160", kGeneral, kNet, kChannel).remove(QStringLiteral("CHANNEL_END"))),
+         Utf16WithBom(ImportFile("VTR2160", kGeneral, kNet, kChannel).remove(QStringLiteral("CHANNEL_END"))),
          RepeaterImportStop::NoChannelBlock, 9, false},
     };
     for (const Case& c : cases) {
