@@ -1,0 +1,3 @@
+#include "repeater/loader/RepeaterConsole.h"
+
+CRepeaterConsole::~CRepeaterConsole() = default;
