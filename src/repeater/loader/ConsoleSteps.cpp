@@ -329,7 +329,7 @@ void CConsoleSteps::Abort(const LoaderText& message, const LoaderText& caption) 
     host_.ShowMessage(message, caption);
     host_.SetProgress(mode == Mode::Uboot ? 20 : 18, 0);
     host_.HideProgressWindow();
-    host_.Finished(false);
+    host_.LoadEnded(false);
 }
 
 void CConsoleSteps::MoveOn() {
@@ -572,8 +572,11 @@ void CConsoleSteps::UbootStep(bool entering) {
     case 29:
         if (entering) {
             Send("reset\r");
-        } else if (received_.contains("resetting")) {
+        } else if (const qsizetype at = received_.indexOf("resetting"); at >= 0) {
+            // The board may already be printing its new banner: that text is kept for the next step.
+            const QByteArray rest = received_.mid(at + 9);
             moveOnWithPosition();
+            received_ = rest;
         }
         break;
     case 30:
@@ -636,7 +639,7 @@ void CConsoleSteps::UbootStep(bool entering) {
         host_.WriteLog(QStringLiteral("log"), log_);
         host_.ShowMessage(Numbered(kSavedText), {});
         host_.SetProgress(20, 0);
-        host_.Finished(true);
+        host_.LoadEnded(true);
         break;
     default:
         break;
@@ -889,7 +892,7 @@ void CConsoleSteps::ShellStep(bool entering, bool failed) {
         host_.ShowMessage(Numbered(kSavedText), {});
         host_.CloseConsole();
         host_.SetProgress(18, 0);
-        host_.Finished(true);
+        host_.LoadEnded(true);
         break;
     default:
         break;
@@ -976,7 +979,7 @@ void CConsoleSteps::Answer(bool yes) {
     if (!yes) {
         mode_ = Mode::Idle;
         host_.CloseConsole();
-        host_.Finished(false);
+        host_.LoadEnded(false);
         return;
     }
     if (asked_ == Question::ConvertConfig) {
@@ -984,7 +987,7 @@ void CConsoleSteps::Answer(bool yes) {
         QFile in(path);
         if (!in.open(QIODevice::ReadOnly)) {
             mode_ = Mode::Idle;
-            host_.Finished(false);
+            host_.LoadEnded(false);
             return;
         }
         const QByteArray bytes = in.readAll().mid(2);
@@ -997,7 +1000,7 @@ void CConsoleSteps::Answer(bool yes) {
             out.write(converted) != converted.size() || !out.commit()) {
             mode_ = Mode::Idle;
             host_.CloseConsole();
-            host_.Finished(false);
+            host_.LoadEnded(false);
             return;
         }
         setup_.images[IMG_CONFIG].fullPath = path;

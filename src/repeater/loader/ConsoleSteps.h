@@ -70,7 +70,7 @@ public:
         // The load's console text, to be kept as the log with this prefix ("log", "log_app").
         virtual void WriteLog(const QString& prefix, const QString& text) = 0;
         // The load ended: completed or stopped.
-        virtual void Finished(bool completed) = 0;
+        virtual void LoadEnded(bool completed) = 0;
     };
 
     static constexpr int kUbootPeriodMs = 1000;
