@@ -14,7 +14,6 @@ namespace {
 const char* const kNotBuilt[] = {
     "CPdtBaseOneKeyCallFrm",
     "CPdtBaseSafeFrm",
-    "CPdtBaseShortCutFrm",
     "CPdtBaseShortTxtFrm",
     "CPdtBaseStatusMsgFrm",
     "CPdtScanFixChFrm",

@@ -5,6 +5,7 @@
 #include "pages/pdt/PdtBaseKeyFrm.h"
 #include "pages/pdt/PdtBaseMenuFrm.h"
 #include "pages/pdt/PdtBaseMobileKeyFrm.h"
+#include "pages/pdt/PdtBaseShortCutFrm.h"
 #include "pages/pdt/PdtBaseUiFrm.h"
 #include "pages/pdt/PdtCommonContactFrm.h"
 #include "pages/pdt/PdtContactClusterListFrm.h"
@@ -38,6 +39,7 @@ const PageList& PdtPages() {
         PageRow<CPdtBaseGpsFrm>(),
         PageRow<CPdtBaseAttachmentsFrm>(),
         PageRow<CPdtBaseMenuFrm>(),
-        PageRow<CPdtBaseUiFrm>()};
+        PageRow<CPdtBaseUiFrm>(),
+        PageRow<CPdtBaseShortCutFrm>()};
     return pages;
 }
