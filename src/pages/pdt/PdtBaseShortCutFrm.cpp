@@ -167,7 +167,6 @@ CPdtBaseShortCutFrm::CPdtBaseShortCutFrm() : CSettingsPage(1506_txt, 0) {
     });
     connect(m_pEdit, &CSubEdit::KillFocus, this, &CPdtBaseShortCutFrm::CommitNumber);
     connect(m_pCombo, &QComboBox::activated, this, &CPdtBaseShortCutFrm::OnItemChosen);
-    BindHelpButton();
     BindCloseButton(kClose);
 }
 

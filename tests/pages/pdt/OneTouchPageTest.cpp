@@ -231,4 +231,24 @@ TEST_F(OneTouchPage, ContactNamesFollowTheSlot) {
     EXPECT_EQ(Entry(8).contact, 3);
 }
 
+// The quick texts come from the table of the layout the marker file chooses; a regional text of 92
+// characters fills its slot without a terminator.
+TEST_F(OneTouchPage, QuickTextsFollowTheLayoutOfTheMarker) {
+    const QString full(92, u'Q');
+    env.SetText(PDT_QUICK_TEXT_TABLE_EX.Record(0), full);
+    env.SetText(PDT_QUICK_TEXT_TABLE.Record(0), QStringLiteral("Standard"));
+    env.SetWord(PDT_QUICK_TEXT_TABLE.Record(0) + 16, 0);
+    Entry(1).contact = 1;
+    Entry(1).action = F::kQuickText;
+    Entry(1).message = 1;
+    Open();
+    EXPECT_EQ(Cell(1, 4), QStringLiteral("Standard"));
+    env.CloseAll();
+    env.fixture.Folder().AddMarker(QStringLiteral("Qirvan1.txt"));
+    Open();
+    EXPECT_EQ(Cell(1, 4), full);
+    env.CloseAll();
+    EXPECT_EQ(Entry(1).message, 1);
+}
+
 } // namespace
