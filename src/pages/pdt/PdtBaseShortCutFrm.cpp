@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kRowTwips = 320;
 constexpr int kCentred = 4;
-constexpr int kColumnTwips[CPdtBaseShortCutFrm::kCols] = {1500, 3000, 2000, 2000, 3000};
+constexpr int kColumnTwips[CPdtBaseShortCutFrm::kCols] = {2400, 3000, 2000, 2000, 3000};
 constexpr int kHeaders[CPdtBaseShortCutFrm::kCols] = {0, 6122_txt, 6103_txt, 6104_txt, 6105_txt};
 constexpr int kNone = 6106_txt;
 constexpr size_t kStatusTextAt = 2; // the text of a status message record
