@@ -75,6 +75,18 @@ TEST(PdtGpsPage, UpdateTimeIsKeptWithinItsRange) {
     }
 }
 
+// Leaving the page while the edit still holds the typed number checks it as leaving the edit does.
+TEST(PdtGpsPage, UpdateTimeTypedAndLeftWithThePageIsKeptWithinItsRange) {
+    PdtTrunkEnv env;
+    auto* page = env.OpenPage<G>();
+    auto* edit = W<QLineEdit>(page, G::kUpdateTime);
+    Ui::Focus(edit);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("260"));
+    env.CloseAll();
+    EXPECT_EQ(Gps(env).updateTime, 250);
+}
+
 TEST(PdtGpsPage, UpdateTimeArrowsWrap) {
     PdtTrunkEnv env;
     Gps(env).updateTime = 250;
