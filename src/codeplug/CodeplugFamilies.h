@@ -112,6 +112,7 @@ enum class CodeplugStep : uint16_t {
     Pdt1343eAddressMap,
     PdtMpt1343Dial,
     PdtSystem,
+    PdtPanelOnly, // the accessory, menu and indication blocks, which no file carries
     T3Timers,
     // MPT
     TrunkSpareBlock,

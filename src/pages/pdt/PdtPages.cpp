@@ -1,5 +1,12 @@
 #include "pages/pdt/PdtPages.h"
 
+#include "pages/pdt/PdtBaseAttachmentsFrm.h"
+#include "pages/pdt/PdtBaseGpsFrm.h"
+#include "pages/pdt/PdtBaseKeyFrm.h"
+#include "pages/pdt/PdtBaseMenuFrm.h"
+#include "pages/pdt/PdtBaseMobileKeyFrm.h"
+#include "pages/pdt/PdtBaseShortCutFrm.h"
+#include "pages/pdt/PdtBaseUiFrm.h"
 #include "pages/pdt/PdtCommonContactFrm.h"
 #include "pages/pdt/PdtContactClusterListFrm.h"
 #include "pages/pdt/PdtContactFrm.h"
@@ -26,6 +33,13 @@ const PageList& PdtPages() {
         PageRow<CPdtNetFrm>(),
         PageRow<CPdtNetQirvanFrm>(),
         PageRow<CPdtScanScanFrm>(),
-        PageRow<CPdtSysSysFrm>()};
+        PageRow<CPdtSysSysFrm>(),
+        PageRow<CPdtBaseKeyFrm>(),
+        PageRow<CPdtBaseMobileKeyFrm>(),
+        PageRow<CPdtBaseGpsFrm>(),
+        PageRow<CPdtBaseAttachmentsFrm>(),
+        PageRow<CPdtBaseMenuFrm>(),
+        PageRow<CPdtBaseUiFrm>(),
+        PageRow<CPdtBaseShortCutFrm>()};
     return pages;
 }
