@@ -1,5 +1,9 @@
 #include "pages/pdt/PdtPages.h"
 
+#include "pages/pdt/PdtBaseOneKeyCallFrm.h"
+#include "pages/pdt/PdtBaseSafeFrm.h"
+#include "pages/pdt/PdtBaseShortTxtFrm.h"
+#include "pages/pdt/PdtBaseStatusMsgFrm.h"
 #include "pages/pdt/PdtCommonContactFrm.h"
 #include "pages/pdt/PdtContactClusterListFrm.h"
 #include "pages/pdt/PdtContactFrm.h"
@@ -26,6 +30,10 @@ const PageList& PdtPages() {
         PageRow<CPdtNetFrm>(),
         PageRow<CPdtNetQirvanFrm>(),
         PageRow<CPdtScanScanFrm>(),
-        PageRow<CPdtSysSysFrm>()};
+        PageRow<CPdtSysSysFrm>(),
+        PageRow<CPdtBaseStatusMsgFrm>(),
+        PageRow<CPdtBaseShortTxtFrm>(),
+        PageRow<CPdtBaseSafeFrm>(),
+        PageRow<CPdtBaseOneKeyCallFrm>()};
     return pages;
 }
