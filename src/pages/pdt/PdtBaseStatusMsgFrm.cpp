@@ -7,7 +7,10 @@
 #include "common/Globals.h"
 #include "common/UfApp.h"
 #include "common/controls/MSHFlexGrid.h"
+#include "common/controls/SubEdit.h"
 #include "common/controls/UfAppUi.h"
+
+#include <QTimer>
 
 namespace {
 
@@ -42,6 +45,15 @@ QString CPdtBaseStatusMsgFrm::CellText(int index, int column) const {
 }
 
 void CPdtBaseStatusMsgFrm::CommitText(int index, int column, const QString& text) {
+    if (m_nOfferRow != 0) {
+        // The cell keeps its code; once this commit is done the edit comes back with a free one.
+        const int row = m_nOfferRow;
+        const int code = m_nOfferCode;
+        m_nOfferRow = 0;
+        if (IsActive() && code > 0) {
+            QTimer::singleShot(0, this, [this, row, code] { OfferFreeCode(row, code); });
+        }
+    }
     const int slot = index + 1;
     const int code = column == kCode ? text.toInt() : tablerules::PdtStatusCode(*g_pMachineData, slot);
     const QString message = column == kText ? text : tablerules::PdtStatusText(*g_pMachineData, slot);
@@ -64,6 +76,8 @@ QString CPdtBaseStatusMsgFrm::ClampCellText(int column, const QString& text) con
             refusal = 80069_txt;
         } else if (tablerules::PdtStatusCodeTaken(*g_pMachineData, code, index + 1)) {
             refusal = 80053_txt;
+            m_nOfferRow = row;
+            m_nOfferCode = tablerules::SmallestFreePdtStatusCode(*g_pMachineData, index + 1);
         }
     }
     if (refusal == 0) {
@@ -80,6 +94,20 @@ CAreaSet CPdtBaseStatusMsgFrm::InitNewRecord(int index) {
     const int code = tablerules::SmallestFreePdtStatusCode(*g_pMachineData, slot);
     const QString text = QStringLiteral("%1 %2").arg(CUfApp::GetLangText(6311_txt)).arg(slot);
     return tablerules::SetPdtStatusMessage(*g_pMachineData, slot, text, code);
+}
+
+void CPdtBaseStatusMsgFrm::OfferFreeCode(int row, int code) {
+    if (!IsActive() || RecordOfRow(row) < 0) {
+        return;
+    }
+    Grid()->SetRow(row);
+    Grid()->SetCol(kCode);
+    Grid()->SetTopRow(row);
+    emit Grid()->Click();
+    if (Edit()->isVisible()) {
+        Edit()->setText(QString::number(code));
+        Edit()->selectAll();
+    }
 }
 
 bool CPdtBaseStatusMsgFrm::CanDelete() const {

@@ -1,6 +1,7 @@
 // The PDT status message grid as a user meets it: the default message, codes 32..126 unique among the
-// messages, new messages in the lowest free slot with the smallest free code, the list limit, the last
-// message kept, and texts of up to 25 characters written whole into their slot.
+// messages (a taken code refused with a free one offered), new messages in the lowest free slot with the
+// smallest free code, the list limit, the last message kept, and texts of up to 25 characters written whole
+// into their slot.
 #include "PdtPageTest.h"
 
 #include "codeplug/areas/PdtMessageRecords.h"
@@ -79,7 +80,7 @@ TEST_F(PdtStatusMessagePage, AddReusesTheFreedSlotInItsRowWithTheSmallestFreeCod
 TEST_F(PdtStatusMessagePage, CodesOutsideTheRangeEmptyOrTakenAreRefusedAndTheCellKept) {
     UseSlots({{1, 32}, {2, 50}});
     Open();
-    const std::pair<const char*, int> refused[] = {{"31", 80069}, {"127", 80069}, {"", 80052}, {"32", 80053}};
+    const std::pair<const char*, int> refused[] = {{"31", 80069}, {"127", 80069}, {"", 80052}};
     for (const auto& [typed, message] : refused) {
         SCOPED_TRACE(typed);
         TypeCell(2, C::kCode, QString::fromLatin1(typed));
@@ -88,6 +89,21 @@ TEST_F(PdtStatusMessagePage, CodesOutsideTheRangeEmptyOrTakenAreRefusedAndTheCel
         ASSERT_FALSE(env.Messages().isEmpty());
         EXPECT_EQ(env.Messages().last(), Lang(message));
     }
+    // A taken code: the user types it and clicks elsewhere; the edit comes back offering the smallest code
+    // no other message has, and the cell keeps its code until that edit is left.
+    ClickCell(grid, 2, C::kCode);
+    Editor()->selectAll();
+    QTest::keyClicks(Editor(), QStringLiteral("32"));
+    ClickCell(grid, 1, C::kText);
+    PageFixture::ProcessEvents();
+    EXPECT_EQ(env.Messages().last(), Lang(80053));
+    EXPECT_EQ(Cell(2, C::kCode), "50");
+    EXPECT_EQ(Slot(2).code, 50);
+    ASSERT_TRUE(Editor()->isVisible());
+    EXPECT_EQ(Editor()->text(), "33");
+    EXPECT_EQ(grid->GetRow(), 2);
+    Ui::FocusOut(Editor());
+    EXPECT_EQ(Slot(2).code, 33);
     for (const char* accepted : {"126", "033"}) {
         TypeCell(2, C::kCode, QString::fromLatin1(accepted));
     }
