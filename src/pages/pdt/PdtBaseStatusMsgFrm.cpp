@@ -16,6 +16,8 @@ namespace {
 
 using S = PDT_STATUS_MESSAGE_INFO;
 
+constexpr int kNumberTwips = 1200; // the row number column
+
 const std::vector<CRecordGridPage::Column> kColumns = {
     {2021_txt, 1600, CRecordGridPage::Editor::Text, 3, QStringLiteral("0123456789")},
     {6311_txt, 3260, CRecordGridPage::Editor::Text, S::kTextChars, {}},
@@ -34,6 +36,11 @@ CPdtBaseStatusMsgFrm::CPdtBaseStatusMsgFrm()
                        .numberWidth = 1,
                        .orderMode = CDisplayOrder::Mode::Slots},
                       kColumns) {}
+
+void CPdtBaseStatusMsgFrm::InitControls() {
+    CRecordGridPage::InitControls();
+    Grid()->SetColWidth(0, kNumberTwips);
+}
 
 QString CPdtBaseStatusMsgFrm::CellText(int index, int column) const {
     const int slot = index + 1;

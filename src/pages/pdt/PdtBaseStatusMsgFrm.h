@@ -14,6 +14,7 @@ public:
     CPdtBaseStatusMsgFrm();
 
 protected:
+    void InitControls() override;
     QString CellText(int index, int column) const override;
     void CommitText(int index, int column, const QString& text) override;
     QString ClampCellText(int column, const QString& text) const override;
