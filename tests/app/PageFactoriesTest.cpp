@@ -12,10 +12,6 @@ namespace {
 // The page classes the commands name that the program does not create yet. A page that gets built leaves
 // this list; a command naming a class that is neither built nor listed is a typo.
 const char* const kNotBuilt[] = {
-    "CPdtBaseOneKeyCallFrm",
-    "CPdtBaseSafeFrm",
-    "CPdtBaseShortTxtFrm",
-    "CPdtBaseStatusMsgFrm",
     "CPdtScanFixChFrm",
     "CPdtScanFlexChFrm",
     "CPdtScanQuickExchCtrlCh",

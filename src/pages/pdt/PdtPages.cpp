@@ -5,7 +5,11 @@
 #include "pages/pdt/PdtBaseKeyFrm.h"
 #include "pages/pdt/PdtBaseMenuFrm.h"
 #include "pages/pdt/PdtBaseMobileKeyFrm.h"
+#include "pages/pdt/PdtBaseOneKeyCallFrm.h"
+#include "pages/pdt/PdtBaseSafeFrm.h"
 #include "pages/pdt/PdtBaseShortCutFrm.h"
+#include "pages/pdt/PdtBaseShortTxtFrm.h"
+#include "pages/pdt/PdtBaseStatusMsgFrm.h"
 #include "pages/pdt/PdtBaseUiFrm.h"
 #include "pages/pdt/PdtCommonContactFrm.h"
 #include "pages/pdt/PdtContactClusterListFrm.h"
@@ -34,12 +38,16 @@ const PageList& PdtPages() {
         PageRow<CPdtNetQirvanFrm>(),
         PageRow<CPdtScanScanFrm>(),
         PageRow<CPdtSysSysFrm>(),
+        PageRow<CPdtBaseStatusMsgFrm>(),
+        PageRow<CPdtBaseShortTxtFrm>(),
+        PageRow<CPdtBaseSafeFrm>(),
+        PageRow<CPdtBaseOneKeyCallFrm>(),
+        PageRow<CPdtBaseShortCutFrm>(),
         PageRow<CPdtBaseKeyFrm>(),
         PageRow<CPdtBaseMobileKeyFrm>(),
         PageRow<CPdtBaseGpsFrm>(),
         PageRow<CPdtBaseAttachmentsFrm>(),
         PageRow<CPdtBaseMenuFrm>(),
-        PageRow<CPdtBaseUiFrm>(),
-        PageRow<CPdtBaseShortCutFrm>()};
+        PageRow<CPdtBaseUiFrm>()};
     return pages;
 }
