@@ -5,6 +5,7 @@
 #include "codeplug/areas/PdtPanelRecords.h"
 #include "codeplug/areas/PdtRecords.h"
 #include "codeplug/areas/PdtSettings.h"
+#include "codeplug/rules/PdtMessageRules.h"
 #include "codeplug/rules/RecordNames.h"
 #include "common/Globals.h"
 #include "common/UfApp.h"
@@ -24,10 +25,8 @@ constexpr int kCentred = 4;
 constexpr int kColumnTwips[CPdtBaseShortCutFrm::kCols] = {2400, 3000, 2000, 2000, 3000};
 constexpr int kHeaders[CPdtBaseShortCutFrm::kCols] = {0, 6122_txt, 6103_txt, 6104_txt, 6105_txt};
 constexpr int kNone = 6106_txt;
-constexpr size_t kStatusTextAt = 2; // the text of a status message record
-constexpr size_t kStatusTextBytes = 62;
-constexpr int kStatusSlots = 95;
-constexpr int kQuickTexts = 10;
+constexpr int kStatusSlots = tablerules::kPdtStatusMessages;
+constexpr int kQuickTexts = tablerules::kPdtQuickTexts;
 
 // What a row targets, which decides the actions it offers.
 enum class Target {
@@ -104,18 +103,11 @@ std::vector<uint16_t> ActionsOffered(Target target) {
 }
 
 QString QuickText(int n) {
-    const bool ex = IsPdtQuickTextExLayout();
-    const ImageArea& table = ex ? PDT_QUICK_TEXT_TABLE_EX : PDT_QUICK_TEXT_TABLE;
-    const size_t textBytes = ex ? kPdtQuickTextExSize - 4 : kPdtQuickTextSize - 4;
-    return recordnames::SlotText(g_pMachineData->Data() + table.Record(static_cast<size_t>(n - 1)),
-                                 textBytes);
+    return tablerules::PdtQuickText(*g_pMachineData, IsPdtQuickTextExLayout(), n);
 }
 
 QString StatusText(int slot) {
-    return recordnames::SlotText(g_pMachineData->Data() +
-                                     PDT_STATUS_MESSAGE_TABLE.Record(static_cast<size_t>(slot - 1)) +
-                                     kStatusTextAt,
-                                 kStatusTextBytes);
+    return tablerules::PdtStatusText(*g_pMachineData, slot);
 }
 
 // The first status message with a text; 0 when there is none.

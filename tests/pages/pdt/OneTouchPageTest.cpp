@@ -4,6 +4,7 @@
 #include "pages/pdt/PdtBaseShortCutFrm.h"
 
 #include "PdtPageTest.h"
+#include "codeplug/areas/PdtMessageRecords.h"
 #include "codeplug/areas/PdtPanelRecords.h"
 #include "codeplug/areas/PdtSettings.h"
 #include "codeplug/rules/PdtContactRules.h"
@@ -238,6 +239,9 @@ TEST_F(OneTouchPage, QuickTextsFollowTheLayoutOfTheMarker) {
     env.SetText(PDT_QUICK_TEXT_TABLE_EX.Record(0), full);
     env.SetText(PDT_QUICK_TEXT_TABLE.Record(0), QStringLiteral("Standard"));
     env.SetWord(PDT_QUICK_TEXT_TABLE.Record(0) + 16, 0);
+    // Both records are in use: their number bytes hold their row.
+    env.Byte(PDT_QUICK_TEXT_TABLE.Record(0) + offsetof(PDT_QUICK_TEXT_INFO, number)) = 1;
+    env.Byte(PDT_QUICK_TEXT_TABLE_EX.Record(0) + offsetof(PDT_QUICK_TEXT_EX_INFO, number)) = 1;
     Entry(1).contact = 1;
     Entry(1).action = F::kQuickText;
     Entry(1).message = 1;
