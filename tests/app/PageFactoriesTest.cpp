@@ -23,9 +23,6 @@ const char* const kNotBuilt[] = {
     "CPdtBaseShortTxtFrm",
     "CPdtBaseStatusMsgFrm",
     "CPdtBaseUiFrm",
-    "CPdtScanFixChFrm",
-    "CPdtScanFlexChFrm",
-    "CPdtScanQuickExchCtrlCh",
 };
 
 QSet<QString> CommandClasses() {
