@@ -167,7 +167,8 @@ CPdtScanFixChFrm::CPdtScanFixChFrm()
     header->addWidget(spin);
     header->addStretch();
     main->insertLayout(0, header);
-    main->insertWidget(main->indexOf(Grid()), Named(new QLabel(this), kFixedCaption));
+    main->insertWidget(main->indexOf(Grid()) - 1,
+                       Named(new QLabel(this), kFixedCaption)); // above the search row
 
     // The home base stations below the fixed channels.
     auto* group = Named(new QGroupBox(this), kHomeGroup);
