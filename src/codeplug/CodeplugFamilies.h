@@ -106,13 +106,13 @@ enum class CodeplugStep : uint16_t {
     PdtHunt,
     PdtFixedChannels,
     PdtHomeBaseStations,
+    PdtMemoryTables, // the PDT tables no file carries: erased by New and Open, never stored
     PdtDialMode,
     Pdt1343eRule,
     Pdt1343eStringMap,
     Pdt1343eAddressMap,
     PdtMpt1343Dial,
     PdtSystem,
-    PdtPanelOnly, // the accessory, menu and indication blocks, which no file carries
     T3Timers,
     // MPT
     TrunkSpareBlock,

@@ -21,6 +21,9 @@
 #include "pages/pdt/PdtDialMpt1343Frm.h"
 #include "pages/pdt/PdtNetFrm.h"
 #include "pages/pdt/PdtNetQirvanFrm.h"
+#include "pages/pdt/PdtScanFixChFrm.h"
+#include "pages/pdt/PdtScanFlexChFrm.h"
+#include "pages/pdt/PdtScanQuickExchCtrlCh.h"
 #include "pages/pdt/PdtScanScanFrm.h"
 #include "pages/pdt/PdtSysSysFrm.h"
 
@@ -37,6 +40,9 @@ const PageList& PdtPages() {
         PageRow<CPdtNetFrm>(),
         PageRow<CPdtNetQirvanFrm>(),
         PageRow<CPdtScanScanFrm>(),
+        PageRow<CPdtScanFixChFrm>(),
+        PageRow<CPdtScanFlexChFrm>(),
+        PageRow<CPdtScanQuickExchCtrlCh>(),
         PageRow<CPdtSysSysFrm>(),
         PageRow<CPdtBaseStatusMsgFrm>(),
         PageRow<CPdtBaseShortTxtFrm>(),
