@@ -10,12 +10,14 @@
 #include "widgets/ScriptedPrompts.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <QTabBar>
@@ -438,9 +440,15 @@ TEST(TestModeDlg, ExitLeavesTestModeAndTheLogShowsEveryExchange) {
     EXPECT_FALSE(t.fixture.sim.Test().entered);
 }
 
-TEST(TestModeDlg, TheTestModeCommandRunsTheDialogFromTheMainFrame) {
+TEST(TestModeDlg, TheTestModeMenuItemRunsTheDialogFromTheMainFrame) {
     TestModeEnv t;
+    t.fixture.fix.Folder().WriteFile(QStringLiteral("adjustmode.txt"), {}); // offers Test Mode in the menu
     CMainFrame frame;
+    frame.RebuildMenu(); // as at start-up
+    QAction* item =
+        frame.menuBar()->findChild<QAction*>(QStringLiteral("32777"), Qt::FindChildrenRecursively);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
         auto* dlg = qobject_cast<CTestModeDlg*>(QApplication::activeModalWidget());
@@ -451,7 +459,7 @@ TEST(TestModeDlg, TheTestModeCommandRunsTheDialogFromTheMainFrame) {
         }
     });
     driver.start(10);
-    EXPECT_TRUE(frame.OnCommand(32777));
+    item->trigger(); // returns once the dialog has ended
     EXPECT_EQ(t.Codes().front(), CMD_TEST_ENTER);
     EXPECT_EQ(t.Codes().back(), CMD_TEST_EXIT);
 }
