@@ -261,9 +261,10 @@ void CTestModeDlg::BuildLayout() {
     m_pLog = new QPlainTextEdit(this);
     named(m_pLog, kLog);
     m_pLog->setReadOnly(true);
+    m_pLog->setLineWrapMode(QPlainTextEdit::NoWrap);
     logColumn->addWidget(m_pLog);
     logColumn->addWidget(button(kClearLog, 5246_txt));
-    outer->addLayout(logColumn, 2);
+    outer->addLayout(logColumn, 1);
 
     connect(m_pMode, &QComboBox::activated, this, &CTestModeDlg::OnModeChanged);
     connect(m_pChannel, &QComboBox::activated, this, &CTestModeDlg::OnChannel);
