@@ -9,6 +9,10 @@ CLinkWorker::CLinkWorker(QObject* owner) : m_owner(owner) {
 }
 
 CLinkWorker::~CLinkWorker() {
+    Stop();
+}
+
+void CLinkWorker::Stop() {
     {
         std::lock_guard lock(m_lock);
         m_bQuit = true;
@@ -16,7 +20,11 @@ CLinkWorker::~CLinkWorker() {
     }
     m_bStop = true;
     m_wake.notify_all();
-    m_thread.join();
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+    m_state->alive = false;
+    m_state->outstanding = 0;
 }
 
 void CLinkWorker::Run() {
@@ -38,9 +46,12 @@ void CLinkWorker::Run() {
 }
 
 void CLinkWorker::Post(uint16_t command, const QByteArray& request, Done done) {
-    ++m_nOutstanding;
+    if (m_bQuit) {
+        return;
+    }
+    ++m_state->outstanding;
     QPointer<QObject> owner = m_owner;
-    auto job = [this, owner, command, request, done = std::move(done)] {
+    auto job = [state = m_state, owner, command, request, done = std::move(done)] {
         Exchange x;
         x.command = command;
         x.request = request;
@@ -61,8 +72,11 @@ void CLinkWorker::Post(uint16_t command, const QByteArray& request, Done done) {
         }
         QMetaObject::invokeMethod(
             owner.data(),
-            [this, x, done] {
-                --m_nOutstanding;
+            [state, x, done] {
+                if (!state->alive) {
+                    return; // stopped meanwhile
+                }
+                --state->outstanding;
                 done(x);
             },
             Qt::QueuedConnection);

@@ -443,6 +443,10 @@ void CTestModeDlg::Finish(int result) {
     m_bEnding = true;
     m_berTimer.stop();
     m_rssiTimer.stop();
+    m_pollTimer.stop();
+    m_sendTimer.stop();
+    m_bPending = false;
+    m_pLink->Stop(); // nothing more reaches the radio disk before it closes
     if (m_bDiskOpen) {
         CloseRadioDisk();
         m_bDiskOpen = false;
