@@ -21,6 +21,8 @@
 #include "link/dialogs/MulProgramDlg.h"
 #include "link/dialogs/RWDlg.h"
 #include "link/dialogs/RadioModelDlg.h"
+#include "link/dialogs/Test1Dlg.h"
+#include "link/dialogs/TestModeDlg.h"
 #include "link/dialogs/TunningGridDlg.h"
 #include "repeater/RepeaterData.h"
 #include "repeater/RepeaterFiles.h"
@@ -117,9 +119,9 @@ const CMainFrame::ToolCommand CMainFrame::kToolCommands[] = {
     {33978, &CMainFrame::OnCharacterStringDownload}, // Character String Download
     {33968, &CMainFrame::OnBatchFirmwareDownload},   // Batch Firmware Download
     {33971, &CMainFrame::OnVoiceTool},               // Voice Tool
-    {32777, nullptr},                                // Test Mode
+    {32777, &CMainFrame::OnTestMode},                // Test Mode
     {1420, &CMainFrame::OnTuneData},                 // Tune Data
-    {32806, nullptr},                                // Test1
+    {32806, &CMainFrame::OnTest1},                   // Test1
     {33840, &CMainFrame::OnRepeaterGeneral},         // repeater general settings
     {33841, &CMainFrame::OnRepeaterNetwork},         // repeater network settings
     {33851, &CMainFrame::OnRepeaterFan},             // repeater fan control
@@ -300,6 +302,19 @@ void CMainFrame::OnTuneData() {
         return; // the repeater's alignment record is not exchanged yet
     }
     CTunningGridDlg dlg(this);
+    dlg.exec();
+}
+
+void CMainFrame::OnTestMode() {
+    if (IsRepeaterModel()) {
+        return; // the repeater's own test dialog is not built yet
+    }
+    CTestModeDlg dlg(this);
+    dlg.exec();
+}
+
+void CMainFrame::OnTest1() {
+    CTest1Dlg dlg(this);
     dlg.exec();
 }
 

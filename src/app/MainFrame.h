@@ -189,6 +189,8 @@ private:
     void OnBatchFirmwareDownload();
     void OnVoiceTool();
     void OnTuneData();
+    void OnTestMode();
+    void OnTest1();
     void InstallLinkServices();
     void StartRepeaterLink();
     void UpdateRepeaterLinkTarget();

@@ -191,8 +191,8 @@ TEST_F(CommandRouterTest, BuiltToolsAndTheEmptyCommandsAreEnabledTheOthersNot) {
           57600, 57601, 57603, 57604, 32975, 32976, 32977, 32978, 32895, 33847, 33848, 33849, 33978, 1420}) {
         EXPECT_TRUE(frame->IsCommandEnabled(id)) << id;
     }
-    for (int id : {32777}) {
-        EXPECT_FALSE(frame->IsCommandEnabled(id)) << id;
+    for (int id : {32777, 32806}) { // Test Mode and Test1
+        EXPECT_TRUE(frame->IsCommandEnabled(id)) << id;
     }
     EXPECT_FALSE(frame->IsCommandEnabled(12345));
     // The empty commands do nothing.

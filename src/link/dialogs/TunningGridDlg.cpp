@@ -2,6 +2,7 @@
 
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
+#include "codeplug/ModelChecks.h"
 #include "codeplug/areas/Channels.h"
 #include "codeplug/areas/TestFrequencies.h"
 #include "common/Base.h"
@@ -10,8 +11,8 @@
 #include "common/controls/PromptService.h"
 #include "common/controls/SubEdit.h"
 #include "common/controls/UfAppUi.h"
-#include "link/RadioLink.h"
 #include "link/RadioDiskPath.h"
+#include "link/RadioLink.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -112,6 +113,8 @@ CTunningGridDlg::CTunningGridDlg(QWidget* parent) : QDialog(parent) {
     m_pFreqGrid->setEnabled(false);
     connect(m_pGrid, &CMSHFlexGrid::Click, this, &CTunningGridDlg::OnTuningGridClick);
     connect(m_pFreqGrid, &CMSHFlexGrid::Click, this, &CTunningGridDlg::OnFrequencyGridClick);
+    connect(m_pGrid, &QTableWidget::currentCellChanged, this,
+            [this](int row) { ShowColumnCaptions(row + 1); });
     connect(m_pEdit, &CSubEdit::KillFocus, this, &CTunningGridDlg::CommitTuningEdit);
     connect(m_pFreqEdit, &CSubEdit::KillFocus, this, &CTunningGridDlg::CommitFrequencyEdit);
     m_pGrid->installEventFilter(this);
@@ -218,13 +221,16 @@ void CTunningGridDlg::ShowPointBlocks() {
     }
 }
 
-void CTunningGridDlg::ShowTestFrequencies(bool fromImage) {
+void CTunningGridDlg::ShowTestFrequencies(bool fromImage, bool useDefaults) {
     for (int i = 0; i < 8; ++i) {
         double rx = 0;
         double tx = 0;
         if (!fromImage && m_table.HasTestFrequencies()) {
             rx = m_table.TestRxMhz(i);
             tx = m_table.TestTxMhz(i);
+        } else if (!fromImage && useDefaults) {
+            rx = m_defaults.rx[static_cast<size_t>(i)];
+            tx = m_defaults.tx[static_cast<size_t>(i)];
         } else if (g_pMachineData) {
             const CHANNEL_INFO* c = TestChannelRecord(*g_pMachineData, i + 1);
             rx = c->rxFrequency;
@@ -232,6 +238,20 @@ void CTunningGridDlg::ShowTestFrequencies(bool fromImage) {
         }
         m_pFreqGrid->SetTextMatrix(1, i + 1, QString::asprintf("%.6f", rx));
         m_pFreqGrid->SetTextMatrix(2, i + 1, QString::asprintf("%.6f", tx));
+    }
+}
+
+void CTunningGridDlg::SetDefaultTestFrequencies(int band, const QString& model) {
+    TestFrequencyDefaults::Of(CModelChecks::GetModelKind(model), band, model, m_defaults);
+}
+
+void CTunningGridDlg::ShowColumnCaptions(int row) {
+    if (row < 1 || row > CTuningTable::kMainRows) {
+        return;
+    }
+    const int values = CTuningTable::RowOf(row).values;
+    for (int c = 1; c <= 8; ++c) {
+        m_pGrid->SetTextMatrix(0, c, c <= values ? CBase::GetLangText(5265_txt + c - 1) : QString());
     }
 }
 
@@ -458,6 +478,18 @@ void CTunningGridDlg::OnTransferFinished(bool write, int failure, const CTuningT
                                          const TuningTransfer::Entry& entry) {
     m_bBusy = false;
     SetWaitText(0);
+    // The radio's identity on entry sets the default test frequencies, whatever came after.
+    if (!entry.identity.isEmpty()) {
+        QString model;
+        uint8_t hardware = 0;
+        int band = -1;
+        uint8_t byte162 = 0;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(entry.identity.constData());
+        if (CModelChecks::ParseRadioIdentity(model, hardware, band, byte162,
+                                             std::span<const uint8_t>(bytes, entry.identity.size()))) {
+            SetDefaultTestFrequencies(band, model);
+        }
+    }
     for (int id : {kOpen, kSave, kRead, kWrite, kInitialize}) {
         findChild<QPushButton*>(QString::number(id))->setEnabled(true);
     }
@@ -473,7 +505,7 @@ void CTunningGridDlg::OnTransferFinished(bool write, int failure, const CTuningT
         InitTuningGrid(2 * m_points.rows + kFirstBlockRow);
         ShowTable();
         ShowPointBlocks();
-        ShowTestFrequencies(false);
+        ShowTestFrequencies(false, true);
     }
     CUfAppUi::ShowMessage(CBase::GetLangText(write ? 233 : 235));
     emit TransferDone();

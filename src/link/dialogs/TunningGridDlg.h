@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/TestFrequencyDefaults.h"
 #include "link/TuningTable.h"
 #include "link/TuningTransfer.h"
 
@@ -55,7 +56,13 @@ private:
     void InitFrequencyGrid();
     void ShowTable();
     void ShowPointBlocks();
-    void ShowTestFrequencies(bool fromImage);
+    // From the codeplug's test channels (fromImage), else from the table when it holds them, else from the
+    // defaults (useDefaults) or the codeplug.
+    void ShowTestFrequencies(bool fromImage, bool useDefaults = false);
+    // The default test frequencies of the radio's band (band index, model): kept until the next entry.
+    void SetDefaultTestFrequencies(int band, const QString& model);
+    // The captions of the value columns for the selected row.
+    void ShowColumnCaptions(int row);
     void TakeTable();
     void TakePointBlocks();
     void TakeTestFrequencies();
@@ -80,6 +87,7 @@ private:
     QLabel* m_pWait = nullptr;
     CTuningTable m_table;
     CTuningTable::Points m_points;
+    TestFrequencyDefaults::Points m_defaults;
     int m_nValueBytes = CTuningTable::kValueBytes;
     int m_nEditRow = 0;
     int m_nEditCol = 0;

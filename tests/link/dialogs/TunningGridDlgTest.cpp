@@ -137,6 +137,163 @@ TEST(TunningGridDlg, ARefusedEntryTellsTheRadioToLeaveOnce) {
     EXPECT_LT(t.dlg.TuningGrid()->GetRows(), 3);
 }
 
+// The radio's values with the test points erased: the table holds no test frequencies.
+QByteArray ValuesWithoutTestPoints() {
+    QByteArray values = RadioValues();
+    for (int b = (CTuningTable::kTestRx * 2); b < values.size(); ++b) {
+        values[b] = static_cast<char>(0xFF);
+    }
+    return values;
+}
+
+TEST(TunningGridDlg, AReadWithoutTestPointsShowsTheDefaultsOfTheRadiosBand) {
+    const struct {
+        const char* model;
+        int band;
+        int column;
+        const char* rx;
+        const char* tx;
+    } cases[] = {
+        {"XR410", 1, 3, "420.050000", "420.000000"}, // the older portables
+        {"XR410", 0, 8, "173.975000", "174.000000"}, {"XM560", 1, 4, "434.950000", "434.900000"}, // a mobile
+        {"XM560", 3, 4, "374.975000", "374.950000"}, {"NB305D", 3, 3, "369.987500", "369.950000"},
+        {"NB305D", 3, 4, "0.000000", "0.000000"},
+    };
+    for (const auto& c : cases) {
+        RWDlgFixture fixture(QString::fromLatin1(c.model), 0, c.band);
+        CTunningGridDlg dlg;
+        dlg.show();
+        fixture.sim.SetTuningValues(ValuesWithoutTestPoints());
+        QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1523")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg.Busy(), 10000);
+        ASSERT_EQ(fixture.Messages().last(), CBase::GetLangText(235)) << c.model << " " << c.band;
+        EXPECT_EQ(dlg.FrequencyGrid()->GetTextMatrix(1, c.column), QString::fromLatin1(c.rx))
+            << c.model << " " << c.band;
+        EXPECT_EQ(dlg.FrequencyGrid()->GetTextMatrix(2, c.column), QString::fromLatin1(c.tx))
+            << c.model << " " << c.band;
+    }
+}
+
+TEST(TunningGridDlg, ATableWithTestPointsShowsItsOwn) {
+    TuningEnv t;
+    t.dlg.show();
+    QByteArray values = RadioValues();
+    const uint32_t hz = 401012350;
+    for (int k = 0; k < 4; ++k) {
+        values[CTuningTable::kTestRx * 2 + k] = static_cast<char>(hz >> (8 * k)); // the first test point
+    }
+    t.fixture.sim.SetTuningValues(values);
+    t.RunTransfer(CTunningGridDlg::kRead);
+    EXPECT_EQ(t.dlg.FrequencyGrid()->GetTextMatrix(1, 1), QStringLiteral("401.012350"));
+}
+
+TEST(TunningGridDlg, RowsAreCaptionedAndTheSelectedRowCaptionsItsColumns) {
+    TuningEnv t;
+    t.dlg.show();
+    t.Press(CTunningGridDlg::kInitialize);
+    t.Press(CTunningGridDlg::kTuningBox);
+    for (int row = 1; row <= 20; ++row) {
+        EXPECT_FALSE(t.Cell(row, 0).isEmpty()) << row;
+        EXPECT_EQ(t.Cell(row, 0), CBase::GetLangText(5200 + row)) << row;
+    }
+    EXPECT_EQ(t.Cell(21, 0), CBase::GetLangText(5222));
+    EXPECT_EQ(t.Cell(25, 0), CBase::GetLangText(5221));
+
+    ClickCell(t.dlg.TuningGrid(), 2, 3); // eight values
+    for (int col = 1; col <= 8; ++col) {
+        EXPECT_EQ(t.Cell(0, col), CBase::GetLangText(5264 + col)) << col;
+    }
+    ClickCell(t.dlg.TuningGrid(), 1, 1); // one value
+    EXPECT_EQ(t.Cell(0, 1), CBase::GetLangText(5265));
+    EXPECT_EQ(t.Cell(0, 2), QString());
+    ClickCell(t.dlg.TuningGrid(), 30, 1); // a block row leaves the captions
+    EXPECT_EQ(t.Cell(0, 1), CBase::GetLangText(5265));
+}
+
+TEST(TunningGridDlg, FailedTransfersTheirMessagesAndLeaving) {
+    using Fault = RadioSimulator::ReplyFault;
+    const struct {
+        const char* what;
+        uint16_t identityWord;
+        uint16_t high;
+        std::vector<Fault> faults;
+        std::vector<uint16_t> codes;
+        QByteArray leave; // the byte that left programming mode, empty when none was sent
+    } cases[] = {
+        {"identity below 151", 150, 470, {}, {0x45, 0x46}, QByteArray(1, '\1')},
+        {"81 points", 168, 480, {}, {0x45, 0x46}, QByteArray(1, '\1')},
+        {"entry reply code wrong", 168, 470, {Fault::WrongReplyCode}, {0x45}, {}},
+        {"table reply short",
+         168,
+         470,
+         {Fault::None, Fault::ShortBody},
+         {0x45, 0x47, 0x46},
+         QByteArray(1, '\1')},
+        {"table reply spoilt",
+         168,
+         470,
+         {Fault::None, Fault::BadMessageCheck},
+         {0x45, 0x47, 0x46},
+         QByteArray(1, '\1')},
+    };
+    for (const auto& c : cases) {
+        TuningEnv t;
+        t.dlg.show();
+        t.Press(CTunningGridDlg::kInitialize);
+        const QString before = t.Cell(1, 1);
+        t.fixture.sim.identityWord = c.identityWord;
+        t.fixture.sim.identity.bandHighMHz = c.high;
+        for (Fault f : c.faults) {
+            t.fixture.sim.FaultNextReply(f);
+        }
+        t.RunTransfer(CTunningGridDlg::kRead);
+        EXPECT_EQ(t.Messages().last(), CBase::GetLangText(427)) << c.what;
+        EXPECT_EQ(t.Codes(), c.codes) << c.what;
+        QByteArray leave;
+        for (const auto& command : t.fixture.sim.Commands()) {
+            if (command.code == 0x46) {
+                leave += command.body;
+            }
+        }
+        EXPECT_EQ(leave, c.leave) << c.what;
+        EXPECT_EQ(t.Cell(1, 1), before) << c.what; // the grid keeps what it showed
+        EXPECT_EQ(t.dlg.TuningGrid()->GetRows(), 43) << c.what;
+    }
+}
+
+TEST(TunningGridDlg, DataFilesOutsideTheirLimitsAreRefused) {
+    QTemporaryDir dir;
+    const struct {
+        const char* what;
+        QByteArray file;
+        bool accepted;
+    } cases[] = {
+        {"one byte", QByteArray(1, '\x08'), false},
+        {"no points", QByteArray(706, '\0'), false},
+        {"81 points", QByteArray(1, '\x51') + QByteArray(705, '\0'), false},
+        {"707 bytes", QByteArray(1, '\x08') + QByteArray(706, '\0'), false},
+        {"two bytes", QByteArray::fromHex("0800"), true},
+        {"706 bytes", QByteArray(1, '\x50') + QByteArray(705, '\0'), true},
+    };
+    for (const auto& c : cases) {
+        TuningEnv t;
+        const QString path = dir.filePath(QString::fromLatin1(c.what) + QStringLiteral(".bat"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.file);
+        file.close();
+        t.fixture.fix.Prompts().AnswerFile(path);
+        t.Press(CTunningGridDlg::kOpen);
+        if (c.accepted) {
+            EXPECT_TRUE(t.Messages().isEmpty()) << c.what;
+            EXPECT_GE(t.dlg.TuningGrid()->GetRows(), 3) << c.what;
+        } else {
+            EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(207)}) << c.what;
+            EXPECT_LT(t.dlg.TuningGrid()->GetRows(), 3) << c.what;
+        }
+    }
+}
+
 TEST(TunningGridDlg, ClosingDuringATransferWaitsForIt) {
     auto t = std::make_unique<TuningEnv>();
     t->fixture.sim.SetTransferDelay(50);

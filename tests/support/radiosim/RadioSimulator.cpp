@@ -480,11 +480,17 @@ void RadioSimulator::TakeMessage(const QByteArray& message) {
     QueueReply(reply.code, reply.body);
 }
 
-void RadioSimulator::QueueReply(uint16_t code, const QByteArray& body) {
+void RadioSimulator::QueueReply(uint16_t code, const QByteArray& given) {
     std::optional<ReplyFault> fault;
     if (!m_replyFaults.empty()) {
         fault = m_replyFaults.front();
         m_replyFaults.pop_front();
+    }
+    QByteArray body = given;
+    if (fault == ReplyFault::ShortBody) {
+        body = body.left(1);
+    } else if (fault == ReplyFault::RefusedStatus && !body.isEmpty()) {
+        body[0] = 1;
     }
     const uint16_t sentCode =
         fault == ReplyFault::WrongReplyCode ? static_cast<uint16_t>(code & 0x7FFF) : code;

@@ -93,6 +93,9 @@ public:
         TooManyFrames,   // the first frame announces ten frames, and ten come
         WrongReplyCode,  // the reply code lacks bit 15
         LengthOverrun,   // the length field runs beyond the frames sent
+        None,            // the reply goes out whole (to spoil a later reply)
+        ShortBody,       // the reply carries its status byte and nothing after it
+        RefusedStatus,   // the reply's status byte is 1
     };
     void FaultNextReply(ReplyFault fault);   // queued: each fault spoils one reply, in order
     void SetTransferDelay(int milliseconds); // slow radio: every transfer takes that long

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+#include <cstdint>
+#include <deque>
+
+// The running bit error rate statistic of the test mode. Samples are in hundredths of a percent; one of
+// 9000 or more (90.00 % and up) counts as a lost frame, the others enter a window of the latest 1000 whose
+// average is shown. While counting, every sample is also appended as a line to the log file opened by Begin;
+// only the window is kept in memory.
+class CBerStatistic {
+public:
+    static constexpr uint32_t kLostFrom = 9000;
+    static constexpr size_t kWindow = 1000;
+
+    // Starts counting: counters and window emptied, the log file "BER<local time>.txt" in folder created
+    // anew (a file that cannot be created is skipped; the statistic goes on).
+    void Begin(const QString& folder);
+    // Stops counting and closes the log file.
+    void End();
+    // Counting off, the lost and window counters zeroed and the window emptied, as when the bit error
+    // display is set up again; the total stays.
+    void Reset();
+
+    // One sample; false (nothing changes) while not counting.
+    bool Add(uint32_t sample);
+
+    bool Counting() const { return m_bCounting; }
+    uint32_t Total() const { return m_nTotal; }
+    uint32_t Lost() const { return m_nLost; }
+    size_t WindowSize() const { return m_window.size(); }
+    // The integer part of the window's mean; -1 while the window is empty.
+    int64_t Average() const;
+    // lost / total x 100 (0 without samples).
+    double LostPercent() const;
+    QString LogPath() const { return m_log.fileName(); }
+
+    // "BER" + the local time as yyyyMMddhhmmss.
+    static QString LogName();
+
+private:
+    bool m_bCounting = false;
+    uint32_t m_nTotal = 0;
+    uint32_t m_nLost = 0;
+    uint32_t m_nAdded = 0;
+    std::deque<uint32_t> m_window;
+    uint64_t m_nSum = 0;
+    QFile m_log;
+};

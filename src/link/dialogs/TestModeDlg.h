@@ -1,0 +1,216 @@
+#pragma once
+
+#include "link/AdjustItems.h"
+#include "link/BerStatistic.h"
+#include "link/LinkWorker.h"
+
+#include <QByteArray>
+#include <QDialog>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAbstractButton;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QSlider;
+class QTabBar;
+class QToolButton;
+
+// The radio's test mode on the bench: the test channel, signalling or bit error pattern, mode, power,
+// bandwidth and squelch are set from the PC, the transmitter keyed, and the received signal strength and
+// bit error rate shown (with a running statistic logged to a text file). Adjust mode reads and writes the
+// radio's alignment values one adjust item at a time. Every exchange runs on the dialog's one link worker,
+// in the order the user asked for them; the dialog never waits for the radio.
+class CTestModeDlg : public QDialog {
+    Q_OBJECT
+public:
+    enum : int {
+        kPtt = 1497,
+        kStart = 15057,
+        kAutoStart = 1516,
+        kBusy = 1515,
+        kValueEdit = 15041,
+        kSpin = 15042,
+        kSlider = 15040,
+        kProgress = 15039,
+        kPointRx = 15035,
+        kPointTx = 15036,
+        kTabs = 15020,
+        kAdjustList = 15019,
+        kMode = 1500,
+        kChannel = 15005,
+        kSignalling = 15006,
+        kPower = 1498,
+        kBandwidth = 1493,
+        kSquelch = 1069,
+        kLog = 1014,
+        kClearLog = 1208,
+        kExit = 15001,
+        kAdjustMode = 15002,
+        kAdjust = 15021,
+        kOk = 1048,
+        kCancel = 1005,
+        kRxFrequency = 1446,
+        kTxFrequency = 1447,
+        kBegin = 1505,
+        kEnd = 1512,
+        kMeasure = 1508,
+        kAverage = 1510,
+        kLostRate = 1511,
+        kLost = 1514,
+        kTotal = 1522,
+        kLastValue = 1509,
+        kTarget = 1386,
+        kMeasured = 1880,
+        kDeviationAdjust = 1883,
+        kMaxRx = 1518,
+        kMaxTx = 1520,
+        kMinLabel = 15037,
+        kMaxLabel = 15038,
+    };
+    static constexpr int kIdleIcon = 1409;
+    static constexpr int kActiveIcon = 1419;
+    static constexpr int kLogLimit = 9999999;
+
+    explicit CTestModeDlg(QWidget* parent = nullptr);
+    ~CTestModeDlg() override;
+
+    // True once the radio has answered the start commands.
+    bool Entered() const { return m_bEntered; }
+    bool AdjustMode() const { return m_bAdjust; }
+    bool Polling() const { return m_bPolling; }
+    // No exchange is waiting or under way, and nothing is due to be sent.
+    bool Idle() const;
+    const CBerStatistic& Statistic() const { return m_ber; }
+    double TestRxMhz(int channel) const { return m_rx[static_cast<size_t>(channel - 1)]; }
+    double TestTxMhz(int channel) const { return m_tx[static_cast<size_t>(channel - 1)]; }
+    // The spin's arrows: +1 up, -1 down.
+    void OnSpinDelta(int delta);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Reply {
+        QByteArray body;
+    };
+    using OnReply = std::function<void(const QByteArray& body)>;
+
+    // One request through the link worker. It succeeds when both messages went through, the reply code
+    // answers the command, the reply holds at least minReply bytes (the status byte included) and its status
+    // is 0; then ok runs with the reply body. Otherwise, in adjust mode, adjust mode is left first; then
+    // text 427 when showError, then failed.
+    void Transact(uint16_t command, const QByteArray& data, int minReply, bool showError, OnReply ok,
+                  std::function<void()> failed = {});
+    void LogExchange(const CLinkWorker::Exchange& x);
+    void FailInAdjustMode(bool showError, const std::function<void()>& then);
+
+    void BuildLayout();
+    void Start();
+    void Finish(int result);
+    void TakeChannels(const QByteArray& records);
+    void FillNormalControls();
+    void FillSignalling();
+    void LayOut();
+    void ShowNormalControls(bool show);
+
+    void OnChannel();
+    void OnModeChanged();
+    void OnSignalling();
+    void OnPower();
+    void OnBandwidth();
+    void OnSquelch();
+    void OnPtt();
+    void OnExit();
+    void OnBegin();
+    void OnEnd();
+
+    void StartRssiDisplay();
+    void StartBerDisplay();
+    void StopRssiDisplay();
+    void StopBerDisplay();
+    void HideMeasurements();
+    void OnBerTimer();
+    void OnRssiTimer();
+    void TakeSample(uint32_t sample);
+
+    // Adjust mode.
+    void OnAdjustMode();
+    void SwitchAdjustMode();
+    void StopPolling();
+    void BuildAdjustList();
+    void HideValuePanel();
+    void OnAdjustItem();
+    void ShowSelected(const QByteArray& body);
+    void OnPointChanged(int index);
+    void ShowValue(int64_t value);
+    int64_t EditValue() const;
+    void ClampEdit();
+    void OnSlider(int position);
+    void OnValueEditDone();
+    void SendValue();
+    void OnDeviationAdjust();
+    void OnStartPolling();
+    void OnPollTimer();
+    void OnAutoStart();
+    void OnAutoTimer();
+    void OnConfirm(bool ok);
+    void ShowPointFrequencies(int channel);
+
+    QWidget* Control(int id) const;
+    void SetIcon(QWidget* w, int icon);
+
+    std::unique_ptr<CLinkWorker> m_pLink;
+    bool m_bStarted = false;
+    bool m_bEntered = false;
+    bool m_bDiskOpen = false;
+    bool m_bEnding = false;
+    bool m_bAdjust = false;
+    bool m_bPtt = false;
+    bool m_bPending = false; // timer 2 armed
+    bool m_bPolling = false;
+    bool m_bAutoRunning = false;
+    bool m_bMeasuring = false; // a measurement is on its way
+    bool m_bFillingTabs = false;
+    bool m_bSettingSlider = false;
+    std::array<double, 16> m_rx{};
+    std::array<double, 16> m_tx{};
+    QByteArray m_channels;
+    QByteArray m_tones;
+    std::array<int64_t, 8> m_lastValues{};
+    AdjustItems::Item m_item;
+    int m_nItem = -1;
+
+    CBerStatistic m_ber;
+    QTimer m_berTimer;  // timer 4
+    QTimer m_rssiTimer; // timer 5
+    QTimer m_pollTimer; // timer 1
+    QTimer m_sendTimer; // timer 2
+    QTimer m_autoTimer; // timer 3
+    bool m_bBlink = false;
+
+    QComboBox* m_pMode = nullptr;
+    QComboBox* m_pChannel = nullptr;
+    QComboBox* m_pSignalling = nullptr;
+    QComboBox* m_pPower = nullptr;
+    QComboBox* m_pBandwidth = nullptr;
+    QComboBox* m_pSquelch = nullptr;
+    QPlainTextEdit* m_pLog = nullptr;
+    QListWidget* m_pList = nullptr;
+    QTabBar* m_pTabs = nullptr;
+    QSlider* m_pSlider = nullptr;
+    QProgressBar* m_pProgress = nullptr;
+    QLineEdit* m_pValue = nullptr;
+    QWidget* m_pSpin = nullptr;
+};

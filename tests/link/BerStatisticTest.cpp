@@ -1,0 +1,107 @@
+// The bit error rate statistic: lost frames, the window of the latest 1000 samples and the log file that
+// gets one line per sample.
+#include "link/BerStatistic.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList LogLines(const CBerStatistic& ber) {
+    QFile file(ber.LogPath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
+    lines.removeLast(); // after the last line's end
+    return lines;
+}
+
+TEST(BerStatistic, ASampleOf90PercentOrMoreIsALostFrameAndStaysOutOfTheWindow) {
+    QTemporaryDir dir;
+    CBerStatistic ber;
+    EXPECT_FALSE(ber.Add(100)); // not counting yet
+    ber.Begin(dir.path());
+    const struct {
+        uint32_t sample;
+        uint32_t lost;
+        size_t window;
+        int64_t average;
+    } cases[] = {
+        {9000, 1, 0, -1}, // 90.00 %: lost, the average has nothing to show
+        {8999, 1, 1, 8999},
+        {1, 1, 2, 4500},
+        {65535, 2, 2, 4500},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(ber.Add(c.sample));
+        EXPECT_EQ(ber.Lost(), c.lost) << c.sample;
+        EXPECT_EQ(ber.WindowSize(), c.window) << c.sample;
+        EXPECT_EQ(ber.Average(), c.average) << c.sample;
+    }
+    EXPECT_EQ(ber.Total(), 4u);
+    EXPECT_DOUBLE_EQ(ber.LostPercent(), 50.0);
+    EXPECT_EQ(LogLines(ber), (QStringList{"90.00", "89.99", "0.01", "655.35"}));
+}
+
+TEST(BerStatistic, TheAverageCoversTheLatestThousandSamples) {
+    QTemporaryDir dir;
+    CBerStatistic ber;
+    ber.Begin(dir.path());
+    ber.Add(8000); // pushed out by the 1001st sample below 9000
+    for (int i = 0; i < 1000; ++i) {
+        ber.Add(100);
+    }
+    EXPECT_EQ(ber.WindowSize(), 1000u);
+    EXPECT_EQ(ber.Average(), 100);
+    ber.Add(9999); // lost frames do not move the window
+    EXPECT_EQ(ber.Average(), 100);
+    EXPECT_EQ(ber.Total(), 1002u);
+}
+
+TEST(BerStatistic, TheLogGrowsLineByLineWhileOnlyTheWindowStaysInMemory) {
+    QTemporaryDir dir;
+    CBerStatistic ber;
+    ber.Begin(dir.path());
+    EXPECT_TRUE(QFileInfo(ber.LogPath()).fileName().startsWith(QStringLiteral("BER")));
+    EXPECT_EQ(QFileInfo(ber.LogPath()).absolutePath(), QDir(dir.path()).absolutePath());
+    for (int i = 0; i < 5000; ++i) {
+        ber.Add(static_cast<uint32_t>(i % 100));
+        if (i == 2) {
+            EXPECT_EQ(LogLines(ber).size(), 3); // on disk as soon as it came
+        }
+    }
+    EXPECT_EQ(ber.WindowSize(), 1000u);
+    const QStringList lines = LogLines(ber);
+    ASSERT_EQ(lines.size(), 5000);
+    EXPECT_EQ(lines[4999], QStringLiteral("0.99"));
+    ber.End();
+    EXPECT_FALSE(ber.Add(5));
+    EXPECT_EQ(LogLines(ber).size(), 5000);
+}
+
+TEST(BerStatistic, ResetStopsCountingAndKeepsTheTotal) {
+    QTemporaryDir dir;
+    CBerStatistic ber;
+    ber.Begin(dir.path());
+    ber.Add(9500);
+    ber.Add(100);
+    ber.Reset();
+    EXPECT_FALSE(ber.Counting());
+    EXPECT_EQ(ber.Lost(), 0u);
+    EXPECT_EQ(ber.WindowSize(), 0u);
+    EXPECT_EQ(ber.Total(), 2u);
+}
+
+TEST(BerStatistic, ALogThatCannotBeCreatedLeavesTheStatisticRunning) {
+    CBerStatistic ber;
+    ber.Begin(QStringLiteral("/nonexistent/folder"));
+    EXPECT_TRUE(ber.Add(250));
+    EXPECT_EQ(ber.Average(), 250);
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+// The link worker: exchanges go to the radio in the order they were posted and their outcomes come back on
+// the owner's thread; a stop ends the work at once and nothing of it reaches the owner afterwards.
+#include "link/LinkWorker.h"
+#include "SimTestSupport.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QThread>
+
+namespace {
+
+class LinkWorkerTest : public SimTest {};
+
+TEST_F(LinkWorkerTest, ExchangesRunInOrderAndReportOnTheOwnersThread) {
+    QObject owner;
+    CLinkWorker worker(&owner);
+    std::vector<uint16_t> replies;
+    bool ownThread = true;
+    for (uint16_t code : {CMD_TEST_ENTER, CMD_TEST_SET_CHANNEL, CMD_TEST_MEASURE}) {
+        const QByteArray body = code == CMD_TEST_ENTER ? QByteArray() : QByteArray(1, '\x02');
+        worker.Post(code, body, [&](const CLinkWorker::Exchange& x) {
+            ownThread = ownThread && QThread::currentThread() == owner.thread();
+            EXPECT_TRUE(x.sent && x.received);
+            replies.push_back(x.replyCode);
+        });
+    }
+    EXPECT_EQ(worker.Outstanding(), 3);
+    QTRY_COMPARE(worker.Outstanding(), 0);
+    EXPECT_TRUE(ownThread);
+    EXPECT_EQ(replies, (std::vector<uint16_t>{0x8101, 0x8104, 0x8113}));
+    EXPECT_EQ(sim.CommandCodes(),
+              (std::vector<uint16_t>{CMD_TEST_ENTER, CMD_TEST_SET_CHANNEL, CMD_TEST_MEASURE}));
+}
+
+TEST_F(LinkWorkerTest, AStopDropsTheRestAndTheirOutcomes) {
+    QObject owner;
+    CLinkWorker worker(&owner);
+    sim.SetTransferDelay(20);
+    int outcomes = 0;
+    for (int i = 0; i < 10; ++i) {
+        worker.Post(CMD_TEST_ENTER, {}, [&](const CLinkWorker::Exchange&) { ++outcomes; });
+    }
+    QTest::qWait(30);
+    worker.Stop();
+    const size_t sent = sim.CommandCodes().size();
+    EXPECT_LT(sent, 10u);
+    EXPECT_EQ(worker.Outstanding(), 0);
+    worker.Post(CMD_TEST_ENTER, {}, [&](const CLinkWorker::Exchange&) { ++outcomes; }); // after the stop
+    QTest::qWait(100);
+    EXPECT_EQ(outcomes, 0);
+    EXPECT_EQ(sim.CommandCodes().size(), sent);
+    sim.SetTransferDelay(0);
+}
+
+} // namespace

@@ -1,0 +1,467 @@
+// The test mode dialog against the simulated radio, as a technician works it: the start exchanges, the test
+// page's settings and measurements, the bit error statistic, and adjust mode with its items, values and
+// failures.
+#include "link/dialogs/TestModeDlg.h"
+#include "RWDlgFixture.h"
+#include "app/MainFrame.h"
+#include "common/Base.h"
+#include "common/Globals.h"
+#include "link/RadioCommand.h"
+#include "widgets/ScriptedPrompts.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// 16 test channel records of 72 bytes: channel n receives at 400 + n MHz and transmits 0.25 MHz above.
+QByteArray TestChannels(int zeroAt = -1) {
+    QByteArray b(16 * 72, static_cast<char>(0xFF));
+    for (int i = 0; i < 16; ++i) {
+        const uint32_t rx = (400u + static_cast<uint32_t>(i) + 1u) * 1000000u;
+        const uint32_t tx = rx + 250000u;
+        for (int k = 0; k < 4; ++k) {
+            b[i * 72 + k] = static_cast<char>(rx >> (8 * k));
+            b[i * 72 + 4 + k] = static_cast<char>(tx >> (8 * k));
+        }
+        const int number = i == zeroAt ? 0 : i + 1;
+        b[i * 72 + 34] = static_cast<char>(number);
+        b[i * 72 + 35] = 0;
+    }
+    return b;
+}
+
+struct TestModeEnv {
+    explicit TestModeEnv(const QString& model = QStringLiteral("XR410")) : fixture(model, 0, 1) {
+        fixture.sim.SetTestChannels(TestChannels());
+    }
+    void Open() {
+        dlg = std::make_unique<CTestModeDlg>();
+        dlg->show();
+        QTRY_VERIFY_WITH_TIMEOUT(dlg->Entered() || !dlg->isVisible(), 10000);
+        Settle();
+    }
+    void Settle() { QTRY_VERIFY_WITH_TIMEOUT(dlg->Idle(), 10000); }
+    template <class T = QWidget>
+    T* Get(int id) {
+        return dlg->findChild<T*>(QString::number(id));
+    }
+    QString Text(int id) { return Get<QLabel>(id)->text(); }
+    void Press(int id) {
+        QTest::mouseClick(Get<QAbstractButton>(id), Qt::LeftButton);
+        Settle();
+    }
+    // Moves a combo box by keys, as a user does: each step is a choice of its own.
+    void Key(int id, Qt::Key key, int times = 1) {
+        for (int i = 0; i < times; ++i) {
+            QTest::keyClick(Get<QComboBox>(id), key);
+            Settle();
+        }
+    }
+    void Type(int id, const QString& text) {
+        auto* edit = Get<QLineEdit>(id);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+    void EnterAdjustMode() {
+        Press(CTestModeDlg::kAdjustMode);
+        ASSERT_TRUE(dlg->AdjustMode());
+    }
+    void OpenItem(int item) {
+        auto* list = Get<QListWidget>(CTestModeDlg::kAdjustList);
+        for (int row = 0; row < list->count(); ++row) {
+            if (list->item(row)->data(Qt::UserRole).toInt() == item) {
+                list->setCurrentRow(row);
+            }
+        }
+        Press(CTestModeDlg::kAdjust);
+    }
+    std::vector<uint16_t> Codes() const { return fixture.sim.CommandCodes(); }
+    // The bodies sent with one command, in order.
+    std::vector<QByteArray> Sent(uint16_t code) const {
+        std::vector<QByteArray> out;
+        for (const auto& c : fixture.sim.Commands()) {
+            if (c.code == code) {
+                out.push_back(c.body);
+            }
+        }
+        return out;
+    }
+    QStringList Messages() const { return fixture.Messages(); }
+
+    RWDlgFixture fixture;
+    std::unique_ptr<CTestModeDlg> dlg;
+};
+
+// Notes the commands the radio had received when each message box came up.
+class MessageWatch : public ScriptedPrompts {
+public:
+    explicit MessageWatch(const RadioSimulator& sim) : m_sim(sim) {}
+    int Message(const Prompt::MessageRequest& request) override {
+        codesAtMessage.push_back(m_sim.CommandCodes());
+        return ScriptedPrompts::Message(request);
+    }
+    std::vector<std::vector<uint16_t>> codesAtMessage;
+
+private:
+    const RadioSimulator& m_sim;
+};
+
+TEST(TestModeDlg, StartingReadsTheTestChannelsAndTones) {
+    TestModeEnv t;
+    t.fixture.sim.SetTestChannels(TestChannels(4)); // the fifth record is numbered 0
+    t.Open();
+    ASSERT_TRUE(t.dlg->Entered());
+    EXPECT_EQ(t.Codes(),
+              (std::vector<uint16_t>{CMD_TEST_ENTER, CMD_TEST_READ_CHANNELS, CMD_TEST_READ_TONES}));
+    EXPECT_DOUBLE_EQ(t.dlg->TestRxMhz(1), 401.0);
+    EXPECT_DOUBLE_EQ(t.dlg->TestTxMhz(4), 404.25);
+    EXPECT_DOUBLE_EQ(t.dlg->TestRxMhz(5), 0.0); // the conversion ended at the record numbered 0
+    EXPECT_DOUBLE_EQ(t.dlg->TestRxMhz(16), 0.0);
+    EXPECT_EQ(t.Text(CTestModeDlg::kRxFrequency), QStringLiteral("401.000000"));
+    auto* signalling = t.Get<QComboBox>(CTestModeDlg::kSignalling);
+    ASSERT_EQ(signalling->count(), 4);
+    EXPECT_EQ(signalling->itemText(2), QStringLiteral("R:o.153 T:o.153"));
+    EXPECT_FALSE(t.Get(CTestModeDlg::kBandwidth)->isEnabled());
+    EXPECT_EQ(t.Get<QComboBox>(CTestModeDlg::kSquelch)->currentText(), QStringLiteral("3"));
+    EXPECT_TRUE(t.Get<QLabel>(1508)->isHidden());
+    EXPECT_TRUE(t.Get(CTestModeDlg::kAdjustList)->isHidden());
+}
+
+TEST(TestModeDlg, WithoutARadioOrWithAShortReplyTheDialogEnds) {
+    {
+        TestModeEnv t;
+        t.fixture.radioPath.clear();
+        t.Open();
+        EXPECT_FALSE(t.dlg->isVisible());
+        EXPECT_EQ(t.dlg->result(), QDialog::Rejected);
+        EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(80016)});
+        EXPECT_TRUE(t.Codes().empty());
+    }
+    {
+        TestModeEnv t;
+        t.fixture.sim.FaultNextReply(RadioSimulator::ReplyFault::None);
+        t.fixture.sim.FaultNextReply(RadioSimulator::ReplyFault::ShortBody); // channels: status byte only
+        t.Open();
+        EXPECT_FALSE(t.dlg->isVisible());
+        EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(427)});
+        EXPECT_EQ(t.Codes(), (std::vector<uint16_t>{CMD_TEST_ENTER, CMD_TEST_READ_CHANNELS}));
+    }
+}
+
+TEST(TestModeDlg, TheTestPageSetsChannelModeAndShowsTheSignalStrength) {
+    TestModeEnv t;
+    t.Open();
+    t.Key(CTestModeDlg::kChannel, Qt::Key_Down, 2);
+    EXPECT_EQ(t.fixture.sim.Test().channel, 3);
+    EXPECT_EQ(t.Text(CTestModeDlg::kTxFrequency), QStringLiteral("403.250000"));
+
+    t.Key(CTestModeDlg::kMode, Qt::Key_Down);
+    EXPECT_EQ(t.fixture.sim.Test().mode, 1);
+    EXPECT_TRUE(t.Get(CTestModeDlg::kBandwidth)->isEnabled());
+    EXPECT_EQ(t.Get<QComboBox>(CTestModeDlg::kChannel)->currentIndex(), 0); // shown, not sent
+    auto* signalling = t.Get<QComboBox>(CTestModeDlg::kSignalling);
+    ASSERT_EQ(signalling->count(), 8);
+    EXPECT_EQ(signalling->itemText(0), QStringLiteral("R:67.0   T:67.0"));
+    EXPECT_EQ(signalling->itemText(3), QStringLiteral("R:D023N   T:D023N"));
+    const QString none = CBase::GetLangText(90025);
+    EXPECT_EQ(signalling->itemText(6), QStringLiteral("R:") + none + QStringLiteral("   T:") + none);
+
+    t.Key(CTestModeDlg::kSquelch, Qt::Key_Down);
+    EXPECT_EQ(t.fixture.sim.Test().squelch, 4);
+    t.Key(CTestModeDlg::kSignalling, Qt::Key_End);
+    EXPECT_EQ(t.fixture.sim.Test().signalling, 7);
+    QTRY_COMPARE(t.Text(1508), QStringLiteral("87"));
+    EXPECT_TRUE(t.Get(1508)->isVisible());
+    EXPECT_EQ(t.Text(1502), CBase::GetLangText(5277));
+
+    t.Press(CTestModeDlg::kPtt);
+    EXPECT_TRUE(t.fixture.sim.Test().ptt);
+    EXPECT_EQ(t.Get(CTestModeDlg::kPtt)->property("iconId").toInt(), CTestModeDlg::kActiveIcon);
+    t.Press(CTestModeDlg::kPtt);
+    EXPECT_FALSE(t.fixture.sim.Test().ptt);
+    EXPECT_TRUE(t.fixture.sim.Violations().isEmpty());
+}
+
+TEST(TestModeDlg, TheBitErrorStatisticCountsLogsAndShowsLostFrames) {
+    TestModeEnv t;
+    t.Open();
+    t.Key(CTestModeDlg::kSignalling, Qt::Key_Down, 2); // R:o.153 T:o.153 at high power
+    ASSERT_TRUE(t.Get(CTestModeDlg::kBegin)->isVisible());
+    EXPECT_EQ(t.Text(1503), CBase::GetLangText(5281));
+    t.fixture.sim.bitErrorRate = 125;
+    t.Press(CTestModeDlg::kBegin);
+    EXPECT_EQ(t.Text(CTestModeDlg::kAverage), QStringLiteral("-1"));
+    QTRY_VERIFY_WITH_TIMEOUT(t.dlg->Statistic().Total() >= 2, 10000);
+    t.fixture.sim.bitErrorRate = 9000;
+    const uint32_t before = t.dlg->Statistic().Total();
+    QTRY_VERIFY_WITH_TIMEOUT(t.dlg->Statistic().Lost() >= 2, 10000);
+    t.Press(CTestModeDlg::kEnd);
+    t.Settle();
+    QTest::qWait(400);
+    const CBerStatistic& ber = t.dlg->Statistic();
+    EXPECT_EQ(t.Text(1508), QStringLiteral("90.00%"));
+    EXPECT_EQ(t.Text(CTestModeDlg::kAverage), QStringLiteral("1.25%"));
+    EXPECT_EQ(t.Text(CTestModeDlg::kLost), QString::number(ber.Lost()));
+    EXPECT_EQ(t.Text(CTestModeDlg::kTotal), QString::number(ber.Total()));
+    EXPECT_EQ(t.Text(CTestModeDlg::kLostRate),
+              QString::asprintf("%.2f", 100.0 * ber.Lost() / ber.Total()) + QLatin1Char('%'));
+    EXPECT_GE(ber.Lost(), 2u);
+    EXPECT_LE(ber.Lost(), ber.Total() - before);
+
+    // One line per sample since Begin, in the program folder.
+    const QStringList logs = QDir(g_strAppDir).entryList({QStringLiteral("BER*.txt")});
+    ASSERT_EQ(logs.size(), 1);
+    QFile log(QDir(g_strAppDir).filePath(logs[0]));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList lines =
+        QString::fromLatin1(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_EQ(static_cast<uint32_t>(lines.size()), ber.Total());
+    EXPECT_EQ(lines.first(), QStringLiteral("1.25"));
+    EXPECT_EQ(lines.last(), QStringLiteral("90.00"));
+}
+
+TEST(TestModeDlg, AdjustModeListsTheModelsItemsAndReturnsToTheTestPage) {
+    for (const char* model : {"XR410", "XM560"}) {
+        TestModeEnv t(QString::fromLatin1(model));
+        t.Open();
+        t.EnterAdjustMode();
+        EXPECT_TRUE(t.fixture.sim.Test().adjusting);
+        EXPECT_TRUE(t.Get(CTestModeDlg::kExit)->isHidden());
+        auto* list = t.Get<QListWidget>(CTestModeDlg::kAdjustList);
+        EXPECT_TRUE(list->isVisible());
+        ASSERT_EQ(list->count(), 22) << model;
+        const bool mobile = QString::fromLatin1(model) == QStringLiteral("XM560");
+        EXPECT_EQ(list->item(2)->data(Qt::UserRole).toInt(), mobile ? 2 : 3) << model;
+        EXPECT_EQ(list->item(0)->text(), CBase::GetLangText(5201));
+        EXPECT_EQ(t.Get<QAbstractButton>(CTestModeDlg::kAdjustMode)->text(), CBase::GetLangText(5250));
+        t.Press(CTestModeDlg::kAdjustMode);
+        EXPECT_FALSE(t.dlg->AdjustMode());
+        EXPECT_FALSE(t.fixture.sim.Test().adjusting);
+        EXPECT_EQ(t.Sent(CMD_ADJUST_LEAVE), std::vector<QByteArray>{QByteArray(1, '\0')});
+        EXPECT_TRUE(t.Get(CTestModeDlg::kExit)->isVisible());
+        EXPECT_TRUE(list->isHidden());
+    }
+}
+
+TEST(TestModeDlg, SpinSliderAndEditChangeTheValueWithinTheItemsRange) {
+    TestModeEnv t;
+    t.Open();
+    t.EnterAdjustMode();
+    t.OpenItem(0);
+    auto* edit = t.Get<QLineEdit>(CTestModeDlg::kValueEdit);
+    EXPECT_EQ(edit->text(), QStringLiteral("1000")); // the radio's value
+    EXPECT_EQ(t.Text(CTestModeDlg::kMaxLabel), QStringLiteral("4095"));
+    EXPECT_TRUE(t.Get(CTestModeDlg::kStart)->isHidden());
+
+    t.Type(CTestModeDlg::kValueEdit, QStringLiteral("4095"));
+    QTest::keyClick(edit, Qt::Key_Return); // sent at once
+    t.Settle();
+    EXPECT_EQ(t.fixture.sim.Test().values[0][0], 4095u);
+    EXPECT_TRUE(t.dlg->isVisible()); // Enter does not end the dialog
+
+    QTest::mouseClick(t.Get(CTestModeDlg::kSpin)->findChild<QAbstractButton*>(QStringLiteral("up")),
+                      Qt::LeftButton);
+    EXPECT_EQ(edit->text(), QStringLiteral("0")); // wrapped
+    EXPECT_EQ(t.Get<QSlider>(CTestModeDlg::kSlider)->value(), 0);
+    t.Settle(); // sent once the value has been still for 400 ms
+    EXPECT_EQ(t.fixture.sim.Test().values[0][0], 0u);
+    t.dlg->OnSpinDelta(-1);
+    EXPECT_EQ(edit->text(), QStringLiteral("4095"));
+    t.Settle();
+
+    const size_t writes = t.Sent(CMD_ADJUST_WRITE).size();
+    t.Type(CTestModeDlg::kValueEdit, QStringLiteral("5000"));
+    t.Get<QSlider>(CTestModeDlg::kSlider)->setFocus(); // the edit loses the focus
+    EXPECT_EQ(edit->text(), QStringLiteral("4095"));
+    QTest::qWait(500);
+    t.Settle();
+    EXPECT_EQ(t.Sent(CMD_ADJUST_WRITE).size(), writes); // clamped, not sent
+
+    t.Get<QSlider>(CTestModeDlg::kSlider)->setValue(300); // the slider moved
+    EXPECT_EQ(edit->text(), QStringLiteral("300"));
+    t.Settle();
+    EXPECT_EQ(t.Sent(CMD_ADJUST_WRITE).back(), QByteArray::fromHex("2c01"));
+    EXPECT_TRUE(t.fixture.sim.Violations().isEmpty());
+}
+
+TEST(TestModeDlg, TheDeviationCalculatorSendsTheScaledValue) {
+    TestModeEnv t;
+    t.Open();
+    t.EnterAdjustMode();
+    t.OpenItem(5);
+    ASSERT_TRUE(t.Get(CTestModeDlg::kTarget)->isVisible());
+    EXPECT_EQ(t.Get<QLineEdit>(CTestModeDlg::kTarget)->text(), QStringLiteral("5000"));
+    t.Type(CTestModeDlg::kValueEdit, QStringLiteral("1000"));
+    QTest::keyClick(t.Get(CTestModeDlg::kValueEdit), Qt::Key_Return);
+    t.Settle();
+    t.Type(CTestModeDlg::kMeasured, QStringLiteral("4000"));
+    t.Press(CTestModeDlg::kDeviationAdjust);
+    EXPECT_EQ(t.Get<QLineEdit>(CTestModeDlg::kValueEdit)->text(), QStringLiteral("1250"));
+    EXPECT_EQ(t.Sent(CMD_ADJUST_WRITE).back(), QByteArray::fromHex("e204"));
+    const size_t writes = t.Sent(CMD_ADJUST_WRITE).size();
+    for (const char* measured : {"0", "-3"}) {
+        t.Type(CTestModeDlg::kMeasured, QString::fromLatin1(measured));
+        t.Press(CTestModeDlg::kDeviationAdjust);
+        EXPECT_EQ(t.Sent(CMD_ADJUST_WRITE).size(), writes) << measured;
+    }
+    t.Type(CTestModeDlg::kTarget, QStringLiteral("2147483647"));
+    t.Type(CTestModeDlg::kMeasured, QStringLiteral("1"));
+    t.Press(CTestModeDlg::kDeviationAdjust);
+    EXPECT_EQ(t.Get<QLineEdit>(CTestModeDlg::kValueEdit)->text(), QStringLiteral("65535"));
+    t.Press(CTestModeDlg::kOk);
+    EXPECT_EQ(t.fixture.sim.Test().confirmedItem, 5);
+    EXPECT_TRUE(t.Get(CTestModeDlg::kAdjustList)->isEnabled());
+    EXPECT_TRUE(t.Get(CTestModeDlg::kTarget)->isHidden());
+}
+
+TEST(TestModeDlg, FrequencyPointsShowTheirLastValueAndTestChannel) {
+    TestModeEnv t;
+    t.Open();
+    t.EnterAdjustMode();
+    t.OpenItem(1);
+    auto* tabs = t.Get<QTabBar>(CTestModeDlg::kTabs);
+    ASSERT_EQ(tabs->count(), 8);
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("F3"));
+    EXPECT_EQ(t.Text(CTestModeDlg::kLastValue), QStringLiteral("1010"));
+    tabs->setCurrentIndex(2);
+    t.Settle();
+    EXPECT_EQ(t.Sent(CMD_ADJUST_SELECT_POINT).back(), QByteArray(1, '\3'));
+    EXPECT_EQ(t.Text(CTestModeDlg::kLastValue), QStringLiteral("1012"));
+    EXPECT_EQ(t.Get<QLineEdit>(CTestModeDlg::kValueEdit)->text(), QStringLiteral("1012"));
+    EXPECT_EQ(t.Text(CTestModeDlg::kPointRx), QStringLiteral("403.000000"));
+    t.Press(CTestModeDlg::kCancel);
+    EXPECT_EQ(t.fixture.sim.Test().cancelledItem, 1);
+}
+
+TEST(TestModeDlg, APolledItemShowsTheLiveValueUntilStopped) {
+    TestModeEnv t;
+    t.Open();
+    t.EnterAdjustMode();
+    t.OpenItem(16);
+    EXPECT_EQ(t.Text(CTestModeDlg::kMaxLabel), QStringLiteral("2^17-1"));
+    EXPECT_EQ(t.Get<QLineEdit>(CTestModeDlg::kValueEdit)->text(), QStringLiteral("100000"));
+    EXPECT_FALSE(t.Get(CTestModeDlg::kValueEdit)->isEnabled());
+    QTest::mouseClick(t.Get<QAbstractButton>(CTestModeDlg::kStart), Qt::LeftButton);
+    EXPECT_TRUE(t.dlg->Polling());
+    EXPECT_FALSE(t.Get(CTestModeDlg::kOk)->isEnabled());
+    QTRY_COMPARE(t.Get<QLineEdit>(CTestModeDlg::kValueEdit)->text(), QString::number(100000 & 0xFFFF));
+    QTest::mouseClick(t.Get<QAbstractButton>(CTestModeDlg::kStart), Qt::LeftButton);
+    EXPECT_FALSE(t.dlg->Polling());
+    EXPECT_TRUE(t.Get(CTestModeDlg::kOk)->isEnabled());
+    EXPECT_EQ(t.Get<QAbstractButton>(CTestModeDlg::kStart)->text(), CBase::GetLangText(5245));
+}
+
+TEST(TestModeDlg, AFailureInAdjustModeLeavesAdjustModeBeforeItsMessage) {
+    const struct {
+        RadioSimulator::ReplyFault fault;
+        const char* what;
+    } cases[] = {
+        {RadioSimulator::ReplyFault::RefusedStatus, "refused"},
+        {RadioSimulator::ReplyFault::ShortBody, "short reply"},
+        {RadioSimulator::ReplyFault::WrongReplyCode, "wrong reply code"},
+    };
+    for (const auto& c : cases) {
+        TestModeEnv t;
+        t.Open();
+        t.EnterAdjustMode();
+        MessageWatch watch(t.fixture.sim);
+        t.fixture.sim.FaultNextReply(c.fault);
+        t.OpenItem(1); // the select reply is spoilt
+        ASSERT_EQ(watch.MessageTexts(), QStringList{CBase::GetLangText(427)}) << c.what;
+        ASSERT_EQ(watch.codesAtMessage.size(), 1u);
+        const std::vector<uint16_t>& seen = watch.codesAtMessage[0];
+        EXPECT_EQ(seen.back(), CMD_ADJUST_LEAVE) << c.what;
+        EXPECT_EQ(t.Sent(CMD_ADJUST_LEAVE), std::vector<QByteArray>{QByteArray(1, '\1')}) << c.what;
+        EXPECT_FALSE(t.dlg->AdjustMode());
+        EXPECT_EQ(t.Get<QAbstractButton>(CTestModeDlg::kAdjustMode)->text(), CBase::GetLangText(5234));
+        EXPECT_TRUE(t.Get(CTestModeDlg::kExit)->isVisible());
+        EXPECT_TRUE(t.Get(CTestModeDlg::kTabs)->isHidden());
+    }
+}
+
+TEST(TestModeDlg, ARefusedAdjustEntryTellsTheRadioToLeaveOnce) {
+    TestModeEnv t;
+    t.Open();
+    MessageWatch watch(t.fixture.sim);
+    t.fixture.sim.FaultNextReply(RadioSimulator::ReplyFault::RefusedStatus);
+    t.Press(CTestModeDlg::kAdjustMode);
+    EXPECT_FALSE(t.dlg->AdjustMode());
+    EXPECT_EQ(t.Sent(CMD_ADJUST_LEAVE), std::vector<QByteArray>{QByteArray(1, '\1')});
+    ASSERT_EQ(watch.codesAtMessage.size(), 1u);
+    EXPECT_EQ(watch.codesAtMessage[0].back(), CMD_ADJUST_LEAVE);
+    EXPECT_TRUE(t.Get(CTestModeDlg::kAdjustMode)->isEnabled());
+}
+
+TEST(TestModeDlg, TheAutomaticItemBlinksWhileTheRadioWorks) {
+    TestModeEnv t;
+    t.Open();
+    t.EnterAdjustMode();
+    t.OpenItem(20);
+    EXPECT_TRUE(t.Get(CTestModeDlg::kAutoStart)->isVisible());
+    EXPECT_TRUE(t.Get(CTestModeDlg::kValueEdit)->isHidden());
+    EXPECT_EQ(t.Text(CTestModeDlg::kMaxRx), QStringLiteral("408.000000"));
+    t.fixture.sim.SetTransferDelay(20);
+    QTest::mouseClick(t.Get<QAbstractButton>(CTestModeDlg::kAutoStart), Qt::LeftButton);
+    EXPECT_FALSE(t.Get(CTestModeDlg::kAdjustMode)->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(t.Get(CTestModeDlg::kAdjustMode)->isEnabled(), 10000);
+    t.fixture.sim.SetTransferDelay(0);
+    EXPECT_TRUE(t.Get(CTestModeDlg::kBusy)->isHidden());
+    EXPECT_EQ(t.Sent(CMD_ADJUST_READ).back(), QByteArray(1, '\x14'));
+}
+
+TEST(TestModeDlg, ExitLeavesTestModeAndTheLogShowsEveryExchange) {
+    TestModeEnv t;
+    t.Open();
+    t.Key(CTestModeDlg::kChannel, Qt::Key_Down);
+    const QString log = t.dlg->findChild<QPlainTextEdit*>(QStringLiteral("1014"))->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("S:0x0104  0x01  02"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("R:0x8104  0x01  00"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("R:0x8102  0x0483  008304"))) << log.toStdString();
+    t.Press(CTestModeDlg::kExit);
+    QTRY_VERIFY(!t.dlg->isVisible());
+    EXPECT_EQ(t.Codes().back(), CMD_TEST_EXIT);
+    EXPECT_FALSE(t.fixture.sim.Test().entered);
+}
+
+TEST(TestModeDlg, TheTestModeMenuItemRunsTheDialogFromTheMainFrame) {
+    TestModeEnv t;
+    t.fixture.fix.Folder().WriteFile(QStringLiteral("adjustmode.txt"), {}); // offers Test Mode in the menu
+    CMainFrame frame;
+    frame.RebuildMenu(); // as at start-up
+    QAction* item =
+        frame.menuBar()->findChild<QAction*>(QStringLiteral("32777"), Qt::FindChildrenRecursively);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<CTestModeDlg*>(QApplication::activeModalWidget());
+        if (dlg && dlg->Entered() && dlg->Idle()) {
+            driver.stop();
+            QTimer::singleShot(0, dlg->findChild<QAbstractButton*>(QStringLiteral("15001")),
+                               &QAbstractButton::click);
+        }
+    });
+    driver.start(10);
+    item->trigger(); // returns once the dialog has ended
+    EXPECT_EQ(t.Codes().front(), CMD_TEST_ENTER);
+    EXPECT_EQ(t.Codes().back(), CMD_TEST_EXIT);
+}
+
+} // namespace
