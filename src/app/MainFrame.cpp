@@ -249,6 +249,9 @@ void CMainFrame::OnWriteRadio() {
     if (IsRepeaterModel() && RepeaterFiles::Current().GetChannelCount() < 1) {
         return; // a repeater configuration without a channel is not written
     }
+    if (IsRepeaterModel() && !StoreRepeaterViews()) {
+        return; // a repeater view refused what it shows: the repeater gets nothing
+    }
     CRWDlg dlg(this, true);
     dlg.exec();
 }

@@ -82,6 +82,9 @@ public:
     // The open view of a window type, null when none is open.
     RepeaterView* FindRepeaterView(int type) const;
     static constexpr int kRepeaterWindowMax = 32;
+    // Has every open repeater view store what it shows before the configuration is saved or written; false
+    // when a view refused (it has told the user why): nothing is then to go on.
+    bool StoreRepeaterViews();
 
     // Composes the window title from the band, the marker files and the link state.
     void RefreshTitle();

@@ -18,6 +18,21 @@ RepeaterView* CMainFrame::FindRepeaterView(int type) const {
     return nullptr;
 }
 
+bool CMainFrame::StoreRepeaterViews() {
+    for (const RepeaterWindow& entry : m_repeaterWindows) {
+        auto* view = entry.window ? qobject_cast<RepeaterView*>(entry.window->widget()) : nullptr;
+        if (!view) {
+            continue;
+        }
+        QString error;
+        if (!view->Exchange(true, &error)) {
+            m_pMdiArea->setActiveSubWindow(entry.window); // the user sees what was refused
+            return false;
+        }
+    }
+    return true;
+}
+
 int CMainFrame::OpenRepeaterView(int type, int param) {
     if (type < RepeaterViews::kInfo || type > RepeaterViews::kLastChannel) {
         return -1;

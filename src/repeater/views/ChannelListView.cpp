@@ -175,8 +175,20 @@ QString ChannelListView::Caption() const {
     return LangText("chnset");
 }
 
-bool ChannelListView::Exchange(bool store, QString* /*error*/) {
+bool ChannelListView::Exchange(bool store, QString* error) {
     if (store) {
+        // An editor still open hands its text over first, checked as when the user leaves the cell: a move of
+        // the current cell closes it.
+        m_bRefused = false;
+        const QModelIndex current = m_pGrid->currentIndex();
+        m_pGrid->setCurrentIndex(QModelIndex());
+        m_pGrid->setCurrentIndex(current);
+        if (m_bRefused) {
+            if (error) {
+                *error = m_strRefused;
+            }
+            return false; // the user has been told; the channel keeps its stored value
+        }
         for (int row = 0; row < m_pGrid->rowCount(); ++row) {
             StoreRow(row);
         }
@@ -337,7 +349,7 @@ void ChannelListView::OnCellChanged(QTableWidgetItem* item) {
         const int other = name.isEmpty() ? -1 : data.FindChannelByName(name);
         if (name.isEmpty() || (other >= 0 && other != slot) || !data.RenameChannel(slot, name)) {
             if (!name.isEmpty()) {
-                Prompt::MessageBox(this, LangText("chnexist"));
+                Refuse(LangText("chnexist"));
             }
             const QSignalBlocker quiet(m_pGrid);
             item->setText(channel.chn_name);
@@ -352,7 +364,7 @@ void ChannelListView::OnCellChanged(QTableWidgetItem* item) {
         const QSignalBlocker quiet(m_pGrid);
         if (!checked) {
             // Refused: the cell shows the stored value again and nothing is stored.
-            Prompt::MessageBox(this, LangText("invalid"));
+            Refuse(LangText("invalid"));
             FillRow(row, slot);
             return;
         }
@@ -362,6 +374,12 @@ void ChannelListView::OnCellChanged(QTableWidgetItem* item) {
         GreyRow(row);
     }
     StoreRow(row);
+}
+
+void ChannelListView::Refuse(const QString& message) {
+    m_bRefused = true;
+    m_strRefused = message;
+    Prompt::MessageBox(this, message);
 }
 
 void ChannelListView::StoreRow(int row) {

@@ -60,7 +60,11 @@ private:
     std::optional<QString> CheckedText(int column, const QString& text);
     void StoreRow(int row);
     void OnAdd();
+    // Tells the user why a cell keeps its stored value.
+    void Refuse(const QString& message);
 
     QTableWidget* m_pGrid = nullptr;
     bool m_bFilling = false;
+    bool m_bRefused = false; // a cell was refused since the store began
+    QString m_strRefused;
 };

@@ -123,3 +123,27 @@ TEST_F(ChannelListViewTest, ADuplicateNameKeepsTheOldName) {
     TypeInCell(1, ChannelListView::kName, "Relay");
     EXPECT_EQ(Stored(1).chn_name, "Relay");
 }
+
+TEST_F(ChannelListViewTest, AStoreTakesTheTextOfAnOpenEditorAndFailsWhenItIsInvalid) {
+    struct Case {
+        const char* typed;
+        bool stored;
+        uint32_t sendFreq;
+    };
+    const Case cases[] = {{"41a", false, 410000000}, {"412.5", true, 412500000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        prompts.Clear();
+        grid->setCurrentCell(1, ChannelListView::kSendFreq);
+        grid->editItem(grid->item(1, ChannelListView::kSendFreq));
+        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed)); // the editor is still open
+        QString error;
+        EXPECT_EQ(view->Exchange(true, &error), c.stored);
+        EXPECT_EQ(Stored(1).send_freq, c.sendFreq);
+        EXPECT_EQ(prompts.MessageTexts(), c.stored ? QStringList() : QStringList{LangText("invalid")});
+        EXPECT_EQ(error, c.stored ? QString() : LangText("invalid"));
+    }
+}
