@@ -1,6 +1,9 @@
 #include "repeater/views/ChannelListView.h"
 
 #include "codeplug/CodeplugGlobals.h"
+#include "common/Base.h"
+#include "common/Globals.h"
+#include "common/GridFind.h"
 #include "common/LangKeyTexts.h"
 #include "common/controls/PromptService.h"
 #include "repeater/RepeaterData.h"
@@ -11,12 +14,16 @@
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -127,6 +134,7 @@ ChannelListView::ChannelListView(QWidget* parent) : RepeaterView(5, parent) {
     }
     m_pGrid->setHorizontalHeaderLabels(headers);
     m_pGrid->setColumnHidden(kRowData, true);
+    BuildSearchRow(layout);
     layout->addWidget(m_pGrid, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -210,6 +218,7 @@ int ChannelListView::SlotOfRow(int row) const {
 
 void ChannelListView::FillGrid() {
     m_bFilling = true;
+    LoadIcons();
     RepeaterData& data = RepeaterFiles::Current();
     m_pGrid->setRowCount(std::max(1, data.GetChannelCount()));
     for (int row = 0; row < m_pGrid->rowCount(); ++row) {
@@ -227,6 +236,8 @@ void ChannelListView::FillGrid() {
     if (row == 0) {
         // One empty row without a channel: nothing typed there is stored.
         m_pGrid->item(0, kNumber)->setFlags(Qt::ItemIsEnabled);
+    } else {
+        FilterRows();
     }
     m_bFilling = false;
 }
@@ -258,9 +269,11 @@ void ChannelListView::FillRow(int row, int slot) {
     }
     QTableWidgetItem* number = m_pGrid->item(row, kNumber);
     number->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    const bool active = slot == RepeaterFiles::Current().GetActiveChannel();
     QFont font = number->font();
-    font.setBold(slot == RepeaterFiles::Current().GetActiveChannel());
+    font.setBold(active);
     number->setFont(font);
+    number->setIcon(ChannelIcon(c.type, active));
     GreyRow(row);
 }
 
@@ -374,6 +387,67 @@ void ChannelListView::OnCellChanged(QTableWidgetItem* item) {
         GreyRow(row);
     }
     StoreRow(row);
+}
+
+void ChannelListView::BuildSearchRow(QVBoxLayout* layout) {
+    // One search edit over each data column; a row stays while each of its cells holds its edit's text.
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    auto* label = new QLabel(CBase::GetLangText(90053_txt), this);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setFixedWidth(m_pGrid->columnWidth(kNumber));
+    row->addWidget(label);
+    for (int col = kName; col < kRowData; ++col) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QString::number(kFirstSearchId + col - kName));
+        edit->setFixedWidth(m_pGrid->columnWidth(col));
+        connect(edit, &QLineEdit::textChanged, this, &ChannelListView::FillGrid);
+        row->addWidget(edit);
+        m_searchEdits.push_back(edit);
+    }
+    row->addStretch(1);
+    layout->addLayout(row);
+    connect(m_pGrid->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this, label](int col, int, int size) {
+                if (col == kNumber) {
+                    label->setFixedWidth(size);
+                } else if (col >= kName && col < kRowData) {
+                    m_searchEdits[static_cast<size_t>(col - kName)]->setFixedWidth(size);
+                }
+            });
+}
+
+void ChannelListView::FilterRows() {
+    QStringList search;
+    for (const QLineEdit* edit : m_searchEdits) {
+        search << edit->text();
+    }
+    std::vector<QStringList> rows;
+    for (int row = 0; row < m_pGrid->rowCount(); ++row) {
+        QStringList cells;
+        for (int col = 0; col < kColumnCount; ++col) {
+            cells << m_pGrid->item(row, col)->text();
+        }
+        rows.push_back(cells);
+    }
+    const std::vector<int> remove = GridFind::RowsToRemove(rows, search);
+    for (auto it = remove.rbegin(); it != remove.rend(); ++it) {
+        m_pGrid->removeRow(*it);
+    }
+}
+
+void ChannelListView::LoadIcons() {
+    // Normal and highlighted (the current channel) for analog, digital and mixed, from the program folder.
+    static const char* const kPictures[] = {"analog_chn_def.ico", "digital_chn_def.ico", "mix_chn_def.ico",
+                                            "analog_chn_hl.ico",  "digital_chn_hl.ico",  "mix_chn_hl.ico"};
+    for (size_t i = 0; i < m_icons.size(); ++i) {
+        m_icons[i] = QIcon(g_strAppDir + QStringLiteral("/pic/") + QLatin1String(kPictures[i]));
+    }
+}
+
+QIcon ChannelListView::ChannelIcon(uint8_t kind, bool active) const {
+    const size_t index = kind == kRepeaterChannelDigital ? 1 : kind == kRepeaterChannelMixed ? 2 : 0;
+    return m_icons[active ? index + 3 : index];
 }
 
 void ChannelListView::Refuse(const QString& message) {

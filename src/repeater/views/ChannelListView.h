@@ -2,9 +2,16 @@
 
 #include "repeater/views/RepeaterView.h"
 
-#include <optional>
+#include <QIcon>
 
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 class QTableWidget;
 class QTableWidgetItem;
 
@@ -60,10 +67,18 @@ private:
     std::optional<QString> CheckedText(int column, const QString& text);
     void StoreRow(int row);
     void OnAdd();
+    void BuildSearchRow(QVBoxLayout* layout);
+    // Removes the rows whose cells do not hold the search texts.
+    void FilterRows();
+    void LoadIcons();
+    QIcon ChannelIcon(uint8_t kind, bool active) const;
     // Tells the user why a cell keeps its stored value.
     void Refuse(const QString& message);
 
+    static constexpr int kFirstSearchId = 30000;
     QTableWidget* m_pGrid = nullptr;
+    std::vector<QLineEdit*> m_searchEdits; // over the columns from the name on
+    std::array<QIcon, 6> m_icons;
     bool m_bFilling = false;
     bool m_bRefused = false; // a cell was refused since the store began
     QString m_strRefused;

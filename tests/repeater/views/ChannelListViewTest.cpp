@@ -147,3 +147,45 @@ TEST_F(ChannelListViewTest, AStoreTakesTheTextOfAnOpenEditorAndFailsWhenItIsInva
         EXPECT_EQ(error, c.stored ? QString() : LangText("invalid"));
     }
 }
+
+TEST_F(ChannelListViewTest, SearchTextsNarrowTheRowsAndTheirCellsStillStore) {
+    QLineEdit* name = Control(view.get(), 30000);
+    QLineEdit* send = Control(view.get(), 30001);
+    QTest::keyClicks(name, "sec");
+    ASSERT_EQ(grid->rowCount(), 1) << "the search ignores case";
+    EXPECT_EQ(Cell(0, ChannelListView::kName), "Second");
+    EXPECT_EQ(view->SlotOfRow(0), 1);
+    TypeInCell(0, ChannelListView::kRxCtcss, "88.5");
+    EXPECT_EQ(Stored(1).ctcss_freq_rx, 885) << "the row stores into its own channel";
+    EXPECT_EQ(Stored(0).cc, 5);
+
+    name->clear();
+    QTest::keyClicks(send, "455");
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(Cell(0, ChannelListView::kName), "Main");
+    QTest::keyClicks(name, "x");
+    EXPECT_EQ(grid->rowCount(), 0) << "no channel holds both texts";
+    name->clear();
+    send->clear();
+    EXPECT_EQ(grid->rowCount(), 2);
+}
+
+TEST_F(ChannelListViewTest, TheNumberCellShowsTheKindAndTheCurrentChannel) {
+    for (const char* picture : {"analog_chn_def.ico", "digital_chn_def.ico", "mix_chn_def.ico",
+                                "analog_chn_hl.ico", "digital_chn_hl.ico", "mix_chn_hl.ico"}) {
+        QFile file(QStringLiteral(VORL_SOURCE_DIR "/res/pic/") + QLatin1String(picture));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << picture;
+        folder.WriteFile(QStringLiteral("pic/") + QLatin1String(picture), file.readAll());
+    }
+    const auto image = [](const QIcon& icon) { return icon.pixmap(32).toImage(); };
+    const auto picture = [this, &image](const char* name) {
+        return image(QIcon(folder.FilePath(QStringLiteral("pic/") + QLatin1String(name))));
+    };
+    Data().SetActiveChannel(1);
+    view->FillGrid();
+    const QImage digital = image(grid->item(0, ChannelListView::kNumber)->icon());
+    ASSERT_FALSE(digital.isNull());
+    EXPECT_EQ(digital, picture("digital_chn_def.ico"));
+    EXPECT_EQ(image(grid->item(1, ChannelListView::kNumber)->icon()), picture("analog_chn_hl.ico"));
+    EXPECT_NE(picture("analog_chn_hl.ico"), picture("analog_chn_def.ico"));
+}
