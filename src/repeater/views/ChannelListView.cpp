@@ -6,9 +6,11 @@
 #include "common/GridFind.h"
 #include "common/LangKeyTexts.h"
 #include "common/controls/PromptService.h"
+#include "common/controls/SubSpin.h"
 #include "repeater/RepeaterData.h"
 #include "repeater/RepeaterFiles.h"
 #include "repeater/views/RepeaterTexts.h"
+#include "repeater/views/SpinRow.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -76,8 +78,34 @@ public:
         if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
             edit->setObjectName(QStringLiteral("1047"));
             edit->setMaxLength(index.column() == ChannelListView::kName ? 32 : 10);
+            AddSpin(edit, index.column());
         }
         return editor;
+    }
+    // The arrows at the right edge of the number columns' edit: they step its text only, which is stored
+    // when the edit closes.
+    static void AddSpin(QLineEdit* edit, int column) {
+        using C = ChannelListView;
+        if (column != C::kColourCode && column != C::kTxCtcss && column != C::kRxCtcss &&
+            column != C::kTxDcs && column != C::kRxDcs) {
+            return;
+        }
+        auto* spin = new CSubSpin(edit);
+        spin->setObjectName(QStringLiteral("3010"));
+        spin->SetBuddy(edit);
+        if (column == C::kColourCode) {
+            spin->SetNumericRange(0, 15, 1);
+        } else if (column == C::kTxCtcss || column == C::kRxCtcss) {
+            spin->SetNumericRange(67.0, 254.1, 0.1);
+        } else {
+            SpinRow::SetOctalValues(spin);
+        }
+        constexpr int kSpinWidth = 20;
+        edit->setTextMargins(0, 0, kSpinWidth, 0);
+        auto* layout = new QHBoxLayout(edit);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addStretch(1);
+        layout->addWidget(spin);
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         if (auto* list = qobject_cast<QComboBox*>(editor)) {

@@ -64,10 +64,15 @@ QWidget* Numeric(QLineEdit* edit, int spinId, double minimum, double maximum, do
 
 QWidget* Octal(QLineEdit* edit, int spinId) {
     CSubSpin* spin = MakeSpin(edit, spinId);
+    SetOctalValues(spin);
+    return Row(edit, spin);
+}
+
+void SetOctalValues(CSubSpin* spin) {
+    spin->ClearValues();
     for (int code = 0; code <= 0777; ++code) {
         spin->AddValue(QString::asprintf("%03o", static_cast<unsigned>(code)));
     }
-    return Row(edit, spin);
 }
 
 } // namespace SpinRow

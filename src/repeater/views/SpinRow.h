@@ -13,5 +13,7 @@ QWidget* Numeric(QLineEdit* edit, int spinId, double minimum, double maximum, do
                  CSubSpin** spin = nullptr);
 // The same over the three-digit octal codes 000..777.
 QWidget* Octal(QLineEdit* edit, int spinId);
+// Gives a spin the octal codes 000..777 as its values.
+void SetOctalValues(CSubSpin* spin);
 
 } // namespace SpinRow

@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QTableWidget>
 
+#include <functional>
+
 namespace {
 
 // A digital channel in slot 0 and an analog channel with DCS squelch in slot 1.
@@ -188,4 +190,38 @@ TEST_F(ChannelListViewTest, TheNumberCellShowsTheKindAndTheCurrentChannel) {
     EXPECT_EQ(digital, picture("digital_chn_def.ico"));
     EXPECT_EQ(image(grid->item(1, ChannelListView::kNumber)->icon()), picture("analog_chn_hl.ico"));
     EXPECT_NE(picture("analog_chn_hl.ico"), picture("analog_chn_def.ico"));
+}
+
+TEST_F(ChannelListViewTest, TheCellArrowsStepTheEditAndTheValueIsStoredWhenItCloses) {
+    struct Case {
+        int row, column;
+        const char* from;
+        bool up;
+        const char* shown;
+        std::function<int(const RepeaterChannel&)> stored;
+        int want;
+    };
+    const Case cases[] = {
+        {1, ChannelListView::kRxCtcss, "254.1", true, "67.0",
+         [](const RepeaterChannel& c) { return c.ctcss_freq_rx; }, 670},
+        {0, ChannelListView::kColourCode, "0", false, "15", [](const RepeaterChannel& c) { return c.cc; },
+         15},
+        {1, ChannelListView::kTxDcs, "777", true, "000",
+         [](const RepeaterChannel& c) { return c.cdcss_code_tx; }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        TypeInCell(c.row, c.column, QString::fromLatin1(c.from));
+        grid->setCurrentCell(c.row, c.column);
+        grid->editItem(grid->item(c.row, c.column));
+        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(edit, nullptr);
+        const int before = c.stored(Stored(c.row));
+        Arrow(edit, 3010, c.up);
+        EXPECT_EQ(edit->text(), c.shown);
+        EXPECT_EQ(c.stored(Stored(c.row)), before) << "only the edit's text changes";
+        QTest::keyClick(edit, Qt::Key_Tab);
+        EXPECT_EQ(Cell(c.row, c.column), c.shown);
+        EXPECT_EQ(c.stored(Stored(c.row)), c.want);
+    }
 }

@@ -173,3 +173,21 @@ TEST_F(ChannelViewTest, TheArrowsStepAndWrapAndStore) {
     EXPECT_FALSE(Control<QWidget>(view.get(), 3050)->isEnabled());
     EXPECT_TRUE(Control<QWidget>(view.get(), 3051)->isEnabled());
 }
+
+TEST_F(ChannelViewTest, AStoreKeepsTheSignallingAndEncryptionFieldsTheViewDoesNotShow) {
+    Load("[SECTION_CHN0]\r\nchn_name=Main\r\ntype=3\r\nsend_freq=455000000\r\nrecv_freq=445000000\r\ncc=5\r\n"
+         "digital_encrypt_type=2\r\ndigital_encrypt_key_id=7\r\nanalog_type=2\r\nn5tone_sys=11\r\n"
+         "css_type_tx=0\r\ncss_type_rx=0\r\nanalog_encrypt_type=5\r\nanalog_encrypt_data=4660\r\n");
+    auto view = Open(0);
+    Type(Control(view.get(), 3011), "456");
+    const RepeaterChannel stored = Stored(0);
+    EXPECT_EQ(stored.send_freq, 456000000u);
+    EXPECT_EQ(stored.n5tone_sys, 11) << "a channel's own five-tone definition";
+    EXPECT_EQ(stored.analog_type, 2);
+    EXPECT_EQ(stored.analog_encrypt_type, 1) << "scrambling on is stored as 1";
+    EXPECT_EQ(stored.analog_encrypt_data, 4660u);
+    EXPECT_EQ(stored.digital_encrypt_type, 2);
+    EXPECT_EQ(stored.digital_encrypt_key_id, 7);
+    EXPECT_EQ(Value("SECTION_CHN0", "analog_encrypt_type"), "1");
+    EXPECT_EQ(Value("SECTION_CHN0", "n5tone_sys"), "11");
+}
