@@ -24,6 +24,7 @@ constexpr int kHangMax = 7000;
 constexpr int kPeriodMin = 15;
 constexpr int kPeriodMax = 240;
 constexpr int kHangStep = 500;
+constexpr int kDeviationLimit = 4;
 constexpr int kHangSpins[] = {3043, 3046, 3047, 3048};
 
 QLineEdit* Edit(QWidget* parent, int id, int limit, const char* chars = "[0-9]*") {
@@ -82,7 +83,7 @@ GeneralView::GeneralView(QWidget* parent) : RepeaterView(2, parent), m_zones(Tim
                        static_cast<QWidget*>(m_pIdMin), static_cast<QWidget*>(m_pIdMax)}) {
         w->setVisible(idLimit);
     }
-    m_pDeviation = Edit(this, 3265, 4, "[0-9.]*");
+    m_pDeviation = Edit(this, 3265, kDeviationLimit, "[0-9.]*");
     QLabel* devLabel = MakeCaption(this, 3257, QStringLiteral("FSK FM Deviation"));
     QWidget* devRow = SpinRow::Numeric(m_pDeviation, 3256, 0.8, 1.2, 0.01);
     form->addRow(devLabel, devRow);
@@ -156,7 +157,10 @@ void GeneralView::Load() {
     data.GetAccessIdRange(min, max);
     m_pIdMin->setText(QString::number(min));
     m_pIdMax->setText(QString::number(max));
-    m_pDeviation->setText(QString::number(data.GetDigitalModCoef() / 1000.0, 'g', 6));
+    // Shown whole: a deviation such as 1.195 is longer than what the edit lets the user type.
+    const QString deviation = QString::number(data.GetDigitalModCoef() / 1000.0, 'g', 6);
+    m_pDeviation->setMaxLength(std::max<int>(kDeviationLimit, static_cast<int>(deviation.size())));
+    m_pDeviation->setText(deviation);
     RepeaterTimeSync sync;
     data.GetTimeSync(sync);
     m_pPeriod->setText(QString::number(sync.period));

@@ -161,6 +161,14 @@ QCheckBox* NetworkView::Check(int id) const {
     return findChild<QCheckBox*>(QString::number(id));
 }
 
+void NetworkView::ShowNumber(int id, uint32_t value) {
+    // A stored value longer than the edit takes is shown whole (and clamped by the next store), never cut.
+    QLineEdit* edit = Edit(id);
+    const QString text = QString::number(value);
+    edit->setMaxLength(std::max<int>(edit->maxLength(), static_cast<int>(text.size())));
+    edit->setText(text);
+}
+
 void NetworkView::Enable(std::initializer_list<int> ids, bool enable) {
     for (int id : ids) {
         if (QWidget* w = findChild<QWidget*>(QString::number(id))) {
@@ -529,16 +537,16 @@ void NetworkView::Load() {
         Address(3459)->SetAddress(net.gateway_ip);
         Address(3307)->SetAddress(net.dns);
         Address(3003)->SetAddress(net.server_ip);
-        Edit(3004)->setText(QString::number(net.server_port));
-        Edit(3005)->setText(QString::number(net.local_port));
+        ShowNumber(3004, net.server_port);
+        ShowNumber(3005, net.local_port);
         Check(3518)->setChecked(net.slot_in_wide0 == 1);
         Check(3519)->setChecked(net.slot_in_wide1 == 1);
-        Edit(1386)->setText(QString::number(net.slot_id0));
-        Edit(1387)->setText(QString::number(net.slot_id1));
+        ShowNumber(1386, net.slot_id0);
+        ShowNumber(1387, net.slot_id1);
         Edit(3527)->setText(net.srv_dn);
         Edit(3551)->setText(net.t3_controller_dn);
-        Edit(1388)->setText(QString::number(net.beacon_duration));
-        Edit(1389)->setText(QString::number(net.beacon_interval));
+        ShowNumber(1388, net.beacon_duration);
+        ShowNumber(1389, net.beacon_interval);
         if (net.use_as_server == 0) {
             Radio(3513)->setChecked(true);
             ApplyLinkState(kClient);
@@ -554,7 +562,7 @@ void NetworkView::Load() {
         QLineEdit* key = Edit(3582);
         key->setMaxLength(kKeyCapacity);
         key->setText(net.encrypt_key);
-        Edit(3580)->setText(QString::number(net.msg_delay));
+        ShowNumber(3580, net.msg_delay);
         QCheckBox* encrypt = Check(3043);
         if (net.encrypt_type == 1 || net.encrypt_type == 2) {
             if (!encrypt->isChecked()) {
@@ -569,30 +577,30 @@ void NetworkView::Load() {
         }
         ApplyLinkState(kEncryption);
         Address(3006)->SetAddress(net.t3_controller_ip);
-        Edit(3007)->setText(QString::number(net.t3_ctrl_rtp_rx_port));
-        Edit(3008)->setText(QString::number(net.bsci_rtp_rx_port));
+        ShowNumber(3007, net.t3_ctrl_rtp_rx_port);
+        ShowNumber(3008, net.bsci_rtp_rx_port);
         Address(3009)->SetAddress(net.snmp_manager_address);
         Address(3010)->SetAddress(net.snmp_trap_address);
         Edit(3547)->setText(net.snmp_community);
-        Edit(3583)->setText(QString::number(net.t3_jitter_buf_num));
+        ShowNumber(3583, net.t3_jitter_buf_num);
     }
     RepeaterNetTimers timers;
     data.GetNetTimers(timers);
-    Edit(3534)->setText(QString::number(timers.monitor_port));
-    Edit(1006)->setText(QString::number(timers.rcv_port_bg));
-    Edit(1007)->setText(QString::number(timers.treq / kMsPerSecond));
-    Edit(1008)->setText(QString::number(timers.nreq));
-    Edit(1013)->setText(QString::number(timers.theartbeat / kMsPerSecond));
-    Edit(1009)->setText(QString::number(timers.tptt_req));
-    Edit(1010)->setText(QString::number(timers.nptt_req));
-    Edit(1011)->setText(QString::number(timers.tptt_end));
-    Edit(1012)->setText(QString::number(timers.nptt_end));
+    ShowNumber(3534, timers.monitor_port);
+    ShowNumber(1006, timers.rcv_port_bg);
+    ShowNumber(1007, timers.treq / kMsPerSecond);
+    ShowNumber(1008, timers.nreq);
+    ShowNumber(1013, timers.theartbeat / kMsPerSecond);
+    ShowNumber(1009, timers.tptt_req);
+    ShowNumber(1010, timers.nptt_req);
+    ShowNumber(1011, timers.tptt_end);
+    ShowNumber(1012, timers.nptt_end);
     Check(3590)->setChecked(timers.en_ais_register == 1);
-    Edit(3595)->setText(QString::number(timers.ais_account));
+    ShowNumber(3595, timers.ais_account);
     Edit(3591)->setText(timers.ais_password);
     Address(3593)->SetAddress(timers.ais_server_address);
-    Edit(3592)->setText(QString::number(timers.ais_server_port));
-    Edit(3600)->setText(QString::number(timers.ais_reregister_period));
+    ShowNumber(3592, timers.ais_server_port);
+    ShowNumber(3600, timers.ais_reregister_period);
     EnableAis();
     m_bLoading = false;
     m_bDirty = false;

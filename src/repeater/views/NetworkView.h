@@ -2,6 +2,8 @@
 
 #include "repeater/views/RepeaterView.h"
 
+#include <cstdint>
+
 class CIpAddressEdit;
 class QAbstractButton;
 class QCheckBox;
@@ -45,6 +47,7 @@ private:
     CIpAddressEdit* Address(int id) const;
     QCheckBox* Check(int id) const;
     void Enable(std::initializer_list<int> ids, bool enable);
+    void ShowNumber(int id, uint32_t value);
 
     bool m_bLoading = false;
     bool m_bDirty = false;    // the user changed something that is not stored yet

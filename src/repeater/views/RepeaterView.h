@@ -16,8 +16,8 @@ public:
     // The caption of the view's child window.
     virtual QString Caption() const = 0;
     // store: writes the controls into the configuration; else reloads them from it. False when what the
-    // controls hold cannot be stored: the view has told the user, and error holds that message (empty when the
-    // view had nothing to say).
+    // controls hold cannot be stored: the view has told the user, and error holds that message (empty when
+    // the view had nothing to say).
     virtual bool Exchange(bool store, QString* error);
     // The view's window was opened and shown.
     virtual void Opened() {}

@@ -143,3 +143,15 @@ TEST_F(GeneralViewTest, TheArrowsStepAndWrapAndStore) {
     EXPECT_EQ(Sync().period, 240u);
     EXPECT_EQ(Data().GetDigitalModCoef(), 1200u);
 }
+
+TEST_F(GeneralViewTest, AStoredDeviationLongerThanTheEditIsShownWholeAndKept) {
+    Data().SetDigitalModCoef(1195);
+    auto view = Open();
+    EXPECT_EQ(Control(view.get(), 3265)->text(), "1.195");
+    Type(Control(view.get(), 3003), "3500");
+    RepeaterHangTimes hang;
+    Data().GetHangTimes(hang);
+    EXPECT_EQ(hang.privateCall, 3500);
+    EXPECT_EQ(Data().GetDigitalModCoef(), 1195u)
+        << "the other parts' store writes the deviation back unchanged";
+}

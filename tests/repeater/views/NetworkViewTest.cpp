@@ -344,3 +344,12 @@ TEST_F(NetworkViewTest, TheArrowsStepTheMessageDelayAndTheJitterBuffer) {
         EXPECT_EQ(Net(c.key), c.shown) << "stored at once";
     }
 }
+
+TEST_F(NetworkViewTest, AStoredNumberLongerThanItsEditIsShownWholeAndClampedByTheNextStore) {
+    LoadNet("beacon_duration=10000\r\nbeacon_interval=60\r\n");
+    auto view = Open();
+    EXPECT_EQ(Control(view.get(), 1388)->text(), "10000");
+    Type(Control(view.get(), 1389), "90");
+    ASSERT_TRUE(Store(view.get()));
+    EXPECT_EQ(Net("beacon_duration"), "7000");
+}
