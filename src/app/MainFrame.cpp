@@ -481,6 +481,7 @@ void CMainFrame::WriteBackActivePage() {
 
 void CMainFrame::OnCloseAllWindows() {
     g_bFrameClosing = 0;
+    CloseRepeaterWindows();
     m_pPages->CloseAllPages();
     g_bFrameClosing = 0;
 }

@@ -162,6 +162,8 @@ private:
     void OnRepeaterTreeMenu(const QPoint& pos);
     void OnRepeaterTreeCommand(int id);
     void OnRepeaterItemRenamed(QTreeWidgetItem* item);
+    // Closes every repeater window: the configuration they show is about to be replaced or left.
+    void CloseRepeaterWindows();
     // Closes the channel windows from slot on: their channels move when a channel is deleted.
     void CloseRepeaterChannelWindows(int fromSlot);
     // The open channel list shows the channel table again.

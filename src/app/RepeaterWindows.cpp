@@ -92,6 +92,16 @@ int CMainFrame::OpenRepeaterView(int type, int param) {
     return 0;
 }
 
+void CMainFrame::CloseRepeaterWindows() {
+    for (RepeaterWindow& entry : m_repeaterWindows) {
+        if (entry.window) {
+            QMdiSubWindow* window = entry.window;
+            entry = {};
+            window->close(); // a view stores what the user changed as it closes
+        }
+    }
+}
+
 void CMainFrame::CloseRepeaterChannelWindows(int fromSlot) {
     for (RepeaterWindow& entry : m_repeaterWindows) {
         if (entry.window && entry.type >= RepeaterViews::kFirstChannel + fromSlot &&

@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "common/IniLib.h"
+#include "common/controls/PromptService.h"
 #include "repeater/RepeaterData.h"
 #include "repeater/RepeaterFiles.h"
 #include "repeater/views/RepeaterView.h"
@@ -124,4 +125,25 @@ TEST_F(RepeaterViewStoreTest, ARefusedSettingStopsTheWriteBeforeTheRepeaterIsAsk
     EXPECT_EQ(CfgGetString(RepeaterFiles::Current().Config(), QStringLiteral("SECTION_NETSET"),
                            QStringLiteral("server_ip")),
               QStringLiteral("10.0.0.1"));
+}
+
+TEST_F(RepeaterViewStoreTest, OpeningAnotherFileFirstOffersToSaveWhatTheViewHolds) {
+    Type(1389, "90");
+    Answer({Prompt::kIdYes}); // save the changes
+    prompts.AnswerFile(site);
+    ASSERT_TRUE(frame->OnCommand(57601));
+    EXPECT_EQ(Asked().size(), 1) << "the question whether to save";
+    EXPECT_EQ(Saved("beacon_interval"), "90");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frame->FindRepeaterView(3), nullptr) << "the windows of the old configuration are closed";
+}
+
+TEST_F(RepeaterViewStoreTest, ClosingTheViewWithARefusedSettingSaysWhatWasNotStored) {
+    Type(3004, "0");
+    frame->MdiArea()->activeSubWindow()->close();
+    ASSERT_EQ(Asked().size(), 1);
+    EXPECT_TRUE(Asked()[0].contains("Server Port")) << Asked()[0].toStdString();
+    EXPECT_EQ(CfgGetString(RepeaterFiles::Current().Config(), QStringLiteral("SECTION_NETSET"),
+                           QStringLiteral("server_port")),
+              QStringLiteral("10405"));
 }
