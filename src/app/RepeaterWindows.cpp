@@ -87,6 +87,12 @@ int CMainFrame::OpenRepeaterView(int type, int param) {
     window->setWindowTitle(view->Caption());
     free->window = window;
     free->type = type;
+    connect(window, &QMdiSubWindow::windowStateChanged, view,
+            [view](Qt::WindowStates before, Qt::WindowStates now) {
+                if ((now & Qt::WindowActive) && !(before & Qt::WindowActive)) {
+                    view->Activated();
+                }
+            });
     window->showMaximized();
     view->Opened();
     return 0;

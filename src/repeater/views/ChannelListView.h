@@ -28,6 +28,7 @@ public:
     QString Caption() const override;
     bool Exchange(bool store, QString* error) override;
     void Refresh() override { FillGrid(); }
+    void Activated() override { FillGrid(); }
 
     QTableWidget* Grid() const { return m_pGrid; }
     void FillGrid();

@@ -23,6 +23,9 @@ public:
     virtual void Opened() {}
     // The main frame brought the view's window forward again.
     virtual void Refresh() {}
+    // The view's window became the active one (also by a click of the user): a view that shows what other
+    // windows change shows it again.
+    virtual void Activated() {}
 
 private:
     int m_nViewType;
