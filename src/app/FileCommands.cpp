@@ -136,6 +136,10 @@ void CMainFrame::OnFileOpen() {
 void CMainFrame::OnFileSave() {
     // The file gets what the open page shows, also when the page keeps the focus.
     WriteBackActivePage();
+    if (IsRepeaterModel() && !StoreRepeaterViews()) {
+        g_bSaveAsPending = 0;
+        return; // a repeater view refused what it shows: the file is not written
+    }
     const QString filter = Filter(423_txt, "dat");
     QString target;
     if (g_bSaveAsPending) {

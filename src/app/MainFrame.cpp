@@ -251,6 +251,9 @@ void CMainFrame::OnWriteRadio() {
     if (IsRepeaterModel() && RepeaterFiles::Current().GetChannelCount() < 1) {
         return; // a repeater configuration without a channel is not written
     }
+    if (IsRepeaterModel() && !StoreRepeaterViews()) {
+        return; // a repeater view refused what it shows: the repeater gets nothing
+    }
     CRWDlg dlg(this, true);
     dlg.exec();
 }
@@ -493,6 +496,7 @@ void CMainFrame::WriteBackActivePage() {
 
 void CMainFrame::OnCloseAllWindows() {
     g_bFrameClosing = 0;
+    CloseRepeaterWindows();
     m_pPages->CloseAllPages();
     g_bFrameClosing = 0;
 }

@@ -82,6 +82,9 @@ public:
     // The open view of a window type, null when none is open.
     RepeaterView* FindRepeaterView(int type) const;
     static constexpr int kRepeaterWindowMax = 32;
+    // Has every open repeater view store what it shows before the configuration is saved or written; false
+    // when a view refused (it has told the user why): nothing is then to go on.
+    bool StoreRepeaterViews();
 
     // Composes the window title from the band, the marker files and the link state.
     void RefreshTitle();
@@ -159,6 +162,8 @@ private:
     void OnRepeaterTreeMenu(const QPoint& pos);
     void OnRepeaterTreeCommand(int id);
     void OnRepeaterItemRenamed(QTreeWidgetItem* item);
+    // Closes every repeater window: the configuration they show is about to be replaced or left.
+    void CloseRepeaterWindows();
     // Closes the channel windows from slot on: their channels move when a channel is deleted.
     void CloseRepeaterChannelWindows(int fromSlot);
     // The open channel list shows the channel table again.

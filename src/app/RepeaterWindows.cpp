@@ -18,6 +18,21 @@ RepeaterView* CMainFrame::FindRepeaterView(int type) const {
     return nullptr;
 }
 
+bool CMainFrame::StoreRepeaterViews() {
+    for (const RepeaterWindow& entry : m_repeaterWindows) {
+        auto* view = entry.window ? qobject_cast<RepeaterView*>(entry.window->widget()) : nullptr;
+        if (!view) {
+            continue;
+        }
+        QString error;
+        if (!view->Exchange(true, &error)) {
+            m_pMdiArea->setActiveSubWindow(entry.window); // the user sees what was refused
+            return false;
+        }
+    }
+    return true;
+}
+
 int CMainFrame::OpenRepeaterView(int type, int param) {
     if (type < RepeaterViews::kInfo || type > RepeaterViews::kLastChannel) {
         return -1;
@@ -72,9 +87,25 @@ int CMainFrame::OpenRepeaterView(int type, int param) {
     window->setWindowTitle(view->Caption());
     free->window = window;
     free->type = type;
+    connect(window, &QMdiSubWindow::windowStateChanged, view,
+            [view](Qt::WindowStates before, Qt::WindowStates now) {
+                if ((now & Qt::WindowActive) && !(before & Qt::WindowActive)) {
+                    view->Activated();
+                }
+            });
     window->showMaximized();
     view->Opened();
     return 0;
+}
+
+void CMainFrame::CloseRepeaterWindows() {
+    for (RepeaterWindow& entry : m_repeaterWindows) {
+        if (entry.window) {
+            QMdiSubWindow* window = entry.window;
+            entry = {};
+            window->close(); // a view stores what the user changed as it closes
+        }
+    }
 }
 
 void CMainFrame::CloseRepeaterChannelWindows(int fromSlot) {

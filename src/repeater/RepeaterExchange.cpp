@@ -168,6 +168,20 @@ ReadResult ReadConfiguration(BaseSock& sock, int pieceTimeoutMs, const ReadProgr
     }
 }
 
+bool IsValidCommunity(const QString& community) {
+    constexpr qsizetype kMaxCommunity = 127;
+    if (community.isEmpty() || community.size() > kMaxCommunity) {
+        return false;
+    }
+    for (QChar c : community) {
+        const char16_t u = c.unicode();
+        if (u <= 0x20 || u >= 0x7F || u == u'"' || u == u'\'' || u == u'`') {
+            return false;
+        }
+    }
+    return true;
+}
+
 QByteArray AccessBlock(const QByteArray& community, uint32_t managerAddress) {
     return "com2sec local     localhost       " + community + "\r\ncom2sec mynetwork " +
            QByteArray::number(managerAddress >> 24) + '.' +

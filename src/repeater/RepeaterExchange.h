@@ -54,6 +54,9 @@ uint8_t Xor(const QByteArray& bytes);
 // Pieces of kPieceBytes, the last one the rest.
 int PieceCount(qsizetype length);
 
+// Whether the community can stand in the agent's "com2sec" lines: 1 to 127 printable ASCII characters without
+// white space or quotes, so that it can neither end a line nor start another word of the agent's syntax.
+bool IsValidCommunity(const QString& community);
 // "com2sec" lines of the SNMP agent for the community and the manager address.
 QByteArray AccessBlock(const QByteArray& community, uint32_t managerAddress);
 QByteArray SnmpLine(const QByteArray& accessBlock, const QByteArray& snmpTemplate);

@@ -7,15 +7,19 @@
 #include "common/LangKeyTexts.h"
 #include "repeater/RepeaterData.h"
 #include "repeater/RepeaterFiles.h"
+#include "repeater/views/ChannelListView.h"
 #include "repeater/views/ChannelView.h"
 #include "repeater/views/RepeaterView.h"
 #include "support/FileBytes.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -113,4 +117,32 @@ TEST_F(RepeaterWindowsTest, DeletingAChannelClosesTheWindowsOfTheChannelsThatMov
     EXPECT_NE(frame->FindRepeaterView(6), nullptr) << "channel A stays where it was";
     EXPECT_EQ(frame->FindRepeaterView(8), nullptr) << "channel C moved to slot 1";
     EXPECT_EQ(RepeaterFiles::Current().GetChannel(1)->chn_name, "C");
+}
+
+TEST_F(RepeaterWindowsTest, AChannelWindowShowsWhatTheListChangedWhenItIsActivatedAgain) {
+    Click(7); // channel B
+    Click(5); // the channel list
+    auto* list = qobject_cast<ChannelListView*>(frame->FindRepeaterView(5));
+    ASSERT_NE(list, nullptr);
+    // The list's cell takes a new transmit frequency, as its editor hands it over.
+    list->Grid()->item(1, ChannelListView::kSendFreq)->setText("415.5");
+    ASSERT_EQ(RepeaterFiles::Current().GetChannel(1)->send_freq, 415500000u);
+
+    Click(7);
+    auto* channel = qobject_cast<ChannelView*>(frame->FindRepeaterView(7));
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(frame->MdiArea()->activeSubWindow()->widget(), channel);
+    auto* send = channel->findChild<QLineEdit*>(QStringLiteral("3011"));
+    ASSERT_NE(send, nullptr);
+    EXPECT_EQ(send->text().toDouble(), 415.5);
+    // A change in the channel window keeps the list's frequency.
+    auto* squelch = channel->findChild<QComboBox*>(QStringLiteral("3264"));
+    ASSERT_NE(squelch, nullptr);
+    squelch->setCurrentIndex(1);
+    EXPECT_EQ(RepeaterFiles::Current().GetChannel(1)->sql, 1);
+    EXPECT_EQ(RepeaterFiles::Current().GetChannel(1)->send_freq, 415500000u);
+
+    // The list shows the channel window's change when it is brought forward by a click on its window.
+    frame->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(list->parentWidget()));
+    EXPECT_EQ(list->Grid()->item(1, ChannelListView::kSquelch)->text(), LangText("sql1"));
 }

@@ -206,3 +206,28 @@ TEST(RepeaterExchange, WriteOutcomes) {
         EXPECT_TRUE(link.sim.Writes().value(0).snmp.isEmpty()) << "no SNMP lines without the confirmation";
     }
 }
+
+TEST(RepeaterExchange, ACommunityIsOneWordOfPrintableAscii) {
+    const struct {
+        QString community;
+        bool valid;
+    } cases[] = {
+        {"Tollmink", true},
+        {"shop-community_2!#$%&()*+,./:;<=>?@[]^{|}~", true},
+        {QString(127, u'c'), true},
+        {QString(128, u'c'), false},
+        {"", false},
+        {"two words", false},
+        {"tab\tbed", false},
+        {"line\r\nrocommunity open", false},
+        {"line\nend", false},
+        {"\"quoted\"", false},
+        {"it's", false},
+        {"back`tick", false},
+        {QString::fromUtf8("gem\xc3\xa4"), false},
+        {QString(QChar(0x7F)), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RepeaterExchange::IsValidCommunity(c.community), c.valid) << c.community.toStdString();
+    }
+}

@@ -9,7 +9,6 @@
 #include "link/dialogs/LinkDialogServices.h"
 #include "link/dialogs/RWDlg.h"
 #include "link/dialogs/RepeaterConfigRun.h"
-#include "platform/CodePage.h"
 #include "platform/RegularFile.h"
 #include "repeater/RepeaterData.h"
 #include "repeater/RepeaterFiles.h"
@@ -111,6 +110,16 @@ void CRWDlg::NetworkWrite(RepeaterLink* link) {
         Prompt::MessageBox(this, CBase::GetLangText(81015_txt));
         return;
     }
+    // The community becomes a word of the repeater's SNMP agent lines: one that could end a line or start
+    // another word is not sent (a file may hold anything).
+    const QString community =
+        CfgGetString(data.Config(), QStringLiteral("SECTION_NETSET"), QStringLiteral("snmp_community"))
+            .value_or(QString());
+    if (!RepeaterExchange::IsValidCommunity(community)) {
+        Prompt::MessageBox(this, LangText("cannotstore") + QLatin1Char(' ') + LangText("snmp_community") +
+                                     QLatin1Char('\n') + LangText("badcommunity"));
+        return;
+    }
     if (!CBase::FileExists(g_strAppDir + QStringLiteral("/supermode.txt"))) {
         // The repeater must hold the model the program works on.
         RunNetworkRead(link, kCheckPieceTimeoutMs, false);
@@ -148,10 +157,7 @@ void CRWDlg::NetworkWrite(RepeaterLink* link) {
     const QString text = CfgToText(data.Config()).mid(1); // without the mark, which the bytes carry
     RepeaterExchange::WriteInput input;
     input.bytes = RepeaterExchange::ConfigurationBytes(text);
-    input.community = CodePage::FromUnicode(
-        CfgGetString(data.Config(), QStringLiteral("SECTION_NETSET"), QStringLiteral("snmp_community"))
-            .value_or(QString()),
-        CodePage::DefaultAnsi());
+    input.community = community.toLatin1(); // printable ASCII, checked above
     CfgGetValue(data.Config(), QStringLiteral("SECTION_NETSET"), QStringLiteral("snmp_manager_address"),
                 &input.managerAddress, CFG_IPV4);
     input.snmpTemplate = *snmpTemplate;

@@ -1,22 +1,31 @@
 #include "repeater/views/ChannelListView.h"
 
 #include "codeplug/CodeplugGlobals.h"
+#include "common/Base.h"
+#include "common/Globals.h"
+#include "common/GridFind.h"
 #include "common/LangKeyTexts.h"
 #include "common/controls/PromptService.h"
+#include "common/controls/SubSpin.h"
 #include "repeater/RepeaterData.h"
 #include "repeater/RepeaterFiles.h"
 #include "repeater/views/RepeaterTexts.h"
+#include "repeater/views/SpinRow.h"
 
 #include <QComboBox>
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -69,8 +78,34 @@ public:
         if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
             edit->setObjectName(QStringLiteral("1047"));
             edit->setMaxLength(index.column() == ChannelListView::kName ? 32 : 10);
+            AddSpin(edit, index.column());
         }
         return editor;
+    }
+    // The arrows at the right edge of the number columns' edit: they step its text only, which is stored
+    // when the edit closes.
+    static void AddSpin(QLineEdit* edit, int column) {
+        using C = ChannelListView;
+        if (column != C::kColourCode && column != C::kTxCtcss && column != C::kRxCtcss &&
+            column != C::kTxDcs && column != C::kRxDcs) {
+            return;
+        }
+        auto* spin = new CSubSpin(edit);
+        spin->setObjectName(QStringLiteral("3010"));
+        spin->SetBuddy(edit);
+        if (column == C::kColourCode) {
+            spin->SetNumericRange(0, 15, 1);
+        } else if (column == C::kTxCtcss || column == C::kRxCtcss) {
+            spin->SetNumericRange(67.0, 254.1, 0.1);
+        } else {
+            SpinRow::SetOctalValues(spin);
+        }
+        constexpr int kSpinWidth = 20;
+        edit->setTextMargins(0, 0, kSpinWidth, 0);
+        auto* layout = new QHBoxLayout(edit);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addStretch(1);
+        layout->addWidget(spin);
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         if (auto* list = qobject_cast<QComboBox*>(editor)) {
@@ -127,6 +162,7 @@ ChannelListView::ChannelListView(QWidget* parent) : RepeaterView(5, parent) {
     }
     m_pGrid->setHorizontalHeaderLabels(headers);
     m_pGrid->setColumnHidden(kRowData, true);
+    BuildSearchRow(layout);
     layout->addWidget(m_pGrid, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -175,8 +211,20 @@ QString ChannelListView::Caption() const {
     return LangText("chnset");
 }
 
-bool ChannelListView::Exchange(bool store, QString* /*error*/) {
+bool ChannelListView::Exchange(bool store, QString* error) {
     if (store) {
+        // An editor still open hands its text over first, checked as when the user leaves the cell: a move of
+        // the current cell closes it.
+        m_bRefused = false;
+        const QModelIndex current = m_pGrid->currentIndex();
+        m_pGrid->setCurrentIndex(QModelIndex());
+        m_pGrid->setCurrentIndex(current);
+        if (m_bRefused) {
+            if (error) {
+                *error = m_strRefused;
+            }
+            return false; // the user has been told; the channel keeps its stored value
+        }
         for (int row = 0; row < m_pGrid->rowCount(); ++row) {
             StoreRow(row);
         }
@@ -198,6 +246,7 @@ int ChannelListView::SlotOfRow(int row) const {
 
 void ChannelListView::FillGrid() {
     m_bFilling = true;
+    LoadIcons();
     RepeaterData& data = RepeaterFiles::Current();
     m_pGrid->setRowCount(std::max(1, data.GetChannelCount()));
     for (int row = 0; row < m_pGrid->rowCount(); ++row) {
@@ -215,6 +264,8 @@ void ChannelListView::FillGrid() {
     if (row == 0) {
         // One empty row without a channel: nothing typed there is stored.
         m_pGrid->item(0, kNumber)->setFlags(Qt::ItemIsEnabled);
+    } else {
+        FilterRows();
     }
     m_bFilling = false;
 }
@@ -246,9 +297,11 @@ void ChannelListView::FillRow(int row, int slot) {
     }
     QTableWidgetItem* number = m_pGrid->item(row, kNumber);
     number->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    const bool active = slot == RepeaterFiles::Current().GetActiveChannel();
     QFont font = number->font();
-    font.setBold(slot == RepeaterFiles::Current().GetActiveChannel());
+    font.setBold(active);
     number->setFont(font);
+    number->setIcon(ChannelIcon(c.type, active));
     GreyRow(row);
 }
 
@@ -337,7 +390,7 @@ void ChannelListView::OnCellChanged(QTableWidgetItem* item) {
         const int other = name.isEmpty() ? -1 : data.FindChannelByName(name);
         if (name.isEmpty() || (other >= 0 && other != slot) || !data.RenameChannel(slot, name)) {
             if (!name.isEmpty()) {
-                Prompt::MessageBox(this, LangText("chnexist"));
+                Refuse(LangText("chnexist"));
             }
             const QSignalBlocker quiet(m_pGrid);
             item->setText(channel.chn_name);
@@ -352,7 +405,7 @@ void ChannelListView::OnCellChanged(QTableWidgetItem* item) {
         const QSignalBlocker quiet(m_pGrid);
         if (!checked) {
             // Refused: the cell shows the stored value again and nothing is stored.
-            Prompt::MessageBox(this, LangText("invalid"));
+            Refuse(LangText("invalid"));
             FillRow(row, slot);
             return;
         }
@@ -362,6 +415,73 @@ void ChannelListView::OnCellChanged(QTableWidgetItem* item) {
         GreyRow(row);
     }
     StoreRow(row);
+}
+
+void ChannelListView::BuildSearchRow(QVBoxLayout* layout) {
+    // One search edit over each data column; a row stays while each of its cells holds its edit's text.
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    auto* label = new QLabel(CBase::GetLangText(90053_txt), this);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setFixedWidth(m_pGrid->columnWidth(kNumber));
+    row->addWidget(label);
+    for (int col = kName; col < kRowData; ++col) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QString::number(kFirstSearchId + col - kName));
+        edit->setFixedWidth(m_pGrid->columnWidth(col));
+        connect(edit, &QLineEdit::textChanged, this, &ChannelListView::FillGrid);
+        row->addWidget(edit);
+        m_searchEdits.push_back(edit);
+    }
+    row->addStretch(1);
+    layout->addLayout(row);
+    connect(m_pGrid->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this, label](int col, int, int size) {
+                if (col == kNumber) {
+                    label->setFixedWidth(size);
+                } else if (col >= kName && col < kRowData) {
+                    m_searchEdits[static_cast<size_t>(col - kName)]->setFixedWidth(size);
+                }
+            });
+}
+
+void ChannelListView::FilterRows() {
+    QStringList search;
+    for (const QLineEdit* edit : m_searchEdits) {
+        search << edit->text();
+    }
+    std::vector<QStringList> rows;
+    for (int row = 0; row < m_pGrid->rowCount(); ++row) {
+        QStringList cells;
+        for (int col = 0; col < kColumnCount; ++col) {
+            cells << m_pGrid->item(row, col)->text();
+        }
+        rows.push_back(cells);
+    }
+    const std::vector<int> remove = GridFind::RowsToRemove(rows, search);
+    for (auto it = remove.rbegin(); it != remove.rend(); ++it) {
+        m_pGrid->removeRow(*it);
+    }
+}
+
+void ChannelListView::LoadIcons() {
+    // Normal and highlighted (the current channel) for analog, digital and mixed, from the program folder.
+    static const char* const kPictures[] = {"analog_chn_def.ico", "digital_chn_def.ico", "mix_chn_def.ico",
+                                            "analog_chn_hl.ico",  "digital_chn_hl.ico",  "mix_chn_hl.ico"};
+    for (size_t i = 0; i < m_icons.size(); ++i) {
+        m_icons[i] = QIcon(g_strAppDir + QStringLiteral("/pic/") + QLatin1String(kPictures[i]));
+    }
+}
+
+QIcon ChannelListView::ChannelIcon(uint8_t kind, bool active) const {
+    const size_t index = kind == kRepeaterChannelDigital ? 1 : kind == kRepeaterChannelMixed ? 2 : 0;
+    return m_icons[active ? index + 3 : index];
+}
+
+void ChannelListView::Refuse(const QString& message) {
+    m_bRefused = true;
+    m_strRefused = message;
+    Prompt::MessageBox(this, message);
 }
 
 void ChannelListView::StoreRow(int row) {

@@ -2,9 +2,16 @@
 
 #include "repeater/views/RepeaterView.h"
 
-#include <optional>
+#include <QIcon>
 
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 class QTableWidget;
 class QTableWidgetItem;
 
@@ -21,6 +28,7 @@ public:
     QString Caption() const override;
     bool Exchange(bool store, QString* error) override;
     void Refresh() override { FillGrid(); }
+    void Activated() override { FillGrid(); }
 
     QTableWidget* Grid() const { return m_pGrid; }
     void FillGrid();
@@ -60,7 +68,19 @@ private:
     std::optional<QString> CheckedText(int column, const QString& text);
     void StoreRow(int row);
     void OnAdd();
+    void BuildSearchRow(QVBoxLayout* layout);
+    // Removes the rows whose cells do not hold the search texts.
+    void FilterRows();
+    void LoadIcons();
+    QIcon ChannelIcon(uint8_t kind, bool active) const;
+    // Tells the user why a cell keeps its stored value.
+    void Refuse(const QString& message);
 
+    static constexpr int kFirstSearchId = 30000;
     QTableWidget* m_pGrid = nullptr;
+    std::vector<QLineEdit*> m_searchEdits; // over the columns from the name on
+    std::array<QIcon, 6> m_icons;
     bool m_bFilling = false;
+    bool m_bRefused = false; // a cell was refused since the store began
+    QString m_strRefused;
 };

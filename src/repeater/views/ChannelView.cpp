@@ -8,6 +8,7 @@
 #include "repeater/RepeaterData.h"
 #include "repeater/RepeaterFiles.h"
 #include "repeater/views/RepeaterTexts.h"
+#include "repeater/views/SpinRow.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -88,16 +89,17 @@ void ChannelView::Build() {
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_pColourCode));
     QLabel* ccLabel = MakeLabel(this, 3027, "color_code");
     grid->addWidget(ccLabel, 2, 0);
-    grid->addWidget(m_pColourCode, 2, 1);
-    m_digitalOnly = {ccLabel, m_pColourCode};
+    QWidget* ccRow = SpinRow::Numeric(m_pColourCode, 3049, 0, 15, 1);
+    grid->addWidget(ccRow, 2, 1);
+    m_digitalOnly = {ccLabel, ccRow};
     m_pSquelch = MakeList(this, 3264);
     QLabel* sqlLabel = MakeLabel(this, 3263, "sql");
     grid->addWidget(sqlLabel, 2, 2);
     grid->addWidget(m_pSquelch, 2, 3);
 
     const auto makeSide = [this](const char* title, int groupId, int freqId, int freqLabelId, int kindId,
-                                 int kindLabelId, int ctcssId, int ctcssLabelId, int dcsId, int dcsLabelId,
-                                 QLineEdit*& freq, Side& side) {
+                                 int kindLabelId, int ctcssId, int ctcssLabelId, int ctcssSpinId, int dcsId,
+                                 int dcsLabelId, int dcsSpinId, QLineEdit*& freq, Side& side) {
         auto* group = new QGroupBox(LangText(title), this);
         group->setObjectName(QString::number(groupId));
         auto* form = new QGridLayout(group);
@@ -113,20 +115,24 @@ void ChannelView::Build() {
         form->addWidget(kindLabel, 1, 0);
         form->addWidget(side.kind, 1, 1);
         form->addWidget(ctcssLabel, 2, 0);
-        form->addWidget(side.ctcss, 2, 1);
+        QWidget* ctcssRow = SpinRow::Numeric(side.ctcss, ctcssSpinId, kToneMin / 10.0, kToneMax / 10.0, 0.1);
+        QWidget* dcsRow = SpinRow::Octal(side.dcs, dcsSpinId);
+        form->addWidget(ctcssRow, 2, 1);
         form->addWidget(dcsLabel, 3, 0);
-        form->addWidget(side.dcs, 3, 1);
-        for (QWidget* w : {static_cast<QWidget*>(kindLabel), static_cast<QWidget*>(side.kind),
-                           static_cast<QWidget*>(ctcssLabel), static_cast<QWidget*>(side.ctcss),
-                           static_cast<QWidget*>(dcsLabel), static_cast<QWidget*>(side.dcs)}) {
+        form->addWidget(dcsRow, 3, 1);
+        for (QWidget* w :
+             {static_cast<QWidget*>(kindLabel), static_cast<QWidget*>(side.kind),
+              static_cast<QWidget*>(ctcssLabel), ctcssRow, static_cast<QWidget*>(dcsLabel), dcsRow}) {
             m_analogOnly.push_back(w);
         }
         return group;
     };
-    grid->addWidget(makeSide("tx", 3038, 3011, 3023, 3018, 3045, 3035, 3036, 3046, 3047, m_pTxFreq, m_tx), 3,
-                    0, 1, 2);
-    grid->addWidget(makeSide("rx", 3053, 3012, 3024, 3019, 3056, 3048, 3052, 3057, 3058, m_pRxFreq, m_rx), 3,
-                    2, 1, 2);
+    grid->addWidget(
+        makeSide("tx", 3038, 3011, 3023, 3018, 3045, 3035, 3036, 3050, 3046, 3047, 3051, m_pTxFreq, m_tx), 3,
+        0, 1, 2);
+    grid->addWidget(
+        makeSide("rx", 3053, 3012, 3024, 3019, 3056, 3048, 3052, 3055, 3057, 3058, 3059, m_pRxFreq, m_rx), 3,
+        2, 1, 2);
     m_analogOnly.push_back(sqlLabel);
     m_analogOnly.push_back(m_pSquelch);
 

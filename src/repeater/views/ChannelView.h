@@ -21,6 +21,8 @@ public:
 
     QString Caption() const override;
     bool Exchange(bool store, QString* error) override;
+    // The channel list and the tree change the same channel: the view shows the channel as it is now.
+    void Activated() override { Load(); }
     int ChannelIndex() const { return m_nIndex; }
 
     void OnCopyTx();

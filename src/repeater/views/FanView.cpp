@@ -4,6 +4,7 @@
 #include "common/controls/PromptService.h"
 #include "repeater/RepeaterData.h"
 #include "repeater/RepeaterFiles.h"
+#include "repeater/views/SpinRow.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -21,8 +22,9 @@ void SetInt(QLineEdit* edit, int value) {
     edit->setText(QString::number(value));
 }
 
+// The edit with its arrows over minimum..maximum in steps.
 QLineEdit* AddEdit(QFormLayout* form, QWidget* parent, int id, int captionId, const char* key, int limit,
-                   bool digitsOnly) {
+                   bool digitsOnly, int spinId, double minimum, double maximum, double step) {
     auto* label = new QLabel(LangText(key) + QStringLiteral(" (\u00B0C)"), parent);
     if (!digitsOnly) {
         label->setText(LangText(key));
@@ -35,7 +37,7 @@ QLineEdit* AddEdit(QFormLayout* form, QWidget* parent, int id, int captionId, co
         edit->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     }
-    form->addRow(label, edit);
+    form->addRow(label, SpinRow::Numeric(edit, spinId, minimum, maximum, step));
     return edit;
 }
 
@@ -46,10 +48,10 @@ constexpr int kSwrDefaultTenths = 30;
 FanView::FanView(QWidget* parent) : RepeaterView(4, parent) {
     auto* form = new QFormLayout(this);
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    m_pSwitchOn = AddEdit(form, this, 3481, 3471, "fantemp", 3, true);
-    m_pSwitchOff = AddEdit(form, this, 3482, 3472, "fantempstop", 3, true);
-    m_pProtection = AddEdit(form, this, 3480, 3470, "powamp", 3, true);
-    m_pSwr = AddEdit(form, this, 3483, 3473, "swr", 4, false);
+    m_pSwitchOn = AddEdit(form, this, 3481, 3471, "fantemp", 3, true, 3491, 1, 99, 1);
+    m_pSwitchOff = AddEdit(form, this, 3482, 3472, "fantempstop", 3, true, 3492, 0, 98, 1);
+    m_pProtection = AddEdit(form, this, 3480, 3470, "powamp", 3, true, 3490, 2, 100, 1);
+    m_pSwr = AddEdit(form, this, 3483, 3473, "swr", 4, false, 3493, 0.0, 100.0, 0.1);
     auto* modeLabel = new QLabel(LangText("fanmode"), this);
     modeLabel->setObjectName(QStringLiteral("3474"));
     m_pMode = new QComboBox(this);
@@ -113,12 +115,15 @@ void FanView::Store() {
         m_pSwr->setText(QStringLiteral("3.0"));
         return;
     }
-    RepeaterFanSettings fan;
+    RepeaterFanSettings fan{40, 30, 85, kSwrDefaultTenths, 1};
+    RepeaterFiles::Current().GetFanSettings(fan); // a list without a selection keeps the stored mode
     fan.fantemp = IntOf(m_pSwitchOn);
     fan.fantempstop = IntOf(m_pSwitchOff);
     fan.powamp = IntOf(m_pProtection);
     fan.swr = static_cast<int32_t>(swr * 10.0 + 1e-9);
-    fan.fanmode = m_pMode->currentIndex() < 0 ? 1 : m_pMode->currentIndex();
+    if (m_pMode->currentIndex() >= 0) {
+        fan.fanmode = m_pMode->currentIndex();
+    }
     RepeaterFiles::Current().SetFanSettings(fan);
 }
 

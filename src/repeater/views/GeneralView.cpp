@@ -1,5 +1,7 @@
 #include "repeater/views/GeneralView.h"
 
+#include "repeater/views/SpinRow.h"
+
 #include "common/LangKeyTexts.h"
 #include "common/ModuleIni.h"
 #include "common/controls/PromptService.h"
@@ -21,6 +23,9 @@ constexpr uint32_t kIdMax = 16777215;
 constexpr int kHangMax = 7000;
 constexpr int kPeriodMin = 15;
 constexpr int kPeriodMax = 240;
+constexpr int kHangStep = 500;
+constexpr int kDeviationLimit = 4;
+constexpr int kHangSpins[] = {3043, 3046, 3047, 3048};
 
 QLineEdit* Edit(QWidget* parent, int id, int limit, const char* chars = "[0-9]*") {
     auto* edit = new QLineEdit(parent);
@@ -64,7 +69,8 @@ GeneralView::GeneralView(QWidget* parent) : RepeaterView(2, parent), m_zones(Tim
     const char* hangKeys[] = {"ghangtime", "phangtime", "ehangtime", "changtime"};
     for (int i = 0; i < 4; ++i) {
         m_pHang[i] = Edit(this, 3002 + i, i == 0 ? 0 : 4);
-        form->addRow(MakeCaption(this, 3240 + i, LangText(hangKeys[i])), m_pHang[i]);
+        form->addRow(MakeCaption(this, 3240 + i, LangText(hangKeys[i])),
+                     SpinRow::Numeric(m_pHang[i], kHangSpins[i], 0, kHangMax, kHangStep));
     }
     const bool idLimit = ModuleIni::GetModuleValue(QStringLiteral("idlimit")) == 1;
     m_pIdMin = Edit(this, 3602, 8);
@@ -77,12 +83,13 @@ GeneralView::GeneralView(QWidget* parent) : RepeaterView(2, parent), m_zones(Tim
                        static_cast<QWidget*>(m_pIdMin), static_cast<QWidget*>(m_pIdMax)}) {
         w->setVisible(idLimit);
     }
-    m_pDeviation = Edit(this, 3265, 4, "[0-9.]*");
+    m_pDeviation = Edit(this, 3265, kDeviationLimit, "[0-9.]*");
     QLabel* devLabel = MakeCaption(this, 3257, QStringLiteral("FSK FM Deviation"));
-    form->addRow(devLabel, m_pDeviation);
+    QWidget* devRow = SpinRow::Numeric(m_pDeviation, 3256, 0.8, 1.2, 0.01);
+    form->addRow(devLabel, devRow);
     const bool deviation = ModuleIni::GetModuleValue(QStringLiteral("fsk_fm_dev")) == 1;
     devLabel->setVisible(deviation);
-    m_pDeviation->setVisible(deviation);
+    devRow->setVisible(deviation);
     m_pSync = new QCheckBox(LangText("en_time_sync"), this);
     m_pSync->setObjectName(QStringLiteral("3606"));
     m_pPeriod = Edit(this, 3609, 3);
@@ -94,11 +101,12 @@ GeneralView::GeneralView(QWidget* parent) : RepeaterView(2, parent), m_zones(Tim
     QLabel* periodLabel = MakeCaption(this, 3608, LangText("bs_period"));
     QLabel* zoneLabel = MakeCaption(this, 3610, LangText("timezones"));
     form->addRow(m_pSync);
-    form->addRow(periodLabel, m_pPeriod);
+    QWidget* periodRow = SpinRow::Numeric(m_pPeriod, 3607, kPeriodMin, kPeriodMax, 1);
+    form->addRow(periodLabel, periodRow);
     form->addRow(zoneLabel, m_pZone);
     const bool sync = ModuleIni::GetModuleValue(QStringLiteral("timesync")) == 1;
     for (QWidget* w :
-         {static_cast<QWidget*>(m_pSync), static_cast<QWidget*>(m_pPeriod), static_cast<QWidget*>(m_pZone),
+         {static_cast<QWidget*>(m_pSync), static_cast<QWidget*>(periodRow), static_cast<QWidget*>(m_pZone),
           static_cast<QWidget*>(periodLabel), static_cast<QWidget*>(zoneLabel)}) {
         w->setVisible(sync);
     }
@@ -121,13 +129,16 @@ QString GeneralView::Caption() const {
     return LangText("genset");
 }
 
-bool GeneralView::Exchange(bool store, QString* /*error*/) {
-    if (store) {
-        Store();
-    } else {
+bool GeneralView::Exchange(bool store, QString* error) {
+    if (!store) {
         Load();
+        return true;
     }
-    return true;
+    const bool stored = Store();
+    if (!stored && error) {
+        *error = LangText("invalid");
+    }
+    return stored;
 }
 
 void GeneralView::Load() {
@@ -146,7 +157,10 @@ void GeneralView::Load() {
     data.GetAccessIdRange(min, max);
     m_pIdMin->setText(QString::number(min));
     m_pIdMax->setText(QString::number(max));
-    m_pDeviation->setText(QString::number(data.GetDigitalModCoef() / 1000.0, 'g', 6));
+    // Shown whole: a deviation such as 1.195 is longer than what the edit lets the user type.
+    const QString deviation = QString::number(data.GetDigitalModCoef() / 1000.0, 'g', 6);
+    m_pDeviation->setMaxLength(std::max<int>(kDeviationLimit, static_cast<int>(deviation.size())));
+    m_pDeviation->setText(deviation);
     RepeaterTimeSync sync;
     data.GetTimeSync(sync);
     m_pPeriod->setText(QString::number(sync.period));
@@ -169,9 +183,9 @@ void GeneralView::OnPeriodEdited() {
     }
 }
 
-void GeneralView::Store() {
+bool GeneralView::Store() {
     if (m_bLoading) {
-        return;
+        return true;
     }
     RepeaterData& data = RepeaterFiles::Current();
     data.SetBaseStationId(Clamped(m_pDeviceId, 1, kIdMax));
@@ -182,12 +196,14 @@ void GeneralView::Store() {
         *times[i] = static_cast<int32_t>(Clamped(m_pHang[i], 0, kHangMax));
     }
     data.SetHangTimes(hang);
+    bool valid = true;
     bool ok = false;
     const double deviation = m_pDeviation->text().toDouble(&ok);
     if (ok) {
         data.SetDigitalModCoef(static_cast<uint32_t>((std::clamp(deviation, 0.8, 1.2) + 0.0005) * 1000));
     } else if (!m_pDeviation->text().isEmpty()) {
         Prompt::MessageBox(this, LangText("invalid")); // the deviation keeps its stored value
+        valid = false;
     }
     data.SetAccessIdRange(Clamped(m_pIdMin, 0, kIdMax), Clamped(m_pIdMax, 0, kIdMax));
     RepeaterTimeSync sync;
@@ -201,5 +217,8 @@ void GeneralView::Store() {
         sync.zoneName = m_zones[zone].keyName;
     } // no selection keeps the stored zone
     data.SetTimeSync(sync);
-    data.SetWorkMode(m_pWorkMode->currentIndex() == 1 ? 1 : 0);
+    if (m_pWorkMode->currentIndex() >= 0) {
+        data.SetWorkMode(m_pWorkMode->currentIndex() == 1 ? 1 : 0);
+    }
+    return valid;
 }

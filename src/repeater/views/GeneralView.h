@@ -21,7 +21,8 @@ public:
 
 private:
     void Load();
-    void Store();
+    // False when the deviation is no number (the user is told; it keeps its stored value).
+    bool Store();
     void OnPeriodEdited();
 
     QList<TimeZoneEntry> m_zones;

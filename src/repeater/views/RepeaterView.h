@@ -15,13 +15,17 @@ public:
     int ViewType() const { return m_nViewType; }
     // The caption of the view's child window.
     virtual QString Caption() const = 0;
-    // store: writes the controls into the configuration; else reloads them from it. False (with a message
-    // naming what failed in error) when what the controls hold cannot be stored.
+    // store: writes the controls into the configuration; else reloads them from it. False when what the
+    // controls hold cannot be stored: the view has told the user, and error holds that message (empty when
+    // the view had nothing to say).
     virtual bool Exchange(bool store, QString* error);
     // The view's window was opened and shown.
     virtual void Opened() {}
     // The main frame brought the view's window forward again.
     virtual void Refresh() {}
+    // The view's window became the active one (also by a click of the user): a view that shows what other
+    // windows change shows it again.
+    virtual void Activated() {}
 
 private:
     int m_nViewType;

@@ -5,6 +5,7 @@
 #include "repeater/views/FanView.h"
 #include "repeater/views/GeneralView.h"
 #include "repeater/views/InfoView.h"
+#include "repeater/views/NetworkView.h"
 
 namespace RepeaterViews {
 
@@ -18,6 +19,8 @@ RepeaterView* Create(int type, int param, RepeaterLink* link, QWidget* parent) {
         return new GeneralView(parent);
     case kFan:
         return new FanView(parent);
+    case kNetwork:
+        return new NetworkView(parent);
     default:
         if (type >= kFirstChannel && type <= kLastChannel) {
             return new ChannelView(type - kFirstChannel, param, parent);

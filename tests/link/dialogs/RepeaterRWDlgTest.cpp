@@ -148,6 +148,24 @@ TEST_F(RepeaterRWDlgTest, WriteChecksTheModelThenSendsTheConfiguration) {
     EXPECT_TRUE(sim->Writes()[0].snmp.startsWith("com2sec local     localhost       Tollmink\r\n"));
 }
 
+TEST_F(RepeaterRWDlgTest, ACommunityThatCouldEndTheAgentLineIsNotSent) {
+    Serve(Script(RepeaterConfiguration("VTR2160", 1)));
+    for (const char* community : {"public\r\nrocommunity open", "two words", "", "quote\"d"}) {
+        SCOPED_TRACE(community);
+        fix.Prompts().Clear();
+        const QString text = QString::fromLatin1(community);
+        ASSERT_EQ(CfgSetValue(RepeaterFiles::Current().Config(), QStringLiteral("SECTION_NETSET"),
+                              QStringLiteral("snmp_community"), &text, CFG_STRING),
+                  1);
+        CRWDlg dlg(nullptr, true);
+        Press(dlg);
+        EXPECT_EQ(Messages().size(), 1);
+        EXPECT_TRUE(results.isEmpty());
+    }
+    QThread::msleep(100);
+    EXPECT_TRUE(sim->Writes().isEmpty()) << "the repeater is not even asked";
+}
+
 TEST_F(RepeaterRWDlgTest, ARepeaterOfAnotherBandRefusesTheWrite) {
     Serve(Script(RepeaterConfiguration("VTR2160", 0)));
     CRWDlg dlg(nullptr, true);

@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QTableWidget>
 
+#include <functional>
+
 namespace {
 
 // A digital channel in slot 0 and an analog channel with DCS squelch in slot 1.
@@ -122,4 +124,104 @@ TEST_F(ChannelListViewTest, ADuplicateNameKeepsTheOldName) {
     EXPECT_EQ(Stored(1).chn_name, "Second");
     TypeInCell(1, ChannelListView::kName, "Relay");
     EXPECT_EQ(Stored(1).chn_name, "Relay");
+}
+
+TEST_F(ChannelListViewTest, AStoreTakesTheTextOfAnOpenEditorAndFailsWhenItIsInvalid) {
+    struct Case {
+        const char* typed;
+        bool stored;
+        uint32_t sendFreq;
+    };
+    const Case cases[] = {{"41a", false, 410000000}, {"412.5", true, 412500000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        prompts.Clear();
+        grid->setCurrentCell(1, ChannelListView::kSendFreq);
+        grid->editItem(grid->item(1, ChannelListView::kSendFreq));
+        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed)); // the editor is still open
+        QString error;
+        EXPECT_EQ(view->Exchange(true, &error), c.stored);
+        EXPECT_EQ(Stored(1).send_freq, c.sendFreq);
+        EXPECT_EQ(prompts.MessageTexts(), c.stored ? QStringList() : QStringList{LangText("invalid")});
+        EXPECT_EQ(error, c.stored ? QString() : LangText("invalid"));
+    }
+}
+
+TEST_F(ChannelListViewTest, SearchTextsNarrowTheRowsAndTheirCellsStillStore) {
+    QLineEdit* name = Control(view.get(), 30000);
+    QLineEdit* send = Control(view.get(), 30001);
+    QTest::keyClicks(name, "sec");
+    ASSERT_EQ(grid->rowCount(), 1) << "the search ignores case";
+    EXPECT_EQ(Cell(0, ChannelListView::kName), "Second");
+    EXPECT_EQ(view->SlotOfRow(0), 1);
+    TypeInCell(0, ChannelListView::kRxCtcss, "88.5");
+    EXPECT_EQ(Stored(1).ctcss_freq_rx, 885) << "the row stores into its own channel";
+    EXPECT_EQ(Stored(0).cc, 5);
+
+    name->clear();
+    QTest::keyClicks(send, "455");
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(Cell(0, ChannelListView::kName), "Main");
+    QTest::keyClicks(name, "x");
+    EXPECT_EQ(grid->rowCount(), 0) << "no channel holds both texts";
+    name->clear();
+    send->clear();
+    EXPECT_EQ(grid->rowCount(), 2);
+}
+
+TEST_F(ChannelListViewTest, TheNumberCellShowsTheKindAndTheCurrentChannel) {
+    for (const char* picture : {"analog_chn_def.ico", "digital_chn_def.ico", "mix_chn_def.ico",
+                                "analog_chn_hl.ico", "digital_chn_hl.ico", "mix_chn_hl.ico"}) {
+        QFile file(QStringLiteral(VORL_SOURCE_DIR "/res/pic/") + QLatin1String(picture));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << picture;
+        folder.WriteFile(QStringLiteral("pic/") + QLatin1String(picture), file.readAll());
+    }
+    const auto image = [](const QIcon& icon) { return icon.pixmap(32).toImage(); };
+    const auto picture = [this, &image](const char* name) {
+        return image(QIcon(folder.FilePath(QStringLiteral("pic/") + QLatin1String(name))));
+    };
+    Data().SetActiveChannel(1);
+    view->FillGrid();
+    const QImage digital = image(grid->item(0, ChannelListView::kNumber)->icon());
+    ASSERT_FALSE(digital.isNull());
+    EXPECT_EQ(digital, picture("digital_chn_def.ico"));
+    EXPECT_EQ(image(grid->item(1, ChannelListView::kNumber)->icon()), picture("analog_chn_hl.ico"));
+    EXPECT_NE(picture("analog_chn_hl.ico"), picture("analog_chn_def.ico"));
+}
+
+TEST_F(ChannelListViewTest, TheCellArrowsStepTheEditAndTheValueIsStoredWhenItCloses) {
+    struct Case {
+        int row, column;
+        const char* from;
+        bool up;
+        const char* shown;
+        std::function<int(const RepeaterChannel&)> stored;
+        int want;
+    };
+    const Case cases[] = {
+        {1, ChannelListView::kRxCtcss, "254.1", true, "67.0",
+         [](const RepeaterChannel& c) { return c.ctcss_freq_rx; }, 670},
+        {0, ChannelListView::kColourCode, "0", false, "15", [](const RepeaterChannel& c) { return c.cc; },
+         15},
+        {1, ChannelListView::kTxDcs, "777", true, "000",
+         [](const RepeaterChannel& c) { return c.cdcss_code_tx; }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        TypeInCell(c.row, c.column, QString::fromLatin1(c.from));
+        grid->setCurrentCell(c.row, c.column);
+        grid->editItem(grid->item(c.row, c.column));
+        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(edit, nullptr);
+        const int before = c.stored(Stored(c.row));
+        Arrow(edit, 3010, c.up);
+        EXPECT_EQ(edit->text(), c.shown);
+        EXPECT_EQ(c.stored(Stored(c.row)), before) << "only the edit's text changes";
+        QTest::keyClick(edit, Qt::Key_Tab);
+        EXPECT_EQ(Cell(c.row, c.column), c.shown);
+        EXPECT_EQ(c.stored(Stored(c.row)), c.want);
+    }
 }

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QPushButton>
 
+#include <functional>
+
 namespace {
 
 // A mixed channel in slot 0 and an analog channel in slot 1.
@@ -131,4 +133,61 @@ TEST_F(ChannelViewTest, ToneClampsOnLeaving) {
     Leave(view.get());
     EXPECT_EQ(tone->text(), "254.1");
     EXPECT_EQ(Stored(1).ctcss_freq_tx, 2541);
+}
+
+TEST_F(ChannelViewTest, TheArrowsStepAndWrapAndStore) {
+    struct Case {
+        const char* name;
+        int slot, edit, spin;
+        const char* from;
+        bool up;
+        const char* shown;
+        std::function<int(const RepeaterChannel&)> stored;
+        int want;
+    };
+    const Case cases[] = {
+        {"colour code 15 up", 0, 3021, 3049, "15", true, "0", [](const RepeaterChannel& c) { return c.cc; },
+         0},
+        {"colour code 0 down", 0, 3021, 3049, "0", false, "15", [](const RepeaterChannel& c) { return c.cc; },
+         15},
+        {"DCS 777 up", 0, 3046, 3051, "777", true, "000",
+         [](const RepeaterChannel& c) { return c.cdcss_code_tx; }, 0},
+        {"DCS 000 down", 0, 3046, 3051, "000", false, "777",
+         [](const RepeaterChannel& c) { return c.cdcss_code_tx; }, 511},
+        {"CTCSS 254.1 up", 1, 3035, 3050, "254.1", true, "67.0",
+         [](const RepeaterChannel& c) { return c.ctcss_freq_tx; }, 670},
+        {"CTCSS 67.0 down", 1, 3048, 3055, "67.0", false, "254.1",
+         [](const RepeaterChannel& c) { return c.ctcss_freq_rx; }, 2541},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto view = Open(c.slot);
+        QLineEdit* edit = Control(view.get(), c.edit);
+        Type(edit, QString::fromLatin1(c.from));
+        Arrow(view.get(), c.spin, c.up);
+        EXPECT_EQ(edit->text(), c.shown);
+        EXPECT_EQ(c.stored(Stored(c.slot)), c.want);
+    }
+    // The arrows of a tone the squelch kind does not use are disabled with its edit.
+    auto view = Open(0);
+    EXPECT_FALSE(Control<QWidget>(view.get(), 3050)->isEnabled());
+    EXPECT_TRUE(Control<QWidget>(view.get(), 3051)->isEnabled());
+}
+
+TEST_F(ChannelViewTest, AStoreKeepsTheSignallingAndEncryptionFieldsTheViewDoesNotShow) {
+    Load("[SECTION_CHN0]\r\nchn_name=Main\r\ntype=3\r\nsend_freq=455000000\r\nrecv_freq=445000000\r\ncc=5\r\n"
+         "digital_encrypt_type=2\r\ndigital_encrypt_key_id=7\r\nanalog_type=2\r\nn5tone_sys=11\r\n"
+         "css_type_tx=0\r\ncss_type_rx=0\r\nanalog_encrypt_type=5\r\nanalog_encrypt_data=4660\r\n");
+    auto view = Open(0);
+    Type(Control(view.get(), 3011), "456");
+    const RepeaterChannel stored = Stored(0);
+    EXPECT_EQ(stored.send_freq, 456000000u);
+    EXPECT_EQ(stored.n5tone_sys, 11) << "a channel's own five-tone definition";
+    EXPECT_EQ(stored.analog_type, 2);
+    EXPECT_EQ(stored.analog_encrypt_type, 1) << "scrambling on is stored as 1";
+    EXPECT_EQ(stored.analog_encrypt_data, 4660u);
+    EXPECT_EQ(stored.digital_encrypt_type, 2);
+    EXPECT_EQ(stored.digital_encrypt_key_id, 7);
+    EXPECT_EQ(Value("SECTION_CHN0", "analog_encrypt_type"), "1");
+    EXPECT_EQ(Value("SECTION_CHN0", "n5tone_sys"), "11");
 }

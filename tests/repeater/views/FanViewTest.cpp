@@ -103,3 +103,27 @@ TEST_F(FanViewTest, FanModeIsStoredByItem) {
     mode->setCurrentIndex(1);
     EXPECT_EQ(Stored().fanmode, 1);
 }
+
+TEST_F(FanViewTest, TheArrowsStepTheTemperaturesInOrderAndTheSwrInTenths) {
+    auto view = Open();
+    Type(Control(view.get(), 3483), "100.0");
+    Arrow(view.get(), 3493, true);
+    EXPECT_EQ(Control(view.get(), 3483)->text(), "0.0");
+    EXPECT_EQ(Stored().swr, 0);
+    Arrow(view.get(), 3493, false);
+    EXPECT_EQ(Stored().swr, 1000);
+
+    // Switch-on 40 up to 41; switch-off 30 up to 41 pushes switch-on to 42.
+    Arrow(view.get(), 3491, true);
+    EXPECT_EQ(Stored().fantemp, 41);
+    Type(Control(view.get(), 3482), "40");
+    Arrow(view.get(), 3492, true);
+    EXPECT_EQ(Stored().fantempstop, 41);
+    EXPECT_EQ(Stored().fantemp, 42);
+    // Protection at its top wraps to its bottom, which pulls switch-on and switch-off below it.
+    Type(Control(view.get(), 3480), "100");
+    Arrow(view.get(), 3490, true);
+    EXPECT_EQ(Stored().powamp, 2);
+    EXPECT_EQ(Stored().fantemp, 1);
+    EXPECT_EQ(Stored().fantempstop, 0);
+}

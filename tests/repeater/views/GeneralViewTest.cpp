@@ -93,3 +93,65 @@ TEST_F(GeneralViewTest, NumbersAreClampedBeforeTheyAreStored) {
     Type(Control(view.get(), 3265), "1.05");
     EXPECT_EQ(Data().GetDigitalModCoef(), 1050u);
 }
+
+TEST_F(GeneralViewTest, ADeviationThatIsNoNumberFailsTheStoreAndKeepsTheStoredValue) {
+    auto view = Open();
+    Type(Control(view.get(), 3265), "1..");
+    EXPECT_TRUE(prompts.MessageTexts().contains(LangText("invalid")));
+    prompts.Clear();
+    QString error;
+    EXPECT_FALSE(view->Exchange(true, &error)) << "a Save or Write does not go on";
+    EXPECT_EQ(error, LangText("invalid"));
+    EXPECT_EQ(prompts.MessageTexts(), QStringList({LangText("invalid")}));
+    EXPECT_EQ(Data().GetDigitalModCoef(), 1000u) << "the last number typed, 1.";
+    Type(Control(view.get(), 3265), "0.9");
+    EXPECT_TRUE(view->Exchange(true, &error));
+    EXPECT_EQ(Data().GetDigitalModCoef(), 900u);
+}
+
+TEST_F(GeneralViewTest, TheArrowsStepAndWrapAndStore) {
+    struct Case {
+        const char* name;
+        int edit, spin;
+        const char* from;
+        bool up;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"group hang time 7000 up", 3002, 3043, "7000", true, "0"},
+        {"channel hang time 0 down", 3005, 3048, "0", false, "7000"},
+        {"period 240 up", 3609, 3607, "240", true, "15"},
+        {"period 15 down", 3609, 3607, "15", false, "240"},
+        {"deviation 1.2 up", 3265, 3256, "1.2", true, "0.80"},
+        {"deviation 0.8 down", 3265, 3256, "0.8", false, "1.20"},
+    };
+    RepeaterTimeSync on = Sync();
+    on.enable = 1; // time synchronisation on, so the period can be stepped
+    Data().SetTimeSync(on);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto view = Open();
+        QLineEdit* edit = Control(view.get(), c.edit);
+        Type(edit, QString::fromLatin1(c.from));
+        Arrow(view.get(), c.spin, c.up);
+        EXPECT_EQ(edit->text(), c.shown);
+    }
+    RepeaterHangTimes hang;
+    Data().GetHangTimes(hang);
+    EXPECT_EQ(hang.group, 0);
+    EXPECT_EQ(hang.hang, 7000);
+    EXPECT_EQ(Sync().period, 240u);
+    EXPECT_EQ(Data().GetDigitalModCoef(), 1200u);
+}
+
+TEST_F(GeneralViewTest, AStoredDeviationLongerThanTheEditIsShownWholeAndKept) {
+    Data().SetDigitalModCoef(1195);
+    auto view = Open();
+    EXPECT_EQ(Control(view.get(), 3265)->text(), "1.195");
+    Type(Control(view.get(), 3003), "3500");
+    RepeaterHangTimes hang;
+    Data().GetHangTimes(hang);
+    EXPECT_EQ(hang.privateCall, 3500);
+    EXPECT_EQ(Data().GetDigitalModCoef(), 1195u)
+        << "the other parts' store writes the deviation back unchanged";
+}

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -58,6 +59,15 @@ protected:
         edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, text);
+    }
+
+    // One press of a spin's up or down arrow.
+    static void Arrow(QWidget* view, int spinId, bool up) {
+        QWidget* spin = Control<QWidget>(view, spinId);
+        ASSERT_NE(spin, nullptr);
+        const QList<QToolButton*> arrows = spin->findChildren<QToolButton*>();
+        ASSERT_EQ(arrows.size(), 2);
+        QTest::mouseClick(arrows[up ? 0 : 1], Qt::LeftButton);
     }
 
     TempProgramFolder folder;

@@ -1,11 +1,13 @@
 // Pictures of the views for a look by eye: written only when VORL_SHOT_DIR names a folder.
 #include "ViewFixture.h"
 
+#include "common/ModuleIni.h"
 #include "repeater/views/ChannelListView.h"
 #include "repeater/views/ChannelView.h"
 #include "repeater/views/FanView.h"
 #include "repeater/views/GeneralView.h"
 #include "repeater/views/InfoView.h"
+#include "repeater/views/NetworkView.h"
 
 #include <QDir>
 
@@ -16,6 +18,7 @@ TEST_F(RepeaterViewFixture, ViewShots) {
     }
     Data().AddChannel(kRepeaterChannelMixed);
     Data().AddChannel(kRepeaterChannelDigital);
+    ModuleIni::Load(folder.WriteText("module.ini", "[MODULE]\naddipsl=1\naddais=1\nsnmp=1\nt3=1\n"));
     const struct {
         const char* name;
         std::function<QWidget*()> make;
@@ -27,6 +30,7 @@ TEST_F(RepeaterViewFixture, ViewShots) {
         {"channel_mixed", [] { return new ChannelView(1, 0); }},
         {"channel_digital", [] { return new ChannelView(2, 0); }},
         {"channel_list", [] { return new ChannelListView; }},
+        {"network", [] { return new NetworkView; }},
     };
     for (const QSize size : {QSize(1280, 800), QSize(800, 600)}) {
         for (const auto& v : views) {
@@ -40,4 +44,5 @@ TEST_F(RepeaterViewFixture, ViewShots) {
                                                      .arg(size.height())));
         }
     }
+    ModuleIni::Free();
 }

@@ -1,0 +1,149 @@
+// Save and Write of the repeater's configuration with settings windows still open: each open view stores what
+// it shows first, and a view that refuses stops the Save or the Write with its message.
+#include "ShellFixture.h"
+
+#include "app/MainFrame.h"
+#include "codeplug/CodeplugGlobals.h"
+#include "common/IniLib.h"
+#include "common/controls/PromptService.h"
+#include "repeater/RepeaterData.h"
+#include "repeater/RepeaterFiles.h"
+#include "repeater/views/RepeaterView.h"
+#include "support/FileBytes.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kSite =
+    "[SECTION_MODEL]\r\ntype=2\r\nsubtype=0\r\nmodel=VTR2160\r\nfreqno=1\r\nfreqmin=400000000\r\n"
+    "freqmax=470000000\r\n[SECTION_CHN]\r\nactive_chn=0\r\n"
+    "[SECTION_CHN0]\r\nchn_name=Quay\r\ntype=2\r\nsend_freq=410000000\r\nrecv_freq=400000000\r\n"
+    "[SECTION_NETSET]\r\nlocal_ip=10.0.0.2\r\nserver_ip=10.0.0.1\r\nserver_port=10405\r\n"
+    "beacon_interval=60\r\n";
+
+class RepeaterViewStoreTest : public ShellFixture {
+protected:
+    void SetUp() override {
+        ops = CodeplugOps::Defaults();
+        WriteSystemIni("[language]\nlanguage=1\n[default]\nradio_kind=0\nradio_model=XR410\nradio_SubType=4\n"
+                       "radio_FreqNo=1\nradio_MinRxFreq=400\nradio_MaxRxFreq=470\n");
+        folder.WriteText("module.ini", "[MODULE]\naddipsl=1\n");
+        UseRepeaterTexts();
+        frame = Start();
+        ASSERT_NE(frame, nullptr);
+        site = folder.WriteFile("site.dat", Utf16WithBom(kSite));
+        prompts.AnswerFile(site);
+        ASSERT_TRUE(frame->OnCommand(57601));
+        ASSERT_TRUE(frame->OnCommand(33841)); // the network settings
+        network = frame->FindRepeaterView(3);
+        ASSERT_NE(network, nullptr);
+    }
+    void TearDown() override {
+        QDir::setCurrent(m_savedCurrent);
+        RepeaterFiles::Current().SetConfig(nullptr);
+        g_strRadioModel = "XR410";
+    }
+    void Type(int id, const QString& text) {
+        auto* edit = network->findChild<QLineEdit*>(QString::number(id));
+        ASSERT_NE(edit, nullptr) << id;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+    QString Saved(const char* key) const {
+        RepeaterData reread;
+        reread.SetConfig(CfgLoad(site));
+        return CfgGetString(reread.Config(), QStringLiteral("SECTION_NETSET"), QString::fromLatin1(key))
+            .value_or(QStringLiteral("<absent>"));
+    }
+    QByteArray FileBytes() const {
+        QFile file(site);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    const QString m_savedCurrent = QDir::currentPath();
+    CMainFrame* frame = nullptr;
+    RepeaterView* network = nullptr;
+    QString site;
+};
+
+} // namespace
+
+TEST_F(RepeaterViewStoreTest, SaveTakesWhatTheOpenViewShows) {
+    Type(1389, "90");
+    ASSERT_TRUE(frame->OnCommand(57603));
+    EXPECT_TRUE(Asked().isEmpty());
+    EXPECT_EQ(Saved("beacon_interval"), "90");
+    EXPECT_EQ(frame->SavePrompt(), CMainFrame::SavePromptResult::NothingToSave);
+}
+
+TEST_F(RepeaterViewStoreTest, ARefusedSettingStopsTheSaveWithItsName) {
+    const QByteArray before = FileBytes();
+    Type(1389, "90");
+    Type(3004, "0");
+    ASSERT_TRUE(frame->OnCommand(57603));
+    ASSERT_EQ(Asked().size(), 1);
+    EXPECT_TRUE(Asked()[0].contains("Server Port")) << Asked()[0].toStdString();
+    EXPECT_EQ(FileBytes(), before) << "the file is not written";
+    EXPECT_EQ(frame->MdiArea()->activeSubWindow()->widget(), network);
+
+    // Mended, the next Save writes everything.
+    Type(3004, "10406");
+    ASSERT_TRUE(frame->OnCommand(57603));
+    EXPECT_EQ(Asked().size(), 1);
+    EXPECT_EQ(Saved("server_port"), "10406");
+    EXPECT_EQ(Saved("beacon_interval"), "90");
+}
+
+TEST_F(RepeaterViewStoreTest, ARefusedSettingStopsTheWriteBeforeTheRepeaterIsAsked) {
+    Type(3003, "0.0.0.0");
+    bool dialogShown = false;
+    // A write dialog would be modal: one that comes up is noted and closed.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&dialogShown] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            dialogShown = true;
+            modal->close();
+        }
+    });
+    watch.start(10);
+    ASSERT_TRUE(frame->OnCommand(32776));
+    QTest::qWait(50);
+    EXPECT_FALSE(dialogShown);
+    ASSERT_EQ(Asked().size(), 1);
+    EXPECT_TRUE(Asked()[0].contains("Server IP")) << Asked()[0].toStdString();
+    EXPECT_EQ(RepeaterFiles::Current().GetChannelCount(), 1);
+    EXPECT_EQ(CfgGetString(RepeaterFiles::Current().Config(), QStringLiteral("SECTION_NETSET"),
+                           QStringLiteral("server_ip")),
+              QStringLiteral("10.0.0.1"));
+}
+
+TEST_F(RepeaterViewStoreTest, OpeningAnotherFileFirstOffersToSaveWhatTheViewHolds) {
+    Type(1389, "90");
+    Answer({Prompt::kIdYes}); // save the changes
+    prompts.AnswerFile(site);
+    ASSERT_TRUE(frame->OnCommand(57601));
+    EXPECT_EQ(Asked().size(), 1) << "the question whether to save";
+    EXPECT_EQ(Saved("beacon_interval"), "90");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frame->FindRepeaterView(3), nullptr) << "the windows of the old configuration are closed";
+}
+
+TEST_F(RepeaterViewStoreTest, ClosingTheViewWithARefusedSettingSaysWhatWasNotStored) {
+    Type(3004, "0");
+    frame->MdiArea()->activeSubWindow()->close();
+    ASSERT_EQ(Asked().size(), 1);
+    EXPECT_TRUE(Asked()[0].contains("Server Port")) << Asked()[0].toStdString();
+    EXPECT_EQ(CfgGetString(RepeaterFiles::Current().Config(), QStringLiteral("SECTION_NETSET"),
+                           QStringLiteral("server_port")),
+              QStringLiteral("10405"));
+}
