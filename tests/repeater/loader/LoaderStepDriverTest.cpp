@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -318,6 +319,26 @@ TEST_F(LoaderStepDriverTest, FourFailedFetchesEndTheApplicationLoad) {
                                        [](const auto& w) { return w.first.startsWith("tftp -g -r \"dsp"); });
     EXPECT_EQ(fetches, 4);
     EXPECT_TRUE(shell.closed);
+}
+
+// A console that fails (a serial port whose settings fail, a lost Telnet connection) ends the load with its
+// reason.
+TEST_F(LoaderStepDriverTest, AFailingConsoleEndsTheLoad) {
+    Image(IMG_ARM_APP, QStringLiteral("arm_app_R1.00.050"), 3000, 4);
+    FakeShell shell;
+    Prepare(shell);
+    QSignalSpy finished(&driver, &CLoaderStepDriver::Finished);
+    QSignalSpy messages(&driver, &CLoaderStepDriver::Message);
+    ASSERT_TRUE(driver.StartApplication(setup, false, nullptr));
+    ASSERT_TRUE(WaitFor([&] { return !shell.written.empty(); }));
+    emit shell.Failed(QStringLiteral("connection lost"));
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    EXPECT_EQ(messages.at(0).at(0).toString(), QStringLiteral("connection lost"));
+    EXPECT_FALSE(driver.IsRunning());
+    const auto sent = shell.written.size();
+    QTest::qWait(100);
+    EXPECT_EQ(shell.written.size(), sent);
 }
 
 TEST_F(LoaderStepDriverTest, RefusesAnUnfitNameWithAMessage) {
