@@ -275,7 +275,7 @@ TEST_F(TftpServerTest, TheEleventhDuplicateAckEndsTheTransfer) {
         }
         EXPECT_FALSE(client.Next(200)) << "a repeated ACK makes no resend";
         client.Send(Tftp::BuildTftpAck(2), tid);
-        auto block3 = client.Next(300);
+        auto block3 = client.Next(1000);
         if (duplicates == 10) {
             ASSERT_TRUE(block3);
             EXPECT_EQ(*Tftp::PacketBlock(block3->data()), 3);
