@@ -493,6 +493,13 @@ TEST_F(ConsoleStepsTest, RefusesUnfitInputsBeforeAnyCommand) {
     EXPECT_TRUE(steps.StartApplication(app, false, nullptr));
 }
 
+TEST(LoaderTextTest, FillsEachPlaceholderOnce) {
+    LoaderText text;
+    text.literal = QStringLiteral("Step %1 (%2) took %3 s, 100%");
+    text.args = {QStringLiteral("%2"), QStringLiteral("tftp"), QStringLiteral("60")};
+    EXPECT_EQ(text.Resolve(), QStringLiteral("Step %2 (tftp) took 60 s, 100%"));
+}
+
 TEST(ConsoleNamesTest, FileNamesForConsoleCommands) {
     for (const char* name : {"Linux_uImage_R1.0.03", "arm_app_R1.00.005", "tools.tar.gz", "a+b-c", "x"}) {
         EXPECT_TRUE(IsConsoleFileName(QString::fromLatin1(name))) << name;

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -87,6 +88,21 @@ protected:
     }
 };
 
+// The repeater's configuration upload: busybox tftp -p -l name server port, run in the repeater's folder.
+void Upload(QObject* owner, const QString& work, quint16 port, const QString& name,
+            std::function<void(bool)> done) {
+    auto* process = new QProcess(owner);
+    process->setWorkingDirectory(work);
+    QObject::connect(process, &QProcess::finished, owner,
+                     [process, done](int code, QProcess::ExitStatus status) {
+                         done(status == QProcess::NormalExit && code == 0);
+                         process->deleteLater();
+                     });
+    process->start(QStringLiteral("busybox"),
+                   {QStringLiteral("tftp"), QStringLiteral("-p"), QStringLiteral("-l"), name,
+                    QStringLiteral("127.0.0.1"), QString::number(port)});
+}
+
 // The repeater's U-Boot: environment, tftp into RAM, NAND erase and write into a sparse NAND.
 class FakeUboot : public FakeConsole {
 public:
@@ -156,6 +172,13 @@ protected:
         }
         if (auto m = kFetch.match(line); m.hasMatch()) {
             Fetch(m.captured(1), work + u'/' + m.captured(1), [this, echo](bool ok) {
+                Say(echo + (ok ? QByteArray() : QByteArray("tftp: timeout\r\n")) + "/autostart# ");
+            });
+            return;
+        }
+        static const QRegularExpression kPut(QStringLiteral("^tftp -pl \"([^\"]+)\" \\S+$"));
+        if (auto p = kPut.match(line); p.hasMatch()) {
+            Upload(this, work, tftpPort, p.captured(1), [this, echo](bool ok) {
                 Say(echo + (ok ? QByteArray() : QByteArray("tftp: timeout\r\n")) + "/autostart# ");
             });
             return;
@@ -291,6 +314,35 @@ TEST_F(LoaderStepDriverTest, LoadsTheApplicationIntoAutostart) {
     }
 }
 
+// A numbered application first has the repeater upload its configuration, stored beside the application
+// image; then the application goes out.
+TEST_F(LoaderStepDriverTest, ReadsTheConfigurationBackBeforeANumberedApplication) {
+    const QByteArray app = Image(IMG_ARM_APP, QStringLiteral("arm_app_R1.00.005"), 2000, 4);
+    setup.images[IMG_FPGA] = {};
+    const QByteArray config = "[NET]\r\nip=192.168.1.99\r\n" + QByteArray(600, 'c');
+    QFile onRepeater(dir.filePath(QStringLiteral("repeater/chcu_config.ini")));
+    ASSERT_TRUE(onRepeater.open(QIODevice::WriteOnly));
+    onRepeater.write(config);
+    onRepeater.close();
+    FakeShell shell;
+    Prepare(shell);
+    QSignalSpy finished(&driver, &CLoaderStepDriver::Finished);
+    QSignalSpy questions(&driver, &CLoaderStepDriver::Question);
+    ASSERT_TRUE(driver.StartApplication(setup, true, nullptr));
+    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
+    EXPECT_EQ(questions.count(), 0);
+    QFile stored(setup.images[IMG_ARM_APP].fullPath + QStringLiteral("_chcu_config.ini"));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(stored.readAll() == config);
+    QFile loaded(dir.filePath(QStringLiteral("repeater/halvic-repeater")));
+    ASSERT_TRUE(loaded.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(loaded.readAll() == app);
+    EXPECT_TRUE(std::any_of(shell.written.begin(), shell.written.end(), [](const auto& w) {
+        return w.first == "tftp -pl \"chcu_config.ini\" 127.0.0.1\r";
+    }));
+}
+
 // A fetch the server cannot serve fails four times and ends the load with the file's name as the caption.
 TEST_F(LoaderStepDriverTest, FourFailedFetchesEndTheApplicationLoad) {
     Image(IMG_ARM_APP, QStringLiteral("arm_app_R1.00.050"), 3000, 4);
@@ -318,6 +370,26 @@ TEST_F(LoaderStepDriverTest, FourFailedFetchesEndTheApplicationLoad) {
                                        [](const auto& w) { return w.first.startsWith("tftp -g -r \"dsp"); });
     EXPECT_EQ(fetches, 4);
     EXPECT_TRUE(shell.closed);
+}
+
+// A console that fails (a serial port whose settings fail, a lost Telnet connection) ends the load with its
+// reason.
+TEST_F(LoaderStepDriverTest, AFailingConsoleEndsTheLoad) {
+    Image(IMG_ARM_APP, QStringLiteral("arm_app_R1.00.050"), 3000, 4);
+    FakeShell shell;
+    Prepare(shell);
+    QSignalSpy finished(&driver, &CLoaderStepDriver::Finished);
+    QSignalSpy messages(&driver, &CLoaderStepDriver::Message);
+    ASSERT_TRUE(driver.StartApplication(setup, false, nullptr));
+    ASSERT_TRUE(WaitFor([&] { return !shell.written.empty(); }));
+    emit shell.Failed(QStringLiteral("connection lost"));
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    EXPECT_EQ(messages.at(0).at(0).toString(), QStringLiteral("connection lost"));
+    EXPECT_FALSE(driver.IsRunning());
+    const auto sent = shell.written.size();
+    QTest::qWait(100);
+    EXPECT_EQ(shell.written.size(), sent);
 }
 
 TEST_F(LoaderStepDriverTest, RefusesAnUnfitNameWithAMessage) {

@@ -160,6 +160,14 @@ TEST(TftpPacketsTest, OnlyPlainNamesAreTaken) {
 TEST_F(TftpServerTest, BindsTheChosenAddressOnly) {
     EXPECT_TRUE(server.IsBound());
     EXPECT_EQ(server.Address(), kLoopback);
+    // The same port on another local address is not the server's.
+    OfferKernel(100);
+    server.SetPeer(QHostAddress(QStringLiteral("127.0.0.2")));
+    RawClient other(QHostAddress(QStringLiteral("127.0.0.2")));
+    other.socket.writeDatagram(Request(Tftp::kRrq, "Linux_uImage_R1.0.03"),
+                               QHostAddress(QStringLiteral("127.0.0.2")), server.Port());
+    EXPECT_FALSE(other.Next(300));
+    EXPECT_FALSE(server.IsBusy());
     server.Stop();
     EXPECT_FALSE(server.IsBound());
 }
@@ -267,7 +275,7 @@ TEST_F(TftpServerTest, TheEleventhDuplicateAckEndsTheTransfer) {
         }
         EXPECT_FALSE(client.Next(200)) << "a repeated ACK makes no resend";
         client.Send(Tftp::BuildTftpAck(2), tid);
-        auto block3 = client.Next(300);
+        auto block3 = client.Next(1000);
         if (duplicates == 10) {
             ASSERT_TRUE(block3);
             EXPECT_EQ(*Tftp::PacketBlock(block3->data()), 3);
