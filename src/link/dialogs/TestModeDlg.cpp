@@ -126,6 +126,7 @@ void CTestModeDlg::BuildLayout() {
     };
     auto combo = [this, named](int id) {
         auto* c = new QComboBox(this);
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         named(c, id);
         return c;
     };
