@@ -1,0 +1,176 @@
+#pragma once
+
+#include "repeater/loader/LoaderImages.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+
+// A text for the user: a numbered language text, a key-based one or a literal, with arguments for its
+// %1, %2... placeholders. LoaderText::Resolve gives the text in the current language.
+struct LoaderText {
+    int number = 0;
+    const char* key = nullptr;
+    QString literal;
+    QStringList args;
+
+    QString Resolve() const;
+    bool IsEmpty() const { return number == 0 && key == nullptr && literal.isEmpty(); }
+};
+
+// The layout of the repeater's NAND by U-Boot version: where U-Boot loads each image in RAM and where it
+// goes in NAND.
+struct NandLayout {
+    uint32_t kernelRam;
+    uint32_t kernelOffset;
+    uint32_t kernelEraseBase; // the erase covers half of it
+    uint32_t fpgaRam;
+    uint32_t fpgaOffset;
+    uint32_t fpgaEraseLength;
+    uint32_t jffs2Ram;
+    uint32_t jffs2Offset; // the erase runs from here to the end of the NAND
+};
+extern const NandLayout g_NandLayoutOdd;
+extern const NandLayout g_NandLayoutEven;
+
+// ((n - 1) / 4096 + 1) * 4096, and 0 for 0.
+uint64_t RoundUp4096(uint64_t n);
+// The NAND size in a U-Boot banner line such as "NAND:  512 MiB" or "NAND:  2 GiB", in bytes; 0 when the
+// text after "NAND:" holds no number.
+uint64_t ParseNandBytes(const QByteArray& text);
+
+// The firmware loader's console steps: U-Boot on the serial console (steps 20..40: environment, kernel, FPGA
+// and file system into NAND), the Linux shell over Telnet (steps 50..68: application files into
+// /autostart) and the read-back of the repeater's configuration (steps 69..71). It is driven from outside:
+// Receive() with every text the console sends, Tick() at the period TickPeriodMs() names with the time in
+// ms; it answers through its Host. It owns no timer, no socket and no window.
+class CConsoleSteps {
+public:
+    enum class Question { ConfigCheckFailed, ConvertConfig };
+
+    struct Host {
+        virtual ~Host() = default;
+        // A command for the console, then a pause of pauseMs before anything else is sent.
+        virtual void Send(const QByteArray& command, int pauseMs) = 0;
+        virtual void SetProgress(int range, int position) = 0;
+        virtual void ShowProgressWindow(const QString& caption, int range) = 0;
+        virtual void SetProgressWindowPos(int position) = 0;
+        virtual void HideProgressWindow() = 0;
+        virtual void ShowMessage(const LoaderText& text, const LoaderText& caption) = 0;
+        // A Yes/No question; the answer comes back through CConsoleSteps::Answer.
+        virtual void Ask(Question question) = 0;
+        // The board's own MAC address, for the dialog's six MAC edits.
+        virtual void ShowBoardMac(const QStringList& groups) = 0;
+        // The configuration row now holds this converted file (its box ticked).
+        virtual void ReplaceConfig(const QString& path) = 0;
+        virtual void CloseConsole() = 0;
+        // The load's console text, to be kept as the log with this prefix ("log", "log_app").
+        virtual void WriteLog(const QString& prefix, const QString& text) = 0;
+        // The load ended: completed or stopped.
+        virtual void LoadEnded(bool completed) = 0;
+    };
+
+    static constexpr int kUbootPeriodMs = 1000;
+    static constexpr int kShellPeriodMs = 500;
+    static constexpr int kMaxCommand = 250;
+    static constexpr int kTftpRetries = 3;
+    static constexpr const char* kConfigName = "chcu_config.ini";
+    static constexpr const char* kUploadSuffix = "_chcu_config.ini";
+
+    explicit CConsoleSteps(Host& host);
+
+    // Starts a load (again, when one runs). The inputs the load uses are checked first; when one is not fit
+    // for a console command the load does not start and *refusal says why.
+    bool StartUboot(const LoaderSetup& setup, LoaderText* refusal);
+    // readBack: first fetch the repeater's configuration (a numbered application), then the shell steps.
+    bool StartApplication(const LoaderSetup& setup, bool readBack, LoaderText* refusal);
+    void Stop();
+
+    void Receive(const QByteArray& text);
+    void Tick(int64_t nowMs, bool consoleReady);
+    void Answer(bool yes);
+
+    // A command that was held back by a pause went out now: the text received before it is dropped.
+    void ClearReceived() { received_.clear(); }
+    // The TFTP server's news: its socket is bound; an entry went out whole; the configuration came in.
+    void SetTftpBound(bool bound) { tftpBound_ = bound; }
+    void SetDelivered(int entry);
+    void SetUploaded() { uploaded_ = true; }
+
+    bool IsRunning() const { return mode_ != Mode::Idle && mode_ != Mode::Asking; }
+    // 0 while no load runs (no ticks are needed).
+    int TickPeriodMs() const;
+    int Step() const { return step_; }
+    // The image the TFTP server may serve now, -1 for none.
+    int ServedImage() const;
+    // The repeater may upload its configuration now (to UploadTarget()).
+    bool UploadExpected() const { return mode_ == Mode::ReadBack && step_ == 70; }
+    QString UploadTarget() const;
+    const LoaderSetup& Setup() const { return setup_; }
+    const QString& LogText() const { return log_; }
+    void ClearLog() { log_.clear(); }
+    const NandLayout* Layout() const { return layout_; }
+    uint64_t NandBytes() const { return nandBytes_; }
+
+    // How long a step may wait for its answer, and a short name of the step for messages.
+    static int StepTimeoutMs(int step);
+    static QString StepName(int step);
+
+private:
+    enum class Mode { Idle, Uboot, Shell, ReadBack, Asking };
+
+    bool IsSkipped(int step) const;
+    bool Send(const QByteArray& command, int pauseMs = 0);
+    void Abort(const LoaderText& message, const LoaderText& caption = {});
+    void Enter(Mode mode, int step);
+    void MoveOn();
+    bool Prompt() const { return received_.contains("U-Boot >"); }
+    bool ShellPrompt() const { return received_.indexOf('#') >= 0; }
+    QByteArray Name(int kind) const { return setup_.images[kind].fileName.toLatin1(); }
+    uint64_t Length(int kind) const;
+    bool Exists(int kind) const;
+    QByteArray Hex(uint64_t value) const { return "0x" + QByteArray::number(qulonglong(value), 16); }
+
+    void UbootTick(int64_t nowMs);
+    void UbootStep(bool entering);
+    void CatchBoot();
+    void EraseProgress();
+    void ShellTick(int64_t nowMs);
+    void ShellStep(bool entering, bool failed);
+    bool TftpFetch(bool entering, bool failed, int kind, const QByteArray& name, int pauseMs = 0);
+    void ReadBackTick();
+    void ReadBackEnd();
+    void AskFailure(Question question);
+    void StartShell();
+    bool TimedOut(int64_t nowMs);
+    bool Validate(const LoaderSetup& setup, bool uboot, LoaderText* refusal) const;
+
+    Host& host_;
+    LoaderSetup setup_;
+    Mode mode_ = Mode::Idle;
+    Question asked_ = Question::ConfigCheckFailed;
+    int step_ = 0;
+    int lastEntered_ = 0;
+    QByteArray received_;
+    QString log_;
+    std::array<bool, IMG_COUNT> delivered_{};
+    bool tftpBound_ = false;
+    bool uploaded_ = false;
+    // U-Boot
+    const NandLayout* layout_ = nullptr;
+    uint64_t nandBytes_ = 2048ull * 0x100000;
+    bool evenVersion_ = false;
+    QByteArray env_;
+    // Shell
+    int tftpRetries_ = 0;
+    int readBackTicks_ = 0;
+    int decompress_ = 0;
+    int64_t deliveryCheckAt_ = -1;
+    // The step whose time runs and since when.
+    int timedStep_ = -1;
+    int64_t timedSince_ = 0;
+    int64_t now_ = 0;
+};

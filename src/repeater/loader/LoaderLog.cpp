@@ -1,0 +1,56 @@
+#include "repeater/loader/LoaderLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace LoaderLog {
+
+bool MakeFolder(const QString& folder) {
+    if (folder.isEmpty()) {
+        return false;
+    }
+    QDir dir(folder);
+    if (!dir.exists() && !QDir().mkpath(folder)) {
+        return false;
+    }
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return true;
+}
+
+QString Folder() {
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (base.isEmpty()) {
+        return {};
+    }
+    const QString folder = base + QStringLiteral("/log");
+    return MakeFolder(folder) ? folder : QString();
+}
+
+QString Write(const QString& folder, const QString& prefix, const QString& text, const QDateTime& when) {
+    if (!MakeFolder(folder)) {
+        return {};
+    }
+    const QString path = folder + u'/' + prefix + when.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")) +
+                         QStringLiteral(".ini");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return {};
+    }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QByteArray bytes;
+    bytes.reserve(text.size() * 2);
+    for (QChar c : text) {
+        bytes.append(static_cast<char>(c.unicode() & 0xFF));
+        bytes.append(static_cast<char>(c.unicode() >> 8));
+    }
+    file.write(bytes);
+    if (!file.commit()) {
+        return {};
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return path;
+}
+
+} // namespace LoaderLog

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// The firmware loader's logs live in the user's own data folder ("log" below it), readable by the user
+// only; never in the current folder.
+namespace LoaderLog {
+
+// <per-user data folder>/log, made (mode 0700) when missing; empty when it cannot be made.
+QString Folder();
+// Makes folder (mode 0700) when missing; false when it cannot.
+bool MakeFolder(const QString& folder);
+// Writes text as UTF-16LE without a byte-order mark to <folder>/<prefix><yyyy-MM-dd HH.mm.ss>.ini with mode
+// 0600; the path written, empty when the file could not be written.
+QString Write(const QString& folder, const QString& prefix, const QString& text, const QDateTime& when);
+
+} // namespace LoaderLog

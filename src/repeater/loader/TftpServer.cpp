@@ -1,0 +1,412 @@
+#include "repeater/loader/TftpServer.h"
+
+#include "repeater/loader/TftpPackets.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkDatagram>
+#include <QSaveFile>
+#include <QTimer>
+#include <QUdpSocket>
+
+namespace {
+
+constexpr int kMaxDatagram = 1024;
+
+bool IsEarlierBlock(uint16_t ack, uint16_t sent) {
+    const int behind = (sent - ack) & 0xFFFF;
+    return behind > 0 && behind < 0x8000;
+}
+
+} // namespace
+
+struct CTftpServer::Transfer {
+    bool upload = false;
+    // Both are deleted later: a transfer often ends inside one of their own signals.
+    struct Later {
+        void operator()(QObject* object) const { object->deleteLater(); }
+    };
+    std::unique_ptr<QUdpSocket, Later> socket;
+    std::unique_ptr<QTimer, Later> wait;
+    QHostAddress client;
+    quint16 clientPort = 0;
+    QString path;
+    int entry = -1;
+    // Send: the file, the packet in flight and its block number, bytes sent, repeated earlier ACKs.
+    QFile file;
+    qint64 size = 0;
+    qint64 sent = 0;
+    uint16_t block = 0;
+    bool last = false;
+    QByteArray packet;
+    int earlierAcks = 0;
+    int resent = 0;
+    // Receive: the temporary file and the last block written.
+    std::unique_ptr<QSaveFile> save;
+    qint64 received = 0;
+};
+
+CTftpServer::CTftpServer(QObject* parent) : QObject(parent) {}
+
+CTftpServer::~CTftpServer() {
+    Stop();
+}
+
+bool CTftpServer::Start(const QHostAddress& address, quint16 port, QString* error) {
+    Stop();
+    auto socket = std::make_unique<QUdpSocket>();
+    if (!socket->bind(address, port)) {
+        if (error) {
+            *error =
+                QStringLiteral("bind %1:%2: %3").arg(address.toString()).arg(port).arg(socket->errorString());
+        }
+        return false;
+    }
+    server_ = std::move(socket);
+    connect(server_.get(), &QUdpSocket::readyRead, this, &CTftpServer::ReadServer);
+    return true;
+}
+
+void CTftpServer::Stop() {
+    if (transfer_) {
+        EndTransfer(false, QStringLiteral("-----------closed "));
+    }
+    server_.reset();
+}
+
+bool CTftpServer::IsBound() const {
+    return server_ && server_->state() == QAbstractSocket::BoundState;
+}
+
+quint16 CTftpServer::Port() const {
+    return server_ ? server_->localPort() : 0;
+}
+
+QHostAddress CTftpServer::Address() const {
+    return server_ ? server_->localAddress() : QHostAddress();
+}
+
+void CTftpServer::SetPeer(const QHostAddress& repeater) {
+    peer_ = repeater;
+}
+
+void CTftpServer::Offer(int entry, const QString& fileName, const QString& fullPath) {
+    offerEntry_ = entry;
+    offerName_ = fileName;
+    offerPath_ = fullPath;
+}
+
+void CTftpServer::ClearOffer() {
+    Offer(-1, {}, {});
+}
+
+void CTftpServer::AllowUpload(const QString& fileName, const QString& targetPath, qint64 maxBytes) {
+    uploadName_ = fileName;
+    uploadTarget_ = targetPath;
+    uploadMax_ = maxBytes;
+}
+
+void CTftpServer::ClearUpload() {
+    uploadName_.clear();
+    uploadTarget_.clear();
+}
+
+bool CTftpServer::IsBusy() const {
+    return transfer_ != nullptr;
+}
+
+void CTftpServer::SetTiming(int waitMs, int resends) {
+    waitMs_ = waitMs;
+    resends_ = resends;
+}
+
+void CTftpServer::SetLogFile(const QString& path) {
+    logPath_ = path;
+}
+
+void CTftpServer::SetSendHook(std::function<bool(QByteArray&)> hook) {
+    sendHook_ = std::move(hook);
+}
+
+void CTftpServer::Log(const QString& line) {
+    if (logPath_.isEmpty()) {
+        return;
+    }
+    QFile file(logPath_);
+    if (!file.open(QIODevice::Append)) {
+        return;
+    }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(line.toUtf8() + '\n');
+    file.flush();
+}
+
+void CTftpServer::Transmit(QUdpSocket* socket, QByteArray datagram, const QHostAddress& to, quint16 port) {
+    if (sendHook_ && !sendHook_(datagram)) {
+        return;
+    }
+    socket->writeDatagram(datagram, to, port);
+}
+
+void CTftpServer::ReadServer() {
+    while (server_ && server_->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = server_->receiveDatagram();
+        const QHostAddress from = datagram.senderAddress();
+        // Only the repeater is answered; anyone else gets nothing, not even an error.
+        if (peer_.isNull() || !from.isEqual(peer_, QHostAddress::TolerantConversion)) {
+            continue;
+        }
+        const quint16 port = static_cast<quint16>(datagram.senderPort());
+        const QByteArray data = datagram.data();
+        if (data.size() > kMaxDatagram || !Tftp::ParseTftpRequest(data)) {
+            Transmit(server_.get(), Tftp::BuildTftpError(Tftp::kIllegalOperation, "llegal TFTP operation"),
+                     from, port);
+            continue;
+        }
+        HandleRequest(data, from, port);
+    }
+}
+
+void CTftpServer::HandleRequest(const QByteArray& datagram, const QHostAddress& from, quint16 port) {
+    const Tftp::Request request = *Tftp::ParseTftpRequest(datagram);
+    // One transfer at a time; a request meanwhile is dropped and the client asks again after its time-out.
+    if (transfer_ || !Tftp::IsPlainTftpName(request.name)) {
+        return;
+    }
+    if (request.opcode == Tftp::kRrq) {
+        StartSend(request.name, from, port);
+    } else {
+        StartReceive(request.name, from, port);
+    }
+}
+
+void CTftpServer::StartSend(const QByteArray& name, const QHostAddress& from, quint16 port) {
+    // Only the file of the current step, by its exact name; a request for anything else is not answered.
+    if (offerEntry_ < 0 || offerName_.isEmpty() || QString::fromUtf8(name) != offerName_ ||
+        !QFileInfo(offerPath_).isFile()) {
+        return;
+    }
+    auto transfer = std::make_unique<Transfer>();
+    transfer->socket.reset(new QUdpSocket);
+    transfer->wait.reset(new QTimer);
+    if (!transfer->socket->bind(server_->localAddress(), 0)) {
+        return;
+    }
+    transfer->client = from;
+    transfer->clientPort = port;
+    transfer->path = offerPath_;
+    transfer->entry = offerEntry_;
+    transfer_ = std::move(transfer);
+    Transfer& t = *transfer_;
+    connect(t.socket.get(), &QUdpSocket::readyRead, this, &CTftpServer::ReadTransfer);
+    t.wait->setSingleShot(true);
+    connect(t.wait.get(), &QTimer::timeout, this, &CTftpServer::OnWaitOver);
+
+    t.file.setFileName(t.path);
+    if (!t.file.open(QIODevice::ReadOnly)) {
+        Transmit(t.socket.get(), Tftp::BuildTftpError(Tftp::kFileNotFound, "file not found"), t.client,
+                 t.clientPort);
+        EndTransfer(false, QStringLiteral("file %1 not found").arg(t.path));
+        return;
+    }
+    t.size = t.file.size();
+    emit SendStarted(t.path, static_cast<int>(t.size / Tftp::kBlockSize + 1));
+    t.block = 1;
+    SendBlock();
+}
+
+void CTftpServer::SendBlock() {
+    Transfer& t = *transfer_;
+    const QByteArray data = t.file.read(Tftp::kBlockSize);
+    if (data.size() < Tftp::kBlockSize && !t.file.atEnd()) {
+        EndTransfer(false, QStringLiteral("-----------error read file %1").arg(t.block));
+        return;
+    }
+    t.sent += data.size();
+    t.last = data.size() < Tftp::kBlockSize;
+    t.packet = Tftp::BuildTftpData(t.block, data);
+    t.earlierAcks = 0;
+    t.resent = 0;
+    Transmit(t.socket.get(), t.packet, t.client, t.clientPort);
+    emit SendProgress(t.block);
+    t.wait->start(waitMs_);
+}
+
+void CTftpServer::StartReceive(const QByteArray& name, const QHostAddress& from, quint16 port) {
+    // Uploads only while the loader asks for one, and only of the file it names.
+    if (uploadName_.isEmpty() || QString::fromUtf8(name) != uploadName_ || uploadTarget_.isEmpty()) {
+        return;
+    }
+    auto transfer = std::make_unique<Transfer>();
+    transfer->upload = true;
+    transfer->socket.reset(new QUdpSocket);
+    transfer->wait.reset(new QTimer);
+    if (!transfer->socket->bind(server_->localAddress(), 0)) {
+        return;
+    }
+    transfer->client = from;
+    transfer->clientPort = port;
+    transfer->path = uploadTarget_;
+    transfer_ = std::move(transfer);
+    Transfer& t = *transfer_;
+    connect(t.socket.get(), &QUdpSocket::readyRead, this, &CTftpServer::ReadTransfer);
+    t.wait->setSingleShot(true);
+    connect(t.wait.get(), &QTimer::timeout, this, &CTftpServer::OnWaitOver);
+
+    t.save = std::make_unique<QSaveFile>(t.path);
+    if (!t.save->open(QIODevice::WriteOnly)) {
+        Transmit(t.socket.get(), Tftp::BuildTftpError(Tftp::kFileExists, "file already exist"), t.client,
+                 t.clientPort);
+        EndTransfer(false, QStringLiteral("-----------cannot write %1").arg(t.path));
+        return;
+    }
+    t.block = 0;
+    t.packet = Tftp::BuildTftpAck(0);
+    Transmit(t.socket.get(), t.packet, t.client, t.clientPort);
+    t.wait->start(waitMs_);
+}
+
+void CTftpServer::ReadTransfer() {
+    while (transfer_ && transfer_->socket->hasPendingDatagrams()) {
+        Transfer& t = *transfer_;
+        const QNetworkDatagram datagram = t.socket->receiveDatagram();
+        const QHostAddress from = datagram.senderAddress();
+        if (!from.isEqual(t.client, QHostAddress::TolerantConversion)) {
+            continue;
+        }
+        const quint16 port = static_cast<quint16>(datagram.senderPort());
+        if (port != t.clientPort) {
+            // The transfer belongs to the port that asked for it.
+            Transmit(t.socket.get(), Tftp::BuildTftpError(Tftp::kUnknownTransferId, "Unknown transfer ID"),
+                     from, port);
+            continue;
+        }
+        const QByteArray data = datagram.data();
+        t.resent = 0;
+        const uint16_t opcode = Tftp::PacketOpcode(data);
+        if (opcode == Tftp::kError) {
+            EndTransfer(false, QStringLiteral("-----------client error "));
+        } else if (!t.upload && opcode == Tftp::kAck && data.size() >= 4) {
+            OnAck(*Tftp::PacketBlock(data));
+        } else if (t.upload && opcode == Tftp::kData && data.size() >= 4 &&
+                   data.size() <= 4 + Tftp::kBlockSize) {
+            OnData(data);
+        }
+    }
+}
+
+void CTftpServer::OnAck(uint16_t block) {
+    Transfer& t = *transfer_;
+    if (block == t.block) {
+        if (t.last) {
+            Log(QStringLiteral("send %1 flen=%2 to %3").arg(t.path).arg(t.sent).arg(t.client.toString()));
+            EndTransfer(true);
+            return;
+        }
+        t.block = Tftp::NextTftpBlock(t.block);
+        SendBlock();
+        return;
+    }
+    if (!t.last && IsEarlierBlock(block, t.block)) {
+        if (++t.earlierAcks <= kMaxEarlierAcks) {
+            Log(QStringLiteral("-----------block resend %1").arg(block));
+            return;
+        }
+        EndTransfer(false, QStringLiteral("-----------block resend %1").arg(block));
+        return;
+    }
+    const QString line = t.last ? QStringLiteral("-----------error2 ack number %1")
+                                : QStringLiteral("-----------error1 ack number %1");
+    EndTransfer(false, line.arg(block));
+}
+
+void CTftpServer::OnData(const QByteArray& datagram) {
+    Transfer& t = *transfer_;
+    const uint16_t block = *Tftp::PacketBlock(datagram);
+    if (block == t.block && t.block != 0) {
+        // The client missed our ACK: answer again, write nothing.
+        Transmit(t.socket.get(), t.packet, t.client, t.clientPort);
+        return;
+    }
+    const uint16_t expected = static_cast<uint16_t>(t.block + 1);
+    if (block != expected && block != Tftp::NextTftpBlock(t.block)) {
+        return;
+    }
+    const QByteArray payload = datagram.mid(4);
+    if (t.received + payload.size() > uploadMax_) {
+        Transmit(t.socket.get(), Tftp::BuildTftpError(Tftp::kDiskFull, "Disk full or allocation exceeded"),
+                 t.client, t.clientPort);
+        EndTransfer(false, QStringLiteral("-----------upload too large %1").arg(t.received + payload.size()));
+        return;
+    }
+    if (t.save->write(payload) != payload.size()) {
+        Transmit(t.socket.get(), Tftp::BuildTftpError(Tftp::kDiskFull, "Disk full or allocation exceeded"),
+                 t.client, t.clientPort);
+        EndTransfer(false, QStringLiteral("-----------error write file %1").arg(block));
+        return;
+    }
+    t.received += payload.size();
+    t.block = block;
+    t.packet = Tftp::BuildTftpAck(block);
+    Transmit(t.socket.get(), t.packet, t.client, t.clientPort);
+    if (payload.size() < Tftp::kBlockSize) {
+        if (!t.save->commit()) {
+            EndTransfer(false, QStringLiteral("-----------error write file %1").arg(t.path));
+            return;
+        }
+        Log(QStringLiteral("received %1 from %2").arg(t.path, t.client.toString()));
+        EndTransfer(true);
+        return;
+    }
+    t.wait->start(waitMs_);
+}
+
+void CTftpServer::OnWaitOver() {
+    Transfer& t = *transfer_;
+    if (t.resent >= resends_) {
+        EndTransfer(false, QStringLiteral("-----------time out "));
+        return;
+    }
+    ++t.resent;
+    Transmit(t.socket.get(), t.packet, t.client, t.clientPort);
+    t.wait->start(waitMs_);
+}
+
+void CTftpServer::EndTransfer(bool complete, const QString& failure) {
+    std::unique_ptr<Transfer> t = std::move(transfer_);
+    t->wait->stop();
+    t->wait->disconnect(this);
+    t->socket->disconnect(this);
+    t->socket->close();
+    if (!failure.isEmpty()) {
+        Log(failure);
+    }
+    if (t->upload) {
+        if (t->save && !complete) {
+            t->save->cancelWriting();
+        }
+        const QString path = t->path;
+        t.reset();
+        if (complete) {
+            emit Uploaded(path);
+        } else {
+            emit TransferFailed(failure);
+        }
+        return;
+    }
+    const bool whole = complete && t->file.isOpen() && t->sent == t->size;
+    if (complete && !whole) {
+        Log(QStringLiteral("-----------send error:%1flen= %2fsize= %3")
+                .arg(t->path)
+                .arg(t->sent)
+                .arg(t->size));
+    }
+    const int entry = t->entry;
+    t.reset();
+    emit SendEnded();
+    if (whole) {
+        emit Delivered(entry);
+    } else {
+        emit TransferFailed(failure);
+    }
+}

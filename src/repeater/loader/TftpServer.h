@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QUdpSocket;
+
+// The firmware loader's TFTP server (RFC 1350, octet transfers, lock-step, 512-byte blocks). It lives in the
+// thread that created it and works from that thread's event loop; nothing in it blocks.
+//
+// What the loader dialog calls:
+//  - Start(address, port) when the loader opens, with the PC's address on the repeater's subnet (port 69;
+//    tests use a high port). The server binds that address only; Stop() (or destruction) when it closes.
+//  - SetPeer(repeater address): the only address the server answers; datagrams from others are dropped.
+//  - Offer(entry, file name, full path) whenever the load moves to a step that serves an image, ClearOffer()
+//    otherwise. A read request is served only when its name equals the offered file name exactly; the name
+//    is never turned into a path.
+//  - AllowUpload(file name, target path) only while the repeater uploads its configuration, ClearUpload()
+//    after. The upload is written to a temporary file beside the target and renamed over it when complete.
+//  - Delivered(entry) tells that the offered file went out whole (the entry's delivered flag);
+//    SendStarted/SendProgress/SendEnded drive the progress window.
+class CTftpServer : public QObject {
+    Q_OBJECT
+public:
+    static constexpr quint16 kPort = 69;
+    static constexpr int kWaitMs = 5000;
+    static constexpr int kResends = 3;
+    static constexpr int kMaxEarlierAcks = 10;
+    static constexpr qint64 kMaxUploadBytes = 1024 * 1024;
+
+    explicit CTftpServer(QObject* parent = nullptr);
+    ~CTftpServer() override;
+
+    // Binds the server socket to address:port (port 0 picks a free one); false with the reason when the bind
+    // fails. A running server is stopped first.
+    bool Start(const QHostAddress& address, quint16 port, QString* error = nullptr);
+    // Closes every socket; a running transfer ends undelivered and an unfinished upload is discarded.
+    void Stop();
+    bool IsBound() const;
+    quint16 Port() const;
+    QHostAddress Address() const;
+
+    void SetPeer(const QHostAddress& repeater);
+    void Offer(int entry, const QString& fileName, const QString& fullPath);
+    void ClearOffer();
+    void AllowUpload(const QString& fileName, const QString& targetPath, qint64 maxBytes = kMaxUploadBytes);
+    void ClearUpload();
+    // A transfer is running (requests meanwhile are dropped; the client repeats them).
+    bool IsBusy() const;
+
+    // The wait for an answer per packet and how often a packet is sent again before the transfer ends.
+    void SetTiming(int waitMs, int resends);
+    // The transfer log: each line is appended and flushed; the file is made readable by its owner only.
+    void SetLogFile(const QString& path);
+    // Fault injection: sees every datagram the server is about to send; false drops it, and it may change it.
+    void SetSendHook(std::function<bool(QByteArray&)> hook);
+
+signals:
+    void Delivered(int entry);
+    void SendStarted(const QString& path, int blocks);
+    void SendProgress(int block);
+    void SendEnded();
+    void Uploaded(const QString& path);
+    // A transfer ended early; the text is the log line.
+    void TransferFailed(const QString& reason);
+
+private:
+    struct Transfer;
+
+    void ReadServer();
+    void ReadTransfer();
+    void HandleRequest(const QByteArray& datagram, const QHostAddress& from, quint16 port);
+    void StartSend(const QByteArray& name, const QHostAddress& from, quint16 port);
+    void StartReceive(const QByteArray& name, const QHostAddress& from, quint16 port);
+    void SendBlock();
+    void OnAck(uint16_t block);
+    void OnData(const QByteArray& datagram);
+    void OnWaitOver();
+    void Transmit(QUdpSocket* socket, QByteArray datagram, const QHostAddress& to, quint16 port);
+    void EndTransfer(bool complete, const QString& failure = {});
+    void Log(const QString& line);
+
+    std::unique_ptr<QUdpSocket> server_;
+    std::unique_ptr<Transfer> transfer_;
+    QHostAddress peer_;
+    int offerEntry_ = -1;
+    QString offerName_;
+    QString offerPath_;
+    QString uploadName_;
+    QString uploadTarget_;
+    qint64 uploadMax_ = kMaxUploadBytes;
+    int waitMs_ = kWaitMs;
+    int resends_ = kResends;
+    QString logPath_;
+    std::function<bool(QByteArray&)> sendHook_;
+};

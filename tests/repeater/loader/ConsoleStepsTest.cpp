@@ -1,0 +1,747 @@
+#include "repeater/loader/ConsoleSteps.h"
+
+#include "UbootTranscript.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+
+// Commands print as text in failures.
+void PrintTo(const QByteArray& bytes, std::ostream* os) {
+    *os << '"' << bytes.toStdString() << '"';
+}
+
+namespace {
+
+// What the steps asked of the dialog, in order, as short lines ("send printenv\r", "message 90031"...).
+struct Recorder : CConsoleSteps::Host {
+    std::vector<QByteArray> sent;
+    QStringList events;
+    std::vector<LoaderText> messages;
+    std::vector<LoaderText> captions;
+    std::vector<CConsoleSteps::Question> questions;
+    QStringList boardMac;
+    QString replacedConfig;
+    QString logPrefix;
+    int finished = -1;
+    int windowPos = -1;
+
+    void Send(const QByteArray& command, int pauseMs) override {
+        sent.push_back(command);
+        events << QStringLiteral("send %1 %2").arg(QString::fromLatin1(command)).arg(pauseMs);
+    }
+    void SetProgress(int range, int position) override {
+        events << QStringLiteral("progress %1/%2").arg(position).arg(range);
+    }
+    void ShowProgressWindow(const QString& caption, int range) override {
+        events << QStringLiteral("window %1 %2").arg(caption).arg(range);
+    }
+    void SetProgressWindowPos(int position) override { windowPos = position; }
+    void HideProgressWindow() override { events << QStringLiteral("hide"); }
+    void ShowMessage(const LoaderText& text, const LoaderText& caption) override {
+        messages.push_back(text);
+        captions.push_back(caption);
+    }
+    void Ask(CConsoleSteps::Question question) override { questions.push_back(question); }
+    void ShowBoardMac(const QStringList& groups) override { boardMac = groups; }
+    void ReplaceConfig(const QString& path) override { replacedConfig = path; }
+    void CloseConsole() override { events << QStringLiteral("close"); }
+    void WriteLog(const QString& prefix, const QString&) override { logPrefix = prefix; }
+    void LoadEnded(bool completed) override { finished = completed ? 1 : 0; }
+
+    QByteArray Last() const { return sent.empty() ? QByteArray() : sent.back(); }
+    bool SentStarting(const QByteArray& prefix) const {
+        return std::any_of(sent.begin(), sent.end(),
+                           [&](const QByteArray& s) { return s.startsWith(prefix); });
+    }
+};
+
+class ConsoleStepsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        setup.repeaterIp = QStringLiteral("192.168.1.99");
+        setup.gatewayIp = QStringLiteral("192.168.1.1");
+        setup.maskIp = QStringLiteral("255.255.255.0");
+        setup.serverIp = QStringLiteral("192.168.1.10");
+        setup.macText = QStringLiteral("02:4B:7E:00:00:01");
+    }
+
+    void Image(int kind, const QString& name, qint64 size, bool ticked = true) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(QByteArray(size, 'x'));
+        setup.images[kind] = {name, path, ticked};
+    }
+
+    void Tick(int ms = 1000, bool ready = true) {
+        now += ms;
+        steps.Tick(now, ready);
+    }
+
+    // Ticks, answering every command the way U-Boot does, until the step machine stops or ticks run out.
+    void RunUboot(const QByteArray& banner, const QByteArray& env = kEnv, int ticks = 100) {
+        std::size_t answered = host.sent.size();
+        Tick();
+        steps.Receive(banner);
+        bool restarting = false;
+        for (int i = 0; i < ticks && steps.IsRunning(); ++i) {
+            Tick();
+            if (restarting && steps.Step() == 30) {
+                // The board comes up again a while after "resetting ...".
+                steps.Receive(banner);
+                restarting = false;
+            }
+            for (; answered < host.sent.size(); ++answered) {
+                const QByteArray& command = host.sent[answered];
+                if (command == "\r") {
+                    if (steps.Step() == 21 || steps.Step() == 31 || steps.Step() == 32) {
+                        steps.Receive("\r\nU-Boot > ");
+                    }
+                    continue;
+                }
+                steps.Receive(UbootAnswer(command, env));
+                restarting = restarting || command == "reset\r";
+            }
+        }
+    }
+
+    QTemporaryDir dir;
+    LoaderSetup setup;
+    Recorder host;
+    CConsoleSteps steps{host};
+    int64_t now = 1'000'000;
+};
+
+// The whole system load over U-Boot on a board with an even U-Boot version and 1 GiB of NAND.
+TEST_F(ConsoleStepsTest, LoadsKernelFpgaAndFileSystemIntoNand) {
+    Image(IMG_KERNEL, QStringLiteral("Linux_uImage_R1.0.03"), 2797568);
+    Image(IMG_FPGA, QStringLiteral("fpga_R1.00.001.rbf"), 1);
+    Image(IMG_JFFS2, QStringLiteral("jffs2_R1.00.002.img"), 0x1000);
+    ASSERT_TRUE(steps.StartUboot(setup, nullptr));
+    RunUboot(Banner("R012", "NAND:  1024 MiB\r\n"));
+    const std::vector<QByteArray> expected = {
+        "\r",
+        "printenv\r",
+        "setenv bootcmd 'nand read.e 0xc0200000 0x6400000 0x1000; fpga load 0 0xc0200000 0x1000; nand read.e "
+        "0xc0700000 0x2400000 0x2ab000; bootm 0xc0700000'\r",
+        "setenv bootargs 'console=ttyS2,115200n8 rw ip=192.168.1.99:192.168.1.1:192.168.1.1:255.255.255.0:: "
+        "eth=02:4B:7E:00:00:01 rootfstype=jffs2 root=/dev/mtdblock5 psplash=false mem=32M@0xc0000000 "
+        "mem=96M@0xc2000000'\r",
+        "setenv serverip 192.168.1.10\r",
+        "setenv\tipaddr 192.168.1.99\r",
+        "setenv\tethaddr 02:4B:7E:00:00:01\r",
+        "saveenv\r",
+        "reset\r",
+        "\r",
+        "tftp 0xc0700000 \"Linux_uImage_R1.0.03\"\r",
+        "nand erase 0x2400000 0x2000000\r",
+        "nand write.e 0xc0700000 0x2400000 0x2ab000\r",
+        "tftp 0xc0200000 \"fpga_R1.00.001.rbf\"\r",
+        "nand erase 0x6400000 0x2000000\r",
+        "nand write.e 0xc0200000 0x6400000 0x1000\r",
+        "tftp 0xc0000000 \"jffs2_R1.00.002.img\"\r",
+        "nand erase clean 0x8400000 0x37c00000\r",
+        "nand write.jffs2 0xc0000000 0x8400000 0x1000\r",
+        "reset\r",
+    };
+    EXPECT_EQ(host.sent, expected);
+    EXPECT_EQ(host.finished, 1);
+    EXPECT_EQ(host.logPrefix, QStringLiteral("log"));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].number, 90031);
+    EXPECT_TRUE(host.events.contains(QStringLiteral("close")));
+    EXPECT_FALSE(steps.IsRunning());
+}
+
+// A board that restarts quickly prints its new count-down in the same tick as "resetting": it is caught.
+TEST_F(ConsoleStepsTest, CatchesTheCountDownRightAfterTheReset) {
+    ASSERT_TRUE(steps.StartUboot(setup, nullptr));
+    Tick();
+    steps.Receive(Banner());
+    for (int i = 0; i < 20 && host.Last() != "reset\r"; ++i) {
+        Tick();
+        steps.Receive(UbootAnswer(host.Last(), kEnv));
+    }
+    ASSERT_EQ(steps.Step(), 29);
+    steps.Receive(Banner());
+    Tick();
+    EXPECT_EQ(steps.Step(), 30);
+    Tick();
+    EXPECT_EQ(steps.Step(), 31);
+    EXPECT_EQ(host.Last(), "\r");
+}
+
+TEST_F(ConsoleStepsTest, TheUbootVersionChoosesTheNandLayout) {
+    const struct {
+        QByteArray version;
+        const NandLayout* layout;
+        QByteArray erase;
+    } cases[] = {
+        {"R012", &g_NandLayoutEven, "nand erase 0x2400000 0x2000000\r"},
+        {"R005", &g_NandLayoutOdd, "nand erase 0x6000000 0x8000000\r"},
+        {"v2009", &g_NandLayoutOdd, "nand erase 0x6000000 0x8000000\r"},
+        {"R01x", &g_NandLayoutOdd, "nand erase 0x6000000 0x8000000\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version.constData());
+        Recorder recorder;
+        CConsoleSteps machine(recorder);
+        Image(IMG_KERNEL, QStringLiteral("Linux_uImage_R1.0.03"), 100);
+        setup.environment = false;
+        ASSERT_TRUE(machine.StartUboot(setup, nullptr));
+        now += 1000;
+        machine.Tick(now, true);
+        machine.Receive(Banner(c.version, "NAND:  1 GiB\r\n"));
+        for (int i = 0; i < 40 && machine.IsRunning() && !recorder.SentStarting("nand erase"); ++i) {
+            now += 1000;
+            machine.Tick(now, true);
+            machine.Receive("\r\nU-Boot > ");
+        }
+        EXPECT_EQ(machine.Layout(), c.layout);
+        EXPECT_EQ(recorder.Last(), c.erase);
+    }
+}
+
+// NAND sizes with their unit; "2 GiB" is 2048 MiB, never 2 MiB.
+TEST_F(ConsoleStepsTest, ReadsTheNandSizeWithItsUnit) {
+    EXPECT_EQ(ParseNandBytes("NAND:  512 MiB\r\n"), 512ull << 20);
+    EXPECT_EQ(ParseNandBytes("NAND:  1 GiB\r\n"), 1ull << 30);
+    EXPECT_EQ(ParseNandBytes("NAND:  2 GiB\r\n"), 2ull << 30);
+    EXPECT_EQ(ParseNandBytes("NAND:  4 GiB\r\n"), 4ull << 30);
+    EXPECT_EQ(ParseNandBytes("NAND:2048\r\n"), 2048ull << 20);
+    EXPECT_EQ(ParseNandBytes("NAND:  65536 KiB\r\n"), 64ull << 20);
+    EXPECT_EQ(ParseNandBytes("NAND:  none\r\n"), 0u);
+    EXPECT_EQ(ParseNandBytes("no nand here"), 0u);
+}
+
+// The file-system erase runs to the end of the NAND the banner reports, in GiB as in MiB.
+TEST_F(ConsoleStepsTest, ErasesTheFileSystemToTheEndOfTheNand) {
+    const struct {
+        QByteArray nand;
+        QByteArray version;
+        QByteArray erase;
+    } cases[] = {
+        {"NAND:  1024 MiB\r\n", "R012", "nand erase clean 0x8400000 0x37c00000\r"},
+        {"NAND:  2 GiB\r\n", "R012", "nand erase clean 0x8400000 0x77c00000\r"},
+        {"NAND:  512 MiB\r\n", "R005", "nand erase clean 0x1e000000 0x2000000\r"},
+        {"NAND:  4 GiB\r\n", "R005", "nand erase clean 0x1e000000 0xe2000000\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nand.constData());
+        Recorder recorder;
+        CConsoleSteps machine(recorder);
+        setup.environment = false;
+        Image(IMG_JFFS2, QStringLiteral("jffs2_R1.00.002.img"), 10);
+        ASSERT_TRUE(machine.StartUboot(setup, nullptr));
+        machine.Tick(now += 1000, true);
+        machine.Receive(Banner(c.version, c.nand));
+        for (int i = 0; i < 40 && machine.IsRunning() && !recorder.SentStarting("nand erase"); ++i) {
+            machine.Tick(now += 1000, true);
+            machine.Receive("\r\nU-Boot > ");
+        }
+        EXPECT_EQ(recorder.Last(), c.erase);
+    }
+}
+
+// A NAND that does not reach past the file system's offset stops the load before anything is erased.
+TEST_F(ConsoleStepsTest, ASmallOrUnreadableNandStopsBeforeErasing) {
+    for (const QByteArray& nand : {QByteArray("NAND:  128 MiB\r\n"), QByteArray("NAND:  bad\r\n")}) {
+        SCOPED_TRACE(nand.constData());
+        Recorder recorder;
+        CConsoleSteps machine(recorder);
+        Image(IMG_KERNEL, QStringLiteral("Linux_uImage_R1.0.03"), 100);
+        ASSERT_TRUE(machine.StartUboot(setup, nullptr));
+        machine.Tick(now += 1000, true);
+        machine.Receive(Banner("R005", nand));
+        machine.Tick(now += 1000, true);
+        EXPECT_FALSE(machine.IsRunning());
+        EXPECT_EQ(recorder.finished, 0);
+        ASSERT_EQ(recorder.messages.size(), 1u);
+        EXPECT_EQ(recorder.messages[0].number, 97345);
+        EXPECT_TRUE(recorder.sent.empty());
+    }
+}
+
+// Without "NAND:" the count-down is stopped and the board reset so that it prints its banner again; a banner
+// missed altogether resets at once.
+TEST_F(ConsoleStepsTest, ABannerWithoutItsNandLineResetsTheBoard) {
+    ASSERT_TRUE(steps.StartUboot(setup, nullptr));
+    Tick();
+    steps.Receive(Banner("R012", ""));
+    Tick();
+    EXPECT_EQ(host.sent, (std::vector<QByteArray>{"\r", "reset\r"}));
+    EXPECT_TRUE(host.events.contains(QStringLiteral("send \r 300")));
+    EXPECT_EQ(steps.Step(), 20);
+
+    host.sent.clear();
+    steps.Receive("Hit any key to stop autoboot:  3 ");
+    Tick();
+    EXPECT_EQ(host.sent, (std::vector<QByteArray>{"reset\r"}));
+    EXPECT_EQ(steps.Step(), 20);
+
+    host.sent.clear();
+    steps.Receive(Banner());
+    Tick();
+    EXPECT_EQ(host.sent, (std::vector<QByteArray>{"\r"}));
+    EXPECT_EQ(steps.Step(), 21);
+}
+
+// U-Boot's error texts end the load with the text as the message; for "ERROR" the rest of its line.
+TEST_F(ConsoleStepsTest, UbootErrorTextsEndTheLoad) {
+    const struct {
+        QByteArray answer;
+        QString message;
+    } cases[] = {
+        {"tftp 0xc0700000 x\r\nERROR: can't get kernel image!\r\nU-Boot > ",
+         QStringLiteral("ERROR: can't get kernel image!\r\n")},
+        {"foo\r\nUnknown command 'foo' - try 'help'\r\nU-Boot > ", QStringLiteral("Unknown command")},
+        {"\r\nRetry count exceeded; starting again\r\ntimeout\r\n", QStringLiteral("Timeout")},
+        {"Unknown command\r\nNo link\r\n", QStringLiteral("No link")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        Recorder recorder;
+        CConsoleSteps machine(recorder);
+        ASSERT_TRUE(machine.StartUboot(setup, nullptr));
+        machine.Tick(now += 1000, true);
+        machine.Receive(Banner());
+        machine.Tick(now += 1000, true);
+        machine.Receive(c.answer);
+        machine.Tick(now += 1000, true);
+        EXPECT_FALSE(machine.IsRunning());
+        EXPECT_EQ(machine.Step(), 0);
+        EXPECT_EQ(recorder.finished, 0);
+        ASSERT_EQ(recorder.messages.size(), 1u);
+        EXPECT_EQ(recorder.messages[0].literal, c.message);
+        EXPECT_TRUE(recorder.events.contains(QStringLiteral("progress 0/20")));
+        EXPECT_EQ(recorder.events.last(), QStringLiteral("hide"));
+    }
+}
+
+// Kernel write sizes are the file's length rounded up to 4096.
+TEST_F(ConsoleStepsTest, RoundsWriteLengthsUpTo4096) {
+    EXPECT_EQ(RoundUp4096(0), 0u);
+    EXPECT_EQ(RoundUp4096(1), 0x1000u);
+    EXPECT_EQ(RoundUp4096(0x1000), 0x1000u);
+    EXPECT_EQ(RoundUp4096(0x1001), 0x2000u);
+    for (const auto& [size, written] :
+         {std::pair<qint64, QByteArray>{1, "0x1000"}, {0x1000, "0x1000"}, {0x1001, "0x2000"}}) {
+        Recorder recorder;
+        CConsoleSteps machine(recorder);
+        setup.environment = false;
+        Image(IMG_KERNEL, QStringLiteral("Linux_uImage_R1.0.03"), size);
+        ASSERT_TRUE(machine.StartUboot(setup, nullptr));
+        machine.Tick(now += 1000, true);
+        machine.Receive(Banner());
+        for (int i = 0; i < 40 && machine.IsRunning() && !recorder.SentStarting("nand write"); ++i) {
+            machine.Tick(now += 1000, true);
+            machine.Receive("\r\nU-Boot > ");
+        }
+        EXPECT_EQ(recorder.Last(), "nand write.e 0xc0700000 0x2400000 " + written + "\r");
+    }
+}
+
+// The boot command keeps the sizes of what is not loaded now; with neither kernel nor FPGA it is left alone.
+TEST_F(ConsoleStepsTest, TheBootCommandKeepsTheSizesOfImagesNotLoaded) {
+    Image(IMG_KERNEL, QStringLiteral("Linux_uImage_R1.0.03"), 0x3000);
+    setup.images[IMG_FPGA].ticked = false;
+    ASSERT_TRUE(steps.StartUboot(setup, nullptr));
+    RunUboot(Banner(), kEnv, 6);
+    EXPECT_TRUE(
+        std::find(
+            host.sent.begin(), host.sent.end(),
+            QByteArray("setenv bootcmd 'nand read.e 0xc0200000 0x6400000 0x1a2000; fpga load 0 0xc0200000 "
+                       "0x1a2000; nand read.e 0xc0700000 0x2400000 0x3000; bootm 0xc0700000'\r")) !=
+        host.sent.end());
+
+    Recorder recorder;
+    CConsoleSteps machine(recorder);
+    setup.images[IMG_KERNEL].ticked = false;
+    setup.images[IMG_JFFS2] = {};
+    ASSERT_TRUE(machine.StartUboot(setup, nullptr));
+    machine.Tick(now += 1000, true);
+    machine.Receive(Banner());
+    for (int i = 0; i < 12 && machine.IsRunning(); ++i) {
+        machine.Tick(now += 1000, true);
+        if (!recorder.sent.empty()) {
+            machine.Receive(UbootAnswer(recorder.sent.back(), kEnv));
+        }
+    }
+    EXPECT_FALSE(recorder.SentStarting("setenv bootcmd"));
+    EXPECT_TRUE(recorder.SentStarting("setenv bootargs"));
+}
+
+// A board that has its MAC address keeps it, and the dialog shows it; the gateway goes twice into "ip=".
+TEST_F(ConsoleStepsTest, ABoardWithItsOwnMacKeepsIt) {
+    ASSERT_TRUE(steps.StartUboot(setup, nullptr));
+    RunUboot(Banner(), kEnv + "ethaddr=00:0e:99:02:b4:1c\r\n", 12);
+    EXPECT_FALSE(host.SentStarting("setenv\tethaddr"));
+    EXPECT_EQ(host.boardMac, (QStringList{"00", "0e", "99", "02", "b4", "1c"}));
+}
+
+// With the environment box cleared its steps pass, one a tick, and nothing is sent for them.
+TEST_F(ConsoleStepsTest, TheEnvironmentBoxGatesItsSteps) {
+    setup.environment = false;
+    setup.macText = QStringLiteral("not checked");
+    setup.gatewayIp.clear();
+    ASSERT_TRUE(steps.StartUboot(setup, nullptr));
+    RunUboot(Banner(), kEnv, 30);
+    EXPECT_EQ(host.sent, (std::vector<QByteArray>{"\r", "printenv\r", "setenv serverip 192.168.1.10\r",
+                                                  "setenv\tipaddr 192.168.1.99\r", "saveenv\r", "reset\r"}));
+    EXPECT_FALSE(host.events.contains(QStringLiteral("window Environment 6")));
+    EXPECT_EQ(host.finished, 1);
+}
+
+TEST_F(ConsoleStepsTest, ShowsTheEraseProgress) {
+    setup.environment = false;
+    Image(IMG_KERNEL, QStringLiteral("Linux_uImage_R1.0.03"), 10);
+    ASSERT_TRUE(steps.StartUboot(setup, nullptr));
+    Tick();
+    steps.Receive(Banner());
+    for (int i = 0; i < 20; ++i) {
+        Tick();
+        if (host.SentStarting("nand erase")) {
+            break;
+        }
+        steps.Receive("\r\nU-Boot > ");
+    }
+    EXPECT_TRUE(host.events.contains(QStringLiteral("window Erasing 100")));
+    steps.Receive("\r\nNAND erase: device 0 offset 0x2400000, size 0x2000000\r\nErasing at 0x2c00000 --  37% "
+                  "complete.");
+    Tick();
+    EXPECT_EQ(host.windowPos, 37);
+    EXPECT_EQ(steps.Step(), 32);
+    steps.Receive("\rErasing at 0x43e0000 -- 100% complete.\r\nOK\r\nU-Boot > ");
+    Tick();
+    EXPECT_EQ(steps.Step(), 33);
+    EXPECT_EQ(host.events.last(), QStringLiteral("hide"));
+}
+
+// A step that gets no answer stops the load after its time, naming the step.
+TEST_F(ConsoleStepsTest, AStepWithoutAnswerTimesOutNamingTheStep) {
+    ASSERT_TRUE(steps.StartUboot(setup, nullptr));
+    Tick();
+    steps.Receive(Banner());
+    Tick();
+    steps.Receive("\r\nU-Boot > ");
+    Tick();
+    Tick();
+    ASSERT_EQ(steps.Step(), 22);
+    ASSERT_EQ(host.Last(), "printenv\r");
+    for (int i = 0; i < 59; ++i) {
+        Tick();
+    }
+    EXPECT_TRUE(steps.IsRunning());
+    Tick(2000);
+    EXPECT_FALSE(steps.IsRunning());
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].number, 97343);
+    EXPECT_EQ(host.messages[0].args, (QStringList{"22", "printenv", "60"}));
+    EXPECT_EQ(host.finished, 0);
+}
+
+// Inputs that would reach a console command are checked before the load starts.
+TEST_F(ConsoleStepsTest, RefusesUnfitInputsBeforeAnyCommand) {
+    const struct {
+        std::function<void(LoaderSetup&)> spoil;
+        int text;
+    } cases[] = {
+        {[](LoaderSetup& s) {
+             s.images[IMG_KERNEL] = {QStringLiteral("a\"; reset; \""), QStringLiteral("/x"), true};
+         },
+         97340},
+        {[](LoaderSetup& s) {
+             s.images[IMG_KERNEL] = {QStringLiteral("-rf"), QStringLiteral("/x"), true};
+         },
+         97340},
+        {[](LoaderSetup& s) {
+             s.images[IMG_KERNEL] = {QStringLiteral("a b"), QStringLiteral("/x"), true};
+         },
+         97340},
+        {[](LoaderSetup& s) {
+             s.images[IMG_JFFS2] = {QString(101, u'a'), QStringLiteral("/x"), true};
+         },
+         97340},
+        {[](LoaderSetup& s) { s.repeaterIp = QStringLiteral("192.168.1.256"); }, 97341},
+        {[](LoaderSetup& s) { s.serverIp = QStringLiteral("10.0.0.1;reset"); }, 97341},
+        {[](LoaderSetup& s) { s.gatewayIp = QString(); }, 97341},
+        {[](LoaderSetup& s) { s.macText = QStringLiteral("02:4B:7E:00:00"); }, 97342},
+        {[](LoaderSetup& s) { s.macText = QStringLiteral("02:4B:7E:00:00:0G"); }, 97342},
+    };
+    for (const auto& c : cases) {
+        LoaderSetup spoiled = setup;
+        c.spoil(spoiled);
+        LoaderText refusal;
+        EXPECT_FALSE(steps.StartUboot(spoiled, &refusal));
+        EXPECT_EQ(refusal.number, c.text);
+        EXPECT_FALSE(steps.IsRunning());
+    }
+    LoaderSetup app = setup;
+    app.images[IMG_ARM_APP] = {QStringLiteral("arm_app R1"), QStringLiteral("/x"), true};
+    LoaderText refusal;
+    EXPECT_FALSE(steps.StartApplication(app, false, &refusal));
+    EXPECT_EQ(refusal.number, 97340);
+    EXPECT_TRUE(host.sent.empty());
+    // An unticked row's name is never used and not checked.
+    app.images[IMG_ARM_APP].ticked = false;
+    EXPECT_TRUE(steps.StartApplication(app, false, nullptr));
+}
+
+TEST(ConsoleNamesTest, FileNamesForConsoleCommands) {
+    for (const char* name : {"Linux_uImage_R1.0.03", "arm_app_R1.00.005", "tools.tar.gz", "a+b-c", "x"}) {
+        EXPECT_TRUE(IsConsoleFileName(QString::fromLatin1(name))) << name;
+    }
+    for (const char* name : {"", "-x", "a b", "a\"b", "a/b", "a\\b", "a;b", "a$b", "a`b", "a\rb"}) {
+        EXPECT_FALSE(IsConsoleFileName(QString::fromLatin1(name))) << name;
+    }
+    EXPECT_TRUE(IsConsoleFileName(QString(100, u'a')));
+    EXPECT_FALSE(IsConsoleFileName(QString(101, u'a')));
+    EXPECT_FALSE(IsConsoleFileName(QStringLiteral("caf\u00e9")));
+    EXPECT_TRUE(IsDottedIpv4(QStringLiteral("0.0.0.0")));
+    EXPECT_FALSE(IsDottedIpv4(QStringLiteral("1.2.3")));
+    EXPECT_FALSE(IsDottedIpv4(QStringLiteral(" 1.2.3.4")));
+    EXPECT_TRUE(IsMacText(QStringLiteral("02:4b:7E:00:00:00")));
+    EXPECT_FALSE(IsMacText(QStringLiteral("02:4b:7E:00:00:")));
+}
+
+// ---- The shell steps -------------------------------------------------------------------------------------
+
+class ShellStepsTest : public ConsoleStepsTest {
+protected:
+    void SetUp() override {
+        ConsoleStepsTest::SetUp();
+        Image(IMG_ARM_APP, QStringLiteral("arm_app_R1.00.050"), 3000);
+        Image(IMG_DSP, QStringLiteral("dsp_R1.00.001.out"), 2000);
+        Image(IMG_CONFIG, QStringLiteral("chcu_config_R002.ini"), 100);
+        Image(IMG_TOOLS, QStringLiteral("tools.tar.gz"), 500);
+        Image(IMG_FPGA, QStringLiteral("fpga_R1.00.001.rbf"), 700, false);
+        Image(IMG_RESTART_SCRIPT, QStringLiteral("apprestart.sh"), 50, false);
+        steps.SetTftpBound(true);
+    }
+
+    // The BusyBox shell of the repeater: echo, output, prompt; a tftp fetch delivers the image unless told
+    // not to.
+    void RunShell(int ticks = 200, const std::function<bool(const QByteArray&)>& deliver = {}) {
+        std::size_t answered = host.sent.size();
+        for (int i = 0; i < ticks && steps.IsRunning(); ++i) {
+            Tick(500);
+            for (; answered < host.sent.size(); ++answered) {
+                const QByteArray& command = host.sent[answered];
+                if (command == "\x03") {
+                    continue;
+                }
+                QByteArray answer = command.trimmed() + "\r\n";
+                if (command.startsWith("tftp -g")) {
+                    if (!deliver || deliver(command)) {
+                        steps.SetDelivered(steps.ServedImage());
+                    } else {
+                        answer += "tftp: timeout\r\n";
+                    }
+                }
+                steps.Receive(answer + "/autostart# ");
+            }
+        }
+    }
+};
+
+TEST_F(ShellStepsTest, LoadsTheApplicationFilesIntoAutostart) {
+    setup.images[IMG_FPGA].ticked = true;
+    setup.images[IMG_RESTART_SCRIPT].ticked = true;
+    ASSERT_TRUE(steps.StartApplication(setup, false, nullptr));
+    RunShell();
+    const std::vector<QByteArray> expected = {
+        "\x03",
+        "mkdir /autostart\r",
+        "cd /autostart\r",
+        "cd /autostart\r",
+        "rm \"arm_app_R1.00.050\"\r",
+        "rm \"dsp_R1.00.001.out\"\r",
+        "rm \"chcu_config_R002.ini\"\r",
+        "tftp -g -r \"arm_app_R1.00.050\" 192.168.1.10\r",
+        "tftp -g -r \"fpga_R1.00.001.rbf\" 192.168.1.10\r",
+        "tftp -g -r \"dsp_R1.00.001.out\" 192.168.1.10\r",
+        "tftp -g -r \"chcu_config_R002.ini\" 192.168.1.10\r",
+        "mv -f ./\"arm_app_R1.00.050\" ./halvic-repeater\r",
+        "mv -f ./\"dsp_R1.00.001.out\" ./Loop1.out\r",
+        "mv -f ./\"chcu_config_R002.ini\" ./chcu_config.ini\r",
+        "rm \"tools.tar.gz\"\r",
+        "tftp -g -r \"tools.tar.gz\" 192.168.1.10\r",
+        "tar -xvf \"tools.tar.gz\"\r",
+        "mv -f ./\"fpga_R1.00.001.rbf\" ./fpga.rbf\r",
+        "chmod +x /autostart/halvic-repeater\r",
+        "tftp -g -r \"apprestart.sh\" 192.168.1.10\r",
+        "chmod +x /autostart/apprestart.sh\r",
+        "/autostart/apprestart.sh\r",
+    };
+    EXPECT_EQ(host.sent, expected);
+    EXPECT_TRUE(host.events.contains(QStringLiteral("send \x03 10")));
+    EXPECT_TRUE(host.events.contains(QStringLiteral("send tftp -g -r \"tools.tar.gz\" 192.168.1.10\r 200")));
+    EXPECT_EQ(host.finished, 1);
+    EXPECT_EQ(host.logPrefix, QStringLiteral("log_app"));
+    EXPECT_EQ(steps.Step(), 69);
+}
+
+// Without an FPGA file and without apprestart.sh their steps pass at once.
+TEST_F(ShellStepsTest, PassesOverMissingFpgaAndRestartScript) {
+    setup.images[IMG_FPGA] = {QStringLiteral("fpga_R1.00.001.rbf"), dir.filePath(QStringLiteral("none.rbf")),
+                              true};
+    setup.images[IMG_RESTART_SCRIPT] = {QStringLiteral("apprestart.sh"),
+                                        dir.filePath(QStringLiteral("none.sh")), true};
+    ASSERT_TRUE(steps.StartApplication(setup, false, nullptr));
+    RunShell();
+    EXPECT_FALSE(host.SentStarting("tftp -g -r \"fpga"));
+    EXPECT_FALSE(host.SentStarting("mv -f ./\"fpga"));
+    EXPECT_FALSE(host.SentStarting("tftp -g -r \"apprestart.sh"));
+    EXPECT_FALSE(host.SentStarting("/autostart/apprestart.sh"));
+    EXPECT_EQ(host.finished, 1);
+}
+
+// A fetch that fails is sent again three times; the fourth failure ends the load with the file's name as
+// the caption. The prompt back without the whole file delivered is a failure too.
+TEST_F(ShellStepsTest, FourFailedFetchesEndTheLoad) {
+    for (bool byPrompt : {false, true}) {
+        SCOPED_TRACE(byPrompt);
+        Recorder recorder;
+        CConsoleSteps machine(recorder);
+        machine.SetTftpBound(true);
+        ASSERT_TRUE(machine.StartApplication(setup, false, nullptr));
+        std::size_t answered = 0;
+        int fetches = 0;
+        for (int i = 0; i < 100 && machine.IsRunning(); ++i) {
+            machine.Tick(now += 500, true);
+            for (; answered < recorder.sent.size(); ++answered) {
+                const QByteArray& command = recorder.sent[answered];
+                QByteArray answer = command.trimmed() + "\r\n";
+                if (command.startsWith("tftp -g -r \"dsp")) {
+                    ++fetches;
+                    if (!byPrompt) {
+                        answer += "tftp: timeout\r\n";
+                    }
+                } else if (command.startsWith("tftp -g")) {
+                    machine.SetDelivered(machine.ServedImage());
+                }
+                machine.Receive(answer + "/autostart# ");
+            }
+        }
+        EXPECT_EQ(fetches, 4);
+        EXPECT_EQ(recorder.finished, 0);
+        ASSERT_EQ(recorder.messages.size(), 1u);
+        EXPECT_EQ(recorder.messages[0].number, 90038);
+        EXPECT_EQ(recorder.captions[0].literal, QStringLiteral("dsp_R1.00.001.out"));
+        EXPECT_TRUE(recorder.events.contains(QStringLiteral("close")));
+        EXPECT_FALSE(recorder.SentStarting("mv -f"));
+    }
+}
+
+TEST_F(ShellStepsTest, WaitsWhileTheConsoleIsNotReady) {
+    ASSERT_TRUE(steps.StartApplication(setup, false, nullptr));
+    for (int i = 0; i < 10; ++i) {
+        Tick(500, false);
+    }
+    EXPECT_TRUE(host.sent.empty());
+    Tick(500, true);
+    EXPECT_EQ(host.sent.size(), 4u);
+}
+
+// ---- Read-back of the configuration
+// ------------------------------------------------------------------------
+
+class ReadBackTest : public ShellStepsTest {
+protected:
+    void SetUp() override {
+        ShellStepsTest::SetUp();
+        Image(IMG_ARM_APP, QStringLiteral("arm_app_R1.00.005"), 3000);
+        setup.images[IMG_CONFIG].ticked = false;
+    }
+    QString Upload() const { return setup.images[IMG_ARM_APP].fullPath + QStringLiteral("_chcu_config.ini"); }
+
+    // Steps 69 and 70 with the repeater answering; upload is what reaches the PC (nothing when empty).
+    void ReadBack(const QByteArray& upload) {
+        ASSERT_TRUE(steps.StartApplication(setup, true, nullptr));
+        Tick(500);
+        EXPECT_EQ(host.sent, (std::vector<QByteArray>{"\x03", "cd /autostart\r"}));
+        steps.Receive("cd /autostart\r\n/autostart# ");
+        Tick(500);
+        EXPECT_EQ(steps.Step(), 70);
+        Tick(500);
+        EXPECT_EQ(host.Last(), "tftp -pl \"chcu_config.ini\" 192.168.1.10\r");
+        EXPECT_TRUE(steps.UploadExpected());
+        EXPECT_EQ(steps.UploadTarget(), Upload());
+        if (!upload.isEmpty()) {
+            QFile file(Upload());
+            file.open(QIODevice::WriteOnly);
+            file.write(upload);
+            steps.SetUploaded();
+        }
+        steps.Receive("tftp -pl chcu_config.ini 192.168.1.10\r\n/autostart# ");
+        Tick(500);
+        Tick(500);
+    }
+};
+
+TEST_F(ReadBackTest, ATextConfigurationGoesOnToTheShellSteps) {
+    ReadBack("[NET]\r\nip=192.168.1.99\r\n");
+    EXPECT_TRUE(host.questions.empty());
+    EXPECT_EQ(steps.Step(), 50);
+    EXPECT_TRUE(steps.IsRunning());
+    EXPECT_EQ(steps.TickPeriodMs(), 500);
+}
+
+TEST_F(ReadBackTest, AUtf16ConfigurationIsConvertedWhenTheUserAgrees) {
+    const QString text = QStringLiteral("[NET]\r\nip=192.168.1.99\r\n");
+    QByteArray utf16("\xFF\xFE", 2);
+    utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    ReadBack(utf16);
+    ASSERT_EQ(host.questions, (std::vector{CConsoleSteps::Question::ConvertConfig}));
+    EXPECT_FALSE(steps.IsRunning());
+    steps.Answer(true);
+    EXPECT_EQ(host.replacedConfig, Upload());
+    QFile file(Upload());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), text.toLatin1());
+    EXPECT_EQ(steps.Step(), 50);
+    EXPECT_TRUE(steps.Setup().images[IMG_CONFIG].ticked);
+    EXPECT_EQ(steps.Setup().images[IMG_CONFIG].fileName, QStringLiteral("arm_app_R1.00.005_chcu_config.ini"));
+}
+
+TEST_F(ReadBackTest, NoToTheConversionEndsTheLoadQuietly) {
+    ReadBack(QByteArray("\xFF\xFE[\0", 4));
+    steps.Answer(false);
+    EXPECT_FALSE(steps.IsRunning());
+    EXPECT_EQ(host.finished, 0);
+    EXPECT_TRUE(host.messages.empty());
+}
+
+// A missing upload (or one left from an earlier load) asks whether to go on without it.
+TEST_F(ReadBackTest, AMissingUploadAsksWhetherToGoOn) {
+    QFile stale(Upload());
+    stale.open(QIODevice::WriteOnly);
+    stale.write(QByteArray("\xFF\xFE", 2));
+    stale.close();
+    ReadBack({});
+    ASSERT_EQ(host.questions, (std::vector{CConsoleSteps::Question::ConfigCheckFailed}));
+    steps.Answer(true);
+    EXPECT_EQ(steps.Step(), 50);
+    EXPECT_TRUE(steps.IsRunning());
+}
+
+TEST_F(ReadBackTest, NoAutostartPromptWithinSixTicksAsks) {
+    ASSERT_TRUE(steps.StartApplication(setup, true, nullptr));
+    for (int i = 0; i < 6; ++i) {
+        Tick(500);
+    }
+    EXPECT_TRUE(host.questions.empty());
+    EXPECT_EQ(host.sent.size(), 12u);
+    Tick(500);
+    EXPECT_EQ(host.questions, (std::vector{CConsoleSteps::Question::ConfigCheckFailed}));
+    steps.Answer(false);
+    EXPECT_FALSE(steps.IsRunning());
+}
+
+} // namespace

@@ -1,0 +1,358 @@
+#include "repeater/loader/LoaderStepDriver.h"
+#include "repeater/loader/LoaderLog.h"
+#include "repeater/loader/RepeaterConsole.h"
+#include "repeater/loader/TftpServer.h"
+
+#include "UbootTranscript.h"
+#include "support/TempProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+const QHostAddress kLoopback(QStringLiteral("127.0.0.1"));
+
+bool WaitFor(const std::function<bool()>& condition, int ms = 30000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > ms) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+QByteArray Bytes(int size, char seed) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>(seed + i * 7 + (i >> 9));
+    }
+    return bytes;
+}
+
+// A console whose other end is a scripted repeater: each command written is answered a few ms later, as a
+// serial line or a Telnet connection would. The repeater's tftp runs the real BusyBox client against the
+// loader's TFTP server.
+class FakeConsole : public CRepeaterConsole {
+public:
+    std::vector<std::pair<QByteArray, qint64>> written;
+    QElapsedTimer clock;
+    bool ready = true;
+    bool closed = false;
+    quint16 tftpPort = 0;
+    QString work;
+
+    FakeConsole() { clock.start(); }
+    bool Open(QString*) override { return true; }
+    bool IsReady() const override { return ready; }
+    bool Write(const QByteArray& command) override {
+        written.emplace_back(command, clock.elapsed());
+        Answer(command);
+        return true;
+    }
+    void Close() override { closed = true; }
+
+protected:
+    virtual void Answer(const QByteArray& command) = 0;
+    void Say(const QByteArray& text, int ms = 2) {
+        QTimer::singleShot(ms, this, [this, text] { emit TextReceived(text); });
+    }
+    // busybox tftp -g -r name -l local server port; done(ok) when it ended.
+    void Fetch(const QString& name, const QString& local, std::function<void(bool)> done) {
+        auto* process = new QProcess(this);
+        connect(process, &QProcess::finished, this, [process, done](int code, QProcess::ExitStatus status) {
+            done(status == QProcess::NormalExit && code == 0);
+            process->deleteLater();
+        });
+        process->start(QStringLiteral("busybox"),
+                       {QStringLiteral("tftp"), QStringLiteral("-g"), QStringLiteral("-r"), name,
+                        QStringLiteral("-l"), local, QStringLiteral("127.0.0.1"), QString::number(tftpPort)});
+    }
+};
+
+// The repeater's U-Boot: environment, tftp into RAM, NAND erase and write into a sparse NAND.
+class FakeUboot : public FakeConsole {
+public:
+    QByteArray env = kEnv;
+    std::map<uint64_t, QByteArray> ram;
+    std::map<uint64_t, QByteArray> nandWrites;
+    std::vector<std::pair<uint64_t, uint64_t>> erases;
+
+    void PowerOn() { Say(Banner("R012", "NAND:  1 GiB\r\n"), 20); }
+
+protected:
+    void Answer(const QByteArray& command) override {
+        const QByteArray echo = command.trimmed() + "\r\n";
+        const QString line = QString::fromLatin1(command.trimmed());
+        static const QRegularExpression kTftp(QStringLiteral("^tftp 0x([0-9a-f]+) \"([^\"]+)\"$"));
+        static const QRegularExpression kErase(
+            QStringLiteral("^nand erase (?:clean )?0x([0-9a-f]+) 0x([0-9a-f]+)$"));
+        static const QRegularExpression kWrite(
+            QStringLiteral("^nand write\\.(?:e|jffs2) 0x([0-9a-f]+) 0x([0-9a-f]+) 0x([0-9a-f]+)$"));
+        if (command == "\r") {
+            Say("\r\nU-Boot > ");
+        } else if (command == "reset\r") {
+            Say(echo + "resetting ...\r\n");
+            PowerOn();
+        } else if (auto m = kTftp.match(line); m.hasMatch()) {
+            const uint64_t address = m.captured(1).toULongLong(nullptr, 16);
+            const QString local = work + QStringLiteral("/ram.bin");
+            Fetch(m.captured(2), local, [this, address, local, echo](bool ok) {
+                QFile file(local);
+                file.open(QIODevice::ReadOnly);
+                ram[address] = file.readAll();
+                Say(echo + (ok ? "Loading: ####\r\ndone\r\nBytes transferred = " +
+                                     QByteArray::number(ram[address].size()) + "\r\nU-Boot > "
+                               : QByteArray("\r\nRetry count exceeded; starting again\r\n")));
+            });
+        } else if (auto e = kErase.match(line); e.hasMatch()) {
+            erases.emplace_back(e.captured(1).toULongLong(nullptr, 16),
+                                e.captured(2).toULongLong(nullptr, 16));
+            Say(echo +
+                "Erasing at 0x0 --  50% complete.\rErasing at 0x0 -- 100% complete.\r\nOK\r\nU-Boot > ");
+        } else if (auto w = kWrite.match(line); w.hasMatch()) {
+            const QByteArray image = ram[w.captured(1).toULongLong(nullptr, 16)];
+            const qsizetype length = qsizetype(w.captured(3).toULongLong(nullptr, 16));
+            QByteArray page = image.left(length);
+            page.append(QByteArray(length - page.size(), '\xFF'));
+            nandWrites[w.captured(2).toULongLong(nullptr, 16)] = page;
+            Say(echo + " " + QByteArray::number(length) + " bytes written: OK\r\nU-Boot > ");
+        } else if (command == "printenv\r") {
+            Say(echo + env + "U-Boot > ");
+        } else {
+            Say(echo + "U-Boot > ");
+        }
+    }
+};
+
+// The repeater's Linux shell in /autostart (a folder of the test): rm, mv, chmod, tar and tftp -g.
+class FakeShell : public FakeConsole {
+protected:
+    void Answer(const QByteArray& command) override {
+        const QString line = QString::fromLatin1(command.trimmed());
+        const QByteArray echo = command.trimmed() + "\r\n";
+        static const QRegularExpression kFetch(QStringLiteral("^tftp -g -r \"([^\"]+)\" \\S+$"));
+        static const QRegularExpression kMove(QStringLiteral("^mv -f \\./\"([^\"]+)\" \\./(\\S+)$"));
+        static const QRegularExpression kRemove(QStringLiteral("^rm \"([^\"]+)\"$"));
+        if (command == "\x03") {
+            return;
+        }
+        if (auto m = kFetch.match(line); m.hasMatch()) {
+            Fetch(m.captured(1), work + u'/' + m.captured(1), [this, echo](bool ok) {
+                Say(echo + (ok ? QByteArray() : QByteArray("tftp: timeout\r\n")) + "/autostart# ");
+            });
+            return;
+        }
+        if (auto m = kMove.match(line); m.hasMatch()) {
+            QFile::remove(work + u'/' + m.captured(2));
+            QFile::rename(work + u'/' + m.captured(1), work + u'/' + m.captured(2));
+        } else if (auto r = kRemove.match(line); r.hasMatch()) {
+            QFile::remove(work + u'/' + r.captured(1));
+        }
+        Say(echo + "/autostart# ");
+    }
+};
+
+class LoaderStepDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        if (QStandardPaths::findExecutable(QStringLiteral("busybox")).isEmpty()) {
+            GTEST_SKIP() << "busybox is not installed (tools/install-deps installs it)";
+        }
+        ASSERT_TRUE(server.Start(kLoopback, 0));
+        server.SetPeer(kLoopback);
+        QDir(dir.path()).mkpath(QStringLiteral("pc"));
+        QDir(dir.path()).mkpath(QStringLiteral("repeater"));
+        driver.SetTftpServer(&server);
+        driver.SetLogFolder(dir.filePath(QStringLiteral("logs")));
+        driver.SetTickPeriod(25);
+        setup.repeaterIp = QStringLiteral("127.0.0.1");
+        setup.gatewayIp = QStringLiteral("127.0.0.1");
+        setup.maskIp = QStringLiteral("255.0.0.0");
+        setup.serverIp = QStringLiteral("127.0.0.1");
+        setup.macText = QStringLiteral("02:4B:7E:00:00:01");
+    }
+
+    QByteArray Image(int kind, const QString& name, int size, char seed) {
+        const QString path = dir.filePath(QStringLiteral("pc/") + name);
+        const QByteArray bytes = Bytes(size, seed);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        setup.images[kind] = {name, path, true};
+        return bytes;
+    }
+
+    template <typename Console>
+    void Prepare(Console& console) {
+        console.tftpPort = server.Port();
+        console.work = dir.filePath(QStringLiteral("repeater"));
+        driver.SetConsole(&console);
+    }
+
+    TempProgramFolder program;
+    QTemporaryDir dir;
+    CTftpServer server;
+    CLoaderStepDriver driver;
+    LoaderSetup setup;
+};
+
+// Kernel, FPGA and file system go by TFTP into the board's RAM and from there into NAND at the even layout's
+// offsets, each padded to a multiple of 4096.
+TEST_F(LoaderStepDriverTest, LoadsTheSystemImagesIntoNand) {
+    const QByteArray kernel = Image(IMG_KERNEL, QStringLiteral("Linux_uImage_R1.0.03"), 5000, 1);
+    const QByteArray fpga = Image(IMG_FPGA, QStringLiteral("fpga_R1.00.001.rbf"), 4096, 2);
+    const QByteArray jffs2 = Image(IMG_JFFS2, QStringLiteral("jffs2_R1.00.002.img"), 1, 3);
+    FakeUboot board;
+    Prepare(board);
+    QSignalSpy finished(&driver, &CLoaderStepDriver::Finished);
+    QSignalSpy messages(&driver, &CLoaderStepDriver::Message);
+    QString refusal;
+    ASSERT_TRUE(driver.StartUboot(setup, &refusal)) << refusal.toStdString();
+    board.PowerOn();
+    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; })) << driver.LogText().toStdString();
+    EXPECT_TRUE(finished.at(0).at(0).toBool()) << messages.value(0).value(0).toString().toStdString();
+
+    auto padded = [](QByteArray bytes, int length) {
+        return bytes.append(QByteArray(length - bytes.size(), '\xFF'));
+    };
+    EXPECT_EQ(board.nandWrites.size(), 3u);
+    EXPECT_TRUE(board.nandWrites[0x2400000] == padded(kernel, 0x2000));
+    EXPECT_TRUE(board.nandWrites[0x6400000] == padded(fpga, 0x1000));
+    EXPECT_TRUE(board.nandWrites[0x8400000] == padded(jffs2, 0x1000));
+    EXPECT_EQ(board.erases, (std::vector<std::pair<uint64_t, uint64_t>>{
+                                {0x2400000, 0x2000000}, {0x6400000, 0x2000000}, {0x8400000, 0x37c00000}}));
+    EXPECT_TRUE(board.closed);
+
+    // The load's log: the console text, UTF-16LE, for the user only, in the log folder.
+    const QStringList logs = QDir(driver.LogFolder()).entryList({QStringLiteral("log2*.ini")});
+    ASSERT_EQ(logs.size(), 1);
+    QFile log(driver.LogFolder() + u'/' + logs[0]);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray utf16 = log.readAll();
+    EXPECT_TRUE(QString::fromUtf16(reinterpret_cast<const char16_t*>(utf16.constData()), utf16.size() / 2)
+                    .contains(QStringLiteral("Bytes transferred = 5000")));
+    EXPECT_EQ(log.permissions() & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                    QFileDevice::WriteUser),
+              QFileDevice::Permissions());
+}
+
+// The application load writes the repeater's files into /autostart under their fixed names.
+TEST_F(LoaderStepDriverTest, LoadsTheApplicationIntoAutostart) {
+    const QByteArray app = Image(IMG_ARM_APP, QStringLiteral("arm_app_R1.00.050"), 3000, 4);
+    const QByteArray dsp = Image(IMG_DSP, QStringLiteral("dsp_R1.00.001.out"), 1024, 5);
+    const QByteArray config = Image(IMG_CONFIG, QStringLiteral("chcu_config_R002.ini"), 700, 6);
+    const QByteArray fpga = Image(IMG_FPGA, QStringLiteral("fpga_R1.00.001.rbf"), 600, 7);
+    setup.images[IMG_RESTART_SCRIPT] = {QStringLiteral("apprestart.sh"),
+                                        dir.filePath(QStringLiteral("pc/none.sh")), true};
+    FakeShell shell;
+    Prepare(shell);
+    QSignalSpy finished(&driver, &CLoaderStepDriver::Finished);
+    QSignalSpy messages(&driver, &CLoaderStepDriver::Message);
+    ASSERT_TRUE(driver.StartApplication(setup, false, nullptr));
+    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));
+    EXPECT_TRUE(finished.at(0).at(0).toBool()) << messages.value(0).value(0).toString().toStdString();
+    auto content = [&](const char* name) {
+        QFile file(dir.filePath(QStringLiteral("repeater/") + QLatin1String(name)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
+    };
+    EXPECT_TRUE(content("halvic-repeater") == app);
+    EXPECT_TRUE(content("Loop1.out") == dsp);
+    EXPECT_TRUE(content("chcu_config.ini") == config);
+    EXPECT_TRUE(content("fpga.rbf") == fpga);
+    EXPECT_EQ(QDir(driver.LogFolder()).entryList({QStringLiteral("log_app*.ini")}).size(), 1);
+
+    // The commands held back by a pause went out in order, each after its pause.
+    ASSERT_GE(shell.written.size(), 4u);
+    EXPECT_EQ(shell.written[0].first, "\x03");
+    EXPECT_EQ(shell.written[1].first, "mkdir /autostart\r");
+    EXPECT_EQ(shell.written[2].first, "cd /autostart\r");
+    EXPECT_EQ(shell.written[3].first, "cd /autostart\r");
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_GE(shell.written[i].second - shell.written[i - 1].second, 10);
+    }
+}
+
+// A fetch the server cannot serve fails four times and ends the load with the file's name as the caption.
+TEST_F(LoaderStepDriverTest, FourFailedFetchesEndTheApplicationLoad) {
+    Image(IMG_ARM_APP, QStringLiteral("arm_app_R1.00.050"), 3000, 4);
+    Image(IMG_DSP, QStringLiteral("dsp_R1.00.001.out"), 1024, 5);
+    setup.images[IMG_FPGA] = {};
+    // Every DATA packet of the DSP image turns into an error on the way, as a broken line would make it; the
+    // server gives up on the transfer soon after.
+    server.SetTiming(200, 1);
+    server.SetSendHook([this](QByteArray& datagram) {
+        if (driver.Steps().ServedImage() == IMG_DSP && datagram.startsWith(QByteArray("\0\3", 2))) {
+            datagram = QByteArray("\0\5\0\0broken\0", 11);
+        }
+        return true;
+    });
+    FakeShell shell;
+    Prepare(shell);
+    QSignalSpy finished(&driver, &CLoaderStepDriver::Finished);
+    QSignalSpy messages(&driver, &CLoaderStepDriver::Message);
+    ASSERT_TRUE(driver.StartApplication(setup, false, nullptr));
+    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.at(0).at(1).toString(), QStringLiteral("dsp_R1.00.001.out"));
+    const auto fetches = std::count_if(shell.written.begin(), shell.written.end(),
+                                       [](const auto& w) { return w.first.startsWith("tftp -g -r \"dsp"); });
+    EXPECT_EQ(fetches, 4);
+    EXPECT_TRUE(shell.closed);
+}
+
+TEST_F(LoaderStepDriverTest, RefusesAnUnfitNameWithAMessage) {
+    Image(IMG_ARM_APP, QStringLiteral("arm_app_R1.00.050"), 3000, 4);
+    setup.images[IMG_ARM_APP].fileName = QStringLiteral("app; reboot");
+    FakeShell shell;
+    Prepare(shell);
+    QString refusal;
+    EXPECT_FALSE(driver.StartApplication(setup, false, &refusal));
+    EXPECT_TRUE(refusal.contains(QStringLiteral("\"app; reboot\""))) << refusal.toStdString();
+    EXPECT_FALSE(driver.IsRunning());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shell.written.empty());
+}
+
+TEST(LoaderLogTest, TheLogFolderIsTheUsersOwnDataFolder) {
+    QStandardPaths::setTestModeEnabled(true);
+    const QString folder = LoaderLog::Folder();
+    QStandardPaths::setTestModeEnabled(false);
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_FALSE(folder.startsWith(QDir::currentPath() + u'/'));
+    EXPECT_TRUE(folder.endsWith(QStringLiteral("/log")));
+    EXPECT_EQ(QFile(folder).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              QFileDevice::Permissions());
+
+    QTemporaryDir dir;
+    const QString path =
+        LoaderLog::Write(dir.filePath(QStringLiteral("log")), QStringLiteral("log_app"),
+                         QStringLiteral("A\u4e2d"), QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+    EXPECT_EQ(path, dir.filePath(QStringLiteral("log/log_app2026-03-04 05.06.07.ini")));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("A\0\x2d\x4e", 4));
+    EXPECT_EQ(file.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              QFileDevice::Permissions());
+}
+
+} // namespace

@@ -1,0 +1,525 @@
+#include "repeater/loader/TftpServer.h"
+#include "repeater/loader/TftpPackets.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QNetworkDatagram>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+const QHostAddress kLoopback(QStringLiteral("127.0.0.1"));
+constexpr int kKernelEntry = 2;
+
+bool WaitFor(const std::function<bool()>& condition, int ms = 20000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > ms) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+QByteArray Request(uint16_t opcode, const QByteArray& name, const QByteArray& mode = "octet") {
+    QByteArray out;
+    out.append(char(0)).append(char(opcode));
+    out.append(name).append('\0').append(mode).append('\0');
+    return out;
+}
+
+// A TFTP client written against RFC 1350 packet by packet, so that a test can misbehave on purpose.
+struct RawClient {
+    QUdpSocket socket;
+    explicit RawClient(const QHostAddress& address = kLoopback) { socket.bind(address, 0); }
+    void Send(const QByteArray& datagram, quint16 port) { socket.writeDatagram(datagram, kLoopback, port); }
+    std::optional<QNetworkDatagram> Next(int ms = 1000) {
+        if (!socket.hasPendingDatagrams()) {
+            QEventLoop loop;
+            QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+            QObject::connect(&socket, &QUdpSocket::readyRead, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        if (!socket.hasPendingDatagrams()) {
+            return std::nullopt;
+        }
+        return socket.receiveDatagram();
+    }
+};
+
+class TftpServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        QString error;
+        ASSERT_TRUE(server.Start(kLoopback, 0, &error)) << error.toStdString();
+        server.SetPeer(kLoopback);
+        server.SetTiming(300, 3);
+        server.SetLogFile(dir.filePath(QStringLiteral("log.txt")));
+    }
+
+    QString MakeImage(const QString& name, int size) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (int i = 0; i < size; ++i) {
+            bytes[i] = static_cast<char>(QRandomGenerator::global()->generate());
+        }
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        image = bytes;
+        return path;
+    }
+
+    void OfferKernel(int size, const QString& name = QStringLiteral("Linux_uImage_R1.0.03")) {
+        server.Offer(kKernelEntry, name, MakeImage(name, size));
+    }
+
+    // Fetches the offered file with the raw client, acknowledging each block; the bytes received.
+    QByteArray Fetch(RawClient& client, const QByteArray& name, int* blocks = nullptr) {
+        client.Send(Request(Tftp::kRrq, name), server.Port());
+        QByteArray bytes;
+        int count = 0;
+        for (;;) {
+            auto datagram = client.Next();
+            if (!datagram || Tftp::PacketOpcode(datagram->data()) != Tftp::kData) {
+                ADD_FAILURE() << "no DATA after block " << count;
+                break;
+            }
+            ++count;
+            EXPECT_EQ(*Tftp::PacketBlock(datagram->data()), count);
+            bytes += datagram->data().mid(4);
+            client.Send(Tftp::BuildTftpAck(*Tftp::PacketBlock(datagram->data())), datagram->senderPort());
+            if (datagram->data().size() < 516) {
+                break;
+            }
+        }
+        if (blocks) {
+            *blocks = count;
+        }
+        return bytes;
+    }
+
+    QTemporaryDir dir;
+    CTftpServer server;
+    QByteArray image;
+};
+
+TEST(TftpPacketsTest, BuildsAndParsesTheRfcPackets) {
+    EXPECT_EQ(Tftp::BuildTftpAck(0x1234), QByteArray::fromHex("00041234"));
+    EXPECT_EQ(Tftp::BuildTftpData(2, "ab"), QByteArray::fromHex("000300026162"));
+    EXPECT_EQ(Tftp::BuildTftpError(5, "Unknown transfer ID"),
+              QByteArray::fromHex("00050005") + "Unknown transfer ID" + QByteArray(1, '\0'));
+    auto request = Tftp::ParseTftpRequest(Request(Tftp::kWrq, "chcu_config.ini", "netascii"));
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->opcode, Tftp::kWrq);
+    EXPECT_EQ(request->name, "chcu_config.ini");
+    EXPECT_EQ(request->mode, "netascii");
+    // Name or mode without its terminating zero inside the datagram, and other opcodes, are no requests.
+    EXPECT_FALSE(Tftp::ParseTftpRequest(QByteArray::fromHex("0001") + "kernel"));
+    EXPECT_FALSE(
+        Tftp::ParseTftpRequest(QByteArray::fromHex("0001") + "kernel" + QByteArray(1, '\0') + "octet"));
+    EXPECT_FALSE(Tftp::ParseTftpRequest(Tftp::BuildTftpAck(1)));
+    EXPECT_FALSE(Tftp::ParseTftpRequest(QByteArray(1, '\0')));
+}
+
+TEST(TftpPacketsTest, BlockNumbersGoOnWithOneAfter65535) {
+    EXPECT_EQ(Tftp::NextTftpBlock(1), 2);
+    EXPECT_EQ(Tftp::NextTftpBlock(65534), 65535);
+    EXPECT_EQ(Tftp::NextTftpBlock(65535), 1);
+}
+
+TEST(TftpPacketsTest, OnlyPlainNamesAreTaken) {
+    for (const char* name : {"Linux_uImage_R1.0.03", "fpga_R1.00.001.rbf", "tools.tar.gz", "a"}) {
+        EXPECT_TRUE(Tftp::IsPlainTftpName(name)) << name;
+    }
+    for (const char* name :
+         {"", "../etc/passwd", "/etc/passwd", "images/kernel", "images\\kernel", "a..b", "x\ty"}) {
+        EXPECT_FALSE(Tftp::IsPlainTftpName(name)) << name;
+    }
+    EXPECT_FALSE(Tftp::IsPlainTftpName(QByteArray(128, 'a')));
+    EXPECT_TRUE(Tftp::IsPlainTftpName(QByteArray(127, 'a')));
+}
+
+TEST_F(TftpServerTest, BindsTheChosenAddressOnly) {
+    EXPECT_TRUE(server.IsBound());
+    EXPECT_EQ(server.Address(), kLoopback);
+    server.Stop();
+    EXPECT_FALSE(server.IsBound());
+}
+
+// Empty, one-block and two-block files: a file of a multiple of 512 bytes ends with an empty block.
+TEST_F(TftpServerTest, SendsFilesOfZeroOneAndTwoBlocks) {
+    const struct {
+        int size;
+        int blocks;
+    } cases[] = {{0, 1}, {1, 1}, {511, 1}, {512, 2}, {1024, 3}, {1500, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        OfferKernel(c.size);
+        QSignalSpy delivered(&server, &CTftpServer::Delivered);
+        RawClient client;
+        int blocks = 0;
+        EXPECT_EQ(Fetch(client, "Linux_uImage_R1.0.03", &blocks), image);
+        EXPECT_EQ(blocks, c.blocks);
+        ASSERT_TRUE(WaitFor([&] { return delivered.count() == 1; }));
+        EXPECT_EQ(delivered.at(0).at(0).toInt(), kKernelEntry);
+        EXPECT_FALSE(server.IsBusy());
+    }
+}
+
+// Requests the server does not answer at all: another name, no offer, a path, a name with a folder.
+TEST_F(TftpServerTest, AnswersNothingButTheOfferedName) {
+    OfferKernel(100);
+    const QByteArray names[] = {
+        "fpga_R1.00.001.rbf",      "linux_uimage_r1.0.03",
+        "../Linux_uImage_R1.0.03", QFile::encodeName(dir.filePath(QStringLiteral("Linux_uImage_R1.0.03"))),
+        "x/Linux_uImage_R1.0.03",  "Linux_uImage_R1.0.03\\"};
+    for (const QByteArray& name : names) {
+        RawClient client;
+        client.Send(Request(Tftp::kRrq, name), server.Port());
+        EXPECT_FALSE(client.Next(300)) << name.constData();
+    }
+    server.ClearOffer();
+    RawClient client;
+    client.Send(Request(Tftp::kRrq, "Linux_uImage_R1.0.03"), server.Port());
+    EXPECT_FALSE(client.Next(300));
+}
+
+TEST_F(TftpServerTest, AForeignPeerGetsNoAnswer) {
+    OfferKernel(100);
+    RawClient foreign(QHostAddress(QStringLiteral("127.0.0.2")));
+    ASSERT_EQ(foreign.socket.state(), QAbstractSocket::BoundState);
+    foreign.Send(Request(Tftp::kRrq, "Linux_uImage_R1.0.03"), server.Port());
+    foreign.Send(Tftp::BuildTftpAck(1), server.Port());
+    EXPECT_FALSE(foreign.Next(400));
+    EXPECT_FALSE(server.IsBusy());
+}
+
+TEST_F(TftpServerTest, AnythingButARequestOnTheServerPortIsIllegal) {
+    const QByteArray datagrams[] = {Tftp::BuildTftpAck(1), QByteArray::fromHex("0001") + "kernel",
+                                    QByteArray(1, '\0'), QByteArray::fromHex("0009")};
+    for (const QByteArray& datagram : datagrams) {
+        RawClient client;
+        client.Send(datagram, server.Port());
+        auto answer = client.Next();
+        ASSERT_TRUE(answer) << datagram.toHex().constData();
+        EXPECT_EQ(answer->data(), Tftp::BuildTftpError(4, "llegal TFTP operation"));
+    }
+}
+
+// The transfer belongs to the port that asked: an ACK from another port of the same host gets "Unknown
+// transfer ID" and moves nothing; the block then goes out again after the wait.
+TEST_F(TftpServerTest, AnAckFromAnotherPortIsAnUnknownTransferId) {
+    OfferKernel(1000);
+    RawClient client;
+    RawClient other;
+    client.Send(Request(Tftp::kRrq, "Linux_uImage_R1.0.03"), server.Port());
+    auto first = client.Next();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*Tftp::PacketBlock(first->data()), 1);
+    other.Send(Tftp::BuildTftpAck(1), first->senderPort());
+    auto error = other.Next();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->data(), Tftp::BuildTftpError(5, "Unknown transfer ID"));
+    auto again = client.Next();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->data(), first->data());
+    client.Send(Tftp::BuildTftpAck(1), first->senderPort());
+    auto second = client.Next();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(*Tftp::PacketBlock(second->data()), 2);
+}
+
+// Ten repeated earlier ACKs are borne (no resend for them); the eleventh ends the transfer undelivered.
+TEST_F(TftpServerTest, TheEleventhDuplicateAckEndsTheTransfer) {
+    for (int duplicates : {10, 11}) {
+        SCOPED_TRACE(duplicates);
+        OfferKernel(2000);
+        QSignalSpy delivered(&server, &CTftpServer::Delivered);
+        QSignalSpy failed(&server, &CTftpServer::TransferFailed);
+        server.SetTiming(3000, 3);
+        RawClient client;
+        client.Send(Request(Tftp::kRrq, "Linux_uImage_R1.0.03"), server.Port());
+        auto block1 = client.Next();
+        ASSERT_TRUE(block1);
+        const quint16 tid = block1->senderPort();
+        client.Send(Tftp::BuildTftpAck(1), tid);
+        ASSERT_TRUE(client.Next());
+        for (int i = 0; i < duplicates; ++i) {
+            client.Send(Tftp::BuildTftpAck(1), tid);
+        }
+        EXPECT_FALSE(client.Next(200)) << "a repeated ACK makes no resend";
+        client.Send(Tftp::BuildTftpAck(2), tid);
+        auto block3 = client.Next(300);
+        if (duplicates == 10) {
+            ASSERT_TRUE(block3);
+            EXPECT_EQ(*Tftp::PacketBlock(block3->data()), 3);
+            EXPECT_TRUE(server.IsBusy());
+            EXPECT_TRUE(failed.isEmpty());
+        } else {
+            EXPECT_FALSE(block3);
+            EXPECT_FALSE(server.IsBusy());
+            EXPECT_EQ(failed.count(), 1);
+            EXPECT_TRUE(delivered.isEmpty());
+        }
+        server.Stop();
+        ASSERT_TRUE(server.Start(kLoopback, 0));
+    }
+}
+
+TEST_F(TftpServerTest, AnAckAheadOfTheBlockEndsTheTransfer) {
+    OfferKernel(2000);
+    QSignalSpy failed(&server, &CTftpServer::TransferFailed);
+    RawClient client;
+    client.Send(Request(Tftp::kRrq, "Linux_uImage_R1.0.03"), server.Port());
+    auto block1 = client.Next();
+    ASSERT_TRUE(block1);
+    client.Send(Tftp::BuildTftpAck(5), block1->senderPort());
+    ASSERT_TRUE(WaitFor([&] { return failed.count() == 1; }));
+    EXPECT_TRUE(failed.at(0).at(0).toString().contains(QStringLiteral("error1 ack number 5")));
+}
+
+// Without an answer a block is sent three more times, then the transfer ends; a lost block is made good.
+TEST_F(TftpServerTest, ResendsALostBlockAndGivesUpAfterThreeResends) {
+    OfferKernel(700);
+    int dropped = 0;
+    server.SetSendHook([&](QByteArray& datagram) {
+        // The first DATA 2 is lost on the way.
+        if (Tftp::PacketOpcode(datagram) == Tftp::kData && *Tftp::PacketBlock(datagram) == 2 &&
+            dropped == 0) {
+            ++dropped;
+            return false;
+        }
+        return true;
+    });
+    RawClient client;
+    QSignalSpy delivered(&server, &CTftpServer::Delivered);
+    EXPECT_EQ(Fetch(client, "Linux_uImage_R1.0.03"), image);
+    EXPECT_EQ(dropped, 1);
+    ASSERT_TRUE(WaitFor([&] { return delivered.count() == 1; }));
+
+    QSignalSpy failed(&server, &CTftpServer::TransferFailed);
+    client.Send(Request(Tftp::kRrq, "Linux_uImage_R1.0.03"), server.Port());
+    int copies = 0;
+    while (client.Next(600)) {
+        ++copies;
+    }
+    EXPECT_EQ(copies, 4);
+    ASSERT_TRUE(WaitFor([&] { return failed.count() == 1; }));
+    EXPECT_TRUE(failed.at(0).at(0).toString().contains(QStringLiteral("time out")));
+    EXPECT_EQ(delivered.count(), 1);
+}
+
+TEST_F(TftpServerTest, ARequestDuringATransferIsDropped) {
+    OfferKernel(2000);
+    RawClient client;
+    RawClient second;
+    client.Send(Request(Tftp::kRrq, "Linux_uImage_R1.0.03"), server.Port());
+    ASSERT_TRUE(client.Next());
+    second.Send(Request(Tftp::kRrq, "Linux_uImage_R1.0.03"), server.Port());
+    EXPECT_FALSE(second.Next(200));
+}
+
+TEST_F(TftpServerTest, WritesTheTransferLogForTheOwnerOnly) {
+    OfferKernel(10);
+    RawClient client;
+    QSignalSpy delivered(&server, &CTftpServer::Delivered);
+    Fetch(client, "Linux_uImage_R1.0.03");
+    ASSERT_TRUE(WaitFor([&] { return delivered.count() == 1; }));
+    QFile log(dir.filePath(QStringLiteral("log.txt")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains(
+        "send " + QFile::encodeName(dir.filePath(QStringLiteral("Linux_uImage_R1.0.03"))) +
+        " flen=10 to 127.0.0.1"));
+    EXPECT_EQ(log.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                   QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+}
+
+// A file of more than 65535 blocks numbers the block after 65535 as 1.
+TEST_F(TftpServerTest, NumbersTheBlockAfter65535AsOne) {
+    OfferKernel(65536 * 512 + 100);
+    server.SetTiming(5000, 3);
+    RawClient client;
+    QSignalSpy delivered(&server, &CTftpServer::Delivered);
+    client.Send(Request(Tftp::kRrq, "Linux_uImage_R1.0.03"), server.Port());
+    QByteArray bytes;
+    std::vector<uint16_t> numbers;
+    for (;;) {
+        auto datagram = client.Next();
+        ASSERT_TRUE(datagram);
+        const uint16_t block = *Tftp::PacketBlock(datagram->data());
+        if (numbers.size() >= 65534) {
+            numbers.push_back(block);
+        } else {
+            numbers.resize(numbers.size() + 1);
+        }
+        bytes += datagram->data().mid(4);
+        client.Send(Tftp::BuildTftpAck(block), datagram->senderPort());
+        if (datagram->data().size() < 516) {
+            break;
+        }
+    }
+    EXPECT_EQ(bytes, image);
+    ASSERT_EQ(numbers.size(), 65537u);
+    EXPECT_EQ(numbers[65534], 65535);
+    EXPECT_EQ(numbers[65535], 1);
+    EXPECT_EQ(numbers[65536], 2);
+    ASSERT_TRUE(WaitFor([&] { return delivered.count() == 1; }));
+}
+
+class TftpUploadTest : public TftpServerTest {
+protected:
+    QString Target() const { return dir.filePath(QStringLiteral("arm_app_R1.00.005_chcu_config.ini")); }
+
+    // Sends the blocks of bytes as the repeater's busybox does; the ACK numbers seen.
+    std::vector<int> Put(RawClient& client, const QByteArray& bytes, bool repeatFirst = false) {
+        std::vector<int> acks;
+        client.Send(Request(Tftp::kWrq, "chcu_config.ini"), server.Port());
+        auto ack = client.Next();
+        if (!ack) {
+            return acks;
+        }
+        acks.push_back(*Tftp::PacketBlock(ack->data()));
+        const quint16 tid = ack->senderPort();
+        for (int block = 1;; ++block) {
+            const QByteArray data = Tftp::BuildTftpData(block, bytes.mid((block - 1) * 512, 512));
+            client.Send(data, tid);
+            if (block == 1 && repeatFirst) {
+                client.Send(data, tid);
+            }
+            for (int answers = (block == 1 && repeatFirst) ? 2 : 1; answers > 0; --answers) {
+                ack = client.Next();
+                if (!ack) {
+                    return acks;
+                }
+                acks.push_back(Tftp::PacketOpcode(ack->data()) == Tftp::kAck ? *Tftp::PacketBlock(ack->data())
+                                                                             : -1);
+            }
+            if (data.size() < 516) {
+                return acks;
+            }
+        }
+    }
+};
+
+TEST_F(TftpUploadTest, StoresTheConfigurationOnlyWhenAskedFor) {
+    QByteArray config(1300, 'c');
+    RawClient client;
+    client.Send(Request(Tftp::kWrq, "chcu_config.ini"), server.Port());
+    EXPECT_FALSE(client.Next(300)) << "no upload outside the read-back";
+
+    server.AllowUpload(QStringLiteral("chcu_config.ini"), Target());
+    client.Send(Request(Tftp::kWrq, "other.ini"), server.Port());
+    EXPECT_FALSE(client.Next(300)) << "only the configuration file";
+    RawClient foreign(QHostAddress(QStringLiteral("127.0.0.2")));
+    foreign.Send(Request(Tftp::kWrq, "chcu_config.ini"), server.Port());
+    EXPECT_FALSE(foreign.Next(300)) << "only from the repeater";
+
+    QSignalSpy uploaded(&server, &CTftpServer::Uploaded);
+    // The repeated first block is acknowledged twice and written once.
+    EXPECT_EQ(Put(client, config, true), (std::vector<int>{0, 1, 1, 2, 3}));
+    ASSERT_TRUE(WaitFor([&] { return uploaded.count() == 1; }));
+    EXPECT_EQ(uploaded.at(0).at(0).toString(), Target());
+    QFile stored(Target());
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), config);
+}
+
+TEST_F(TftpUploadTest, ATooLargeOrUnfinishedUploadLeavesTheOldFileWhole) {
+    {
+        QFile old(Target());
+        old.open(QIODevice::WriteOnly);
+        old.write("old");
+    }
+    server.AllowUpload(QStringLiteral("chcu_config.ini"), Target(), 1000);
+    RawClient client;
+    EXPECT_EQ(Put(client, QByteArray(1500, 'x')), (std::vector<int>{0, 1, -1}));
+
+    server.AllowUpload(QStringLiteral("chcu_config.ini"), Target());
+    QSignalSpy failed(&server, &CTftpServer::TransferFailed);
+    client.Send(Request(Tftp::kWrq, "chcu_config.ini"), server.Port());
+    auto ack0 = client.Next();
+    ASSERT_TRUE(ack0);
+    client.Send(Tftp::BuildTftpData(1, QByteArray(512, 'y')), ack0->senderPort());
+    ASSERT_TRUE(WaitFor([&] { return failed.count() == 1; }, 5000));
+    EXPECT_TRUE(failed.at(0).at(0).toString().contains(QStringLiteral("time out")));
+
+    QFile stored(Target());
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).filter(QStringLiteral("chcu_config")).size(), 1);
+}
+
+// Real TFTP clients fetch the offered image over loopback and get it byte for byte.
+class TftpClientTest : public TftpServerTest, public ::testing::WithParamInterface<const char*> {};
+
+QStringList ClientArguments(const QString& client, quint16 port, const QString& name, const QString& out) {
+    const QString host = QStringLiteral("127.0.0.1");
+    const QString p = QString::number(port);
+    if (client == QLatin1String("curl")) {
+        return {QStringLiteral("-s"), QStringLiteral("-o"), out,
+                QStringLiteral("tftp://%1:%2/%3").arg(host, p, name)};
+    }
+    if (client == QLatin1String("tftp")) {
+        return {QStringLiteral("-m"), QStringLiteral("binary"), host, p,
+                QStringLiteral("-c"), QStringLiteral("get"),    name, out};
+    }
+    if (client == QLatin1String("atftp")) {
+        return {QStringLiteral("-g"), QStringLiteral("-r"), name, QStringLiteral("-l"), out, host, p};
+    }
+    return {QStringLiteral("tftp"),
+            QStringLiteral("-g"),
+            QStringLiteral("-r"),
+            name,
+            QStringLiteral("-l"),
+            out,
+            host,
+            p};
+}
+
+TEST_P(TftpClientTest, FetchesTheImageWhole) {
+    const QString client = QString::fromLatin1(GetParam());
+    const QString program = QStandardPaths::findExecutable(client);
+    if (program.isEmpty()) {
+        GTEST_SKIP() << client.toStdString() << " is not installed (tools/install-deps installs it)";
+    }
+    for (int size : {0, 512, 1024, 70001}) {
+        SCOPED_TRACE(size);
+        OfferKernel(size, QStringLiteral("fpga_R1.00.001.rbf"));
+        const QString out = dir.filePath(QStringLiteral("fetched_%1").arg(size));
+        QSignalSpy delivered(&server, &CTftpServer::Delivered);
+        QProcess process;
+        process.start(program,
+                      ClientArguments(client, server.Port(), QStringLiteral("fpga_R1.00.001.rbf"), out));
+        ASSERT_TRUE(process.waitForStarted());
+        ASSERT_TRUE(WaitFor([&] { return process.state() == QProcess::NotRunning; }));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        QFile fetched(out);
+        ASSERT_TRUE(fetched.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(fetched.readAll() == image);
+        EXPECT_TRUE(WaitFor([&] { return delivered.count() == 1; }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, TftpClientTest, ::testing::Values("curl", "tftp", "atftp", "busybox"),
+                         [](const auto& info) { return std::string(info.param); });
+
+} // namespace
