@@ -7,8 +7,10 @@
 #include "common/controls/PromptService.h"
 #include "common/controls/UfAppUi.h"
 #include "repeater/loader/ConsolePasswordStore.h"
+#include "repeater/loader/LoaderStepDriver.h"
 #include "repeater/loader/SerialConsole.h"
 #include "repeater/loader/TelnetConsole.h"
+#include "repeater/loader/TftpServer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +22,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHostAddress>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +33,7 @@
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QSerialPortInfo>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -96,6 +100,13 @@ CProgramLoader::PortLister s_portLister;
 CProgramLoader::HostLister s_hostLister;
 CProgramLoader::FolderChooser s_folderChooser;
 uint16_t s_telnetPort = CTelnetConsole::kTelnetPort;
+uint16_t s_tftpPort = CTftpServer::kPort;
+
+// The file begins with the UTF-16LE byte-order mark FF FE.
+bool IsUtf16File(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(2) == QByteArray("\xff\xfe", 2);
+}
 
 QList<QPair<QString, QString>> ListPorts() {
     return s_portLister ? s_portLister() : SystemPorts();
@@ -152,6 +163,10 @@ void CProgramLoader::SetTelnetPort(uint16_t port) {
     s_telnetPort = port;
 }
 
+void CProgramLoader::SetTftpPort(uint16_t port) {
+    s_tftpPort = port;
+}
+
 CProgramLoader::CProgramLoader(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("458"));
     m_pCommProgress = new CCommProgress(this, false, 14, true, QString());
@@ -163,11 +178,16 @@ CProgramLoader::CProgramLoader(QWidget* parent) : QDialog(parent) {
          {static_cast<CRepeaterConsole*>(m_pSerial.get()), static_cast<CRepeaterConsole*>(m_pTelnet.get())}) {
         connect(console, &CRepeaterConsole::TextReceived, this, &CProgramLoader::AppendLog);
     }
+    m_pTftp = std::make_unique<CTftpServer>();
+    m_pDriver = std::make_unique<CLoaderStepDriver>();
+    m_pDriver->SetTftpServer(m_pTftp.get());
     BuildControls();
+    ConnectDriver();
     FillComPortList();
     setWindowTitle(CBase::GetLangText(80038));
     m_pEnv->setChecked(true);
     LoadSettings();
+    StartTftpServer(false);
     m_pTabs->setCurrentIndex(0);
     ShowTabControls();
     m_pLogTimer = new QTimer(this);
@@ -176,6 +196,9 @@ CProgramLoader::CProgramLoader(QWidget* parent) : QDialog(parent) {
 }
 
 CProgramLoader::~CProgramLoader() {
+    m_pDriver->Stop();
+    m_pDriver->SetConsole(nullptr);
+    m_pTftp->Stop();
     m_pTelnet->Close();
     m_pSerial->Close();
     SaveSettings();
@@ -590,6 +613,9 @@ void CProgramLoader::DetectTftpServerIp() {
     const QString chosen = LoaderAddresses::ChooseServerAddress(GetRepeaterIp(), ListHostAddresses());
     if (!chosen.isEmpty()) {
         m_pTftpIp->setText(chosen);
+        if (m_pTftp->IsBound() && m_pTftp->Address() != QHostAddress(chosen)) {
+            StartTftpServer(false);
+        }
     }
 }
 
@@ -859,9 +885,131 @@ void CProgramLoader::OnDownload() {
 }
 
 void CProgramLoader::StartConsoleLoad() {
-    // The console steps start here once the step machine is part of the loader.
-    m_pProgress->setRange(0, m_bTelnet ? 18 : 20);
+    if (!StartTftpServer(true)) {
+        return;
+    }
+    m_pTftp->SetPeer(QHostAddress(GetRepeaterIp()));
+    m_pDriver->SetConsole(m_bTelnet ? static_cast<CRepeaterConsole*>(m_pTelnet.get())
+                                    : static_cast<CRepeaterConsole*>(m_pSerial.get()));
     m_pCommProgress->Finish();
+    const LoaderSetup setup = BuildSetup();
+    QString refusal;
+    bool started = false;
+    if (!m_bTelnet) {
+        m_pProgress->setRange(0, 20);
+        started = m_pDriver->StartUboot(setup, &refusal);
+    } else {
+        // A numbered application first fetches the repeater's own configuration, unless a configuration file
+        // is loaded with it.
+        bool readBack = false;
+        if (IsRowChecked(kArmApp)) {
+            m_pProgress->setRange(0, 18);
+            const bool numbered = IsNumberedArmApp(m_entries[kArmApp].GetFileName());
+            if (m_bRestricted) {
+                m_pChecks[kConfig]->setChecked(false);
+                readBack = numbered;
+            } else if (IsRowChecked(kConfig)) {
+                if (numbered && IsUtf16File(m_entries[kConfig].GetFullPath())) {
+                    Prompt::MessageBox(this, LangText("invalidconf"));
+                    return;
+                }
+            } else {
+                readBack = numbered;
+            }
+        }
+        started = m_pDriver->StartApplication(BuildSetup(), readBack, &refusal);
+    }
+    if (!started && !refusal.isEmpty()) {
+        Prompt::MessageBox(this, refusal);
+    }
+}
+
+bool CProgramLoader::StartTftpServer(bool showFailure) {
+    const QHostAddress address(GetTftpServerIp());
+    if (m_pTftp->IsBound() && m_pTftp->Address() == address) {
+        return true;
+    }
+    QString error;
+    // Only the address on the repeater's subnet is bound, and only while the loader is open.
+    if (address.isNull() || !m_pTftp->Start(address, s_tftpPort, &error)) {
+        if (showFailure) {
+            Prompt::MessageBox(
+                this, QStringLiteral("TFTP %1:%2\n%3").arg(GetTftpServerIp()).arg(s_tftpPort).arg(error));
+        }
+        return false;
+    }
+    return true;
+}
+
+LoaderSetup CProgramLoader::BuildSetup() const {
+    LoaderSetup setup;
+    for (int k = 0; k < IMG_COUNT && k < kEntries; ++k) {
+        LoaderImage& image = setup.images[static_cast<size_t>(k)];
+        const LoaderImageEntry& entry = m_entries[static_cast<size_t>(k)];
+        image.fileName = entry.GetFileName();
+        image.fullPath = entry.fileName.isEmpty() ? QString() : entry.GetFullPath();
+        image.ticked = k < kRowKinds ? IsRowChecked(k) : k == kRestartScript;
+    }
+    setup.environment = m_pEnv->isChecked();
+    setup.repeaterIp = GetRepeaterIp();
+    setup.gatewayIp = GetGatewayIp();
+    setup.maskIp = GetMaskIp();
+    setup.serverIp = GetTftpServerIp();
+    setup.macText = GetMacText();
+    return setup;
+}
+
+void CProgramLoader::ConnectDriver() {
+    CTftpServer* tftp = m_pTftp.get();
+    connect(tftp, &CTftpServer::Delivered, this, [this](int entry) {
+        if (entry >= 0 && entry < kEntries) {
+            m_entries[static_cast<size_t>(entry)].delivered = true;
+        }
+    });
+    connect(tftp, &CTftpServer::SendStarted, this, [this](const QString& path, int blocks) {
+        m_pCommProgress->SetRange(blocks, 0, path);
+        m_pCommProgress->show();
+    });
+    connect(tftp, &CTftpServer::SendProgress, this,
+            [this](int block) { m_pCommProgress->SetPos(block, QStringLiteral(" ")); });
+    connect(tftp, &CTftpServer::SendEnded, this, [this] { m_pCommProgress->Finish(); });
+
+    CLoaderStepDriver* driver = m_pDriver.get();
+    connect(driver, &CLoaderStepDriver::ProgressChanged, this, [this](int range, int position) {
+        m_pProgress->setRange(0, range);
+        m_pProgress->setValue(position);
+    });
+    connect(driver, &CLoaderStepDriver::ProgressWindowShown, this, [this](const QString& caption, int range) {
+        m_pCommProgress->SetRange(range, 0, caption);
+        m_pCommProgress->SetPos(0, QStringLiteral(" "));
+        m_pCommProgress->show();
+    });
+    connect(driver, &CLoaderStepDriver::ProgressWindowMoved, this,
+            [this](int position) { m_pCommProgress->SetPos(position, QStringLiteral(" ")); });
+    connect(driver, &CLoaderStepDriver::ProgressWindowHidden, this, [this] { m_pCommProgress->Finish(); });
+    // Boxes are shown after the step that asks has returned.
+    connect(
+        driver, &CLoaderStepDriver::Message, this,
+        [this](const QString& text, const QString& caption) { Prompt::MessageBox(this, text, caption); },
+        Qt::QueuedConnection);
+    connect(
+        driver, &CLoaderStepDriver::Question, this,
+        [this](CConsoleSteps::Question, const QString& text, const QString& caption) {
+            const bool yes = Prompt::MessageBox(this, text, caption, Prompt::kYesNo) == Prompt::kIdYes;
+            m_pDriver->Answer(yes);
+        },
+        Qt::QueuedConnection);
+    connect(driver, &CLoaderStepDriver::BoardMac, this, [this](const QStringList& groups) {
+        for (int i = 0; i < 6 && i < groups.size(); ++i) {
+            const QSignalBlocker quiet(m_pMac[static_cast<size_t>(i)]);
+            m_pMac[static_cast<size_t>(i)]->setText(groups[i]);
+        }
+    });
+    connect(driver, &CLoaderStepDriver::ConfigReplaced, this, [this](const QString& path) {
+        m_entries[kConfig].SetPath(path);
+        m_pPaths[kConfig]->setText(path);
+        m_pChecks[kConfig]->setChecked(true);
+    });
 }
 
 void CProgramLoader::AppendLog(const QByteArray& text) {

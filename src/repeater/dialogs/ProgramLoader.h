@@ -2,6 +2,7 @@
 
 #include "repeater/dialogs/LoaderAddresses.h"
 #include "repeater/dialogs/LoaderImageScan.h"
+#include "repeater/loader/LoaderImages.h"
 
 #include <QDialog>
 #include <QPair>
@@ -13,6 +14,8 @@
 #include <memory>
 
 class CCommProgress;
+class CLoaderStepDriver;
+class CTftpServer;
 class CSerialConsole;
 class CTelnetConsole;
 class QCheckBox;
@@ -67,6 +70,12 @@ public:
     // The repeater's Telnet port (23; tests serve a simulated shell elsewhere). A null setter restores the
     // system's own lister or chooser.
     static void SetTelnetPort(uint16_t port);
+    // The TFTP server's port (69; tests use a free one).
+    static void SetTftpPort(uint16_t port);
+
+    // The console steps of the running load and the TFTP server that serves their images.
+    CLoaderStepDriver& Driver() const { return *m_pDriver; }
+    CTftpServer& TftpServer() const { return *m_pTftp; }
 
     bool IsRestricted() const { return m_bRestricted; }
     // The tab shown, counted as in full mode (boot loader 0, system 1, application 2).
@@ -117,6 +126,10 @@ private:
     // The repeater address, gateway, mask, TFTP address and MAC are checked before any console command.
     bool CheckAddresses();
     void StartConsoleLoad();
+    // Binds the TFTP server to the TFTP server address (again when it changed); false after the message.
+    bool StartTftpServer(bool showFailure);
+    LoaderSetup BuildSetup() const;
+    void ConnectDriver();
     void AppendLog(const QByteArray& text);
     void RefreshLog();
 
@@ -155,5 +168,7 @@ private:
     CCommProgress* m_pCommProgress = nullptr;
     std::unique_ptr<CSerialConsole> m_pSerial;
     std::unique_ptr<CTelnetConsole> m_pTelnet;
+    std::unique_ptr<CTftpServer> m_pTftp;
+    std::unique_ptr<CLoaderStepDriver> m_pDriver;
     QString m_strStoredPassword;
 };

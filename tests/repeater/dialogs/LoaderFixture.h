@@ -28,6 +28,7 @@ class LoaderFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         QStandardPaths::setTestModeEnabled(true);
+        CProgramLoader::SetTftpPort(0); // a free port: 69 is no port for a test
         ConsolePasswordStore::SetDesktopStoreAllowed(false);
         QFile::remove(ConsolePasswordStore::FilePath());
         for (const char* name : {"lang_info.ini", "lang_ch.txt", "lang_en.txt"}) {
@@ -55,6 +56,7 @@ protected:
         CProgramLoader::SetPortLister(nullptr);
         CProgramLoader::SetHostLister(nullptr);
         CProgramLoader::SetFolderChooser(nullptr);
+        CProgramLoader::SetTftpPort(69);
         LangFreeAll();
         ::close(master);
         QFile::remove(ConsolePasswordStore::FilePath());
