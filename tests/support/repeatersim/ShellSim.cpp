@@ -90,6 +90,11 @@ void ShellSim::DropConnection() {
     }
 }
 
+void ShellSim::SetTftpPort(uint16_t port) {
+    std::lock_guard guard(lock_);
+    script_.tftpPort = port;
+}
+
 QString ShellSim::HostPath(const QByteArray& path) const {
     QString absolute = QString::fromUtf8(path);
     if (!absolute.startsWith(QLatin1Char('/'))) {
@@ -274,6 +279,9 @@ QByteArray ShellSim::Execute(const QByteArray& line) {
         }
         if (!QFileInfo::exists(from)) {
             return "mv: can't rename '" + operands[0] + "': No such file or directory\r\n";
+        }
+        if (QFileInfo(from).absoluteFilePath() == QFileInfo(to).absoluteFilePath()) {
+            return {}; // rename() onto itself leaves the file as it is
         }
         QFile::remove(to);
         QFile::rename(from, to);

@@ -46,6 +46,8 @@ public:
     // Scripts run (their repeater paths).
     QList<QByteArray> ScriptsRun() const;
     void DropConnection();
+    // The port the tftp applet asks from now on.
+    void SetTftpPort(uint16_t port);
 
 private:
     void Serve();

@@ -86,6 +86,11 @@ void UbootSim::PowerOn() {
     [[maybe_unused]] const ssize_t n = ::write(wakeFd_, &one, sizeof one);
 }
 
+void UbootSim::SetTftpPort(uint16_t port) {
+    std::lock_guard guard(lock_);
+    script_.tftpPort = port;
+}
+
 QByteArray UbootSim::Typed() const {
     std::lock_guard guard(lock_);
     return typed_;

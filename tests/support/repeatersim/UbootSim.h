@@ -54,6 +54,8 @@ public:
     QString SlavePath() const { return slavePath_; }
     // Switches the board on (prints the banner and counts down); a running board starts again.
     void PowerOn();
+    // The port U-Boot's tftp asks from now on.
+    void SetTftpPort(uint16_t port);
 
     // Everything typed at the console, as received; the lines executed at the prompt.
     QByteArray Typed() const;
