@@ -990,7 +990,11 @@ void CProgramLoader::ConnectDriver() {
     // Boxes are shown after the step that asks has returned.
     connect(
         driver, &CLoaderStepDriver::Message, this,
-        [this](const QString& text, const QString& caption) { Prompt::MessageBox(this, text, caption); },
+        [this](const QString& text, const QString& caption) {
+            // Every box is titled with the program's name, so a caption (the image that failed) goes into the
+            // text.
+            Prompt::MessageBox(this, caption.isEmpty() ? text : text + QLatin1Char('\n') + caption, caption);
+        },
         Qt::QueuedConnection);
     connect(
         driver, &CLoaderStepDriver::Question, this,

@@ -7,6 +7,7 @@
 #include "repeatersim/ShellSim.h"
 #include "repeatersim/UbootSim.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 
@@ -145,4 +146,67 @@ TEST_F(LoaderFixture, TheApplicationDownloadWritesTheFilesIntoTheRepeatersAutost
     EXPECT_TRUE(QFileInfo(shell.Path(QStringLiteral("/autostart/apprestart.sh"))).isExecutable());
     EXPECT_EQ(shell.ScriptsRun(), QList<QByteArray>{"/autostart/apprestart.sh"});
     EXPECT_FALSE(QFileInfo::exists(shell.Path(QStringLiteral("/autostart/arm_app_R1.00.050"))));
+}
+
+TEST_F(LoaderFixture, ANumberedApplicationFirstReadsTheRepeatersConfigurationBack) {
+    const QByteArray app = Pattern(900, 11);
+    const QString appPath = folder.WriteFile(QStringLiteral("img/arm_app_R1.00.005"), app);
+    CProgramLoader::SetFolderChooser([this](QWidget*) { return folder.FilePath(QStringLiteral("img")); });
+    ShellSim shell;
+    QDir().mkpath(shell.Path(QStringLiteral("/autostart")));
+    QFile config(shell.Path(QStringLiteral("/autostart/chcu_config.ini")));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("[GENERAL]\r\nname=on the repeater\r\n");
+    config.close();
+    CProgramLoader::SetTelnetPort(shell.Port());
+
+    CProgramLoader& loader = Open(); // restricted: no configuration row of its own
+    Click(3303);
+    loader.SelectTab(CProgramLoader::kApplicationTab);
+    Control(3307)->setText(QStringLiteral("127.0.0.1"));
+    Control(3309)->setText(QStringLiteral("127.0.0.1"));
+    loader.Driver().SetTickPeriod(50);
+    Click(3304);
+    shell.SetTftpPort(loader.TftpServer().Port());
+    const bool done = WaitUntil([&] { return !prompts.Messages().empty(); }, 90000);
+    CProgramLoader::SetTelnetPort(23);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(prompts.MessageTexts(), QStringList{CBase::GetLangText(90031)})
+        << shell.Received().right(800).constData();
+    QFile upload(appPath + QStringLiteral("_chcu_config.ini"));
+    ASSERT_TRUE(upload.open(QIODevice::ReadOnly));
+    EXPECT_EQ(upload.readAll(), "[GENERAL]\r\nname=on the repeater\r\n");
+    EXPECT_TRUE(shell.Commands().contains("tftp -pl \"chcu_config.ini\" 127.0.0.1"));
+    QFile installed(shell.Path(QStringLiteral("/autostart/halvic-repeater")));
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(installed.readAll(), app);
+}
+
+TEST_F(LoaderFixture, AFetchThatFailsFourTimesEndsTheLoadNamingTheFile) {
+    const QString dspPath = folder.WriteFile(QStringLiteral("img/dsp_R1.00.100.out"), "dsp");
+    CProgramLoader::SetFolderChooser([this](QWidget*) { return folder.FilePath(QStringLiteral("img")); });
+    ShellSim::Script quick;
+    quick.tftpTimeoutMs = 200; // the shell gives up on a silent server sooner
+    ShellSim shell(quick);
+    CProgramLoader::SetTelnetPort(shell.Port());
+    CProgramLoader& loader = Open();
+    Click(3303);
+    QFile::remove(dspPath); // gone before the repeater asks for it
+    loader.SelectTab(CProgramLoader::kApplicationTab);
+    Control(3307)->setText(QStringLiteral("127.0.0.1"));
+    Control(3309)->setText(QStringLiteral("127.0.0.1"));
+    loader.Driver().SetTickPeriod(50);
+    loader.TftpServer().SetTiming(200, 1);
+    Click(3304);
+    shell.SetTftpPort(loader.TftpServer().Port());
+    const bool done = WaitUntil([&] { return !prompts.Messages().empty(); }, 90000);
+    CProgramLoader::SetTelnetPort(23);
+    ASSERT_TRUE(done);
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_EQ(prompts.MessageTexts()[0], CBase::GetLangText(90038) + QStringLiteral("\ndsp_R1.00.100.out"));
+    int fetches = 0;
+    for (const QByteArray& command : shell.Commands()) {
+        fetches += command.startsWith("tftp -g -r \"dsp_R1.00.100.out\"") ? 1 : 0;
+    }
+    EXPECT_EQ(fetches, 4);
 }
