@@ -106,6 +106,7 @@ enum class CodeplugStep : uint16_t {
     PdtHunt,
     PdtFixedChannels,
     PdtHomeBaseStations,
+    PdtMemoryTables, // the PDT tables no file carries: erased by New and Open, never stored
     PdtDialMode,
     Pdt1343eRule,
     Pdt1343eStringMap,

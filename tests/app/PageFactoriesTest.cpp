@@ -5,28 +5,14 @@
 
 #include <QSet>
 #include <QString>
+#include <array>
 #include <gtest/gtest.h>
 
 namespace {
 
 // The page classes the commands name that the program does not create yet. A page that gets built leaves
 // this list; a command naming a class that is neither built nor listed is a typo.
-const char* const kNotBuilt[] = {
-    "CPdtBaseAttachmentsFrm",
-    "CPdtBaseGpsFrm",
-    "CPdtBaseKeyFrm",
-    "CPdtBaseMenuFrm",
-    "CPdtBaseMobileKeyFrm",
-    "CPdtBaseOneKeyCallFrm",
-    "CPdtBaseSafeFrm",
-    "CPdtBaseShortCutFrm",
-    "CPdtBaseShortTxtFrm",
-    "CPdtBaseStatusMsgFrm",
-    "CPdtBaseUiFrm",
-    "CPdtScanFixChFrm",
-    "CPdtScanFlexChFrm",
-    "CPdtScanQuickExchCtrlCh",
-};
+constexpr std::array<const char*, 0> kNotBuilt{};
 
 QSet<QString> CommandClasses() {
     QSet<QString> classes;

@@ -4,13 +4,16 @@
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/PdtNetworkRecords.h"
 #include "codeplug/rules/PdtSystemCode.h"
+#include "common/Base.h"
 #include "common/Globals.h"
 #include "common/UfApp.h"
+#include "common/controls/MSHFlexGrid.h"
 #include "common/controls/SubEdit.h"
 #include "common/controls/SubSpin.h"
 #include "ui/PageForm.h"
 
 #include <QComboBox>
+#include <QVBoxLayout>
 
 #include <span>
 
@@ -33,6 +36,12 @@ constexpr uint8_t kControlA = 1;
 constexpr uint8_t kControlB = 2;
 
 const QString kDigits = QStringLiteral("0123456789");
+
+// The acquisition authorisation grid: the row number and the code visible, eight more columns of no width.
+constexpr int kAuthCodes = 10;
+constexpr int kAuthColumns = 10;
+constexpr int kAuthRowTwips = 320;
+constexpr int kCentred = 4;
 
 N& Network() {
     return *g_pMachineData->At<N>(PDT_NETWORK_SETTINGS.offset);
@@ -64,6 +73,17 @@ CPdtNetFrm::CPdtNetFrm() : CFieldPage(6528_txt, 0, {PDT_NETWORK_SETTINGS}) {
     form.Edit(kSystemCode, 15367, 6506_txt).Chars(QStringLiteral("01"), 14);
     form.Combo(kControlType, 15368, 6507_txt);
     form.Combo(kRoamingType, 15369, 6509_txt, Bind::Index(VORL_FIELD(N, roamingType)));
+    m_pGrid = new CMSHFlexGrid(this);
+    m_pGrid->setObjectName(QString::number(kAuthGrid));
+    m_pGrid->setMinimumHeight(200);
+    qobject_cast<QVBoxLayout*>(layout())->addWidget(m_pGrid, 1);
+    m_pEdit = new CSubEdit(m_pGrid->viewport());
+    m_pEdit->setObjectName(QString::number(kAuthEdit));
+    m_pEdit->SetAllowedChars(kDigits, true);
+    m_pEdit->setMaxLength(4);
+    m_pEdit->hide();
+    connect(m_pGrid, &CMSHFlexGrid::Click, this, &CPdtNetFrm::OnGridClick);
+    connect(m_pEdit, &CSubEdit::KillFocus, this, &CPdtNetFrm::CommitCode);
     form.Buttons(kClose, 90008_txt);
 
     Ctrl<CSubEdit>(kSystemCode)->setReadOnly(true);
@@ -86,6 +106,7 @@ void CPdtNetFrm::PageRules(PageStep step) {
         PageText::FillCombo(Ctrl<QComboBox>(kNetworkType), {6623_txt, 6624_txt, 6625_txt, 6527_txt});
         Ctrl<QComboBox>(kControlType)->addItems({QStringLiteral("A"), QStringLiteral("B")});
         PageText::FillCombo(Ctrl<QComboBox>(kRoamingType), {6524_txt, 6525_txt, 6526_txt});
+        SetupGrid();
         break;
     case PageStep::Loaded:
         if (g_pMachineData) {
@@ -100,9 +121,11 @@ void CPdtNetFrm::PageRules(PageStep step) {
             Ctrl<CSubEdit>(kSystemCode)->setText(m_strLoadedCode);
             Ctrl<QComboBox>(kControlType)->setCurrentIndex(Network().controlType == kControlA ? 0 : 1);
         }
+        LoadGrid();
         m_bLoading = false;
         break;
     case PageStep::Saving:
+        CommitCode();
         break;
     case PageStep::Saved:
         // Channel type A is 1, B is 2; a stored value of neither shows B and stays until the user chooses.
@@ -168,4 +191,67 @@ void CPdtNetFrm::RebuildCode() {
     Ctrl<CSubEdit>(kSystemCode)
         ->setText(PdtSystemCode(Ctrl<QComboBox>(kNetworkType)->currentIndex(), number(kNetworkId),
                                 number(kAreaBits), number(kRegionalId), number(kLocalId)));
+}
+
+// ---- acquisition authorisation codes ----------------------------------------------------------------------
+
+void CPdtNetFrm::SetupGrid() {
+    m_pGrid->setVisible(CBase::FileExists(g_strAppDir + QStringLiteral("/TT3.txt")));
+    m_pGrid->SetCols(kAuthColumns);
+    m_pGrid->SetRows(kAuthCodes + 1);
+    for (int c = 0; c < kAuthColumns; ++c) {
+        m_pGrid->SetColWidth(c, c == 0 ? 600 : c == 1 ? 2500 : 0);
+    }
+    m_pGrid->SetColAlignment(1, kCentred);
+    m_pGrid->SetTextMatrix(0, 0, QStringLiteral("NO."));
+    m_pGrid->SetTextMatrix(0, 1, QStringLiteral("Aquisition Authorisation"));
+    for (int row = 0; row <= kAuthCodes; ++row) {
+        m_pGrid->SetRowHeight(row, kAuthRowTwips);
+        if (row > 0) {
+            m_pGrid->SetTextMatrix(row, 0, QString::number(row));
+        }
+    }
+}
+
+void CPdtNetFrm::LoadGrid() {
+    m_pEdit->hide();
+    m_nEditRow = 0;
+    if (!g_pMachineData) {
+        return;
+    }
+    for (int k = 0; k < kAuthCodes; ++k) {
+        m_pGrid->SetTextMatrix(k + 1, 1, QString::asprintf("%04d", Network().authorisation[k]));
+    }
+    m_pGrid->SetRow(1);
+}
+
+// A click on a code opens the editor over it; the header row and column close it.
+void CPdtNetFrm::OnGridClick() {
+    const int row = m_pGrid->GetRow();
+    const int col = m_pGrid->GetCol();
+    CommitCode();
+    if (row < 1 || col < 1 || (col != 1 && !m_pGrid->GetTextMatrix(row, 1).isEmpty())) {
+        return;
+    }
+    m_pGrid->SetCol(1);
+    m_nEditRow = row;
+    const QRect cell = m_pGrid->CellRect().translated(-m_pGrid->viewport()->pos());
+    m_pEdit->setText(m_pGrid->GetTextMatrix(row, 1));
+    m_pEdit->setGeometry(cell.adjusted(0, 2, -2, -4));
+    m_pEdit->show();
+    m_pEdit->setFocus();
+    m_pEdit->selectAll();
+}
+
+// The editor left: its number (0 when it is empty) is shown with four digits and stored.
+void CPdtNetFrm::CommitCode() {
+    const int row = m_nEditRow;
+    if (row == 0 || !m_pEdit->isVisible() || !g_pMachineData) {
+        return;
+    }
+    m_nEditRow = 0;
+    m_pEdit->hide();
+    const uint16_t code = static_cast<uint16_t>(m_pEdit->text().toUInt());
+    m_pGrid->SetTextMatrix(row, 1, QString::asprintf("%04d", code));
+    Network().authorisation[row - 1] = code;
 }

@@ -1,0 +1,228 @@
+#include "codeplug/rules/PdtMessageRules.h"
+
+#include "codeplug/MachineData.h"
+#include "codeplug/areas/PdtMessageRecords.h"
+#include "codeplug/areas/PdtRecords.h"
+#include "codeplug/rules/RecordNames.h"
+
+#include <cstring>
+
+namespace tablerules {
+
+namespace {
+
+using Status = PDT_STATUS_MESSAGE_INFO;
+using OneKey = PDT_ONE_KEY_CALL_INFO;
+
+constexpr int kContacts = 1024;
+constexpr int kStandardTypedChars = 23;
+constexpr int kRegionalTypedChars = 92;
+constexpr uint8_t kEmpty = 0xFF;
+
+const Status& StatusAt(const CMachineData& data, int slot) {
+    return *data.At<Status>(PDT_STATUS_MESSAGE_TABLE.Record(static_cast<size_t>(slot - 1)));
+}
+Status& StatusAt(CMachineData& data, int slot) {
+    return *data.At<Status>(PDT_STATUS_MESSAGE_TABLE.Record(static_cast<size_t>(slot - 1)));
+}
+OneKey& OneKeyAt(CMachineData& data, int call) {
+    return *data.At<OneKey>(PDT_ONE_KEY_CALL_TABLE.Record(static_cast<size_t>(call - 1)));
+}
+bool ValidCall(int call) {
+    return call >= 1 && call <= kPdtOneKeyCalls;
+}
+
+// A text field of units code units: the text (cut to the field), a 0x0000 terminator when it is shorter than
+// the field, 0xFF after it.
+void WriteTextField(uint8_t* field, size_t units, const QString& text) {
+    std::memset(field, 0xFF, 2 * units);
+    const size_t n = std::min(units, static_cast<size_t>(text.size()));
+    for (size_t i = 0; i < n; ++i) {
+        const char16_t unit = text.at(static_cast<qsizetype>(i)).unicode();
+        field[2 * i] = static_cast<uint8_t>(unit);
+        field[2 * i + 1] = static_cast<uint8_t>(unit >> 8);
+    }
+    if (n < units) {
+        field[2 * n] = 0;
+        field[2 * n + 1] = 0;
+    }
+}
+
+size_t QuickTextNumberAt(bool regional) {
+    return regional ? offsetof(PDT_QUICK_TEXT_EX_INFO, number) : offsetof(PDT_QUICK_TEXT_INFO, number);
+}
+
+} // namespace
+
+// ---- status messages --------------------------------------------------------------------------------------
+
+bool PdtStatusInUse(const CMachineData& data, int slot) {
+    return slot >= 1 && slot <= kPdtStatusMessages && StatusAt(data, slot).number == slot;
+}
+
+int PdtStatusCode(const CMachineData& data, int slot) {
+    return StatusAt(data, slot).code;
+}
+
+bool PdtStatusCodeValid(int code) {
+    return code >= Status::kFirstCode && code <= Status::kLastCode;
+}
+
+QString PdtStatusText(const CMachineData& data, int slot) {
+    if (slot < 1 || slot > kPdtStatusMessages) {
+        return {};
+    }
+    const Status& s = StatusAt(data, slot);
+    return recordnames::SlotText(reinterpret_cast<const uint8_t*>(s.text), sizeof s.text);
+}
+
+bool PdtStatusCodeTaken(const CMachineData& data, int code, int except) {
+    for (int s = 1; s <= kPdtStatusMessages; ++s) {
+        if (s != except && PdtStatusInUse(data, s) && PdtStatusCode(data, s) == code) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int SmallestFreePdtStatusCode(const CMachineData& data, int except) {
+    for (int code = Status::kFirstCode; code <= Status::kLastCode; ++code) {
+        if (!PdtStatusCodeTaken(data, code, except)) {
+            return code;
+        }
+    }
+    return -1;
+}
+
+CAreaSet SetPdtStatusMessage(CMachineData& data, int slot, const QString& text, int code) {
+    if (slot < 1 || slot > kPdtStatusMessages) {
+        return {};
+    }
+    Status& s = StatusAt(data, slot);
+    std::memset(&s, 0xFF, sizeof s);
+    s.number = static_cast<uint8_t>(slot);
+    s.code = static_cast<uint8_t>(PdtStatusCodeValid(code) ? code : 0);
+    WriteTextField(reinterpret_cast<uint8_t*>(s.text), Status::kTextChars, text.left(Status::kTextChars));
+    return {PDT_STATUS_MESSAGE_TABLE};
+}
+
+// ---- quick texts ------------------------------------------------------------------------------------------
+
+const ImageArea& PdtQuickTextArea(bool regional) {
+    return regional ? PDT_QUICK_TEXT_TABLE_EX : PDT_QUICK_TEXT_TABLE;
+}
+
+int PdtQuickTextTypedChars(bool regional) {
+    return regional ? kRegionalTypedChars : kStandardTypedChars;
+}
+
+QString PdtQuickText(const CMachineData& data, bool regional, int n) {
+    if (n < 1 || n > kPdtQuickTexts) {
+        return {};
+    }
+    const uint8_t* record = data.Data() + PdtQuickTextArea(regional).Record(static_cast<size_t>(n - 1));
+    if (record[QuickTextNumberAt(regional)] == kEmpty) {
+        return {};
+    }
+    return recordnames::SlotText(record, QuickTextNumberAt(regional));
+}
+
+CAreaSet SetPdtQuickText(CMachineData& data, bool regional, int n, const QString& text) {
+    if (n < 1 || n > kPdtQuickTexts) {
+        return {};
+    }
+    const ImageArea& area = PdtQuickTextArea(regional);
+    uint8_t* record = data.Data() + area.Record(static_cast<size_t>(n - 1));
+    const size_t numberAt = QuickTextNumberAt(regional);
+    if (text.isEmpty()) {
+        std::memset(record, 0xFF, area.recordSize);
+    } else {
+        record[numberAt] = static_cast<uint8_t>(n);
+        WriteTextField(record, numberAt / 2, text);
+    }
+    return {area};
+}
+
+// ---- one-key calls ----------------------------------------------------------------------------------------
+
+PdtCallClass PdtContactCallClass(const CMachineData& data, int contact) {
+    if (contact < 1 || contact > kContacts) {
+        return PdtCallClass::None;
+    }
+    const auto* c = data.At<PDT_CONTACT_INFO>(PDT_CONTACT_TABLE.Record(static_cast<size_t>(contact - 1)));
+    if (!c->InUse(static_cast<size_t>(contact - 1))) {
+        return PdtCallClass::None;
+    }
+    switch (c->callType) {
+    case PDT_CONTACT_INFO::kIndividual:
+        return PdtCallClass::Individual;
+    case PDT_CONTACT_INFO::kGroup:
+        return PdtCallClass::Group;
+    default:
+        return PdtCallClass::Other;
+    }
+}
+
+bool PdtOneKeyActionOffered(PdtCallClass cls, int action) {
+    switch (action) {
+    case OneKey::kNone:
+        return true;
+    case OneKey::kCall:
+    case OneKey::kQuickText:
+    case OneKey::kStatus:
+        return cls == PdtCallClass::Individual || cls == PdtCallClass::Group;
+    case OneKey::kGroupAction:
+        return cls == PdtCallClass::Group;
+    default:
+        return false;
+    }
+}
+
+CAreaSet SetPdtOneKeyContact(CMachineData& data, int call, int contact) {
+    if (!ValidCall(call)) {
+        return {};
+    }
+    OneKey& k = OneKeyAt(data, call);
+    if (k.contact == contact) {
+        return {};
+    }
+    const PdtCallClass before = PdtContactCallClass(data, k.contact);
+    k.contact = static_cast<uint16_t>(contact);
+    if (contact == 0) {
+        k.action = OneKey::kNone;
+        k.message = 0;
+    } else if (const PdtCallClass now = PdtContactCallClass(data, contact); now != before) {
+        k.action = PdtOneKeyActionOffered(now, OneKey::kCall) ? OneKey::kCall : OneKey::kNone;
+    }
+    return {PDT_ONE_KEY_CALL_TABLE};
+}
+
+CAreaSet SetPdtOneKeyAction(CMachineData& data, int call, int action) {
+    if (!ValidCall(call)) {
+        return {};
+    }
+    OneKey& k = OneKeyAt(data, call);
+    if (k.action == action) {
+        return {};
+    }
+    k.action = static_cast<uint16_t>(action);
+    k.message = 0;
+    if (action == OneKey::kStatus) {
+        for (int s = 1; s <= kPdtStatusMessages && k.message == 0; ++s) {
+            if (!PdtStatusText(data, s).isEmpty()) {
+                k.message = static_cast<uint16_t>(s);
+            }
+        }
+    }
+    return {PDT_ONE_KEY_CALL_TABLE};
+}
+
+CAreaSet SetPdtOneKeyMessage(CMachineData& data, int call, int message) {
+    if (!ValidCall(call) || OneKeyAt(data, call).message == message) {
+        return {};
+    }
+    OneKeyAt(data, call).message = static_cast<uint16_t>(message);
+    return {PDT_ONE_KEY_CALL_TABLE};
+}
+
+} // namespace tablerules

@@ -1,0 +1,212 @@
+#include "pages/pdt/PdtScanQuickExchCtrlCh.h"
+
+#include "codeplug/CodeplugGlobals.h"
+#include "codeplug/MachineData.h"
+#include "codeplug/areas/PdtChannelRecords.h"
+#include "codeplug/rules/RecordNames.h"
+#include "common/Globals.h"
+#include "common/UfApp.h"
+#include "common/controls/MSHFlexGrid.h"
+#include "common/controls/SubEdit.h"
+#include "ui/AreaViewer.h"
+#include "ui/PageForm.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using R = PDT_QUICK_SWITCH_INFO;
+using F = CPdtScanQuickExchCtrlCh;
+
+constexpr int kEntries = 32;
+constexpr uint16_t kEmpty = 0xFFFF;
+constexpr int kMaxChannel = 3200;
+constexpr int kMaxNumber = 999;
+constexpr int kMaxCode = 4095;
+constexpr int kNameChars = 5;
+constexpr int kCentred = 4;
+
+R& Entry(int index) {
+    return *g_pMachineData->At<R>(PDT_QUICK_SWITCH_TABLE.Record(static_cast<size_t>(index)));
+}
+QString NameOf(const R& r) {
+    return recordnames::SlotText(reinterpret_cast<const uint8_t*>(r.name), sizeof r.name);
+}
+// Up to five characters; the terminator of a five-character name lies in the bytes after the name.
+void SetName(R& r, const QString& name) {
+    std::memset(r.name, 0xFF, sizeof r.name);
+    if (!name.isEmpty()) {
+        recordnames::SetSlotText(reinterpret_cast<uint8_t*>(r.name), sizeof r.name + 2,
+                                 name.left(kNameChars));
+    }
+}
+
+// The cells of an entry: nothing for an empty one; the channel alone while the three-digit number is empty;
+// a code of 4096 or more and an empty name show the channel number.
+QString CellText(const R& r, int column) {
+    if (r.channel == kEmpty || (column != F::kChannel && r.number == kEmpty)) {
+        return {};
+    }
+    switch (column) {
+    case F::kChannel:
+        return QString::number(r.channel);
+    case F::kNumber:
+        return QString::asprintf("%03d", r.number);
+    case F::kCode:
+        return QString::number(r.code > kMaxCode ? r.channel : r.code);
+    case F::kName: {
+        const QString name = NameOf(r);
+        return name.isEmpty() ? QString::number(r.channel) : name;
+    }
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+CPdtScanQuickExchCtrlCh::CPdtScanQuickExchCtrlCh() : CFieldPage(6971_txt, 0, {PDT_QUICK_SWITCH_TABLE}) {
+    CPageForm form(this);
+    auto* main = qobject_cast<QVBoxLayout*>(layout());
+    auto* note = new QLabel(this);
+    note->setObjectName(QString::number(kNote));
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color: #a00000; font-weight: bold"));
+    main->addWidget(note);
+    m_pGrid = new CMSHFlexGrid(this);
+    m_pGrid->setObjectName(QString::number(kGrid));
+    m_pGrid->setMinimumHeight(300);
+    main->addWidget(m_pGrid, 1);
+    m_pEdit = new CSubEdit(m_pGrid->viewport());
+    m_pEdit->setObjectName(QString::number(kEdit));
+    m_pEdit->SetAllowedChars(QStringLiteral("0123456789"), true);
+    m_pEdit->hide();
+    form.Buttons(kClose, 90008_txt);
+    connect(m_pGrid, &CMSHFlexGrid::Click, this, &CPdtScanQuickExchCtrlCh::OnGridClick);
+    connect(m_pGrid, &CMSHFlexGrid::Scroll, this, &CPdtScanQuickExchCtrlCh::Commit);
+    connect(m_pEdit, &CSubEdit::KillFocus, this, &CPdtScanQuickExchCtrlCh::Commit);
+}
+
+void CPdtScanQuickExchCtrlCh::PageRules(PageStep step) {
+    switch (step) {
+    case PageStep::Init:
+        PageText::SetCaptions(this, {{kNote, 6699_txt}});
+        SetupGrid();
+        break;
+    case PageStep::Loaded:
+        HideEditor();
+        LoadGrid();
+        break;
+    case PageStep::Saving:
+        Commit();
+        break;
+    case PageStep::Saved:
+        break;
+    }
+}
+
+void CPdtScanQuickExchCtrlCh::SetupGrid() {
+    m_pGrid->SetCols(5);
+    m_pGrid->SetRows(kEntries + 1);
+    const int widths[] = {500, 1800, 1800, 1200, 1800};
+    const int headers[] = {6972_txt, 6974_txt, 6973_txt, 6506_txt, 4800_txt};
+    for (int c = 0; c < 5; ++c) {
+        m_pGrid->SetColWidth(c, widths[c]);
+        m_pGrid->SetTextMatrix(0, c, CUfApp::GetLangText(headers[c]));
+        m_pGrid->SetColAlignment(c, kCentred);
+        m_pGrid->SetFixedAlignment(c, kCentred);
+    }
+    m_pGrid->SetRowHeight(0, 320);
+    for (int row = 1; row <= kEntries; ++row) {
+        m_pGrid->SetRowHeight(row, 300);
+        m_pGrid->SetTextMatrix(row, 0, QString::number(row));
+    }
+}
+
+void CPdtScanQuickExchCtrlCh::LoadGrid() {
+    if (!g_pMachineData) {
+        return;
+    }
+    for (int i = 0; i < kEntries; ++i) {
+        for (int c = kChannel; c <= kName; ++c) {
+            m_pGrid->SetTextMatrix(i + 1, c, CellText(Entry(i), c));
+        }
+    }
+}
+
+void CPdtScanQuickExchCtrlCh::HideEditor() {
+    m_pEdit->hide();
+    m_nEditRow = 0;
+    m_nEditCol = 0;
+}
+
+void CPdtScanQuickExchCtrlCh::OnGridClick() {
+    const int row = m_pGrid->GetRow();
+    int col = m_pGrid->GetCol();
+    Commit();
+    if (row < 1 || col < 1) {
+        return;
+    }
+    if (m_pGrid->GetTextMatrix(row, kChannel).isEmpty()) {
+        col = kChannel; // an empty entry starts with its channel number
+    }
+    m_nEditRow = row;
+    m_nEditCol = col;
+    m_pGrid->SetCol(col);
+    const QRect cell = m_pGrid->CellRect().translated(-m_pGrid->viewport()->pos());
+    m_pEdit->setMaxLength(col == kName ? kNameChars : 4);
+    m_pEdit->setText(m_pGrid->GetTextMatrix(row, col));
+    m_pEdit->setGeometry(cell.adjusted(1, 1, -1, -1));
+    m_pEdit->show();
+    m_pEdit->setFocus();
+    m_pEdit->selectAll();
+}
+
+// The editor left (or the grid scrolled): its text goes into the entry by the rules of its column.
+void CPdtScanQuickExchCtrlCh::Commit() {
+    const int row = m_nEditRow;
+    const int col = m_nEditCol;
+    if (row == 0 || !m_pEdit->isVisible() || !g_pMachineData) {
+        return;
+    }
+    const QString text = m_pEdit->text();
+    HideEditor();
+    R& r = Entry(row - 1);
+    const R before = r;
+    if (text.isEmpty()) {
+        if (col == kChannel) { // the entry is emptied
+            r.channel = kEmpty;
+            r.number = kEmpty;
+            r.code = kEmpty;
+            std::memset(r.name, 0xFF, sizeof r.name);
+        }
+    } else if (col == kChannel) {
+        const bool wasEmpty = r.channel == kEmpty || r.number == kEmpty;
+        const int n = std::clamp(text.toInt(), 1, kMaxChannel);
+        r.channel = static_cast<uint16_t>(n);
+        if (wasEmpty) { // the empty columns take the channel number
+            r.number = static_cast<uint16_t>(n);
+            r.code = static_cast<uint16_t>(n);
+            SetName(r, QString::number(n));
+        }
+    } else if (r.channel != kEmpty) {
+        if (col == kNumber) {
+            r.number = static_cast<uint16_t>(std::clamp(text.toInt(), 1, kMaxNumber));
+        } else if (col == kCode) {
+            const int code = text.toInt();
+            r.code = static_cast<uint16_t>(code >= 1 && code <= kMaxCode ? code : r.channel);
+        } else if (col == kName) {
+            SetName(r, text);
+        }
+    }
+    for (int c = kChannel; c <= kName; ++c) {
+        m_pGrid->SetTextMatrix(row, c, CellText(r, c));
+    }
+    if (std::memcmp(&before, &r, sizeof r) != 0) {
+        AreaRefresh::ReloadPagesShowing({PDT_QUICK_SWITCH_TABLE}, this);
+    }
+}
