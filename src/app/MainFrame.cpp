@@ -27,6 +27,7 @@
 #include "repeater/RepeaterData.h"
 #include "repeater/RepeaterFiles.h"
 #include "repeater/RepeaterLink.h"
+#include "repeater/dialogs/ProgramLoader.h"
 #include "ui/PageRegistry.h"
 #include "ui/SettingsPage.h"
 
@@ -264,6 +265,14 @@ void CMainFrame::RunFileLoad(int mode) {
 }
 
 void CMainFrame::OnFirmwareDownload() {
+    if (IsRepeaterModel()) {
+        // The repeater's firmware loader, told the address of the repeater link while it is connected.
+        CProgramLoader dlg(this);
+        dlg.SetLinkAddress(
+            [this] { return m_pRepeaterLink ? m_pRepeaterLink->ConnectedAddress() : QString(); });
+        dlg.exec();
+        return;
+    }
     RunFileLoad(CFileLoadDlg::kFirmware);
 }
 
@@ -416,11 +425,6 @@ bool CMainFrame::IsCommandEnabled(int id) const {
     switch (id) {
     case 57600:
         return static_cast<bool>(m_fnModelDialog);
-    case 32895: // with the repeater model: the repeater's firmware loader, not built yet
-        if (IsRepeaterModel()) {
-            return false;
-        }
-        break;
     default:
         break;
     }

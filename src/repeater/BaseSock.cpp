@@ -120,6 +120,7 @@ bool BaseSock::Connect(const QString& host, uint16_t port) {
     }
     address_ = host;
     port_ = port;
+    greeting_.clear();
     sockaddr_in target{};
     if (!Resolve(host, target)) {
         Close();
@@ -148,7 +149,10 @@ bool BaseSock::Connect(const QString& host, uint16_t port) {
     if (fd_ < 0) {
         return false; // the repeater closed the connection at once
     }
-    if (n > 0 && QByteArray(greeting, n).contains(kBusyMark)) {
+    if (n > 0) {
+        greeting_ = QByteArray(greeting, n);
+    }
+    if (greeting_.contains(kBusyMark)) {
         state_ = kBusy;
     }
     return true;
@@ -168,7 +172,7 @@ int BaseSock::SendText(const QString& text) {
     return Send(CodePage::FromUnicode(text, CodePage::DefaultAnsi()));
 }
 
-int BaseSock::Send(const QByteArray& bytes) {
+int BaseSock::Send(const QByteArray& bytes, bool secret) {
     if (fd_ < 0) {
         return -1;
     }
@@ -179,7 +183,7 @@ int BaseSock::Send(const QByteArray& bytes) {
     if (bytes.isEmpty()) {
         return 0;
     }
-    if (!heartbeat) {
+    if (!heartbeat && !secret) {
         Trace("send", bytes);
     }
     DrainInput();

@@ -37,8 +37,8 @@ public:
     // Sends the text in the ANSI code page, all of it or nothing reported as sent.
     int SendText(const QString& text);
     // Bytes sent (all of them); 0 for nothing to send or a held-back heartbeat; -1 without a socket; a
-    // negative value after a send error, which closes the socket.
-    int Send(const QByteArray& bytes);
+    // negative value after a send error, which closes the socket. A secret (a password) is never traced.
+    int Send(const QByteArray& bytes, bool secret = false);
     // Bytes received; 0 on time-out, and 0 when the peer has closed (the socket is then closed at once);
     // negative on error; -1 without a socket.
     int Receive(char* buffer, int size, int timeoutMs);
@@ -48,6 +48,8 @@ public:
     int Heartbeat();
 
     QString GetAddressText() const { return address_; }
+    // What the peer sent during the greeting wait of the last Connect (a Telnet server's log-in prompt).
+    QByteArray Greeting() const { return greeting_; }
     uint16_t GetPort() const { return port_; }
     int MissedHeartbeats() const { return missed_; }
 
@@ -74,6 +76,7 @@ private:
     int wakeFd_ = -1;
     std::atomic<int> state_{kClosed};
     QString address_;
+    QByteArray greeting_;
     uint16_t port_ = 0;
     int64_t lastReceive_ = 0;
     int missed_ = 0;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+// The addresses of the repeater's firmware loader: dotted IPv4 text, the PC's own addresses and the choice of
+// the one that shares the repeater's subnet, and the MAC address text.
+namespace LoaderAddresses {
+
+struct HostAddress {
+    uint32_t address = 0; // host order
+    uint32_t netmask = 0;
+};
+
+// A dotted IPv4 address of four numbers 0..255.
+bool ParseIpv4(const QString& text, uint32_t* address);
+QString FormatIpv4(uint32_t address);
+// The PC's IPv4 addresses with their netmasks (loopback left out).
+QList<HostAddress> HostAddresses();
+// The first of the PC's addresses on the repeater's subnet (address & netmask equal to the repeater's
+// address & that netmask); empty when none is.
+QString ChooseServerAddress(const QString& repeater, const QList<HostAddress>& host);
+// Six pairs of hexadecimal digits joined with ":".
+bool IsValidMac(const QString& text);
+
+} // namespace LoaderAddresses

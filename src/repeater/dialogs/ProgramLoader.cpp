@@ -1,0 +1,1030 @@
+#include "repeater/dialogs/ProgramLoader.h"
+
+#include "common/Base.h"
+#include "common/Globals.h"
+#include "common/LangKeyTexts.h"
+#include "common/controls/CommProgress.h"
+#include "common/controls/PromptService.h"
+#include "common/controls/UfAppUi.h"
+#include "repeater/loader/ConsolePasswordStore.h"
+#include "repeater/loader/LoaderStepDriver.h"
+#include "repeater/loader/SerialConsole.h"
+#include "repeater/loader/TelnetConsole.h"
+#include "repeater/loader/TftpServer.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHostAddress>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QSerialPortInfo>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace LoaderImageScan;
+
+namespace {
+
+const QString kSection = QStringLiteral("SECTION_PROGRAM_LOADER");
+const QString kDefaultRepeaterIp = QStringLiteral("192.168.1.99");
+const QString kDefaultGatewayIp = QStringLiteral("192.168.1.1");
+const QString kDefaultMaskIp = QStringLiteral("255.255.255.0");
+const QString kDefaultMac = QStringLiteral("02:4B:7E:00:00:00");
+const QString kFlashTool = QStringLiteral("sfh_OMAP-L138");
+const QString kFlashTool1g2g = QStringLiteral("sfh_OMAP-L138_1g_2g");
+
+// Control ids of the image rows, in the order of the kinds.
+constexpr int kCheckIds = 3401;
+constexpr int kPathIds = 3280;
+constexpr int kBrowseIds = 3270;
+constexpr int kMacIds = 3320;
+constexpr int kPasswordId = 3341; // the console password edit, a control of this program's own
+
+struct RowCaption {
+    const char* key;
+};
+constexpr RowCaption kRowCaptions[kRowKinds] = {{"ubl"}, {"uboot"}, {"linux"}, {"fpga"}, {"jffs2"},
+                                                {"arm"}, {"dsp"},   {"cfg"},   {"tools"}};
+
+// Which rows each tab shows.
+bool RowOnTab(int kind, int tab) {
+    switch (tab) {
+    case CProgramLoader::kBootTab:
+        return kind == kBootLoader || kind == kUboot;
+    case CProgramLoader::kSystemTab:
+        return kind == kKernel || kind == kFpga || kind == kJffs2;
+    default:
+        return kind == kArmApp || kind == kDsp || kind == kConfig || kind == kTools;
+    }
+}
+
+QString Lookup(const char* key) {
+    return LangText(key);
+}
+
+QString IdName(int id) {
+    return QString::number(id);
+}
+
+QList<QPair<QString, QString>> SystemPorts() {
+    QList<QPair<QString, QString>> ports;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        ports.append({info.portName(), info.systemLocation()});
+    }
+    return ports;
+}
+
+QString ChooseFolder(QWidget* parent) {
+    // A test that installs no answer never meets a real window.
+    return Prompt::CurrentAnswerer() ? QString() : QFileDialog::getExistingDirectory(parent);
+}
+
+CProgramLoader::PortLister s_portLister;
+CProgramLoader::HostLister s_hostLister;
+CProgramLoader::FolderChooser s_folderChooser;
+uint16_t s_telnetPort = CTelnetConsole::kTelnetPort;
+uint16_t s_tftpPort = CTftpServer::kPort;
+
+// The file begins with the UTF-16LE byte-order mark FF FE.
+bool IsUtf16File(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(2) == QByteArray("\xff\xfe", 2);
+}
+
+QList<QPair<QString, QString>> ListPorts() {
+    return s_portLister ? s_portLister() : SystemPorts();
+}
+
+QList<LoaderAddresses::HostAddress> ListHostAddresses() {
+    return s_hostLister ? s_hostLister() : LoaderAddresses::HostAddresses();
+}
+
+QLineEdit* MakeAddressEdit(QWidget* parent, int id) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(IdName(id));
+    static const QRegularExpression pattern(QStringLiteral("^[0-9.]{0,15}$"));
+    edit->setValidator(new QRegularExpressionValidator(pattern, edit));
+    return edit;
+}
+
+// The box's address as dotted text ("0.0.0.0" for an empty box).
+QString AddressOf(const QLineEdit* edit) {
+    const QString text = edit->text().trimmed();
+    return text.isEmpty() ? QStringLiteral("0.0.0.0") : text;
+}
+
+bool IsHexPair(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral("^[0-9A-Fa-f]{2}$"));
+    return pattern.match(text).hasMatch();
+}
+
+} // namespace
+
+void LoaderImageEntry::SetPath(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0) {
+        fileName = path;
+        return;
+    }
+    folder = path.left(slash + 1);
+    fileName = path.mid(slash + 1);
+}
+
+void CProgramLoader::SetPortLister(PortLister lister) {
+    s_portLister = std::move(lister);
+}
+
+void CProgramLoader::SetHostLister(HostLister lister) {
+    s_hostLister = std::move(lister);
+}
+
+void CProgramLoader::SetFolderChooser(FolderChooser chooser) {
+    s_folderChooser = std::move(chooser);
+}
+
+void CProgramLoader::SetTelnetPort(uint16_t port) {
+    s_telnetPort = port;
+}
+
+void CProgramLoader::SetTftpPort(uint16_t port) {
+    s_tftpPort = port;
+}
+
+CProgramLoader::CProgramLoader(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("458"));
+    m_pCommProgress = new CCommProgress(this, false, 14, true, QString());
+    m_bRestricted = !CBase::FileExists(g_strAppDir + QStringLiteral("/supermode.txt"));
+    m_bEraseFlash = CBase::FileExists(g_strAppDir + QStringLiteral("/eraseflash.txt"));
+    m_pSerial = std::make_unique<CSerialConsole>();
+    m_pTelnet = std::make_unique<CTelnetConsole>();
+    for (CRepeaterConsole* console :
+         {static_cast<CRepeaterConsole*>(m_pSerial.get()), static_cast<CRepeaterConsole*>(m_pTelnet.get())}) {
+        connect(console, &CRepeaterConsole::TextReceived, this, &CProgramLoader::AppendLog);
+    }
+    m_pTftp = std::make_unique<CTftpServer>();
+    m_pDriver = std::make_unique<CLoaderStepDriver>();
+    m_pDriver->SetTftpServer(m_pTftp.get());
+    BuildControls();
+    ConnectDriver();
+    FillComPortList();
+    setWindowTitle(CBase::GetLangText(80038));
+    m_pEnv->setChecked(true);
+    LoadSettings();
+    StartTftpServer(false);
+    m_pTabs->setCurrentIndex(0);
+    ShowTabControls();
+    m_pLogTimer = new QTimer(this);
+    m_pLogTimer->setInterval(1000);
+    connect(m_pLogTimer, &QTimer::timeout, this, &CProgramLoader::RefreshLog);
+}
+
+CProgramLoader::~CProgramLoader() {
+    m_pDriver->Stop();
+    m_pDriver->SetConsole(nullptr);
+    m_pTftp->Stop();
+    m_pTelnet->Close();
+    m_pSerial->Close();
+    SaveSettings();
+}
+
+void CProgramLoader::BuildControls() {
+    auto* layout = new QVBoxLayout(this);
+    m_pTabs = new QTabBar(this);
+    m_pTabs->setObjectName(IdName(3300));
+    if (!m_bRestricted) {
+        m_pTabs->addTab(Lookup("downuboot"));
+    }
+    m_pTabs->addTab(Lookup("downsys"));
+    m_pTabs->addTab(Lookup("downapp"));
+    connect(m_pTabs, &QTabBar::currentChanged, this, &CProgramLoader::OnTabSelChange);
+    layout->addWidget(m_pTabs);
+
+    m_pFolderRow = new QWidget(this);
+    auto* folderRow = new QHBoxLayout(m_pFolderRow);
+    folderRow->setContentsMargins(0, 0, 0, 0);
+    m_pFolder = new QLineEdit(m_pFolderRow);
+    m_pFolder->setObjectName(IdName(3302));
+    m_pFolder->setReadOnly(true);
+    auto* folderButton = new QPushButton(QStringLiteral("..."), m_pFolderRow);
+    folderButton->setObjectName(IdName(3303));
+    connect(folderButton, &QPushButton::clicked, this, &CProgramLoader::OnBrowseFolder);
+    folderRow->addWidget(m_pFolder);
+    folderRow->addWidget(folderButton);
+    layout->addWidget(m_pFolderRow);
+
+    auto* rows = new QGridLayout;
+    for (int kind = 0; kind < kRowKinds; ++kind) {
+        auto* check = new QCheckBox(this);
+        check->setObjectName(IdName(kCheckIds + kind));
+        QString caption = Lookup(kRowCaptions[kind].key);
+        if (caption.isEmpty() && kind == kTools) {
+            caption = QStringLiteral("Tools");
+        }
+        check->setText(caption);
+        auto* path = new QLineEdit(this);
+        path->setObjectName(IdName(kPathIds + kind));
+        path->setReadOnly(true);
+        auto* browse = new QPushButton(QStringLiteral("..."), this);
+        browse->setObjectName(IdName(kBrowseIds + kind));
+        connect(check, &QCheckBox::clicked, this, [this, kind] { OnImageCheck(kind); });
+        connect(browse, &QPushButton::clicked, this, [this, kind] { OnBrowseImage(kind); });
+        rows->addWidget(check, kind, 0);
+        rows->addWidget(path, kind, 1);
+        rows->addWidget(browse, kind, 2);
+        m_pChecks[static_cast<size_t>(kind)] = check;
+        m_pPaths[static_cast<size_t>(kind)] = path;
+        m_pBrowse[static_cast<size_t>(kind)] = browse;
+    }
+    layout->addLayout(rows);
+
+    auto* addresses = new QGridLayout;
+    const struct {
+        int id;
+        int labelId;
+        const char* key;
+        QLineEdit** edit;
+    } boxes[] = {
+        {3307, 3311, "repip", &m_pRepeaterIp},
+        {3309, 3313, "tftpip", &m_pTftpIp},
+        {3308, 3312, "gateway", &m_pGatewayIp},
+        {3306, 3310, "mask", &m_pMaskIp},
+    };
+    int line = 0;
+    for (const auto& box : boxes) {
+        auto* label = new QLabel(Lookup(box.key), this);
+        label->setObjectName(IdName(box.labelId));
+        *box.edit = MakeAddressEdit(this, box.id);
+        addresses->addWidget(label, line, 0);
+        addresses->addWidget(*box.edit, line, 1);
+        m_addressWidgets[line] = {label, *box.edit};
+        ++line;
+    }
+    auto* macLabel = new QLabel(Lookup("mac"), this);
+    macLabel->setObjectName(IdName(3314));
+    auto* macRow = new QHBoxLayout;
+    m_macWidgets.append(macLabel);
+    for (int i = 0; i < 6; ++i) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(IdName(kMacIds + i));
+        edit->setMaxLength(2);
+        edit->installEventFilter(this);
+        connect(edit, &QLineEdit::textChanged, this, [this, i] { OnMacEditChange(i); });
+        macRow->addWidget(edit);
+        m_pMac[static_cast<size_t>(i)] = edit;
+        m_macWidgets.append(edit);
+    }
+    addresses->addWidget(macLabel, line, 0);
+    addresses->addLayout(macRow, line, 1);
+    ++line;
+    m_pEnv = new QCheckBox(Lookup("env"), this);
+    m_pEnv->setObjectName(IdName(3410));
+    addresses->addWidget(m_pEnv, line++, 0, 1, 2);
+
+    auto* comLabel = new QLabel(Lookup("com"), this);
+    comLabel->setObjectName(IdName(3315));
+    m_pCom = new QComboBox(this);
+    m_pCom->setObjectName(IdName(3266));
+    addresses->addWidget(comLabel, line, 0);
+    addresses->addWidget(m_pCom, line++, 1);
+    m_comWidgets = {comLabel, m_pCom};
+
+    // The repeater's root password for the shell; kept per user, shown masked.
+    auto* passwordLabel = new QLabel(Lookup("consolepwd"), this);
+    passwordLabel->setObjectName(IdName(kPasswordId + 1));
+    m_pPassword = new QLineEdit(this);
+    m_pPassword->setObjectName(IdName(kPasswordId));
+    m_pPassword->setEchoMode(QLineEdit::Password);
+    addresses->addWidget(passwordLabel, line, 0);
+    addresses->addWidget(m_pPassword, line++, 1);
+    m_passwordWidgets = {passwordLabel, m_pPassword};
+    layout->addLayout(addresses);
+
+    m_pProgress = new QProgressBar(this);
+    m_pProgress->setObjectName(IdName(1481));
+    m_pProgress->setRange(0, 20);
+    m_pProgress->setValue(0);
+    layout->addWidget(m_pProgress);
+
+    auto* buttons = new QHBoxLayout;
+    m_pDownload = new QPushButton(Lookup("download"), this);
+    m_pDownload->setObjectName(IdName(3304));
+    connect(m_pDownload, &QPushButton::clicked, this, &CProgramLoader::OnDownload);
+    m_pEraseOrClose = new QPushButton(this);
+    m_pEraseOrClose->setObjectName(IdName(1066));
+    if (m_bEraseFlash) {
+        m_pEraseOrClose->setText(g_nLangTextBase == 100000 ? QStringLiteral("擦除Flash")
+                                                           : QStringLiteral("Erase Flash"));
+    } else {
+        m_pEraseOrClose->setText(CBase::GetLangText(90008));
+    }
+    connect(m_pEraseOrClose, &QPushButton::clicked, this, &CProgramLoader::OnEraseOrClose);
+    m_pClear = new QPushButton(QStringLiteral("Clear"), this);
+    m_pClear->setObjectName(IdName(3333));
+    connect(m_pClear, &QPushButton::clicked, this, &CProgramLoader::OnClearLog);
+    auto* help = new QPushButton(CBase::GetLangText(90040), this);
+    help->setObjectName(IdName(1043));
+    connect(help, &QPushButton::clicked, this, [] { CUfAppUi::ShowHelpTopic(CBase::GetLangText(92206)); });
+    buttons->addWidget(m_pDownload);
+    buttons->addWidget(m_pEraseOrClose);
+    buttons->addWidget(m_pClear);
+    buttons->addWidget(help);
+    layout->addLayout(buttons);
+
+    m_pLog = new QPlainTextEdit(this);
+    m_pLog->setObjectName(IdName(3305));
+    m_pLog->setReadOnly(true);
+    layout->addWidget(m_pLog);
+    if (m_bRestricted) {
+        m_pClear->hide();
+        m_pLog->hide();
+    }
+}
+
+int CProgramLoader::CurrentTab() const {
+    return m_pTabs->currentIndex() + (m_bRestricted ? 1 : 0);
+}
+
+void CProgramLoader::SelectTab(int tab) {
+    m_pTabs->setCurrentIndex(tab - (m_bRestricted ? 1 : 0));
+}
+
+bool CProgramLoader::IsRowChecked(int kind) const {
+    return m_pChecks[static_cast<size_t>(kind)]->isChecked();
+}
+
+void CProgramLoader::ShowTabControls() {
+    const int tab = CurrentTab();
+    for (int kind = 0; kind < kRowKinds; ++kind) {
+        bool shown = RowOnTab(kind, tab);
+        if (m_bRestricted && (kind == kJffs2 || kind == kConfig)) {
+            shown = false;
+            m_pChecks[static_cast<size_t>(kind)]->setChecked(false);
+        }
+        m_pChecks[static_cast<size_t>(kind)]->setVisible(shown);
+        m_pPaths[static_cast<size_t>(kind)]->setVisible(shown);
+        m_pBrowse[static_cast<size_t>(kind)]->setVisible(shown);
+    }
+    const bool fullSystem = tab == kSystemTab && !m_bRestricted;
+    for (int i = 0; i < 4; ++i) {
+        const bool shown = i < 2 ? tab != kBootTab : fullSystem;
+        for (QWidget* w : m_addressWidgets[i]) {
+            w->setVisible(shown);
+        }
+    }
+    for (QWidget* w : m_macWidgets) {
+        w->setVisible(fullSystem);
+    }
+    m_pEnv->setVisible(fullSystem);
+    if (tab == kSystemTab && m_bRestricted) {
+        m_pEnv->setChecked(false);
+    }
+    m_bTelnet = tab == kApplicationTab;
+    for (QWidget* w : m_comWidgets) {
+        w->setVisible(!m_bTelnet);
+    }
+    m_pCom->setEnabled(!m_bTelnet);
+    for (QWidget* w : m_passwordWidgets) {
+        w->setVisible(m_bTelnet);
+    }
+}
+
+void CProgramLoader::OnTabSelChange() {
+    ShowTabControls();
+    const int tab = CurrentTab();
+    if (tab != kBootTab && m_fnLinkAddress) {
+        const QString address = m_fnLinkAddress();
+        if (!address.isEmpty()) {
+            m_pRepeaterIp->setText(address);
+            DetectTftpServerIp();
+        }
+    }
+}
+
+void CProgramLoader::ScanImageFolder(const QString& folderText) {
+    QString folder = folderText;
+    if (folder.isEmpty()) {
+        return;
+    }
+    if (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) {
+        folder.chop(1);
+    }
+    m_pFolder->setText(folder);
+    const std::array<QString, kRowKinds> found = ScanFolder(folder);
+    for (int kind = 0; kind < kRowKinds; ++kind) {
+        const size_t k = static_cast<size_t>(kind);
+        const QString path = folder + QLatin1Char('/') + found[k];
+        if (!found[k].isEmpty() && QFileInfo(path).isFile()) {
+            m_pPaths[k]->setText(path);
+            m_entries[k].SetPath(path);
+            m_pChecks[k]->setChecked(true);
+        } else {
+            m_pPaths[k]->clear();
+            m_entries[k].fileName.clear();
+            m_pChecks[k]->setChecked(false);
+        }
+    }
+    QString programFolder = g_strAppDir;
+    if (!programFolder.endsWith(QLatin1Char('/'))) {
+        programFolder += QLatin1Char('/');
+    }
+    m_entries[kRestartScript].SetPath(programFolder + QStringLiteral("apprestart.sh"));
+}
+
+void CProgramLoader::OnBrowseFolder() {
+    const QString folder = s_folderChooser ? s_folderChooser(this) : ChooseFolder(this);
+    if (!folder.isEmpty()) {
+        ScanImageFolder(folder);
+    }
+}
+
+void CProgramLoader::OnBrowseImage(int kind) {
+    const QString image = Lookup("iamgefile");
+    QString filter;
+    QString extension;
+    switch (kind) {
+    case kBootLoader:
+    case kUboot:
+        extension = QStringLiteral("bin");
+        break;
+    case kFpga:
+        extension = QStringLiteral("rbf");
+        break;
+    case kJffs2:
+        extension = QStringLiteral("img");
+        break;
+    case kDsp:
+        extension = QStringLiteral("out");
+        break;
+    default:
+        break;
+    }
+    if (kind == kKernel || kind == kArmApp) {
+        filter = QStringLiteral("%1 (*.*)|*.*|").arg(image);
+    } else if (kind == kConfig) {
+        extension = QStringLiteral("ini");
+        filter = QStringLiteral("%1 (*.%2)|*.%2|").arg(Lookup("configfile"), extension);
+    } else if (kind == kTools) {
+        extension = QStringLiteral("zip");
+        filter = QStringLiteral("%1 (*.zip;*.gz;*.rar;*.tar;*.7z)|*.zip;*.gz;*.rar;*.tar;*.7z|")
+                     .arg(Lookup("compressfile"));
+    } else {
+        filter = QStringLiteral("%1 (*.%2)|*.%2|").arg(image, extension);
+    }
+    const QString path = Prompt::OpenFile(this, extension, filter);
+    if (path.isEmpty()) {
+        return;
+    }
+    if (kind == kKernel || kind == kArmApp) {
+        // The file's own name decides, not the folders it lies in.
+        const QString name = QFileInfo(path).fileName();
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        if (dot > 0) {
+            const QString ext = name.mid(dot + 1);
+            bool digits = !ext.isEmpty();
+            for (const QChar c : ext) {
+                digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+            }
+            if (ext != QLatin1String("bin") && ext != QLatin1String("img") && !(kind == kArmApp && digits)) {
+                Prompt::MessageBox(this, LangText("invalidfile"));
+                return;
+            }
+        }
+    }
+    const size_t k = static_cast<size_t>(kind);
+    m_entries[k].SetPath(path);
+    m_pPaths[k]->setText(path);
+    m_pChecks[k]->setChecked(true);
+}
+
+void CProgramLoader::OnImageCheck(int kind) {
+    const size_t k = static_cast<size_t>(kind);
+    if (m_pChecks[k]->isChecked() && m_pPaths[k]->text().isEmpty()) {
+        m_pChecks[k]->setChecked(false);
+    }
+}
+
+void CProgramLoader::OnMacEditChange(int index) {
+    QLineEdit* edit = m_pMac[static_cast<size_t>(index)];
+    if (!edit->isVisible()) {
+        return;
+    }
+    const QString text = edit->text();
+    for (const QChar c : text) {
+        if (!std::isxdigit(c.toLatin1()) || c.unicode() > 0x7F) {
+            Prompt::MessageBox(this, Lookup("inputerr"));
+            edit->clear();
+            edit->setFocus();
+            return;
+        }
+    }
+    if (text.size() == 2 && index < 5) {
+        QLineEdit* next = m_pMac[static_cast<size_t>(index + 1)];
+        next->setFocus();
+        next->selectAll();
+    }
+}
+
+bool CProgramLoader::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_V && (key->modifiers() & Qt::ControlModifier)) {
+            for (int i = 0; i < 6; ++i) {
+                if (watched == m_pMac[static_cast<size_t>(i)]) {
+                    return PasteMac(i);
+                }
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool CProgramLoader::PasteMac(int index) {
+    QClipboard* clipboard = QApplication::clipboard();
+    if (!clipboard) {
+        return false;
+    }
+    QString text = clipboard->text();
+    for (const QChar c : {QLatin1Char(':'), QLatin1Char('-'), QLatin1Char(','), QLatin1Char('.')}) {
+        text.remove(c);
+    }
+    for (int i = index; i < 6; ++i) {
+        const QString pair = text.mid((i - index) * 2, 2);
+        if (!IsHexPair(pair)) {
+            break;
+        }
+        m_pMac[static_cast<size_t>(i)]->setText(pair);
+    }
+    return true;
+}
+
+QString CProgramLoader::GetRepeaterIp() const {
+    return AddressOf(m_pRepeaterIp);
+}
+
+QString CProgramLoader::GetGatewayIp() const {
+    return AddressOf(m_pGatewayIp);
+}
+
+QString CProgramLoader::GetMaskIp() const {
+    return AddressOf(m_pMaskIp);
+}
+
+QString CProgramLoader::GetTftpServerIp() const {
+    return AddressOf(m_pTftpIp);
+}
+
+QString CProgramLoader::GetMacText() const {
+    QStringList groups;
+    for (const QLineEdit* edit : m_pMac) {
+        groups << edit->text();
+    }
+    return groups.join(QLatin1Char(':'));
+}
+
+QString CProgramLoader::ConsolePassword() const {
+    return m_pPassword->text();
+}
+
+void CProgramLoader::LoadMacAddress(const QString& text) {
+    for (int i = 0; i < 6; ++i) {
+        m_pMac[static_cast<size_t>(i)]->setText(text.mid(i * 3, 2));
+    }
+}
+
+void CProgramLoader::DetectTftpServerIp() {
+    m_strLog.clear();
+    const QString chosen = LoaderAddresses::ChooseServerAddress(GetRepeaterIp(), ListHostAddresses());
+    if (!chosen.isEmpty()) {
+        m_pTftpIp->setText(chosen);
+        if (m_pTftp->IsBound() && m_pTftp->Address() != QHostAddress(chosen)) {
+            StartTftpServer(false);
+        }
+    }
+}
+
+void CProgramLoader::LoadSettings() {
+    const auto read = [](const char* key, const QString& fallback) {
+        const QString value = CBase::ReadIniString(kSection, QLatin1String(key));
+        return value.isEmpty() ? fallback : value;
+    };
+    const QString folder = CBase::ReadIniString(kSection, QStringLiteral("path"));
+    if (!folder.isEmpty()) {
+        ScanImageFolder(folder);
+    }
+    m_pRepeaterIp->setText(read("localip", kDefaultRepeaterIp));
+    m_pGatewayIp->setText(read("serverip", kDefaultGatewayIp));
+    m_pMaskIp->setText(read("maskip", kDefaultMaskIp));
+    DetectTftpServerIp();
+    LoadMacAddress(read("macaddr", kDefaultMac));
+    m_strStoredPassword = ConsolePasswordStore::Load();
+    m_pPassword->setText(m_strStoredPassword);
+}
+
+void CProgramLoader::SaveSettings() {
+    if (!m_pFolder->text().isEmpty()) {
+        CBase::WriteIniString(kSection, QStringLiteral("path"), m_pFolder->text());
+    }
+    // Only addresses that are addresses are kept; a half-typed one leaves the stored value as it was.
+    const struct {
+        const char* key;
+        QString value;
+    } addresses[] = {{"localip", GetRepeaterIp()}, {"serverip", GetGatewayIp()}, {"maskip", GetMaskIp()}};
+    for (const auto& address : addresses) {
+        if (LoaderAddresses::ParseIpv4(address.value, nullptr)) {
+            CBase::WriteIniString(kSection, QLatin1String(address.key), address.value);
+        }
+    }
+    if (LoaderAddresses::IsValidMac(GetMacText())) {
+        CBase::WriteIniString(kSection, QStringLiteral("macaddr"), GetMacText());
+    }
+    if (m_pPassword->text() != m_strStoredPassword && !m_pPassword->text().isEmpty()) {
+        ConsolePasswordStore::Save(m_pPassword->text());
+    }
+}
+
+void CProgramLoader::FillComPortList() {
+    m_pCom->clear();
+    for (const auto& [name, location] : ListPorts()) {
+        m_pCom->addItem(name, location);
+    }
+    if (m_pCom->count() > 0) {
+        m_pCom->setCurrentIndex(0);
+    }
+}
+
+QString CProgramLoader::CheckedPortPath() {
+    // Only a port the system lists is used; the combo cannot hold anything else.
+    const int index = m_pCom->currentIndex();
+    if (index < 0) {
+        Prompt::MessageBox(this, Lookup("comerr"));
+        return {};
+    }
+    const QString path = m_pCom->itemData(index).toString();
+    bool listed = false;
+    for (const auto& port : ListPorts()) {
+        listed = listed || port.second == path;
+    }
+    if (!listed) {
+        Prompt::MessageBox(this, Lookup("comerr"));
+        return {};
+    }
+    // The port must be free for the tool: it is opened once and closed again.
+    if (!m_pSerial->IsReady()) {
+        m_pSerial->SetPortName(path);
+        QString error;
+        if (!m_pSerial->Open(&error)) {
+            Prompt::MessageBox(this, CBase::GetLangText(406) + QStringLiteral("\n") + error);
+            return {};
+        }
+    }
+    m_pSerial->Close();
+    return path;
+}
+
+QString CProgramLoader::FlashToolPath() const {
+    const QString uboot = m_pPaths[kUboot]->text();
+    const QString name = QFileInfo(uboot).fileName();
+    bool odd = false;
+    if (name.startsWith(QLatin1String("u-boot_R"))) {
+        qsizetype end = 8;
+        while (end < name.size() && name[end].isDigit()) {
+            ++end;
+        }
+        odd = end > 8 && name.mid(8, end - 8).toLongLong() % 2 == 1;
+    }
+    const QString key = odd ? QStringLiteral("flashtool") : QStringLiteral("flashtool_1g_2g");
+    const QString configured = CBase::ReadIniString(kSection, key);
+    if (!configured.isEmpty()) {
+        return configured;
+    }
+    return QDir(g_strAppDir).filePath(odd ? kFlashTool : kFlashTool1g2g);
+}
+
+void CProgramLoader::RunFlashTool(const QString& tool, const QStringList& arguments) {
+    const QFileInfo info(tool);
+    if (!info.isFile() || !info.isExecutable()) {
+        Prompt::MessageBox(this, CBase::GetLangText(90038) + QStringLiteral("\n") + tool);
+        return;
+    }
+    m_pProgress->setRange(0, 3);
+    m_pProgress->setValue(1);
+    QProcess process;
+    process.setProgram(info.absoluteFilePath());
+    process.setArguments(arguments);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    QEventLoop wait;
+    connect(&process, &QProcess::finished, &wait, &QEventLoop::quit);
+    connect(&process, &QProcess::errorOccurred, &wait, [&wait](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            wait.quit();
+        }
+    });
+    process.start();
+    if (process.state() != QProcess::NotRunning) {
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    m_pProgress->setValue(3);
+    // Success is the tool's own word: exit code 0, nothing else.
+    if (process.exitStatus() == QProcess::NormalExit && process.error() == QProcess::UnknownError &&
+        process.exitCode() == 0) {
+        Prompt::MessageBox(this, Lookup("finished"));
+    } else if (process.error() == QProcess::FailedToStart) {
+        Prompt::MessageBox(this, CBase::GetLangText(90038) + QStringLiteral("\n") + tool);
+    } else if (process.exitStatus() != QProcess::NormalExit) {
+        Prompt::MessageBox(this, CBase::GetLangText(90038) + QStringLiteral("\n") + info.fileName() +
+                                     QStringLiteral(": crashed"));
+    } else {
+        Prompt::MessageBox(this, CBase::GetLangText(90038) + QStringLiteral("\n") + info.fileName() +
+                                     QStringLiteral(": exit code %1").arg(process.exitCode()));
+    }
+    m_pProgress->setValue(0);
+}
+
+void CProgramLoader::RunBootLoaderLoad() {
+    const QString port = CheckedPortPath();
+    if (port.isEmpty()) {
+        return;
+    }
+    const QString ubl = m_pPaths[kBootLoader]->text();
+    const QString uboot = m_pPaths[kUboot]->text();
+    const bool withUbl = m_pChecks[kBootLoader]->isChecked() && !ubl.isEmpty();
+    const bool withUboot = m_pChecks[kUboot]->isChecked() && !uboot.isEmpty();
+    if (!withUbl && !withUboot) {
+        return;
+    }
+    QStringList arguments;
+    if (withUbl && withUboot) {
+        arguments = {QStringLiteral("-flash"),
+                     QStringLiteral("-targetType"),
+                     QStringLiteral("OMAPL138"),
+                     QStringLiteral("-flashType"),
+                     QStringLiteral("NAND"),
+                     ubl,
+                     uboot};
+    } else {
+        arguments = {withUbl ? QStringLiteral("-flash_armubl") : QStringLiteral("-flash_uboot"),
+                     QStringLiteral("-targetType"),
+                     QStringLiteral("OMAPL138"),
+                     QStringLiteral("-flashType"),
+                     QStringLiteral("NAND"),
+                     withUbl ? ubl : uboot};
+    }
+    arguments << QStringLiteral("-P") << port << QStringLiteral("-appStartAddr")
+              << QStringLiteral("0xC3080000") << QStringLiteral("-appLoadAddr")
+              << QStringLiteral("0xC3080000");
+    if (Prompt::MessageBox(this, Lookup("downuboot1"), QString(), Prompt::kYesNo) != Prompt::kIdYes) {
+        return;
+    }
+    RunFlashTool(FlashToolPath(), arguments);
+}
+
+void CProgramLoader::OnEraseOrClose() {
+    if (!m_bEraseFlash) {
+        reject();
+        return;
+    }
+    const QString question = g_nLangTextBase == 100000 ? QStringLiteral("是否擦除Flash")
+                                                       : QStringLiteral("Are you sure erase flash?");
+    if (Prompt::MessageBox(this, question, QString(), Prompt::kYesNo) != Prompt::kIdYes) {
+        return;
+    }
+    const QString port = CheckedPortPath();
+    if (port.isEmpty()) {
+        return;
+    }
+    QString tool = CBase::ReadIniString(kSection, QStringLiteral("flashtool"));
+    if (tool.isEmpty()) {
+        tool = QDir(g_strAppDir).filePath(kFlashTool);
+    }
+    RunFlashTool(tool, {QStringLiteral("-erase"), QStringLiteral("-targetType"), QStringLiteral("OMAPL138"),
+                        QStringLiteral("-flashType"), QStringLiteral("NAND"), QStringLiteral("-P"), port});
+}
+
+void CProgramLoader::OnClearLog() {
+    m_strLog.clear();
+    m_pLog->setPlainText(m_strLog);
+    m_nShownLogLength = 0;
+}
+
+bool CProgramLoader::CheckAddresses() {
+    const int tab = CurrentTab();
+    QStringList bad;
+    const auto check = [&](const QString& text, const char* key) {
+        uint32_t value = 0;
+        if (!LoaderAddresses::ParseIpv4(text, &value) || value == 0) {
+            bad << Lookup(key);
+        }
+    };
+    check(GetRepeaterIp(), "repip");
+    check(GetTftpServerIp(), "tftpip");
+    if (tab == kSystemTab && !m_bRestricted && m_pEnv->isChecked()) {
+        check(GetGatewayIp(), "gateway");
+        check(GetMaskIp(), "mask");
+        if (!LoaderAddresses::IsValidMac(GetMacText())) {
+            bad << Lookup("mac");
+        }
+    }
+    if (!bad.isEmpty()) {
+        Prompt::MessageBox(this, Lookup("inputerr") + QStringLiteral("\n") + bad.join(QLatin1Char('\n')));
+        return false;
+    }
+    return true;
+}
+
+void CProgramLoader::OnDownload() {
+    if (CurrentTab() == kBootTab) {
+        RunBootLoaderLoad();
+    } else {
+        if (!CheckAddresses()) {
+            return;
+        }
+        QString error;
+        if (m_bTelnet) {
+            m_pTelnet->SetAddress(GetRepeaterIp(), s_telnetPort);
+            m_pTelnet->SetPassword(ConsolePassword());
+            if (!m_pTelnet->Open(&error)) {
+                Prompt::MessageBox(this, error);
+                return;
+            }
+        } else {
+            const QString port = m_pCom->currentData().toString();
+            if (port.isEmpty()) {
+                Prompt::MessageBox(this, Lookup("comerr"));
+                return;
+            }
+            m_pSerial->SetPortName(port);
+            if (!m_pSerial->Open(&error)) {
+                Prompt::MessageBox(this, CBase::GetLangText(406) + QStringLiteral("\n") + error);
+                return;
+            }
+        }
+        StartConsoleLoad();
+    }
+    for (LoaderImageEntry& entry : m_entries) {
+        entry.delivered = false;
+    }
+    m_pLogTimer->start();
+    RefreshLog();
+}
+
+void CProgramLoader::StartConsoleLoad() {
+    if (!StartTftpServer(true)) {
+        return;
+    }
+    m_pTftp->SetPeer(QHostAddress(GetRepeaterIp()));
+    m_pDriver->SetConsole(m_bTelnet ? static_cast<CRepeaterConsole*>(m_pTelnet.get())
+                                    : static_cast<CRepeaterConsole*>(m_pSerial.get()));
+    m_pCommProgress->Finish();
+    const LoaderSetup setup = BuildSetup();
+    QString refusal;
+    bool started = false;
+    if (!m_bTelnet) {
+        m_pProgress->setRange(0, 20);
+        started = m_pDriver->StartUboot(setup, &refusal);
+    } else {
+        // A numbered application first fetches the repeater's own configuration, unless a configuration file
+        // is loaded with it.
+        bool readBack = false;
+        if (IsRowChecked(kArmApp)) {
+            m_pProgress->setRange(0, 18);
+            const bool numbered = IsNumberedArmApp(m_entries[kArmApp].GetFileName());
+            if (m_bRestricted) {
+                m_pChecks[kConfig]->setChecked(false);
+                readBack = numbered;
+            } else if (IsRowChecked(kConfig)) {
+                if (numbered && IsUtf16File(m_entries[kConfig].GetFullPath())) {
+                    Prompt::MessageBox(this, LangText("invalidconf"));
+                    return;
+                }
+            } else {
+                readBack = numbered;
+            }
+        }
+        started = m_pDriver->StartApplication(BuildSetup(), readBack, &refusal);
+    }
+    if (!started && !refusal.isEmpty()) {
+        Prompt::MessageBox(this, refusal);
+    }
+}
+
+bool CProgramLoader::StartTftpServer(bool showFailure) {
+    const QHostAddress address(GetTftpServerIp());
+    if (m_pTftp->IsBound() && m_pTftp->Address() == address) {
+        return true;
+    }
+    QString error;
+    // Only the address on the repeater's subnet is bound, and only while the loader is open.
+    if (address.isNull() || !m_pTftp->Start(address, s_tftpPort, &error)) {
+        if (showFailure) {
+            Prompt::MessageBox(
+                this, QStringLiteral("TFTP %1:%2\n%3").arg(GetTftpServerIp()).arg(s_tftpPort).arg(error));
+        }
+        return false;
+    }
+    return true;
+}
+
+LoaderSetup CProgramLoader::BuildSetup() const {
+    LoaderSetup setup;
+    for (int k = 0; k < IMG_COUNT && k < kEntries; ++k) {
+        LoaderImage& image = setup.images[static_cast<size_t>(k)];
+        const LoaderImageEntry& entry = m_entries[static_cast<size_t>(k)];
+        image.fileName = entry.GetFileName();
+        image.fullPath = entry.fileName.isEmpty() ? QString() : entry.GetFullPath();
+        image.ticked = k < kRowKinds ? IsRowChecked(k) : k == kRestartScript;
+    }
+    setup.environment = m_pEnv->isChecked();
+    setup.repeaterIp = GetRepeaterIp();
+    setup.gatewayIp = GetGatewayIp();
+    setup.maskIp = GetMaskIp();
+    setup.serverIp = GetTftpServerIp();
+    setup.macText = GetMacText();
+    return setup;
+}
+
+void CProgramLoader::ConnectDriver() {
+    CTftpServer* tftp = m_pTftp.get();
+    connect(tftp, &CTftpServer::Delivered, this, [this](int entry) {
+        if (entry >= 0 && entry < kEntries) {
+            m_entries[static_cast<size_t>(entry)].delivered = true;
+        }
+    });
+    connect(tftp, &CTftpServer::SendStarted, this, [this](const QString& path, int blocks) {
+        m_pCommProgress->SetRange(blocks, 0, path);
+        m_pCommProgress->show();
+    });
+    connect(tftp, &CTftpServer::SendProgress, this,
+            [this](int block) { m_pCommProgress->SetPos(block, QStringLiteral(" ")); });
+    connect(tftp, &CTftpServer::SendEnded, this, [this] { m_pCommProgress->Finish(); });
+
+    CLoaderStepDriver* driver = m_pDriver.get();
+    connect(driver, &CLoaderStepDriver::ProgressChanged, this, [this](int range, int position) {
+        m_pProgress->setRange(0, range);
+        m_pProgress->setValue(position);
+    });
+    connect(driver, &CLoaderStepDriver::ProgressWindowShown, this, [this](const QString& caption, int range) {
+        m_pCommProgress->SetRange(range, 0, caption);
+        m_pCommProgress->SetPos(0, QStringLiteral(" "));
+        m_pCommProgress->show();
+    });
+    connect(driver, &CLoaderStepDriver::ProgressWindowMoved, this,
+            [this](int position) { m_pCommProgress->SetPos(position, QStringLiteral(" ")); });
+    connect(driver, &CLoaderStepDriver::ProgressWindowHidden, this, [this] { m_pCommProgress->Finish(); });
+    // Boxes are shown after the step that asks has returned.
+    connect(
+        driver, &CLoaderStepDriver::Message, this,
+        [this](const QString& text, const QString& caption) {
+            // Every box is titled with the program's name, so a caption (the image that failed) goes into the
+            // text.
+            Prompt::MessageBox(this, caption.isEmpty() ? text : text + QLatin1Char('\n') + caption, caption);
+        },
+        Qt::QueuedConnection);
+    connect(
+        driver, &CLoaderStepDriver::Question, this,
+        [this](CConsoleSteps::Question, const QString& text, const QString& caption) {
+            const bool yes = Prompt::MessageBox(this, text, caption, Prompt::kYesNo) == Prompt::kIdYes;
+            m_pDriver->Answer(yes);
+        },
+        Qt::QueuedConnection);
+    connect(driver, &CLoaderStepDriver::BoardMac, this, [this](const QStringList& groups) {
+        for (int i = 0; i < 6 && i < groups.size(); ++i) {
+            const QSignalBlocker quiet(m_pMac[static_cast<size_t>(i)]);
+            m_pMac[static_cast<size_t>(i)]->setText(groups[i]);
+        }
+    });
+    connect(driver, &CLoaderStepDriver::ConfigReplaced, this, [this](const QString& path) {
+        m_entries[kConfig].SetPath(path);
+        m_pPaths[kConfig]->setText(path);
+        m_pChecks[kConfig]->setChecked(true);
+    });
+}
+
+void CProgramLoader::AppendLog(const QByteArray& text) {
+    m_strLog += QString::fromLocal8Bit(text);
+}
+
+void CProgramLoader::RefreshLog() {
+    if (m_strLog.isEmpty() || m_strLog.size() == m_nShownLogLength) {
+        return;
+    }
+    m_pLog->setPlainText(m_strLog);
+    m_pLog->verticalScrollBar()->setValue(m_pLog->verticalScrollBar()->maximum());
+    m_nShownLogLength = m_strLog.size();
+}

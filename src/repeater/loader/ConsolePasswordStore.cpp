@@ -1,0 +1,92 @@
+#include "repeater/loader/ConsolePasswordStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<bool> s_desktopAllowed{true};
+
+const QStringList kAttributes = {QStringLiteral("application"), QStringLiteral("vorl"),
+                                 QStringLiteral("secret"), QStringLiteral("repeater-console-password")};
+
+QString SecretTool() {
+    return QStandardPaths::findExecutable(QStringLiteral("secret-tool"));
+}
+
+} // namespace
+
+QString ConsolePasswordStore::DefaultPassword() {
+    return QStringLiteral("Ktmolxre");
+}
+
+void ConsolePasswordStore::SetDesktopStoreAllowed(bool allowed) {
+    s_desktopAllowed = allowed;
+}
+
+bool ConsolePasswordStore::DesktopStoreAvailable() {
+    return s_desktopAllowed && !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
+           !SecretTool().isEmpty();
+}
+
+QString ConsolePasswordStore::FilePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/repeater-console-password");
+}
+
+QString ConsolePasswordStore::Load() {
+    if (DesktopStoreAvailable()) {
+        QProcess tool;
+        tool.start(SecretTool(), QStringList{QStringLiteral("lookup")} + kAttributes);
+        if (tool.waitForFinished(5000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0) {
+            const QString password = QString::fromUtf8(tool.readAllStandardOutput());
+            if (!password.isEmpty()) {
+                return password;
+            }
+        }
+    }
+    QFile file(FilePath());
+    if (file.open(QIODevice::ReadOnly)) {
+        const QString password = QString::fromUtf8(file.readAll());
+        if (!password.isEmpty()) {
+            return password;
+        }
+    }
+    return DefaultPassword();
+}
+
+bool ConsolePasswordStore::Save(const QString& password) {
+    if (DesktopStoreAvailable()) {
+        QProcess tool;
+        tool.start(SecretTool(),
+                   QStringList{QStringLiteral("store"), QStringLiteral("--label=Repeater console")} +
+                       kAttributes);
+        if (tool.waitForStarted(5000)) {
+            tool.write(password.toUtf8());
+            tool.closeWriteChannel();
+            if (tool.waitForFinished(5000) && tool.exitStatus() == QProcess::NormalExit &&
+                tool.exitCode() == 0) {
+                QFile::remove(FilePath()); // no second copy outside the store
+                return true;
+            }
+        }
+    }
+    const QString path = FilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    // Only the user may read it, from the moment it exists.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(password.toUtf8());
+    if (!file.commit()) {
+        return false;
+    }
+    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// Where the repeater's root console password is kept for the user: the desktop's secret store when one is
+// reachable (secret-tool over the session bus), otherwise a file only the user can read (mode 0600) in the
+// user's data folder. The password is never written to a log.
+class ConsolePasswordStore {
+public:
+    // The repeater firmware's factory password, used until the user stores another.
+    static QString DefaultPassword();
+
+    // The stored password, or the default when none was stored.
+    static QString Load();
+    // Stores the password; false when it could not be stored.
+    static bool Save(const QString& password);
+
+    // The file used without a desktop secret store.
+    static QString FilePath();
+    // Tests keep the desktop's store out of reach.
+    static void SetDesktopStoreAllowed(bool allowed);
+
+private:
+    static bool DesktopStoreAvailable();
+};

@@ -1,0 +1,212 @@
+#include "LoaderFixture.h"
+
+#include "common/Base.h"
+#include "repeater/loader/LoaderStepDriver.h"
+#include "repeater/loader/TftpServer.h"
+
+#include "repeatersim/ShellSim.h"
+#include "repeatersim/UbootSim.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+namespace {
+
+bool WaitUntil(const std::function<bool()>& condition, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > ms) {
+            return false;
+        }
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+QByteArray Pattern(int size, int seed) {
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i) {
+        bytes[i] = char(i * seed + seed);
+    }
+    return bytes;
+}
+
+QByteArray Padded(const QByteArray& bytes, int size) {
+    return bytes + QByteArray(size - bytes.size(), '\xff');
+}
+
+} // namespace
+
+TEST_F(LoaderFixture, TheSystemDownloadPutsKernelFpgaAndFileSystemIntoTheBoardsNand) {
+    folder.AddMarker(QStringLiteral("supermode.txt"));
+    UbootSim::Script script;
+    script.secondMs = 1000;
+    UbootSim board(script);
+    const QString boardPort = board.SlavePath();
+    CProgramLoader::SetPortLister([boardPort] {
+        return QList<QPair<QString, QString>>{{"ttyS1", boardPort}};
+    });
+    const QByteArray kernel = Pattern(5000, 3);
+    const QByteArray fpga = Pattern(3000, 5);
+    const QByteArray jffs2 = Pattern(1000, 7);
+    folder.WriteFile(QStringLiteral("img/Linux_uImage_R1.0.03"), kernel);
+    folder.WriteFile(QStringLiteral("img/fpga_R1.00.001.rbf"), fpga);
+    folder.WriteFile(QStringLiteral("img/jffs2_R2.00.015.img"), jffs2);
+    CProgramLoader::SetFolderChooser([this](QWidget*) { return folder.FilePath(QStringLiteral("img")); });
+
+    CProgramLoader& loader = Open();
+    Click(3303);
+    loader.SelectTab(CProgramLoader::kSystemTab);
+    Control(3307)->setText(QStringLiteral("127.0.0.1"));
+    Control(3309)->setText(QStringLiteral("127.0.0.1"));
+    loader.Driver().SetTickPeriod(50);
+    Click(3304);
+    ASSERT_TRUE(loader.TftpServer().IsBound());
+    board.SetTftpPort(loader.TftpServer().Port());
+    board.PowerOn();
+
+    ASSERT_TRUE(WaitUntil([&] { return !prompts.Messages().empty(); }, 90000))
+        << board.Printed().right(600).constData();
+    EXPECT_EQ(prompts.MessageTexts(), QStringList{CBase::GetLangText(90031)});
+
+    // The even release R012 puts the images at the even layout's offsets, each written in whole 4 KiB.
+    EXPECT_EQ(board.NandRead(0x2400000, 0x2000), Padded(kernel, 0x2000));
+    EXPECT_EQ(board.NandRead(0x6400000, 0x1000), Padded(fpga, 0x1000));
+    EXPECT_EQ(board.NandRead(0x8400000, 0x1000), Padded(jffs2, 0x1000));
+    const QList<UbootNandOp> ops = board.NandOps();
+    ASSERT_EQ(ops.size(), 6);
+    const struct {
+        UbootNandOp::Kind kind;
+        uint64_t offset;
+        uint64_t length;
+        const char* command;
+    } expected[] = {
+        {UbootNandOp::Erase, 0x2400000, 0x2000000, "nand erase"},
+        {UbootNandOp::Write, 0x2400000, 0x2000, "nand write.e"},
+        {UbootNandOp::Erase, 0x6400000, 0x2000000, "nand erase"},
+        {UbootNandOp::Write, 0x6400000, 0x1000, "nand write.e"},
+        {UbootNandOp::Erase, 0x8400000, 0x40000000 - 0x8400000, "nand erase clean"},
+        {UbootNandOp::Write, 0x8400000, 0x1000, "nand write.jffs2"},
+    };
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ops[i].kind, expected[i].kind);
+        EXPECT_EQ(ops[i].offset, expected[i].offset);
+        EXPECT_EQ(ops[i].length, expected[i].length);
+        EXPECT_EQ(ops[i].command, expected[i].command);
+    }
+    // The environment was saved with the loader's addresses and MAC address.
+    const QMap<QByteArray, QByteArray> env = board.SavedEnvironment();
+    EXPECT_EQ(env.value("serverip"), "127.0.0.1");
+    EXPECT_EQ(env.value("ipaddr"), "127.0.0.1");
+    EXPECT_EQ(env.value("ethaddr"), "02:4B:7E:00:00:00");
+    EXPECT_TRUE(env.value("bootargs").contains("eth=02:4B:7E:00:00:00"));
+    EXPECT_TRUE(loader.Entry(LoaderImageScan::kKernel).delivered);
+    EXPECT_TRUE(loader.Entry(LoaderImageScan::kJffs2).delivered);
+}
+
+TEST_F(LoaderFixture, TheApplicationDownloadWritesTheFilesIntoTheRepeatersAutostartFolder) {
+    folder.AddMarker(QStringLiteral("supermode.txt"));
+    const QByteArray app = Pattern(1500, 3);
+    const QByteArray dsp = Pattern(700, 5);
+    folder.WriteFile(QStringLiteral("img/arm_app_R1.00.050"), app); // not numbered: no read-back
+    folder.WriteFile(QStringLiteral("img/dsp_R1.00.100.out"), dsp);
+    folder.WriteFile(QStringLiteral("img/chcu_config.ini"), "[GENERAL]\r\n");
+    folder.WriteFile(QStringLiteral("apprestart.sh"), "#!/bin/sh\n");
+    CProgramLoader::SetFolderChooser([this](QWidget*) { return folder.FilePath(QStringLiteral("img")); });
+
+    CProgramLoader& loader = Open();
+    ShellSim shell;
+    CProgramLoader::SetTelnetPort(shell.Port());
+    Click(3303);
+    loader.SelectTab(CProgramLoader::kApplicationTab);
+    Control(3307)->setText(QStringLiteral("127.0.0.1"));
+    Control(3309)->setText(QStringLiteral("127.0.0.1"));
+    loader.Driver().SetTickPeriod(50);
+    Click(3304);
+    ASSERT_TRUE(loader.TftpServer().IsBound());
+    // The shell's tftp asks the loader's server on its port.
+    shell.SetTftpPort(loader.TftpServer().Port());
+    const bool done = WaitUntil([&] { return !prompts.Messages().empty(); }, 90000);
+    CProgramLoader::SetTelnetPort(23);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(prompts.MessageTexts(), QStringList{CBase::GetLangText(90031)})
+        << shell.Received().right(800).constData();
+    const auto read = [&](const char* path) {
+        QFile file(shell.Path(QLatin1String(path)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    };
+    EXPECT_EQ(read("/autostart/halvic-repeater"), app);
+    EXPECT_EQ(read("/autostart/Loop1.out"), dsp);
+    EXPECT_EQ(read("/autostart/chcu_config.ini"), "[GENERAL]\r\n");
+    EXPECT_TRUE(QFileInfo(shell.Path(QStringLiteral("/autostart/halvic-repeater"))).isExecutable());
+    EXPECT_TRUE(QFileInfo(shell.Path(QStringLiteral("/autostart/apprestart.sh"))).isExecutable());
+    EXPECT_EQ(shell.ScriptsRun(), QList<QByteArray>{"/autostart/apprestart.sh"});
+    EXPECT_FALSE(QFileInfo::exists(shell.Path(QStringLiteral("/autostart/arm_app_R1.00.050"))));
+}
+
+TEST_F(LoaderFixture, ANumberedApplicationFirstReadsTheRepeatersConfigurationBack) {
+    const QByteArray app = Pattern(900, 11);
+    const QString appPath = folder.WriteFile(QStringLiteral("img/arm_app_R1.00.005"), app);
+    CProgramLoader::SetFolderChooser([this](QWidget*) { return folder.FilePath(QStringLiteral("img")); });
+    ShellSim shell;
+    QDir().mkpath(shell.Path(QStringLiteral("/autostart")));
+    QFile config(shell.Path(QStringLiteral("/autostart/chcu_config.ini")));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("[GENERAL]\r\nname=on the repeater\r\n");
+    config.close();
+    CProgramLoader::SetTelnetPort(shell.Port());
+
+    CProgramLoader& loader = Open(); // restricted: no configuration row of its own
+    Click(3303);
+    loader.SelectTab(CProgramLoader::kApplicationTab);
+    Control(3307)->setText(QStringLiteral("127.0.0.1"));
+    Control(3309)->setText(QStringLiteral("127.0.0.1"));
+    loader.Driver().SetTickPeriod(50);
+    Click(3304);
+    shell.SetTftpPort(loader.TftpServer().Port());
+    const bool done = WaitUntil([&] { return !prompts.Messages().empty(); }, 90000);
+    CProgramLoader::SetTelnetPort(23);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(prompts.MessageTexts(), QStringList{CBase::GetLangText(90031)})
+        << shell.Received().right(800).constData();
+    QFile upload(appPath + QStringLiteral("_chcu_config.ini"));
+    ASSERT_TRUE(upload.open(QIODevice::ReadOnly));
+    EXPECT_EQ(upload.readAll(), "[GENERAL]\r\nname=on the repeater\r\n");
+    EXPECT_TRUE(shell.Commands().contains("tftp -pl \"chcu_config.ini\" 127.0.0.1"));
+    QFile installed(shell.Path(QStringLiteral("/autostart/halvic-repeater")));
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(installed.readAll(), app);
+}
+
+TEST_F(LoaderFixture, AFetchThatFailsFourTimesEndsTheLoadNamingTheFile) {
+    const QString dspPath = folder.WriteFile(QStringLiteral("img/dsp_R1.00.100.out"), "dsp");
+    CProgramLoader::SetFolderChooser([this](QWidget*) { return folder.FilePath(QStringLiteral("img")); });
+    ShellSim::Script quick;
+    quick.tftpTimeoutMs = 200; // the shell gives up on a silent server sooner
+    ShellSim shell(quick);
+    CProgramLoader::SetTelnetPort(shell.Port());
+    CProgramLoader& loader = Open();
+    Click(3303);
+    QFile::remove(dspPath); // gone before the repeater asks for it
+    loader.SelectTab(CProgramLoader::kApplicationTab);
+    Control(3307)->setText(QStringLiteral("127.0.0.1"));
+    Control(3309)->setText(QStringLiteral("127.0.0.1"));
+    loader.Driver().SetTickPeriod(50);
+    loader.TftpServer().SetTiming(200, 1);
+    Click(3304);
+    shell.SetTftpPort(loader.TftpServer().Port());
+    const bool done = WaitUntil([&] { return !prompts.Messages().empty(); }, 90000);
+    CProgramLoader::SetTelnetPort(23);
+    ASSERT_TRUE(done);
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_EQ(prompts.MessageTexts()[0], CBase::GetLangText(90038) + QStringLiteral("\ndsp_R1.00.100.out"));
+    int fetches = 0;
+    for (const QByteArray& command : shell.Commands()) {
+        fetches += command.startsWith("tftp -g -r \"dsp_R1.00.100.out\"") ? 1 : 0;
+    }
+    EXPECT_EQ(fetches, 4);
+}

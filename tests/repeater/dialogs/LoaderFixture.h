@@ -1,0 +1,108 @@
+#pragma once
+
+#include "common/LangKeyTexts.h"
+#include "repeater/dialogs/ProgramLoader.h"
+#include "repeater/loader/ConsolePasswordStore.h"
+#include "support/TempProgramFolder.h"
+#include "support/widgets/ScriptedPrompts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+// A program folder with the program's own texts (English), scripted prompts, the user's files in a test
+// location, one pseudo-terminal listed as the only serial port and a PC with three addresses.
+class LoaderFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QStandardPaths::setTestModeEnabled(true);
+        CProgramLoader::SetTftpPort(0); // a free port: 69 is no port for a test
+        ConsolePasswordStore::SetDesktopStoreAllowed(false);
+        QFile::remove(ConsolePasswordStore::FilePath());
+        for (const char* name : {"lang_info.ini", "lang_ch.txt", "lang_en.txt"}) {
+            QFile file(QStringLiteral(VORL_SOURCE_DIR "/res/language/") + QLatin1String(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            folder.WriteFile(QStringLiteral("language/") + QLatin1String(name), file.readAll());
+        }
+        LangInitList();
+        ASSERT_TRUE(LangSelect(1));
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master, 0);
+        ::grantpt(master);
+        ::unlockpt(master);
+        portPath = QString::fromLocal8Bit(::ptsname(master));
+        const QString path = portPath;
+        CProgramLoader::SetPortLister([path] { return QList<QPair<QString, QString>>{{"ttyS0", path}}; });
+        CProgramLoader::SetHostLister([] {
+            // 192.168.10.7 begins with the text "192.168.1" but lies on another subnet.
+            return QList<LoaderAddresses::HostAddress>{
+                {0x0A000005, 0xFF000000}, {0xC0A80A07, 0xFFFFFF00}, {0xC0A80114, 0xFFFFFF00}};
+        });
+    }
+    void TearDown() override {
+        dialog.reset();
+        CProgramLoader::SetPortLister(nullptr);
+        CProgramLoader::SetHostLister(nullptr);
+        CProgramLoader::SetFolderChooser(nullptr);
+        CProgramLoader::SetTftpPort(69);
+        LangFreeAll();
+        ::close(master);
+        QFile::remove(ConsolePasswordStore::FilePath());
+        for (const char* name : {"FAKE_FLASH_RECORD", "FAKE_FLASH_EXIT"}) {
+            qunsetenv(name);
+        }
+    }
+    CProgramLoader& Open() {
+        dialog = std::make_unique<CProgramLoader>();
+        dialog->show();
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        return *dialog;
+    }
+    void Close() { dialog.reset(); }
+    template <class T = QLineEdit>
+    T* Control(int id) const {
+        T* control = dialog->findChild<T*>(QString::number(id));
+        EXPECT_NE(control, nullptr) << "control " << id;
+        return control;
+    }
+    void Click(int id) const { QTest::mouseClick(Control<QPushButton>(id), Qt::LeftButton); }
+    // The fake flash tool in the program folder under the tool's name.
+    void InstallFlashTool(const QString& name) const {
+        const QString target = folder.FilePath(name);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VORL_SOURCE_DIR "/tests/support/fake-flash-tool.sh"), target));
+        QFile::setPermissions(target,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    QStringList RecordedArguments() const {
+        QFile file(folder.FilePath(QStringLiteral("flash-arguments.txt")));
+        if (!file.open(QIODevice::ReadOnly)) {
+            return {QStringLiteral("<the tool did not run>")};
+        }
+        QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        lines.removeAll(QString());
+        return lines;
+    }
+    void RecordFlashTool(int exitCode) const {
+        qputenv("FAKE_FLASH_RECORD", folder.FilePath(QStringLiteral("flash-arguments.txt")).toLocal8Bit());
+        qputenv("FAKE_FLASH_EXIT", QByteArray::number(exitCode));
+    }
+
+    TempProgramFolder folder;
+    ScriptedPrompts prompts;
+    int master = -1;
+    QString portPath;
+    std::unique_ptr<CProgramLoader> dialog;
+};

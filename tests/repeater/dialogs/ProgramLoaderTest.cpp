@@ -1,0 +1,365 @@
+#include "LoaderFixture.h"
+
+#include "common/Base.h"
+#include "repeater/dialogs/LoaderImageScan.h"
+
+#include "repeatersim/ShellSim.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+
+#include <sys/stat.h>
+
+using namespace LoaderImageScan;
+
+namespace {
+
+const QString kSection = QStringLiteral("SECTION_PROGRAM_LOADER");
+
+bool WaitUntil(const std::function<bool()>& condition, int ms = 8000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > ms) {
+            return false;
+        }
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(LoaderImageScan, VersionsFollowEachKindsPattern) {
+    const struct {
+        int kind;
+        const char* name;
+        int version;
+    } cases[] = {
+        {kBootLoader, "ubl_R001.bin", 1},
+        {kBootLoader, "UBL_R001.bin", 1},
+        {kUboot, "u-boot_R012.bin", 12},
+        {kUboot, "u-boot.bin", -1},
+        {kKernel, "Linux_uImage_R1.0.03", 1003},
+        {kKernel, "Linux_uImage_R0.9.12", 900},
+        {kKernel, "Linux_uImage_R1.0.x3", -1},
+        {kFpga, "fpga_R1.00.001.rbf", 1001},
+        {kFpga, "fpga_R1.00.0x1.rbf", -1},
+        {kJffs2, "jffs2_R2.00.015.img", 2015},
+        {kArmApp, "arm_app_R1.00.005", 1005},
+        {kDsp, "dsp_R1.00.100.out", 1100},
+        {kConfig, "chcu_config_R002.ini", 2},
+        {kConfig, "chcu_config.ini", -1},
+        {kTools, "tools.tar.gz", -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParseImageVersion(c.kind, QLatin1String(c.name)), c.version) << c.name;
+    }
+    EXPECT_TRUE(IsImageExtensionValid(kKernel, QStringLiteral("Linux_uImage_R1.0.03")));
+    EXPECT_TRUE(IsImageExtensionValid(kKernel, QStringLiteral("Linux_uImage")));
+    EXPECT_FALSE(IsImageExtensionValid(kKernel, QStringLiteral("Linux_uImage.bin")));
+    EXPECT_FALSE(IsImageExtensionValid(kFpga, QStringLiteral("fpga_R1.00.001.RBF")));
+    EXPECT_TRUE(IsImageExtensionValid(kTools, QStringLiteral("tools.tar.gz")));
+    EXPECT_FALSE(IsImageExtensionValid(kRestartScript, QStringLiteral("apprestart.sh")));
+    EXPECT_EQ(ParseDigitGroup(QStringLiteral("12"), 3), -1);
+    EXPECT_EQ(ParseDigitGroup(QStringLiteral("0042x"), 4), 42);
+    EXPECT_TRUE(IsNumberedArmApp(QStringLiteral("arm_app_R1.00.005")));
+    EXPECT_FALSE(IsNumberedArmApp(QStringLiteral("arm_app_R1.00.050")));
+    EXPECT_FALSE(IsNumberedArmApp(QStringLiteral("arm_app")));
+}
+
+TEST(LoaderAddresses, TheTftpAddressIsTheOneOnTheRepeatersSubnet) {
+    using LoaderAddresses::HostAddress;
+    const QList<HostAddress> host = {
+        {0xC0A80A07, 0xFFFFFF00}, {0xC0A80114, 0xFFFFFF00}, {0x0A000005, 0xFF000000}};
+    EXPECT_EQ(LoaderAddresses::ChooseServerAddress(QStringLiteral("192.168.1.99"), host), "192.168.1.20");
+    EXPECT_EQ(LoaderAddresses::ChooseServerAddress(QStringLiteral("10.20.30.40"), host), "10.0.0.5");
+    EXPECT_EQ(LoaderAddresses::ChooseServerAddress(QStringLiteral("172.16.0.1"), host), "");
+    EXPECT_EQ(LoaderAddresses::ChooseServerAddress(QStringLiteral("192.168.1"), host), "");
+    EXPECT_TRUE(LoaderAddresses::IsValidMac(QStringLiteral("02:4B:7E:00:00:0a")));
+    EXPECT_FALSE(LoaderAddresses::IsValidMac(QStringLiteral("02:4B:7E:00:00:")));
+    EXPECT_FALSE(LoaderAddresses::ParseIpv4(QStringLiteral("192.168.1.256"), nullptr));
+    EXPECT_FALSE(LoaderAddresses::ParseIpv4(QStringLiteral("1.2.3.+4"), nullptr));
+}
+
+TEST_F(LoaderFixture, RestrictedModeHasTwoTabsWithoutBootLoaderJffs2ConfigurationOrLog) {
+    CProgramLoader& loader = Open();
+    EXPECT_TRUE(loader.IsRestricted());
+    auto* tabs = Control<QTabBar>(3300);
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), "System");
+    EXPECT_EQ(loader.CurrentTab(), CProgramLoader::kSystemTab);
+    EXPECT_FALSE(Control<QCheckBox>(3405)->isVisible()); // JFFS2
+    EXPECT_TRUE(Control<QCheckBox>(3403)->isVisible());  // kernel
+    EXPECT_FALSE(Control<QPlainTextEdit>(3305)->isVisible());
+    EXPECT_FALSE(Control(3320)->isVisible()); // MAC
+    EXPECT_TRUE(Control(3307)->isVisible());  // repeater address
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(loader.CurrentTab(), CProgramLoader::kApplicationTab);
+    EXPECT_FALSE(Control<QCheckBox>(3408)->isVisible()); // configuration
+    EXPECT_TRUE(Control<QCheckBox>(3406)->isVisible());  // application
+    EXPECT_FALSE(Control<QComboBox>(3266)->isVisible());
+    EXPECT_TRUE(Control(3341)->isVisible()); // the console password
+    EXPECT_EQ(Control(3341)->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(Control<QPushButton>(1066)->text(), CBase::GetLangText(90008));
+
+    Close();
+    folder.AddMarker(QStringLiteral("supermode.txt"));
+    folder.AddMarker(QStringLiteral("eraseflash.txt"));
+    Open();
+    EXPECT_FALSE(dialog->IsRestricted());
+    EXPECT_EQ(Control<QTabBar>(3300)->count(), 3);
+    EXPECT_EQ(dialog->CurrentTab(), CProgramLoader::kBootTab);
+    EXPECT_TRUE(Control<QCheckBox>(3401)->isVisible());
+    EXPECT_TRUE(Control<QComboBox>(3266)->isVisible());
+    EXPECT_EQ(Control<QComboBox>(3266)->currentText(), "ttyS0");
+    EXPECT_EQ(Control<QPushButton>(1066)->text(), "Erase Flash");
+    dialog->SelectTab(CProgramLoader::kSystemTab);
+    EXPECT_TRUE(Control(3320)->isVisible());
+    EXPECT_TRUE(Control<QCheckBox>(3410)->isChecked());
+}
+
+TEST_F(LoaderFixture, TheFolderScanTakesTheNewestFileOfEachKind) {
+    folder.AddMarker(QStringLiteral("supermode.txt"));
+    const QStringList files = {"u-boot_R005.bin",
+                               "u-boot_R012.bin",
+                               "UBL_R001.bin",
+                               "fpga_R1.00.001.RBF",
+                               "chcu_config_R002.ini",
+                               "chcu_config.ini",
+                               "Linux_uImage_R0.9.12",
+                               "Linux_uImage_R1.0.03",
+                               "arm_app_R1.00.005",
+                               "tools.tar.gz",
+                               "readme.txt"};
+    for (const QString& name : files) {
+        folder.WriteFile(QStringLiteral("images/") + name, name.toUtf8());
+    }
+    const QString images = folder.FilePath(QStringLiteral("images"));
+    CProgramLoader::SetFolderChooser([images](QWidget*) { return images + QLatin1Char('/'); });
+    CProgramLoader& loader = Open();
+    Click(3303);
+    EXPECT_EQ(Control(3302)->text(), images);
+    const struct {
+        int kind;
+        const char* name; // empty: no file
+    } rows[] = {
+        {kBootLoader, "UBL_R001.bin"},
+        {kUboot, "u-boot_R012.bin"},
+        {kKernel, "Linux_uImage_R1.0.03"},
+        {kFpga, ""},
+        {kJffs2, ""},
+        {kArmApp, "arm_app_R1.00.005"},
+        {kDsp, ""},
+        {kConfig, "chcu_config_R002.ini"},
+        {kTools, "tools.tar.gz"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.kind);
+        const QString name = QLatin1String(row.name);
+        EXPECT_EQ(Control(3280 + row.kind)->text(),
+                  name.isEmpty() ? QString() : images + QLatin1Char('/') + name);
+        EXPECT_EQ(Control<QCheckBox>(3401 + row.kind)->isChecked(), !name.isEmpty());
+        EXPECT_EQ(loader.Entry(row.kind).GetFileName(), name);
+    }
+    EXPECT_EQ(loader.Entry(kUboot).folder, images + QLatin1Char('/'));
+    EXPECT_EQ(loader.Entry(kRestartScript).GetFullPath(), folder.Path() + QStringLiteral("/apprestart.sh"));
+
+    // A box ticked on an empty row is cleared again.
+    QTest::mouseClick(Control<QCheckBox>(3404), Qt::LeftButton);
+    EXPECT_FALSE(Control<QCheckBox>(3404)->isChecked());
+
+    // The FPGA file chosen by hand is taken whatever the case of its extension.
+    prompts.AnswerFile(images + QStringLiteral("/fpga_R1.00.001.RBF"));
+    loader.SelectTab(CProgramLoader::kSystemTab);
+    Click(3273);
+    EXPECT_TRUE(Control<QCheckBox>(3404)->isChecked());
+    EXPECT_EQ(loader.Entry(kFpga).GetFileName(), "fpga_R1.00.001.RBF");
+    // A kernel with a foreign extension is refused and the row stays as it was.
+    prompts.AnswerFile(images + QStringLiteral("/readme.txt"));
+    Click(3272);
+    EXPECT_EQ(prompts.MessageTexts().value(0), "The file is not a valid image file!");
+    EXPECT_EQ(loader.Entry(kKernel).GetFileName(), "Linux_uImage_R1.0.03");
+
+    // The folder is remembered and scanned again the next time.
+    Close();
+    EXPECT_EQ(CBase::ReadIniString(kSection, QStringLiteral("path")), images);
+    Open();
+    EXPECT_EQ(dialog->Entry(kUboot).GetFileName(), "u-boot_R012.bin");
+}
+
+TEST_F(LoaderFixture, SettingsTakeTheirDefaultsAndOnlyValidValuesAreStored) {
+    folder.AddMarker(QStringLiteral("supermode.txt"));
+    CProgramLoader& loader = Open();
+    EXPECT_EQ(loader.GetRepeaterIp(), "192.168.1.99");
+    EXPECT_EQ(loader.GetGatewayIp(), "192.168.1.1");
+    EXPECT_EQ(loader.GetMaskIp(), "255.255.255.0");
+    EXPECT_EQ(loader.GetMacText(), "02:4B:7E:00:00:00");
+    // By subnet: 192.168.1.20, not 192.168.10.7 whose text begins the same way.
+    EXPECT_EQ(loader.GetTftpServerIp(), "192.168.1.20");
+
+    Control(3307)->setText(QStringLiteral("10.1.2.3"));
+    Control(3308)->setText(QStringLiteral("10.1.2.")); // half typed
+    Control(3325)->setText(QStringLiteral("5A"));
+    Close();
+    EXPECT_EQ(CBase::ReadIniString(kSection, QStringLiteral("localip")), "10.1.2.3");
+    EXPECT_EQ(CBase::ReadIniString(kSection, QStringLiteral("serverip")), "");
+    EXPECT_EQ(CBase::ReadIniString(kSection, QStringLiteral("maskip")), "255.255.255.0");
+    EXPECT_EQ(CBase::ReadIniString(kSection, QStringLiteral("macaddr")), "02:4B:7E:00:00:5A");
+    Open();
+    EXPECT_EQ(dialog->GetRepeaterIp(), "10.1.2.3");
+    EXPECT_EQ(dialog->GetTftpServerIp(), "10.0.0.5");
+    EXPECT_EQ(dialog->GetGatewayIp(), "192.168.1.1");
+}
+
+TEST_F(LoaderFixture, MacEditsTakeHexadecimalPairsAndAPastedAddress) {
+    folder.AddMarker(QStringLiteral("supermode.txt"));
+    CProgramLoader& loader = Open();
+    loader.SelectTab(CProgramLoader::kSystemTab);
+    QLineEdit* first = Control(3320);
+    first->setFocus();
+    first->selectAll();
+    QTest::keyClicks(first, QStringLiteral("g"));
+    EXPECT_EQ(prompts.MessageTexts(), QStringList{"Input error!"});
+    EXPECT_EQ(first->text(), "");
+    QTest::keyClicks(first, QStringLiteral("4b"));
+    EXPECT_EQ(first->text(), "4b");
+    EXPECT_TRUE(Control(3321)->hasFocus());
+
+    QApplication::clipboard()->setText(QStringLiteral("00-11-22-33-44-55"));
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(loader.GetMacText(), "00:11:22:33:44:55");
+    QApplication::clipboard()->setText(QStringLiteral("zz:66:77:88:99:aa"));
+    QTest::keyClick(Control(3320), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(loader.GetMacText(), "00:11:22:33:44:55");
+}
+
+TEST_F(LoaderFixture, TheFlashToolRunsOnTheListedPortAndOnlyExitCodeZeroIsSuccess) {
+    folder.AddMarker(QStringLiteral("supermode.txt"));
+    InstallFlashTool(QStringLiteral("sfh_OMAP-L138"));
+    InstallFlashTool(QStringLiteral("sfh_OMAP-L138_1g_2g"));
+    const QString ubl = folder.WriteFile(QStringLiteral("img/ubl_R001.bin"), "ubl");
+    const QString uboot = folder.WriteFile(QStringLiteral("img/u-boot_R005.bin"), "uboot");
+    CProgramLoader::SetFolderChooser([this](QWidget*) { return folder.FilePath(QStringLiteral("img")); });
+    Open();
+    Click(3303);
+    EXPECT_EQ(dialog->FlashToolPath(), folder.FilePath(QStringLiteral("sfh_OMAP-L138")));
+
+    // No at the question: nothing runs.
+    RecordFlashTool(0);
+    prompts.AnswerMessage(Prompt::kIdNo);
+    Click(3304);
+    EXPECT_EQ(RecordedArguments(), QStringList{"<the tool did not run>"});
+
+    prompts.Clear();
+    Click(3304);
+    EXPECT_EQ(RecordedArguments(),
+              (QStringList{"-flash", "-targetType", "OMAPL138", "-flashType", "NAND", ubl, uboot, "-P",
+                           portPath, "-appStartAddr", "0xC3080000", "-appLoadAddr", "0xC3080000"}));
+    ASSERT_EQ(prompts.MessageTexts().size(), 2);
+    EXPECT_EQ(prompts.MessageTexts()[1], "Finished!");
+
+    // A tool that fails is reported with its exit code, however long it ran.
+    prompts.Clear();
+    RecordFlashTool(3);
+    QTest::mouseClick(Control<QCheckBox>(3401), Qt::LeftButton); // the U-Boot image alone
+    Click(3304);
+    EXPECT_EQ(RecordedArguments().mid(0, 7),
+              (QStringList{"-flash_uboot", "-targetType", "OMAPL138", "-flashType", "NAND", uboot, "-P"}));
+    ASSERT_EQ(prompts.MessageTexts().size(), 2);
+    EXPECT_TRUE(prompts.MessageTexts()[1].startsWith(CBase::GetLangText(90038)));
+    EXPECT_TRUE(prompts.MessageTexts()[1].contains(QStringLiteral("exit code 3")));
+}
+
+TEST_F(LoaderFixture, WithoutAListedPortOrAToolNothingRuns) {
+    folder.AddMarker(QStringLiteral("supermode.txt"));
+    folder.WriteFile(QStringLiteral("img/u-boot_R006.bin"), "uboot");
+    CProgramLoader::SetFolderChooser([this](QWidget*) { return folder.FilePath(QStringLiteral("img")); });
+    RecordFlashTool(0);
+    Open();
+    Click(3303);
+    // An even release (or no release) takes the other tool, which is missing here.
+    EXPECT_EQ(dialog->FlashToolPath(), folder.FilePath(QStringLiteral("sfh_OMAP-L138_1g_2g")));
+    Click(3304);
+    ASSERT_EQ(prompts.MessageTexts().size(), 2);
+    EXPECT_TRUE(prompts.MessageTexts()[1].startsWith(CBase::GetLangText(90038)));
+    EXPECT_EQ(RecordedArguments(), QStringList{"<the tool did not run>"});
+
+    Close();
+    prompts.Clear();
+    CProgramLoader::SetPortLister([] { return QList<QPair<QString, QString>>{}; });
+    Open();
+    Click(3304);
+    EXPECT_EQ(prompts.MessageTexts(), QStringList{"Please choose a serial port!"});
+}
+
+TEST_F(LoaderFixture, EraseFlashRunsTheToolWithTheEraseArgumentsAndReportsItsExitCode) {
+    folder.AddMarker(QStringLiteral("supermode.txt"));
+    folder.AddMarker(QStringLiteral("eraseflash.txt"));
+    InstallFlashTool(QStringLiteral("sfh_OMAP-L138"));
+    RecordFlashTool(0);
+    Open();
+    Click(1066);
+    EXPECT_EQ(RecordedArguments(),
+              (QStringList{"-erase", "-targetType", "OMAPL138", "-flashType", "NAND", "-P", portPath}));
+    EXPECT_EQ(prompts.MessageTexts(), (QStringList{"Are you sure erase flash?", "Finished!"}));
+    EXPECT_TRUE(dialog->isVisible());
+
+    prompts.Clear();
+    RecordFlashTool(1);
+    Click(1066);
+    ASSERT_EQ(prompts.MessageTexts().size(), 2);
+    EXPECT_TRUE(prompts.MessageTexts()[1].contains(QStringLiteral("exit code 1")));
+}
+
+TEST_F(LoaderFixture, TheConsolePasswordIsKeptPerUserInAFileOnlyTheUserReads) {
+    Open();
+    EXPECT_EQ(dialog->ConsolePassword(), "Ktmolxre");
+    Control(3341)->setText(QStringLiteral("n3w-Secret"));
+    Close();
+    const QString path = ConsolePasswordStore::FilePath();
+    QFile file(path);
+    ASSERT_TRUE(file.exists());
+    struct stat info {};
+    ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(ConsolePasswordStore::Load(), "n3w-Secret");
+    // It is no setting of the program folder.
+    QFile ini(folder.FilePath(QStringLiteral("system.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(ini.readAll().contains("n3w-Secret"));
+    Open();
+    EXPECT_EQ(dialog->ConsolePassword(), "n3w-Secret");
+}
+
+TEST_F(LoaderFixture, TheApplicationDownloadLogsInToTheShellWithTheConsolePassword) {
+    ShellSim::Script script;
+    script.password = "0therPass";
+    ShellSim shell(script);
+    CProgramLoader::SetTelnetPort(shell.Port());
+    Open();
+    dialog->SelectTab(CProgramLoader::kApplicationTab);
+    Control(3307)->setText(QStringLiteral("127.0.0.1"));
+    Control(3309)->setText(QStringLiteral("127.0.0.1"));
+    Control(3341)->setText(QStringLiteral("0therPass"));
+    Click(3304);
+    EXPECT_TRUE(WaitUntil([&] { return shell.Logins() == 1; }));
+    EXPECT_TRUE(prompts.MessageTexts().isEmpty());
+    EXPECT_FALSE(dialog->LogText().contains(QStringLiteral("0therPass")));
+    CProgramLoader::SetTelnetPort(23);
+}
+
+TEST_F(LoaderFixture, AnAddressThatIsNoAddressStopsTheDownloadBeforeAnyCommand) {
+    Open();
+    dialog->SelectTab(CProgramLoader::kApplicationTab);
+    Control(3307)->setText(QStringLiteral("192.168.1."));
+    Click(3304);
+    ASSERT_EQ(prompts.MessageTexts().size(), 1);
+    EXPECT_TRUE(prompts.MessageTexts()[0].contains(QStringLiteral("Repeater IP")));
+}

@@ -1,0 +1,406 @@
+#include "ShellSim.h"
+
+#include "SimCommandLine.h"
+#include "SimTftpClient.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+void SendAll(int fd, const QByteArray& bytes) {
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n =
+            ::send(fd, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent), MSG_NOSIGNAL);
+        if (n <= 0) {
+            return;
+        }
+        sent += n;
+    }
+}
+
+} // namespace
+
+ShellSim::ShellSim(Script script) : script_(std::move(script)) {
+    wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int yes = 1;
+    ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (!root_.isValid() || ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listenFd_, 4) != 0) {
+        ::close(listenFd_);
+        listenFd_ = -1;
+        return;
+    }
+    socklen_t length = sizeof address;
+    ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+}
+
+ShellSim::~ShellSim() {
+    stopping_ = true;
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(wakeFd_, &one, sizeof one);
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+    if (listenFd_ >= 0) {
+        ::close(listenFd_);
+    }
+    ::close(wakeFd_);
+}
+
+QString ShellSim::Path(const QString& repeaterPath) const {
+    return HostPath(repeaterPath.toUtf8());
+}
+
+QList<QByteArray> ShellSim::Commands() const {
+    std::lock_guard guard(lock_);
+    return commands_;
+}
+
+QByteArray ShellSim::Received() const {
+    std::lock_guard guard(lock_);
+    return received_;
+}
+
+QList<QByteArray> ShellSim::ScriptsRun() const {
+    std::lock_guard guard(lock_);
+    return scriptsRun_;
+}
+
+void ShellSim::DropConnection() {
+    const int fd = clientFd_.exchange(-1);
+    if (fd >= 0) {
+        ::shutdown(fd, SHUT_RDWR);
+    }
+}
+
+void ShellSim::SetTftpPort(uint16_t port) {
+    std::lock_guard guard(lock_);
+    script_.tftpPort = port;
+}
+
+QString ShellSim::HostPath(const QByteArray& path) const {
+    QString absolute = QString::fromUtf8(path);
+    if (!absolute.startsWith(QLatin1Char('/'))) {
+        absolute = QString::fromUtf8(cwd_) + QLatin1Char('/') + absolute;
+    }
+    absolute = QDir::cleanPath(absolute);
+    while (absolute.startsWith(QLatin1String("/.."))) {
+        absolute = absolute.mid(3); // nothing lies above the root
+    }
+    return root_.path() + (absolute.startsWith(QLatin1Char('/')) ? absolute : QLatin1Char('/') + absolute);
+}
+
+QByteArray ShellSim::Prompt() const {
+    return "root@" + script_.hostName + ":" + cwd_ + "# ";
+}
+
+void ShellSim::Serve() {
+    while (!stopping_) {
+        pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        if (::poll(fds, 2, -1) <= 0 || (fds[1].revents & POLLIN)) {
+            continue;
+        }
+        const int client = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) {
+            continue;
+        }
+        ++connections_;
+        clientFd_ = client;
+        Session(client);
+        clientFd_ = -1;
+        ::close(client);
+    }
+}
+
+void ShellSim::Session(int client) {
+    enum class Stage { User, Password, Shell } stage = Stage::Shell;
+    {
+        std::lock_guard guard(lock_);
+        cwd_ = "/";
+    }
+    if (script_.askLogin) {
+        if (script_.loginPromptDelayMs > 0) {
+            pollfd wait{wakeFd_, POLLIN, 0};
+            ::poll(&wait, 1, script_.loginPromptDelayMs);
+        }
+        SendAll(client, "\r\n" + script_.hostName + " login: ");
+        stage = Stage::User;
+    } else {
+        std::lock_guard guard(lock_);
+        SendAll(client, "\r\n" + Prompt());
+    }
+    QByteArray line;
+    QByteArray user;
+    bool lastWasCr = false;
+    while (!stopping_) {
+        pollfd fds[2] = {{client, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        if (::poll(fds, 2, -1) <= 0 || (fds[1].revents & POLLIN)) {
+            continue;
+        }
+        char buffer[1024];
+        const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+        if (n <= 0) {
+            return;
+        }
+        {
+            std::lock_guard guard(lock_);
+            received_.append(buffer, n);
+        }
+        for (ssize_t i = 0; i < n; ++i) {
+            const char c = buffer[i];
+            if (lastWasCr && (c == '\n' || c == '\0')) {
+                lastWasCr = false;
+                continue;
+            }
+            lastWasCr = c == '\r';
+            if (c == '\x03') {
+                line.clear();
+                if (stage == Stage::Shell) {
+                    std::lock_guard guard(lock_);
+                    SendAll(client, "^C\r\n" + Prompt());
+                }
+                continue;
+            }
+            if (c != '\r' && c != '\n') {
+                line.append(c);
+                if (stage != Stage::Password) {
+                    SendAll(client, QByteArray(1, c));
+                }
+                continue;
+            }
+            // The echo of the line end: a carriage return, then the new line.
+            if (stage != Stage::Password) {
+                SendAll(client, c == '\r' ? "\r\n" : "\r\n");
+            }
+            const QByteArray entered = line;
+            line.clear();
+            switch (stage) {
+            case Stage::User:
+                user = entered;
+                SendAll(client, "Password: ");
+                stage = Stage::Password;
+                break;
+            case Stage::Password:
+                if (user == "root" && entered == script_.password) {
+                    ++logins_;
+                    std::lock_guard guard(lock_);
+                    SendAll(client, "\r\n\r\nBusyBox v1.13.2 built-in shell (ash)\r\n\r\n" + Prompt());
+                    stage = Stage::Shell;
+                } else {
+                    SendAll(client, "\r\nLogin incorrect\r\n" + script_.hostName + " login: ");
+                    stage = Stage::User;
+                }
+                break;
+            case Stage::Shell: {
+                std::lock_guard guard(lock_);
+                const QByteArray output = Execute(entered);
+                SendAll(client, output + Prompt());
+                break;
+            }
+            }
+        }
+    }
+}
+
+QByteArray ShellSim::Execute(const QByteArray& line) {
+    const QList<QByteArray> args = SplitCommandLine(line);
+    if (args.isEmpty()) {
+        return {};
+    }
+    commands_.append(line);
+    const QByteArray& command = args[0];
+    // Options first (combined letters as in "-pl"), then the operands.
+    QList<QByteArray> operands;
+    QByteArray flags;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i].startsWith('-') && args[i].size() > 1 && operands.isEmpty()) {
+            flags += args[i].mid(1);
+        } else {
+            operands.append(args[i]);
+        }
+    }
+    if (command == "mkdir") {
+        QByteArray output;
+        for (const QByteArray& name : operands) {
+            if (QFileInfo::exists(HostPath(name))) {
+                output += "mkdir: can't create directory '" + name + "': File exists\r\n";
+            } else {
+                QDir().mkpath(HostPath(name));
+            }
+        }
+        return output;
+    }
+    if (command == "cd") {
+        const QByteArray target = operands.value(0, "/");
+        if (!QFileInfo(HostPath(target)).isDir()) {
+            return "-sh: cd: can't cd to " + target + "\r\n";
+        }
+        const QString host = HostPath(target);
+        cwd_ = host.mid(root_.path().size()).toUtf8();
+        if (cwd_.isEmpty()) {
+            cwd_ = "/";
+        }
+        return {};
+    }
+    if (command == "rm") {
+        QByteArray output;
+        for (const QByteArray& name : operands) {
+            if (!QFile::remove(HostPath(name)) && !flags.contains('f')) {
+                output += "rm: can't remove '" + name + "': No such file or directory\r\n";
+            }
+        }
+        return output;
+    }
+    if (command == "mv") {
+        if (operands.size() != 2) {
+            return "BusyBox v1.13.2 multi-call binary\r\n\r\nUsage: mv [OPTION]... SOURCE DEST\r\n";
+        }
+        const QString from = HostPath(operands[0]);
+        QString to = HostPath(operands[1]);
+        if (QFileInfo(to).isDir()) {
+            to += QLatin1Char('/') + QFileInfo(from).fileName();
+        }
+        if (!QFileInfo::exists(from)) {
+            return "mv: can't rename '" + operands[0] + "': No such file or directory\r\n";
+        }
+        if (QFileInfo(from).absoluteFilePath() == QFileInfo(to).absoluteFilePath()) {
+            return {}; // rename() onto itself leaves the file as it is
+        }
+        QFile::remove(to);
+        QFile::rename(from, to);
+        return {};
+    }
+    if (command == "chmod") {
+        if (operands.size() < 2 || operands[0] != "+x") {
+            return "chmod: invalid mode\r\n";
+        }
+        QFile file(HostPath(operands[1]));
+        if (!file.exists()) {
+            return "chmod: " + operands[1] + ": No such file or directory\r\n";
+        }
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                            QFileDevice::ExeOther);
+        return {};
+    }
+    if (command == "tar") {
+        // The flags carry the archive's name last ("-xvf name"): it is the first operand.
+        if (!flags.contains('x') || !flags.contains('f') || operands.isEmpty()) {
+            return "tar: invalid option\r\n";
+        }
+        QProcess tar;
+        tar.setWorkingDirectory(HostPath(cwd_));
+        tar.start(QStringLiteral("tar"), {QStringLiteral("-xvf"), HostPath(operands[0])});
+        tar.waitForFinished(30000);
+        QByteArray output = tar.readAllStandardOutput() + tar.readAllStandardError();
+        output.replace("\n", "\r\n");
+        return output;
+    }
+    if (command == "tftp") {
+        return Tftp(args);
+    }
+    if (command.contains('/')) {
+        // A script run by its path.
+        QFileInfo info(HostPath(command));
+        if (!info.exists()) {
+            return "-sh: " + command + ": not found\r\n";
+        }
+        if (!info.isExecutable()) {
+            return "-sh: " + command + ": Permission denied\r\n";
+        }
+        scriptsRun_.append(command);
+        return "Restarting the repeater application\r\n";
+    }
+    return "-sh: " + command + ": not found\r\n";
+}
+
+QByteArray ShellSim::Tftp(const QList<QByteArray>& args) {
+    // tftp [-g|-p] [-l LOCAL] [-r REMOTE] HOST [PORT]: options may be combined ("-pl name").
+    bool get = false;
+    bool put = false;
+    QByteArray local;
+    QByteArray remote;
+    QList<QByteArray> rest;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QByteArray& word = args[i];
+        if (!word.startsWith('-') || word.size() < 2) {
+            rest.append(word);
+            continue;
+        }
+        for (qsizetype k = 1; k < word.size(); ++k) {
+            const char option = word[k];
+            if (option == 'g') {
+                get = true;
+            } else if (option == 'p') {
+                put = true;
+            } else if (option == 'l' || option == 'r') {
+                QByteArray value = word.mid(k + 1);
+                if (value.isEmpty()) {
+                    value = args.value(++i);
+                }
+                (option == 'l' ? local : remote) = value;
+                break;
+            } else {
+                return "tftp: invalid option -- " + QByteArray(1, option) + "\r\n";
+            }
+        }
+    }
+    if (get == put || rest.isEmpty() || (local.isEmpty() && remote.isEmpty())) {
+        return "BusyBox v1.13.2 multi-call binary\r\n\r\nUsage: tftp [OPTIONS] HOST [PORT]\r\n";
+    }
+    if (local.isEmpty()) {
+        local = remote;
+    }
+    if (remote.isEmpty()) {
+        remote = local;
+    }
+    const uint16_t port = rest.size() > 1 ? static_cast<uint16_t>(rest[1].toUInt()) : script_.tftpPort;
+    SimTftpClient client(QString::fromLatin1(rest[0]), port);
+    client.SetTimeoutMs(script_.tftpTimeoutMs);
+    client.SetRetries(3);
+    SimTftpClient::Result result;
+    if (get) {
+        lock_.unlock();
+        result = client.Get(remote);
+        lock_.lock();
+        if (result.ok) {
+            QFile file(HostPath(local));
+            if (!file.open(QIODevice::WriteOnly) || file.write(result.bytes) != result.bytes.size()) {
+                return "tftp: can't open '" + local + "': No such file or directory\r\n";
+            }
+        }
+    } else {
+        QFile file(HostPath(local));
+        if (!file.open(QIODevice::ReadOnly)) {
+            return "tftp: can't open '" + local + "': No such file or directory\r\n";
+        }
+        const QByteArray bytes = file.readAll();
+        lock_.unlock();
+        result = client.Put(remote, bytes);
+        lock_.lock();
+    }
+    if (result.errorCode >= 0) {
+        return "tftp: server error: (" + QByteArray::number(result.errorCode) + ") " +
+               result.errorMessage.toLatin1() + "\r\n";
+    }
+    if (!result.ok) {
+        return "tftp: timeout\r\n";
+    }
+    return {};
+}

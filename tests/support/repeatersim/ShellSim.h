@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+// What the simulated shell does.
+struct ShellSimScript {
+    QByteArray password = "Ktmolxre"; // root's password
+    bool askLogin = true;             // false: the shell prompt comes at once, without a log-in
+    int loginPromptDelayMs = 0;       // pause before "login:" is printed
+    uint16_t tftpPort = 69;           // the port the tftp applet asks
+    int tftpTimeoutMs = 1000;
+    QByteArray hostName = "VTR2160";
+};
+
+// The repeater's Linux shell on a loopback Telnet port (plain text, no option negotiation): the log-in as
+// root, a prompt that ends in the working folder and "#", and the commands the loader types (mkdir, cd, rm,
+// tftp -g/-p, mv, tar, chmod and running a script). The repeater's file system is a temporary folder; tests
+// look at its files through Path(). One connection at a time.
+class ShellSim {
+public:
+    using Script = ShellSimScript;
+
+    explicit ShellSim(Script script = {});
+    ~ShellSim();
+    ShellSim(const ShellSim&) = delete;
+    ShellSim& operator=(const ShellSim&) = delete;
+
+    bool Listening() const { return listenFd_ >= 0; }
+    uint16_t Port() const { return port_; }
+    // The host folder that holds the repeater's path ("/autostart/chcu_config.ini").
+    QString Path(const QString& repeaterPath) const;
+
+    // The lines run at the prompt, in order, as received; everything received; logins that succeeded.
+    QList<QByteArray> Commands() const;
+    QByteArray Received() const;
+    int Logins() const { return logins_; }
+    int Connections() const { return connections_; }
+    // Scripts run (their repeater paths).
+    QList<QByteArray> ScriptsRun() const;
+    void DropConnection();
+    // The port the tftp applet asks from now on.
+    void SetTftpPort(uint16_t port);
+
+private:
+    void Serve();
+    void Session(int client);
+    QByteArray Execute(const QByteArray& line);
+    QByteArray Tftp(const QList<QByteArray>& args);
+    QString HostPath(const QByteArray& path) const;
+    QByteArray Prompt() const;
+
+    Script script_;
+    QTemporaryDir root_;
+    mutable std::mutex lock_;
+    QByteArray cwd_ = "/";
+    QList<QByteArray> commands_;
+    QByteArray received_;
+    QList<QByteArray> scriptsRun_;
+    int listenFd_ = -1;
+    int wakeFd_ = -1;
+    std::atomic<int> clientFd_{-1};
+    uint16_t port_ = 0;
+    std::atomic<int> logins_{0};
+    std::atomic<int> connections_{0};
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
