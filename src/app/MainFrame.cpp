@@ -25,6 +25,7 @@
 #include "repeater/RepeaterData.h"
 #include "repeater/RepeaterFiles.h"
 #include "repeater/RepeaterLink.h"
+#include "repeater/dialogs/RepeaterTest.h"
 #include "ui/PageRegistry.h"
 #include "ui/SettingsPage.h"
 
@@ -117,7 +118,7 @@ const CMainFrame::ToolCommand CMainFrame::kToolCommands[] = {
     {33978, &CMainFrame::OnCharacterStringDownload}, // Character String Download
     {33968, &CMainFrame::OnBatchFirmwareDownload},   // Batch Firmware Download
     {33971, &CMainFrame::OnVoiceTool},               // Voice Tool
-    {32777, nullptr},                                // Test Mode
+    {32777, &CMainFrame::OnTestMode},                // Test Mode
     {1420, &CMainFrame::OnTuneData},                 // Tune Data
     {32806, nullptr},                                // Test1
     {33840, &CMainFrame::OnRepeaterGeneral},         // repeater general settings
@@ -295,6 +296,15 @@ void CMainFrame::OnRadioModel() {
     dlg.exec();
 }
 
+void CMainFrame::OnTestMode() {
+    if (!m_pRepeaterLink || !m_pRepeaterLink->IsConnected()) {
+        Prompt::MessageBox(this, LangText("checkcon"));
+        return;
+    }
+    CRepeaterTest dlg(m_pRepeaterLink.get(), this);
+    dlg.exec();
+}
+
 void CMainFrame::OnTuneData() {
     if (IsRepeaterModel()) {
         return; // the repeater's alignment record is not exchanged yet
@@ -398,6 +408,11 @@ bool CMainFrame::IsCommandEnabled(int id) const {
     switch (id) {
     case 57600:
         return static_cast<bool>(m_fnModelDialog);
+    case 32777: // Test Mode: the repeater's test dialog; the radio's test mode is not built yet
+        if (!IsRepeaterModel()) {
+            return false;
+        }
+        break;
     case 32895: // with the repeater model: the repeater's firmware loader, not built yet
         if (IsRepeaterModel()) {
             return false;

@@ -188,6 +188,7 @@ private:
     void OnCharacterStringDownload();
     void OnBatchFirmwareDownload();
     void OnVoiceTool();
+    void OnTestMode();
     void OnTuneData();
     void InstallLinkServices();
     void StartRepeaterLink();

@@ -155,8 +155,8 @@ QByteArray RepeaterSimBench::Tick() {
     }
     nextStream_ = now + std::chrono::milliseconds(intervalMs_);
     QByteArray bytes;
-    if (mode_ == 2 && !berErrors_.isEmpty()) {
-        const uint32_t error = berErrors_.value(berSent_, berErrors_.last());
+    if (mode_ == 2 && berSent_ < berErrors_.size()) {
+        const uint32_t error = berErrors_[berSent_];
         ++berSent_;
         bytes += kReplyPrefix + "BER" + QByteArray::number(berTotal_) + ',' + QByteArray::number(error) +
                  ',' + QByteArray::number(berMissed_) + "\r\n";

@@ -43,7 +43,7 @@ public:
     QList<int> Saves() const;
     // The CHECK reply body (after "CHECK") for a channel; channels without one answer with error 1.
     void SetChannel(int channel, const QByteArray& body);
-    // The error values the BER stream reports, one report per interval, in order (then the last again).
+    // The error values the BER stream reports, one report per interval, in order; then it falls silent.
     void SetBerErrors(const QList<uint32_t>& errors, uint32_t total = 1000, uint32_t missed = 2);
     // The readings sent together in every squelch measurement interval.
     void SetSqlReadings(const QList<uint32_t>& readings);
