@@ -315,11 +315,12 @@ QList<BerReport> TakeBerReports(QByteArray& text) {
         reports.append({*total, static_cast<uint16_t>(*error), *missed});
         consumed = c.at;
     }
-    // What follows the last report is kept only when a report may begin there.
-    const qsizetype pending = text.indexOf("BER", consumed);
-    text = pending >= 0 ? text.mid(pending) : QByteArray();
-    if (text.size() > 64) {
-        text.clear(); // no report is that long
+    // What follows the last whole report may be the start of the next one, cut by the read (even inside its
+    // name); no report is longer than the bound kept.
+    constexpr qsizetype kKeep = 64;
+    text = text.mid(consumed);
+    if (text.size() > kKeep) {
+        text = text.right(kKeep);
     }
     return reports;
 }

@@ -87,8 +87,8 @@ struct ChannelCheck {
 };
 std::optional<ChannelCheck> ParseCheck(QByteArrayView body);
 
-// Bit-error reports "BER<total>,<error>,<missed>" in received text. Reports whose last number may still be
-// on its way (the text ends right after it) are left in the text for the next read.
+// Bit-error reports "BER<total>,<error>,<missed>" in received text. What follows the last whole report (a
+// report cut by the read, even inside its name) is left in the text, at most 64 bytes, for the next read.
 struct BerReport {
     uint32_t total = 0;
     uint16_t error = 0;

@@ -162,7 +162,7 @@ TEST(RepeaterTestCodec, BitErrorReportsAreTakenWholeAndACutOneWaitsForTheNextRea
     EXPECT_EQ(reports[0].error, 25);
     EXPECT_EQ(reports[0].missed, 2u);
     EXPECT_EQ(reports[1].error, 31);
-    EXPECT_EQ(text, "BER99");
+    EXPECT_TRUE(text.endsWith("BER99"));
     text += "9,40,1";
     EXPECT_TRUE(codec::TakeBerReports(text).isEmpty()); // the missed count may go on
     text += "\r\n";
@@ -170,7 +170,14 @@ TEST(RepeaterTestCodec, BitErrorReportsAreTakenWholeAndACutOneWaitsForTheNextRea
     ASSERT_EQ(reports.size(), 1);
     EXPECT_EQ(reports[0].total, 999u);
     EXPECT_EQ(reports[0].error, 40);
-    EXPECT_TRUE(text.isEmpty());
+    EXPECT_FALSE(text.contains("BER"));
+    // A read that ends inside the name of the next report.
+    text += "TEST_CHCU_TO_OAM:BER1000,5,0\r\nTEST_CHCU_TO_OAM:B";
+    EXPECT_EQ(codec::TakeBerReports(text).size(), 1);
+    text += "ER1000,6,0\r\n";
+    reports = codec::TakeBerReports(text);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports[0].error, 6);
     QByteArray noCommas = "BER1000 25 2\r\n";
     EXPECT_TRUE(codec::TakeBerReports(noCommas).isEmpty());
 }
