@@ -306,9 +306,6 @@ void CMainFrame::OnTestMode() {
 }
 
 void CMainFrame::OnTuneData() {
-    if (IsRepeaterModel()) {
-        return; // the repeater's alignment record is not exchanged yet
-    }
     CTunningGridDlg dlg(this);
     dlg.exec();
 }

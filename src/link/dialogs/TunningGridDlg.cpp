@@ -10,8 +10,8 @@
 #include "common/controls/PromptService.h"
 #include "common/controls/SubEdit.h"
 #include "common/controls/UfAppUi.h"
-#include "link/RadioLink.h"
 #include "link/RadioDiskPath.h"
+#include "link/RadioLink.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -119,6 +119,9 @@ CTunningGridDlg::CTunningGridDlg(QWidget* parent) : QDialog(parent) {
 
     setWindowTitle(CBase::GetLangText(5264_txt));
     InitFrequencyGrid();
+    if (m_bRepeater) {
+        SetUpRepeaterMode();
+    }
     CUfAppUi::ApplyUiFont(this);
 }
 
@@ -266,6 +269,9 @@ bool CTunningGridDlg::Editable(int row, int col) const {
     if (row < 1 || col < 1) {
         return false;
     }
+    if (m_bRepeater) {
+        return (row >= 2 && row <= 17) || col == 1;
+    }
     if (row <= CTuningTable::kMainRows) {
         return col <= CTuningTable::RowOf(row).values;
     }
@@ -314,7 +320,8 @@ void CTunningGridDlg::OnTuningGridClick() {
 void CTunningGridDlg::CommitTuningEdit() {
     if (m_nEditRow) {
         m_pGrid->SetTextMatrix(m_nEditRow, m_nEditCol,
-                               CTuningTable::NormalizeCell(m_pEdit->text(), m_nEditRow));
+                               m_bRepeater ? NormalizeRepeaterCell(m_pEdit->text(), m_nEditRow)
+                                           : CTuningTable::NormalizeCell(m_pEdit->text(), m_nEditRow));
     }
     m_nEditRow = 0;
     m_nEditCol = 0;
@@ -405,11 +412,19 @@ void CTunningGridDlg::OnSave() {
 }
 
 void CTunningGridDlg::ReadTuning() {
+    if (m_bRepeater) {
+        ReadRepeaterTuning();
+        return;
+    }
     StartTransfer(false);
 }
 
 void CTunningGridDlg::OnWrite() {
     if (!HasData()) {
+        return;
+    }
+    if (m_bRepeater) {
+        WriteRepeaterTuning();
         return;
     }
     CommitTuningEdit();
