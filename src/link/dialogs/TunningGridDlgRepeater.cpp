@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QThread>
 
 namespace {
@@ -75,6 +76,10 @@ void CTunningGridDlg::SetUpRepeaterMode() {
     m_pFreqGrid->hide();
     for (int id : {kFrequencyBox, kTuningBox}) {
         findChild<QCheckBox*>(QString::number(id))->hide();
+    }
+    // The radio's files and defaults have no place in the repeater's record.
+    for (int id : {kOpen, kSave, kInitialize}) {
+        findChild<QPushButton*>(QString::number(id))->setEnabled(false);
     }
     m_pProgress = new CCommProgress(this, false, 14, false, QString());
     m_pProgress->hide();

@@ -57,6 +57,9 @@ TEST_F(TuningRepeaterTest, ReadAsksEveryGroupAndShowsTheRecordInEighteenRows) {
     CTunningGridDlg dlg;
     dlg.show();
     EXPECT_FALSE(Control(&dlg, CTunningGridDlg::kFrequencyGrid)->isVisible());
+    for (int id : {CTunningGridDlg::kOpen, CTunningGridDlg::kSave, CTunningGridDlg::kInitialize}) {
+        EXPECT_FALSE(Control(&dlg, id)->isEnabled()) << "no radio table reaches the repeater's record " << id;
+    }
     Press(&dlg, CTunningGridDlg::kRead);
     EXPECT_EQ(Lines(), QList<QByteArray>({"TEST_CHCU_TO_OAM:CLOCK=?", "TEST_CHCU_TO_OAM:BPF=?",
                                           "TEST_CHCU_TO_OAM:POWLOW=?", "TEST_CHCU_TO_OAM:POWHIGH=?",
