@@ -32,7 +32,8 @@ struct Bench {
     RepeaterLink link;
     Bench() {
         sim.SetBench(bench);
-        link.SetPassInterval(50);
+        // A still clock holds every heartbeat back: the transcript holds only the series' lines.
+        link.SetClock([] { return int64_t{1000000}; });
         link.SetTarget(QStringLiteral("127.0.0.1"), true, sim.Port());
     }
     // The lines the repeater received, heartbeats left out.

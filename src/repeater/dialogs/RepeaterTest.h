@@ -51,6 +51,8 @@ public:
         kPointTabs = 15020,
         kFirstRxEdit = 3102, // .. 3109
         kFirstTxEdit = 3118, // .. 3125
+        kFirstRxSpin = 3191, // .. 3198, arrows "up" and "down"
+        kFirstTxSpin = 3207, // .. 3214
         kPointRx = 15035,
         kPointTx = 15036,
         kRangeLow = 15037,
@@ -129,6 +131,7 @@ private:
     void SendSqlForPoint(int run, std::optional<uint32_t> value, int point);
     void StopMeasurement(bool send);
     void ShowFrequencies();
+    void StepFrequency(bool transmit, int point, bool up);
     void ValidateFrequency(bool transmit, int point);
     uint32_t CurrentProgrammed() const;
     void Pause(int ms);
@@ -170,6 +173,8 @@ private:
     QTabBar* m_pTabs = nullptr;
     std::array<QLineEdit*, 8> m_pRxEdits{};
     std::array<QLineEdit*, 8> m_pTxEdits{};
+    std::array<QWidget*, 8> m_pRxSpins{};
+    std::array<QWidget*, 8> m_pTxSpins{};
     QWidget* m_pFrequencyBox = nullptr;
     QLabel* m_pPointRx = nullptr;
     QLabel* m_pPointTx = nullptr;

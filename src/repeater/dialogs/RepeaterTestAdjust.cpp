@@ -20,6 +20,7 @@
 #include <QTabBar>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace codec = RepeaterTestCodec;
@@ -108,6 +109,23 @@ void CRepeaterTest::BuildAdjustPanel(QWidget* panel) {
                 (side == 0 ? m_pRxEdits : m_pTxEdits)[k] = edit;
                 connect(edit, &QLineEdit::editingFinished, this,
                         [this, side, k] { ValidateFrequency(side == 1, k); });
+                // The edit's spin: two arrows stepping the frequency by one channel.
+                auto* spin = new QWidget(box);
+                spin->setObjectName(QString::number((side == 0 ? kFirstRxSpin : kFirstTxSpin) + k));
+                auto* arrows = new QVBoxLayout(spin);
+                arrows->setContentsMargins(0, 0, 0, 0);
+                arrows->setSpacing(0);
+                for (const bool up : {true, false}) {
+                    auto* arrow = new QToolButton(spin);
+                    arrow->setObjectName(up ? QStringLiteral("up") : QStringLiteral("down"));
+                    arrow->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
+                    arrow->setFixedSize(16, 10);
+                    connect(arrow, &QToolButton::clicked, this,
+                            [this, side, k, up] { StepFrequency(side == 1, k, up); });
+                    arrows->addWidget(arrow);
+                }
+                grid->addWidget(spin, k % 4, 2);
+                (side == 0 ? m_pRxSpins : m_pTxSpins)[k] = spin;
             }
             halves->addWidget(box);
         }
@@ -291,7 +309,9 @@ void CRepeaterTest::SetupItem(int code) {
     SetValueRange(item->maximum);
     for (int k = 0; k < 8; ++k) {
         m_pRxEdits[k]->setEnabled(item->editable == ra::Column::Receive);
+        m_pRxSpins[k]->setEnabled(item->editable == ra::Column::Receive);
         m_pTxEdits[k]->setEnabled(item->editable == ra::Column::Transmit);
+        m_pTxSpins[k]->setEnabled(item->editable == ra::Column::Transmit);
     }
     m_pTabs->setVisible(code != codec::kClock);
     m_pPointRx->setVisible(code != codec::kClock);
@@ -639,6 +659,23 @@ void CRepeaterTest::ShowFrequencies() {
         m_pRxEdits[k]->setText(Mhz(rx));
         m_pTxEdits[k]->setText(Mhz(tx));
     }
+}
+
+void CRepeaterTest::StepFrequency(bool transmit, int point, bool up) {
+    constexpr int64_t kChannel = 12500;
+    QLineEdit* edit = (transmit ? m_pTxEdits : m_pRxEdits)[point];
+    bool ok = false;
+    const int64_t middle = m_band.Middle();
+    int64_t hz = HzOf(edit->text(), &ok);
+    hz += up ? kChannel : -kChannel;
+    hz = std::clamp<int64_t>(hz, m_band.low, m_band.high);
+    if (point < 4) {
+        hz = std::min(hz, middle);
+    } else if (hz <= middle) {
+        hz = middle + kChannel;
+    }
+    edit->setText(Mhz(static_cast<uint32_t>(hz)));
+    edit->setFocus();
 }
 
 void CRepeaterTest::ValidateFrequency(bool transmit, int point) {

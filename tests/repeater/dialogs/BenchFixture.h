@@ -32,7 +32,9 @@ protected:
         g_dMaxRxFreq = 470;
         sim.SetBench(bench);
         bench->SetStreamInterval(150);
-        link.SetPassInterval(50);
+        // A still clock holds every heartbeat back, so that none takes a reply or a report meant for the
+        // dialog while a slow test machine keeps it from reading for a while.
+        link.SetClock([] { return int64_t{1000000}; });
         link.SetTarget(QStringLiteral("127.0.0.1"), true, sim.Port());
         ASSERT_TRUE(WaitFor([&] { return link.IsConnected(); }));
     }

@@ -210,6 +210,33 @@ TEST_F(RepeaterAlignmentModeTest, AFrequencyOutsideItsHalfIsResetToThePointsDefa
     dlg.reject();
 }
 
+TEST_F(RepeaterAlignmentModeTest, TheSpinArrowsStepByOneChannelAndKeepEachPointInItsHalf) {
+    CRepeaterTest dlg(&link);
+    Enter(dlg);
+    Adjust(dlg, 12); // DEV_LOW: the transmit column is editable
+    auto* f4 = Control<QLineEdit>(&dlg, CRepeaterTest::kFirstTxEdit + 3);
+    auto* f5 = Control<QLineEdit>(&dlg, CRepeaterTest::kFirstTxEdit + 4);
+    const auto arrow = [&](int point, const char* which) {
+        QWidget* spin = Control(&dlg, CRepeaterTest::kFirstTxSpin + point);
+        auto* button = spin->findChild<QAbstractButton*>(QLatin1String(which));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    f4->setText("434.9875");
+    arrow(3, "up");
+    EXPECT_EQ(f4->text(), "435.0000");
+    arrow(3, "up");
+    EXPECT_EQ(f4->text(), "435.0000") << "F4 stays at the middle of the band";
+    f5->setText("435.0125");
+    arrow(4, "down");
+    EXPECT_EQ(f5->text(), "435.0125") << "F5 stays above the middle";
+    arrow(4, "up");
+    EXPECT_EQ(f5->text(), "435.0250");
+    EXPECT_FALSE(Control(&dlg, CRepeaterTest::kFirstRxSpin)->isEnabled());
+    dlg.reject();
+}
+
 TEST_F(RepeaterAlignmentModeTest, LeavingAlignmentModeShowsTheTestControlsAgain) {
     CRepeaterTest dlg(&link);
     Enter(dlg);

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -120,7 +121,8 @@ TEST_F(RepeaterTestModeTest, TheBitErrorTestShowsTheMeanOfTheLastTwentyReports) 
     auto* ber = Control<QLineEdit>(&dlg, CRepeaterTest::kBer);
     // Errors 6..25 are the last twenty: their mean 15.5, shown divided by 10.
     ASSERT_TRUE(WaitFor([&] { return bench->BerReportsSent() == 25 && ber->text() == "1.55"; }, 15000))
-        << ber->text().toStdString();
+        << ber->text().toStdString() << " after " << bench->BerReportsSent() << " reports; console:\n"
+        << Control<QPlainTextEdit>(&dlg, CRepeaterTest::kConsole)->toPlainText().right(600).toStdString();
     EXPECT_EQ(Control<QLineEdit>(&dlg, CRepeaterTest::kTotalFrames)->text(), "1000");
     EXPECT_EQ(Control<QLineEdit>(&dlg, CRepeaterTest::kMissedFrames)->text(), "2");
     // Leaving the test clears the fields; a new MODE2 starts the window afresh.
