@@ -28,6 +28,7 @@
 #include "repeater/RepeaterFiles.h"
 #include "repeater/RepeaterLink.h"
 #include "repeater/dialogs/ProgramLoader.h"
+#include "repeater/dialogs/RepeaterTest.h"
 #include "ui/PageRegistry.h"
 #include "ui/SettingsPage.h"
 
@@ -310,16 +311,20 @@ void CMainFrame::OnRadioModel() {
 }
 
 void CMainFrame::OnTuneData() {
-    if (IsRepeaterModel()) {
-        return; // the repeater's alignment record is not exchanged yet
-    }
     CTunningGridDlg dlg(this);
     dlg.exec();
 }
 
+// The radio's test mode, or with the repeater model the repeater's test dialog over the link.
 void CMainFrame::OnTestMode() {
     if (IsRepeaterModel()) {
-        return; // the repeater's own test dialog is not built yet
+        if (!m_pRepeaterLink || !m_pRepeaterLink->IsConnected()) {
+            Prompt::MessageBox(this, LangText("checkcon"));
+            return;
+        }
+        CRepeaterTest dlg(m_pRepeaterLink.get(), this);
+        dlg.exec();
+        return;
     }
     CTestModeDlg dlg(this);
     dlg.exec();

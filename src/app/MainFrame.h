@@ -193,6 +193,7 @@ private:
     void OnCharacterStringDownload();
     void OnBatchFirmwareDownload();
     void OnVoiceTool();
+    void OnTestMode();
     void OnTuneData();
     void OnTestMode();
     void OnTest1();

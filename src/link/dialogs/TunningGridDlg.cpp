@@ -122,6 +122,9 @@ CTunningGridDlg::CTunningGridDlg(QWidget* parent) : QDialog(parent) {
 
     setWindowTitle(CBase::GetLangText(5264_txt));
     InitFrequencyGrid();
+    if (m_bRepeater) {
+        SetUpRepeaterMode();
+    }
     CUfAppUi::ApplyUiFont(this);
 }
 
@@ -286,6 +289,9 @@ bool CTunningGridDlg::Editable(int row, int col) const {
     if (row < 1 || col < 1) {
         return false;
     }
+    if (m_bRepeater) {
+        return (row >= 2 && row <= 17) || col == 1;
+    }
     if (row <= CTuningTable::kMainRows) {
         return col <= CTuningTable::RowOf(row).values;
     }
@@ -334,7 +340,8 @@ void CTunningGridDlg::OnTuningGridClick() {
 void CTunningGridDlg::CommitTuningEdit() {
     if (m_nEditRow) {
         m_pGrid->SetTextMatrix(m_nEditRow, m_nEditCol,
-                               CTuningTable::NormalizeCell(m_pEdit->text(), m_nEditRow));
+                               m_bRepeater ? NormalizeRepeaterCell(m_pEdit->text(), m_nEditRow)
+                                           : CTuningTable::NormalizeCell(m_pEdit->text(), m_nEditRow));
     }
     m_nEditRow = 0;
     m_nEditCol = 0;
@@ -425,11 +432,19 @@ void CTunningGridDlg::OnSave() {
 }
 
 void CTunningGridDlg::ReadTuning() {
+    if (m_bRepeater) {
+        ReadRepeaterTuning();
+        return;
+    }
     StartTransfer(false);
 }
 
 void CTunningGridDlg::OnWrite() {
     if (!HasData()) {
+        return;
+    }
+    if (m_bRepeater) {
+        WriteRepeaterTuning();
         return;
     }
     CommitTuningEdit();

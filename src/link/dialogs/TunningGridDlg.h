@@ -3,9 +3,13 @@
 #include "link/TestFrequencyDefaults.h"
 #include "link/TuningTable.h"
 #include "link/TuningTransfer.h"
+#include "repeater/ChcuTuningRecord.h"
 
 #include <QDialog>
 
+#include <functional>
+
+class CCommProgress;
 class CMSHFlexGrid;
 class CSubEdit;
 class QLabel;
@@ -48,6 +52,13 @@ public:
     void ReadTuning();
     void OnWrite();
 
+    // With the repeater model the dialog handles the repeater's alignment record over the repeater link.
+    static bool IsRepeaterMode();
+    const ChcuTuningRecord& RepeaterRecord() const { return m_record; }
+    CCommProgress* Progress() const { return m_pProgress; }
+    // The pauses between the lines of a repeater write (tests set their own).
+    static std::function<void(int)>& RepeaterWait();
+
 signals:
     void TransferDone();
 
@@ -79,6 +90,12 @@ private:
                             const TuningTransfer::Entry& entry);
     void SetWaitText(int text);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void SetUpRepeaterMode();
+    static QString NormalizeRepeaterCell(const QString& text, int row);
+    void ShowRepeaterRecord();
+    void TakeRepeaterRecord();
+    void ReadRepeaterTuning();
+    void WriteRepeaterTuning();
 
     CMSHFlexGrid* m_pGrid = nullptr;
     CMSHFlexGrid* m_pFreqGrid = nullptr;
@@ -95,4 +112,7 @@ private:
     int m_nFreqCol = 0;
     bool m_bBusy = false;
     class QThread* m_pWorker = nullptr;
+    bool m_bRepeater = IsRepeaterMode();
+    ChcuTuningRecord m_record;
+    CCommProgress* m_pProgress = nullptr;
 };

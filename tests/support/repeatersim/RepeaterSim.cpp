@@ -1,4 +1,5 @@
 #include "RepeaterSim.h"
+#include "RepeaterSimBench.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -108,6 +109,11 @@ int RepeaterSim::Heartbeats() const {
     return static_cast<int>(std::count(lines_.begin(), lines_.end(), kHeartbeat));
 }
 
+void RepeaterSim::SetBench(std::shared_ptr<RepeaterSimBench> bench) {
+    std::lock_guard lock(lock_);
+    bench_ = std::move(bench);
+}
+
 void RepeaterSim::DropConnection() {
     const int fd = clientFd_.load();
     if (fd >= 0) {
@@ -147,7 +153,16 @@ void RepeaterSim::Handle(int client) {
     mode_ = Mode::Lines;
     while (!stopping_) {
         pollfd fds[2] = {{client, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-        if (::poll(fds, 2, -1) <= 0 || (fds[1].revents & POLLIN)) {
+        std::shared_ptr<RepeaterSimBench> bench;
+        {
+            std::lock_guard lock(lock_);
+            bench = bench_;
+        }
+        const int ready = ::poll(fds, 2, bench ? 10 : -1);
+        if (bench) {
+            SendAll(client, bench->Tick());
+        }
+        if (ready <= 0 || (fds[1].revents & POLLIN)) {
             continue;
         }
         char piece[4096];
@@ -321,6 +336,16 @@ void RepeaterSim::Answer(int client, const QByteArray& line) {
         if (script.answerHeartbeats) {
             SendAll(client, kHeartbeat + "\r\n");
         }
+        return;
+    }
+    std::shared_ptr<RepeaterSimBench> bench;
+    {
+        std::lock_guard lock(lock_);
+        bench = bench_;
+    }
+    QByteArray benchReply;
+    if (bench && bench->Take(line, &benchReply)) {
+        SendAll(client, benchReply);
         return;
     }
     if (!line.startsWith(kQueryPrefix) || !line.endsWith("=?")) {

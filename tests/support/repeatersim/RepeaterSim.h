@@ -6,10 +6,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 // What the simulated repeater does.
+class RepeaterSimBench;
+
 struct RepeaterSimScript {
     QByteArray greeting;          // sent at once after accepting; empty for none ("Server busy" refuses)
     bool answerHeartbeats = true; // "TEST_CHCU_TO_OAM:HEARTBEAT;\r\n" back for every heartbeat
@@ -64,6 +67,9 @@ public:
     // The configuration as the last successful write left it (or as the script gave it).
     QByteArray Configuration() const;
 
+    // The test and alignment side (queries, commands, the BER and squelch streams); none by default.
+    void SetBench(std::shared_ptr<RepeaterSimBench> bench);
+
     // Closes the current connection (the repeater going away).
     void DropConnection();
 
@@ -92,5 +98,6 @@ private:
     uint16_t port_ = 0;
     std::atomic<int> connections_{0};
     std::atomic<bool> stopping_{false};
+    std::shared_ptr<RepeaterSimBench> bench_;
     std::thread thread_;
 };

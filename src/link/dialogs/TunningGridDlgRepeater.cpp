@@ -1,0 +1,190 @@
+// The tuning dialog with the repeater: its alignment record in an 18-row grid, read group by group over the
+// repeater link and written as a paced series of set and save lines with the progress window advancing.
+#include "link/dialogs/TunningGridDlg.h"
+
+#include "codeplug/CodeplugGlobals.h"
+#include "common/Base.h"
+#include "common/Globals.h"
+#include "common/LangKeyTexts.h"
+#include "common/ModelNames.h"
+#include "common/controls/CommProgress.h"
+#include "common/controls/MSHFlexGrid.h"
+#include "common/controls/PromptService.h"
+#include "link/dialogs/LinkDialogServices.h"
+#include "repeater/RepeaterLink.h"
+#include "repeater/RepeaterTestCodec.h"
+#include "repeater/RepeaterTuningSeries.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QThread>
+
+namespace {
+
+constexpr int kRepeaterRows = 18;
+
+// Row captions: a key text or a numbered text.
+struct RowCaption {
+    const char* key;
+    int text;
+};
+constexpr RowCaption kCaptions[kRepeaterRows] = {
+    {nullptr, 0},        {"clock128", 0},     {"recv_freq", 0},    {"send_freq", 0},    {"bpf", 0},
+    {nullptr, 5204_txt}, {nullptr, 5202_txt}, {nullptr, 5222_txt}, {nullptr, 5223_txt}, {nullptr, 5224_txt},
+    {nullptr, 5225_txt}, {nullptr, 5213_txt}, {nullptr, 5214_txt}, {nullptr, 5215_txt}, {nullptr, 5216_txt},
+    {nullptr, 5206_txt}, {"dcoffset", 0},     {nullptr, 5207_txt},
+};
+
+std::array<uint16_t, 8>* ValueRow(ChcuTuningRecord& r, int row) {
+    switch (row) {
+    case 4:
+        return &r.bpf;
+    case 5:
+        return &r.powLow;
+    case 6:
+        return &r.powHigh;
+    case 15:
+        return &r.devLow;
+    case 16:
+        return &r.dcOffset;
+    case 17:
+        return &r.devHigh;
+    default:
+        return row >= 7 && row <= 14 ? &r.sql[row - 7] : nullptr;
+    }
+}
+
+RepeaterLink* Link() {
+    const LinkDialogServices& services = LinkDialogServices::Current();
+    return services.repeaterLink ? services.repeaterLink() : nullptr;
+}
+
+} // namespace
+
+std::function<void(int)>& CTunningGridDlg::RepeaterWait() {
+    static std::function<void(int)> wait = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+    return wait;
+}
+
+bool CTunningGridDlg::IsRepeaterMode() {
+    return g_strRadioModel == models::kVTR2160;
+}
+
+void CTunningGridDlg::SetUpRepeaterMode() {
+    m_pGrid->setEnabled(true);
+    m_pFreqGrid->hide();
+    for (int id : {kFrequencyBox, kTuningBox}) {
+        findChild<QCheckBox*>(QString::number(id))->hide();
+    }
+    // The radio's files and defaults have no place in the repeater's record.
+    for (int id : {kOpen, kSave, kInitialize}) {
+        findChild<QPushButton*>(QString::number(id))->setEnabled(false);
+    }
+    m_pProgress = new CCommProgress(this, false, 14, false, QString());
+    m_pProgress->hide();
+}
+
+QString CTunningGridDlg::NormalizeRepeaterCell(const QString& text, int row) {
+    const auto clamped = [&](uint64_t max) {
+        const auto value = static_cast<uint64_t>(CTuningTable::ParseInteger(text));
+        return QString::number(std::min(value, max)); // a negative number is clamped to the maximum
+    };
+    switch (row) {
+    case 1:
+    case 15:
+    case 17:
+        return clamped(65535);
+    case 4:
+    case 5:
+    case 6:
+    case 16:
+        return clamped(4095);
+    case 2:
+    case 3:
+        return text;
+    default:
+        return row >= 7 && row <= 14 ? QString::number(CTuningTable::ParseInteger(text)) : text;
+    }
+}
+
+void CTunningGridDlg::ShowRepeaterRecord() {
+    InitTuningGrid(kRepeaterRows);
+    m_pGrid->SetRedraw(false);
+    m_pGrid->SetTextMatrix(0, 0, QString());
+    for (int row = 1; row < kRepeaterRows; ++row) {
+        const RowCaption& c = kCaptions[row];
+        m_pGrid->SetTextMatrix(row, 0, c.key ? LangText(c.key) : CBase::GetLangText(c.text));
+    }
+    m_pGrid->SetTextMatrix(1, 1, NormalizeRepeaterCell(QString::number(m_record.clock), 1));
+    for (int k = 0; k < 8; ++k) {
+        m_pGrid->SetTextMatrix(2, k + 1, QString::asprintf("%.4f", m_record.rxFrequency[k] / 1000000.0));
+        m_pGrid->SetTextMatrix(3, k + 1, QString::asprintf("%.4f", m_record.txFrequency[k] / 1000000.0));
+        for (int row = 4; row < kRepeaterRows; ++row) {
+            m_pGrid->SetTextMatrix(
+                row, k + 1, NormalizeRepeaterCell(QString::number((*ValueRow(m_record, row))[k]), row));
+        }
+    }
+    m_pGrid->SetRedraw(true);
+}
+
+void CTunningGridDlg::TakeRepeaterRecord() {
+    m_record.clock = static_cast<uint32_t>(CTuningTable::ParseInteger(m_pGrid->GetTextMatrix(1, 1)));
+    for (int k = 0; k < 8; ++k) {
+        const auto hz = [&](int row) {
+            const double mhz = m_pGrid->GetTextMatrix(row, k + 1).trimmed().toDouble();
+            return static_cast<uint32_t>(std::clamp(mhz * 1000000.0, 0.0, 4294967295.0));
+        };
+        m_record.rxFrequency[k] = hz(2);
+        m_record.txFrequency[k] = hz(3);
+        for (int row = 4; row < kRepeaterRows; ++row) {
+            (*ValueRow(m_record, row))[k] =
+                static_cast<uint16_t>(CTuningTable::ParseInteger(m_pGrid->GetTextMatrix(row, k + 1)));
+        }
+    }
+}
+
+void CTunningGridDlg::ReadRepeaterTuning() {
+    RepeaterLink* link = Link();
+    if (!link || !link->IsConnected()) {
+        Prompt::MessageBox(this, LangText("checkcon"));
+        return;
+    }
+    for (int group : RepeaterTuningSeries::kReadGroups) {
+        using Result = RepeaterTuningSeries::QueryResult;
+        const Result result = RepeaterTuningSeries::QueryGroup(*link, group, m_record);
+        if (result == Result::NoLink) {
+            Prompt::MessageBox(this, LangText("checkcon"));
+        } else if (result == Result::Malformed) {
+            Prompt::MessageBox(this, LangText("badreply") + QLatin1Char(' ') +
+                                         QString::fromLatin1(RepeaterTestCodec::QueryName(group)));
+        }
+    }
+    ShowRepeaterRecord();
+    Prompt::MessageBox(this, CBase::GetLangText(235_txt));
+}
+
+void CTunningGridDlg::WriteRepeaterTuning() {
+    RepeaterLink* link = Link();
+    if (!link || !link->IsConnected()) {
+        Prompt::MessageBox(this, LangText("checkcon"));
+        return;
+    }
+    CommitTuningEdit();
+    TakeRepeaterRecord();
+    m_pProgress->SetPos(0, QStringLiteral(" "));
+    m_pProgress->show();
+    RepeaterTuningSeries::WritePacing pacing;
+    pacing.wait = RepeaterWait();
+    pacing.progress = [this](int position) {
+        m_pProgress->SetPos(position, QStringLiteral(" "));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    const RepeaterTuningSeries::WriteResult result = RepeaterTuningSeries::Write(*link, m_record, pacing);
+    m_pProgress->Finish();
+    if (result == RepeaterTuningSeries::WriteResult::NoLink) {
+        Prompt::MessageBox(this, LangText("checkcon"));
+    } else if (result == RepeaterTuningSeries::WriteResult::Done) {
+        Prompt::MessageBox(this, CBase::GetLangText(233_txt));
+    }
+}

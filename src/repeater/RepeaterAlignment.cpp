@@ -1,0 +1,191 @@
+#include "repeater/RepeaterAlignment.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace RepeaterAlignment {
+
+namespace codec = RepeaterTestCodec;
+
+namespace {
+
+struct BandTable {
+    uint32_t high;
+    uint32_t points[8];
+};
+constexpr BandTable kBandTables[] = {
+    {470000000, {400025000, 411675000, 423325000, 434975000, 435025000, 446675000, 458325000, 469975000}},
+    {174000000, {136025000, 142345000, 148665000, 154985000, 155025000, 161345000, 167665000, 173985000}},
+    {520000000, {450025000, 461675000, 473325000, 484975000, 485025000, 496675000, 508325000, 519975000}},
+};
+
+constexpr SqlParameters kSqlParameters[8] = {
+    {0, 1, 1}, {0, 0, 1}, {0, 1, 9}, {0, 0, 9}, // codes 4..7
+    {1, 1, 1}, {1, 0, 1}, {1, 1, 9}, {1, 0, 9}, // codes 11..14
+};
+
+} // namespace
+
+const std::array<Item, 14> kItems = {{
+    {0, "clock128", 0, 4095, Column::None, Column::None, Ptt::Hidden, 0},
+    {1, "bpf", 0, 4095, Column::Receive, Column::Receive, Ptt::Hidden, 1},
+    {4, nullptr, 5222, 8191, Column::Receive, Column::None, Ptt::Squelch, 4},
+    {5, nullptr, 5223, 8191, Column::Receive, Column::None, Ptt::Squelch, 5},
+    {6, nullptr, 5224, 8191, Column::Receive, Column::None, Ptt::Squelch, 6},
+    {7, nullptr, 5225, 8191, Column::Receive, Column::None, Ptt::Squelch, 7},
+    {11, nullptr, 5213, 8191, Column::Receive, Column::None, Ptt::Squelch, 4},
+    {12, nullptr, 5214, 8191, Column::Receive, Column::None, Ptt::Squelch, 5},
+    {13, nullptr, 5215, 8191, Column::Receive, Column::None, Ptt::Squelch, 6},
+    {14, nullptr, 5216, 8191, Column::Receive, Column::None, Ptt::Squelch, 7},
+    {2, "powl", 0, 4095, Column::Transmit, Column::None, Ptt::Transmitter, 2},
+    {3, "powh", 0, 4095, Column::Transmit, Column::None, Ptt::Transmitter, 3},
+    {9, "deviationl", 0, 65535, Column::Transmit, Column::Transmit, Ptt::Transmitter, 9},
+    {10, "deviationh", 0, 65535, Column::Transmit, Column::None, Ptt::Transmitter, 10},
+}};
+
+Band BandFromLimits(double minMHz, double maxMHz) {
+    Band band;
+    const auto hz = [](double mhz) { return static_cast<uint32_t>(std::clamp(mhz * 1000000.0, 0.0, 4.0e9)); };
+    band.low = hz(minMHz);
+    band.high = hz(maxMHz);
+    if (band.high < 136000000) {
+        band.low = 136000000;
+        band.high = 174000000;
+    }
+    band.step = band.high <= 174000000 ? 5700000 : 10000000;
+    return band;
+}
+
+uint32_t DefaultFrequency(const Band& band, int k) {
+    for (const BandTable& table : kBandTables) {
+        if (band.high == table.high) {
+            return table.points[k];
+        }
+    }
+    return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{band.low} + uint64_t(k) * band.step, band.high));
+}
+
+bool FitsPoint(const Band& band, int k, uint32_t hz) {
+    if (hz < band.low || hz > band.high) {
+        return false;
+    }
+    return k < 4 ? hz <= band.Middle() : hz > band.Middle();
+}
+
+const Item* FindItem(int code) {
+    for (const Item& item : kItems) {
+        if (item.code == code) {
+            return &item;
+        }
+    }
+    return nullptr;
+}
+
+bool IsSquelch(int code) {
+    return (code >= 4 && code <= 7) || (code >= 11 && code <= 14);
+}
+
+int SqlSlot(int code) {
+    return code <= 7 ? code - 4 : code - 11 + 4;
+}
+
+SqlParameters SqlOf(int code) {
+    return kSqlParameters[SqlSlot(code)];
+}
+
+uint32_t TakeReadings(int code, uint32_t best, const QList<uint32_t>& readings) {
+    const bool lowest = SqlOf(code).flag == 1;
+    for (uint32_t reading : readings) {
+        if (lowest ? reading < best : (reading >= best && reading < 65535)) {
+            best = reading;
+        }
+    }
+    return best;
+}
+
+bool ApplyReply(int kind, const QByteArray& body, State& state) {
+    Values& cur = state.current;
+    Values& prog = state.programmed;
+    switch (kind) {
+    case codec::kClock: {
+        const auto clock = codec::ParseClock(body);
+        if (clock) {
+            cur.clock = *clock;
+        }
+        return clock.has_value();
+    }
+    case codec::kBpf:
+    case codec::kPowLow:
+    case codec::kPowHigh: {
+        const auto triples = codec::ParseValueTriples(body);
+        if (!triples) {
+            return false;
+        }
+        Triples& block = kind == codec::kBpf ? cur.bpf : kind == codec::kPowLow ? cur.powLow : cur.powHigh;
+        for (size_t k = 0; k < 8; ++k) {
+            block[k].index = (*triples)[k].index;
+            block[k].value = (*triples)[k].value;
+            if (kind == codec::kBpf) {
+                block[k].frequency = (*triples)[k].frequency; // the power blocks keep their frequencies
+            }
+        }
+        return true;
+    }
+    case 4:
+    case 5:
+    case 6:
+    case 7: {
+        int count = 0;
+        const auto table = codec::ParseSqlTable(body, &count);
+        if (!table) {
+            return false;
+        }
+        for (int i = 0; i < count; ++i) {
+            const int slot = codec::SqlRowOfNumber(i);
+            const int point = codec::SqlPointOfNumber(i);
+            cur.sql[slot][point] = prog.sql[slot][point] = (*table)[i];
+        }
+        return true;
+    }
+    case codec::kDevLow:
+    case codec::kDevHigh: {
+        int count = 0;
+        const auto groups = codec::ParseDevGroups(body, &count);
+        if (!groups) {
+            return false;
+        }
+        for (int k = 0; k < count; ++k) {
+            const codec::DevGroup& g = (*groups)[k];
+            if (kind == codec::kDevLow) {
+                cur.powLow[k].frequency = cur.powHigh[k].frequency = g.frequency;
+                cur.devLow[k] = prog.devLow[k] = g.value;
+                cur.dcOffset[k] = prog.dcOffset[k] = g.third;
+            } else {
+                cur.devHigh[k] = prog.devHigh[k] = g.value;
+            }
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void Repair(const Band& band, State& state) {
+    state.programmed.clock = state.current.clock;
+    for (Triples* block : {&state.current.bpf, &state.current.powLow, &state.current.powHigh}) {
+        for (int k = 0; k < 8; ++k) {
+            uint32_t& hz = (*block)[k].frequency;
+            if (hz == 0 || hz < band.low || hz > band.high) {
+                hz = DefaultFrequency(band, k);
+            }
+        }
+    }
+    for (int k = 0; k < 8; ++k) {
+        state.programmed.bpf[k].value = state.current.bpf[k].value;
+        state.programmed.powLow[k].value = state.current.powLow[k].value;
+        state.programmed.powHigh[k].value = state.current.powHigh[k].value;
+    }
+}
+
+} // namespace RepeaterAlignment

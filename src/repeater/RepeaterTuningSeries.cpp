@@ -1,0 +1,209 @@
+#include "repeater/RepeaterTuningSeries.h"
+
+#include "repeater/BaseSock.h"
+#include "repeater/RepeaterLink.h"
+#include "repeater/RepeaterTestCodec.h"
+
+namespace RepeaterTuningSeries {
+
+namespace codec = RepeaterTestCodec;
+
+namespace {
+
+void Discard(RepeaterLink& link, int ms) {
+    link.Exclusive([ms](BaseSock& sock) {
+        char bytes[256];
+        sock.Receive(bytes, static_cast<int>(sizeof bytes), ms);
+    });
+}
+
+} // namespace
+
+int SqlSet(int row) {
+    return row >= 4 ? 1 : 0;
+}
+
+int SqlParity(int row) {
+    return row % 2 == 0 ? 1 : 0;
+}
+
+int SqlLevel(int row) {
+    return row % 4 <= 1 ? 1 : 9;
+}
+
+bool ApplyReply(int group, const QByteArray& body, ChcuTuningRecord& record) {
+    switch (group) {
+    case codec::kClock: {
+        const auto clock = codec::ParseClock(body);
+        if (clock) {
+            record.clock = *clock;
+        }
+        return clock.has_value();
+    }
+    case codec::kBpf:
+    case codec::kPowLow:
+    case codec::kPowHigh: {
+        const auto triples = codec::ParseValueTriples(body);
+        if (!triples) {
+            return false;
+        }
+        auto& values = group == codec::kBpf      ? record.bpf
+                       : group == codec::kPowLow ? record.powLow
+                                                 : record.powHigh;
+        for (size_t i = 0; i < 8; ++i) {
+            values[i] = (*triples)[i].value;
+            if (group == codec::kBpf) {
+                record.rxFrequency[i] = (*triples)[i].frequency;
+            } else if (group == codec::kPowLow) {
+                record.txFrequency[i] = (*triples)[i].frequency;
+            }
+        }
+        return true;
+    }
+    case codec::kSql: {
+        int count = 0;
+        const auto table = codec::ParseSqlTable(body, &count);
+        if (!table) {
+            return false;
+        }
+        for (int i = 0; i < count; ++i) {
+            record.sql[codec::SqlRowOfNumber(i)][codec::SqlPointOfNumber(i)] = (*table)[i];
+        }
+        return true;
+    }
+    case codec::kDevLow:
+    case codec::kDevHigh: {
+        int count = 0;
+        const auto groups = codec::ParseDevGroups(body, &count);
+        if (!groups) {
+            return false;
+        }
+        for (int i = 0; i < count; ++i) {
+            const codec::DevGroup& g = (*groups)[i];
+            if (group == codec::kDevLow) {
+                record.txFrequency[i] = g.frequency;
+                record.devLow[i] = g.value;
+                record.dcOffset[i] = g.third;
+            } else {
+                record.devHigh[i] = g.value;
+            }
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+QueryResult QueryGroup(RepeaterLink& link, int group, ChcuTuningRecord& record, int waitMs) {
+    const QByteArray name = codec::QueryName(group);
+    if (!link.IsConnected()) {
+        return QueryResult::NoLink;
+    }
+    if (name.isEmpty()) {
+        return QueryResult::NoReply;
+    }
+    const auto body = link.Request(codec::Query(group), name, 3, waitMs);
+    if (!body) {
+        return QueryResult::NoReply;
+    }
+    ChcuTuningRecord updated = record;
+    if (!ApplyReply(group, *body, updated)) {
+        return QueryResult::Malformed;
+    }
+    record = updated;
+    return QueryResult::Ok;
+}
+
+WriteResult Write(RepeaterLink& link, const ChcuTuningRecord& record, const WritePacing& pacing) {
+    const auto wait = [&](int ms) {
+        if (pacing.wait) {
+            pacing.wait(ms);
+        }
+    };
+    const auto progress = [&](int position) {
+        if (pacing.progress) {
+            pacing.progress(position);
+        }
+    };
+    // An examined send: the link must be up and the line must go out.
+    WriteResult failure = WriteResult::Done;
+    const auto send = [&](const QString& line) {
+        if (!link.IsConnected()) {
+            failure = WriteResult::NoLink;
+            return false;
+        }
+        if (!link.Send(line)) {
+            failure = WriteResult::SendFailed;
+            return false;
+        }
+        return true;
+    };
+    const auto save = [&](int group) {
+        if (link.IsConnected()) {
+            link.Send(codec::Save(group));
+        }
+    };
+
+    if (!send(codec::Clock(record.clock))) {
+        return failure;
+    }
+    wait(100);
+    save(codec::kClock);
+    wait(100);
+    progress(1);
+
+    const struct {
+        int group;
+        const std::array<uint16_t, 8>& values;
+        const std::array<uint32_t, 8>& frequencies;
+        int waitAfterSave;
+    } groups[] = {
+        {codec::kBpf, record.bpf, record.rxFrequency, 100},
+        {codec::kPowLow, record.powLow, record.txFrequency, 300},
+        {codec::kPowHigh, record.powHigh, record.txFrequency, 300},
+    };
+    int position = 2;
+    for (const auto& g : groups) {
+        for (uint16_t point = 0; point < 8; ++point) {
+            if (!send(codec::Group(g.group, {point, g.frequencies[point], g.values[point]}))) {
+                return failure;
+            }
+            wait(100);
+        }
+        save(g.group);
+        wait(g.waitAfterSave);
+        progress(position++);
+    }
+    Discard(link, 300);
+
+    for (const bool high : {false, true}) {
+        for (uint32_t point = 0; point < 8; ++point) {
+            const uint16_t value = high ? record.devHigh[point] : record.devLow[point];
+            if (!send(codec::Deviation(high, point, record.txFrequency[point], value,
+                                       record.dcOffset[point]))) {
+                return failure;
+            }
+            wait(400);
+        }
+        save(high ? codec::kDevHigh : codec::kDevLow);
+        progress(position++);
+        Discard(link, 200);
+    }
+
+    for (int row = 0; row < 8; ++row) {
+        for (uint32_t point = 0; point < 8; ++point) {
+            link.Send(codec::Sql(0, SqlSet(row), SqlParity(row), SqlLevel(row), point,
+                                 record.rxFrequency[point], record.sql[row][point]));
+            wait(100);
+        }
+        progress(7 + row);
+    }
+    Discard(link, 200);
+    save(codec::kSql);
+    wait(300);
+    link.Send(codec::Mode(0));
+    return WriteResult::Done;
+}
+
+} // namespace RepeaterTuningSeries

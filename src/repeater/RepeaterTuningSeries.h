@@ -1,0 +1,50 @@
+#pragma once
+
+#include "repeater/ChcuTuningRecord.h"
+
+#include <QByteArray>
+
+#include <functional>
+
+class RepeaterLink;
+
+// The tuning table's transfers with the repeater over the link: one query per value group to read, and a
+// paced series of set and save commands to write.
+namespace RepeaterTuningSeries {
+
+enum class QueryResult {
+    Ok,
+    NoLink,    // the link is down: nothing was sent
+    NoReply,   // no reply naming the group within three reads
+    Malformed, // a reply naming the group that does not have the group's form; the record is unchanged
+};
+
+// The groups a read asks for, in order.
+inline constexpr int kReadGroups[] = {0, 1, 2, 3, 4, 9, 10};
+
+// Asks for one group and stores its reply into the record.
+QueryResult QueryGroup(RepeaterLink& link, int group, ChcuTuningRecord& record, int waitMs = 800);
+// Stores a reply body (the text after the group name) into the record; false when it is malformed.
+bool ApplyReply(int group, const QByteArray& body, ChcuTuningRecord& record);
+
+enum class WriteResult {
+    Done,
+    NoLink,     // the link was found down before an examined send
+    SendFailed, // an examined send failed; the lines before it have gone out
+};
+
+struct WritePacing {
+    // Waits between the lines (the repeater needs them); tests pass their own.
+    std::function<void(int ms)> wait;
+    // The progress position after each step, 1..14.
+    std::function<void(int position)> progress;
+};
+
+WriteResult Write(RepeaterLink& link, const ChcuTuningRecord& record, const WritePacing& pacing);
+
+// The fields of squelch row j in its SQL line: set, parity and level.
+int SqlSet(int row);
+int SqlParity(int row);
+int SqlLevel(int row);
+
+} // namespace RepeaterTuningSeries

@@ -1,0 +1,486 @@
+#include "repeater/dialogs/RepeaterTest.h"
+
+#include "codeplug/CodeplugGlobals.h"
+#include "common/Base.h"
+#include "common/Globals.h"
+#include "common/LangKeyTexts.h"
+#include "common/controls/PromptService.h"
+#include "common/controls/UfAppUi.h"
+#include "repeater/BaseSock.h"
+#include "repeater/RepeaterLines.h"
+#include "repeater/RepeaterLink.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace codec = RepeaterTestCodec;
+
+namespace {
+
+constexpr int kBerWindow = 20;
+constexpr int kBerPollMs = 500;
+constexpr int kBerReadBytes = 128;
+const QString kCheckFreq = QStringLiteral("CHECKFREQ");
+
+QPushButton* Button(QWidget* parent, int id, const QString& text) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::number(id));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLabel* Label(QWidget* parent, int id, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::number(id));
+    return label;
+}
+
+QLineEdit* ReadOnlyEdit(QWidget* parent, int id) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::number(id));
+    edit->setReadOnly(true);
+    return edit;
+}
+
+// A key text with "(RX)" or "(TX)" after it.
+QString KeyWith(const char* key, const char* side) {
+    return LangText(key) + QLatin1String(side);
+}
+
+QString SquelchKind(uint32_t type) {
+    static const char* const kKinds[] = {"csq", "ctcss", "cdcss", "rcdcss"};
+    return LangText(kKinds[type <= 3 ? type : 0]);
+}
+
+} // namespace
+
+CRepeaterTest::CRepeaterTest(RepeaterLink* link, QWidget* parent) : QDialog(parent), m_pLink(link) {
+    setObjectName(QStringLiteral("456"));
+    m_band = RepeaterAlignment::BandFromLimits(g_dMinRxFreq, g_dMaxRxFreq);
+    for (int k = 0; k < 8; ++k) {
+        m_checkRx[k] = CBase::ReadIniString(kCheckFreq, QStringLiteral("recvfreq%1").arg(k)).toInt();
+        m_checkTx[k] = CBase::ReadIniString(kCheckFreq, QStringLiteral("sendfreq%1").arg(k)).toInt();
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    m_pTestPanel = new QGroupBox(this);
+    m_pTestPanel->setObjectName(QStringLiteral("3179"));
+    BuildTestPanel(m_pTestPanel);
+    top->addWidget(m_pTestPanel);
+    m_pAdjustBox = new QWidget(this);
+    BuildAdjustPanel(m_pAdjustBox);
+    top->addWidget(m_pAdjustBox);
+    layout->addLayout(top);
+
+    m_pConsole = new QPlainTextEdit(this);
+    m_pConsole->setObjectName(QString::number(kConsole));
+    m_pConsole->setReadOnly(true);
+    m_pConsole->setMinimumHeight(120);
+    layout->addWidget(m_pConsole, 1);
+
+    auto* buttons = new QHBoxLayout;
+    QPushButton* clear = Button(this, kClear, CBase::GetLangText(5246_txt));
+    connect(clear, &QPushButton::clicked, m_pConsole, &QPlainTextEdit::clear);
+    m_pModeButton = Button(this, kAdjustMode, CBase::GetLangText(5234_txt));
+    connect(m_pModeButton, &QPushButton::clicked, this, &CRepeaterTest::ToggleAdjustMode);
+    m_pClose = Button(this, kClose, CBase::GetLangText(5232_txt));
+    connect(m_pClose, &QPushButton::clicked, this, &QDialog::accept);
+    QPushButton* help = Button(this, kHelp, CBase::GetLangText(90040_txt));
+    connect(help, &QPushButton::clicked, this,
+            [] { CUfAppUi::ShowHelpTopic(CBase::GetLangText(92207_txt)); });
+    for (QPushButton* b : {clear, m_pModeButton, m_pClose, help}) {
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    m_pBerTimer = new QTimer(this);
+    m_pBerTimer->setInterval(kBerPollMs);
+    connect(m_pBerTimer, &QTimer::timeout, this, &CRepeaterTest::PollBer);
+    m_pSendTimer = new QTimer(this);
+    m_pSendTimer->setSingleShot(true);
+    connect(m_pSendTimer, &QTimer::timeout, this, &CRepeaterTest::SendCurrentValue);
+    m_pSqlTimer = new QTimer(this);
+    m_pSqlTimer->setInterval(400);
+    connect(m_pSqlTimer, &QTimer::timeout, this, &CRepeaterTest::PollSql);
+
+    ShowFrequencies();
+    m_pAdjustBox->hide();
+    ShowChannelInfo(std::nullopt);
+    CUfAppUi::ApplyUiFont(this);
+}
+
+CRepeaterTest::~CRepeaterTest() = default;
+
+void CRepeaterTest::BuildTestPanel(QWidget* panel) {
+    auto* grid = new QGridLayout(panel);
+    grid->addWidget(Label(panel, 15003, CBase::GetLangText(5235_txt)), 0, 0);
+    m_pChannel = new QComboBox(panel);
+    m_pChannel->setObjectName(QString::number(kChannelCombo));
+    for (int n = 1; n <= 16; ++n) {
+        m_pChannel->addItem(QString::number(n));
+    }
+    m_pChannel->setCurrentIndex(0);
+    grid->addWidget(m_pChannel, 0, 1);
+    QPushButton* check = Button(panel, kCheck, LangText("set"));
+    connect(check, &QPushButton::clicked, this, &CRepeaterTest::OnCheckChannel);
+    grid->addWidget(check, 0, 2);
+    m_pInfo = new QListWidget(panel);
+    m_pInfo->setObjectName(QString::number(kChannelInfo));
+    m_pInfo->setEnabled(false);
+    grid->addWidget(m_pInfo, 1, 0, 1, 3);
+    grid->addWidget(Label(panel, 15009, CBase::GetLangText(5247_txt)), 2, 0);
+    m_pRxLabel = Label(panel, kRxFrequency, QString());
+    grid->addWidget(m_pRxLabel, 2, 1, 1, 2);
+    grid->addWidget(Label(panel, 15010, CBase::GetLangText(5248_txt)), 3, 0);
+    m_pTxLabel = Label(panel, kTxFrequency, QString());
+    grid->addWidget(m_pTxLabel, 3, 1, 1, 2);
+
+    m_pModes = new QButtonGroup(panel);
+    m_pModes->setExclusive(true);
+    for (int mode = 0; mode < 7; ++mode) {
+        auto* radio =
+            new QRadioButton(LangText(QStringLiteral("testmode%1").arg(mode).toLatin1().constData()), panel);
+        radio->setObjectName(QString::number(kFirstTestMode + mode));
+        m_pModes->addButton(radio, mode);
+        grid->addWidget(radio, 4 + mode, 0, 1, 3);
+    }
+    m_pModes->button(0)->setChecked(true);
+    connect(m_pModes, &QButtonGroup::idClicked, this, &CRepeaterTest::OnTestMode);
+
+    m_pTestPtt = Button(panel, kTestPtt, QStringLiteral("PTT"));
+    m_pTestPtt->setEnabled(false);
+    SetPttIcon(m_pTestPtt, false);
+    connect(m_pTestPtt, &QPushButton::clicked, this, &CRepeaterTest::OnTestPtt);
+    grid->addWidget(m_pTestPtt, 11, 0);
+
+    const struct {
+        int caption;
+        const char* key;
+        int edit;
+        QLineEdit** target;
+    } fields[] = {
+        {3331, "ber", kBer, &m_pBer},
+        {3330, "totalframe", kTotalFrames, &m_pTotal},
+        {3329, "missedframe", kMissedFrames, &m_pMissed},
+    };
+    int row = 12;
+    for (const auto& f : fields) {
+        grid->addWidget(Label(panel, f.caption, LangText(f.key)), row, 0);
+        *f.target = ReadOnlyEdit(panel, f.edit);
+        grid->addWidget(*f.target, row++, 1, 1, 2);
+    }
+}
+
+bool CRepeaterTest::IsLinkConnected() {
+    if (m_pLink && m_pLink->IsConnected()) {
+        return true;
+    }
+    if (!m_bInCheckconBox && !m_bClosed) {
+        m_bInCheckconBox = true;
+        Prompt::MessageBox(this, LangText("checkcon"));
+        m_bInCheckconBox = false;
+    }
+    return false;
+}
+
+void CRepeaterTest::AppendConsole(const QString& text) {
+    if (m_pConsole->document()->characterCount() + text.size() > kConsoleLimit) {
+        return; // the console is full until it is cleared
+    }
+    m_pConsole->moveCursor(QTextCursor::End);
+    m_pConsole->insertPlainText(text);
+    m_pConsole->moveCursor(QTextCursor::End);
+    m_pConsole->ensureCursorVisible();
+}
+
+int CRepeaterTest::SendCommand(const QString& line) {
+    if (!IsLinkConnected()) {
+        return 0;
+    }
+    AppendConsole(line);
+    return m_pLink->Send(line) ? static_cast<int>(line.size()) : -1;
+}
+
+int CRepeaterTest::ReceiveReply(char* buffer, int size, int waitMs) {
+    if (!IsLinkConnected()) {
+        return -1;
+    }
+    int received = -1;
+    if (!m_pLink->Exclusive([&](BaseSock& sock) { received = sock.Receive(buffer, size, waitMs); })) {
+        return -1;
+    }
+    if (received > 0) {
+        QString text = QString::fromLocal8Bit(buffer, received);
+        if (m_pModes->checkedId() == 2 && !text.endsWith(QLatin1Char('\n'))) {
+            text += QStringLiteral("\r\n");
+        }
+        AppendConsole(text);
+    }
+    return received;
+}
+
+void CRepeaterTest::ReportBadReply(const QByteArray& name) {
+    Prompt::MessageBox(this, LangText("badreply") + QLatin1Char(' ') + QString::fromLatin1(name));
+}
+
+bool CRepeaterTest::QueryValues(int kind) {
+    const QByteArray name = codec::QueryName(kind);
+    if (name.isEmpty() || !IsLinkConnected()) {
+        return false;
+    }
+    const QString line = codec::Query(kind);
+    AppendConsole(line);
+    const std::optional<QByteArray> body = m_pLink->Request(line, name, 3, 800);
+    if (!body) {
+        return false;
+    }
+    AppendConsole(QLatin1String(RepeaterLines::kReplyPrefix) + QString::fromLatin1(name + *body) +
+                  QStringLiteral("\r\n"));
+    if (!RepeaterAlignment::ApplyReply(kind, *body, m_state)) {
+        ReportBadReply(name);
+        return false;
+    }
+    return true;
+}
+
+void CRepeaterTest::SendMode(int mode) {
+    const int sent = SendCommand(codec::Mode(mode));
+    if (mode == 2 && sent > 0) {
+        m_pBerTimer->start();
+        m_berWindow.clear();
+        m_berPending.clear();
+        return;
+    }
+    m_pBerTimer->stop();
+    m_pBer->clear();
+    m_pTotal->clear();
+    m_pMissed->clear();
+}
+
+void CRepeaterTest::SendParam(int number, int value) {
+    SendCommand(codec::Param(number, value));
+}
+
+void CRepeaterTest::SetPttIcon(QPushButton* button, bool keyed) {
+    button->setIcon(style()->standardIcon(keyed ? QStyle::SP_MediaPlay : QStyle::SP_MediaStop));
+    button->setProperty("iconId", keyed ? kIconKeyed : kIconReleased);
+}
+
+void CRepeaterTest::ReleasePtt() {
+    SetPttIcon(m_pTestPtt, false);
+    SetPttIcon(m_pAdjustPtt, false);
+    SendParam(1, 0);
+    m_bPttKeyed = false;
+}
+
+void CRepeaterTest::OnTestMode(int mode) {
+    m_pTestPtt->setEnabled(mode >= 3);
+    SendMode(mode);
+}
+
+void CRepeaterTest::OnTestPtt() {
+    if (m_bPttKeyed) {
+        ReleasePtt();
+        return;
+    }
+    SetPttIcon(m_pTestPtt, true);
+    SendParam(1, 1);
+    m_bPttKeyed = true;
+}
+
+void CRepeaterTest::OnCheckChannel() {
+    if (m_pModes->checkedId() != 0) {
+        m_pModes->button(0)->setChecked(true);
+        m_pTestPtt->setEnabled(false);
+        SendMode(0);
+    }
+    if (m_bPttKeyed) {
+        ReleasePtt();
+    }
+    QueryChannel(m_pChannel->currentIndex());
+}
+
+void CRepeaterTest::QueryChannel(int channel, bool quiet) {
+    if (!IsLinkConnected()) {
+        return;
+    }
+    const QString line = codec::Check(channel);
+    AppendConsole(line);
+    const std::optional<QByteArray> body = m_pLink->Request(line, "CHECK", 3, 1000);
+    if (!body) {
+        return; // no report: the information stays as it was
+    }
+    AppendConsole(QLatin1String(RepeaterLines::kReplyPrefix) + QStringLiteral("CHECK") +
+                  QString::fromLatin1(*body) + QStringLiteral("\r\n"));
+    const auto check = codec::ParseCheck(*body);
+    if (quiet) {
+        return;
+    }
+    if (!check) {
+        ShowChannelInfo(codec::ChannelCheck{-1, -1, {}, {}});
+        ReportBadReply("CHECK");
+        return;
+    }
+    ShowChannelInfo(check);
+}
+
+void CRepeaterTest::ShowChannelInfo(const std::optional<codec::ChannelCheck>& check) {
+    for (int mode = 1; mode < 7; ++mode) {
+        m_pModes->button(mode)->setEnabled(false);
+    }
+    m_pInfo->clear();
+    if (!check) {
+        m_pInfo->addItem(LangText("chninfo"));
+        return;
+    }
+    if (check->channel < 0) {
+        return; // a damaged report: the list stays empty
+    }
+    if (check->error > 0) {
+        m_pInfo->addItem(LangText("nochninfo"));
+        return;
+    }
+    const auto& f = check->fields;
+    const uint32_t kind = f[0];
+    const auto add = [this](const QString& caption, const QString& value) {
+        m_pInfo->addItem(caption + QStringLiteral(": ") + value);
+    };
+    const auto mhz = [](uint32_t hz) { return QString::asprintf("%04f MHz", hz / 1000000.0); };
+    add(LangText("chn_no"), QString::number(check->channel));
+    add(LangText("chn_name"), QString::fromLatin1(check->name));
+    add(LangText("chn_type"), kind == 1   ? LangText("digitalchn")
+                              : kind == 2 ? LangText("analogchn")
+                              : kind == 3 ? LangText("mixedchn")
+                                          : QString());
+    add(LangText("recv_freq"), mhz(f[1]));
+    m_pRxLabel->setText(mhz(f[1]));
+    add(LangText("send_freq"), mhz(f[2]));
+    m_pTxLabel->setText(mhz(f[2]));
+    add(LangText("send_pow"),
+        f[3] <= 8 ? LangText(QStringLiteral("pow%1").arg(f[3]).toLatin1().constData()) : QString());
+    add(LangText("band_width"), f[4] == 1   ? QStringLiteral("20")
+                                : f[4] == 2 ? QStringLiteral("25")
+                                            : QStringLiteral("12.5"));
+    const auto squelch = [&](int typeField, const char* side) {
+        const uint32_t type = f[typeField] <= 3 ? f[typeField] : 0;
+        add(KeyWith("csstype", side), SquelchKind(type));
+        if (type == 1) {
+            add(KeyWith("ctcssfreq", side), QString::asprintf("%.1f Hz", f[typeField + 1] / 10.0));
+        } else if (type == 2 || type == 3) {
+            add(KeyWith("cdcsscode", side), QString::asprintf("%03o", f[typeField + 2]));
+        }
+    };
+    if (kind == 1 || kind == 3) {
+        add(LangText("color_code"), QString::number(f[5]));
+    }
+    if (kind != 1) {
+        squelch(6, "(RX)");
+        if (kind == 2) {
+            add(LangText("sql"), LangText(f[9] == 1 ? "sql1" : "sql0"));
+        }
+        squelch(10, "(TX)");
+    }
+    // The tests the kind allows: digital the bit-error, O.153 and +3 +3 -3 -3 tests; analog the analog
+    // receive, single carrier and analog transmit tests; any other kind all six.
+    static const int kDigital[] = {2, 3, 5};
+    static const int kAnalog[] = {1, 4, 6};
+    if (kind == 1) {
+        for (int mode : kDigital) {
+            m_pModes->button(mode)->setEnabled(true);
+        }
+    } else if (kind == 2) {
+        for (int mode : kAnalog) {
+            m_pModes->button(mode)->setEnabled(true);
+        }
+    } else {
+        for (int mode = 1; mode < 7; ++mode) {
+            m_pModes->button(mode)->setEnabled(true);
+        }
+    }
+}
+
+void CRepeaterTest::AddBerSample(uint16_t error) {
+    if (m_berWindow.size() >= kBerWindow) {
+        m_berWindow.removeFirst();
+    }
+    m_berWindow.append(error);
+}
+
+void CRepeaterTest::PollBer() {
+    char buffer[kBerReadBytes] = {};
+    const int received = ReceiveReply(buffer, kBerReadBytes - 1, 100);
+    if (received < 0) {
+        m_pBerTimer->stop();
+        return;
+    }
+    if (received == 0) {
+        return;
+    }
+    m_berPending.append(buffer, received);
+    const QList<codec::BerReport> reports = codec::TakeBerReports(m_berPending);
+    if (reports.isEmpty()) {
+        return;
+    }
+    for (const codec::BerReport& report : reports) {
+        AddBerSample(report.error);
+    }
+    double sum = 0;
+    for (uint16_t value : m_berWindow) {
+        sum += value;
+    }
+    m_pBer->setText(QString::asprintf("%2.2f", sum / m_berWindow.size() / 10.0));
+    m_pTotal->setText(QString::number(reports.last().total));
+    m_pMissed->setText(QString::number(reports.last().missed));
+}
+
+void CRepeaterTest::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept(); // Enter never closes the dialog
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CRepeaterTest::done(int result) {
+    if (!m_bClosed) {
+        if (!m_pLink || !m_pLink->IsConnected()) {
+            m_bClosed = true; // nothing can be sent: no message for each closing command
+        }
+        if (m_pModes->checkedId() > 0) {
+            SendCommand(codec::Mode(0));
+        }
+        if (m_bPttKeyed) {
+            SendParam(1, 0);
+            m_bPttKeyed = false;
+        }
+        if (m_bAdjust) {
+            LeaveAdjustMode(true);
+        }
+        m_pBerTimer->stop();
+        m_pSendTimer->stop();
+        m_pSqlTimer->stop();
+        QueryChannel(16, true);
+        for (int k = 0; k < 8; ++k) {
+            CBase::WriteIniInt(kCheckFreq, QStringLiteral("recvfreq%1").arg(k), m_checkRx[k]);
+            CBase::WriteIniInt(kCheckFreq, QStringLiteral("sendfreq%1").arg(k), m_checkTx[k]);
+        }
+        m_bClosed = true;
+    }
+    QDialog::done(result);
+}

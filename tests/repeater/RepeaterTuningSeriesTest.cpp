@@ -1,0 +1,193 @@
+#include "repeater/RepeaterTuningSeries.h"
+#include "repeater/RepeaterLink.h"
+
+#include "repeatersim/RepeaterSim.h"
+#include "repeatersim/RepeaterSimBench.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool WaitFor(const std::function<bool()>& condition, int ms = 8000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > ms) {
+            return false;
+        }
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// A repeater on the bench with its link up.
+struct Bench {
+    std::shared_ptr<RepeaterSimBench> bench = std::make_shared<RepeaterSimBench>();
+    RepeaterSim sim;
+    RepeaterLink link;
+    Bench() {
+        sim.SetBench(bench);
+        // A still clock holds every heartbeat back: the transcript holds only the series' lines.
+        link.SetClock([] { return int64_t{1000000}; });
+        link.SetTarget(QStringLiteral("127.0.0.1"), true, sim.Port());
+    }
+    // The lines the repeater received, heartbeats left out.
+    QList<QByteArray> Lines() const {
+        QList<QByteArray> lines;
+        for (const QByteArray& line : sim.Lines()) {
+            if (!line.contains("HEARTBEAT")) {
+                lines.append(line);
+            }
+        }
+        return lines;
+    }
+};
+
+RepeaterSimBench::Values SampleValues() {
+    RepeaterSimBench::Values v;
+    v.clock = 1424;
+    for (uint32_t k = 0; k < 8; ++k) {
+        v.bpf[k] = {k, 400080000 + k * 12000000, 925 + 50 * k};
+        v.powLow[k] = {k, 400012500 + k * 12000000, 2000 + k};
+        v.powHigh[k] = {k, 1, 3000 + k};
+        v.devLow[k] = {1536, 400012500 + k * 12000000, 30000 + k};
+        v.devHigh[k] = {0, 400012500 + k * 12000000, 40000 + k};
+    }
+    for (uint32_t i = 0; i < 64; ++i) {
+        v.sql[i] = 100 + i;
+    }
+    return v;
+}
+
+} // namespace
+
+TEST(RepeaterTuningSeries, AReadAsksEachGroupAndStoresTheReplies) {
+    Bench b;
+    b.bench->SetValues(SampleValues());
+    ASSERT_TRUE(WaitFor([&] { return b.link.IsConnected(); }));
+    ChcuTuningRecord record;
+    for (int group : RepeaterTuningSeries::kReadGroups) {
+        EXPECT_EQ(RepeaterTuningSeries::QueryGroup(b.link, group, record),
+                  RepeaterTuningSeries::QueryResult::Ok)
+            << group;
+    }
+    const QList<QByteArray> expected = {
+        "TEST_CHCU_TO_OAM:CLOCK=?",    "TEST_CHCU_TO_OAM:BPF=?", "TEST_CHCU_TO_OAM:POWLOW=?",
+        "TEST_CHCU_TO_OAM:POWHIGH=?",  "TEST_CHCU_TO_OAM:SQL=?", "TEST_CHCU_TO_OAM:DEV_LOW=?",
+        "TEST_CHCU_TO_OAM:DEV_HIGH=?",
+    };
+    EXPECT_EQ(b.Lines(), expected);
+    EXPECT_EQ(record.clock, 1424u);
+    EXPECT_EQ(record.rxFrequency[1], 412080000u);
+    EXPECT_EQ(record.bpf[7], 925 + 350);
+    EXPECT_EQ(record.txFrequency[2], 424012500u); // from POWLOW, then DEV_LOW with the same
+    EXPECT_EQ(record.powHigh[3], 3003);
+    // SQL value 5 is row 1 at F2, value 33 row 5 at F1.
+    EXPECT_EQ(record.sql[1][1], 105);
+    EXPECT_EQ(record.sql[5][0], 133);
+    EXPECT_EQ(record.devLow[4], 30004);
+    EXPECT_EQ(record.dcOffset[4], 1536);
+    EXPECT_EQ(record.devHigh[6], 40006);
+}
+
+TEST(RepeaterTuningSeries, ADamagedOrMissingReplyFailsTheQueryAndKeepsTheValues) {
+    Bench b;
+    b.bench->SetValues(SampleValues());
+    b.bench->SetRawReply("BPF", "TEST_CHCU_TO_OAM:BPF0,400080000;1,2,3;\r\n");
+    b.bench->SetRawReply("CLOCK", "TEST_CHCU_TO_OAM:CLOCK +1424\r\n");
+    ASSERT_TRUE(WaitFor([&] { return b.link.IsConnected(); }));
+    ChcuTuningRecord record;
+    record.clock = 7;
+    record.bpf[0] = 11;
+    record.rxFrequency[0] = 99;
+    const ChcuTuningRecord before = record;
+    using R = RepeaterTuningSeries::QueryResult;
+    EXPECT_EQ(RepeaterTuningSeries::QueryGroup(b.link, 0, record), R::Malformed);
+    EXPECT_EQ(RepeaterTuningSeries::QueryGroup(b.link, 1, record), R::Malformed);
+    EXPECT_EQ(record, before);
+    EXPECT_EQ(RepeaterTuningSeries::QueryGroup(b.link, 8, record), R::NoReply); // no group: nothing sent
+    EXPECT_EQ(b.Lines().size(), 2);
+    b.link.SetTarget(QStringLiteral("127.0.0.1"), false, b.sim.Port());
+    ASSERT_TRUE(WaitFor([&] { return !b.link.IsConnected(); }));
+    EXPECT_EQ(RepeaterTuningSeries::QueryGroup(b.link, 2, record), R::NoLink);
+}
+
+TEST(RepeaterTuningSeries, AWriteSendsTheGroupsInOrderWithTheirSavesAndAdvancesTheProgress) {
+    Bench b;
+    ASSERT_TRUE(WaitFor([&] { return b.link.IsConnected(); }));
+    ChcuTuningRecord record;
+    record.clock = 1424;
+    for (int k = 0; k < 8; ++k) {
+        record.rxFrequency[k] = 400080000 + k * 12000000;
+        record.txFrequency[k] = 400012500 + k * 12000000;
+        record.bpf[k] = static_cast<uint16_t>(925 + k);
+        record.powLow[k] = static_cast<uint16_t>(2000 + k);
+        record.powHigh[k] = static_cast<uint16_t>(3000 + k);
+        record.devLow[k] = static_cast<uint16_t>(30000 + k);
+        record.dcOffset[k] = 1536;
+        record.devHigh[k] = static_cast<uint16_t>(40000 + k);
+        for (int row = 0; row < 8; ++row) {
+            record.sql[row][k] = static_cast<uint16_t>(row * 100 + k);
+        }
+    }
+    QList<int> positions;
+    QList<int> waits;
+    const auto result = RepeaterTuningSeries::Write(
+        b.link, record, {[&](int ms) { waits.append(ms); }, [&](int p) { positions.append(p); }});
+    EXPECT_EQ(result, RepeaterTuningSeries::WriteResult::Done);
+    EXPECT_EQ(positions, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
+    ASSERT_TRUE(WaitFor([&] { return b.Lines().size() == 113; }));
+    const QList<QByteArray> lines = b.Lines();
+    const QByteArray p = "TEST_OAM_TO_CHCU:";
+    EXPECT_EQ(lines[0], p + "CLOCK1424;");
+    EXPECT_EQ(lines[1], p + "SAVE0;");
+    EXPECT_EQ(lines[2], p + "BPF0,400080000,925;");
+    EXPECT_EQ(lines[9], p + "BPF7,484080000,932;");
+    EXPECT_EQ(lines[10], p + "SAVE1;");
+    EXPECT_EQ(lines[11], p + "POWLOW0,400012500,2000;");
+    EXPECT_EQ(lines[19], p + "SAVE2;");
+    EXPECT_EQ(lines[20], p + "POWHIGH0,400012500,3000;");
+    EXPECT_EQ(lines[28], p + "SAVE3;");
+    EXPECT_EQ(lines[29], p + "DEV_LOW0,400012500,30000,1536;");
+    EXPECT_EQ(lines[37], p + "SAVE9;");
+    EXPECT_EQ(lines[38], p + "DEV_HIGH0,400012500,40000,1536;");
+    EXPECT_EQ(lines[46], p + "SAVE10;");
+    // Row 0 (set 1, even, level 1), row 3 (set 1, odd, level 9), row 6 (set 2, even, level 9).
+    EXPECT_EQ(lines[47], p + "SQL0,0,1,1,0,400080000,0;");
+    EXPECT_EQ(lines[47 + 3 * 8 + 2], p + "SQL0,0,0,9,2,424080000,302;");
+    EXPECT_EQ(lines[47 + 6 * 8 + 7], p + "SQL0,1,1,9,7,484080000,607;");
+    EXPECT_EQ(lines[111], p + "SAVE4;");
+    EXPECT_EQ(lines[112], p + "MODE0;");
+    // The pacing the repeater needs between the lines.
+    EXPECT_EQ(waits.count(400), 16);
+    EXPECT_EQ(waits.count(300), 3);
+    EXPECT_EQ(b.bench->Saves(), (QList<int>{0, 1, 2, 3, 9, 10, 4}));
+}
+
+TEST(RepeaterTuningSeries, ALinkLostInTheMiddleEndsTheWriteBeforeTheNextGroup) {
+    Bench b;
+    ASSERT_TRUE(WaitFor([&] { return b.link.IsConnected(); }));
+    int waitsSeen = 0;
+    QList<int> positions;
+    const auto result = RepeaterTuningSeries::Write(b.link, ChcuTuningRecord{},
+                                                    {[&](int) {
+                                                         // After SAVE 1 and its wait (the 11th wait) the
+                                                         // network button is released.
+                                                         if (++waitsSeen == 11) {
+                                                             b.link.SetTarget(QStringLiteral("127.0.0.1"),
+                                                                              false, b.sim.Port());
+                                                             WaitFor([&] { return !b.link.IsConnected(); });
+                                                         }
+                                                     },
+                                                     [&](int position) { positions.append(position); }});
+    EXPECT_EQ(result, RepeaterTuningSeries::WriteResult::NoLink);
+    EXPECT_EQ(positions, (QList<int>{1, 2}));
+    const QList<QByteArray> lines = b.Lines();
+    ASSERT_EQ(lines.size(), 11);
+    EXPECT_EQ(lines.last(), "TEST_OAM_TO_CHCU:SAVE1;");
+}

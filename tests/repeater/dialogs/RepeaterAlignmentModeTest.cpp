@@ -1,0 +1,249 @@
+// Alignment mode of the repeater test dialog against the simulated repeater: the queries on entering, the
+// items and points, the squelch measurement, OK and Cancel and the deviation adjustment.
+#include "BenchFixture.h"
+
+#include "repeater/dialogs/RepeaterTest.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTabBar>
+
+namespace {
+
+class RepeaterAlignmentModeTest : public BenchFixture {
+protected:
+    void SetUp() override {
+        BenchFixture::SetUp();
+        RepeaterSimBench::Values v;
+        v.clock = 2048;
+        for (uint32_t k = 0; k < 8; ++k) {
+            v.bpf[k] = {k, 0, 900 + k}; // no frequencies yet: the points' defaults
+            v.powLow[k] = {k, 999, 2000 + k};
+            v.powHigh[k] = {k, 999, 3000 + k};
+            v.devLow[k] = {1536, 400012500 + k * 10000000, 800 + k};
+            v.devHigh[k] = {65535, 400012500 + k * 10000000, 30000 + k};
+        }
+        for (uint32_t i = 0; i < 64; ++i) {
+            v.sql[i] = i;
+        }
+        bench->SetValues(v);
+    }
+    void Enter(CRepeaterTest& dlg) {
+        dlg.show();
+        Press(&dlg, CRepeaterTest::kAdjustMode);
+        ASSERT_TRUE(dlg.InAdjustMode());
+        ASSERT_TRUE(WaitLines(8));
+    }
+    // Picks an item in the list and presses Adjust.
+    void Adjust(CRepeaterTest& dlg, int listRow) {
+        auto* list = Control<QListWidget>(&dlg, CRepeaterTest::kItemList);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(listRow)).center());
+        ASSERT_EQ(list->currentRow(), listRow);
+        Press(&dlg, CRepeaterTest::kAdjust);
+    }
+    int Value(CRepeaterTest& dlg) { return Control<QSpinBox>(&dlg, CRepeaterTest::kValue)->value(); }
+    void TypeValue(QWidget* dialog, int id, const QString& text) {
+        auto* spin = Control<QSpinBox>(dialog, id);
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClicks(spin, text);
+    }
+    void TypeLine(QWidget* dialog, int id, const QString& text) {
+        auto* edit = Control<QLineEdit>(dialog, id);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+};
+
+} // namespace
+
+TEST_F(RepeaterAlignmentModeTest, EnteringQueriesTheItemsInOrderAndRepairsTheFrequencies) {
+    CRepeaterTest dlg(&link);
+    Enter(dlg);
+    EXPECT_EQ(Lines(), QList<QByteArray>({"TEST_CHCU_TO_OAM:CLOCK=?", "TEST_CHCU_TO_OAM:BPF=?",
+                                          "TEST_CHCU_TO_OAM:POWLOW=?", "TEST_CHCU_TO_OAM:POWHIGH=?",
+                                          "TEST_CHCU_TO_OAM:SQL=?", "TEST_CHCU_TO_OAM:DEV_LOW=?",
+                                          "TEST_CHCU_TO_OAM:DEV_HIGH=?", Cmd("MODE0;")}));
+    // Band 400..470 MHz: receive frequencies of 0 become the table's; the transmit ones came with DEV_LOW.
+    const char* rx[] = {"400.0250", "411.6750", "423.3250", "434.9750",
+                        "435.0250", "446.6750", "458.3250", "469.9750"};
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(Control<QLineEdit>(&dlg, CRepeaterTest::kFirstRxEdit + k)->text(), rx[k]) << k;
+    }
+    EXPECT_EQ(Control<QLineEdit>(&dlg, CRepeaterTest::kFirstTxEdit + 1)->text(), "410.0125");
+    EXPECT_EQ(dlg.Alignment().current.clock, 2048u);
+    EXPECT_EQ(dlg.Alignment().programmed.bpf[3].value, 903);
+    EXPECT_FALSE(Control(&dlg, 3179)->isVisible()) << "the test-mode controls are hidden";
+    EXPECT_FALSE(Control(&dlg, 3180)->isVisible()) << "the adjustment panel waits for an item";
+    EXPECT_TRUE(prompts.Messages().empty());
+    dlg.reject();
+}
+
+TEST_F(RepeaterAlignmentModeTest, ADamagedReplyIsReportedAndLeavesItsValues) {
+    bench->SetRawReply("POWLOW", "TEST_CHCU_TO_OAM:POWLOW0,400012500;\r\n");
+    CRepeaterTest dlg(&link);
+    Enter(dlg);
+    EXPECT_EQ(prompts.MessageTexts(), QStringList({LangText("badreply") + " POWLOW"}));
+    EXPECT_EQ(dlg.Alignment().current.powLow[0].value, 0);
+    EXPECT_EQ(dlg.Alignment().current.powHigh[0].value, 3000) << "the other queries go on";
+    dlg.reject();
+}
+
+TEST_F(RepeaterAlignmentModeTest, TheSquelchTableIsShownByItemAndPoint) {
+    CRepeaterTest dlg(&link);
+    Enter(dlg);
+    Adjust(dlg, 7); // item 12: wide band, highest reading
+    EXPECT_TRUE(Control(&dlg, 3180)->isVisible());
+    EXPECT_FALSE(Control(&dlg, CRepeaterTest::kItemList)->isEnabled());
+    EXPECT_EQ(Value(dlg), 33);
+    EXPECT_FALSE(Control(&dlg, CRepeaterTest::kValue)->isEnabled()) << "thresholds come from measurements";
+    auto* tabs = Control<QTabBar>(&dlg, CRepeaterTest::kPointTabs);
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(Value(dlg), 37);
+    Press(&dlg, CRepeaterTest::kCancel);
+    Adjust(dlg, 2); // item 4
+    EXPECT_EQ(Value(dlg), 0);
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(Value(dlg), 4);
+    Press(&dlg, CRepeaterTest::kCancel);
+    Adjust(dlg, 5); // item 7
+    EXPECT_EQ(Value(dlg), 3);
+    dlg.reject();
+}
+
+TEST_F(RepeaterAlignmentModeTest, AMeasurementKeepsTheLowestReadingForAFlagOneItem) {
+    bench->SetSqlReadings({900, 850, 870, 65535});
+    CRepeaterTest dlg(&link);
+    Enter(dlg);
+    Adjust(dlg, 2); // item 4
+    Press(&dlg, CRepeaterTest::kAdjustPtt);
+    ASSERT_TRUE(WaitFor([&] { return bench->Measuring(); }));
+    EXPECT_EQ(Lines().last(), Cmd("SQL1,0,1,1,0,400025000,0;"));
+    ASSERT_TRUE(WaitFor([&] { return Value(dlg) == 850; }));
+    Press(&dlg, CRepeaterTest::kAdjustPtt);
+    ASSERT_TRUE(WaitFor([&] { return !bench->Measuring(); }));
+    EXPECT_EQ(Lines().last(), Cmd("SQL0,0,1,1,0,400025000,850;"));
+    dlg.reject();
+}
+
+TEST_F(RepeaterAlignmentModeTest, OkOnItemTwelveSendsTheChangedThresholdAndItsSave) {
+    bench->SetSqlReadings({900, 850, 870});
+    CRepeaterTest dlg(&link);
+    Enter(dlg);
+    Adjust(dlg, 7); // item 12
+    Press(&dlg, CRepeaterTest::kAdjustPtt);
+    ASSERT_TRUE(WaitFor([&] { return Value(dlg) == 900; })) << "the highest reading";
+    const qsizetype before = Lines().size();
+    Press(&dlg, CRepeaterTest::kOk);
+    ASSERT_TRUE(WaitFor([&] { return bench->Saves() == QList<int>{5}; }));
+    EXPECT_EQ(LinesFrom(before), QList<QByteArray>({Cmd("SQL0,1,0,1,0,400025000,900;"), Cmd("SAVE5;")}));
+    EXPECT_EQ(bench->SavedValues().sql[33], 900u);
+    EXPECT_FALSE(bench->Measuring());
+    EXPECT_TRUE(Control(&dlg, CRepeaterTest::kItemList)->isEnabled());
+    EXPECT_EQ(Control<QLabel>(&dlg, CRepeaterTest::kProgrammed)->text(), "900");
+    dlg.reject();
+}
+
+TEST_F(RepeaterAlignmentModeTest, CancelOnTheFilterRestoresTheValueOnTheRepeater) {
+    CRepeaterTest dlg(&link);
+    Enter(dlg);
+    Adjust(dlg, 1); // BPF
+    ASSERT_TRUE(WaitFor([&] { return Lines().contains(Cmd("BPF0,400025000,900;")); }))
+        << "the point's value goes out shortly after the point is chosen";
+    EXPECT_EQ(bench->Mode(), 1) << "the repeater receives while its filter is aligned";
+    TypeValue(&dlg, CRepeaterTest::kValue, "1234");
+    ASSERT_TRUE(WaitFor([&] { return bench->CurrentValues().bpf[0].value == 1234; }));
+    EXPECT_EQ(Lines().last(), Cmd("BPF0,400025000,1234;")) << "one command after the typing";
+    EXPECT_EQ(Control(&dlg, CRepeaterTest::kSlider)->property("value").toInt(), 1234);
+    Press(&dlg, CRepeaterTest::kCancel);
+    ASSERT_TRUE(WaitFor([&] { return bench->CurrentValues().bpf[0].value == 900; }));
+    EXPECT_EQ(Value(dlg), 900);
+    EXPECT_TRUE(bench->Saves().isEmpty());
+    // Another item first puts the repeater back out of receive.
+    const qsizetype before = Lines().size();
+    Adjust(dlg, 0);
+    ASSERT_TRUE(WaitLines(before + 1));
+    EXPECT_EQ(Lines()[before], Cmd("MODE0;"));
+    dlg.reject();
+}
+
+TEST_F(RepeaterAlignmentModeTest, TheDeviationIsScaledByTargetOverMeasuredAndClamped) {
+    CRepeaterTest dlg(&link);
+    Enter(dlg);
+    Adjust(dlg, 12); // DEV_LOW
+    EXPECT_TRUE(Control(&dlg, CRepeaterTest::kDcOffset)->isVisible());
+    EXPECT_EQ(Value(dlg), 800);
+    EXPECT_EQ(Control<QLineEdit>(&dlg, CRepeaterTest::kTargetDeviation)->text(), "5000");
+    TypeLine(&dlg, CRepeaterTest::kMeasuredDeviation, "4000");
+    Press(&dlg, CRepeaterTest::kAdjustDeviation);
+    EXPECT_EQ(Value(dlg), 1000);
+    ASSERT_TRUE(WaitFor([&] { return Lines().contains(Cmd("DEV_LOW0,400012500,1000,1536;")); }));
+    TypeValue(&dlg, CRepeaterTest::kValue, "60000");
+    Press(&dlg, CRepeaterTest::kAdjustDeviation);
+    EXPECT_EQ(Value(dlg), 65535);
+    ASSERT_TRUE(WaitFor([&] { return Lines().contains(Cmd("DEV_LOW0,400012500,65535,1536;")); }));
+    Press(&dlg, CRepeaterTest::kOk);
+    ASSERT_TRUE(WaitFor([&] { return bench->Saves() == QList<int>{9}; }));
+    EXPECT_EQ(bench->SavedValues().devLow[0].value, 65535u);
+    dlg.reject();
+}
+
+TEST_F(RepeaterAlignmentModeTest, AFrequencyOutsideItsHalfIsResetToThePointsDefault) {
+    CRepeaterTest dlg(&link);
+    Enter(dlg);
+    Adjust(dlg, 1); // BPF: the receive column is editable
+    for (const auto& [point, typed, shown] :
+         {std::tuple{0, "480", "400.0250"}, std::tuple{1, "440", "411.6750"},
+          std::tuple{2, "420.5", "420.5"}}) {
+        auto* edit = Control<QLineEdit>(&dlg, CRepeaterTest::kFirstRxEdit + point);
+        ASSERT_TRUE(edit->isEnabled());
+        TypeLine(&dlg, CRepeaterTest::kFirstRxEdit + point, typed);
+        QTest::keyClick(edit, Qt::Key_Return); // finishes the edit; the dialog stays open
+        EXPECT_EQ(edit->text(), QLatin1String(shown)) << typed;
+    }
+    EXPECT_EQ(dlg.Alignment().current.bpf[2].frequency, 420500000u);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_FALSE(Control(&dlg, CRepeaterTest::kFirstTxEdit)->isEnabled());
+    dlg.reject();
+}
+
+TEST_F(RepeaterAlignmentModeTest, TheSpinArrowsStepByOneChannelAndKeepEachPointInItsHalf) {
+    CRepeaterTest dlg(&link);
+    Enter(dlg);
+    Adjust(dlg, 12); // DEV_LOW: the transmit column is editable
+    auto* f4 = Control<QLineEdit>(&dlg, CRepeaterTest::kFirstTxEdit + 3);
+    auto* f5 = Control<QLineEdit>(&dlg, CRepeaterTest::kFirstTxEdit + 4);
+    const auto arrow = [&](int point, const char* which) {
+        QWidget* spin = Control(&dlg, CRepeaterTest::kFirstTxSpin + point);
+        auto* button = spin->findChild<QAbstractButton*>(QLatin1String(which));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    f4->setText("434.9875");
+    arrow(3, "up");
+    EXPECT_EQ(f4->text(), "435.0000");
+    arrow(3, "up");
+    EXPECT_EQ(f4->text(), "435.0000") << "F4 stays at the middle of the band";
+    f5->setText("435.0125");
+    arrow(4, "down");
+    EXPECT_EQ(f5->text(), "435.0125") << "F5 stays above the middle";
+    arrow(4, "up");
+    EXPECT_EQ(f5->text(), "435.0250");
+    EXPECT_FALSE(Control(&dlg, CRepeaterTest::kFirstRxSpin)->isEnabled());
+    dlg.reject();
+}
+
+TEST_F(RepeaterAlignmentModeTest, LeavingAlignmentModeShowsTheTestControlsAgain) {
+    CRepeaterTest dlg(&link);
+    Enter(dlg);
+    Press(&dlg, CRepeaterTest::kAdjustMode);
+    EXPECT_FALSE(dlg.InAdjustMode());
+    EXPECT_TRUE(Control(&dlg, 3179)->isVisible());
+    ASSERT_TRUE(WaitLines(9));
+    EXPECT_EQ(Lines().last(), Cmd("MODE0;"));
+    dlg.reject();
+}

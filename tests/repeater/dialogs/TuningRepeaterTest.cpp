@@ -1,0 +1,124 @@
+// The tuning table dialog with the repeater model: the record read group by group over the link, and written
+// as the paced series of set and save lines with the progress window advancing.
+#include "BenchFixture.h"
+
+#include "common/Base.h"
+#include "common/controls/CommProgress.h"
+#include "common/controls/MSHFlexGrid.h"
+#include "common/controls/SubEdit.h"
+#include "link/dialogs/LinkDialogServices.h"
+#include "link/dialogs/TunningGridDlg.h"
+
+namespace {
+
+class TuningRepeaterTest : public BenchFixture {
+protected:
+    void SetUp() override {
+        BenchFixture::SetUp();
+        g_strRadioModel = QStringLiteral("VTR2160");
+        savedLink = LinkDialogServices::Current().repeaterLink;
+        LinkDialogServices::Current().repeaterLink = [this] { return &link; };
+        savedWait = CTunningGridDlg::RepeaterWait();
+        CTunningGridDlg::RepeaterWait() = [this](int ms) { waits << ms; };
+        RepeaterSimBench::Values v;
+        v.clock = 1424;
+        for (uint32_t k = 0; k < 8; ++k) {
+            v.bpf[k] = {k, 400080000 + k * 12000000, 925 + 50 * k};
+            v.powLow[k] = {k, 400012500 + k * 12000000, 2000 + k};
+            v.powHigh[k] = {k, 400012500 + k * 12000000, 3000 + k};
+            v.devLow[k] = {1536, 400012500 + k * 12000000, 30000 + k};
+            v.devHigh[k] = {65535, 400012500 + k * 12000000, 40000 + k};
+        }
+        for (uint32_t i = 0; i < 64; ++i) {
+            v.sql[i] = 100 + i;
+        }
+        bench->SetValues(v);
+    }
+    void TearDown() override {
+        LinkDialogServices::Current().repeaterLink = savedLink;
+        CTunningGridDlg::RepeaterWait() = savedWait;
+        g_strRadioModel = QStringLiteral("XR410");
+        BenchFixture::TearDown();
+    }
+    static void ClickCell(CMSHFlexGrid* grid, int row, int col) {
+        grid->scrollToItem(grid->item(row - 1, col - 1));
+        const QRect r = grid->visualRect(grid->model()->index(row - 1, col - 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+    }
+
+    std::function<RepeaterLink*()> savedLink;
+    std::function<void(int)> savedWait;
+    QList<int> waits;
+};
+
+} // namespace
+
+TEST_F(TuningRepeaterTest, ReadAsksEveryGroupAndShowsTheRecordInEighteenRows) {
+    CTunningGridDlg dlg;
+    dlg.show();
+    EXPECT_FALSE(Control(&dlg, CTunningGridDlg::kFrequencyGrid)->isVisible());
+    for (int id : {CTunningGridDlg::kOpen, CTunningGridDlg::kSave, CTunningGridDlg::kInitialize}) {
+        EXPECT_FALSE(Control(&dlg, id)->isEnabled()) << "no radio table reaches the repeater's record " << id;
+    }
+    Press(&dlg, CTunningGridDlg::kRead);
+    EXPECT_EQ(Lines(), QList<QByteArray>({"TEST_CHCU_TO_OAM:CLOCK=?", "TEST_CHCU_TO_OAM:BPF=?",
+                                          "TEST_CHCU_TO_OAM:POWLOW=?", "TEST_CHCU_TO_OAM:POWHIGH=?",
+                                          "TEST_CHCU_TO_OAM:SQL=?", "TEST_CHCU_TO_OAM:DEV_LOW=?",
+                                          "TEST_CHCU_TO_OAM:DEV_HIGH=?"}));
+    EXPECT_EQ(prompts.MessageTexts(), QStringList({CBase::GetLangText(235)}));
+    CMSHFlexGrid* grid = dlg.TuningGrid();
+    ASSERT_EQ(grid->GetRows(), 18);
+    EXPECT_EQ(grid->GetTextMatrix(1, 1), "1424");
+    EXPECT_EQ(grid->GetTextMatrix(2, 2), "412.0800");
+    EXPECT_EQ(grid->GetTextMatrix(3, 1), "400.0125");
+    EXPECT_EQ(grid->GetTextMatrix(4, 8), "1275");
+    EXPECT_EQ(grid->GetTextMatrix(8, 2), "105") << "SQL value 5: row 1 of set 1 at F2";
+    EXPECT_EQ(grid->GetTextMatrix(12, 1), "133") << "SQL value 33: row 1 of set 2 at F1";
+    EXPECT_EQ(grid->GetTextMatrix(16, 3), "1536");
+    EXPECT_EQ(grid->GetTextMatrix(17, 4), "40003");
+    EXPECT_EQ(grid->GetTextMatrix(4, 0), LangText("bpf"));
+}
+
+TEST_F(TuningRepeaterTest, WriteSendsTheEditedRecordAndAdvancesTheProgressWindow) {
+    CTunningGridDlg dlg;
+    dlg.show();
+    Press(&dlg, CTunningGridDlg::kRead);
+    CMSHFlexGrid* grid = dlg.TuningGrid();
+    ClickCell(grid, 4, 1);
+    auto* editor = Control<CSubEdit>(&dlg, CTunningGridDlg::kTuningEdit);
+    ASSERT_TRUE(editor->isVisible());
+    editor->selectAll();
+    QTest::keyClicks(editor, "5000"); // above the filter's 4095
+    const qsizetype before = Lines().size();
+    prompts.Clear();
+    Press(&dlg, CTunningGridDlg::kWrite);
+    EXPECT_EQ(grid->GetTextMatrix(4, 1), "4095");
+    EXPECT_EQ(prompts.MessageTexts(), QStringList({CBase::GetLangText(233)}));
+    ASSERT_TRUE(WaitLines(before + 113));
+    const QList<QByteArray> lines = LinesFrom(before);
+    EXPECT_EQ(lines[0], Cmd("CLOCK1424;"));
+    EXPECT_EQ(lines[1], Cmd("SAVE0;"));
+    EXPECT_EQ(lines[2], Cmd("BPF0,400080000,4095;"));
+    EXPECT_EQ(lines[29], Cmd("DEV_LOW0,400012500,30000,1536;"));
+    EXPECT_EQ(lines[47 + 8 + 1], Cmd("SQL0,0,0,1,1,412080000,105;"));
+    EXPECT_EQ(lines.last(), Cmd("MODE0;"));
+    EXPECT_EQ(bench->Saves(), (QList<int>{0, 1, 2, 3, 9, 10, 4}));
+    EXPECT_EQ(bench->SavedValues().bpf[0].value, 4095u);
+    EXPECT_EQ(dlg.Progress()->Position(), 14);
+    EXPECT_EQ(dlg.Progress()->Range(), 14);
+    EXPECT_FALSE(dlg.Progress()->isVisible()) << "hidden at the end, ready for the next write";
+    EXPECT_EQ(waits.count(400), 16);
+}
+
+TEST_F(TuningRepeaterTest, WithoutTheLinkReadAndWriteSendNothing) {
+    CTunningGridDlg dlg;
+    dlg.show();
+    link.SetTarget(QStringLiteral("127.0.0.1"), false, sim.Port());
+    ASSERT_TRUE(WaitFor([&] { return !link.IsConnected(); }));
+    Press(&dlg, CTunningGridDlg::kRead);
+    EXPECT_EQ(prompts.MessageTexts(), QStringList({LangText("checkcon")}));
+    EXPECT_LT(dlg.TuningGrid()->GetRows(), 3);
+    Press(&dlg, CTunningGridDlg::kWrite); // no data yet: nothing happens
+    EXPECT_EQ(prompts.MessageTexts().size(), 1);
+    EXPECT_TRUE(Lines().isEmpty());
+}
