@@ -195,7 +195,6 @@ private:
     void OnVoiceTool();
     void OnTestMode();
     void OnTuneData();
-    void OnTestMode();
     void OnTest1();
     void InstallLinkServices();
     void StartRepeaterLink();
