@@ -125,7 +125,13 @@ CRepeaterTest::CRepeaterTest(RepeaterLink* link, QWidget* parent) : QDialog(pare
     CUfAppUi::ApplyUiFont(this);
 }
 
-CRepeaterTest::~CRepeaterTest() = default;
+CRepeaterTest::~CRepeaterTest() {
+    // An edit that loses the focus while the dialog is being destroyed finishes its editing; by then this
+    // dialog is no longer whole, so its edits say nothing more to it.
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+        disconnect(edit, nullptr, this, nullptr);
+    }
+}
 
 void CRepeaterTest::BuildTestPanel(QWidget* panel) {
     auto* grid = new QGridLayout(panel);

@@ -247,3 +247,17 @@ TEST_F(RepeaterAlignmentModeTest, LeavingAlignmentModeShowsTheTestControlsAgain)
     EXPECT_EQ(Lines().last(), Cmd("MODE0;"));
     dlg.reject();
 }
+
+// Closing the dialog while a frequency edit has the focus finishes that edit before the dialog is gone, and
+// nothing of the half-destroyed dialog is called.
+TEST_F(RepeaterAlignmentModeTest, ClosingWithTheFocusInAFrequencyEditIsSafe) {
+    auto dlg = std::make_unique<CRepeaterTest>(&link);
+    Enter(*dlg);
+    Adjust(*dlg, 1);
+    auto* edit = Control<QLineEdit>(dlg.get(), CRepeaterTest::kFirstRxEdit + 2);
+    dlg->activateWindow();
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("1"));
+    dlg.reset();
+    SUCCEED();
+}
