@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
@@ -76,6 +77,9 @@ void CRepeaterTest::BuildAdjustPanel(QWidget* panel) {
         auto* entry = new QListWidgetItem(ItemCaption(item), m_pItems);
         entry->setData(Qt::UserRole, item.code);
     }
+    // Wide enough for the longest caption, so that no item name is cut.
+    m_pItems->setMinimumWidth(m_pItems->sizeHintForColumn(0) + 2 * m_pItems->frameWidth() +
+                              m_pItems->verticalScrollBar()->sizeHint().width());
     connect(m_pItems, &QListWidget::itemDoubleClicked, this, &CRepeaterTest::SelectAdjustItem);
     left->addWidget(m_pItems);
     m_pAdjust = Button(panel, kAdjust, CBase::GetLangText(5244_txt));
