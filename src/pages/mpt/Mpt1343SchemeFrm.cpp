@@ -8,6 +8,7 @@
 #include "common/controls/MSHFlexGrid.h"
 #include "common/controls/UfAppUi.h"
 #include "ui/GridCellEditor.h"
+#include "ui/GridColumns.h"
 #include "ui/PageForm.h"
 
 #include <QComboBox>
@@ -19,9 +20,7 @@
 
 namespace {
 
-constexpr int kCols = 6;
 constexpr int kRowTwips = 320;
-constexpr int kCentred = 4;
 constexpr int kMostSchemes = 50;
 constexpr QRgb kGrey = qRgb(192, 192, 192);
 
@@ -84,17 +83,8 @@ void CMpt1343SchemeFrm::PageRules(PageStep step) {
 }
 
 void CMpt1343SchemeFrm::SetupGrid() {
-    m_pGrid->SetCols(kCols);
-    const int widths[kCols] = {500, 1600, 1600, 1600, 1600, 0};
-    const int headers[kCols - 1] = {90030_txt, 7312_txt, 7313_txt, 7314_txt, 7315_txt};
-    for (int c = 0; c < kCols; ++c) {
-        m_pGrid->SetColWidth(c, widths[c]);
-        if (c < kCols - 1) {
-            m_pGrid->SetTextMatrix(0, c, CUfApp::GetLangText(headers[c]));
-        }
-        m_pGrid->SetColAlignment(c, kCentred);
-        m_pGrid->SetFixedAlignment(c, kCentred);
-    }
+    SetGridColumns(m_pGrid, {500, 1600, 1600, 1600, 1600, 0},
+                   {90030_txt, 7312_txt, 7313_txt, 7314_txt, 7315_txt});
 }
 
 void CMpt1343SchemeFrm::FillGrid() {

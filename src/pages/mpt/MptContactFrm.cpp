@@ -10,6 +10,7 @@
 #include "common/controls/MSHFlexGrid.h"
 #include "common/controls/UfAppUi.h"
 #include "ui/GridCellEditor.h"
+#include "ui/GridColumns.h"
 #include "ui/PageForm.h"
 
 #include <QComboBox>
@@ -25,9 +26,7 @@
 namespace {
 
 constexpr int kContacts = tablerules::kMptContacts;
-constexpr int kCols = 7;
 constexpr int kRowTwips = 320;
-constexpr int kCentred = 4;
 constexpr int kGroupCall = 0;
 constexpr int kIndividualCall = 2;
 constexpr int kTypeText = 7255; // call type t shows text 7255 + t
@@ -133,16 +132,9 @@ void CMptContactFrm::PageRules(PageStep step) {
 }
 
 void CMptContactFrm::SetupGrid() {
-    m_pGrid->SetCols(kCols);
     m_pGrid->SetRows(2);
-    const int widths[kCols] = {600, 1800, 1800, 1600, 1600, 1600, 1600};
-    const int headers[kCols] = {90030_txt, 3207_txt, 649_txt, 7252_txt, 7253_txt, 7254_txt, 7264_txt};
-    for (int c = 0; c < kCols; ++c) {
-        m_pGrid->SetColWidth(c, widths[c]);
-        m_pGrid->SetTextMatrix(0, c, CUfApp::GetLangText(headers[c]));
-        m_pGrid->SetColAlignment(c, kCentred);
-        m_pGrid->SetFixedAlignment(c, kCentred);
-    }
+    SetGridColumns(m_pGrid, {600, 1800, 1800, 1600, 1600, 1600, 1600},
+                   {90030_txt, 3207_txt, 649_txt, 7252_txt, 7253_txt, 7254_txt, 7264_txt});
 }
 
 void CMptContactFrm::FillGrid() {

@@ -8,6 +8,7 @@
 #include "common/controls/MSHFlexGrid.h"
 #include "common/controls/UfAppUi.h"
 #include "ui/GridCellEditor.h"
+#include "ui/GridColumns.h"
 #include "ui/PageForm.h"
 
 #include <QComboBox>
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int kRecords = 128;
 constexpr int kRowTwips = 320;
-constexpr int kCentred = 4;
 constexpr int kShownBelow = 1024;
 constexpr uint8_t kDedicated = 1;
 constexpr uint8_t kNonDedicated = 0;
@@ -69,16 +69,8 @@ void CMptCtrlChanFrm::PageRules(PageStep step) {
 }
 
 void CMptCtrlChanFrm::SetupGrid() {
-    m_pGrid->SetCols(3);
     m_pGrid->SetRows(kRecords + 1);
-    const int widths[] = {1000, 1000, 1400};
-    const int headers[] = {7052_txt, 7053_txt, 7054_txt};
-    for (int c = 0; c < 3; ++c) {
-        m_pGrid->SetColWidth(c, widths[c]);
-        m_pGrid->SetTextMatrix(0, c, CUfApp::GetLangText(headers[c]));
-        m_pGrid->SetColAlignment(c, kCentred);
-        m_pGrid->SetFixedAlignment(c, kCentred);
-    }
+    SetGridColumns(m_pGrid, {1000, 1000, 1400}, {7052_txt, 7053_txt, 7054_txt});
     for (int row = 0; row <= kRecords; ++row) {
         m_pGrid->SetRowHeight(row, kRowTwips);
         if (row > 0) {

@@ -11,6 +11,7 @@
 #include "common/controls/MSHFlexGrid.h"
 #include "common/controls/UfAppUi.h"
 #include "ui/GridCellEditor.h"
+#include "ui/GridColumns.h"
 #include "ui/PageForm.h"
 
 #include <QHBoxLayout>
@@ -25,7 +26,6 @@ namespace {
 constexpr int kMessages = 32;
 constexpr int kTextChars = 35;
 constexpr int kRowTwips = 320;
-constexpr int kCentred = 4;
 
 MPT_STATUS_TABLE_INFO& Table() {
     return *g_pMachineData->At<MPT_STATUS_TABLE_INFO>(MPT_STATUS_MESSAGE_TABLE.offset);
@@ -121,17 +121,7 @@ void CMptStatusMsgFrm::OnSearchChanged() {
 }
 
 void CMptStatusMsgFrm::SetupGrid() {
-    m_pGrid->SetCols(4);
-    const int widths[] = {500, 7000, 1700, 0};
-    const int headers[] = {90030_txt, 3901_txt, 2051_txt};
-    for (int c = 0; c < 4; ++c) {
-        m_pGrid->SetColWidth(c, widths[c]);
-        if (c < 3) {
-            m_pGrid->SetTextMatrix(0, c, CUfApp::GetLangText(headers[c]));
-        }
-        m_pGrid->SetColAlignment(c, kCentred);
-        m_pGrid->SetFixedAlignment(c, kCentred);
-    }
+    SetGridColumns(m_pGrid, {500, 7000, 1700, 0}, {90030_txt, 3901_txt, 2051_txt});
 }
 
 void CMptStatusMsgFrm::FillGrid(bool renumber) {

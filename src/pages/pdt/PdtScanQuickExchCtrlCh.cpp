@@ -9,6 +9,7 @@
 #include "common/controls/MSHFlexGrid.h"
 #include "ui/AreaViewer.h"
 #include "ui/GridCellEditor.h"
+#include "ui/GridColumns.h"
 #include "ui/PageForm.h"
 
 #include <QLabel>
@@ -28,7 +29,6 @@ constexpr int kMaxChannel = 3200;
 constexpr int kMaxNumber = 999;
 constexpr int kMaxCode = 4095;
 constexpr int kNameChars = 5;
-constexpr int kCentred = 4;
 
 R& Entry(int index) {
     return *g_pMachineData->At<R>(PDT_QUICK_SWITCH_TABLE.Record(static_cast<size_t>(index)));
@@ -106,16 +106,9 @@ void CPdtScanQuickExchCtrlCh::PageRules(PageStep step) {
 }
 
 void CPdtScanQuickExchCtrlCh::SetupGrid() {
-    m_pGrid->SetCols(5);
     m_pGrid->SetRows(kEntries + 1);
-    const int widths[] = {500, 1800, 1800, 1200, 1800};
-    const int headers[] = {6972_txt, 6974_txt, 6973_txt, 6506_txt, 4800_txt};
-    for (int c = 0; c < 5; ++c) {
-        m_pGrid->SetColWidth(c, widths[c]);
-        m_pGrid->SetTextMatrix(0, c, CUfApp::GetLangText(headers[c]));
-        m_pGrid->SetColAlignment(c, kCentred);
-        m_pGrid->SetFixedAlignment(c, kCentred);
-    }
+    SetGridColumns(m_pGrid, {500, 1800, 1800, 1200, 1800},
+                   {6972_txt, 6974_txt, 6973_txt, 6506_txt, 4800_txt});
     m_pGrid->SetRowHeight(0, 320);
     for (int row = 1; row <= kEntries; ++row) {
         m_pGrid->SetRowHeight(row, 300);
