@@ -6,8 +6,9 @@
 #include "common/Globals.h"
 #include "common/UfApp.h"
 #include "common/controls/MSHFlexGrid.h"
-#include "common/controls/SubEdit.h"
 #include "common/controls/UfAppUi.h"
+#include "ui/GridCellEditor.h"
+#include "ui/GridColumns.h"
 #include "ui/PageForm.h"
 
 #include <QComboBox>
@@ -19,9 +20,7 @@
 
 namespace {
 
-constexpr int kCols = 6;
 constexpr int kRowTwips = 320;
-constexpr int kCentred = 4;
 constexpr int kMostSchemes = 50;
 constexpr QRgb kGrey = qRgb(192, 192, 192);
 
@@ -41,12 +40,7 @@ CMpt1343SchemeFrm::CMpt1343SchemeFrm() : CFieldPage(7311_txt, 0, {MPT1343_DIAL_S
     m_pGrid->setObjectName(QString::number(kGrid));
     m_pGrid->setMinimumHeight(300);
     main->addWidget(m_pGrid, 1);
-    m_pEdit = new CSubEdit(m_pGrid->viewport());
-    m_pEdit->setObjectName(QString::number(kEdit));
-    m_pEdit->hide();
-    m_pList = new QComboBox(m_pGrid->viewport());
-    m_pList->setObjectName(QString::number(kList));
-    m_pList->hide();
+    m_pEditor = new CGridCellEditor(m_pGrid, kEdit, kList);
     auto* buttons = new QHBoxLayout;
     for (const auto& [id, text] : {std::pair{kAdd, 4241_txt}, std::pair{kDelete, 4242_txt}}) {
         auto* b = new QPushButton(this);
@@ -58,9 +52,8 @@ CMpt1343SchemeFrm::CMpt1343SchemeFrm() : CFieldPage(7311_txt, 0, {MPT1343_DIAL_S
     main->addLayout(buttons);
     form.Buttons(kOk);
     connect(m_pGrid, &CMSHFlexGrid::Click, this, &CMpt1343SchemeFrm::OnGridClick);
-    connect(m_pGrid, &CMSHFlexGrid::Scroll, this, &CMpt1343SchemeFrm::HideEditors);
-    connect(m_pEdit, &CSubEdit::KillFocus, this, &CMpt1343SchemeFrm::OnEditKillFocus);
-    connect(m_pList, &QComboBox::activated, this, &CMpt1343SchemeFrm::OnListActivated);
+    connect(m_pEditor, &CGridCellEditor::EditLeft, this, &CMpt1343SchemeFrm::OnEditKillFocus);
+    connect(m_pEditor, &CGridCellEditor::ListChosen, this, &CMpt1343SchemeFrm::OnListActivated);
     connect(Ctrl<QPushButton>(kAdd), &QPushButton::clicked, this, &CMpt1343SchemeFrm::OnAdd);
     connect(Ctrl<QPushButton>(kDelete), &QPushButton::clicked, this, &CMpt1343SchemeFrm::OnDelete);
 }
@@ -74,15 +67,15 @@ void CMpt1343SchemeFrm::PageRules(PageStep step) {
         SetupGrid();
         break;
     case PageStep::Loaded:
-        HideEditors();
+        m_pEditor->Close();
         FillGrid();
         break;
     case PageStep::Saving:
         // Each accepted change is stored at once; an edit still open is committed as leaving it would.
-        if (m_nEditCol != 0 && m_pEdit->isVisible()) {
+        if (m_pEditor->EditOpen()) {
             OnEditKillFocus();
         }
-        HideEditors();
+        m_pEditor->Close();
         break;
     case PageStep::Saved:
         break;
@@ -90,17 +83,8 @@ void CMpt1343SchemeFrm::PageRules(PageStep step) {
 }
 
 void CMpt1343SchemeFrm::SetupGrid() {
-    m_pGrid->SetCols(kCols);
-    const int widths[kCols] = {500, 1600, 1600, 1600, 1600, 0};
-    const int headers[kCols - 1] = {90030_txt, 7312_txt, 7313_txt, 7314_txt, 7315_txt};
-    for (int c = 0; c < kCols; ++c) {
-        m_pGrid->SetColWidth(c, widths[c]);
-        if (c < kCols - 1) {
-            m_pGrid->SetTextMatrix(0, c, CUfApp::GetLangText(headers[c]));
-        }
-        m_pGrid->SetColAlignment(c, kCentred);
-        m_pGrid->SetFixedAlignment(c, kCentred);
-    }
+    SetGridColumns(m_pGrid, {500, 1600, 1600, 1600, 1600, 0},
+                   {90030_txt, 7312_txt, 7313_txt, 7314_txt, 7315_txt});
 }
 
 void CMpt1343SchemeFrm::FillGrid() {
@@ -162,52 +146,30 @@ void CMpt1343SchemeFrm::Store(const std::vector<tablerules::SchemeRow>& rows) {
     FillGrid();
 }
 
-void CMpt1343SchemeFrm::HideEditors() {
-    m_pEdit->hide();
-    m_pList->hide();
-    m_nEditRow = 0;
-    m_nEditCol = 0;
-}
-
 void CMpt1343SchemeFrm::OnGridClick() {
     const int row = m_pGrid->GetRow();
     const int col = m_pGrid->GetCol();
-    HideEditors();
+    m_pEditor->Close();
     if (row < 1 || col < 1 || col == kFirstNumber || col >= kRecord) {
         return;
     }
-    m_nEditRow = row;
-    m_nEditCol = col;
-    const QRect cell = m_pGrid->CellRect().translated(-m_pGrid->viewport()->pos());
-    const QString text = m_pGrid->GetTextMatrix(row, col);
     if (col == kType) {
-        m_pList->clear();
-        m_pList->addItem(CUfApp::GetLangText(7317_txt), 0);
-        m_pList->addItem(CUfApp::GetLangText(7318_txt), 1);
-        const int item = m_pList->findText(text);
-        m_pList->setCurrentIndex(item >= 0 ? item : 1);
-        m_pList->setGeometry(cell);
-        m_pList->show();
-        m_pList->setFocus();
+        m_pEditor->OpenList(row, col,
+                            {{CUfApp::GetLangText(7317_txt), 0}, {CUfApp::GetLangText(7318_txt), 1}}, 1);
         return;
     }
-    m_pEdit->SetAllowedChars(QStringLiteral("0123456789"), true);
-    m_pEdit->setMaxLength(col == kFirstFleet ? 4 : (TwoDigit() ? 2 : 3));
-    m_pEdit->setText(text);
-    m_pEdit->setGeometry(cell.adjusted(1, 2, -1, -1));
-    m_pEdit->show();
-    m_pEdit->setFocus();
-    m_pEdit->selectAll();
+    m_pEditor->OpenEdit(row, col, m_pGrid->GetTextMatrix(row, col),
+                        col == kFirstFleet ? 4 : (TwoDigit() ? 2 : 3), QStringLiteral("0123456789"));
 }
 
 void CMpt1343SchemeFrm::OnEditKillFocus() {
-    const int row = m_nEditRow;
-    const int col = m_nEditCol;
-    if (row == 0 || (col != kFirstFleet && col != kSize) || !g_pMachineData) {
+    int row = 0;
+    int col = 0;
+    QString text;
+    if (!g_pMachineData || (m_pEditor->Col() != kFirstFleet && m_pEditor->Col() != kSize) ||
+        !m_pEditor->TakeEdit(row, col, text)) {
         return;
     }
-    const QString text = m_pEdit->text();
-    HideEditors();
     if (text.isEmpty() || text == m_pGrid->GetTextMatrix(row, col)) {
         return;
     }
@@ -228,12 +190,12 @@ void CMpt1343SchemeFrm::OnEditKillFocus() {
 }
 
 void CMpt1343SchemeFrm::OnListActivated(int item) {
-    const int row = m_nEditRow;
-    if (row == 0 || m_nEditCol != kType || item < 0 || !g_pMachineData) {
+    const int row = m_pEditor->Row();
+    if (row == 0 || m_pEditor->Col() != kType || item < 0 || !g_pMachineData) {
         return;
     }
-    const QString text = m_pList->itemText(item);
-    HideEditors();
+    const QString text = m_pEditor->List()->itemText(item);
+    m_pEditor->Close();
     if (text == m_pGrid->GetTextMatrix(row, kType)) {
         return;
     }
@@ -243,7 +205,7 @@ void CMpt1343SchemeFrm::OnListActivated(int item) {
 }
 
 void CMpt1343SchemeFrm::OnAdd() {
-    HideEditors();
+    m_pEditor->Close();
     std::vector<tablerules::SchemeRow> rows = GridRows();
     if (rows.size() >= static_cast<size_t>(kMostSchemes)) {
         CUfAppUi::ShowMessage(CUfApp::GetLangText(7319_txt));
@@ -267,7 +229,7 @@ void CMpt1343SchemeFrm::OnDelete() {
     if (row <= 1 || row >= m_pGrid->GetRows() || rows.size() <= 1) {
         return; // row 1 and the only scheme stay
     }
-    HideEditors();
+    m_pEditor->Close();
     rows.erase(rows.begin() + (row - 1));
     Store(rows);
     m_pGrid->SetRow(std::min(row, m_pGrid->GetRows() - 1));

@@ -5,9 +5,8 @@
 
 #include <vector>
 
+class CGridCellEditor;
 class CMSHFlexGrid;
-class CSubEdit;
-class QComboBox;
 
 // The MPT1343 dial schemes of the current MPT system: blocks of fleet numbers, each with its first fleet
 // number, size and call type. A typed value must fit between the neighbouring blocks. After every accepted
@@ -40,13 +39,9 @@ private:
     void OnGridClick();
     void OnEditKillFocus();
     void OnListActivated(int item);
-    void HideEditors();
     void OnAdd();
     void OnDelete();
 
     CMSHFlexGrid* m_pGrid = nullptr;
-    CSubEdit* m_pEdit = nullptr;
-    QComboBox* m_pList = nullptr;
-    int m_nEditRow = 0;
-    int m_nEditCol = 0;
+    CGridCellEditor* m_pEditor = nullptr;
 };

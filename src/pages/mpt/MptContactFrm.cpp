@@ -8,8 +8,9 @@
 #include "common/Globals.h"
 #include "common/UfApp.h"
 #include "common/controls/MSHFlexGrid.h"
-#include "common/controls/SubEdit.h"
 #include "common/controls/UfAppUi.h"
+#include "ui/GridCellEditor.h"
+#include "ui/GridColumns.h"
 #include "ui/PageForm.h"
 
 #include <QComboBox>
@@ -20,13 +21,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 constexpr int kContacts = tablerules::kMptContacts;
-constexpr int kCols = 7;
 constexpr int kRowTwips = 320;
-constexpr int kCentred = 4;
 constexpr int kGroupCall = 0;
 constexpr int kIndividualCall = 2;
 constexpr int kTypeText = 7255; // call type t shows text 7255 + t
@@ -84,12 +84,7 @@ CMptContactFrm::CMptContactFrm() : CFieldPage(1602_txt, 0, {MPT_CONTACT_TABLE}) 
     m_pGrid->setMinimumHeight(300);
     auto* main = qobject_cast<QVBoxLayout*>(layout());
     main->addWidget(m_pGrid, 1);
-    m_pEdit = new CSubEdit(m_pGrid->viewport());
-    m_pEdit->setObjectName(QString::number(kEdit));
-    m_pEdit->hide();
-    m_pList = new QComboBox(m_pGrid->viewport());
-    m_pList->setObjectName(QString::number(kList));
-    m_pList->hide();
+    m_pEditor = new CGridCellEditor(m_pGrid, kEdit, kList);
     auto* buttons = new QHBoxLayout;
     for (const auto& [id, text] : {std::pair{kAdd, 2273_txt}, std::pair{kDelete, 2274_txt}}) {
         auto* b = new QPushButton(this);
@@ -101,9 +96,8 @@ CMptContactFrm::CMptContactFrm() : CFieldPage(1602_txt, 0, {MPT_CONTACT_TABLE}) 
     main->addLayout(buttons);
     form.Buttons(kCancel, 90027_txt);
     connect(m_pGrid, &CMSHFlexGrid::Click, this, &CMptContactFrm::OnGridClick);
-    connect(m_pGrid, &CMSHFlexGrid::Scroll, this, &CMptContactFrm::HideEditors);
-    connect(m_pEdit, &CSubEdit::KillFocus, this, &CMptContactFrm::OnEditKillFocus);
-    connect(m_pList, &QComboBox::activated, this, &CMptContactFrm::OnListActivated);
+    connect(m_pEditor, &CGridCellEditor::EditLeft, this, &CMptContactFrm::OnEditKillFocus);
+    connect(m_pEditor, &CGridCellEditor::ListChosen, this, &CMptContactFrm::OnListActivated);
     connect(Ctrl<QPushButton>(kAdd), &QPushButton::clicked, this, &CMptContactFrm::OnAdd);
     connect(Ctrl<QPushButton>(kDelete), &QPushButton::clicked, this, &CMptContactFrm::OnDelete);
 }
@@ -122,15 +116,15 @@ void CMptContactFrm::PageRules(PageStep step) {
         SetupGrid();
         break;
     case PageStep::Loaded:
-        HideEditors();
+        m_pEditor->Close();
         FillGrid();
         break;
     case PageStep::Saving:
         // An open editor is committed as leaving it would; the rows are in the image already.
-        if (m_nEditRow != 0 && m_pEdit->isVisible()) {
+        if (m_pEditor->EditOpen()) {
             OnEditKillFocus();
         }
-        HideEditors();
+        m_pEditor->Close();
         break;
     case PageStep::Saved:
         break;
@@ -138,16 +132,9 @@ void CMptContactFrm::PageRules(PageStep step) {
 }
 
 void CMptContactFrm::SetupGrid() {
-    m_pGrid->SetCols(kCols);
     m_pGrid->SetRows(2);
-    const int widths[kCols] = {600, 1800, 1800, 1600, 1600, 1600, 1600};
-    const int headers[kCols] = {90030_txt, 3207_txt, 649_txt, 7252_txt, 7253_txt, 7254_txt, 7264_txt};
-    for (int c = 0; c < kCols; ++c) {
-        m_pGrid->SetColWidth(c, widths[c]);
-        m_pGrid->SetTextMatrix(0, c, CUfApp::GetLangText(headers[c]));
-        m_pGrid->SetColAlignment(c, kCentred);
-        m_pGrid->SetFixedAlignment(c, kCentred);
-    }
+    SetGridColumns(m_pGrid, {600, 1800, 1800, 1600, 1600, 1600, 1600},
+                   {90030_txt, 3207_txt, 649_txt, 7252_txt, 7253_txt, 7254_txt, 7264_txt});
 }
 
 void CMptContactFrm::FillGrid() {
@@ -237,49 +224,32 @@ void CMptContactFrm::EnableButtons() {
     Ctrl<QPushButton>(kDelete)->setEnabled(rows >= 3);
 }
 
-void CMptContactFrm::HideEditors() {
-    m_pEdit->hide();
-    m_pList->hide();
-    m_nEditRow = 0;
-    m_nEditCol = 0;
-}
-
 void CMptContactFrm::OnGridClick() {
     const int row = m_pGrid->GetRow();
     int col = m_pGrid->GetCol();
     if (row < 1 || col < 1 || row >= m_pGrid->GetRows()) {
-        HideEditors();
+        m_pEditor->Close();
         return;
     }
     if (m_pGrid->GetTextMatrix(row, kName).isEmpty()) {
         col = kName; // the name comes first
     }
     if (Shaded(row, col) || (col == kType && row == 1)) {
-        HideEditors(); // contact 1 stays a group call
+        m_pEditor->Close(); // contact 1 stays a group call
         return;
     }
-    HideEditors();
-    m_nEditRow = row;
-    m_nEditCol = col;
-    m_pGrid->SetCol(col);
-    const QRect cell = m_pGrid->CellRect().translated(-m_pGrid->viewport()->pos());
-    const QString text = m_pGrid->GetTextMatrix(row, col);
     if (col == kType || col == kAttribute) {
-        m_pList->clear();
+        std::vector<std::pair<QString, int>> items;
         if (col == kType) {
             for (int t : {kGroupCall, kIndividualCall}) {
-                m_pList->addItem(TypeText(t), t);
+                items.emplace_back(TypeText(t), t);
             }
         } else {
             for (int a = 0; a < (row == 1 ? 2 : 3); ++a) {
-                m_pList->addItem(CUfApp::GetLangText(kAttributeTexts[a]), a);
+                items.emplace_back(CUfApp::GetLangText(kAttributeTexts[a]), a);
             }
         }
-        const int item = m_pList->findText(text);
-        m_pList->setCurrentIndex(item >= 0 ? item : 0);
-        m_pList->setGeometry(cell);
-        m_pList->show();
-        m_pList->setFocus();
+        m_pEditor->OpenList(row, col, items, 0);
         return;
     }
     int limit = 3;
@@ -290,23 +260,17 @@ void CMptContactFrm::OnGridClick() {
     } else if (col == kNumber && Rule1343() && TwoDigit()) {
         limit = 2;
     }
-    m_pEdit->SetAllowedChars(col == kName ? QString() : QStringLiteral("0123456789"), col != kName);
-    m_pEdit->setMaxLength(limit);
-    m_pEdit->setText(text);
-    m_pEdit->setGeometry(cell.adjusted(1, 2, -1, -1));
-    m_pEdit->show();
-    m_pEdit->setFocus();
-    m_pEdit->selectAll();
+    m_pEditor->OpenEdit(row, col, m_pGrid->GetTextMatrix(row, col), limit,
+                        col == kName ? QString() : QStringLiteral("0123456789"));
 }
 
 void CMptContactFrm::OnEditKillFocus() {
-    const int row = m_nEditRow;
-    const int col = m_nEditCol;
-    if (row == 0 || !m_pEdit->isVisible() || !g_pMachineData) {
+    int row = 0;
+    int col = 0;
+    QString text;
+    if (!g_pMachineData || !m_pEditor->TakeEdit(row, col, text)) {
         return;
     }
-    QString text = m_pEdit->text();
-    HideEditors();
     if (col == kName) {
         const QString name = text.trimmed();
         int refusal = 0;
@@ -356,13 +320,13 @@ void CMptContactFrm::OnEditKillFocus() {
 }
 
 void CMptContactFrm::OnListActivated(int item) {
-    const int row = m_nEditRow;
-    const int col = m_nEditCol;
+    const int row = m_pEditor->Row();
+    const int col = m_pEditor->Col();
     if (row == 0 || item < 0) {
         return;
     }
-    const QString text = m_pList->itemText(item);
-    HideEditors();
+    const QString text = m_pEditor->List()->itemText(item);
+    m_pEditor->Close();
     if (text == m_pGrid->GetTextMatrix(row, col)) {
         return;
     }
@@ -436,7 +400,7 @@ void CMptContactFrm::CommitRow(int row) {
 }
 
 void CMptContactFrm::OnAdd() {
-    HideEditors();
+    m_pEditor->Close();
     const int rows = m_pGrid->GetRows();
     if (rows > kContacts) {
         CUfAppUi::ShowMessage(CUfApp::GetLangText(3605_txt));
@@ -472,7 +436,7 @@ void CMptContactFrm::OnDelete() {
     if (row <= 1 || row >= m_pGrid->GetRows() || !g_pMachineData) {
         return; // contact 1 always exists
     }
-    HideEditors();
+    m_pEditor->Close();
     const CAreaSet changed = tablerules::MptContactDeleted(*g_pMachineData, row);
     FillGrid();
     m_pGrid->SetRow(std::min(row, m_pGrid->GetRows() - 1));

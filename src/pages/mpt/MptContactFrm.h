@@ -4,9 +4,8 @@
 #include "ui/AreaViewer.h"
 #include "ui/FieldPage.h"
 
+class CGridCellEditor;
 class CMSHFlexGrid;
-class CSubEdit;
-class QComboBox;
 
 // The contacts of the current MPT system as a grid: name, call type and the address parts of the system's
 // dial rule. Each committed cell writes its row into the image at once; a deleted contact leaves the groups,
@@ -39,7 +38,6 @@ private:
     void OnGridClick();
     void OnEditKillFocus();
     void OnListActivated(int item);
-    void HideEditors();
     void ApplyTypeDefaults(int row, int type);
     void CommitRow(int row);
     void OnAdd();
@@ -49,8 +47,5 @@ private:
     bool Shaded(int row, int col) const;
 
     CMSHFlexGrid* m_pGrid = nullptr;
-    CSubEdit* m_pEdit = nullptr;
-    QComboBox* m_pList = nullptr;
-    int m_nEditRow = 0;
-    int m_nEditCol = 0;
+    CGridCellEditor* m_pEditor = nullptr;
 };

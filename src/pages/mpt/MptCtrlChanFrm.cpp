@@ -6,8 +6,9 @@
 #include "common/Globals.h"
 #include "common/UfApp.h"
 #include "common/controls/MSHFlexGrid.h"
-#include "common/controls/SubEdit.h"
 #include "common/controls/UfAppUi.h"
+#include "ui/GridCellEditor.h"
+#include "ui/GridColumns.h"
 #include "ui/PageForm.h"
 
 #include <QComboBox>
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int kRecords = 128;
 constexpr int kRowTwips = 320;
-constexpr int kCentred = 4;
 constexpr int kShownBelow = 1024;
 constexpr uint8_t kDedicated = 1;
 constexpr uint8_t kNonDedicated = 0;
@@ -43,17 +43,11 @@ CMptCtrlChanFrm::CMptCtrlChanFrm() : CFieldPage(7051_txt, 0, {MPT_CONTROL_CHANNE
     m_pGrid->setObjectName(QString::number(kGrid));
     m_pGrid->setMinimumHeight(300);
     qobject_cast<QVBoxLayout*>(layout())->addWidget(m_pGrid, 1);
-    m_pEdit = new CSubEdit(m_pGrid->viewport());
-    m_pEdit->setObjectName(QString::number(kEdit));
-    m_pEdit->hide();
-    m_pList = new QComboBox(m_pGrid->viewport());
-    m_pList->setObjectName(QString::number(kList));
-    m_pList->hide();
+    m_pEditor = new CGridCellEditor(m_pGrid, kEdit, kList);
     form.Buttons(kClose);
     connect(m_pGrid, &CMSHFlexGrid::Click, this, &CMptCtrlChanFrm::OnGridClick);
-    connect(m_pGrid, &CMSHFlexGrid::Scroll, this, &CMptCtrlChanFrm::CommitOpenEditor);
-    connect(m_pEdit, &CSubEdit::KillFocus, this, &CMptCtrlChanFrm::OnEditKillFocus);
-    connect(m_pList, &QComboBox::activated, this, &CMptCtrlChanFrm::OnListActivated);
+    connect(m_pEditor, &CGridCellEditor::EditLeft, this, &CMptCtrlChanFrm::OnEditKillFocus);
+    connect(m_pEditor, &CGridCellEditor::ListChosen, this, &CMptCtrlChanFrm::OnListActivated);
 }
 
 void CMptCtrlChanFrm::PageRules(PageStep step) {
@@ -62,15 +56,11 @@ void CMptCtrlChanFrm::PageRules(PageStep step) {
         SetupGrid();
         break;
     case PageStep::Loaded:
-        HideEditors();
+        m_pEditor->Close();
         LoadGrid();
         break;
     case PageStep::Saving:
-        if (m_nEditCol == kChannel) {
-            OnEditKillFocus();
-        } else if (m_nEditCol == kKind) {
-            OnListActivated(m_pList->currentIndex());
-        }
+        m_pEditor->CommitOpen();
         StoreGrid();
         break;
     case PageStep::Saved:
@@ -79,16 +69,8 @@ void CMptCtrlChanFrm::PageRules(PageStep step) {
 }
 
 void CMptCtrlChanFrm::SetupGrid() {
-    m_pGrid->SetCols(3);
     m_pGrid->SetRows(kRecords + 1);
-    const int widths[] = {1000, 1000, 1400};
-    const int headers[] = {7052_txt, 7053_txt, 7054_txt};
-    for (int c = 0; c < 3; ++c) {
-        m_pGrid->SetColWidth(c, widths[c]);
-        m_pGrid->SetTextMatrix(0, c, CUfApp::GetLangText(headers[c]));
-        m_pGrid->SetColAlignment(c, kCentred);
-        m_pGrid->SetFixedAlignment(c, kCentred);
-    }
+    SetGridColumns(m_pGrid, {1000, 1000, 1400}, {7052_txt, 7053_txt, 7054_txt});
     for (int row = 0; row <= kRecords; ++row) {
         m_pGrid->SetRowHeight(row, kRowTwips);
         if (row > 0) {
@@ -129,58 +111,35 @@ void CMptCtrlChanFrm::StoreGrid() {
         }
     }
     std::memcpy(g_pMachineData->Area(MPT_CONTROL_CHANNEL_TABLE), table.data(), table.size());
-    HideEditors();
-}
-
-void CMptCtrlChanFrm::HideEditors() {
-    m_pEdit->hide();
-    m_pList->hide();
-    m_nEditRow = 0;
-    m_nEditCol = 0;
+    m_pEditor->Close();
 }
 
 void CMptCtrlChanFrm::OnGridClick() {
     const int row = m_pGrid->GetRow();
     int col = m_pGrid->GetCol();
-    HideEditors();
+    m_pEditor->Close();
     if (row < 1 || col < 1) {
         return;
     }
     if (m_pGrid->GetTextMatrix(row, kChannel).isEmpty()) {
         col = kChannel; // a kind is chosen only for a row that has a channel
     }
-    m_nEditRow = row;
-    m_nEditCol = col;
-    m_pGrid->SetCol(col);
-    const QRect cell = m_pGrid->CellRect().translated(-m_pGrid->viewport()->pos());
-    const QString text = m_pGrid->GetTextMatrix(row, col);
     if (col == kKind) {
-        m_pList->clear();
-        m_pList->addItem(CUfApp::GetLangText(7055_txt), kDedicated);
-        m_pList->addItem(CUfApp::GetLangText(7056_txt), kNonDedicated);
-        const int item = m_pList->findText(text);
-        m_pList->setCurrentIndex(item >= 0 ? item : 1);
-        m_pList->setGeometry(cell);
-        m_pList->show();
-        m_pList->setFocus();
+        m_pEditor->OpenList(
+            row, col,
+            {{CUfApp::GetLangText(7055_txt), kDedicated}, {CUfApp::GetLangText(7056_txt), kNonDedicated}}, 1);
         return;
     }
-    m_pEdit->SetAllowedChars(QStringLiteral("0123456789"), true);
-    m_pEdit->setMaxLength(4);
-    m_pEdit->setText(text);
-    m_pEdit->setGeometry(cell.adjusted(1, 2, -1, -1));
-    m_pEdit->show();
-    m_pEdit->setFocus();
-    m_pEdit->selectAll();
+    m_pEditor->OpenEdit(row, col, m_pGrid->GetTextMatrix(row, col), 4, QStringLiteral("0123456789"));
 }
 
 void CMptCtrlChanFrm::OnEditKillFocus() {
-    const int row = m_nEditRow;
-    if (row == 0 || m_nEditCol != kChannel || !g_pMachineData) {
+    int row = 0;
+    int col = 0;
+    QString text;
+    if (!g_pMachineData || m_pEditor->Col() != kChannel || !m_pEditor->TakeEdit(row, col, text)) {
         return;
     }
-    const QString text = m_pEdit->text();
-    HideEditors();
     const int last = g_pMachineData->At<MPT_HUNT_INFO>(MPT_HUNT_SETTINGS.offset)->lastChannel;
     if (text.toInt() > last) {
         CUfAppUi::ShowMessage(CUfApp::GetLangText(7263_txt)); // the cell keeps its old value
@@ -194,20 +153,10 @@ void CMptCtrlChanFrm::OnEditKillFocus() {
 }
 
 void CMptCtrlChanFrm::OnListActivated(int item) {
-    const int row = m_nEditRow;
-    if (row == 0 || m_nEditCol != kKind || item < 0) {
+    const int row = m_pEditor->Row();
+    if (row == 0 || m_pEditor->Col() != kKind || item < 0) {
         return;
     }
-    m_pGrid->SetTextMatrix(row, kKind, m_pList->itemText(item));
-    HideEditors();
-}
-
-// The grid scrolled: an open editor is committed with the same check as leaving it.
-void CMptCtrlChanFrm::CommitOpenEditor() {
-    if (m_nEditCol == kChannel) {
-        OnEditKillFocus();
-    } else if (m_nEditCol == kKind) {
-        OnListActivated(m_pList->currentIndex());
-    }
-    HideEditors();
+    m_pGrid->SetTextMatrix(row, kKind, m_pEditor->List()->itemText(item));
+    m_pEditor->Close();
 }

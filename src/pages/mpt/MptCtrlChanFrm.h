@@ -2,9 +2,8 @@
 
 #include "ui/FieldPage.h"
 
+class CGridCellEditor;
 class CMSHFlexGrid;
-class CSubEdit;
-class QComboBox;
 
 // The control channels of the current MPT system: 128 rows of a channel number and its kind. A channel above
 // the last channel the hunt settings search is refused. The rows are stored when the page is left; an empty
@@ -32,12 +31,7 @@ private:
     void OnGridClick();
     void OnEditKillFocus();
     void OnListActivated(int item);
-    void CommitOpenEditor();
-    void HideEditors();
 
     CMSHFlexGrid* m_pGrid = nullptr;
-    CSubEdit* m_pEdit = nullptr;
-    QComboBox* m_pList = nullptr;
-    int m_nEditRow = 0;
-    int m_nEditCol = 0;
+    CGridCellEditor* m_pEditor = nullptr;
 };

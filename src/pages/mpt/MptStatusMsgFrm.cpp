@@ -9,8 +9,9 @@
 #include "common/UfApp.h"
 #include "common/controls/GridFind.h"
 #include "common/controls/MSHFlexGrid.h"
-#include "common/controls/SubEdit.h"
 #include "common/controls/UfAppUi.h"
+#include "ui/GridCellEditor.h"
+#include "ui/GridColumns.h"
 #include "ui/PageForm.h"
 
 #include <QHBoxLayout>
@@ -25,7 +26,6 @@ namespace {
 constexpr int kMessages = 32;
 constexpr int kTextChars = 35;
 constexpr int kRowTwips = 320;
-constexpr int kCentred = 4;
 
 MPT_STATUS_TABLE_INFO& Table() {
     return *g_pMachineData->At<MPT_STATUS_TABLE_INFO>(MPT_STATUS_MESSAGE_TABLE.offset);
@@ -56,9 +56,7 @@ CMptStatusMsgFrm::CMptStatusMsgFrm() : CFieldPage(7301_txt, 92015_txt, {MPT_STAT
     m_pGrid->setObjectName(QString::number(kGrid));
     m_pGrid->setMinimumHeight(300);
     main->addWidget(m_pGrid, 1);
-    m_pEdit = new CSubEdit(m_pGrid->viewport());
-    m_pEdit->setObjectName(QString::number(kEdit));
-    m_pEdit->hide();
+    m_pEditor = new CGridCellEditor(m_pGrid, kEdit);
     auto* buttons = new QHBoxLayout;
     for (const auto& [id, text] : {std::pair{kAdd, 4241_txt}, std::pair{kDelete, 4242_txt}}) {
         auto* b = new QPushButton(this);
@@ -70,8 +68,7 @@ CMptStatusMsgFrm::CMptStatusMsgFrm() : CFieldPage(7301_txt, 92015_txt, {MPT_STAT
     main->addLayout(buttons);
     form.Buttons(kOk);
     connect(m_pGrid, &CMSHFlexGrid::Click, this, &CMptStatusMsgFrm::OnGridClick);
-    connect(m_pGrid, &CMSHFlexGrid::Scroll, this, &CMptStatusMsgFrm::OnEditKillFocus);
-    connect(m_pEdit, &CSubEdit::KillFocus, this, &CMptStatusMsgFrm::OnEditKillFocus);
+    connect(m_pEditor, &CGridCellEditor::EditLeft, this, &CMptStatusMsgFrm::OnEditKillFocus);
     connect(Ctrl<QPushButton>(kAdd), &QPushButton::clicked, this, &CMptStatusMsgFrm::OnAdd);
     connect(Ctrl<QPushButton>(kDelete), &QPushButton::clicked, this, &CMptStatusMsgFrm::OnDelete);
 }
@@ -101,11 +98,11 @@ void CMptStatusMsgFrm::PageRules(PageStep step) {
         connect(m_pFind, &CGridFind::SearchChanged, this, &CMptStatusMsgFrm::OnSearchChanged);
         break;
     case PageStep::Loaded:
-        HideEdit();
+        m_pEditor->Close();
         FillGrid();
         break;
     case PageStep::Saving:
-        OnEditKillFocus();
+        m_pEditor->CommitOpen();
         break;
     case PageStep::Saved:
         break;
@@ -113,7 +110,7 @@ void CMptStatusMsgFrm::PageRules(PageStep step) {
 }
 
 void CMptStatusMsgFrm::OnSearchChanged() {
-    HideEdit();
+    m_pEditor->Close();
     for (const QString& text : m_pFind->SearchTexts()) {
         if (!text.trimmed().isEmpty()) {
             m_pFind->Refresh();
@@ -124,17 +121,7 @@ void CMptStatusMsgFrm::OnSearchChanged() {
 }
 
 void CMptStatusMsgFrm::SetupGrid() {
-    m_pGrid->SetCols(4);
-    const int widths[] = {500, 7000, 1700, 0};
-    const int headers[] = {90030_txt, 3901_txt, 2051_txt};
-    for (int c = 0; c < 4; ++c) {
-        m_pGrid->SetColWidth(c, widths[c]);
-        if (c < 3) {
-            m_pGrid->SetTextMatrix(0, c, CUfApp::GetLangText(headers[c]));
-        }
-        m_pGrid->SetColAlignment(c, kCentred);
-        m_pGrid->SetFixedAlignment(c, kCentred);
-    }
+    SetGridColumns(m_pGrid, {500, 7000, 1700, 0}, {90030_txt, 3901_txt, 2051_txt});
 }
 
 void CMptStatusMsgFrm::FillGrid(bool renumber) {
@@ -171,32 +158,18 @@ void CMptStatusMsgFrm::FillGrid(bool renumber) {
     Ctrl<QPushButton>(kDelete)->setEnabled(count > 1);
 }
 
-void CMptStatusMsgFrm::HideEdit() {
-    m_pEdit->hide();
-    m_nEditRow = 0;
-    m_nEditCol = 0;
-}
-
 void CMptStatusMsgFrm::OnGridClick() {
     const int row = m_pGrid->GetRow();
     int col = m_pGrid->GetCol();
-    HideEdit();
+    m_pEditor->Close();
     if (row < 1 || col < 1 || col > kNumber) {
         return;
     }
     if (m_pGrid->GetTextMatrix(row, col).isEmpty()) {
         col = kText;
     }
-    m_nEditRow = row;
-    m_nEditCol = col;
-    m_pGrid->SetCol(col);
-    m_pEdit->SetAllowedChars(col == kText ? QString() : QStringLiteral("0123456789"), col != kText);
-    m_pEdit->setMaxLength(col == kText ? kTextChars : 2);
-    m_pEdit->setText(m_pGrid->GetTextMatrix(row, col));
-    m_pEdit->setGeometry(m_pGrid->CellRect().translated(-m_pGrid->viewport()->pos()).adjusted(1, 2, -1, -1));
-    m_pEdit->show();
-    m_pEdit->setFocus();
-    m_pEdit->selectAll();
+    m_pEditor->OpenEdit(row, col, m_pGrid->GetTextMatrix(row, col), col == kText ? kTextChars : 2,
+                        col == kText ? QString() : QStringLiteral("0123456789"));
 }
 
 // The number a new or repaired message takes: after the number of the row above the current row when there
@@ -208,13 +181,12 @@ int CMptStatusMsgFrm::NextFree(int row, int self) const {
 }
 
 void CMptStatusMsgFrm::OnEditKillFocus() {
-    const int row = m_nEditRow;
-    const int col = m_nEditCol;
-    if (row == 0 || !m_pEdit->isVisible() || !g_pMachineData) {
+    int row = 0;
+    int col = 0;
+    QString text;
+    if (!g_pMachineData || !m_pEditor->TakeEdit(row, col, text)) {
         return;
     }
-    QString text = m_pEdit->text();
-    HideEdit();
     const int record = m_pGrid->GetTextMatrix(row, kRecord).toInt() - 1;
     int message = 0;
     if (text.trimmed().isEmpty()) {
@@ -258,7 +230,7 @@ void CMptStatusMsgFrm::WriteRow(int row) {
 }
 
 void CMptStatusMsgFrm::OnAdd() {
-    HideEdit();
+    m_pEditor->Close();
     int record = -1;
     for (int i = 0; i < kMessages && record < 0; ++i) {
         record = Used(i) ? -1 : i;
@@ -288,7 +260,7 @@ void CMptStatusMsgFrm::OnDelete() {
     if (row < 1 || row >= m_pGrid->GetRows() || m_pGrid->GetRows() <= 2 || !g_pMachineData) {
         return; // the last message stays
     }
-    HideEdit();
+    m_pEditor->Close();
     const int number = m_pGrid->GetTextMatrix(row, kRecord).toInt();
     if (number >= 1 && number <= kMessages) {
         const int i = number - 1;

@@ -2,9 +2,9 @@
 
 #include "ui/FieldPage.h"
 
+class CGridCellEditor;
 class CGridFind;
 class CMSHFlexGrid;
-class CSubEdit;
 
 // The status messages of the current MPT system as a grid: a text of at most 35 characters and a status
 // number 0..31 that no other message uses, with a search row above the grid. A refused number is replaced by
@@ -37,12 +37,9 @@ private:
     int NextFree(int row, int self) const;
     void OnAdd();
     void OnDelete();
-    void HideEdit();
     void OnSearchChanged();
 
     CMSHFlexGrid* m_pGrid = nullptr;
-    CSubEdit* m_pEdit = nullptr;
+    CGridCellEditor* m_pEditor = nullptr;
     CGridFind* m_pFind = nullptr;
-    int m_nEditRow = 0;
-    int m_nEditCol = 0;
 };

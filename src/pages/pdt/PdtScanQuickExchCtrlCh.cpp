@@ -7,8 +7,9 @@
 #include "common/Globals.h"
 #include "common/UfApp.h"
 #include "common/controls/MSHFlexGrid.h"
-#include "common/controls/SubEdit.h"
 #include "ui/AreaViewer.h"
+#include "ui/GridCellEditor.h"
+#include "ui/GridColumns.h"
 #include "ui/PageForm.h"
 
 #include <QLabel>
@@ -28,7 +29,6 @@ constexpr int kMaxChannel = 3200;
 constexpr int kMaxNumber = 999;
 constexpr int kMaxCode = 4095;
 constexpr int kNameChars = 5;
-constexpr int kCentred = 4;
 
 R& Entry(int index) {
     return *g_pMachineData->At<R>(PDT_QUICK_SWITCH_TABLE.Record(static_cast<size_t>(index)));
@@ -81,14 +81,10 @@ CPdtScanQuickExchCtrlCh::CPdtScanQuickExchCtrlCh() : CFieldPage(6971_txt, 0, {PD
     m_pGrid->setObjectName(QString::number(kGrid));
     m_pGrid->setMinimumHeight(300);
     main->addWidget(m_pGrid, 1);
-    m_pEdit = new CSubEdit(m_pGrid->viewport());
-    m_pEdit->setObjectName(QString::number(kEdit));
-    m_pEdit->SetAllowedChars(QStringLiteral("0123456789"), true);
-    m_pEdit->hide();
+    m_pEditor = new CGridCellEditor(m_pGrid, kEdit);
     form.Buttons(kClose, 90008_txt);
     connect(m_pGrid, &CMSHFlexGrid::Click, this, &CPdtScanQuickExchCtrlCh::OnGridClick);
-    connect(m_pGrid, &CMSHFlexGrid::Scroll, this, &CPdtScanQuickExchCtrlCh::Commit);
-    connect(m_pEdit, &CSubEdit::KillFocus, this, &CPdtScanQuickExchCtrlCh::Commit);
+    connect(m_pEditor, &CGridCellEditor::EditLeft, this, &CPdtScanQuickExchCtrlCh::Commit);
 }
 
 void CPdtScanQuickExchCtrlCh::PageRules(PageStep step) {
@@ -98,7 +94,7 @@ void CPdtScanQuickExchCtrlCh::PageRules(PageStep step) {
         SetupGrid();
         break;
     case PageStep::Loaded:
-        HideEditor();
+        m_pEditor->Close();
         LoadGrid();
         break;
     case PageStep::Saving:
@@ -110,16 +106,9 @@ void CPdtScanQuickExchCtrlCh::PageRules(PageStep step) {
 }
 
 void CPdtScanQuickExchCtrlCh::SetupGrid() {
-    m_pGrid->SetCols(5);
     m_pGrid->SetRows(kEntries + 1);
-    const int widths[] = {500, 1800, 1800, 1200, 1800};
-    const int headers[] = {6972_txt, 6974_txt, 6973_txt, 6506_txt, 4800_txt};
-    for (int c = 0; c < 5; ++c) {
-        m_pGrid->SetColWidth(c, widths[c]);
-        m_pGrid->SetTextMatrix(0, c, CUfApp::GetLangText(headers[c]));
-        m_pGrid->SetColAlignment(c, kCentred);
-        m_pGrid->SetFixedAlignment(c, kCentred);
-    }
+    SetGridColumns(m_pGrid, {500, 1800, 1800, 1200, 1800},
+                   {6972_txt, 6974_txt, 6973_txt, 6506_txt, 4800_txt});
     m_pGrid->SetRowHeight(0, 320);
     for (int row = 1; row <= kEntries; ++row) {
         m_pGrid->SetRowHeight(row, 300);
@@ -138,12 +127,6 @@ void CPdtScanQuickExchCtrlCh::LoadGrid() {
     }
 }
 
-void CPdtScanQuickExchCtrlCh::HideEditor() {
-    m_pEdit->hide();
-    m_nEditRow = 0;
-    m_nEditCol = 0;
-}
-
 void CPdtScanQuickExchCtrlCh::OnGridClick() {
     const int row = m_pGrid->GetRow();
     int col = m_pGrid->GetCol();
@@ -154,27 +137,18 @@ void CPdtScanQuickExchCtrlCh::OnGridClick() {
     if (m_pGrid->GetTextMatrix(row, kChannel).isEmpty()) {
         col = kChannel; // an empty entry starts with its channel number
     }
-    m_nEditRow = row;
-    m_nEditCol = col;
-    m_pGrid->SetCol(col);
-    const QRect cell = m_pGrid->CellRect().translated(-m_pGrid->viewport()->pos());
-    m_pEdit->setMaxLength(col == kName ? kNameChars : 4);
-    m_pEdit->setText(m_pGrid->GetTextMatrix(row, col));
-    m_pEdit->setGeometry(cell.adjusted(1, 1, -1, -1));
-    m_pEdit->show();
-    m_pEdit->setFocus();
-    m_pEdit->selectAll();
+    m_pEditor->OpenEdit(row, col, m_pGrid->GetTextMatrix(row, col), col == kName ? kNameChars : 4,
+                        QStringLiteral("0123456789"), QMargins(1, 1, 1, 1));
 }
 
 // The editor left (or the grid scrolled): its text goes into the entry by the rules of its column.
 void CPdtScanQuickExchCtrlCh::Commit() {
-    const int row = m_nEditRow;
-    const int col = m_nEditCol;
-    if (row == 0 || !m_pEdit->isVisible() || !g_pMachineData) {
+    int row = 0;
+    int col = 0;
+    QString text;
+    if (!g_pMachineData || !m_pEditor->TakeEdit(row, col, text)) {
         return;
     }
-    const QString text = m_pEdit->text();
-    HideEditor();
     R& r = Entry(row - 1);
     const R before = r;
     if (text.isEmpty()) {

@@ -2,8 +2,8 @@
 
 #include "ui/FieldPage.h"
 
+class CGridCellEditor;
 class CMSHFlexGrid;
-class CSubEdit;
 
 // The PDT quick-switch control channels: 32 fixed entries of a channel number (1..3200), a three-digit
 // number, a code (1..4095) and a short name. An empty channel number empties its entry; a channel number
@@ -30,10 +30,7 @@ private:
     void LoadGrid();
     void OnGridClick();
     void Commit();
-    void HideEditor();
 
     CMSHFlexGrid* m_pGrid = nullptr;
-    CSubEdit* m_pEdit = nullptr;
-    int m_nEditRow = 0; // the cell whose editor is open; 0 when none
-    int m_nEditCol = 0;
+    CGridCellEditor* m_pEditor = nullptr;
 };

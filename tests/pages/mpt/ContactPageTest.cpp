@@ -7,6 +7,7 @@
 #include "MptPageTest.h"
 
 #include <QComboBox>
+#include <QScrollBar>
 
 namespace {
 
@@ -191,4 +192,22 @@ TEST_F(ContactPageTest, OpeningAndClosingAfterAnEditLeavesTheModifiedFlagSetOnly
     env.CloseAll();
     EXPECT_EQ(env.ContactName(1), "Depot");
     EXPECT_EQ(g_bDataModified, 1);
+}
+
+TEST_F(ContactPageTest, ScrollingTheGridStoresTheNameBeingTyped) {
+    Open();
+    for (int i = 0; i < 20; ++i) {
+        Press(P::kAdd);
+    }
+    ClickCell(grid, 2, P::kName);
+    ASSERT_TRUE(Editor()->isVisible());
+    Editor()->selectAll();
+    QTest::keyClick(Editor(), Qt::Key_Delete);
+    QTest::keyClicks(Editor(), QStringLiteral("Depot"));
+    QScrollBar* bar = grid->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), bar->value());
+    bar->setValue(bar->maximum());
+    EXPECT_FALSE(Editor()->isVisible());
+    EXPECT_EQ(Cell(2, P::kName), "Depot");
+    EXPECT_EQ(env.ContactName(2), "Depot");
 }
