@@ -5,13 +5,12 @@
 #include "common/Globals.h"
 #include "common/ModelNames.h"
 #include "common/UfApp.h"
-#include "pages/general/RadioPicture.h"
+#include "common/controls/RadioPicture.h"
 #include "ui/PageForm.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -106,21 +105,15 @@ CKeySetButtonPage::CKeySetButtonPage(ButtonPage kind, const std::vector<int>& sh
 
     m_pPicture = new CRadioPicture(this);
     m_pPicture->setObjectName(QString::number(kPicture));
+    m_pPicture->SetBlackFrame();
     auto* main = qobject_cast<QVBoxLayout*>(layout());
-    const int at = main->indexOf(group);
     if (kind == ButtonPage::Portable) {
         // The picture stands to the right of the keys.
-        main->removeWidget(group);
-        auto* row = new QHBoxLayout;
-        row->setSpacing(16);
-        row->addWidget(group, 0, Qt::AlignTop);
-        row->addWidget(m_pPicture, 0, Qt::AlignTop);
-        row->addStretch(1);
-        main->insertLayout(at, row);
+        m_pPicture->StandRightOf(main, group);
         m_pPicture->setFixedSize(224, 445);
     } else {
         // The picture stands below the keys.
-        main->insertWidget(at + 1, m_pPicture, 0, Qt::AlignLeft);
+        main->insertWidget(main->indexOf(group) + 1, m_pPicture, 0, Qt::AlignLeft);
         m_pPicture->setFixedSize(582, 198);
     }
 }

@@ -6,11 +6,10 @@
 #include "common/Globals.h"
 #include "common/ModelNames.h"
 #include "common/UfApp.h"
-#include "pages/pdt/PdtKeyPicture.h"
+#include "common/controls/RadioPicture.h"
 #include "ui/PageForm.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <cstddef>
@@ -73,17 +72,9 @@ CPdtKeyPage::CPdtKeyPage(Kind kind, const std::vector<int>& labelTexts)
     form.Buttons(kClose, 90008_txt);
 
     // The picture stands to the right of the keys.
-    m_pPicture = new CPdtKeyPicture(this);
+    m_pPicture = new CRadioPicture(this);
     m_pPicture->setObjectName(QString::number(kPicture));
-    auto* main = qobject_cast<QVBoxLayout*>(layout());
-    const int at = main->indexOf(group);
-    main->removeWidget(group);
-    auto* row = new QHBoxLayout;
-    row->setSpacing(16);
-    row->addWidget(group, 0, Qt::AlignTop);
-    row->addWidget(m_pPicture, 0, Qt::AlignTop);
-    row->addStretch(1);
-    main->insertLayout(at, row);
+    m_pPicture->StandRightOf(qobject_cast<QVBoxLayout*>(layout()), group);
     if (kind == Kind::Portable) {
         m_pPicture->setFixedSize(224, 445);
     } else {
@@ -104,7 +95,7 @@ void CPdtKeyPage::PageRules(PageStep step) {
         const QString name = PictureName(m_kind, g_strRadioModel);
         m_pPicture->setVisible(!name.isEmpty());
         if (!name.isEmpty()) {
-            m_pPicture->Load(CPdtKeyPicture::PicturePath(name));
+            m_pPicture->Load(CRadioPicture::PicturePath(name));
         }
     }
 }

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-class CPdtKeyPicture;
+class CRadioPicture;
 
 // What the portable and the mobile PDT key pages share: the long-press time (100..6300 ms in steps of 100,
 // wrapping at the ends), one function list per key and press, and the radio picture. Every list holds the
@@ -33,7 +33,7 @@ public:
     // The picture file name a page shows for a model; empty for none.
     static QString PictureName(Kind kind, const QString& model);
 
-    CPdtKeyPicture* Picture() const { return m_pPicture; }
+    CRadioPicture* Picture() const { return m_pPicture; }
 
 protected:
     CPdtKeyPage(Kind kind, const std::vector<int>& labelTexts);
@@ -42,5 +42,5 @@ protected:
 private:
     Kind m_kind;
     int m_nKeys;
-    CPdtKeyPicture* m_pPicture = nullptr;
+    CRadioPicture* m_pPicture = nullptr;
 };

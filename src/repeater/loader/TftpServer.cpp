@@ -180,27 +180,38 @@ void CTftpServer::HandleRequest(const QByteArray& datagram, const QHostAddress& 
     }
 }
 
+CTftpServer::Transfer* CTftpServer::BeginTransfer(const QHostAddress& from, quint16 port, const QString& path,
+                                                  bool upload) {
+    auto transfer = std::make_unique<Transfer>();
+    transfer->upload = upload;
+    transfer->socket.reset(new QUdpSocket);
+    transfer->wait.reset(new QTimer);
+    if (!transfer->socket->bind(server_->localAddress(), 0)) {
+        return nullptr;
+    }
+    transfer->client = from;
+    transfer->clientPort = port;
+    transfer->path = path;
+    transfer_ = std::move(transfer);
+    Transfer& t = *transfer_;
+    connect(t.socket.get(), &QUdpSocket::readyRead, this, &CTftpServer::ReadTransfer);
+    t.wait->setSingleShot(true);
+    connect(t.wait.get(), &QTimer::timeout, this, &CTftpServer::OnWaitOver);
+    return &t;
+}
+
 void CTftpServer::StartSend(const QByteArray& name, const QHostAddress& from, quint16 port) {
     // Only the file of the current step, by its exact name; a request for anything else is not answered.
     if (offerEntry_ < 0 || offerName_.isEmpty() || QString::fromUtf8(name) != offerName_ ||
         !QFileInfo(offerPath_).isFile()) {
         return;
     }
-    auto transfer = std::make_unique<Transfer>();
-    transfer->socket.reset(new QUdpSocket);
-    transfer->wait.reset(new QTimer);
-    if (!transfer->socket->bind(server_->localAddress(), 0)) {
+    Transfer* begun = BeginTransfer(from, port, offerPath_, false);
+    if (!begun) {
         return;
     }
-    transfer->client = from;
-    transfer->clientPort = port;
-    transfer->path = offerPath_;
-    transfer->entry = offerEntry_;
-    transfer_ = std::move(transfer);
-    Transfer& t = *transfer_;
-    connect(t.socket.get(), &QUdpSocket::readyRead, this, &CTftpServer::ReadTransfer);
-    t.wait->setSingleShot(true);
-    connect(t.wait.get(), &QTimer::timeout, this, &CTftpServer::OnWaitOver);
+    Transfer& t = *begun;
+    t.entry = offerEntry_;
 
     t.file.setFileName(t.path);
     if (!t.file.open(QIODevice::ReadOnly)) {
@@ -237,21 +248,11 @@ void CTftpServer::StartReceive(const QByteArray& name, const QHostAddress& from,
     if (uploadName_.isEmpty() || QString::fromUtf8(name) != uploadName_ || uploadTarget_.isEmpty()) {
         return;
     }
-    auto transfer = std::make_unique<Transfer>();
-    transfer->upload = true;
-    transfer->socket.reset(new QUdpSocket);
-    transfer->wait.reset(new QTimer);
-    if (!transfer->socket->bind(server_->localAddress(), 0)) {
+    Transfer* begun = BeginTransfer(from, port, uploadTarget_, true);
+    if (!begun) {
         return;
     }
-    transfer->client = from;
-    transfer->clientPort = port;
-    transfer->path = uploadTarget_;
-    transfer_ = std::move(transfer);
-    Transfer& t = *transfer_;
-    connect(t.socket.get(), &QUdpSocket::readyRead, this, &CTftpServer::ReadTransfer);
-    t.wait->setSingleShot(true);
-    connect(t.wait.get(), &QTimer::timeout, this, &CTftpServer::OnWaitOver);
+    Transfer& t = *begun;
 
     t.save = std::make_unique<QSaveFile>(t.path);
     if (!t.save->open(QIODevice::WriteOnly)) {

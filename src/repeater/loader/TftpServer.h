@@ -75,6 +75,9 @@ private:
     void ReadServer();
     void ReadTransfer();
     void HandleRequest(const QByteArray& datagram, const QHostAddress& from, quint16 port);
+    // Opens the socket of a new transfer with the client and makes it the current one; nullptr, with the
+    // current transfer left as it was, when no socket can be bound.
+    Transfer* BeginTransfer(const QHostAddress& from, quint16 port, const QString& path, bool upload);
     void StartSend(const QByteArray& name, const QHostAddress& from, quint16 port);
     void StartReceive(const QByteArray& name, const QHostAddress& from, quint16 port);
     void SendBlock();

@@ -3,9 +3,9 @@
 #include "codeplug/KeyFunctions.h"
 #include "codeplug/areas/AlertsKeysMenu.h"
 #include "common/UfApp.h"
+#include "common/controls/RadioPicture.h"
 #include "pages/general/KeySetButtonFrm.h"
 #include "pages/general/KeySetButtonMobileFrm.h"
-#include "pages/general/RadioPicture.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,9 +1,9 @@
 // The PDT key pages: the defaults shown, the function list without code 18, the long-press time in steps of
 // 100 ms with its wrap, unknown codes, the bytes of the keys a page does not edit, and the radio picture
 // decoded once from the program folder.
+#include "common/controls/RadioPicture.h"
 #include "pages/pdt/PdtBaseKeyFrm.h"
 #include "pages/pdt/PdtBaseMobileKeyFrm.h"
-#include "pages/pdt/PdtKeyPicture.h"
 
 #include "PdtPageEnv.h"
 #include "PdtPageTest.h"
@@ -199,7 +199,7 @@ TEST(PdtKeyPages, PictureIsDecodedOnceWhenThePageOpens) {
     PdtTrunkEnv env;
     env.fixture.Folder().WriteFile(QStringLiteral("pic/VORL410.JPG"), Jpeg(40, 80));
     auto* page = env.OpenPage<CPdtBaseKeyFrm>();
-    auto* picture = W<CPdtKeyPicture>(page, P::kPicture);
+    auto* picture = W<CRadioPicture>(page, P::kPicture);
     EXPECT_TRUE(Shown(page, P::kPicture));
     EXPECT_EQ(picture->Picture().size(), QSize(40, 80));
     // Painting again reads nothing: the picture stays when the file goes.
@@ -212,13 +212,13 @@ TEST(PdtKeyPages, PictureFramesStayEmptyOrHidden) {
     {
         PdtTrunkEnv env; // no picture file in the program folder
         auto* page = env.OpenPage<CPdtBaseKeyFrm>();
-        EXPECT_TRUE(W<CPdtKeyPicture>(page, P::kPicture)->Picture().isNull());
+        EXPECT_TRUE(W<CRadioPicture>(page, P::kPicture)->Picture().isNull());
     }
     {
         PdtTrunkEnv env;
         env.fixture.Folder().WriteFile(QStringLiteral("pic/Vorl410.jpg"), QByteArray("not a picture"));
         auto* page = env.OpenPage<CPdtBaseKeyFrm>();
-        EXPECT_TRUE(W<CPdtKeyPicture>(page, P::kPicture)->Picture().isNull());
+        EXPECT_TRUE(W<CRadioPicture>(page, P::kPicture)->Picture().isNull());
     }
     {
         PdtTrunkEnv env;

@@ -1,21 +1,35 @@
-#include "pages/general/RadioPicture.h"
+#include "common/controls/RadioPicture.h"
 
 #include "common/Globals.h"
 #include "platform/FileNames.h"
 #include "platform/RegularFile.h"
 
+#include <QBoxLayout>
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
 
 CRadioPicture::CRadioPicture(QWidget* parent) : QFrame(parent) {
     setFrameShape(QFrame::Box);
+}
+
+void CRadioPicture::SetBlackFrame() {
     setStyleSheet(QStringLiteral("CRadioPicture { border: 1px solid black; }"));
 }
 
+void CRadioPicture::StandRightOf(QVBoxLayout* column, QWidget* widget) {
+    const int at = column->indexOf(widget);
+    column->removeWidget(widget);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(16);
+    row->addWidget(widget, 0, Qt::AlignTop);
+    row->addWidget(this, 0, Qt::AlignTop);
+    row->addStretch(1);
+    column->insertLayout(at, row);
+}
+
 QString CRadioPicture::PicturePath(const QString& name) {
-    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name == QStringLiteral("..") ||
-        name == QStringLiteral(".")) {
+    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name.startsWith(u'.')) {
         return {};
     }
     return FileNames::FindNoCase(g_strAppDir + QStringLiteral("/pic/") + name);
