@@ -55,7 +55,7 @@ void CGridCellEditor::OpenEdit(int row, int col, const QString& text, int maxCha
 }
 
 void CGridCellEditor::OpenList(int row, int col, const std::vector<std::pair<QString, int>>& items,
-                               int fallback) {
+                               int current, int fallback) {
     Close();
     m_pGrid->SetRow(row);
     m_pGrid->SetCol(col);
@@ -66,7 +66,7 @@ void CGridCellEditor::OpenList(int row, int col, const std::vector<std::pair<QSt
     for (const auto& [text, data] : items) {
         m_pList->addItem(text, data);
     }
-    const int item = m_pList->findText(m_pGrid->GetTextMatrix(row, col));
+    const int item = m_pList->findData(current);
     m_pList->setCurrentIndex(item >= 0 ? item : fallback);
     m_pList->setGeometry(CellRect());
     m_pList->show();

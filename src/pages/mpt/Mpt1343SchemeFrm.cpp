@@ -91,7 +91,8 @@ void CMpt1343SchemeFrm::FillGrid() {
     if (!g_pMachineData) {
         return;
     }
-    const std::vector<tablerules::SchemeRow> rows = tablerules::Mpt1343Schemes(*g_pMachineData);
+    m_rows = tablerules::Mpt1343Schemes(*g_pMachineData);
+    const std::vector<tablerules::SchemeRow>& rows = m_rows;
     const int n = static_cast<int>(rows.size());
     m_pGrid->SetRedraw(false);
     m_pGrid->SetRows(n + 1);
@@ -131,9 +132,9 @@ void CMpt1343SchemeFrm::FillGrid() {
 std::vector<tablerules::SchemeRow> CMpt1343SchemeFrm::GridRows() const {
     std::vector<tablerules::SchemeRow> rows;
     for (int r = 1; r < m_pGrid->GetRows(); ++r) {
+        const auto i = static_cast<size_t>(r - 1);
         rows.push_back({m_pGrid->GetTextMatrix(r, kFirstFleet).toInt(),
-                        m_pGrid->GetTextMatrix(r, kSize).toInt(),
-                        m_pGrid->GetTextMatrix(r, kType) != CUfApp::GetLangText(7317_txt)});
+                        m_pGrid->GetTextMatrix(r, kSize).toInt(), i >= m_rows.size() || m_rows[i].group});
     }
     return rows;
 }
@@ -155,7 +156,8 @@ void CMpt1343SchemeFrm::OnGridClick() {
     }
     if (col == kType) {
         m_pEditor->OpenList(row, col,
-                            {{CUfApp::GetLangText(7317_txt), 0}, {CUfApp::GetLangText(7318_txt), 1}}, 1);
+                            {{CUfApp::GetLangText(7317_txt), 0}, {CUfApp::GetLangText(7318_txt), 1}},
+                            GridRows()[static_cast<size_t>(row - 1)].group ? 1 : 0, 1);
         return;
     }
     m_pEditor->OpenEdit(row, col, m_pGrid->GetTextMatrix(row, col),
@@ -194,13 +196,13 @@ void CMpt1343SchemeFrm::OnListActivated(int item) {
     if (row == 0 || m_pEditor->Col() != kType || item < 0 || !g_pMachineData) {
         return;
     }
-    const QString text = m_pEditor->List()->itemText(item);
+    const bool group = m_pEditor->List()->itemData(item).toInt() == 1;
     m_pEditor->Close();
-    if (text == m_pGrid->GetTextMatrix(row, kType)) {
+    std::vector<tablerules::SchemeRow> rows = GridRows();
+    if (group == rows[static_cast<size_t>(row - 1)].group) {
         return;
     }
-    std::vector<tablerules::SchemeRow> rows = GridRows();
-    rows[static_cast<size_t>(row - 1)].group = item == 1;
+    rows[static_cast<size_t>(row - 1)].group = group;
     Store(rows);
 }
 

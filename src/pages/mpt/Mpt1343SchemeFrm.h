@@ -44,4 +44,7 @@ private:
 
     CMSHFlexGrid* m_pGrid = nullptr;
     CGridCellEditor* m_pEditor = nullptr;
+    // The rows the grid shows, as read from the table: the call type of a row is taken from here, not from
+    // its caption.
+    std::vector<tablerules::SchemeRow> m_rows;
 };

@@ -62,13 +62,12 @@ QString AttributeText(int attribute) {
     return CUfApp::GetLangText(attribute >= 1 && attribute <= 2 ? kAttributeTexts[attribute]
                                                                 : kAttributeTexts[0]);
 }
-int AttributeOf(const QString& text) {
-    for (int a = 0; a < 2; ++a) {
-        if (text == CUfApp::GetLangText(kAttributeTexts[a])) {
-            return a;
-        }
+// The attribute a group call's row stands for (shown by AttributeText); other rows show none and hold 2.
+int AttributeOf(int type, int attribute) {
+    if (type != kGroupCall) {
+        return 2;
     }
-    return 2;
+    return attribute >= 1 && attribute <= 2 ? attribute : 0;
 }
 // Call types 3..6 have no prefix, fleet or attribute.
 bool AddressLess(int type) {
@@ -133,6 +132,8 @@ void CMptContactFrm::PageRules(PageStep step) {
 
 void CMptContactFrm::SetupGrid() {
     m_pGrid->SetRows(2);
+    m_types.assign(2, kGroupCall);
+    m_attributes.assign(2, 2);
     SetGridColumns(m_pGrid, {600, 1800, 1800, 1600, 1600, 1600, 1600},
                    {90030_txt, 3207_txt, 649_txt, 7252_txt, 7253_txt, 7254_txt, 7264_txt});
 }
@@ -144,6 +145,8 @@ void CMptContactFrm::FillGrid() {
     const int count = tablerules::MptContactCount(*g_pMachineData);
     m_pGrid->SetRedraw(false);
     m_pGrid->SetRows(count + 1);
+    m_types.assign(static_cast<size_t>(count + 1), kGroupCall);
+    m_attributes.assign(static_cast<size_t>(count + 1), 2);
     for (int row = 0; row <= count; ++row) {
         m_pGrid->SetRowHeight(row, kRowTwips);
     }
@@ -159,6 +162,10 @@ void CMptContactFrm::FillRow(int n) {
     m_pGrid->SetTextMatrix(n, 0, Number(n));
     m_pGrid->SetTextMatrix(n, kName, recordnames::SlotText(c.name, sizeof c.name));
     m_pGrid->SetTextMatrix(n, kType, TypeText(c.callType));
+    // A type the page does not know stands for the group call it shows.
+    m_types[static_cast<size_t>(n)] = c.callType < kTypes ? c.callType : kGroupCall;
+    m_attributes[static_cast<size_t>(n)] =
+        AttributeOf(c.callType, Rule1343() ? c.address.r1343.attribute : c.address.cps.attribute);
     QString prefix, fleet, number, attribute;
     if (Rule1343()) {
         prefix = Number(c.address.r1343.prefix);
@@ -209,13 +216,8 @@ bool CMptContactFrm::Shaded(int row, int col) const {
 }
 
 int CMptContactFrm::RowType(int row) const {
-    const QString text = m_pGrid->GetTextMatrix(row, kType);
-    for (int t = 0; t < kTypes; ++t) {
-        if (text == CUfApp::GetLangText(kTypeText + t)) {
-            return t;
-        }
-    }
-    return 0;
+    return row >= 0 && static_cast<size_t>(row) < m_types.size() ? m_types[static_cast<size_t>(row)]
+                                                                 : kGroupCall;
 }
 
 void CMptContactFrm::EnableButtons() {
@@ -249,7 +251,8 @@ void CMptContactFrm::OnGridClick() {
                 items.emplace_back(CUfApp::GetLangText(kAttributeTexts[a]), a);
             }
         }
-        m_pEditor->OpenList(row, col, items, 0);
+        m_pEditor->OpenList(row, col, items,
+                            col == kType ? RowType(row) : m_attributes[static_cast<size_t>(row)], 0);
         return;
     }
     int limit = 3;
@@ -326,13 +329,19 @@ void CMptContactFrm::OnListActivated(int item) {
         return;
     }
     const QString text = m_pEditor->List()->itemText(item);
+    const int value = m_pEditor->List()->itemData(item).toInt();
     m_pEditor->Close();
-    if (text == m_pGrid->GetTextMatrix(row, col)) {
+    if (row >= m_pGrid->GetRows() || (col != kType && col != kAttribute)) {
+        return;
+    }
+    std::vector<int>& values = col == kType ? m_types : m_attributes;
+    if (value == values[static_cast<size_t>(row)]) {
         return;
     }
     m_pGrid->SetTextMatrix(row, col, text);
+    values[static_cast<size_t>(row)] = value;
     if (col == kType) {
-        ApplyTypeDefaults(row, RowType(row));
+        ApplyTypeDefaults(row, value);
     }
     CommitRow(row);
 }
@@ -352,6 +361,7 @@ void CMptContactFrm::ApplyTypeDefaults(int row, int type) {
         m_pGrid->SetTextMatrix(row, kAttribute,
                                type == kGroupCall ? CUfApp::GetLangText(kAttributeTexts[0]) : QString());
     }
+    m_attributes[static_cast<size_t>(row)] = type == kGroupCall ? 0 : 2;
     ShadeRow(row, type);
 }
 
@@ -366,7 +376,7 @@ void CMptContactFrm::CommitRow(int row) {
     record.callType = static_cast<uint8_t>(type);
     const auto cell = [&](int col) { return m_pGrid->GetTextMatrix(row, col).toInt(); };
     if (type <= 2) {
-        const int attribute = AttributeOf(m_pGrid->GetTextMatrix(row, kAttribute));
+        const int attribute = m_attributes[static_cast<size_t>(row)];
         if (Rule1343()) {
             record.address.r1343.prefix = static_cast<uint16_t>(cell(kPrefix));
             record.address.r1343.fleet = static_cast<uint16_t>(cell(kFleet));
@@ -420,6 +430,9 @@ void CMptContactFrm::OnAdd() {
         ++n;
     }
     m_pGrid->SetRows(rows + 1);
+    m_types.resize(static_cast<size_t>(rows + 1), kGroupCall);
+    m_attributes.resize(static_cast<size_t>(rows + 1), 2);
+    m_types[static_cast<size_t>(rows)] = kGroupCall;
     m_pGrid->SetRowHeight(rows, kRowTwips);
     m_pGrid->SetTextMatrix(rows, 0, Number(rows));
     m_pGrid->SetTextMatrix(rows, kName, QStringLiteral("Group Call %1").arg(n));

@@ -4,6 +4,8 @@
 #include "ui/AreaViewer.h"
 #include "ui/FieldPage.h"
 
+#include <vector>
+
 class CGridCellEditor;
 class CMSHFlexGrid;
 
@@ -48,4 +50,8 @@ private:
 
     CMSHFlexGrid* m_pGrid = nullptr;
     CGridCellEditor* m_pEditor = nullptr;
+    // By grid row: the call type and the attribute the row's list cells stand for (attribute 2 where the
+    // cell is empty). The row is stored from these, not from the captions.
+    std::vector<int> m_types;
+    std::vector<int> m_attributes;
 };

@@ -23,6 +23,7 @@ constexpr int kRowTwips = 320;
 constexpr int kShownBelow = 1024;
 constexpr uint8_t kDedicated = 1;
 constexpr uint8_t kNonDedicated = 0;
+constexpr uint8_t kNoKind = 0xFF;
 
 MPT_CONTROL_CHANNEL_INFO& Record(int i) {
     return *g_pMachineData->At<MPT_CONTROL_CHANNEL_INFO>(
@@ -39,6 +40,7 @@ QString KindText(uint8_t kind) {
 
 CMptCtrlChanFrm::CMptCtrlChanFrm() : CFieldPage(7051_txt, 0, {MPT_CONTROL_CHANNEL_TABLE}) {
     CPageForm form(this);
+    m_kinds.fill(kNoKind);
     m_pGrid = new CMSHFlexGrid(this);
     m_pGrid->setObjectName(QString::number(kGrid));
     m_pGrid->setMinimumHeight(300);
@@ -88,6 +90,9 @@ void CMptCtrlChanFrm::LoadGrid() {
         const bool shown = r.channel < kShownBelow;
         m_pGrid->SetTextMatrix(i + 1, kChannel, shown ? QString::number(r.channel) : QString());
         m_pGrid->SetTextMatrix(i + 1, kKind, shown ? KindText(r.kind) : QString());
+        // A kind the page does not know shows empty and is stored erased.
+        const bool known = shown && (r.kind == kDedicated || r.kind == kNonDedicated);
+        m_kinds[static_cast<size_t>(i)] = known ? r.kind : kNoKind;
     }
 }
 
@@ -103,12 +108,7 @@ void CMptCtrlChanFrm::StoreGrid() {
         }
         auto* r = reinterpret_cast<MPT_CONTROL_CHANNEL_INFO*>(table.data()) + (row - 1);
         r->channel = static_cast<uint16_t>(channel.toInt());
-        const QString kind = m_pGrid->GetTextMatrix(row, kKind);
-        if (kind == CUfApp::GetLangText(7055_txt)) {
-            r->kind = kDedicated;
-        } else if (kind == CUfApp::GetLangText(7056_txt)) {
-            r->kind = kNonDedicated;
-        }
+        r->kind = m_kinds[static_cast<size_t>(row - 1)];
     }
     std::memcpy(g_pMachineData->Area(MPT_CONTROL_CHANNEL_TABLE), table.data(), table.size());
     m_pEditor->Close();
@@ -127,7 +127,8 @@ void CMptCtrlChanFrm::OnGridClick() {
     if (col == kKind) {
         m_pEditor->OpenList(
             row, col,
-            {{CUfApp::GetLangText(7055_txt), kDedicated}, {CUfApp::GetLangText(7056_txt), kNonDedicated}}, 1);
+            {{CUfApp::GetLangText(7055_txt), kDedicated}, {CUfApp::GetLangText(7056_txt), kNonDedicated}},
+            m_kinds[static_cast<size_t>(row - 1)], 1);
         return;
     }
     m_pEditor->OpenEdit(row, col, m_pGrid->GetTextMatrix(row, col), 4, QStringLiteral("0123456789"));
@@ -150,6 +151,7 @@ void CMptCtrlChanFrm::OnEditKillFocus() {
     }
     m_pGrid->SetTextMatrix(row, kChannel, text);
     m_pGrid->SetTextMatrix(row, kKind, text.isEmpty() ? QString() : CUfApp::GetLangText(7056_txt));
+    m_kinds[static_cast<size_t>(row - 1)] = text.isEmpty() ? kNoKind : kNonDedicated;
 }
 
 void CMptCtrlChanFrm::OnListActivated(int item) {
@@ -158,5 +160,6 @@ void CMptCtrlChanFrm::OnListActivated(int item) {
         return;
     }
     m_pGrid->SetTextMatrix(row, kKind, m_pEditor->List()->itemText(item));
+    m_kinds[static_cast<size_t>(row - 1)] = static_cast<uint8_t>(m_pEditor->List()->itemData(item).toInt());
     m_pEditor->Close();
 }

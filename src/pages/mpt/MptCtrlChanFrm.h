@@ -2,6 +2,9 @@
 
 #include "ui/FieldPage.h"
 
+#include <array>
+#include <cstdint>
+
 class CGridCellEditor;
 class CMSHFlexGrid;
 
@@ -34,4 +37,6 @@ private:
 
     CMSHFlexGrid* m_pGrid = nullptr;
     CGridCellEditor* m_pEditor = nullptr;
+    // The kind byte of each row (0xFF: none shown), kept beside its caption and stored from here.
+    std::array<uint8_t, 128> m_kinds{};
 };

@@ -130,6 +130,64 @@ TEST_F(ContactPageTest, AnIndividualCallGetsItsDefaultsAndLosesTheAttribute) {
     EXPECT_FALSE(List()->isVisible());
 }
 
+// In a language that shows the call types alike, and the attributes alike, the item the user moves to in
+// the list is the one stored, and a later edit of the row keeps it.
+TEST_F(ContactPageTest, CallTypesAndAttributesAreStoredByTheirValueWhenTheirCaptionsAreAlike) {
+    env.SameCaption({7255, 7257}, QStringLiteral("Call"));
+    env.SameCaption({6619, 6620, 6621}, QStringLiteral("Attribute"));
+    Open();
+    Press(P::kAdd);
+    ASSERT_EQ(Rows(), 2);
+    ASSERT_EQ(env.Contact(2).callType, 0);
+    ASSERT_EQ(env.Contact(2).address.cps.attribute, 0);
+    // The attribute list opens on the stored attribute; a step down stores the next one.
+    for (int attribute : {1, 2}) {
+        ClickCell(grid, 2, P::kAttribute);
+        ASSERT_TRUE(List()->isVisible());
+        EXPECT_EQ(List()->currentIndex(), attribute - 1);
+        QTest::keyClick(List(), Qt::Key_Down);
+        EXPECT_FALSE(List()->isVisible());
+        EXPECT_EQ(env.Contact(2).address.cps.attribute, attribute);
+    }
+    ClickCell(grid, 2, P::kAttribute);
+    ASSERT_TRUE(List()->isVisible());
+    EXPECT_EQ(List()->currentIndex(), 2);
+    // Contact 1's attribute is stored apart from contact 2's.
+    ClickCell(grid, 1, P::kAttribute);
+    ASSERT_TRUE(List()->isVisible());
+    EXPECT_EQ(List()->currentIndex(), 0);
+    QTest::keyClick(List(), Qt::Key_Down);
+    EXPECT_EQ(env.Contact(1).address.cps.attribute, 1);
+    EXPECT_EQ(env.Contact(2).address.cps.attribute, 2);
+    // The individual call one step down the type list.
+    ClickCell(grid, 2, P::kType);
+    ASSERT_TRUE(List()->isVisible());
+    EXPECT_EQ(List()->currentIndex(), 0);
+    QTest::keyClick(List(), Qt::Key_Down);
+    EXPECT_EQ(env.Contact(2).callType, 2);
+    EXPECT_EQ(env.Contact(2).address.cps.number, 200);
+    EXPECT_EQ(env.Contact(2).address.cps.attribute, 0xFF);
+    EXPECT_EQ(Cell(2, P::kAttribute), "");
+    ClickCell(grid, 2, P::kAttribute); // shaded: no editor
+    EXPECT_FALSE(List()->isVisible());
+    // A typed number keeps the individual call.
+    TypeCell(2, P::kNumber, QStringLiteral("250"));
+    EXPECT_EQ(env.Contact(2).callType, 2);
+    EXPECT_EQ(env.Contact(2).address.cps.number, 250);
+    ClickCell(grid, 2, P::kType);
+    ASSERT_TRUE(List()->isVisible());
+    EXPECT_EQ(List()->currentIndex(), 1);
+    // Opened again, the page shows the stored rows and a row's edit keeps its type and attribute.
+    env.CloseAll();
+    Open();
+    TypeCell(1, P::kName, QStringLiteral("First"));
+    TypeCell(2, P::kName, QStringLiteral("Second"));
+    EXPECT_EQ(env.Contact(1).callType, 0);
+    EXPECT_EQ(env.Contact(1).address.cps.attribute, 1);
+    EXPECT_EQ(env.Contact(2).callType, 2);
+    EXPECT_EQ(env.Contact(2).address.cps.number, 250);
+}
+
 TEST_F(ContactPageTest, DeletingAContactCleansUpGroupsSlotsAndTheStandbyGroup) {
     Open();
     AddContacts({0, 2, 0}); // contacts 2, 3, 4

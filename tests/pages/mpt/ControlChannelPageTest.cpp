@@ -71,3 +71,38 @@ TEST_F(ControlChannelPageTest, ClearingAChannelErasesItsRecord) {
     EXPECT_EQ(Record(0).kind, 0xFF);
     EXPECT_EQ(Record(1).channel, 0xFFFF);
 }
+
+// In a language that shows both kinds alike, each row keeps its own kind and the kind the user moves to in
+// the list is the one stored.
+TEST_F(ControlChannelPageTest, KindsAreStoredByTheirValueWhenTheirCaptionsAreAlike) {
+    env.SameCaption({7055, 7056}, QStringLiteral("Channel"));
+    auto* r = env.Image().At<MPT_CONTROL_CHANNEL_INFO>(MPT_CONTROL_CHANNEL_TABLE.Record(1));
+    r->channel = 5;
+    r->kind = 1;
+    Open();
+    ASSERT_EQ(Cell(2, P::kChannel), "5");
+    EXPECT_EQ(Cell(1, P::kKind), Cell(2, P::kKind));
+    env.CloseAll();
+    EXPECT_EQ(Record(0).kind, 0);
+    EXPECT_EQ(Record(1).kind, 1);
+    // Row 1 one step up to dedicated, row 2 one step down to non-dedicated.
+    Open();
+    auto* list = Ui::ById<QComboBox>(page, P::kList);
+    ClickCell(grid, 1, P::kKind);
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(list->currentIndex(), 1);
+    QTest::keyClick(list, Qt::Key_Up);
+    ClickCell(grid, 2, P::kKind);
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(list->currentIndex(), 0);
+    QTest::keyClick(list, Qt::Key_Down);
+    // A channel typed anew is non-dedicated.
+    TypeCell(3, P::kChannel, QStringLiteral("7"));
+    env.CloseAll();
+    EXPECT_EQ(Record(0).channel, 1);
+    EXPECT_EQ(Record(0).kind, 1);
+    EXPECT_EQ(Record(1).channel, 5);
+    EXPECT_EQ(Record(1).kind, 0);
+    EXPECT_EQ(Record(2).channel, 7);
+    EXPECT_EQ(Record(2).kind, 0);
+}

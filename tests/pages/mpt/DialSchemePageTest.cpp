@@ -98,6 +98,44 @@ TEST_F(SchemePageTest, TheTableIsRewrittenInRowOrderAfterAddAndDelete) {
     EXPECT_EQ(Rows(), 21);
 }
 
+// In a language that shows both call types alike, every row keeps the type its record holds, and the type
+// the user moves to in the list is the one stored.
+TEST_F(SchemePageTest, CallTypesAreStoredByTheirValueWhenTheirCaptionsAreAlike) {
+    env.SameCaption({7317, 7318}, QStringLiteral("Call"));
+    std::vector<uint8_t> types;
+    for (int i = 0; i < 21; ++i) {
+        types.push_back(Record(i).type);
+    }
+    ASSERT_EQ(types.front(), 0);
+    ASSERT_EQ(types.back(), 1); // the default table ends with a group block
+    Open();
+    ASSERT_EQ(Rows(), 21);
+    EXPECT_EQ(Cell(1, S::kType), Cell(21, S::kType));
+    // Another row's change rewrites the table: no row takes the type of its caption.
+    TypeCell(2, S::kFirstFleet, QStringLiteral("2400"));
+    ASSERT_EQ(Record(1).firstFleet, 2400);
+    for (int i = 0; i < 21; ++i) {
+        EXPECT_EQ(Record(i).type, types[static_cast<size_t>(i)]) << i;
+    }
+    // The group row's list opens on the group item: one step up is the individual call, one down again
+    // the group call.
+    auto* list = Ui::ById<QComboBox>(page, S::kList);
+    ClickCell(grid, 21, S::kType);
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(list->currentIndex(), 1);
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(Record(20).type, 0);
+    EXPECT_EQ(Record(20).firstNumber, 200);
+    EXPECT_EQ(Cell(21, S::kFirstNumber), "200");
+    ClickCell(grid, 21, S::kType);
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(list->currentIndex(), 0);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(Record(20).type, 1);
+    EXPECT_EQ(Record(20).firstNumber, 900);
+    EXPECT_EQ(Record(0).type, 0);
+}
+
 TEST_F(SchemePageTest, AFiftyFirstSchemeIsRefused) {
     Open();
     for (int i = 0; i < 29; ++i) {

@@ -5,7 +5,10 @@
 #include "codeplug/areas/DmrContacts.h"
 #include "codeplug/areas/MptRecords.h"
 #include "codeplug/rules/RecordNames.h"
+#include "common/Base.h"
+#include "common/Globals.h"
 #include "common/UfApp.h"
+#include "platform/ProfileFile.h"
 #include "support/widgets/GridPageTest.h"
 #include "support/widgets/PageEnv.h"
 
@@ -44,4 +47,11 @@ public:
     MPT_KEY_INFO& Keys() { return *Image().At<MPT_KEY_INFO>(MPT_KEY_SETTINGS.offset); }
     QString ContactName(int n) { return recordnames::SlotText(Contact(n).name, 32); }
     QStringList Messages() { return fixture.Prompts().MessageTexts(); }
+    // The program's language shows the texts given the same caption, as a translation may.
+    void SameCaption(std::initializer_list<int> texts, const QString& caption) {
+        for (int text : texts) {
+            ASSERT_TRUE(ProfileFile::WriteString(CBase::LanguageFilePath(), QStringLiteral("language"),
+                                                 QString::number(text + g_nLangTextBase), caption));
+        }
+    }
 };
