@@ -72,9 +72,7 @@ void CMpt1343SchemeFrm::PageRules(PageStep step) {
         break;
     case PageStep::Saving:
         // Each accepted change is stored at once; an edit still open is committed as leaving it would.
-        if (m_pEditor->EditOpen()) {
-            OnEditKillFocus();
-        }
+        m_pEditor->CommitOpen();
         m_pEditor->Close();
         break;
     case PageStep::Saved:

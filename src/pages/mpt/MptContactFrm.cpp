@@ -120,9 +120,7 @@ void CMptContactFrm::PageRules(PageStep step) {
         break;
     case PageStep::Saving:
         // An open editor is committed as leaving it would; the rows are in the image already.
-        if (m_pEditor->EditOpen()) {
-            OnEditKillFocus();
-        }
+        m_pEditor->CommitOpen();
         m_pEditor->Close();
         break;
     case PageStep::Saved:
