@@ -8,6 +8,7 @@
 #include "link/DownloadPackets.h"
 #include "link/RadioCommand.h"
 #include "link/dialogs/FileLoadDlg.h"
+#include "link/dialogs/RWDlg.h"
 
 #include <QApplication>
 #include <QDir>
@@ -223,7 +224,6 @@ TEST_F(FileLoadDlgTest, FirmwareRulesRefuseTheRadioAndTellItToAbort) {
         {"both rules fail: the board text", '5', '1', 1, 0, 80078},
     };
     for (const Case& c : cases) {
-        t.sim.Replug(); // a radio told to abort is plugged in again for the next case
         t.sim.ClearTranscript();
         t.sim.identity.hardware = c.hardware;
         t.sim.identity.boardMarker = c.marker;
@@ -420,6 +420,20 @@ TEST_F(FileLoadDlgTest, TheDownloadCommandsOpenTheDialogInTheirModes) {
         EXPECT_EQ(seen, mode) << command;
         EXPECT_FALSE(title.isEmpty()) << command;
     }
+}
+
+TEST_F(FileLoadDlgTest, ARadioThatRefusedAFirmwareFileStillAnswers) {
+    // A file for no radio (family digit 8): length packet, then the abort, and the radio is free again.
+    t.sim.SetStoredCodeplug(t.DefaultCodeplug());
+    CFileLoadDlg dlg(CFileLoadDlg::kFirmware);
+    EXPECT_EQ(Run(dlg, WriteFile("random.bin", Trailed(Body(200 * 1024), 3, '8', '0'))),
+              QStringList{Text(80009)});
+    EXPECT_TRUE(t.sim.Downloads().back().aborted);
+    EXPECT_TRUE(t.sim.Downloads().back().body.isEmpty());
+    CRWDlg read(nullptr, false);
+    t.Run(read);
+    EXPECT_EQ(t.results, QStringList{Text(235)});
+    EXPECT_TRUE(t.sim.Violations().isEmpty()) << t.sim.Violations().join(u'\n').toStdString();
 }
 
 TEST_F(FileLoadDlgTest, Screenshot) {
