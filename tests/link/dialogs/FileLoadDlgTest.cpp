@@ -422,6 +422,26 @@ TEST_F(FileLoadDlgTest, TheDownloadCommandsOpenTheDialogInTheirModes) {
     }
 }
 
+TEST_F(FileLoadDlgTest, StringTablesSendNoLineEndWhicheverLineEndsTheyHave) {
+    CBase::WriteIniInt(QStringLiteral("option"), QStringLiteral("CharacterStringLine"), 2);
+    const QString fifty(50, u'\u4E2D');
+    QByteArray expected(300, '\0');
+    expected.replace(0, 2, Bytes({0xFF, 0xFE}));
+    expected.replace(2, 2, Utf16(QStringLiteral("2")));
+    expected.replace(10, 4, Utf16(QStringLiteral("50")));
+    expected.replace(100, 10, Utf16(QStringLiteral("Hello")));
+    expected.replace(200, 100, Utf16(fifty)); // exactly 50 characters fill the slot
+    for (const QString& end : {QStringLiteral("\r\n"), QStringLiteral("\n")}) {
+        t.sim.ClearTranscript();
+        CFileLoadDlg dlg(CFileLoadDlg::kStrings);
+        const QString file =
+            WriteFile("table.csv", Bytes({0xFF, 0xFE}) + Utf16("1\tHello" + end + "2\t" + fifty + end));
+        EXPECT_EQ(Run(dlg, file), QStringList{Text(90045)}) << end.size();
+        ASSERT_FALSE(t.sim.Downloads().empty());
+        EXPECT_EQ(t.sim.Downloads().back().body, expected) << end.size();
+    }
+}
+
 TEST_F(FileLoadDlgTest, ARadioThatRefusedAFirmwareFileStillAnswers) {
     // A file for no radio (family digit 8): length packet, then the abort, and the radio is free again.
     t.sim.SetStoredCodeplug(t.DefaultCodeplug());
