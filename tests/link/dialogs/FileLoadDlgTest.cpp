@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -21,6 +22,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -440,6 +443,55 @@ TEST_F(FileLoadDlgTest, StringTablesSendNoLineEndWhicheverLineEndsTheyHave) {
         ASSERT_FALSE(t.sim.Downloads().empty());
         EXPECT_EQ(t.sim.Downloads().back().body, expected) << end.size();
     }
+}
+
+TEST_F(FileLoadDlgTest, DownloadWithoutAFileSaysToChooseOne) {
+    const std::pair<int, int> cases[] = {
+        {CFileLoadDlg::kFirmware, 80030}, {CFileLoadDlg::kLanguage, 80982}, {CFileLoadDlg::kMptData, 80982}};
+    for (auto [mode, text] : cases) {
+        t.fix.Prompts().Clear();
+        CFileLoadDlg dlg(mode);
+        dlg.show();
+        Download(dlg);
+        EXPECT_EQ(t.Messages(), QStringList{Text(text)}) << mode;
+        EXPECT_TRUE(t.sim.Commands().empty()) << mode;
+    }
+}
+
+TEST_F(FileLoadDlgTest, OnlyARegularFileWithinTheLengthADownloadCarriesIsRead) {
+    const QString fifo = dir.filePath(QStringLiteral("fifo.bin"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = dir.filePath(QStringLiteral("zero.bin"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString folder = dir.filePath(QStringLiteral("folder.bin"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.bin")));
+    // Larger than a length packet can announce (behind a trailer); kept sparse, nothing of it is read.
+    const QString huge = dir.filePath(QStringLiteral("huge.bin"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(0xFFFFFFFFLL + 11));
+    }
+    struct Case {
+        int mode;
+        QString path;
+        int text;
+    };
+    const Case cases[] = {
+        {CFileLoadDlg::kFirmware, fifo, 80980}, {CFileLoadDlg::kFirmware, zero, 80980},
+        {CFileLoadDlg::kFirmware, huge, 80981}, {CFileLoadDlg::kLanguage, fifo, 80980},
+        {CFileLoadDlg::kLanguage, zero, 80980}, {CFileLoadDlg::kMptData, folder, 80980},
+        {CFileLoadDlg::kMptData, huge, 80981},
+    };
+    QElapsedTimer took;
+    took.start();
+    for (const Case& c : cases) {
+        t.sim.ClearTranscript();
+        CFileLoadDlg dlg(c.mode);
+        EXPECT_EQ(Run(dlg, c.path), QStringList{Text(c.text) + u'\n' + c.path}) << c.path.toStdString();
+        EXPECT_TRUE(t.sim.Commands().empty()) << c.path.toStdString();
+    }
+    EXPECT_LT(took.elapsed(), 5000);
 }
 
 TEST_F(FileLoadDlgTest, ARadioThatRefusedAFirmwareFileStillAnswers) {

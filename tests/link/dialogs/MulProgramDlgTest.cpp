@@ -26,6 +26,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -270,6 +271,38 @@ TEST_F(MulProgramDlgTest, OneSlotAndBadFilesAndCloseWhileRunning) {
     EXPECT_TRUE(fix.Prompts().Messages().empty());
     QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1005")), Qt::LeftButton);
     EXPECT_FALSE(dlg.isVisible());
+}
+
+TEST_F(MulProgramDlgTest, OnlyARegularFileWithinTheLengthADownloadCarriesIsLoaded) {
+    AddRadio(QStringLiteral("XR410"));
+    Attach({0});
+    CMulProgramDlg dlg;
+    dlg.show();
+    const QString fifo = dir.filePath(QStringLiteral("fifo.bin"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = dir.filePath(QStringLiteral("zero.bin"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString folder = dir.filePath(QStringLiteral("folder.bin"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.bin")));
+    // Larger than a length packet can announce, behind the trailer: kept sparse, nothing of it is read.
+    const QString huge = dir.filePath(QStringLiteral("huge.bin"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(0xFFFFFFFFLL + 11));
+    }
+    const std::pair<QString, int> cases[] = {{fifo, 80980}, {zero, 80980}, {folder, 80980}, {huge, 80981}};
+    QElapsedTimer took;
+    took.start();
+    for (const auto& [path, text] : cases) {
+        fix.Prompts().Clear();
+        Choose(dlg, path);
+        EXPECT_EQ(fix.Prompts().MessageTexts(), QStringList{Text(text) + u'\n' + path}) << path.toStdString();
+        QTest::mouseClick(Button(dlg, 1), Qt::LeftButton);
+        EXPECT_EQ(fix.Prompts().MessageTexts().last(), Text(80030)) << path.toStdString();
+    }
+    EXPECT_LT(took.elapsed(), 5000);
+    EXPECT_TRUE(radios[0]->Commands().empty());
 }
 
 TEST_F(MulProgramDlgTest, Screenshot) {
