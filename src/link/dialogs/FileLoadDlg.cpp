@@ -12,6 +12,7 @@
 #include "link/RadioLink.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,10 +23,17 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kIdentityOffset = 3; // the identity starts 3 bytes into the firmware load reply
 constexpr int kPreparePauseMs = 150;
+constexpr int kPathMinWidth = 160;
+// The width the dialog opens with, so that a usual path shows whole.
+constexpr int kStartWidth = 480;
+// Room the window frame takes beside the title text: the icon and the title bar's buttons.
+constexpr int kTitleFrameRoom = 160;
 
 // Shows the wait cursor while it lives.
 class WaitCursor {
@@ -87,7 +95,11 @@ CFileLoadDlg::CFileLoadDlg(int mode, QWidget* parent) : QDialog(parent), m_nMode
         button->setAutoDefault(false);
     }
 
+    m_pPath->setMinimumWidth(kPathMinWidth);
+    auto* fileLabel = new QLabel(CBase::GetLangText(80983_txt), this);
+    fileLabel->setBuddy(m_pBrowse);
     auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(fileLabel);
     fileRow->addWidget(m_pPath, 1);
     fileRow->addWidget(m_pBrowse);
     auto* buttons = new QHBoxLayout;
@@ -142,6 +154,7 @@ CFileLoadDlg::CFileLoadDlg(int mode, QWidget* parent) : QDialog(parent), m_nMode
     ClearProgressText();
     SetMode();
     CUfAppUi::ApplyUiFont(this);
+    resize(std::max(kStartWidth, sizeHint().width()), sizeHint().height());
 }
 
 CFileLoadDlg::~CFileLoadDlg() {
@@ -173,6 +186,10 @@ void CFileLoadDlg::SetMode() {
         caption += u' ' + CBase::GetLangText(28_txt);
     }
     setWindowTitle(caption);
+    // Wide enough for the whole title in the window's title bar (which window managers often draw in bold).
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    setMinimumWidth(QFontMetrics(titleFont).horizontalAdvance(caption) + kTitleFrameRoom);
     m_pClear->setVisible(m_nMode == kStrings);
 }
 

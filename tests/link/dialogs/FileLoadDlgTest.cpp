@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -506,6 +508,23 @@ TEST_F(FileLoadDlgTest, ARadioThatRefusedAFirmwareFileStillAnswers) {
     t.Run(read);
     EXPECT_EQ(t.results, QStringList{Text(235)});
     EXPECT_TRUE(t.sim.Violations().isEmpty()) << t.sim.Violations().join(u'\n').toStdString();
+}
+
+TEST_F(FileLoadDlgTest, TheFileFieldIsLabelledAndTheTitleFits) {
+    for (int mode : {1, 2, 4, 5, 6}) {
+        CFileLoadDlg dlg(mode);
+        dlg.show();
+        PageFixture::ProcessEvents();
+        bool labelled = false;
+        for (QLabel* label : dlg.findChildren<QLabel*>()) {
+            labelled |= label->isVisible() && label->text() == Text(80983);
+        }
+        EXPECT_TRUE(labelled) << mode;
+        QFont bold = dlg.font();
+        bold.setBold(true);
+        // The title bar also holds the window's icon and buttons.
+        EXPECT_GT(dlg.width(), QFontMetrics(bold).horizontalAdvance(dlg.windowTitle()) + 120) << mode;
+    }
 }
 
 TEST_F(FileLoadDlgTest, Screenshot) {
