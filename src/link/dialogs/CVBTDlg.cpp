@@ -358,12 +358,10 @@ bool CCVBTDlg::SaveTo(const QString& path) {
     return true;
 }
 
-void CCVBTDlg::OnSave() {
+bool CCVBTDlg::OnSave() {
     const QString path =
         Prompt::SaveFile(this, QStringLiteral("asd"), Text(7435_txt) + QStringLiteral("(*.asd)|*.asd|"));
-    if (!path.isEmpty()) {
-        SaveTo(path);
-    }
+    return !path.isEmpty() && SaveTo(path);
 }
 
 void CCVBTDlg::SetButtonsEnabled(bool enabled) {
@@ -439,8 +437,9 @@ void CCVBTDlg::OnExit() {
     if (m_table != m_baseline) {
         const int answer = Prompt::MessageBox(this, Text(m_strPath.isEmpty() ? 7433_txt : 7432_txt),
                                               Text(7434_txt), Prompt::kYesNo, Prompt::kQuestion);
-        if (answer == Prompt::kIdYes) {
-            OnSave();
+        // Yes with the save chooser cancelled, or a save that failed, keeps the tool open with its edits.
+        if (answer == Prompt::kIdYes && !OnSave()) {
+            return;
         }
     }
     CBase::WriteIniString(QStringLiteral("cvbt"), QStringLiteral("file_path"), m_strPath);

@@ -213,3 +213,30 @@ TEST_F(CVBTDlgTest, ClipFilesTableFilesAndTheQuestionAtTheEnd) {
     EXPECT_EQ(QFileInfo(other).size(), 168048);
     EXPECT_EQ(CBase::ReadIniString(QStringLiteral("cvbt"), QStringLiteral("file_path")), other);
 }
+
+TEST_F(CVBTDlgTest, YesThenNoSaveKeepsTheToolOpenWithItsEdits) {
+    CCVBTDlg dlg;
+    dlg.show();
+    Click(dlg, "1001"); // a group picked: the table differs from the last saved one
+    const QByteArray edited = dlg.Table().ToBytes();
+    // Yes, then the save chooser cancelled.
+    t.fix.Prompts().Clear();
+    t.fix.Prompts().AnswerMessage(Prompt::kIdYes);
+    Click(dlg, "1012");
+    EXPECT_EQ(t.Messages(), QStringList{Text(7433)});
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.Table().ToBytes(), edited);
+    // Yes, then a file that cannot be written; the window's close box asks the same.
+    t.fix.Prompts().Clear();
+    t.fix.Prompts().AnswerMessage(Prompt::kIdYes);
+    t.fix.Prompts().AnswerFile(dir.filePath(QStringLiteral("no/such/folder/voice.asd")));
+    dlg.close();
+    EXPECT_EQ(t.Messages(), (QStringList{Text(7433), Text(207)}));
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.Table().ToBytes(), edited);
+    // No ends it without saving.
+    t.fix.Prompts().Clear();
+    t.fix.Prompts().AnswerMessage(Prompt::kIdNo);
+    Click(dlg, "1012");
+    EXPECT_FALSE(dlg.isVisible());
+}
