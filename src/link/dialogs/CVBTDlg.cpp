@@ -7,6 +7,7 @@
 #include "link/RadioDiskPath.h"
 #include "link/RadioLink.h"
 #include "link/dialogs/LinkDialogServices.h"
+#include "platform/RegularFile.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -276,8 +277,8 @@ void CCVBTDlg::OnChooseClip() {
     if (path.isEmpty() || m_nRow < 0 || m_pTabs->currentIndex() < 0) {
         return;
     }
-    QFile file(path);
-    const QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(kVoiceWavHeaderBytes) : QByteArray();
+    QFile file;
+    const QByteArray header = RegularFile::Open(file, path) ? file.read(kVoiceWavHeaderBytes) : QByteArray();
     if (!IsVoiceWav(header)) {
         Prompt::MessageBox(this, Text(7436_txt));
         return;
@@ -319,9 +320,9 @@ void CCVBTDlg::OnNew() {
 }
 
 bool CCVBTDlg::OpenFrom(const QString& path) {
-    QFile file(path);
+    QFile file;
     std::optional<VoiceClipTable> table;
-    if (file.open(QIODevice::ReadOnly) && file.size() == VoiceClipTable::kSize) {
+    if (RegularFile::Open(file, path) && file.size() == VoiceClipTable::kSize) {
         table = VoiceClipTable::FromBytes(file.read(VoiceClipTable::kSize));
     }
     if (!table) {
@@ -394,8 +395,8 @@ void CCVBTDlg::OnWrite() {
         }
         std::array<QByteArray, VoiceClipTable::kClips> files;
         for (int e = 0; e < VoiceClipTable::kClips; ++e) {
-            QFile file(clips[static_cast<size_t>(e)].path);
-            if (file.open(QIODevice::ReadOnly)) {
+            QFile file;
+            if (RegularFile::Open(file, clips[static_cast<size_t>(e)].path)) {
                 files[static_cast<size_t>(e)] = file.read(kVoiceClipSlotBytes);
             }
         }

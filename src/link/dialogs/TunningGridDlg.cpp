@@ -13,6 +13,7 @@
 #include "common/controls/UfAppUi.h"
 #include "link/RadioDiskPath.h"
 #include "link/RadioLink.h"
+#include "platform/RegularFile.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -388,8 +389,8 @@ void CTunningGridDlg::OnOpen() {
     if (path.isEmpty()) {
         return;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!RegularFile::Open(file, path)) {
         return;
     }
     // A file larger than any table is refused before it is read whole.

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct TuningEnv {
@@ -292,6 +294,17 @@ TEST(TunningGridDlg, DataFilesOutsideTheirLimitsAreRefused) {
             EXPECT_LT(t.dlg.TuningGrid()->GetRows(), 3) << c.what;
         }
     }
+}
+
+TEST(TunningGridDlg, AFifoChosenAsADataFileIsNotWaitedFor) {
+    TuningEnv t;
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo.bat"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0); // nobody writes to it
+    t.Press(CTunningGridDlg::kInitialize);
+    t.fixture.fix.Prompts().AnswerFile(fifo);
+    t.Press(CTunningGridDlg::kOpen);
+    EXPECT_EQ(t.Cell(1, 1), QStringLiteral("2048")); // the grid keeps what it showed
 }
 
 TEST(TunningGridDlg, ClosingDuringATransferWaitsForIt) {
