@@ -514,6 +514,7 @@ void CTunningGridDlg::OnTransferFinished(bool write, int failure, const CTuningT
         emit TransferDone();
         return;
     }
+    const int pointsBefore = m_points.n;
     CTuningTable::PointsOf(entry.points, m_points);
     if (!write) {
         m_table = table;
@@ -522,6 +523,12 @@ void CTunningGridDlg::OnTransferFinished(bool write, int failure, const CTuningT
         ShowTable();
         ShowPointBlocks();
         ShowTestFrequencies(false, true);
+    } else if (m_points.n != pointsBefore) {
+        // A radio of another band: the blocks are laid out again for its points, from the table just written,
+        // so that every value stays with its point.
+        InitTuningGrid(2 * m_points.rows + kFirstBlockRow);
+        ShowTable();
+        ShowPointBlocks();
     }
     CUfAppUi::ShowMessage(CBase::GetLangText(write ? 233 : 235));
     emit TransferDone();
