@@ -2,6 +2,7 @@
 // file chooser, Download pressed, the transfer watched until the dialog is idle again; every mode, every
 // refusal of the failure table with its message, and what the radio was sent.
 #include "RWDlgFixture.h"
+#include "RefusedDownloadFiles.h"
 
 #include "app/MainFrame.h"
 #include "common/Base.h"
@@ -24,8 +25,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -461,29 +460,18 @@ TEST_F(FileLoadDlgTest, DownloadWithoutAFileSaysToChooseOne) {
 }
 
 TEST_F(FileLoadDlgTest, OnlyARegularFileWithinTheLengthADownloadCarriesIsRead) {
-    const QString fifo = dir.filePath(QStringLiteral("fifo.bin"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const QString zero = dir.filePath(QStringLiteral("zero.bin"));
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
-    const QString folder = dir.filePath(QStringLiteral("folder.bin"));
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.bin")));
-    // Larger than a length packet can announce (behind a trailer); kept sparse, nothing of it is read.
-    const QString huge = dir.filePath(QStringLiteral("huge.bin"));
-    {
-        QFile file(huge);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(file.resize(0xFFFFFFFFLL + 11));
-    }
+    RefusedDownloadFiles bad;
+    ASSERT_TRUE(bad.Make(dir));
     struct Case {
         int mode;
         QString path;
         int text;
     };
     const Case cases[] = {
-        {CFileLoadDlg::kFirmware, fifo, 80980}, {CFileLoadDlg::kFirmware, zero, 80980},
-        {CFileLoadDlg::kFirmware, huge, 80981}, {CFileLoadDlg::kLanguage, fifo, 80980},
-        {CFileLoadDlg::kLanguage, zero, 80980}, {CFileLoadDlg::kMptData, folder, 80980},
-        {CFileLoadDlg::kMptData, huge, 80981},
+        {CFileLoadDlg::kFirmware, bad.fifo, 80980}, {CFileLoadDlg::kFirmware, bad.zero, 80980},
+        {CFileLoadDlg::kFirmware, bad.huge, 80981}, {CFileLoadDlg::kLanguage, bad.fifo, 80980},
+        {CFileLoadDlg::kLanguage, bad.zero, 80980}, {CFileLoadDlg::kMptData, bad.folder, 80980},
+        {CFileLoadDlg::kMptData, bad.huge, 80981},
     };
     QElapsedTimer took;
     took.start();

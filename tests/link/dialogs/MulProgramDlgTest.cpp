@@ -1,6 +1,7 @@
 // The batch firmware download against simulated radios attached at once, as a user runs it: the slots
 // follow the disk scan's list, each started slot loads its own radio, and every result shows in its bar.
 #include "link/dialogs/MulProgramDlg.h"
+#include "RefusedDownloadFiles.h"
 #include "app/MainFrame.h"
 #include "common/Base.h"
 #include "link/RadioLink.h"
@@ -26,7 +27,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -278,20 +278,10 @@ TEST_F(MulProgramDlgTest, OnlyARegularFileWithinTheLengthADownloadCarriesIsLoade
     Attach({0});
     CMulProgramDlg dlg;
     dlg.show();
-    const QString fifo = dir.filePath(QStringLiteral("fifo.bin"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const QString zero = dir.filePath(QStringLiteral("zero.bin"));
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
-    const QString folder = dir.filePath(QStringLiteral("folder.bin"));
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.bin")));
-    // Larger than a length packet can announce, behind the trailer: kept sparse, nothing of it is read.
-    const QString huge = dir.filePath(QStringLiteral("huge.bin"));
-    {
-        QFile file(huge);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(file.resize(0xFFFFFFFFLL + 11));
-    }
-    const std::pair<QString, int> cases[] = {{fifo, 80980}, {zero, 80980}, {folder, 80980}, {huge, 80981}};
+    RefusedDownloadFiles bad;
+    ASSERT_TRUE(bad.Make(dir));
+    const std::pair<QString, int> cases[] = {
+        {bad.fifo, 80980}, {bad.zero, 80980}, {bad.folder, 80980}, {bad.huge, 80981}};
     QElapsedTimer took;
     took.start();
     for (const auto& [path, text] : cases) {
