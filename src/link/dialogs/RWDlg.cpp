@@ -84,7 +84,9 @@ CRWDlg::CRWDlg(QWidget* parent, bool writeMode) : QDialog(parent), m_bWriteMode(
     m_pLog = new QPlainTextEdit(this);
     m_pLog->setObjectName(QStringLiteral("1014"));
     m_pLog->setReadOnly(true);
-    for (QPushButton* button : {m_pStartUsb, m_pStartNetwork, m_pStop}) {
+    // Return starts the read or write; on the stop button, which has the focus once a transfer has ended,
+    // it presses that button.
+    for (QPushButton* button : {m_pStartUsb, m_pStartNetwork}) {
         button->setAutoDefault(false);
     }
 
@@ -132,11 +134,14 @@ CRWDlg::CRWDlg(QWidget* parent, bool writeMode) : QDialog(parent), m_bWriteMode(
     m_pStartUsb->setText(CBase::GetLangText(m_bWriteMode ? 409_txt : 408_txt));
     m_pStartNetwork->setText(m_pStartUsb->text());
     m_pStop->setText(CBase::GetLangText(80015_txt));
+    m_pStartUsb->setDefault(true);
     if (g_strRadioModel == models::kVTR2160) {
         // The repeater's configuration travels over the network link.
         m_pStartNetwork->show();
         m_pStartNetwork->setEnabled(true);
         m_pStartUsb->hide();
+        m_pStartUsb->setDefault(false);
+        m_pStartNetwork->setDefault(true);
     } else {
         LinkDialogServices::Current().closeAllPages();
     }
