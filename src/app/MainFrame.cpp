@@ -6,6 +6,7 @@
 #include "app/CommandTable.h"
 #include "app/MsgDlg.h"
 #include "app/PasInputDlg.h"
+#include "app/TreeKeyOpener.h"
 #include "app/TreeRebuild.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "common/Base.h"
@@ -183,6 +184,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     m_pTree->header()->hide();
     m_pTree->setObjectName(QStringLiteral("2001"));
     connect(m_pTree, &QTreeWidget::itemPressed, this, &CMainFrame::OnTreeItemPressed);
+    new CTreeKeyOpener(m_pTree, [this](QTreeWidgetItem* item) { OnTreeItemPressed(item); });
     m_pTree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_pTree, &QTreeWidget::customContextMenuRequested, this, &CMainFrame::OnRepeaterTreeMenu);
     connect(m_pTree, &QTreeWidget::itemChanged, this,

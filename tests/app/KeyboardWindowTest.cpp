@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,6 +59,20 @@ protected:
             EXPECT_EQ(open, popup->menu()) << popup->text().toStdString();
             open->hide();
         }
+    }
+
+    // The tree item that opens the command.
+    QTreeWidgetItem* TreeItem(int command) const {
+        for (QTreeWidgetItemIterator it(frame->SettingsTree()); *it; ++it) {
+            if ((*it)->data(0, CMainFrame::kTreeCommandRole).toInt() == command) {
+                return *it;
+            }
+        }
+        return nullptr;
+    }
+    QString ActivePage() const {
+        QMdiSubWindow* sub = frame->MdiArea()->activeSubWindow();
+        return sub ? sub->objectName() : QString();
     }
 
     CMainFrame* frame = nullptr;
@@ -153,6 +169,34 @@ TEST_F(KeyboardWindowTest, EveryControlOfAPageCanBeReachedInASmallWindow) {
         EXPECT_GT(checked, 2) << id;
         EXPECT_NE(page->findChild<QPushButton*>(QString::number(CSettingsPage::kHelpButton)), nullptr) << id;
     }
+}
+
+TEST_F(KeyboardWindowTest, ReturnOrSpaceOnATreeItemOpensItsPage) {
+    StartWith(1);
+    QTreeWidget* tree = frame->SettingsTree();
+    tree->setFocus();
+    struct Case {
+        int command;
+        Qt::Key key;
+        const char* page;
+    };
+    for (const Case& c :
+         {Case{32906, Qt::Key_Return, "CGenAudioFrm"}, Case{32915, Qt::Key_Space, "CGenSaveFrm"},
+          Case{32913, Qt::Key_Enter, "CGenVoxFrm"}}) {
+        QTreeWidgetItem* item = TreeItem(c.command);
+        ASSERT_NE(item, nullptr) << c.command;
+        tree->setFocus();
+        tree->setCurrentItem(item);
+        QTest::keyClick(tree, c.key);
+        EXPECT_NE(frame->FindPage(QLatin1String(c.page)), nullptr) << c.page;
+        EXPECT_EQ(ActivePage(), QLatin1String(c.page));
+    }
+    // A group opens nothing.
+    const qsizetype open = frame->MdiArea()->subWindowList().size();
+    tree->setFocus();
+    tree->setCurrentItem(TreeItem(32906)->parent());
+    QTest::keyClick(tree, Qt::Key_Return);
+    EXPECT_EQ(frame->MdiArea()->subWindowList().size(), open);
 }
 
 TEST_F(KeyboardWindowTest, TheSideBarAndVersionTextsComeFromTheLanguageFile) {
