@@ -199,6 +199,36 @@ TEST_F(KeyboardWindowTest, ReturnOrSpaceOnATreeItemOpensItsPage) {
     EXPECT_EQ(frame->MdiArea()->subWindowList().size(), open);
 }
 
+TEST_F(KeyboardWindowTest, CtrlF4ClosesTheActivePageWhereverTheFocusIs) {
+    StartWith(1);
+    for (int id : {32910, 32906, 32915}) {
+        ASSERT_TRUE(frame->OnCommand(id)) << id;
+    }
+    ASSERT_EQ(ActivePage(), "CGenSaveFrm");
+    // From a control of the page.
+    QWidget* mode =
+        frame->FindPage(QStringLiteral("CGenSaveFrm"))->findChild<QWidget*>(QStringLiteral("1068"));
+    ASSERT_NE(mode, nullptr);
+    mode->setFocus();
+    QTest::keyClick(mode, Qt::Key_F4, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->FindPage(QStringLiteral("CGenSaveFrm")), nullptr);
+    ASSERT_EQ(frame->MdiArea()->subWindowList().size(), 2);
+    // From the settings tree, with Ctrl+F4 and with Ctrl+W.
+    for (const Qt::Key key : {Qt::Key_F4, Qt::Key_W}) {
+        const QString active = ActivePage();
+        ASSERT_FALSE(active.isEmpty());
+        frame->SettingsTree()->setFocus();
+        QTest::keyClick(frame->SettingsTree(), key, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(frame->FindPage(active), nullptr) << active.toStdString();
+    }
+    EXPECT_TRUE(frame->MdiArea()->subWindowList().isEmpty());
+    // Nothing open: nothing happens.
+    QTest::keyClick(frame, Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_TRUE(frame->isVisible());
+}
+
 TEST_F(KeyboardWindowTest, TheSideBarAndVersionTextsComeFromTheLanguageFile) {
     StartWith(1);
     auto* bar = frame->findChild<QDockWidget*>(QStringLiteral("123"));
