@@ -4,6 +4,7 @@
 
 #include "app/CommandTable.h"
 #include "app/MainFrame.h"
+#include "app/ProgramIcon.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "common/ShellGlobals.h"
 #include "ui/PageRegistry.h"
@@ -227,6 +228,18 @@ TEST_F(KeyboardWindowTest, CtrlF4ClosesTheActivePageWhereverTheFocusIs) {
     // Nothing open: nothing happens.
     QTest::keyClick(frame, Qt::Key_F4, Qt::ControlModifier);
     EXPECT_TRUE(frame->isVisible());
+}
+
+TEST_F(KeyboardWindowTest, WindowsShowTheProgramsIcon) {
+    StartWith(1);
+    ASSERT_TRUE(frame->OnCommand(32906));
+    QMdiSubWindow* page = frame->MdiArea()->activeSubWindow();
+    ASSERT_NE(page, nullptr);
+    const QImage program = ProgramIcon::Icon().pixmap(16, 16).toImage();
+    for (QWidget* window : {static_cast<QWidget*>(page), static_cast<QWidget*>(frame)}) {
+        ASSERT_FALSE(window->windowIcon().isNull());
+        EXPECT_EQ(window->windowIcon().pixmap(16, 16).toImage(), program);
+    }
 }
 
 TEST_F(KeyboardWindowTest, TheSideBarAndVersionTextsComeFromTheLanguageFile) {
