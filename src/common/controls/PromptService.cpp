@@ -120,8 +120,9 @@ int MessageBox(QWidget* parent, const QString& text, const QString&, int buttons
     return g_pAnswerer ? g_pAnswerer->Message(r) : RealMessage(r);
 }
 
-QString OpenFile(QWidget* parent, const QString& defaultExtension, const QString& filter) {
-    return ChooseFile(FileRequest{parent, false, defaultExtension, filter, QString()});
+QString OpenFile(QWidget* parent, const QString& defaultExtension, const QString& filter,
+                 const QString& initialName) {
+    return ChooseFile(FileRequest{parent, false, defaultExtension, filter, initialName});
 }
 
 QString SaveFile(QWidget* parent, const QString& defaultExtension, const QString& filter,
