@@ -143,7 +143,7 @@ TEST_F(KeyboardWindowTest, EveryControlOfAPageCanBeReachedInASmallWindow) {
     frame->showNormal();
     frame->resize(800, 600);
     QApplication::processEvents();
-    for (int id : {32906, 32967, 32924, 33969, 32910, 32913}) {
+    for (int id : {32906, 32967, 32924, 33969, 32910, 32913, 32916}) {
         ASSERT_TRUE(frame->IsCommandEnabled(id)) << id;
         ASSERT_TRUE(frame->OnCommand(id)) << id;
         QApplication::processEvents();
@@ -161,7 +161,12 @@ TEST_F(KeyboardWindowTest, EveryControlOfAPageCanBeReachedInASmallWindow) {
             if (!numeric || !control->isVisibleTo(page) || qobject_cast<QGroupBox*>(control)) {
                 continue;
             }
-            scroller->ensureWidgetVisible(control, 0, 0);
+            // Scrolled into view as the user scrolls: the pane that holds it first, then the page.
+            for (QWidget* w = control->parentWidget(); w && w != sub; w = w->parentWidget()) {
+                if (auto* area = qobject_cast<QScrollArea*>(w)) {
+                    area->ensureWidgetVisible(control, 0, 0);
+                }
+            }
             QApplication::processEvents();
             const QRect shown(control->mapToGlobal(QPoint(0, 0)), control->size());
             EXPECT_TRUE(area.contains(shown)) << id << " control " << control->objectName().toStdString();
