@@ -6,6 +6,7 @@
 #include "app/CommandTable.h"
 #include "app/MsgDlg.h"
 #include "app/PasInputDlg.h"
+#include "app/TreeKeyOpener.h"
 #include "app/TreeRebuild.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "common/Base.h"
@@ -183,6 +184,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     m_pTree->header()->hide();
     m_pTree->setObjectName(QStringLiteral("2001"));
     connect(m_pTree, &QTreeWidget::itemPressed, this, &CMainFrame::OnTreeItemPressed);
+    new CTreeKeyOpener(m_pTree, [this](QTreeWidgetItem* item) { OnTreeItemPressed(item); });
     m_pTree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_pTree, &QTreeWidget::customContextMenuRequested, this, &CMainFrame::OnRepeaterTreeMenu);
     connect(m_pTree, &QTreeWidget::itemChanged, this,
@@ -190,6 +192,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     m_pEditBar->setWidget(m_pTree);
     addDockWidget(Qt::LeftDockWidgetArea, m_pEditBar);
     resizeDocks({m_pEditBar}, {210}, Qt::Horizontal);
+    InstallPageCloseKeys();
 
     m_pTimer = new QTimer(this);
     m_pTimer->setInterval(1000);
@@ -213,6 +216,26 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
         QMetaObject::invokeMethod(this, &CMainFrame::OnUsbListChanged, Qt::QueuedConnection);
     });
     m_pUsbWatch->Start();
+}
+
+// Ctrl+F4 and Ctrl+W close the active page wherever the focus is, as in every window that holds pages. A
+// page's frame answers the toolkit's own close keys while the focus is in it; for those keys the frame serves
+// the settings tree and the tool bar, for the others the whole window.
+void CMainFrame::InstallPageCloseKeys() {
+    const QList<QKeySequence> pageKeys = QKeySequence::keyBindings(QKeySequence::Close);
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        const bool pagesAnswer = pageKeys.contains(keys);
+        for (QWidget* owner : pagesAnswer ? QList<QWidget*>{m_pEditBar, m_pToolBar} : QList<QWidget*>{this}) {
+            auto* shortcut = new QShortcut(keys, owner);
+            shortcut->setContext(pagesAnswer ? Qt::WidgetWithChildrenShortcut : Qt::WindowShortcut);
+            connect(shortcut, &QShortcut::activated, this, [this] {
+                if (QMdiSubWindow* page = m_pMdiArea->activeSubWindow()) {
+                    page->close();
+                }
+            });
+        }
+    }
 }
 
 void CMainFrame::InstallLinkServices() {

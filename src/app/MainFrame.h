@@ -197,6 +197,7 @@ private:
     void OnTuneData();
     void OnTest1();
     void InstallLinkServices();
+    void InstallPageCloseKeys();
     void StartRepeaterLink();
     void UpdateRepeaterLinkTarget();
     void OnAppExit() { close(); }
