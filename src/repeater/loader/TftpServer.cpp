@@ -32,18 +32,21 @@ struct CTftpServer::Transfer {
     quint16 clientPort = 0;
     QString path;
     int entry = -1;
-    // Send: the file, the packet in flight and its block number, bytes sent, repeated earlier ACKs.
+    // Send: the file, the packet in flight and its block number (which goes round after 65535), how many
+    // blocks went out (which does not), bytes sent, repeated earlier ACKs.
     QFile file;
     qint64 size = 0;
     qint64 sent = 0;
     uint16_t block = 0;
+    qint64 blocksSent = 0;
     bool last = false;
     QByteArray packet;
     int earlierAcks = 0;
     int resent = 0;
-    // Receive: the temporary file and the last block written.
+    // Receive: the temporary file, the last block written (block) and whether any was.
     std::unique_ptr<QSaveFile> save;
     qint64 received = 0;
+    bool written = false;
 };
 
 CTftpServer::CTftpServer(QObject* parent) : QObject(parent) {}
@@ -234,12 +237,13 @@ void CTftpServer::SendBlock() {
         return;
     }
     t.sent += data.size();
+    ++t.blocksSent;
     t.last = data.size() < Tftp::kBlockSize;
     t.packet = Tftp::BuildTftpData(t.block, data);
     t.earlierAcks = 0;
     t.resent = 0;
     Transmit(t.socket.get(), t.packet, t.client, t.clientPort);
-    emit SendProgress(t.block);
+    emit SendProgress(static_cast<int>(t.blocksSent));
     t.wait->start(waitMs_);
 }
 
@@ -324,13 +328,12 @@ void CTftpServer::OnAck(uint16_t block) {
 void CTftpServer::OnData(const QByteArray& datagram) {
     Transfer& t = *transfer_;
     const uint16_t block = *Tftp::PacketBlock(datagram);
-    if (block == t.block && t.block != 0) {
+    if (block == t.block && t.written) {
         // The client missed our ACK: answer again, write nothing.
         Transmit(t.socket.get(), t.packet, t.client, t.clientPort);
         return;
     }
-    const uint16_t expected = static_cast<uint16_t>(t.block + 1);
-    if (block != expected && block != Tftp::NextTftpBlock(t.block)) {
+    if (block != Tftp::NextTftpBlock(t.block)) {
         return;
     }
     const QByteArray payload = datagram.mid(4);
@@ -347,6 +350,7 @@ void CTftpServer::OnData(const QByteArray& datagram) {
         return;
     }
     t.received += payload.size();
+    t.written = true;
     t.block = block;
     t.packet = Tftp::BuildTftpAck(block);
     Transmit(t.socket.get(), t.packet, t.client, t.clientPort);

@@ -63,7 +63,8 @@ public:
 signals:
     void Delivered(int entry);
     void SendStarted(const QString& path, int blocks);
-    void SendProgress(int block);
+    // The blocks sent so far, counting on past the block number's 65535.
+    void SendProgress(int blocksSent);
     void SendEnded();
     void Uploaded(const QString& path);
     // A transfer ended early; the text is the log line.
