@@ -161,6 +161,9 @@ void CTftpServer::ReadServer() {
         }
         const quint16 port = static_cast<quint16>(datagram.senderPort());
         const QByteArray data = datagram.data();
+        if (Tftp::PacketOpcode(data) == Tftp::kError) {
+            continue; // an error is never answered, not even with an error
+        }
         if (data.size() > kMaxDatagram || !Tftp::ParseTftpRequest(data)) {
             Transmit(server_.get(), Tftp::BuildTftpError(Tftp::kIllegalOperation, "llegal TFTP operation"),
                      from, port);
@@ -281,7 +284,10 @@ void CTftpServer::ReadTransfer() {
         }
         const quint16 port = static_cast<quint16>(datagram.senderPort());
         if (port != t.clientPort) {
-            // The transfer belongs to the port that asked for it.
+            // The transfer belongs to the port that asked for it; a stray error is dropped unanswered.
+            if (Tftp::PacketOpcode(datagram.data()) == Tftp::kError) {
+                continue;
+            }
             Transmit(t.socket.get(), Tftp::BuildTftpError(Tftp::kUnknownTransferId, "Unknown transfer ID"),
                      from, port);
             continue;
@@ -312,7 +318,9 @@ void CTftpServer::OnAck(uint16_t block) {
         SendBlock();
         return;
     }
-    if (!t.last && IsEarlierBlock(block, t.block)) {
+    // An earlier block's ACK again (the client's answer to a resend) is borne, for the last block as for any
+    // other.
+    if (IsEarlierBlock(block, t.block)) {
         if (++t.earlierAcks <= kMaxEarlierAcks) {
             Log(QStringLiteral("-----------block resend %1").arg(block));
             return;

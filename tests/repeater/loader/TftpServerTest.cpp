@@ -222,6 +222,29 @@ TEST_F(TftpServerTest, AForeignPeerGetsNoAnswer) {
     EXPECT_FALSE(server.IsBusy());
 }
 
+// RFC 1350: an error packet is neither acknowledged nor answered, on the server's port or on a transfer's
+// port from a stranger; the transfer goes on.
+TEST_F(TftpServerTest, AnErrorPacketIsNeverAnswered) {
+    RawClient client;
+    client.Send(Tftp::BuildTftpError(Tftp::kNotDefined, "oops"), server.Port());
+    EXPECT_FALSE(client.Next(300));
+
+    OfferKernel(1000);
+    server.SetTiming(3000, 3); // no resend while the stranger waits
+    client.Send(Request(Tftp::kRrq, "Linux_uImage_R1.0.03"), server.Port());
+    auto block1 = client.Next();
+    ASSERT_TRUE(block1);
+    RawClient stranger;
+    stranger.Send(Tftp::BuildTftpError(Tftp::kUnknownTransferId, "Unknown transfer ID"),
+                  block1->senderPort());
+    EXPECT_FALSE(stranger.Next(300));
+    EXPECT_TRUE(server.IsBusy());
+    client.Send(Tftp::BuildTftpAck(1), block1->senderPort());
+    auto block2 = client.Next();
+    ASSERT_TRUE(block2);
+    EXPECT_EQ(*Tftp::PacketBlock(block2->data()), 2);
+}
+
 TEST_F(TftpServerTest, AnythingButARequestOnTheServerPortIsIllegal) {
     const QByteArray datagrams[] = {Tftp::BuildTftpAck(1), QByteArray::fromHex("0001") + "kernel",
                                     QByteArray(1, '\0'), QByteArray::fromHex("0009")};
@@ -292,6 +315,29 @@ TEST_F(TftpServerTest, TheEleventhDuplicateAckEndsTheTransfer) {
         server.Stop();
         ASSERT_TRUE(server.Start(kLoopback, 0));
     }
+}
+
+// The ACK of the block before the last one comes again while the last block is out (the client's answer to
+// a resend): borne as for every other block, and the last ACK then delivers.
+TEST_F(TftpServerTest, ARepeatedAckWhileTheLastBlockIsOutIsBorne) {
+    OfferKernel(600);
+    QSignalSpy delivered(&server, &CTftpServer::Delivered);
+    QSignalSpy failed(&server, &CTftpServer::TransferFailed);
+    RawClient client;
+    client.Send(Request(Tftp::kRrq, "Linux_uImage_R1.0.03"), server.Port());
+    auto block1 = client.Next();
+    ASSERT_TRUE(block1);
+    const quint16 tid = block1->senderPort();
+    client.Send(Tftp::BuildTftpAck(1), tid);
+    auto block2 = client.Next();
+    ASSERT_TRUE(block2);
+    ASSERT_EQ(block2->data().size(), 4 + 88) << "the last block";
+    client.Send(Tftp::BuildTftpAck(1), tid);
+    EXPECT_FALSE(client.Next(200)) << "a repeated ACK makes no resend";
+    EXPECT_TRUE(server.IsBusy());
+    client.Send(Tftp::BuildTftpAck(2), tid);
+    ASSERT_TRUE(WaitFor([&] { return delivered.count() == 1; }));
+    EXPECT_TRUE(failed.isEmpty());
 }
 
 TEST_F(TftpServerTest, AnAckAheadOfTheBlockEndsTheTransfer) {
