@@ -262,7 +262,10 @@ void CTftpServer::StartReceive(const QByteArray& name, const QHostAddress& from,
     Transfer& t = *begun;
 
     t.save = std::make_unique<QSaveFile>(t.path);
-    if (!t.save->open(QIODevice::WriteOnly)) {
+    const bool opened = t.save->open(QIODevice::WriteOnly);
+    // The repeater's configuration holds passwords and keys: readable by the owner only, whatever the old
+    // file allowed.
+    if (!opened || !t.save->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         Transmit(t.socket.get(), Tftp::BuildTftpError(Tftp::kFileExists, "file already exist"), t.client,
                  t.clientPort);
         EndTransfer(false, QStringLiteral("-----------cannot write %1").arg(t.path));

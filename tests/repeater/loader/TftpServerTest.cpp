@@ -511,6 +511,25 @@ TEST_F(TftpUploadTest, StoresTheConfigurationOnlyWhenAskedFor) {
     EXPECT_EQ(stored.readAll(), config);
 }
 
+// The configuration holds passwords and keys: it is stored for its owner only, also over an older file that
+// others could read.
+TEST_F(TftpUploadTest, TheUploadIsStoredForTheOwnerOnly) {
+    {
+        QFile old(Target());
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    ASSERT_TRUE(QFile::setPermissions(Target(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    server.AllowUpload(QStringLiteral("chcu_config.ini"), Target());
+    QSignalSpy uploaded(&server, &CTftpServer::Uploaded);
+    RawClient client;
+    EXPECT_EQ(Put(client, QByteArray(700, 'k')), (std::vector<int>{0, 1, 2}));
+    ASSERT_TRUE(WaitFor([&] { return uploaded.count() == 1; }));
+    EXPECT_EQ(QFile(Target()).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 TEST_F(TftpUploadTest, ATooLargeOrUnfinishedUploadLeavesTheOldFileWhole) {
     {
         QFile old(Target());
