@@ -59,6 +59,7 @@ bool CTftpServer::Start(const QHostAddress& address, quint16 port, QString* erro
     Stop();
     auto socket = std::make_unique<QUdpSocket>();
     if (!socket->bind(address, port)) {
+        bindError_ = socket->error();
         if (error) {
             *error =
                 QStringLiteral("bind %1:%2: %3").arg(address.toString()).arg(port).arg(socket->errorString());
