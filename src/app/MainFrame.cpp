@@ -562,6 +562,17 @@ void CMainFrame::StartRepeaterLink() {
         UpdateRepeaterLinkTarget();
         Prompt::MessageBox(this, LangText("netbusy"));
     });
+    // A request that keeps the repeater's views and dialogs waiting shows it: the busy cursor and the status
+    // bar's message, while the window goes on painting.
+    connect(m_pRepeaterLink.get(), &RepeaterLink::Waiting, this, [this](bool waiting) {
+        if (waiting) {
+            QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+            statusBar()->showMessage(LangText("waitrepeater"));
+        } else {
+            QGuiApplication::restoreOverrideCursor();
+            statusBar()->clearMessage();
+        }
+    });
     connect(m_pAddressBox, &QLineEdit::textChanged, this, &CMainFrame::UpdateRepeaterLinkTarget);
     UpdateRepeaterLinkTarget();
 }

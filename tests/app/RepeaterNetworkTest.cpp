@@ -4,12 +4,17 @@
 
 #include "app/MainFrame.h"
 #include "codeplug/CodeplugGlobals.h"
+#include "common/LangKeyTexts.h"
 #include "repeater/RepeaterData.h"
 #include "repeater/RepeaterFiles.h"
 #include "repeater/RepeaterLink.h"
 #include "repeatersim/RepeaterSim.h"
 
 #include <QAction>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QStatusBar>
+#include <QTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -79,6 +84,38 @@ TEST_F(RepeaterNetworkTest, TheLinkFollowsTheAddressBoxAndTheButton) {
     Button()->trigger(); // released
     ASSERT_TRUE(WaitFor([&] { return frame->windowTitle().endsWith(" [Net xx]"); }));
     EXPECT_FALSE(frame->Link()->IsConnected());
+}
+
+// A silent repeater asked for its information leaves the window painting: the frame's timers run, the busy
+// cursor and the waiting message show while the request waits, and both go when it has ended.
+TEST_F(RepeaterNetworkTest, ASilentRepeaterLeavesTheWindowResponsiveAndShowsTheWait) {
+    RepeaterSim::Script script = RepeaterSim::DefaultScript();
+    script.greeting = "CHCU ready\r\n";
+    script.silent = true;
+    StartWith(script);
+    TypeAddress("127.0.0.1");
+    ASSERT_TRUE(WaitFor([&] { return frame->Link()->IsConnected(); }));
+    int ticks = 0;
+    bool message = false;
+    bool busyCursor = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        ++ticks;
+        message = message || frame->statusBar()->currentMessage() == LangText("waitrepeater");
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        busyCursor = busyCursor || (cursor && cursor->shape() == Qt::BusyCursor);
+    });
+    probe.start(20);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    ASSERT_EQ(frame->OpenRepeaterView(1), 0); // the information window asks the repeater at once
+    probe.stop();
+    EXPECT_GE(elapsed.elapsed(), 2000) << "three waits for the reply";
+    EXPECT_GE(ticks, 40) << "the window's events went on meanwhile";
+    EXPECT_TRUE(message);
+    EXPECT_TRUE(busyCursor);
+    EXPECT_TRUE(frame->statusBar()->currentMessage().isEmpty());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(RepeaterNetworkTest, ABusyRepeaterIsReportedAndTheButtonReleased) {

@@ -17,8 +17,9 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QPushButton>
-#include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -63,7 +64,12 @@ RepeaterLink* Link() {
 } // namespace
 
 std::function<void(int)>& CTunningGridDlg::RepeaterWait() {
-    static std::function<void(int)> wait = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+    // The window goes on painting through the pauses; the user's input waits until the write has ended.
+    static std::function<void(int)> wait = [](int ms) {
+        QEventLoop pause;
+        QTimer::singleShot(ms, &pause, &QEventLoop::quit);
+        pause.exec(QEventLoop::ExcludeUserInputEvents);
+    };
     return wait;
 }
 
