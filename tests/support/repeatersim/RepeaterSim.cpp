@@ -319,6 +319,16 @@ void RepeaterSim::ServeRead(int client, const Script& script) {
     if (script.readFault == RepeaterSimScript::ReadFault::SilenceAfterHeader) {
         return;
     }
+    if (script.readFault == RepeaterSimScript::ReadFault::Trickle) {
+        for (qsizetype at = 0; at < text.size() && !stopping_; ++at) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(script.trickleMs));
+            if (!SendAll(client, text.mid(at, 1))) {
+                return;
+            }
+        }
+        SendAll(client, kReadEnd + "\r\n");
+        return;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     for (qsizetype at = 0; at < text.size(); at += 1000) {
         SendAll(client, text.mid(at, 1000));

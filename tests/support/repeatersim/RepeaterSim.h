@@ -24,7 +24,8 @@ struct RepeaterSimScript {
 
     // The configuration the repeater keeps (UTF-16LE with its byte-order mark), served on a read request.
     QByteArray configuration;
-    enum class ReadFault { None, WrongCheck, ShortText, SilenceAfterHeader, OnePiece };
+    // Trickle: the header, then the text one byte every trickleMs, so that no single wait runs out.
+    enum class ReadFault { None, WrongCheck, ShortText, SilenceAfterHeader, OnePiece, Trickle };
     ReadFault readFault = ReadFault::None;
     int trickleMs = 100;
     // When set, sent verbatim as the answer to a read request, one piece after the other.
