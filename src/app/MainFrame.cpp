@@ -534,6 +534,9 @@ void CMainFrame::OnUseNetwork() {
     if (QAction* button = m_pToolBar->findChild<QAction*>(QStringLiteral("33846"))) {
         button->setChecked(on);
     }
+    if (on) {
+        m_strButtonAddress = m_pAddressBox->text().trimmed();
+    }
     UpdateRepeaterLinkTarget();
     RefreshTitle();
 }
@@ -589,8 +592,18 @@ void CMainFrame::UpdateRepeaterLinkTarget() {
 void CMainFrame::OnUseNetworkButton() {
     // The button's own state is the switch; it stays released while the network is not used.
     QAction* button = m_pToolBar->findChild<QAction*>(QStringLiteral("33846"));
+    const QString typed = m_pAddressBox->text().trimmed();
     if (button && m_bUseNetwork == 0) {
         button->setChecked(false);
+    } else if (button && !button->isChecked() && typed != m_strButtonAddress &&
+               RepeaterLink::IsRepeaterAddress(typed) && m_pRepeaterLink &&
+               m_pRepeaterLink->ConnectedAddress() != typed) {
+        // A click after typing another address asks for that address: the button stays down and the link
+        // goes there. Connected there already, the click releases the link.
+        button->setChecked(true);
+    }
+    if (button && button->isChecked()) {
+        m_strButtonAddress = typed;
     }
     UpdateRepeaterLinkTarget();
 }

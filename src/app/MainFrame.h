@@ -218,6 +218,7 @@ private:
     QTreeWidget* m_pTree = nullptr;
     QToolBar* m_pToolBar = nullptr;
     QLineEdit* m_pAddressBox = nullptr;
+    QString m_strButtonAddress; // the address the network button was last pressed for
     QLabel* m_pPanes[4] = {};
     QTimer* m_pTimer = nullptr;
     CPageRegistry* m_pPages = nullptr;

@@ -36,6 +36,23 @@ void RepeaterLink::SetTarget(const QString& address, bool enabled, uint16_t port
     wake_.notify_all();
 }
 
+bool RepeaterLink::IsRepeaterAddress(const QString& address) {
+    const QStringList parts = address.split(QLatin1Char('.'));
+    if (parts.size() != 4) {
+        return false;
+    }
+    uint32_t value = 0;
+    for (const QString& part : parts) {
+        bool ok = false;
+        const uint number = part.toUInt(&ok, 10);
+        if (!ok || part.isEmpty() || part.size() > 3 || number > 255 || part.startsWith(QLatin1Char('+'))) {
+            return false;
+        }
+        value = value << 8 | number;
+    }
+    return value != 0 && value != 0xFFFFFFFFu;
+}
+
 void RepeaterLink::SetPassInterval(int ms) {
     {
         std::lock_guard lock(targetLock_);
@@ -166,7 +183,7 @@ void RepeaterLink::Pass() {
         std::lock_guard lock(targetLock_);
         address = address_;
         port = port_;
-        enabled = enabled_;
+        enabled = enabled_ && IsRepeaterAddress(address_);
     }
     bool busy = false;
     {

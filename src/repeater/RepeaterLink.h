@@ -33,8 +33,11 @@ public:
     explicit RepeaterLink(QObject* parent = nullptr);
     ~RepeaterLink() override;
 
-    // The network button (enabled) and the IP box (address).
+    // The network button (enabled) and the IP box (address). Only a repeater's address is connected to: a
+    // dotted IPv4 address other than 0.0.0.0 (no address yet, which would reach this machine) and
+    // 255.255.255.255.
     void SetTarget(const QString& address, bool enabled, uint16_t port = kPort);
+    static bool IsRepeaterAddress(const QString& address);
     bool IsConnected() const;
     // The address the link is connected to, empty while it is down.
     QString ConnectedAddress() const;

@@ -12,14 +12,14 @@
 
 #include <QAction>
 #include <QCursor>
-#include <QGuiApplication>
-#include <QStatusBar>
-#include <QTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -27,17 +27,19 @@ namespace {
 
 class RepeaterNetworkTest : public ShellFixture {
 protected:
-    void StartWith(const RepeaterSim::Script& script) {
+    // localSoft: further lines of system.ini (the address the box starts with).
+    void StartWith(const RepeaterSim::Script& script, const QString& localSoft = {}, int passMs = 50) {
         sim = std::make_unique<RepeaterSim>(script);
         CMainFrame::SetRepeaterPort(sim->Port());
         WriteSystemIni(
             "[language]\nlanguage=1\n[default]\nradio_kind=2\nradio_model=VTR2160\nradio_SubType=0\n"
-            "radio_FreqNo=1\nradio_MinRxFreq=400\nradio_MaxRxFreq=470\n");
+            "radio_FreqNo=1\nradio_MinRxFreq=400\nradio_MaxRxFreq=470\n" +
+            localSoft);
         UseRepeaterTexts();
         ops = CodeplugOps::Defaults();
         frame = Start();
         ASSERT_NE(frame, nullptr);
-        frame->Link()->SetPassInterval(50);
+        frame->Link()->SetPassInterval(passMs);
     }
     void TearDown() override {
         CMainFrame::SetRepeaterPort(RepeaterLink::kPort);
@@ -84,6 +86,31 @@ TEST_F(RepeaterNetworkTest, TheLinkFollowsTheAddressBoxAndTheButton) {
     Button()->trigger(); // released
     ASSERT_TRUE(WaitFor([&] { return frame->windowTitle().endsWith(" [Net xx]"); }));
     EXPECT_FALSE(frame->Link()->IsConnected());
+}
+
+// No address yet (the box holds 0.0.0.0) means no link, not one to this machine. One click on the button
+// after typing an address connects to it; a click while connected to the box's address releases the link.
+TEST_F(RepeaterNetworkTest, OneClickConnectsToTheTypedAddress) {
+    RepeaterSim::Script script = RepeaterSim::DefaultScript();
+    script.greeting = "CHCU ready\r\n";
+    // Passes far enough apart that the click comes before the link could follow the box alone.
+    StartWith(script, "[LOCAL_SOFT]\ndevice_ip=0.0.0.0\nuse_network=1\n", 300);
+    ASSERT_TRUE(Button()->isChecked());
+    QTest::qWait(700);
+    EXPECT_EQ(sim->Connections(), 0) << "0.0.0.0 is no repeater";
+    EXPECT_EQ(frame->PaneText(2), LangText("netxx"));
+
+    TypeAddress("127.0.0.1");
+    Button()->trigger(); // the click a user gives to connect
+    ASSERT_TRUE(WaitFor([&] { return frame->PaneText(2) == LangText("netok") + " 127.0.0.1"; }))
+        << frame->PaneText(2).toStdString();
+    EXPECT_TRUE(Button()->isChecked());
+
+    Button()->trigger(); // connected to the box's address: the click releases the link
+    ASSERT_TRUE(WaitFor([&] { return !frame->Link()->IsConnected(); }));
+    EXPECT_FALSE(Button()->isChecked());
+    Button()->trigger();
+    ASSERT_TRUE(WaitFor([&] { return frame->Link()->IsConnected(); }));
 }
 
 // A silent repeater asked for its information leaves the window painting: the frame's timers run, the busy

@@ -283,3 +283,24 @@ TEST(RepeaterLink, AQuickAnswerShowsNoWaiting) {
     EXPECT_TRUE(waiting.isEmpty());
 }
 
+// Only a repeater's address is connected to: 0.0.0.0 (an IP box without an address) would reach this
+// machine, and a half-typed address another one.
+TEST(RepeaterLink, OnlyARepeatersAddressIsConnectedTo) {
+    for (const char* address :
+         {"0.0.0.0", "255.255.255.255", "127.0.0", "127.1", "", "127.0.0.1.5", "127.0.0.256", " 127.0.0.1"}) {
+        EXPECT_FALSE(RepeaterLink::IsRepeaterAddress(address)) << address;
+    }
+    EXPECT_TRUE(RepeaterLink::IsRepeaterAddress("127.0.0.1"));
+    EXPECT_TRUE(RepeaterLink::IsRepeaterAddress("192.168.1.100"));
+
+    RepeaterSim sim(RepeaterSim::DefaultScript());
+    RepeaterLink link;
+    link.SetPassInterval(20);
+    link.SetTarget("0.0.0.0", true, sim.Port());
+    QThread::msleep(300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sim.Connections(), 0);
+    EXPECT_FALSE(link.IsConnected());
+    link.SetTarget("127.0.0.1", true, sim.Port());
+    EXPECT_TRUE(WaitFor([&] { return link.IsConnected(); }));
+}
