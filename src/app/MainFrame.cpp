@@ -837,6 +837,16 @@ QString CMainFrame::ComposeTitle() const {
     return title;
 }
 
+void CMainFrame::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange) {
+        const QString title = ComposeTitle();
+        if (windowTitle() != title) {
+            setWindowTitle(title); // a second change event finds the title composed
+        }
+    }
+}
+
 void CMainFrame::RefreshTitle() {
     setWindowTitle(ComposeTitle());
     m_pPanes[kPaneLink]->setText(LinkPaneText());

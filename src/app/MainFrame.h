@@ -155,6 +155,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The title is always the one the frame composes: a maximised child window adds its caption to it
+    // otherwise.
+    void changeEvent(QEvent* event) override;
 
 private:
     void RebuildRepeaterTree();

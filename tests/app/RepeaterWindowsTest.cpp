@@ -103,6 +103,23 @@ TEST_F(RepeaterWindowsTest, TreeClicksAndMenuCommandsOpenOneWindowPerView) {
     EXPECT_NE(frame->FindRepeaterView(4), nullptr);
 }
 
+// The title stays the one the frame composes (program, version, band, link state) whichever window is open
+// and maximised: no child window's caption is added to it.
+TEST_F(RepeaterWindowsTest, TheTitleNamesNoChildWindow) {
+    const QString title = QStringLiteral("Vorl_V2.16(400-470MHz)") + LangText("netxx");
+    EXPECT_EQ(frame->windowTitle(), title);
+    for (int key : {7, 5, 2, 4}) {
+        SCOPED_TRACE(key);
+        Click(key);
+        ASSERT_NE(frame->FindRepeaterView(key), nullptr);
+        ASSERT_TRUE(frame->MdiArea()->activeSubWindow()->isMaximized());
+        QTest::qWait(20);
+        EXPECT_EQ(frame->windowTitle(), title) << frame->windowTitle().toStdString();
+    }
+    ASSERT_TRUE(frame->OnCommand(57603)); // a Save refreshes the title
+    EXPECT_EQ(frame->windowTitle(), title) << frame->windowTitle().toStdString();
+}
+
 // A frequency the channel list shows with four decimals is saved as exactly as the file held it, with the
 // list open and another cell of its row edited.
 TEST_F(RepeaterWindowsTest, ASaveWithTheChannelListOpenKeepsFrequenciesExact) {
