@@ -89,6 +89,25 @@ void CTunningGridDlg::SetUpRepeaterMode() {
     }
     m_pProgress = new CCommProgress(this, false, 14, false, QString());
     m_pProgress->hide();
+    // The title tells whether the repeater link is up, checked once a second.
+    auto* title = new QTimer(this);
+    connect(title, &QTimer::timeout, this, &CTunningGridDlg::ShowRepeaterTitle);
+    title->start(1000);
+    ShowRepeaterTitle();
+}
+
+void CTunningGridDlg::ShowRepeaterTitle() {
+    const RepeaterLink* link = Link();
+    setWindowTitle(CBase::GetLangText(5264_txt) + LangText(link && link->IsConnected() ? "netok" : "netxx"));
+}
+
+void CTunningGridDlg::ShowRepeaterColumnCaptions(int row) {
+    if (row < 1 || row >= kRepeaterRows) {
+        return;
+    }
+    for (int c = 1; c <= 8; ++c) {
+        m_pGrid->SetTextMatrix(0, c, row == 1 ? QString() : CBase::GetLangText(5265_txt + c - 1));
+    }
 }
 
 QString CTunningGridDlg::NormalizeRepeaterCell(const QString& text, int row) {
