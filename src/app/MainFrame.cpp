@@ -557,6 +557,9 @@ void CMainFrame::OnUseNetwork() {
     if (QAction* button = m_pToolBar->findChild<QAction*>(QStringLiteral("33846"))) {
         button->setChecked(on);
     }
+    if (on) {
+        m_strButtonAddress = m_pAddressBox->text().trimmed();
+    }
     UpdateRepeaterLinkTarget();
     RefreshTitle();
 }
@@ -585,6 +588,17 @@ void CMainFrame::StartRepeaterLink() {
         UpdateRepeaterLinkTarget();
         Prompt::MessageBox(this, LangText("netbusy"));
     });
+    // A request that keeps the repeater's views and dialogs waiting shows it: the busy cursor and the status
+    // bar's message, while the window goes on painting.
+    connect(m_pRepeaterLink.get(), &RepeaterLink::Waiting, this, [this](bool waiting) {
+        if (waiting) {
+            QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+            statusBar()->showMessage(LangText("waitrepeater"));
+        } else {
+            QGuiApplication::restoreOverrideCursor();
+            statusBar()->clearMessage();
+        }
+    });
     connect(m_pAddressBox, &QLineEdit::textChanged, this, &CMainFrame::UpdateRepeaterLinkTarget);
     UpdateRepeaterLinkTarget();
 }
@@ -601,8 +615,18 @@ void CMainFrame::UpdateRepeaterLinkTarget() {
 void CMainFrame::OnUseNetworkButton() {
     // The button's own state is the switch; it stays released while the network is not used.
     QAction* button = m_pToolBar->findChild<QAction*>(QStringLiteral("33846"));
+    const QString typed = m_pAddressBox->text().trimmed();
     if (button && m_bUseNetwork == 0) {
         button->setChecked(false);
+    } else if (button && !button->isChecked() && typed != m_strButtonAddress &&
+               RepeaterLink::IsRepeaterAddress(typed) && m_pRepeaterLink &&
+               m_pRepeaterLink->ConnectedAddress() != typed) {
+        // A click after typing another address asks for that address: the button stays down and the link
+        // goes there. Connected there already, the click releases the link.
+        button->setChecked(true);
+    }
+    if (button && button->isChecked()) {
+        m_strButtonAddress = typed;
     }
     UpdateRepeaterLinkTarget();
 }
@@ -834,6 +858,16 @@ QString CMainFrame::ComposeTitle() const {
                  .arg(static_cast<long long>(g_dMaxRxFreq));
     title += LinkStateText();
     return title;
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange) {
+        const QString title = ComposeTitle();
+        if (windowTitle() != title) {
+            setWindowTitle(title); // a second change event finds the title composed
+        }
+    }
 }
 
 void CMainFrame::RefreshTitle() {

@@ -130,6 +130,10 @@ CTunningGridDlg::CTunningGridDlg(QWidget* parent) : QDialog(parent) {
 }
 
 CTunningGridDlg::~CTunningGridDlg() {
+    // An editor that still has the focus finishes its editing while the base dialog hides itself; by then
+    // this dialog is no longer whole, so its editors say nothing more to it.
+    disconnect(m_pEdit, nullptr, this, nullptr);
+    disconnect(m_pFreqEdit, nullptr, this, nullptr);
     if (m_pWorker) {
         m_pWorker->wait();
         delete m_pWorker;
@@ -250,6 +254,10 @@ void CTunningGridDlg::SetDefaultTestFrequencies(int band, const QString& model) 
 }
 
 void CTunningGridDlg::ShowColumnCaptions(int row) {
+    if (m_bRepeater) {
+        ShowRepeaterColumnCaptions(row);
+        return;
+    }
     if (row < 1 || row > CTuningTable::kMainRows) {
         return;
     }
