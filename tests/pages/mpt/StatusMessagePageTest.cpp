@@ -112,3 +112,26 @@ TEST_F(StatusPageTest, TheSearchRowNarrowsTheGrid) {
     PageFixture::ProcessEvents();
     EXPECT_EQ(Rows(), 3);
 }
+
+// With the search narrowing the grid to one message, Delete removes that message; the search goes on.
+TEST_F(StatusPageTest, DeleteWorksOnTheOneMessageTheSearchShows) {
+    UseMessages({0, 1, 2});
+    Open();
+    auto* search = Ui::ById<QLineEdit>(page, CGridFind::kSearchEditId);
+    ASSERT_NE(search, nullptr);
+    QTest::keyClicks(search, QStringLiteral("M2"));
+    PageFixture::ProcessEvents();
+    ASSERT_EQ(Rows(), 1);
+    ClickCell(grid, 1, P::kText);
+    Press(P::kDelete);
+    EXPECT_EQ(Table().number[1], 0xFF);
+    EXPECT_EQ(Table().code[1], 0xFF);
+    EXPECT_EQ(Table().number[0], 1);
+    EXPECT_EQ(Table().number[2], 3);
+    EXPECT_EQ(Rows(), 0); // still narrowed by "M2"
+    search->clear();
+    PageFixture::ProcessEvents();
+    ASSERT_EQ(Rows(), 2);
+    EXPECT_EQ(Cell(1, P::kText), "M1");
+    EXPECT_EQ(Cell(2, P::kText), "M3");
+}
