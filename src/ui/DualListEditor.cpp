@@ -179,7 +179,7 @@ void CDualListEditor::FillAvailable(int select) {
     for (const Entry& e : m_available) {
         m_pAvailable->addItem(e.name);
     }
-    if (!m_available.empty() && select >= 0) {
+    if (m_bOn && !m_available.empty() && select >= 0) {
         m_pAvailable->setCurrentRow(std::min(select, static_cast<int>(m_available.size()) - 1));
     }
     UpdateButtons();
