@@ -36,13 +36,8 @@ constexpr int kScheme1343Command = 34001;
 class MptFileTest : public ShellFixture {
 protected:
     void SetUp() override {
-        ops = CodeplugOps::Defaults();
-        WriteSystemIni(
-            "[language]\nlanguage=1\n[default]\nradio_kind=0\nradio_model=XR410\nradio_SubType=16\n"
-            "radio_FreqNo=1\nradio_MinRxFreq=400\nradio_MaxRxFreq=470\n");
-        frame = Start();
+        frame = StartOnCodeplug(16);
         ASSERT_NE(frame, nullptr);
-        frame->SetModelDialog([] { return false; });
         g_bDataModified = 0;
     }
     void TearDown() override { QDir::setCurrent(m_savedCurrent); }

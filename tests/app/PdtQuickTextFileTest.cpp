@@ -31,13 +31,8 @@ constexpr int kSave = 57603;
 class PdtQuickTextFileTest : public ShellFixture {
 protected:
     void SetUp() override {
-        ops = CodeplugOps::Defaults();
-        WriteSystemIni(
-            "[language]\nlanguage=1\n[default]\nradio_kind=0\nradio_model=XR410\nradio_SubType=16\n"
-            "radio_FreqNo=1\nradio_MinRxFreq=400\nradio_MaxRxFreq=470\n");
-        frame = Start();
+        frame = StartOnCodeplug(16);
         ASSERT_NE(frame, nullptr);
-        frame->SetModelDialog([] { return false; });
         // The codeplug open now (standard layout) has a quick text of its own.
         SetText(*g_pMachineData, PDT_QUICK_TEXT_TABLE, 0, QStringLiteral("Previous codeplug"));
         SetText(*g_pMachineData, PDT_QUICK_TEXT_TABLE, 1, QStringLiteral("Previous second"));

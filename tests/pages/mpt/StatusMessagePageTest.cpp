@@ -99,7 +99,8 @@ TEST_F(StatusPageTest, DeletingKeepsTheOthersInRecordOrderAndTheLastMessageStays
     EXPECT_EQ(Rows(), 1);
 }
 
-TEST_F(StatusPageTest, TheSearchRowNarrowsTheGrid) {
+// The search row narrows the grid; Delete removes the one message it shows, and the search goes on.
+TEST_F(StatusPageTest, TheSearchRowNarrowsTheGridAndDeleteWorksOnWhatItShows) {
     UseMessages({0, 1, 2});
     Open();
     auto* search = Ui::ById<QLineEdit>(page, CGridFind::kSearchEditId);
@@ -111,14 +112,7 @@ TEST_F(StatusPageTest, TheSearchRowNarrowsTheGrid) {
     search->clear();
     PageFixture::ProcessEvents();
     EXPECT_EQ(Rows(), 3);
-}
 
-// With the search narrowing the grid to one message, Delete removes that message; the search goes on.
-TEST_F(StatusPageTest, DeleteWorksOnTheOneMessageTheSearchShows) {
-    UseMessages({0, 1, 2});
-    Open();
-    auto* search = Ui::ById<QLineEdit>(page, CGridFind::kSearchEditId);
-    ASSERT_NE(search, nullptr);
     QTest::keyClicks(search, QStringLiteral("M2"));
     PageFixture::ProcessEvents();
     ASSERT_EQ(Rows(), 1);
