@@ -7,6 +7,7 @@
 #include "codeplug/ModelTraits.h"
 #include "codeplug/RadioInfo.h"
 #include "codeplug/Templates.h"
+#include "codeplug/areas/PdtSettings.h"
 #include "codeplug/areas/PrivacyKeys.h"
 #include "codeplug/exchange/CsvExchange.h"
 #include "common/Base.h"
@@ -129,7 +130,7 @@ void CMainFrame::OnFileOpen() {
     }
     if (!loaded) {
         // The load worked on a scratch image: the image, the current file and the title stay as they were.
-        ShowText(this, 211_txt);
+        ShowText(this, TakePdtQuickTextLoadReport().textsTooLong > 0 ? 80970_txt : 211_txt);
         return;
     }
     if (LastPrivacyKeyLoadReport().keysCut > 0) {
