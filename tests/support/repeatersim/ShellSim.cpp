@@ -39,7 +39,8 @@ ShellSim::ShellSim(Script script) : script_(std::move(script)) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (!root_.isValid() || ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+    if ((script_.root.isEmpty() && !temporaryRoot_.isValid()) ||
+        ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(listenFd_, 4) != 0) {
         ::close(listenFd_);
         listenFd_ = -1;
@@ -104,7 +105,7 @@ QString ShellSim::HostPath(const QByteArray& path) const {
     while (absolute.startsWith(QLatin1String("/.."))) {
         absolute = absolute.mid(3); // nothing lies above the root
     }
-    return root_.path() + (absolute.startsWith(QLatin1Char('/')) ? absolute : QLatin1Char('/') + absolute);
+    return Root() + (absolute.startsWith(QLatin1Char('/')) ? absolute : QLatin1Char('/') + absolute);
 }
 
 QByteArray ShellSim::Prompt() const {
@@ -253,7 +254,7 @@ QByteArray ShellSim::Execute(const QByteArray& line) {
             return "-sh: cd: can't cd to " + target + "\r\n";
         }
         const QString host = HostPath(target);
-        cwd_ = host.mid(root_.path().size()).toUtf8();
+        cwd_ = host.mid(Root().size()).toUtf8();
         if (cwd_.isEmpty()) {
             cwd_ = "/";
         }
@@ -330,6 +331,25 @@ QByteArray ShellSim::Execute(const QByteArray& line) {
     return "-sh: " + command + ": not found\r\n";
 }
 
+QByteArray ShellSim::RunBusyboxTftp(bool get, const QByteArray& remote, const QString& hostLocal,
+                                    const QByteArray& host, uint16_t port) const {
+    QProcess tftp;
+    tftp.setProcessChannelMode(QProcess::MergedChannels);
+    tftp.start(script_.busybox, {QStringLiteral("tftp"), get ? QStringLiteral("-g") : QStringLiteral("-p"),
+                                 QStringLiteral("-r"), QString::fromLatin1(remote), QStringLiteral("-l"),
+                                 hostLocal, QString::fromLatin1(host), QString::number(port)});
+    if (!tftp.waitForFinished(script_.tftpTimeoutMs * 10)) {
+        tftp.kill();
+        tftp.waitForFinished();
+        return "tftp: timeout\r\n";
+    }
+    // The applet's messages as the repeater's console shows them.
+    QByteArray output = tftp.readAll();
+    output.replace("\r\n", "\n");
+    output.replace("\n", "\r\n");
+    return output;
+}
+
 QByteArray ShellSim::Tftp(const QList<QByteArray>& args) {
     // tftp [-g|-p] [-l LOCAL] [-r REMOTE] HOST [PORT]: options may be combined ("-pl name").
     bool get = false;
@@ -371,6 +391,13 @@ QByteArray ShellSim::Tftp(const QList<QByteArray>& args) {
         remote = local;
     }
     const uint16_t port = rest.size() > 1 ? static_cast<uint16_t>(rest[1].toUInt()) : script_.tftpPort;
+    if (!script_.busybox.isEmpty()) {
+        const QString hostLocal = HostPath(local);
+        lock_.unlock();
+        QByteArray output = RunBusyboxTftp(get, remote, hostLocal, rest[0], port);
+        lock_.lock();
+        return output;
+    }
     SimTftpClient client(QString::fromLatin1(rest[0]), port);
     client.SetTimeoutMs(script_.tftpTimeoutMs);
     client.SetRetries(3);
