@@ -121,6 +121,16 @@ bool Click(QWidget* window, int id) {
     return true;
 }
 
+bool Choose(QWidget* window, int id) {
+    auto* button = qobject_cast<QAbstractButton*>(Control(window, id));
+    if (!button || !button->isVisible() || !button->isEnabled()) {
+        return false;
+    }
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+    Settle();
+    return true;
+}
+
 bool Type(QWidget* window, int id, const QString& text) {
     QWidget* control = Control(window, id);
     if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit()) {

@@ -45,6 +45,8 @@ T* Control(QWidget* window, int id) {
 }
 // Clicks the control with the mouse; false when it is missing, hidden or disabled.
 bool Click(QWidget* window, int id);
+// Clicks a radio button or check box on its indicator, as a user does (its text may not span the button).
+bool Choose(QWidget* window, int id);
 // Replaces the text of an edit (or an editable list) by typing: the old text selected and typed over.
 bool Type(QWidget* window, int id, const QString& text);
 // Chooses the item of a drop-down list whose data is the value, with the keyboard.

@@ -4,8 +4,11 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QEventLoop>
+#include <QMainWindow>
 #include <QTimer>
 #include <QWidget>
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -88,14 +91,35 @@ void UserScript::Poll() {
         PollLater(kPollMs);
         return;
     }
+    if (qEnvironmentVariableIsSet("VORL_JOURNEY_TIMES")) {
+        // Where a journey spends its time: how long each step waited before it could act.
+        fprintf(stderr, "journey step %zu waited %lld ms: %s\n", m_next + 1, Now() - m_stepStarted,
+                qPrintable(step.what));
+    }
     // The next poll is on its way before the act runs: an act that opens a modal window returns late.
     const Action act = step.act;
     ++m_next;
     m_stepStarted = Now();
     PollLater(kPollMs);
+    ActivateWindowOnTop();
     m_actsOpenOver.push_back(QApplication::activeModalWidget());
     act();
     m_actsOpenOver.pop_back();
+}
+
+void UserScript::ActivateWindowOnTop() {
+    if (QApplication::activeWindow() || QApplication::activePopupWidget()) {
+        return;
+    }
+    QWidget* top = QApplication::activeModalWidget();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!top && window->isVisible() && qobject_cast<QMainWindow*>(window)) {
+            top = window;
+        }
+    }
+    if (top) {
+        QApplication::setActiveWindow(top);
+    }
 }
 
 bool UserScript::ActBusy() const {

@@ -12,8 +12,10 @@ class QWidget;
 // its time, until what the user waits for is there (a window, a text, a finished transfer), then acts.
 // An act that opens a modal window returns only when that window has closed: the next steps run meanwhile
 // inside the window's own event loop, as the user's next clicks do; an act that only lets the event loop run
-// between its own clicks holds the next steps back. A step that waits in vain fails the test; every window
-// still open is then closed, so that the test ends.
+// between its own clicks holds the next steps back. The script stands in for the window manager the offscreen
+// platform lacks: before each act the window on top (the modal one, else the main window) is the active one,
+// as a window manager makes it when the window above it closes. A step that waits in vain fails the test;
+// every window still open is then closed, so that the test ends.
 class UserScript {
 public:
     UserScript() = default;
@@ -48,6 +50,7 @@ private:
     // True while an act runs without having opened a window of its own on top.
     bool ActBusy() const;
     void CloseWindowsLeftOpen();
+    static void ActivateWindowOnTop();
 
     QObject m_context; // the polls end with the script
     std::vector<Step> m_steps;
