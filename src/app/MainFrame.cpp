@@ -212,10 +212,9 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     StartRepeaterLink();
     RefreshTitle();
 
-    // The radio disk scan runs on its own thread and tells the frame through its event queue.
-    m_pUsbWatch = std::make_unique<CUsbWatch>(UsbScanRoots(), [this] {
-        QMetaObject::invokeMethod(this, &CMainFrame::OnUsbListChanged, Qt::QueuedConnection);
-    });
+    // The radio disk scan runs on its own thread and tells the frame through its mailbox.
+    m_pUsbWatch = std::make_unique<CUsbWatch>(UsbScanRoots(),
+                                              [this] { m_usbMailbox.Post([this] { OnUsbListChanged(); }); });
     m_pUsbWatch->Start();
 }
 

@@ -3,6 +3,7 @@
 #include "app/MenuRebuild.h"
 #include "app/PageFactories.h"
 #include "app/TreeRebuild.h"
+#include "link/ThreadMailbox.h"
 #include "platform/UsbWatch.h"
 
 #include <QMainWindow>
@@ -252,6 +253,7 @@ private:
     TreeRebuild::ShownTree m_shownTree;
     std::function<void()> m_fnFileSave;
     std::function<bool()> m_fnModelDialog;
+    CThreadMailbox m_usbMailbox; // the disk scan's news to the frame's thread
     std::unique_ptr<CUsbWatch> m_pUsbWatch;
     std::unique_ptr<RepeaterLink> m_pRepeaterLink;
     PageLookup m_pageLookup;
