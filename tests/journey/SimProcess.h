@@ -1,13 +1,15 @@
 #pragma once
 
-#include <QProcess>
 #include <QString>
 #include <QStringList>
+
+#include <sys/types.h>
 
 // A simulator tool (radiosim, repeatersim) run as its own process, as a developer runs it next to the
 // program. Start waits until the tool says it serves; Stop ends it as Ctrl+C does and waits for it; Kill
 // pulls the plug at once (a radio unplugged). What the tool writes to its error output goes to the test's.
-// The process never outlives the object.
+// The process never outlives the object. It is started with posix_spawn, which ThreadSanitizer follows (Qt's
+// own way of starting a process is not).
 class SimProcess {
 public:
     explicit SimProcess(QString tool);
@@ -22,13 +24,17 @@ public:
     // SIGTERM and wait; true when the tool ended by itself with exit code 0.
     bool Stop();
     void Kill();
-    bool Running() const { return m_process.state() != QProcess::NotRunning; }
+    bool Running() const { return m_pid > 0; }
 
     // The path of a tool built next to the program.
     static QString ToolPath(const QString& tool);
 
 private:
+    // Waits for the process to end; its wait status, or -1 when it still ran after the time.
+    int Wait(int timeoutMs);
+
     QString m_tool;
-    QProcess m_process;
+    pid_t m_pid = -1;
+    int m_output = -1; // the read end of the tool's standard output
     QString m_servingLine;
 };

@@ -9,11 +9,20 @@
 #include <QProcess>
 
 #include <arpa/inet.h>
+#include <csignal>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -333,18 +342,55 @@ QByteArray ShellSim::Execute(const QByteArray& line) {
 
 QByteArray ShellSim::RunBusyboxTftp(bool get, const QByteArray& remote, const QString& hostLocal,
                                     const QByteArray& host, uint16_t port) const {
-    QProcess tftp;
-    tftp.setProcessChannelMode(QProcess::MergedChannels);
-    tftp.start(script_.busybox, {QStringLiteral("tftp"), get ? QStringLiteral("-g") : QStringLiteral("-p"),
-                                 QStringLiteral("-r"), QString::fromLatin1(remote), QStringLiteral("-l"),
-                                 hostLocal, QString::fromLatin1(host), QString::number(port)});
-    if (!tftp.waitForFinished(script_.tftpTimeoutMs * 10)) {
-        tftp.kill();
-        tftp.waitForFinished();
-        return "tftp: timeout\r\n";
+    // Started with posix_spawn, which ThreadSanitizer follows (Qt's own way of starting a process is not).
+    std::vector<QByteArray> words{
+        QFile::encodeName(script_.busybox), "tftp", get ? "-g" : "-p",       "-r", remote, "-l",
+        QFile::encodeName(hostLocal),       host,   QByteArray::number(port)};
+    std::vector<char*> argv;
+    for (QByteArray& word : words) {
+        argv.push_back(word.data());
     }
-    // The applet's messages as the repeater's console shows them.
-    QByteArray output = tftp.readAll();
+    argv.push_back(nullptr);
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        return "tftp: can't run\r\n";
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    QByteArray output;
+    if (spawned == 0) {
+        // The applet's messages until it ends (its output closes), or the time is over.
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(script_.tftpTimeoutMs * 10);
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd p{pipeFds[0], POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) {
+                ::kill(pid, SIGKILL);
+                output += "tftp: timeout\n";
+                break;
+            }
+            char buffer[512];
+            const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+            if (n <= 0) {
+                break;
+            }
+            output.append(buffer, n);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    } else {
+        output = "tftp: can't run\n";
+    }
+    ::close(pipeFds[0]);
+    // The messages as the repeater's console shows them.
     output.replace("\r\n", "\n");
     output.replace("\n", "\r\n");
     return output;
