@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kTestMode = 32777;
 constexpr int kTuneData = 1420;
-constexpr int kExit = 57665;
 using T = CTestModeDlg;
 
 CTestModeDlg* TestMode() {
@@ -171,11 +170,8 @@ TEST_F(Journey, TestModeAndTheTuningTableOnTheBench) {
             [&] {
                 EXPECT_EQ(TuningCell(2, 1), QStringLiteral("200")); // what the radio kept
                 EXPECT_TRUE(User::Click(Tuning(), CTunningGridDlg::kClose));
-            })
-        .Then(
-            "File > Exit", [] { return User::NothingModal(); },
-            [&] { EXPECT_TRUE(User::ChooseMenu(frame, kExit)); })
-        .WaitFor("the program closed", [&] { return ProgramClosed(); });
+            });
+    Exit(user);
     ASSERT_TRUE(user.Run());
     EndProgram();
     EXPECT_TRUE(StopRadio(1));

@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kFirmwareDownload = 32895;
 constexpr int kBatchDownload = 33968;
-constexpr int kExit = 57665;
 
 // A firmware file for the XR410 family: the body, then its trailer (load code 6, family digit '0', a board
 // without the marker).
@@ -115,11 +114,8 @@ TEST_F(Journey, FirmwareIntoOneRadioThenIntoThreeAtOnceOneRefusing) {
                 EXPECT_EQ(User::Control<QProgressBar>(dlg, 1482)->format(), done);
                 EXPECT_EQ(User::Control<QProgressBar>(dlg, 1483)->format(), CBase::GetLangText(80009));
                 EXPECT_TRUE(User::Click(dlg, 1005));
-            })
-        .Then(
-            "File > Exit", [] { return User::NothingModal(); },
-            [&] { EXPECT_TRUE(User::ChooseMenu(frame, kExit)); })
-        .WaitFor("the program closed", [&] { return ProgramClosed(); });
+            });
+    Exit(user);
     ASSERT_TRUE(user.Run());
     EndProgram();
 

@@ -24,7 +24,6 @@
 namespace {
 
 constexpr int kRead = 32775;
-constexpr int kExit = 57665;
 constexpr int kMicGain = 1095;
 const size_t kMicGainByte = GENERAL_MIC_SETTINGS.offset + offsetof(GENERAL_MIC_INFO, internalGain);
 
@@ -83,14 +82,11 @@ TEST_F(Journey, AReadThatLosesTheRadioFailsKeepsTheImageAndTheNextReadWorks) {
         .WaitFor("the radio shows in the title", [&] { return TitleShowsRadio(); });
     RadioSteps::StartAndConfirm(user, &results);
     RadioSteps::Close(user);
-    user.Then("File > Exit, without saving the read",
-              [&] {
-                  EXPECT_EQ(g_bReadNotSaved, 1);
-                  EXPECT_EQ(g_pMachineData->Data()[kMicGainByte], radioGain);
-                  prompts.AnswerMessage(Prompt::kIdNo);
-                  EXPECT_TRUE(User::ChooseMenu(frame, kExit));
-              })
-        .WaitFor("the program closed", [&] { return ProgramClosed(); });
+    user.Then("the radio's codeplug read", [&] {
+        EXPECT_EQ(g_bReadNotSaved, 1);
+        EXPECT_EQ(g_pMachineData->Data()[kMicGainByte], radioGain);
+    });
+    Exit(user, true);
     ASSERT_TRUE(user.Run());
 
     ASSERT_EQ(results.size(), 2);

@@ -133,6 +133,20 @@ CMainFrame* Journey::StartProgram(const QString& model, int subType, int band) {
     return frame;
 }
 
+void Journey::Exit(UserScript& user, bool declineSaving) {
+    constexpr int kExit = 57665;
+    user.Then(
+            declineSaving ? "File > Exit, without saving" : "File > Exit",
+            [] { return User::NothingModal(); },
+            [this, declineSaving] {
+                if (declineSaving) {
+                    prompts.AnswerMessage(Prompt::kIdNo);
+                }
+                EXPECT_TRUE(User::ChooseMenu(frame, kExit));
+            })
+        .WaitFor("the program closed", [this] { return ProgramClosed(); });
+}
+
 bool Journey::ProgramClosed() const {
     return frame && !frame->isVisible() && User::NothingModal();
 }

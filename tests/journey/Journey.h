@@ -30,6 +30,8 @@ protected:
     // Starts the program with system.ini naming the model, sub-type and band (English texts); its window
     // shows and is active.
     CMainFrame* StartProgram(const QString& model = QStringLiteral("XR410"), int subType = 4, int band = 1);
+    // File > Exit and the window closing, as the script's last steps; an unsaved read or change is not saved.
+    void Exit(UserScript& user, bool declineSaving = false);
     // After the window has closed: the application object ends as the program's main does.
     void EndProgram();
     bool ProgramClosed() const;

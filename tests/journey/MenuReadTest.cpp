@@ -22,7 +22,6 @@
 namespace {
 
 constexpr int kRead = 32775;
-constexpr int kExit = 57665;
 
 TEST_F(Journey, ReadChosenFromTheProgramMenuLeavesTheMenuThatRanItAlive) {
     ASSERT_NE(StartProgram(), nullptr);
@@ -83,10 +82,8 @@ TEST_F(Journey, ReadChosenFromTheProgramMenuLeavesTheMenuThatRanItAlive) {
     EXPECT_NE(frame->MdiArea()->activeSubWindow(), nullptr);
 
     // File > Exit; the read is not saved.
-    prompts.AnswerMessage(Prompt::kIdNo);
     UserScript exit;
-    exit.Then("File > Exit", [&] { EXPECT_TRUE(User::ChooseMenu(frame, kExit)); })
-        .WaitFor("the window closed", [&] { return ProgramClosed(); });
+    Exit(exit, true);
     EXPECT_TRUE(exit.Run());
     EndProgram();
     EXPECT_TRUE(radio.Stop());

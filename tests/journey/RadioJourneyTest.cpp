@@ -41,7 +41,6 @@ constexpr int kNew = 57600;
 constexpr int kOpen = 57601;
 constexpr int kSave = 57603;
 constexpr int kCloseAll = 32778;
-constexpr int kExit = 57665;
 
 // One edit a user makes on a page, and whether the page shows it (once the file has been opened again).
 struct Edit {
@@ -336,19 +335,11 @@ TEST_P(RadioJourney, FromANewFileToTheRadioAndBack) {
         EXPECT_EQ(Differences(image, stored, {{24, 28}, {kIdentityFrom, kIdentityTo}}), "");
     });
     RadioSteps::Read(user, frame, &results);
-    user.Then("the image read is the one written",
-              [&] {
-                  const QByteArray image = SavedImage(folder.FilePath(QStringLiteral("reread.dat")));
-                  EXPECT_EQ(
-                      Differences(image, ReadFileBytes(written), {{24, 28}, {kIdentityFrom, kIdentityTo}}),
-                      "");
-              })
-        .Then("File > Exit, without saving the read",
-              [&] {
-                  prompts.AnswerMessage(Prompt::kIdNo);
-                  EXPECT_TRUE(User::ChooseMenu(frame, kExit));
-              })
-        .WaitFor("the program closed", [&] { return ProgramClosed(); });
+    user.Then("the image read is the one written", [&] {
+        const QByteArray image = SavedImage(folder.FilePath(QStringLiteral("reread.dat")));
+        EXPECT_EQ(Differences(image, ReadFileBytes(written), {{24, 28}, {kIdentityFrom, kIdentityTo}}), "");
+    });
+    Exit(user, true);
     ASSERT_TRUE(user.Run());
 
     const QString read = CBase::GetLangText(235);

@@ -15,24 +15,24 @@ namespace {
 
 constexpr int kRead = 32775;
 constexpr int kWrite = 32776;
-constexpr int kStart = 1841;
 constexpr int kClose = 1088;
 constexpr int kResultText = 1486;
 constexpr int kResultOk = 1048;
 
-void Exchange(UserScript& user, CMainFrame* frame, int command, QStringList* results) {
+void Exchange(UserScript& user, CMainFrame* frame, int command, QStringList* results, int start) {
     user.Then(
             command == kRead ? "Program > Read" : "Program > Write", [] { return User::NothingModal(); },
             [frame, command] { EXPECT_TRUE(User::ChooseMenu(frame, command)); })
         .WaitFor("the read/write dialog", [] { return User::Modal<CRWDlg>() != nullptr; });
-    StartAndConfirm(user, results);
+    StartAndConfirm(user, results, start);
     Close(user);
 }
 
 } // namespace
 
-void StartAndConfirm(UserScript& user, QStringList* results) {
-    user.Then("the dialog's start button", [] { EXPECT_TRUE(User::Click(User::Modal<CRWDlg>(), kStart)); })
+void StartAndConfirm(UserScript& user, QStringList* results, int start) {
+    user.Then("the dialog's start button",
+              [start] { EXPECT_TRUE(User::Click(User::Modal<CRWDlg>(), start)); })
         .Then(
             "OK on the result", [] { return User::Modal<CMsgDlg>() != nullptr; },
             [results] {
@@ -50,12 +50,12 @@ void Close(UserScript& user) {
         .WaitFor("back at the main window", [] { return User::NothingModal(); });
 }
 
-void Read(UserScript& user, CMainFrame* frame, QStringList* results) {
-    Exchange(user, frame, kRead, results);
+void Read(UserScript& user, CMainFrame* frame, QStringList* results, int start) {
+    Exchange(user, frame, kRead, results, start);
 }
 
-void Write(UserScript& user, CMainFrame* frame, QStringList* results) {
-    Exchange(user, frame, kWrite, results);
+void Write(UserScript& user, CMainFrame* frame, QStringList* results, int start) {
+    Exchange(user, frame, kWrite, results, start);
 }
 
 } // namespace RadioSteps

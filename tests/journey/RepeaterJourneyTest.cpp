@@ -31,13 +31,9 @@
 
 namespace {
 
-constexpr int kRead = 32775;
-constexpr int kWrite = 32776;
 constexpr int kTestMode = 32777;
 constexpr int kFirmwareDownload = 32895;
-constexpr int kExit = 57665;
 constexpr int kAddressBox = 31002;
-constexpr int kNetworkStart = 1482;
 constexpr int kSendFrequency = 3011; // the channel window's transmit frequency, MHz
 constexpr int kServerPort = 3004;    // the network window's server port
 const QString kBusybox = QStringLiteral("/usr/bin/busybox");
@@ -151,18 +147,8 @@ TEST_F(RepeaterJourney, ConfigurationTestDialogAndFirmwareLoaderOverTheNetwork) 
     UserScript user;
     user.Then("the repeater's address typed into the tool bar",
               [&] { EXPECT_TRUE(User::Type(frame->ToolBar(), kAddressBox, QStringLiteral("127.0.0.1"))); })
-        .WaitFor("the link is up", [&] { return frame->Link()->IsConnected(); })
-        .Then("Program > Read", [&] { EXPECT_TRUE(User::ChooseMenu(frame, kRead)); })
-        .Then(
-            "the dialog's network Read", [] { return User::Modal<CRWDlg>() != nullptr; },
-            [] { EXPECT_TRUE(User::Click(User::Modal<CRWDlg>(), kNetworkStart)); })
-        .Then(
-            "OK on the result", [] { return User::Modal<CMsgDlg>() != nullptr; },
-            [&] {
-                results << User::Control<QLabel>(User::Modal<CMsgDlg>(), 1486)->text();
-                EXPECT_TRUE(User::Click(User::Modal<CMsgDlg>(), 1048));
-            });
-    RadioSteps::Close(user);
+        .WaitFor("the link is up", [&] { return frame->Link()->IsConnected(); });
+    RadioSteps::Read(user, frame, &results, RadioSteps::kNetworkStart);
     user.Then("the first channel's transmit frequency",
               [&] {
                   QWidget* channel = OpenWindow(6);
@@ -170,24 +156,13 @@ TEST_F(RepeaterJourney, ConfigurationTestDialogAndFirmwareLoaderOverTheNetwork) 
                   EXPECT_TRUE(User::Type(channel, kSendFrequency, QStringLiteral("412.5")));
                   User::Key(channel, Qt::Key_Tab);
               })
-        .Then("the network window's server port",
-              [&] {
-                  QWidget* network = OpenWindow(3);
-                  ASSERT_NE(network, nullptr);
-                  EXPECT_TRUE(User::Type(network, kServerPort, QStringLiteral("10406")));
-                  User::Key(network, Qt::Key_Tab);
-              })
-        .Then("Program > Write", [&] { EXPECT_TRUE(User::ChooseMenu(frame, kWrite)); })
-        .Then(
-            "the dialog's network Write", [] { return User::Modal<CRWDlg>() != nullptr; },
-            [] { EXPECT_TRUE(User::Click(User::Modal<CRWDlg>(), kNetworkStart)); })
-        .Then(
-            "OK on the result", [] { return User::Modal<CMsgDlg>() != nullptr; },
-            [&] {
-                results << User::Control<QLabel>(User::Modal<CMsgDlg>(), 1486)->text();
-                EXPECT_TRUE(User::Click(User::Modal<CMsgDlg>(), 1048));
-            });
-    RadioSteps::Close(user);
+        .Then("the network window's server port", [&] {
+            QWidget* network = OpenWindow(3);
+            ASSERT_NE(network, nullptr);
+            EXPECT_TRUE(User::Type(network, kServerPort, QStringLiteral("10406")));
+            User::Key(network, Qt::Key_Tab);
+        });
+    RadioSteps::Write(user, frame, &results, RadioSteps::kNetworkStart);
     // The repeater writes what it received to its file.
     user.WaitFor("the repeater saved the configuration",
                  [&] { return ConfigurationText(saved).contains(QLatin1String("server_port=10406")); })
@@ -255,14 +230,8 @@ TEST_F(RepeaterJourney, ConfigurationTestDialogAndFirmwareLoaderOverTheNetwork) 
         .Then(
             "Close once the load has ended",
             [&] { return prompts.MessageTexts().contains(CBase::GetLangText(90031)); },
-            [] { EXPECT_TRUE(User::Click(User::Modal<CProgramLoader>(), 1066)); }, 60000)
-        .Then(
-            "File > Exit, without saving the read", [] { return User::NothingModal(); },
-            [&] {
-                prompts.AnswerMessage(Prompt::kIdNo);
-                EXPECT_TRUE(User::ChooseMenu(frame, kExit));
-            })
-        .WaitFor("the program closed", [&] { return ProgramClosed(); });
+            [] { EXPECT_TRUE(User::Click(User::Modal<CProgramLoader>(), 1066)); }, 60000);
+    Exit(user, true);
     ASSERT_TRUE(user.Run());
     EndProgram();
 
