@@ -65,6 +65,11 @@ void UserScript::Poll() {
         return;
     }
     if (ActBusy()) {
+        // An act that runs an event loop of its own without a window to work in must still end in time.
+        if (Now() - m_stepStarted > kStepTimeoutMs && m_failure.isEmpty()) {
+            m_failure = QStringLiteral("the act of step %1 did not return").arg(m_next);
+            ADD_FAILURE() << m_failure.toStdString();
+        }
         PollLater(kPollMs);
         return;
     }
