@@ -5,7 +5,10 @@
 #include "codeplug/RecordArea.h"
 #include "codeplug/areas/Channels.h"
 #include "codeplug/areas/DmrContacts.h"
+#include "codeplug/areas/DmrMessages.h"
+#include "codeplug/areas/Dtmf.h"
 #include "codeplug/areas/Emergency.h"
+#include "codeplug/areas/FiveTone.h"
 #include "codeplug/areas/GeneralSettings.h"
 #include "codeplug/areas/RoamLists.h"
 #include "codeplug/areas/ScanLists.h"
@@ -278,6 +281,42 @@ CAreaSet ClearAnalogRevertChannel(CMachineData& data, const ImageArea& table, in
     return changed ? CAreaSet{table} : CAreaSet{};
 }
 
+// The fields that name a channel and may name none: the channels' GPS reply channel, the telemetry entries'
+// channel, the DTMF calls' transmit channel and the five-tone acknowledgements' reply channel. Those naming
+// channel n name none.
+CAreaSet ClearChannelFields(CMachineData& data, int n) {
+    CAreaSet changed;
+    for (int other = 1; other <= kChannelCount; ++other) {
+        CHANNEL_INFO& c = *ChannelRecord(data, other);
+        if (c.InUse() && c.gpsReplyChannel == n) {
+            c.gpsReplyChannel = 0;
+            changed.Add(CHANNEL_TABLE);
+        }
+    }
+    TELEMETRY_INFO& telemetry = *data.At<TELEMETRY_INFO>(TELEMETRY_SETTINGS.offset);
+    for (TELEMETRY_ENTRY_INFO& entry : telemetry.entries) {
+        if (entry.channel == n) {
+            entry.channel = 0;
+            changed.Add(TELEMETRY_SETTINGS);
+        }
+    }
+    for (size_t i = 0; i < DTMF_CALL_TABLE.Count(); ++i) {
+        auto* call = data.At<DTMF_CALL_INFO>(DTMF_CALL_TABLE.Record(i));
+        if (call->inUse == 0 && call->transmitChannel == n) {
+            call->transmitChannel = 0;
+            changed.Add(DTMF_CALL_TABLE);
+        }
+    }
+    for (size_t i = 0; i < FIVE_TONE_AUTO_ACK_TABLE.Count(); ++i) {
+        auto* ack = data.At<FIVE_TONE_AUTO_ACK_INFO>(FIVE_TONE_AUTO_ACK_TABLE.Record(i));
+        if (ack->inUse == 0 && ack->replyChannel == n) {
+            ack->replyChannel = 0;
+            changed.Add(FIVE_TONE_AUTO_ACK_TABLE);
+        }
+    }
+    return changed;
+}
+
 } // namespace
 
 bool IsChannelOfKind(const CMachineData& data, int n, ChannelKind kind) {
@@ -513,6 +552,7 @@ CAreaSet RemoveChannelReferences(CMachineData& data, ChannelKind kind, int n) {
     } else {
         changed.Add(RepairRevertChannel(data, n));
     }
+    changed.Add(ClearChannelFields(data, n));
     return changed;
 }
 

@@ -82,7 +82,9 @@ CAreaSet DeleteChannel(CMachineData& data, int n);
 // Removes every reference to the deleted channel n of the kind: zone, scan list and roam list members, the
 // scan lists' reply and priority channels, the (zone, channel) pairs of the channel settings and the
 // emergency systems' revert channels. A zone or roam list left without members is freed, and the settings
-// and channels naming it are reset.
+// and channels naming it are reset. The other channels' GPS reply channel, the telemetry entries, the DTMF
+// calls' transmit channel and the five-tone acknowledgements' reply channel that named it name none (0), so
+// that the next channel to take its number is not named by them.
 CAreaSet RemoveChannelReferences(CMachineData& data, ChannelKind kind, int n);
 
 // The channel that stands in for a revert channel that can no longer serve: the first other digital channel

@@ -4,7 +4,10 @@
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/Channels.h"
 #include "codeplug/areas/DmrContacts.h"
+#include "codeplug/areas/DmrMessages.h"
+#include "codeplug/areas/Dtmf.h"
 #include "codeplug/areas/Emergency.h"
+#include "codeplug/areas/FiveTone.h"
 #include "codeplug/areas/GeneralSettings.h"
 #include "codeplug/areas/RoamLists.h"
 #include "codeplug/areas/ScanLists.h"
@@ -347,6 +350,32 @@ TEST_F(ChannelRulesTest, DeletionRemovesEveryReferenceToTheChannel) {
              EXPECT_EQ(System(FIVE_TONE_EMERGENCY_TABLE, 6).revertChannel, 3);
          },
          {CHANNEL_TABLE, MDC_EMERGENCY_TABLE, FIVE_TONE_EMERGENCY_TABLE}},
+        {"GPS reply channel, telemetry entry, DTMF call and acknowledgement",
+         4,
+         [&] {
+             Channel(1).gpsReplyChannel = 4;
+             Channel(6).gpsReplyChannel = 4;
+             Channel(7).gpsReplyChannel = 3;
+             image->At<TELEMETRY_INFO>(TELEMETRY_SETTINGS.offset)->entries[2].channel = 4;
+             auto* call = image->At<DTMF_CALL_INFO>(DTMF_CALL_TABLE.Record(2));
+             call->inUse = 0;
+             call->transmitChannel = 4;
+             auto* ack = image->At<FIVE_TONE_AUTO_ACK_INFO>(FIVE_TONE_AUTO_ACK_TABLE.Record(1));
+             ack->inUse = 0;
+             ack->replyChannel = 4;
+         },
+         [&] {
+             // None of them names the next channel that takes number 4.
+             EXPECT_EQ(AddChannels(*image, kAnalog).numbers, std::vector<int>{4});
+             EXPECT_EQ(Channel(1).gpsReplyChannel, 0);
+             EXPECT_EQ(Channel(6).gpsReplyChannel, 0);
+             EXPECT_EQ(Channel(7).gpsReplyChannel, 3);
+             EXPECT_EQ(image->At<TELEMETRY_INFO>(TELEMETRY_SETTINGS.offset)->entries[2].channel, 0);
+             EXPECT_EQ(image->At<DTMF_CALL_INFO>(DTMF_CALL_TABLE.Record(2))->transmitChannel, 0);
+             EXPECT_EQ(image->At<FIVE_TONE_AUTO_ACK_INFO>(FIVE_TONE_AUTO_ACK_TABLE.Record(1))->replyChannel,
+                       0);
+         },
+         {CHANNEL_TABLE, TELEMETRY_SETTINGS, DTMF_CALL_TABLE, FIVE_TONE_AUTO_ACK_TABLE}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
