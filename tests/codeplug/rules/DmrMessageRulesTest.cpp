@@ -50,8 +50,8 @@ TEST_F(DmrMessageRulesTest, ARemovedMessageClearsTheKeysSendingItAndReportsThem)
     const CAreaSet changed = StatusMessageRemoved(*image, 3);
     EXPECT_FALSE(StatusMessageInUse(*image, 3));
     EXPECT_EQ(StatusCode(*image, 3), 0xFFFF);
-    EXPECT_EQ(Keys().oneTouchMessage[2], 0x00FF);
-    EXPECT_EQ(Keys().shortCutMessage[8], 0x00FF);
+    EXPECT_EQ(Keys().oneTouchMessage[2], 0); // no message, as the key pages store it
+    EXPECT_EQ(Keys().shortCutMessage[8], 0); // no message, as the key pages store it
     EXPECT_EQ(Keys().shortCutMessage[0], 3);
     EXPECT_TRUE(changed.Overlaps(KEY_SETTINGS.offset, KEY_SETTINGS.size));
     EXPECT_FALSE(StatusMessageRemoved(*image, 1025).Overlaps(KEY_SETTINGS.offset, KEY_SETTINGS.size));
@@ -64,6 +64,6 @@ TEST_F(DmrMessageRulesTest, AnEmptiedQuickTextClearsItsKeysAndAFilledOneKeepsThe
     EXPECT_EQ(Keys().oneTouchMessage[0], 2);
     EXPECT_EQ(image->Area(DMR_QUICK_TEXT_TABLE)[1421], 2);
     EXPECT_TRUE(SetQuickText(*image, 2, {}).Overlaps(KEY_SETTINGS.offset, KEY_SETTINGS.size));
-    EXPECT_EQ(Keys().oneTouchMessage[0], 0x00FF);
+    EXPECT_EQ(Keys().oneTouchMessage[0], 0); // no message, as the key pages store it
     EXPECT_EQ(image->Area(DMR_QUICK_TEXT_TABLE)[1421], 0xFF);
 }

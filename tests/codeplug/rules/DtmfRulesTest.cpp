@@ -111,12 +111,12 @@ TEST_F(DtmfRulesTest, KeysOfARemovedCallMoveToTheFirstOtherCallInUseOrAreCleared
     for (int k : {0, 2, 4}) {
         EXPECT_EQ(keys.oneTouchMode[k], 0);
         EXPECT_EQ(keys.oneTouchType[k], 0xFF);
-        EXPECT_EQ(keys.oneTouchMessage[k], 0x00FF);
+        EXPECT_EQ(keys.oneTouchMessage[k], 0); // no message, as the key pages store it
         EXPECT_EQ(keys.oneTouchTarget[k], 0xFFFF);
     }
     EXPECT_EQ(keys.shortCutMode[8], 0);
     EXPECT_EQ(keys.shortCutType[8], 0xFF);
-    EXPECT_EQ(keys.shortCutMessage[8], 0x00FF);
+    EXPECT_EQ(keys.shortCutMessage[8], 0); // no message, as the key pages store it
     EXPECT_EQ(keys.shortCutTarget[8], 0xFFFF);
     EXPECT_EQ(keys.shortCutMode[1], 4);
 }

@@ -228,7 +228,7 @@ TEST_F(FiveToneTelegramRulesTest, WithNoOtherTelegramKeysAreClearedAndTheOtherRe
     EXPECT_EQ(At<PERSONALITY_INFO>(PERSONALITY_TABLE, 1).onlineCodeTelegram, 5);
     EXPECT_EQ(keys.oneTouchMode[2], 0);
     EXPECT_EQ(keys.oneTouchType[2], 0xFF);
-    EXPECT_EQ(keys.oneTouchMessage[2], 0x00FF);
+    EXPECT_EQ(keys.oneTouchMessage[2], 0); // no message, as the key pages store it
     EXPECT_EQ(keys.oneTouchTarget[2], 0xFFFF);
     EXPECT_EQ(keys.shortCutMode[0], 0);
     EXPECT_EQ(keys.shortCutTarget[0], 0xFFFF);

@@ -134,7 +134,7 @@ TEST_F(MdcKeyRulesTest, KeysAreClearedWhenNoOtherMessageIsInUse) {
     MdcShortMessageRemoved(*image, 2);
     EXPECT_EQ(Keys().oneTouchMode[5], 0);
     EXPECT_EQ(Keys().oneTouchType[5], 0xFF);
-    EXPECT_EQ(Keys().oneTouchMessage[5], 0x00FF);
+    EXPECT_EQ(Keys().oneTouchMessage[5], 0); // no message, as the key pages store it
     EXPECT_EQ(Keys().oneTouchTarget[5], 0xFFFF);
     EXPECT_EQ(Keys().shortCutMode[0], 0);
     EXPECT_EQ(Keys().shortCutTarget[0], 0xFFFF);

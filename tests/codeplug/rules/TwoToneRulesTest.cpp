@@ -116,7 +116,7 @@ TEST_F(TwoToneRulesTest, KeysNamingARemovedContactNameTheFirstOtherContactOrAreC
         if (c.expectedTarget == 0) {
             EXPECT_EQ(keys.oneTouchMode[0], 0);
             EXPECT_EQ(keys.oneTouchType[0], 0xFF);
-            EXPECT_EQ(keys.oneTouchMessage[0], 0x00FF);
+            EXPECT_EQ(keys.oneTouchMessage[0], 0); // no message, as the key pages store it
             EXPECT_EQ(keys.oneTouchTarget[0], 0xFFFF);
             EXPECT_EQ(keys.shortCutMode[8], 0);
             EXPECT_EQ(keys.shortCutTarget[8], 0xFFFF);
