@@ -13,6 +13,7 @@
 #include "codeplug/areas/RoamLists.h"
 #include "codeplug/areas/ScanLists.h"
 #include "codeplug/areas/Zones.h"
+#include "codeplug/rules/EmergencyRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +24,6 @@ namespace tablerules {
 
 namespace {
 
-constexpr int kEmergencySystems = 32;
 constexpr uint8_t kGroupCall = 1;
 constexpr uint16_t kNoChannel = 0xFFFF;
 constexpr uint8_t kNoZone = 0xFF;
@@ -558,16 +558,7 @@ CAreaSet RemoveChannelReferences(CMachineData& data, ChannelKind kind, int n) {
 
 int GroupCallRevertChannel(const CMachineData& data, int skip) {
     for (int n = 1; n <= kChannelCount; ++n) {
-        if (n == skip || !IsChannelOfKind(data, n, ChannelKind::Digital)) {
-            continue;
-        }
-        const uint16_t contact = ChannelRecord(data, n)->txContact;
-        if (contact < 1 || contact > DMR_CONTACT_TABLE.Count()) {
-            continue;
-        }
-        const auto* record = data.At<DIGITAL_CONTACT_INFO>(DMR_CONTACT_TABLE.Record(contact - 1u));
-        if (record->number >= 1 && record->number <= DMR_CONTACT_TABLE.Count() &&
-            record->callType == kGroupCall) {
+        if (n != skip && IsGroupCallChannel(data, n)) {
             return n;
         }
     }

@@ -88,7 +88,8 @@ CAreaSet DeleteChannel(CMachineData& data, int n);
 CAreaSet RemoveChannelReferences(CMachineData& data, ChannelKind kind, int n);
 
 // The channel that stands in for a revert channel that can no longer serve: the first other digital channel
-// whose transmit contact is a group call; 0 when there is none.
+// that may transmit and whose transmit contact is a group call (the channels the digital emergency page
+// offers); 0 when there is none.
 int GroupCallRevertChannel(const CMachineData& data, int skip);
 // Channel n can no longer serve as revert channel of the digital emergency systems: each system in use that
 // names it is re-pointed to GroupCallRevertChannel, or erased when there is none. Systems naming another

@@ -423,8 +423,11 @@ TEST_F(ChannelRulesTest, RevertChannelRepairTouchesOnlySystemsNamingTheChannel) 
         if (c.groupCallChannel) {
             Channel(8).txContact = 2;
         }
-        // An analog channel with a group-call contact never stands in for a digital revert channel.
+        // An analog channel with a group-call contact never stands in for a digital revert channel, nor
+        // does a receive-only one.
         Channel(2).txContact = 2;
+        Channel(5).txContact = 2;
+        Channel(5).rxOnly = 1;
         const CAreaSet changed = c.change();
         EXPECT_TRUE(changed.Contains(DIGITAL_EMERGENCY_TABLE));
         for (int s : {1, 2}) {

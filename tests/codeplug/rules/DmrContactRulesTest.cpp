@@ -5,6 +5,7 @@
 #include "codeplug/areas/AlertsKeysMenu.h"
 #include "codeplug/areas/Channels.h"
 #include "codeplug/areas/DmrContacts.h"
+#include "codeplug/areas/DmrMessages.h"
 #include "codeplug/areas/Emergency.h"
 #include "codeplug/rules/ChannelRules.h"
 
@@ -103,6 +104,35 @@ TEST_F(DmrContactRulesTest, ChannelsAndDmrKeysAreClearedOnlyWhereTheyNameTheCont
     EXPECT_EQ(Channel(2).txContact, 3);
 }
 
+TEST_F(DmrContactRulesTest, AReceiveOnlyChannelNeverStandsInForARevertChannel) {
+    Channel(1).txContact = 2;
+    Channel(2).txContact = 3;
+    Channel(2).rxOnly = 1; // calls a group but cannot transmit
+    Channel(3).txContact = 3;
+    std::memset(&System(1), 0, sizeof(EMERGENCY_SYSTEM_INFO));
+    System(1).revertChannel = 1;
+    std::memset(&Contact(2), 0xFF, sizeof(DIGITAL_CONTACT_INFO));
+    DmrContactPurged(*image, 2, true);
+    EXPECT_EQ(System(1).revertChannel, 3);
+
+    Channel(3).rxOnly = 1; // no channel left that may transmit to a group
+    Channel(3).txContact = 3;
+    std::memset(&Contact(3), 0xFF, sizeof(DIGITAL_CONTACT_INFO));
+    DmrContactPurged(*image, 3, true);
+    EXPECT_EQ(System(1).inUse, 0xFF);
+}
+
+TEST_F(DmrContactRulesTest, ADeletedContactLeavesTheTelemetryEntries) {
+    auto& telemetry = *image->At<TELEMETRY_INFO>(TELEMETRY_SETTINGS.offset);
+    telemetry.entries[0].contact = 2;
+    telemetry.entries[4].contact = 3;
+    EXPECT_FALSE(DmrContactPurged(*image, 2, false).Contains(TELEMETRY_SETTINGS)); // a retype: still there
+    EXPECT_EQ(telemetry.entries[0].contact, 2);
+    EXPECT_TRUE(DmrContactPurged(*image, 2, true).Contains(TELEMETRY_SETTINGS));
+    EXPECT_EQ(telemetry.entries[0].contact, 0);
+    EXPECT_EQ(telemetry.entries[4].contact, 3);
+}
+
 TEST_F(DmrContactRulesTest, EmergencySystemsMoveToAnotherGroupChannelOrAreErased) {
     Channel(1).txContact = 2;
     Channel(2).txContact = 3;
@@ -155,12 +185,12 @@ TEST_F(DmrContactRulesTest, ARetypedContactLosesOnlyTheKeysOfItsOldTypeAndAGroup
     EXPECT_EQ(KeySettings(*image).oneTouchTarget[0], 0xFFFF);
     EXPECT_EQ(KeySettings(*image).shortCutTarget[0], 2);
     EXPECT_EQ(List(1).inUse, 0xFF);
-    EXPECT_EQ(Channel(1).rxGroupList, 1); // the channels keep their word on a retype
+    EXPECT_EQ(Channel(1).rxGroupList, 0); // the emptied list is no longer received
     EXPECT_EQ(List(2).memberCount, 1);
     EXPECT_EQ(List(2).members[0], 3);
     EXPECT_TRUE(changed.Contains(KEY_SETTINGS));
     EXPECT_TRUE(changed.Contains(DMR_RX_GROUP_TABLE));
-    EXPECT_FALSE(changed.Contains(CHANNEL_TABLE));
+    EXPECT_TRUE(changed.Contains(CHANNEL_TABLE));
 
     MakeList(3, {1});
     DmrContactRetyped(*image, 1, 0); // not a group call before: the lists stay
