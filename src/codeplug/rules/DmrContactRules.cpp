@@ -6,6 +6,7 @@
 #include "codeplug/areas/DmrMessages.h"
 #include "codeplug/areas/Emergency.h"
 #include "codeplug/rules/ChannelRules.h"
+#include "codeplug/rules/EmergencyRules.h"
 #include "codeplug/rules/KeyEntryRules.h"
 
 #include <algorithm>
@@ -30,8 +31,10 @@ bool ClearKeys(CMachineData& data, int contact, int callTypeByte = -1) {
     });
 }
 
-bool RepairEmergency(CMachineData& data, int contact) {
-    bool changed = false;
+// The emergency systems whose revert channel transmits to the contact take another channel; a system with
+// none to take is erased and its channels use none.
+CAreaSet RepairEmergency(CMachineData& data, int contact) {
+    CAreaSet changed;
     for (size_t s = 0; s < DIGITAL_EMERGENCY_TABLE.Count(); ++s) {
         auto* system = data.At<EMERGENCY_SYSTEM_INFO>(DIGITAL_EMERGENCY_TABLE.Record(s));
         if (system->inUse != 0) {
@@ -47,15 +50,14 @@ bool RepairEmergency(CMachineData& data, int contact) {
                 const int other = GroupCallRevertChannel(data, channel);
                 if (other > 0) {
                     system->revertChannel = static_cast<uint16_t>(other);
-                    changed = true;
+                    changed.Add(DIGITAL_EMERGENCY_TABLE);
                 } else {
                     erase = true;
                 }
             }
         }
         if (erase) {
-            std::memset(system, 0xFF, sizeof *system);
-            changed = true;
+            changed.Add(EraseDigitalEmergency(data, static_cast<int>(s) + 1));
         }
     }
     return changed;
@@ -126,9 +128,7 @@ CAreaSet DmrContactPurged(CMachineData& data, int contact, bool clearChannels) {
     bool channelsChanged = false;
     // The emergency systems look at the channels' contacts before they are cleared: a system whose channel
     // transmits to the contact moves to another group-call channel.
-    if (RepairEmergency(data, contact)) {
-        changed.Add(DIGITAL_EMERGENCY_TABLE);
-    }
+    changed.Add(RepairEmergency(data, contact));
     if (clearChannels) {
         for (int n = 1; n <= kChannels; ++n) {
             CHANNEL_INFO* c = ChannelRecord(data, n);
@@ -162,9 +162,7 @@ CAreaSet DmrContactRetyped(CMachineData& data, int contact, int oldType) {
     if (ClearKeys(data, contact, oldType + 1)) {
         changed.Add(KEY_SETTINGS);
     }
-    if (RepairEmergency(data, contact)) {
-        changed.Add(DIGITAL_EMERGENCY_TABLE);
-    }
+    changed.Add(RepairEmergency(data, contact));
     if (oldType == kGroupCall) {
         bool channelsChanged = false;
         LeaveGroupLists(data, contact, changed, channelsChanged);

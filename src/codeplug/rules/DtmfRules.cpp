@@ -2,6 +2,8 @@
 
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/Dtmf.h"
+#include "codeplug/areas/FiveTone.h"
+#include "codeplug/rules/ChannelRules.h"
 #include "codeplug/rules/KeyEntryRules.h"
 
 namespace tablerules {
@@ -36,11 +38,21 @@ bool DtmfCallInUse(const CMachineData& data, int call) {
 }
 
 CAreaSet DtmfSystemRemoved(CMachineData& data, int system) {
-    const int lowest = LowestDtmfSystem(data);
-    if (lowest == 0 || system < 1 || system > kDtmfSystems || DtmfSystemInUse(data, system)) {
+    if (system < 1 || system > kDtmfSystems || DtmfSystemInUse(data, system)) {
         return {};
     }
-    CAreaSet changed;
+    CAreaSet changed = ClearSignallingSystemReferences(data, kDtmfSignallingCodes + system);
+    const int lowest = LowestDtmfSystem(data);
+    if (lowest == 0) {
+        return changed;
+    }
+    for (size_t t = 0; t < FIVE_TONE_ENCODE_TEL_SETTINGS.Count(); ++t) {
+        auto* telegram = data.At<FIVE_TONE_ENCODE_TEL_INFO>(FIVE_TONE_ENCODE_TEL_SETTINGS.Record(t));
+        if (telegram->inUse == 0 && telegram->telephoneSystem == system) {
+            telegram->telephoneSystem = static_cast<uint8_t>(lowest);
+            changed.Add(FIVE_TONE_ENCODE_TEL_SETTINGS);
+        }
+    }
     for (int c = 1; c <= kDtmfCalls; ++c) {
         DTMF_CALL_INFO* call = Call(data, c);
         if (call->dtmfSystem == system) {
@@ -55,15 +67,25 @@ CAreaSet DtmfCallRemoved(CMachineData& data, int call) {
     if (call < 1 || call > kDtmfCalls || DtmfCallInUse(data, call)) {
         return {};
     }
-    const bool changed = RepointKeyEntries(data, kKeyDtmfCall, call, [&] {
-        for (int c = 1; c <= kDtmfCalls; ++c) {
-            if (c != call && DtmfCallInUse(data, c)) {
-                return c;
+    CAreaSet changed;
+    if (RepointKeyEntries(data, kKeyDtmfCall, call, [&] {
+            for (int c = 1; c <= kDtmfCalls; ++c) {
+                if (c != call && DtmfCallInUse(data, c)) {
+                    return c;
+                }
             }
+            return 0;
+        })) {
+        changed.Add(KEY_SETTINGS);
+    }
+    for (size_t e = 0; e < DTMF_DECODE_TABLE.Count(); ++e) {
+        auto* entry = data.At<DTMF_DECODE_INFO>(DTMF_DECODE_TABLE.Record(e));
+        if (entry->inUse == 0 && entry->autoAnswer == call) {
+            entry->autoAnswer = 0;
+            changed.Add(DTMF_DECODE_TABLE);
         }
-        return 0;
-    });
-    return changed ? CAreaSet{KEY_SETTINGS} : CAreaSet{};
+    }
+    return changed;
 }
 
 } // namespace tablerules

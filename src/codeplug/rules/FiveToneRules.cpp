@@ -5,6 +5,7 @@
 #include "codeplug/areas/FiveTone.h"
 #include "codeplug/areas/FiveToneSystems.h"
 #include "codeplug/areas/Personalities.h"
+#include "codeplug/rules/ChannelRules.h"
 #include "codeplug/rules/KeyEntryRules.h"
 
 namespace tablerules {
@@ -44,12 +45,15 @@ int LowestFiveToneSystemIndex(const CMachineData& data) {
 }
 
 CAreaSet FiveToneSystemRemoved(CMachineData& data, int system) {
-    const int lowest = LowestFiveToneSystemIndex(data);
-    if (lowest < 0 || system < 1 || system > kFiveToneSystems) {
+    if (system < 1 || system > kFiveToneSystems || FiveToneSystemInUse(data, system)) {
         return {};
     }
+    CAreaSet changed = ClearSignallingSystemReferences(data, kFiveToneSignallingCodes + system);
+    const int lowest = LowestFiveToneSystemIndex(data);
+    if (lowest < 0) {
+        return changed;
+    }
     const auto removed = static_cast<uint8_t>(system - 1);
-    CAreaSet changed;
     for (size_t i = 0; i < FIVE_TONE_DECODE_TABLE.Count(); ++i) {
         auto* d = data.At<FIVE_TONE_DECODE_INFO>(FIVE_TONE_DECODE_TABLE.Record(i));
         if (d->fiveToneSystem == removed) {

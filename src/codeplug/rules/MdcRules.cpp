@@ -2,6 +2,7 @@
 
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/Mdc.h"
+#include "codeplug/rules/ChannelRules.h"
 #include "codeplug/rules/KeyEntryRules.h"
 #include "codeplug/rules/RecordNames.h"
 
@@ -96,13 +97,16 @@ bool MdcShortMessageInUse(const CMachineData& data, int message) {
 }
 
 CAreaSet MdcSystemRemoved(CMachineData& data, int system) {
-    const int lowest = LowestMdcSystem(data);
-    if (lowest == 0 || system < 1 || system > kMdcSystems) {
+    if (system < 1 || system > kMdcSystems || MdcSystemInUse(data, system)) {
         return {};
+    }
+    CAreaSet changed = ClearSignallingSystemReferences(data, kMdcSignallingCodes + system);
+    const int lowest = LowestMdcSystem(data);
+    if (lowest == 0) {
+        return changed;
     }
     const auto from = static_cast<uint8_t>(system);
     const auto to = static_cast<uint8_t>(lowest);
-    CAreaSet changed;
     Repoint<MDC_CALL_INFO>(data, MDC_CALL_TABLE, from, to, changed);
     Repoint<MDC_SHORT_MESSAGE_INFO>(data, MDC_SHORT_MESSAGE_TABLE, from, to, changed);
     Repoint<MDC_STATUS_INFO>(data, MDC_STATUS_TABLE, from, to, changed);

@@ -2,6 +2,7 @@
 
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/TwoTone.h"
+#include "codeplug/rules/ChannelRules.h"
 #include "codeplug/rules/KeyEntryRules.h"
 #include "codeplug/rules/RecordNames.h"
 
@@ -45,9 +46,13 @@ bool TwoToneContactInUse(const CMachineData& data, int contact) {
 }
 
 CAreaSet TwoToneSystemRemoved(CMachineData& data, int system) {
-    const int lowest = LowestTwoToneSystemInUse(data);
-    if (lowest == 0 || system < 1 || system > kTwoToneSystems) {
+    if (system < 1 || system > kTwoToneSystems || TwoToneSystemInUse(data, system)) {
         return {};
+    }
+    CAreaSet channels = ClearSignallingSystemReferences(data, kTwoToneSignallingCodes + system);
+    const int lowest = LowestTwoToneSystemInUse(data);
+    if (lowest == 0) {
+        return channels;
     }
     bool changed = false;
     for (int c = 1; c <= kTwoToneContacts; ++c) {
@@ -57,7 +62,10 @@ CAreaSet TwoToneSystemRemoved(CMachineData& data, int system) {
             changed = true;
         }
     }
-    return changed ? CAreaSet{TWO_TONE_CONTACT_TABLE} : CAreaSet{};
+    if (changed) {
+        channels.Add(TWO_TONE_CONTACT_TABLE);
+    }
+    return channels;
 }
 
 CAreaSet TwoToneContactRemoved(CMachineData& data, int contact) {

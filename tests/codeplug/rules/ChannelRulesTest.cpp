@@ -9,9 +9,16 @@
 #include "codeplug/areas/Emergency.h"
 #include "codeplug/areas/FiveTone.h"
 #include "codeplug/areas/GeneralSettings.h"
+#include "codeplug/areas/Personalities.h"
+#include "codeplug/areas/PrivacyKeys.h"
 #include "codeplug/areas/RoamLists.h"
 #include "codeplug/areas/ScanLists.h"
 #include "codeplug/areas/Zones.h"
+#include "codeplug/rules/DtmfRules.h"
+#include "codeplug/rules/FiveToneRules.h"
+#include "codeplug/rules/MdcRules.h"
+#include "codeplug/rules/PrivacyKeyRules.h"
+#include "codeplug/rules/TwoToneRules.h"
 #include "support/CodeplugModelScope.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +59,10 @@ protected:
     }
 
     CHANNEL_INFO& Channel(int n) { return *ChannelRecord(*image, n); }
+    template <class Record>
+    Record& At(const ImageArea& table, int n) {
+        return *image->At<Record>(table.Record(static_cast<size_t>(n - 1)));
+    }
     void MakeChannel(int n, ChannelKind kind) {
         SetChannelMode(*image, n, static_cast<uint8_t>(kind));
         InitNewChannel(*image, kind, n, ChannelCountOfKind(*image, kind) + 1);
@@ -401,6 +412,7 @@ TEST_F(ChannelRulesTest, RevertChannelRepairTouchesOnlySystemsNamingTheChannel) 
         MakeContact(2, kGroupCall);
         Channel(6).txContact = 2;
         Channel(7).txContact = 1;
+        Channel(7).emergencySystem = 1;
     };
     const struct {
         const char* what;
@@ -437,6 +449,8 @@ TEST_F(ChannelRulesTest, RevertChannelRepairTouchesOnlySystemsNamingTheChannel) 
                 EXPECT_TRUE(Erased(&System(DIGITAL_EMERGENCY_TABLE, s), sizeof(EMERGENCY_SYSTEM_INFO)));
             }
         }
+        // A channel that used an erased system uses none.
+        EXPECT_EQ(Channel(7).emergencySystem, c.groupCallChannel ? 1 : 0);
         EXPECT_EQ(System(DIGITAL_EMERGENCY_TABLE, 3).inUse, 0);
         EXPECT_EQ(System(DIGITAL_EMERGENCY_TABLE, 3).revertChannel, 0);
         EXPECT_EQ(System(DIGITAL_EMERGENCY_TABLE, 4).revertChannel, 7);
@@ -504,5 +518,61 @@ TEST_F(ChannelRulesTest, DecodeToneRule) {
         EXPECT_EQ(ch.rxSquelchMode, c.wantSquelch) << c.rxTone << " " << int(c.squelch);
         EXPECT_EQ(ch.txAdmit, c.wantAdmit) << c.rxTone << " " << int(c.squelch);
         EXPECT_EQ(changed, c.squelch != c.wantSquelch || c.admit != c.wantAdmit);
+    }
+}
+
+TEST_F(ChannelRulesTest, ANewChannelNamesOnlyATemplateAndAKeyThatAreThere) {
+    image->FillArea(PERSONALITY_TABLE, 0xFF);
+    image->FillArea(PRIVACY_KEY_RECORDS, 0xFF);
+    At<PERSONALITY_INFO>(PERSONALITY_TABLE, 1).inUse = 0;
+    KeyRecord(*image, 1)->keyNumber = 1;
+    ChannelsAdded added = AddChannels(*image, kDigital);
+    EXPECT_EQ(Channel(added.numbers[0]).personality, 1);
+    EXPECT_EQ(Channel(added.numbers[0]).privacyKey, 1);
+
+    // Template 1 switched off and key 1 deleted: the channel takes what their channels were moved to.
+    At<PERSONALITY_INFO>(PERSONALITY_TABLE, 1).inUse = 0xFF;
+    At<PERSONALITY_INFO>(PERSONALITY_TABLE, 4).inUse = 0;
+    At<PERSONALITY_INFO>(PERSONALITY_TABLE, 9).inUse = 0;
+    KeyRecord(*image, 1)->keyNumber = 0xFF;
+    KeyRecord(*image, 6)->keyNumber = 6;
+    added = AddChannels(*image, kAnalog);
+    EXPECT_EQ(Channel(added.numbers[0]).personality, 9);
+    EXPECT_EQ(Channel(added.numbers[0]).privacyKey, 6);
+
+    // No template and no key: none.
+    image->FillArea(PERSONALITY_TABLE, 0xFF);
+    image->FillArea(PRIVACY_KEY_RECORDS, 0xFF);
+    added = AddChannels(*image, kDigital);
+    EXPECT_EQ(Channel(added.numbers[0]).personality, 0);
+    EXPECT_EQ(Channel(added.numbers[0]).privacyKey, 0);
+}
+
+TEST_F(ChannelRulesTest, ASwitchedOffSignallingSystemIsUsedByNoAnalogChannel) {
+    struct Family {
+        const char* name;
+        const ImageArea& table;
+        int code; // the code of system 3
+        std::function<CAreaSet()> removed;
+    };
+    const Family families[] = {
+        {"five-tone", FIVE_TONE_SYSTEM_TABLE, 3, [&] { return FiveToneSystemRemoved(*image, 3); }},
+        {"MDC1200", MDC_SYSTEM_TABLE, 11, [&] { return MdcSystemRemoved(*image, 3); }},
+        {"two-tone", TWO_TONE_SYSTEM_TABLE, 19, [&] { return TwoToneSystemRemoved(*image, 3); }},
+        {"DTMF", DTMF_SYSTEM_TABLE, 27, [&] { return DtmfSystemRemoved(*image, 3); }},
+    };
+    for (const Family& f : families) {
+        SCOPED_TRACE(f.name);
+        Reset();
+        image->FillArea(f.table, 0xFF);
+        image->Area(f.table)[f.table.recordSize - 1] = 0; // system 1 stays in use
+        Channel(1).rxSignalSystem = static_cast<uint8_t>(f.code);
+        Channel(2).txSignalSystem = static_cast<uint8_t>(f.code);
+        Channel(3).rxSignalSystem = static_cast<uint8_t>(f.code - 2); // system 1 of the family
+        const CAreaSet changed = f.removed();
+        EXPECT_TRUE(changed.Contains(CHANNEL_TABLE));
+        EXPECT_EQ(Channel(1).rxSignalSystem, 0);
+        EXPECT_EQ(Channel(2).txSignalSystem, 0);
+        EXPECT_EQ(Channel(3).rxSignalSystem, f.code - 2);
     }
 }

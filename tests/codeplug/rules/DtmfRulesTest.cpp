@@ -4,6 +4,7 @@
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/AlertsKeysMenu.h"
 #include "codeplug/areas/Dtmf.h"
+#include "codeplug/areas/FiveTone.h"
 
 #include <gtest/gtest.h>
 
@@ -130,4 +131,24 @@ TEST_F(DtmfRulesTest, ACallInUseKeepsItsKeys) {
     EXPECT_EQ(Keys().oneTouchTarget[0], 12);
     EXPECT_TRUE(DtmfCallRemoved(*image, 0).Empty());
     EXPECT_TRUE(DtmfCallRemoved(*image, 513).Empty());
+}
+
+TEST_F(DtmfRulesTest, AReusedSystemOrCallNumberIsNotNamedByTelegramsOrDecodeEntriesOfTheOldOne) {
+    UseSystem(2);
+    auto& telegram = *image->At<FIVE_TONE_ENCODE_TEL_INFO>(FIVE_TONE_ENCODE_TEL_SETTINGS.Record(4));
+    telegram.inUse = 0;
+    telegram.telephoneSystem = 3; // system 3 was just switched off
+    EXPECT_TRUE(DtmfSystemRemoved(*image, 3).Contains(FIVE_TONE_ENCODE_TEL_SETTINGS));
+    EXPECT_EQ(telegram.telephoneSystem, 2);
+
+    UseCall(1);
+    auto& decode = *image->At<DTMF_DECODE_INFO>(DTMF_DECODE_TABLE.Record(6));
+    decode.inUse = 0;
+    decode.autoAnswer = 8; // call 8 was just switched off
+    auto& other = *image->At<DTMF_DECODE_INFO>(DTMF_DECODE_TABLE.Record(7));
+    other.inUse = 0;
+    other.autoAnswer = 1;
+    EXPECT_TRUE(DtmfCallRemoved(*image, 8).Contains(DTMF_DECODE_TABLE));
+    EXPECT_EQ(decode.autoAnswer, 0); // none, as the decode page stores a call that is gone
+    EXPECT_EQ(other.autoAnswer, 1);
 }

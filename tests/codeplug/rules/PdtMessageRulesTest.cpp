@@ -3,6 +3,7 @@
 #include "codeplug/rules/PdtMessageRules.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/PdtMessageRecords.h"
+#include "codeplug/areas/PdtPanelRecords.h"
 #include "codeplug/areas/PdtRecords.h"
 
 #include <gtest/gtest.h>
@@ -123,4 +124,37 @@ TEST_F(PdtMessageRulesTest, OneKeyCallsFollowTheCallTypeOfTheirContact) {
     SetPdtOneKeyAction(*image, 1, PDT_ONE_KEY_CALL_INFO::kStatus);
     EXPECT_EQ(Call(1).message, 9);
     EXPECT_TRUE(SetPdtOneKeyAction(*image, 1, PDT_ONE_KEY_CALL_INFO::kStatus).Empty());
+}
+
+TEST_F(PdtMessageRulesTest, ADeletedStatusOrEmptiedQuickTextIsSentByNoOneKeyCallOrOneTouchOperation) {
+    SetPdtStatusMessage(*image, 3, QStringLiteral("c"), 40);
+    SetPdtQuickText(*image, false, 2, QStringLiteral("q"));
+    image->FillArea(PDT_SHORTCUT_TABLE, 0);
+    Call(1).action = PDT_ONE_KEY_CALL_INFO::kStatus;
+    Call(1).message = 3;
+    Call(2).action = PDT_ONE_KEY_CALL_INFO::kQuickText;
+    Call(2).message = 3; // quick text 3, not the status message
+    auto& touch = *image->At<PDT_SHORTCUT_INFO>(PDT_SHORTCUT_TABLE.Record(9));
+    touch.action = PDT_ONE_KEY_CALL_INFO::kStatus;
+    touch.message = 3;
+
+    const CAreaSet changed = PdtStatusMessageRemoved(*image, 3);
+    EXPECT_FALSE(PdtStatusInUse(*image, 3));
+    EXPECT_EQ(Status(3).code, 0xFF);
+    EXPECT_EQ(Call(1).message, 0);
+    EXPECT_EQ(Call(1).action, PDT_ONE_KEY_CALL_INFO::kStatus);
+    EXPECT_EQ(Call(2).message, 3);
+    EXPECT_EQ(touch.message, 0);
+    EXPECT_TRUE(changed.Contains(PDT_ONE_KEY_CALL_TABLE));
+    EXPECT_TRUE(changed.Contains(PDT_SHORTCUT_TABLE));
+    // A message added later in the slot is not sent by them.
+    SetPdtStatusMessage(*image, 3, QStringLiteral("new"), 41);
+    EXPECT_EQ(Call(1).message, 0);
+
+    Call(2).message = 2;
+    touch.action = PDT_ONE_KEY_CALL_INFO::kQuickText;
+    touch.message = 2;
+    EXPECT_TRUE(SetPdtQuickText(*image, false, 2, {}).Contains(PDT_SHORTCUT_TABLE));
+    EXPECT_EQ(Call(2).message, 0);
+    EXPECT_EQ(touch.message, 0);
 }
