@@ -35,11 +35,10 @@ using T = RefTarget;
 
 template <ChannelKind Kind>
 bool ChannelOf(const ReferenceView& v, const uint8_t*, size_t index) {
-    return IsChannelOfKind(v.Data(), static_cast<int>(index) + 1, Kind);
+    return v.ChannelKindOf(static_cast<uint32_t>(index) + 1) == static_cast<uint8_t>(Kind);
 }
-bool AnyChannel(const ReferenceView& v, const uint8_t* record, size_t index) {
-    return ChannelOf<ChannelKind::Analog>(v, record, index) ||
-           ChannelOf<ChannelKind::Digital>(v, record, index);
+bool AnyChannel(const ReferenceView& v, const uint8_t*, size_t index) {
+    return v.ChannelKindOf(static_cast<uint32_t>(index) + 1) != 0;
 }
 constexpr RecordCounts kAnalog = ChannelOf<ChannelKind::Analog>;
 constexpr RecordCounts kDigital = ChannelOf<ChannelKind::Digital>;

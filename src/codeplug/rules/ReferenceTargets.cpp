@@ -48,14 +48,13 @@ int Int(uint32_t value) {
 }
 
 bool IsChannel(const ReferenceView& v, uint32_t n) {
-    return In(n, 1, kChannelCount) && (IsChannelOfKind(v.Data(), Int(n), ChannelKind::Analog) ||
-                                       IsChannelOfKind(v.Data(), Int(n), ChannelKind::Digital));
+    return v.ChannelKindOf(n) != 0;
 }
 bool IsAnalogChannel(const ReferenceView& v, uint32_t n) {
-    return In(n, 1, kChannelCount) && IsChannelOfKind(v.Data(), Int(n), ChannelKind::Analog);
+    return v.ChannelKindOf(n) == static_cast<uint8_t>(ChannelKind::Analog);
 }
 bool IsRoamChannel(const ReferenceView& v, uint32_t n) {
-    return In(n, 1, kChannelCount) && IsChannelOfKind(v.Data(), Int(n), ChannelKind::Digital) &&
+    return v.ChannelKindOf(n) == static_cast<uint8_t>(ChannelKind::Digital) &&
            ChannelRecord(v.Data(), Int(n))->roaming == 1;
 }
 bool IsRevertChannel(const ReferenceView& v, uint32_t n) {
@@ -286,8 +285,16 @@ int CountMptContacts(const ReferenceView& v) {
 ReferenceView::ReferenceView(const CMachineData& data, int mptSystem)
     : m_data(data),
       m_mptSystem(mptSystem >= 0 && mptSystem < static_cast<int>(areamap::kMptSystemCount) ? mptSystem : -1),
-      m_mptContacts(0) {
+      m_mptContacts(0), m_channelKinds(static_cast<size_t>(kChannelCount) + 1, 0) {
     m_mptContacts = CountMptContacts(*this);
+    // The channels are not part of the MPT stores: a view of a system's stores reads none.
+    for (int n = 1; n <= kChannelCount && m_mptSystem < 0; ++n) {
+        for (const ChannelKind kind : {ChannelKind::Analog, ChannelKind::Digital}) {
+            if (IsChannelOfKind(data, n, kind)) {
+                m_channelKinds[static_cast<size_t>(n)] = static_cast<uint8_t>(kind);
+            }
+        }
+    }
 }
 
 const uint8_t* ReferenceView::Area(const ImageArea& area) const {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 class CMachineData;
 
@@ -30,11 +31,16 @@ public:
     }
     // The contacts in use of the MPT contact list this view reads (leading records that are not free).
     int MptContactCount() const { return m_mptContacts; }
+    // The kind of channel n as the channel rules see it: 1 analog, 2 digital, 0 no channel (read once).
+    uint8_t ChannelKindOf(uint32_t n) const {
+        return n >= 1 && n < m_channelKinds.size() ? m_channelKinds[n] : 0;
+    }
 
 private:
     const CMachineData& m_data;
     int m_mptSystem;
     int m_mptContacts;
+    std::vector<uint8_t> m_channelKinds; // by channel number, index 0 unused
 };
 
 enum class RefTarget : uint8_t {

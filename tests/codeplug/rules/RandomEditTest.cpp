@@ -87,12 +87,15 @@ public:
         }
         return n;
     }
-    bool Exists(RefTarget target, uint32_t value) const {
-        return TargetExists(ReferenceView(d), target, value, 0);
-    }
+    // The image as the operation about to run finds it.
+    void Refresh() { m_view = std::make_unique<ReferenceView>(d); }
+    bool Exists(RefTarget target, uint32_t value) const { return TargetExists(*m_view, target, value, 0); }
 
     CMachineData& d;
     std::mt19937 rng;
+
+private:
+    std::unique_ptr<ReferenceView> m_view;
 };
 
 using Operation = QString (*)(Editor&);
@@ -1142,6 +1145,7 @@ TEST(RandomEditTest, RandomEditSequencesThroughTheRulesKeepTheImageWhole) {
         for (int i = 0; i < kOperationsPerModel; ++i) {
             const WeightedOperation& op =
                 *bag[static_cast<size_t>(editor.Pick(0, static_cast<int>(bag.size()) - 1))];
+            editor.Refresh();
             const QString what = op.run(editor);
             done << QStringLiteral("%1: %2").arg(i + 1).arg(what.isEmpty() ? QStringLiteral("(nothing)")
                                                                            : what);
