@@ -1,6 +1,7 @@
 // The channel rules on image bytes: numbers and names of new channels, copies, and the deletion of a channel
 // with everything that named it, over a small image of channels, zones, lists and emergency systems.
 #include "codeplug/rules/ChannelRules.h"
+#include "ReferenceCheckedTest.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/Channels.h"
 #include "codeplug/areas/DmrContacts.h"
@@ -39,7 +40,7 @@ constexpr uint8_t kPrivateCall = 0;
 
 // A 350-370 MHz MDC radio with analog channels 1..4 (rows 1..4) and digital channels 5..8 (rows 1..4), all
 // other tables empty.
-class ChannelRulesTest : public ::testing::Test {
+class ChannelRulesTest : public ReferenceCheckedTest {
 protected:
     ChannelRulesTest() { Reset(); }
 
@@ -121,7 +122,6 @@ protected:
     }
 
     CodeplugModelScope model{"XR410", 4, 4, 1, 350.0, 370.0};
-    std::unique_ptr<CMachineData> image = std::make_unique<CMachineData>();
 };
 
 } // namespace
@@ -230,6 +230,8 @@ TEST_F(ChannelRulesTest, CopyKeepsTheSettingsButJoinsNoList) {
     Channel(6).SetName("Patrol");
     MakeRoamList(3, {6});
     MakeZone(1, {6});
+    MakeScanList(2, {});
+    MakeContact(9, kGroupCall);
 
     const ChannelsAdded pasted = PasteChannels(*image, kDigital, {6});
     ASSERT_EQ(pasted.numbers, std::vector<int>{9});
@@ -428,6 +430,8 @@ TEST_F(ChannelRulesTest, RevertChannelRepairTouchesOnlySystemsNamingTheChannel) 
         {"contact changed to none, no group call left",
          [&] { return RepointEmergencyOnContactChange(*image, 6, 0, 2); }, false},
     };
+    // System 4 names channel 7, which calls a private contact: left as it is, though it cannot serve.
+    AllowDanglingReferences("system 4 reverts to a channel that calls no group");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Reset();
@@ -461,6 +465,7 @@ TEST_F(ChannelRulesTest, ContactChangeKeepsTheSystemsWhileTheChannelCallsAGroup)
     MakeSystem(DIGITAL_EMERGENCY_TABLE, 1, 6);
     MakeContact(1, kPrivateCall);
     MakeContact(2, kGroupCall);
+    Channel(6).txContact = 2;
     const std::vector<uint8_t> before = Bytes(DIGITAL_EMERGENCY_TABLE);
     EXPECT_TRUE(RepointEmergencyOnContactChange(*image, 6, 2, 1).Empty()); // now a group call
     EXPECT_TRUE(RepointEmergencyOnContactChange(*image, 6, 1, 0).Empty()); // it had no contact
@@ -468,6 +473,7 @@ TEST_F(ChannelRulesTest, ContactChangeKeepsTheSystemsWhileTheChannelCallsAGroup)
 }
 
 TEST_F(ChannelRulesTest, FreedListsAreClearedFromEveryChannel) {
+    MakeScanList(5, {});
     Channel(1).scanList = 4;
     Channel(6).scanList = 4;
     Channel(7).scanList = 5;
@@ -522,6 +528,7 @@ TEST_F(ChannelRulesTest, DecodeToneRule) {
 }
 
 TEST_F(ChannelRulesTest, ANewChannelNamesOnlyATemplateAndAKeyThatAreThere) {
+    AllowDanglingReferences("the template and the key of the fixture's channels are taken away");
     image->FillArea(PERSONALITY_TABLE, 0xFF);
     image->FillArea(PRIVACY_KEY_RECORDS, 0xFF);
     At<PERSONALITY_INFO>(PERSONALITY_TABLE, 1).inUse = 0;

@@ -1,13 +1,16 @@
 // The DMR contact purge on image bytes: the contact leaves the channels, keys, emergency systems and receive
 // group lists that name it, a list it empties is erased and unlinked, and no duplicate member is left behind.
 #include "codeplug/rules/DmrContactRules.h"
+#include "ReferenceCheckedTest.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/AlertsKeysMenu.h"
 #include "codeplug/areas/Channels.h"
 #include "codeplug/areas/DmrContacts.h"
 #include "codeplug/areas/DmrMessages.h"
 #include "codeplug/areas/Emergency.h"
+#include "codeplug/areas/TwoTone.h"
 #include "codeplug/rules/ChannelRules.h"
+#include "codeplug/rules/TwoToneRules.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +21,7 @@ using namespace tablerules;
 
 namespace {
 
-class DmrContactRulesTest : public ::testing::Test {
+class DmrContactRulesTest : public ReferenceCheckedTest {
 protected:
     DmrContactRulesTest() {
         for (const ImageArea& area :
@@ -53,8 +56,6 @@ protected:
         }
     }
     CHANNEL_INFO& Channel(int n) { return *ChannelRecord(*image, n); }
-
-    std::unique_ptr<CMachineData> image = std::make_unique<CMachineData>();
 };
 
 } // namespace
@@ -63,6 +64,10 @@ TEST_F(DmrContactRulesTest, AMemberLeavesItsListsWithoutADuplicateAndAnEmptiedLi
     std::vector<uint16_t> full(kDmrGroupMemberLimit);
     for (int k = 0; k < kDmrGroupMemberLimit; ++k) {
         full[static_cast<size_t>(k)] = static_cast<uint16_t>(k == 3 ? 2 : 100 + k);
+    }
+    for (int k = 0; k < kDmrGroupMemberLimit; ++k) {
+        Contact(100 + k).number = static_cast<uint16_t>(100 + k);
+        Contact(100 + k).callType = 1;
     }
     MakeList(1, full);
     MakeList(2, {2});
@@ -92,6 +97,7 @@ TEST_F(DmrContactRulesTest, ChannelsAndDmrKeysAreClearedOnlyWhereTheyNameTheCont
     KeySettings(*image).oneTouchTarget[0] = 2;
     KeySettings(*image).shortCutMode[1] = 4; // a two-tone call of the same number stays
     KeySettings(*image).shortCutTarget[1] = 2;
+    InitTwoToneContact(*image, 2);
 
     DmrContactPurged(*image, 2, false);
     EXPECT_EQ(Channel(1).txContact, 2); // channels kept on a retype
@@ -142,6 +148,7 @@ TEST_F(DmrContactRulesTest, EmergencySystemsMoveToAnotherGroupChannelOrAreErased
     }
     System(1).revertChannel = 1;
     System(2).revertChannel = 2000; // names no channel: left alone
+    AllowDanglingReferences("system 2 names no channel");
     System(3).revertChannel = 2;
 
     DmrContactPurged(*image, 2, false);
@@ -175,6 +182,7 @@ TEST_F(DmrContactRulesTest, ARetypedContactLosesOnlyTheKeysOfItsOldTypeAndAGroup
     KeySettings(*image).shortCutMode[0] = 1;
     KeySettings(*image).shortCutTarget[0] = 2;
     KeySettings(*image).shortCutType[0] = 1; // called as a type 0 contact: stays
+    KeySettings(*image).shortCutMessage[0] = 0;
     MakeList(1, {2});
     MakeList(2, {2, 3});
     Channel(1).rxGroupList = 1;

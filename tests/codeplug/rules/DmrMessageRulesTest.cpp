@@ -1,6 +1,7 @@
 // The status message and quick text rules on image bytes: code proposals within 1..1023, a removed message
 // or emptied quick text leaves no key sending it, and areas reported as changed.
 #include "codeplug/rules/DmrMessageRules.h"
+#include "ReferenceCheckedTest.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/AlertsKeysMenu.h"
 #include "codeplug/areas/DmrMessages.h"
@@ -13,7 +14,7 @@ using namespace tablerules;
 
 namespace {
 
-class DmrMessageRulesTest : public ::testing::Test {
+class DmrMessageRulesTest : public ReferenceCheckedTest {
 protected:
     DmrMessageRulesTest() {
         image->FillArea(DMR_STATUS_MESSAGE_TABLE, 0);
@@ -23,8 +24,6 @@ protected:
     }
     void Use(int message, int code) { InitStatusMessage(*image, message, QStringLiteral("m"), code); }
     KEY_SETTINGS_INFO& Keys() { return KeySettings(*image); }
-
-    std::unique_ptr<CMachineData> image = std::make_unique<CMachineData>();
 };
 
 } // namespace

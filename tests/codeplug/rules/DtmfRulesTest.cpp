@@ -1,10 +1,13 @@
 // The DTMF rules on image bytes: no call names a system that was switched off, no key names a call that was
 // switched off, and a system or call switched on keeps what names it.
 #include "codeplug/rules/DtmfRules.h"
+#include "ReferenceCheckedTest.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/AlertsKeysMenu.h"
 #include "codeplug/areas/Dtmf.h"
 #include "codeplug/areas/FiveTone.h"
+#include "codeplug/areas/TwoTone.h"
+#include "codeplug/rules/TwoToneRules.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +18,7 @@ using namespace tablerules;
 
 namespace {
 
-class DtmfRulesTest : public ::testing::Test {
+class DtmfRulesTest : public ReferenceCheckedTest {
 protected:
     DtmfRulesTest() {
         image->FillArea(DTMF_SYSTEM_TABLE, 0xFF);
@@ -31,13 +34,15 @@ protected:
         System(n).inUse = 0;
         System(n).systemNumber = static_cast<uint8_t>(n);
     }
+    // Call n in use, with system 1 (in use) and no transmit channel.
     void UseCall(int n) {
+        UseSystem(1);
         Call(n).inUse = 0;
         Call(n).number = static_cast<uint16_t>(n);
         Call(n).dtmfSystem = 1;
+        Call(n).transmitChannel = 0;
     }
     KEY_SETTINGS_INFO& Keys() { return KeySettings(*image); }
-    std::unique_ptr<CMachineData> image = std::make_unique<CMachineData>();
 };
 
 } // namespace
@@ -49,6 +54,7 @@ TEST_F(DtmfRulesTest, CallsNamingARemovedSystemMoveToTheLowestSystemInUseKeeping
     Call(512).dtmfSystem = 3;
     Call(9).dtmfSystem = 5;
     Call(1).inUse = 0;
+    Call(1).transmitChannel = 0;
     DTMF_CALL_INFO before{};
     std::memcpy(&before, &Call(1), sizeof before);
     const CAreaSet changed = DtmfSystemRemoved(*image, 3);
@@ -88,6 +94,7 @@ TEST_F(DtmfRulesTest, KeysOfARemovedCallMoveToTheFirstOtherCallInUseOrAreCleared
     keys.shortCutTarget[8] = 12;
     keys.shortCutMode[1] = 4; // a two-tone key naming contact 12 is not a DTMF key
     keys.shortCutTarget[1] = 12;
+    InitTwoToneContact(*image, 12);
     keys.oneTouchMode[2] = 5; // naming another call
     keys.oneTouchTarget[2] = 40;
 

@@ -1,6 +1,7 @@
 // The PDT status message, quick text and one-key call rules on image bytes: the smallest free code, whole
 // status records, quick texts in both layouts, and what a new contact or action does to a one-key call.
 #include "codeplug/rules/PdtMessageRules.h"
+#include "ReferenceCheckedTest.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/PdtMessageRecords.h"
 #include "codeplug/areas/PdtPanelRecords.h"
@@ -15,7 +16,7 @@ using namespace tablerules;
 
 namespace {
 
-class PdtMessageRulesTest : public ::testing::Test {
+class PdtMessageRulesTest : public ReferenceCheckedTest {
 protected:
     PdtMessageRulesTest() {
         for (const ImageArea& a : {PDT_STATUS_MESSAGE_TABLE, PDT_QUICK_TEXT_TABLE, PDT_QUICK_TEXT_TABLE_EX,
@@ -36,8 +37,6 @@ protected:
         c->callType = callType;
         c->entry = static_cast<uint16_t>(slot);
     }
-
-    std::unique_ptr<CMachineData> image = std::make_unique<CMachineData>();
 };
 
 } // namespace
