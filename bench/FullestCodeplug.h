@@ -15,6 +15,18 @@
 
 #include <cstring>
 
+// A zone, scan list or roam list in use, full of the members member(k) gives.
+template <class List, class Member>
+void FillList(List& list, int number, Member member) {
+    std::memset(&list, 0xFF, sizeof list);
+    list.inUse = 0;
+    list.number = static_cast<uint16_t>(number);
+    list.memberCount = 0;
+    for (int k = 0; k < List::kMaxMembers; ++k) {
+        list.AddMember(member(k));
+    }
+}
+
 inline std::unique_ptr<CMachineData> FullestCodeplug() {
     using namespace tablerules;
     auto image = LargestDefaults();
@@ -35,37 +47,18 @@ inline std::unique_ptr<CMachineData> FullestCodeplug() {
         }
     }
     for (int z = 1; z <= kZoneCount; ++z) {
-        ZONE_INFO& zone = *ZoneRecord(d, z);
-        std::memset(&zone, 0xFF, sizeof zone);
-        zone.inUse = 0;
-        zone.number = static_cast<uint16_t>(z);
-        zone.memberCount = 0;
-        for (int k = 0; k < ZONE_INFO::kMaxMembers; ++k) {
-            zone.AddMember(static_cast<uint16_t>((z + k) % 1024 + 1));
-        }
+        FillList(*ZoneRecord(d, z), z, [z](int k) { return static_cast<uint16_t>((z + k) % 1024 + 1); });
     }
     for (int s = 1; s <= kScanListCount; ++s) {
         SCAN_LIST_INFO& list = *ScanListRecord(d, s);
-        std::memset(&list, 0xFF, sizeof list);
-        list.inUse = 0;
-        list.number = static_cast<uint16_t>(s);
-        list.memberCount = 0;
-        for (int k = 0; k < SCAN_LIST_INFO::kMaxMembers; ++k) {
-            list.AddMember(static_cast<uint16_t>((s + k) % 1024 + 1));
-        }
+        FillList(list, s, [s](int k) { return static_cast<uint16_t>((s + k) % 1024 + 1); });
         list.priority1Channel = list.members[0];
         list.priority2Channel = list.members[1];
         list.designatedChannel = list.members[2];
     }
     for (int r = 1; r <= kRoamListCount; ++r) {
-        ROAM_LIST_INFO& list = *RoamListRecord(d, r);
-        std::memset(&list, 0xFF, sizeof list);
-        list.inUse = 0;
-        list.number = static_cast<uint16_t>(r);
-        list.memberCount = 0;
-        for (int k = 0; k < ROAM_LIST_INFO::kMaxMembers; ++k) {
-            list.AddMember(digital[static_cast<size_t>(r + k) % digital.size()]);
-        }
+        FillList(*RoamListRecord(d, r), r,
+                 [&](int k) { return digital[static_cast<size_t>(r + k) % digital.size()]; });
     }
     for (int n = 1; n <= 512; ++n) {
         auto& c = *d.At<DIGITAL_CONTACT_INFO>(DMR_CONTACT_TABLE.Record(static_cast<size_t>(n - 1)));
