@@ -692,7 +692,7 @@ QString KeyOp(Editor& e) {
     target = 0xFFFF;
     if (kind > 0) {
         uint32_t value = 0;
-        ReferenceField probe{.area = &KEY_SETTINGS, .at = {0, 2}, .target = kTargets[kind - 1]};
+        ReferenceField probe{.area = &KEY_SETTINGS, .name = "", .at = {0, 2}, .target = kTargets[kind - 1]};
         if (!PickTarget(e, probe, 0, value)) {
             return {};
         }
@@ -700,8 +700,11 @@ QString KeyOp(Editor& e) {
         target = static_cast<uint16_t>(value);
         if (kind == 1) {
             type = 3;
-            ReferenceField messages{
-                .area = &KEY_SETTINGS, .at = {0, 2}, .target = RefTarget::DmrKeyMessage, .none = {0, 0}};
+            ReferenceField messages{.area = &KEY_SETTINGS,
+                                    .name = "",
+                                    .at = {0, 2},
+                                    .target = RefTarget::DmrKeyMessage,
+                                    .none = {0, 0}};
             uint32_t m = 0;
             message = PickTarget(e, messages, 0, m) ? static_cast<uint16_t>(m) : 0;
         }
