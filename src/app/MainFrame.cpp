@@ -56,6 +56,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <utility>
 
 CMainFrame* g_pMainFrame = nullptr;
 
@@ -211,10 +212,9 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     StartRepeaterLink();
     RefreshTitle();
 
-    // The radio disk scan runs on its own thread and tells the frame through its event queue.
-    m_pUsbWatch = std::make_unique<CUsbWatch>(UsbScanRoots(), [this] {
-        QMetaObject::invokeMethod(this, &CMainFrame::OnUsbListChanged, Qt::QueuedConnection);
-    });
+    // The radio disk scan runs on its own thread and tells the frame through its mailbox.
+    m_pUsbWatch = std::make_unique<CUsbWatch>(UsbScanRoots(),
+                                              [this] { m_usbMailbox.Post([this] { OnUsbListChanged(); }); });
     m_pUsbWatch->Start();
 }
 
@@ -460,10 +460,28 @@ bool CMainFrame::IsCommandEnabled(int id) const {
     return tool && tool->handler;
 }
 
+CMainFrame::CommandScope::CommandScope(CMainFrame* frame) : m_pFrame(frame) {
+    ++m_pFrame->m_nCommandDepth;
+}
+
+CMainFrame::CommandScope::~CommandScope() {
+    if (--m_pFrame->m_nCommandDepth > 0) {
+        return;
+    }
+    const int pending = std::exchange(m_pFrame->m_nPendingRebuild, 0);
+    if (pending & kTreePending) {
+        m_pFrame->RebuildTree();
+    }
+    if (pending & kMenuPending) {
+        m_pFrame->RebuildMenu();
+    }
+}
+
 bool CMainFrame::OnCommand(int id) {
     if (!IsCommandEnabled(id)) {
         return false;
     }
+    const CommandScope scope(this);
     if (CommandTable::FindPageCommand(id)) {
         return OpenPageCommand(id);
     }
@@ -512,7 +530,7 @@ CSettingsPage* CMainFrame::FindPage(const QString& pageClass) const {
 }
 
 CSettingsPage* CMainFrame::OpenPage(const QString& pageClass) {
-    if (CSettingsPage* open = FindPage(pageClass)) {
+    if (FindPage(pageClass)) {
         return m_pPages->OpenPage(pageClass, {});
     }
     const PageFactories::Row* row = FindFactory(pageClass);
@@ -635,6 +653,10 @@ void CMainFrame::OnUseNetworkButton() {
 // ---------------------------------------------------------------------------------------------------
 
 void CMainFrame::RebuildMenu() {
+    if (CommandRunning()) {
+        m_nPendingRebuild |= kMenuPending;
+        return;
+    }
     m_shownMenu = MenuRebuild::Build(MenuRebuild::CurrentState());
     ApplyMenu();
 
@@ -691,10 +713,15 @@ QString WithMnemonic(const QString& caption, QChar letter) {
 void CMainFrame::ApplyMenu() {
     QMenuBar* bar = menuBar();
     bar->clear();
+    // No command runs now, but the menu item or key that ran the last one may still be on the stack below
+    // (its signal returns into it): the old menus and keys go once control is back in the event loop.
     for (QMenu* old : bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
         old->deleteLater();
     }
-    qDeleteAll(m_menuShortcuts);
+    for (QShortcut* old : std::as_const(m_menuShortcuts)) {
+        old->setEnabled(false);
+        old->deleteLater();
+    }
     m_menuShortcuts.clear();
     const std::function<void(QMenu*, const std::vector<MenuRebuild::MenuNode>&)> fill =
         [&](QMenu* menu, const std::vector<MenuRebuild::MenuNode>& nodes) {
@@ -756,6 +783,10 @@ void CMainFrame::UpdateCommandUi() {
 }
 
 void CMainFrame::RebuildTree() {
+    if (CommandRunning()) {
+        m_nPendingRebuild |= kTreePending;
+        return;
+    }
     m_pTree->clear();
     m_pTree->setIconSize(QSize(20, 20));
     m_pTree->setFont(font());
@@ -794,6 +825,7 @@ void CMainFrame::OnTreeItemPressed(QTreeWidgetItem* item) {
     if (!item) {
         return;
     }
+    const CommandScope scope(this);
     if (IsRepeaterModel()) {
         if (const int type = RepeaterKeyOf(item); type != 0) {
             OpenRepeaterView(type);

@@ -3,6 +3,7 @@
 #include "app/MenuRebuild.h"
 #include "app/PageFactories.h"
 #include "app/TreeRebuild.h"
+#include "link/ThreadMailbox.h"
 #include "platform/UsbWatch.h"
 
 #include <QMainWindow>
@@ -55,11 +56,16 @@ public:
     CPageRegistry* Pages() const { return m_pPages; }
 
     // Builds the menu bar anew for the current model, sub-type and marker files; sets the repeater tool bar
-    // buttons and the network use to match.
+    // buttons and the network use to match. Asked while a command runs, it waits until that command has
+    // returned (see CommandScope).
     void RebuildMenu();
     const MenuRebuild::ShownMenu& ShownMenu() const { return m_shownMenu; }
-    // Empties and refills the settings tree for the current model.
+    // Empties and refills the settings tree for the current model; like the menu bar, only once no command
+    // runs.
     void RebuildTree();
+    // True while a command of the menus, the tool bar, a key or the settings tree runs (with the dialogs it
+    // opened).
+    bool CommandRunning() const { return m_nCommandDepth > 0; }
     const TreeRebuild::ShownTree& ShownTree() const { return m_shownTree; }
     // The command of a tree item (TreeTable::kToneContacts for the tone contacts) is kept in this role.
     static constexpr int kTreeCommandRole = Qt::UserRole + 1;
@@ -160,6 +166,22 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Marks a command as running for its lifetime. A rebuild of the tree or the menu bar asked meanwhile (a
+    // read, a model change, a file opened) waits until the outermost command has returned: the menu, action,
+    // key or tree item that runs the command, and the modal dialog whose event loop runs inside it, must not
+    // be deleted under it. A deferred deletion is not enough, since a dialog's own event loop carries it out.
+    class CommandScope {
+    public:
+        explicit CommandScope(CMainFrame* frame);
+        ~CommandScope();
+        CommandScope(const CommandScope&) = delete;
+        CommandScope& operator=(const CommandScope&) = delete;
+
+    private:
+        CMainFrame* m_pFrame;
+    };
+    enum PendingRebuild : int { kTreePending = 1, kMenuPending = 2 };
+
     void RebuildRepeaterTree();
     QTreeWidgetItem* InsertChannelItem(int slot, const QString& name, int pictureKind);
     void OnRepeaterTreeMenu(const QPoint& pos);
@@ -231,6 +253,7 @@ private:
     TreeRebuild::ShownTree m_shownTree;
     std::function<void()> m_fnFileSave;
     std::function<bool()> m_fnModelDialog;
+    CThreadMailbox m_usbMailbox; // the disk scan's news to the frame's thread
     std::unique_ptr<CUsbWatch> m_pUsbWatch;
     std::unique_ptr<RepeaterLink> m_pRepeaterLink;
     PageLookup m_pageLookup;
@@ -244,6 +267,8 @@ private:
     bool m_bUsbDeviceFound = false;
     bool m_bLinkConnected = false;
     bool m_bClosingForRestart = false;
+    int m_nCommandDepth = 0;
+    int m_nPendingRebuild = 0; // PendingRebuild bits
 };
 
 extern CMainFrame* g_pMainFrame;

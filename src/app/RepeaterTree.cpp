@@ -157,6 +157,7 @@ void CMainFrame::OnRepeaterTreeCommand(int id) {
     if (!item) {
         return;
     }
+    const CommandScope scope(this);
     switch (id) {
     case kAddAnalog:
         OnTreeAddChannel(kRepeaterChannelAnalog, item);

@@ -2,9 +2,10 @@
 
 #include "link/RadioLink.h"
 
-#include <QMetaObject>
-
-CLinkWorker::CLinkWorker(QObject* owner) : m_owner(owner) {
+CLinkWorker::CLinkWorker(QObject* owner) {
+    if (owner) {
+        m_mailbox.moveToThread(owner->thread());
+    }
     m_thread = std::thread([this] { Run(); });
 }
 
@@ -50,8 +51,7 @@ void CLinkWorker::Post(uint16_t command, const QByteArray& request, Done done) {
         return;
     }
     ++m_state->outstanding;
-    QPointer<QObject> owner = m_owner;
-    auto job = [state = m_state, owner, command, request, done = std::move(done)] {
+    auto job = [this, state = m_state, command, request, done = std::move(done)] {
         Exchange x;
         x.command = command;
         x.request = request;
@@ -67,19 +67,13 @@ void CLinkWorker::Post(uint16_t command, const QByteArray& request, Done done) {
                 x.reply = data ? QByteArray(reinterpret_cast<const char*>(data), length) : QByteArray();
             }
         }
-        if (!owner) {
-            return;
-        }
-        QMetaObject::invokeMethod(
-            owner.data(),
-            [state, x, done] {
-                if (!state->alive) {
-                    return; // stopped meanwhile
-                }
-                --state->outstanding;
-                done(x);
-            },
-            Qt::QueuedConnection);
+        m_mailbox.Post([state, x, done] {
+            if (!state->alive) {
+                return; // stopped meanwhile
+            }
+            --state->outstanding;
+            done(x);
+        });
     };
     {
         std::lock_guard lock(m_lock);

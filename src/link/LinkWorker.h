@@ -1,8 +1,9 @@
 #pragma once
 
+#include "link/ThreadMailbox.h"
+
 #include <QByteArray>
 #include <QObject>
-#include <QPointer>
 
 #include <atomic>
 #include <condition_variable>
@@ -15,7 +16,7 @@
 
 // One thread that carries a dialog's exchanges with the radio, one after another in the order they were
 // posted, on the radio disk handle. The caller's thread never waits for the radio: each exchange's outcome
-// comes back to the owner's thread as a queued call, and a call for an owner that is gone is dropped.
+// comes back to the owner's thread through a mailbox of the owner's thread.
 // Stop (and the destructor) ends the exchange under way (within one transfer), drops those still waiting and
 // their outcomes, and joins; nothing posted after it is sent.
 class CLinkWorker {
@@ -51,7 +52,7 @@ private:
     };
     void Run();
 
-    QPointer<QObject> m_owner;
+    CThreadMailbox m_mailbox; // outcomes to the owner's thread
     std::mutex m_lock;
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_jobs;

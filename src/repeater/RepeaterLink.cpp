@@ -63,12 +63,12 @@ void RepeaterLink::SetPassInterval(int ms) {
 }
 
 void RepeaterLink::SetClock(std::function<int64_t()> clock) {
-    std::lock_guard turn(turn_);
+    const Turn turn(*this);
     sock_.SetClock(std::move(clock));
 }
 
 bool RepeaterLink::IsConnected() const {
-    return sock_.IsConnected();
+    return connected_.load();
 }
 
 QString RepeaterLink::ConnectedAddress() const {
@@ -118,7 +118,7 @@ void RepeaterLink::KeeperLoop() {
 void RepeaterLink::Run(const std::function<void()>& use) {
     const QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread() || std::this_thread::get_id() == keeper_.get_id()) {
-        std::lock_guard turn(turn_);
+        const Turn turn(*this);
         use();
         return;
     }
@@ -136,7 +136,7 @@ void RepeaterLink::Run(const std::function<void()>& use) {
         std::lock_guard lock(targetLock_);
         requests_.push_back([this, &use, handover] {
             {
-                std::lock_guard turn(turn_);
+                const Turn turn(*this);
                 use();
             }
             std::lock_guard lock(handover->lock);
@@ -186,8 +186,10 @@ void RepeaterLink::Pass() {
         enabled = enabled_ && IsRepeaterAddress(address_);
     }
     bool busy = false;
+    bool connected = false;
+    QString connectedTo;
     {
-        std::lock_guard turn(turn_);
+        const Turn turn(*this);
         const int state = sock_.GetState();
         if (!enabled) {
             if (state != BaseSock::kClosed) {
@@ -207,6 +209,8 @@ void RepeaterLink::Pass() {
         } else {
             sock_.Heartbeat();
         }
+        connected = sock_.IsConnected();
+        connectedTo = connected ? sock_.GetAddressText() : QString();
     }
     if (busy) {
         {
@@ -215,18 +219,17 @@ void RepeaterLink::Pass() {
         }
         emit RepeaterBusy();
     }
-    const bool connected = sock_.IsConnected();
     bool changed = false;
     {
         std::lock_guard lock(targetLock_);
         if (connected != reportedConnected_) {
             reportedConnected_ = connected;
-            reportedAddress_ = connected ? sock_.GetAddressText() : QString();
+            reportedAddress_ = connectedTo;
             changed = true;
         }
     }
     if (changed) {
-        emit ConnectionChanged(connected, connected ? sock_.GetAddressText() : QString());
+        emit ConnectionChanged(connected, connectedTo);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -66,6 +67,19 @@ signals:
     void Waiting(bool waiting);
 
 private:
+    // A turn with the socket: holds turn_, and notes the socket's state for IsConnected when it ends.
+    class Turn {
+    public:
+        explicit Turn(RepeaterLink& link) : link_(link), lock_(link.turn_) {}
+        ~Turn() { link_.connected_.store(link_.sock_.IsConnected()); }
+        Turn(const Turn&) = delete;
+        Turn& operator=(const Turn&) = delete;
+
+    private:
+        RepeaterLink& link_;
+        std::lock_guard<std::mutex> lock_;
+    };
+
     void KeeperLoop();
     void Pass();
     // Runs a use of the socket with the socket to itself: on the keeper thread when called on the
@@ -74,6 +88,9 @@ private:
 
     BaseSock sock_;
     std::mutex turn_; // held for every use of the socket
+    // The socket's state as the last turn left it: asked from any thread without waiting for a turn (a
+    // configuration transfer holds the socket for seconds).
+    std::atomic<bool> connected_{false};
     mutable std::mutex targetLock_;
     std::condition_variable wake_;
     QString address_;

@@ -48,6 +48,40 @@ TEST_F(LinkTest, RadioSimServedOnASocketIsReachedThroughTheDeviceOpener) {
     EXPECT_FALSE(OpenRadioDisk(path + QStringLiteral(".none")));
 }
 
+// The program may hold a radio's node open twice (the link's handle after a download, and the batch
+// download's own): the radio answers on both.
+TEST_F(LinkTest, RadioSimAnswersEveryHandleOpenOnItAtOnce) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("radio.sock"));
+    RadioSimulator sim;
+    RadioSimServer server(sim);
+    ASSERT_TRUE(server.Listen(path));
+    server.Start();
+    const auto identityOn = [](RadioDevice* handle) {
+        const uint8_t mode = 0;
+        uint16_t cmd = 0, len = 0;
+        const uint8_t* data = nullptr;
+        if (SendRadioMessageOnHandle(handle, CMD_ENTER_PROGRAM, 1, &mode) != 0 ||
+            ReceiveRadioMessageOnHandle(handle, &cmd, &len, &data) != 0 || cmd != 0x8045) {
+            return QByteArray();
+        }
+        const uint8_t leave = 1;
+        SendRadioMessageOnHandle(handle, CMD_EXIT_PROGRAM, 1, &leave);
+        ReceiveRadioMessageOnHandle(handle, &cmd, &len, &data);
+        return QByteArray(reinterpret_cast<const char*>(data), len);
+    };
+    std::unique_ptr<RadioDevice> first = RadioSocketDevice::Connect(path, 1000);
+    std::unique_ptr<RadioDevice> second = RadioSocketDevice::Connect(path, 1000);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(identityOn(first.get()).isEmpty());
+    EXPECT_FALSE(identityOn(second.get()).isEmpty()) << "the second handle is not answered";
+    EXPECT_FALSE(identityOn(first.get()).isEmpty());
+    first.reset();
+    second.reset();
+    server.Stop();
+}
+
 TEST(RadioSocketDevice, BrokenConnectionGivesDeviceFailure) {
     int fds[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);

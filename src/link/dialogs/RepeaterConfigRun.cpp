@@ -30,7 +30,7 @@ void CRepeaterConfigRun::Start(std::function<void(BaseSock&)> work) {
     m_thread = std::thread([this, work = std::move(work)] {
         m_linkDown = !m_pLink || !m_pLink->Exclusive(work);
         m_running = false;
-        QMetaObject::invokeMethod(this, &CRepeaterConfigRun::Finished, Qt::QueuedConnection);
+        emit Finished(); // queued to the receivers, which live on the dialog's thread
     });
 }
 

@@ -491,9 +491,8 @@ void CTunningGridDlg::StartTransfer(bool write) {
     m_pWorker = QThread::create([this, write, table]() mutable {
         TuningTransfer::Entry entry;
         const int failure = write ? TuningTransfer::Write(table, entry) : TuningTransfer::Read(table, entry);
-        QMetaObject::invokeMethod(
-            this, [this, write, failure, table, entry] { OnTransferFinished(write, failure, table, entry); },
-            Qt::QueuedConnection);
+        m_mailbox.Post(
+            [this, write, failure, table, entry] { OnTransferFinished(write, failure, table, entry); });
     });
     m_pWorker->start();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/TestFrequencyDefaults.h"
+#include "link/ThreadMailbox.h"
 #include "link/TuningTable.h"
 #include "link/TuningTransfer.h"
 #include "repeater/ChcuTuningRecord.h"
@@ -116,6 +117,7 @@ private:
     int m_nFreqCol = 0;
     bool m_bBusy = false;
     class QThread* m_pWorker = nullptr;
+    CThreadMailbox m_mailbox; // the transfer's outcome to the dialog's thread
     bool m_bRepeater = IsRepeaterMode();
     ChcuTuningRecord m_record;
     CCommProgress* m_pProgress = nullptr;

@@ -66,6 +66,7 @@ bool RadioSimServer::Listen(const QString& path, QString* error) {
 }
 
 void RadioSimServer::Serve(const std::atomic<bool>& stop) {
+    std::vector<std::thread> clients;
     while (!stop && m_listenFd >= 0) {
         pollfd p{m_listenFd, POLLIN, 0};
         const int rc = ::poll(&p, 1, 50);
@@ -76,8 +77,13 @@ void RadioSimServer::Serve(const std::atomic<bool>& stop) {
         if (client < 0) {
             continue;
         }
-        ServeClient(client, stop);
-        ::close(client);
+        clients.emplace_back([this, client, &stop] {
+            ServeClient(client, stop);
+            ::close(client);
+        });
+    }
+    for (std::thread& client : clients) {
+        client.join();
     }
 }
 

@@ -7,8 +7,10 @@
 #include <atomic>
 #include <thread>
 
-// Serves a radio simulator on a local (Unix) socket in the stream format of RadioSocketDevice, one client
-// at a time. The radiosim tool runs it in the foreground; tests run it on a thread of its own.
+// Serves a radio simulator on a local (Unix) socket in the stream format of RadioSocketDevice. Like a radio's
+// SCSI generic node, which the program may hold open more than once (the link's handle and a batch download's
+// own), it serves every client that connects, each on a thread of its own; the simulator takes their
+// transfers one at a time. The radiosim tool runs it in the foreground; tests run it on a thread of its own.
 class RadioSimServer {
 public:
     explicit RadioSimServer(RadioSimulator& simulator);
@@ -18,7 +20,8 @@ public:
 
     // Creates the socket (replacing a stale socket file of that name); false with a reason when it cannot.
     bool Listen(const QString& path, QString* error = nullptr);
-    // Serves clients until stop is set (looked at every 50 ms). The destructor removes the socket file.
+    // Serves clients until stop is set (looked at every 50 ms), then waits for their threads. The destructor
+    // removes the socket file.
     void Serve(const std::atomic<bool>& stop);
     // Serve on a thread of its own; Stop ends it.
     void Start();

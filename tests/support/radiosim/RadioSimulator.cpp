@@ -783,6 +783,9 @@ void RadioSimulator::TakeRaw(const QByteArray& data) {
     }
     d.complete = true;
     m_raw = RawPhase::None;
+    if (onDownloadComplete) {
+        onDownloadComplete(d.command, d.body);
+    }
     QByteArray first(reinterpret_cast<const char*>(PKT_STATUS_FIRST_OK.data()), PKT_STATUS_SIZE);
     QByteArray second(reinterpret_cast<const char*>(PKT_STATUS_SECOND_OK.data()), PKT_STATUS_SIZE);
     first[2] = static_cast<char>(firstStatusCode);

@@ -61,6 +61,8 @@ public:
     uint8_t rssi = 87;            // CMD_TEST_MEASURE 7
     // Called with the stored codeplug whenever a codeplug write has ended normally.
     std::function<void(const QByteArray&)> onCodeplugStored;
+    // Called with the load command and the body whenever a download's whole body has come.
+    std::function<void(uint16_t command, const QByteArray& body)> onDownloadComplete;
 
     void SetStoredCodeplug(const QByteArray& bytes);
     // Holds a codeplug file as saved by the program the way a radio holds it after the program wrote it: the

@@ -59,8 +59,15 @@ int main(int argc, char** argv) {
     const QCommandLineOption saveOpt(QStringLiteral("save"),
                                      QStringLiteral("File the codeplug is written to after every write."),
                                      QStringLiteral("file"));
+    const QCommandLineOption downloadsOpt(
+        QStringLiteral("save-downloads"),
+        QStringLiteral("Folder each download's body is written to (download-<n>-<command>.bin)."),
+        QStringLiteral("folder"));
+    const QCommandLineOption delayOpt(QStringLiteral("delay"),
+                                      QStringLiteral("Milliseconds every transfer takes (a slow radio)."),
+                                      QStringLiteral("ms"));
     parser.addOptions({socketOpt, modelOpt, bandOpt, versionOpt, serialOpt, hardwareOpt, optionsOpt, boardOpt,
-                       passwordOpt, codeplugOpt, saveOpt});
+                       passwordOpt, codeplugOpt, saveOpt, downloadsOpt, delayOpt});
     parser.process(app);
 
     auto die = [](const QString& why) {
@@ -123,6 +130,26 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "radiosim: cannot write %s\n", qPrintable(target));
             }
         };
+    }
+
+    if (parser.isSet(downloadsOpt)) {
+        const QString folder = parser.value(downloadsOpt);
+        sim.onDownloadComplete = [folder, count = 0](uint16_t command, const QByteArray& body) mutable {
+            const QString name = QStringLiteral("%1/download-%2-%3.bin")
+                                     .arg(folder)
+                                     .arg(++count)
+                                     .arg(command, 4, 16, QLatin1Char('0'));
+            QSaveFile f(name);
+            if (!f.open(QIODevice::WriteOnly) || f.write(body) != body.size() || !f.commit()) {
+                std::fprintf(stderr, "radiosim: cannot write %s\n", qPrintable(name));
+            }
+        };
+    }
+    if (parser.isSet(delayOpt)) {
+        if (!ToInt(parser.value(delayOpt), &n) || n < 0 || n > 10000) {
+            return die(QStringLiteral("--delay takes 0 to 10000"));
+        }
+        sim.SetTransferDelay(n);
     }
 
     RadioSimServer server(sim);

@@ -9,11 +9,20 @@
 #include <QProcess>
 
 #include <arpa/inet.h>
+#include <csignal>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -39,7 +48,8 @@ ShellSim::ShellSim(Script script) : script_(std::move(script)) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (!root_.isValid() || ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+    if ((script_.root.isEmpty() && !temporaryRoot_.isValid()) ||
+        ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(listenFd_, 4) != 0) {
         ::close(listenFd_);
         listenFd_ = -1;
@@ -104,7 +114,7 @@ QString ShellSim::HostPath(const QByteArray& path) const {
     while (absolute.startsWith(QLatin1String("/.."))) {
         absolute = absolute.mid(3); // nothing lies above the root
     }
-    return root_.path() + (absolute.startsWith(QLatin1Char('/')) ? absolute : QLatin1Char('/') + absolute);
+    return Root() + (absolute.startsWith(QLatin1Char('/')) ? absolute : QLatin1Char('/') + absolute);
 }
 
 QByteArray ShellSim::Prompt() const {
@@ -253,7 +263,7 @@ QByteArray ShellSim::Execute(const QByteArray& line) {
             return "-sh: cd: can't cd to " + target + "\r\n";
         }
         const QString host = HostPath(target);
-        cwd_ = host.mid(root_.path().size()).toUtf8();
+        cwd_ = host.mid(Root().size()).toUtf8();
         if (cwd_.isEmpty()) {
             cwd_ = "/";
         }
@@ -330,6 +340,62 @@ QByteArray ShellSim::Execute(const QByteArray& line) {
     return "-sh: " + command + ": not found\r\n";
 }
 
+QByteArray ShellSim::RunBusyboxTftp(bool get, const QByteArray& remote, const QString& hostLocal,
+                                    const QByteArray& host, uint16_t port) const {
+    // Started with posix_spawn, which ThreadSanitizer follows (Qt's own way of starting a process is not).
+    std::vector<QByteArray> words{
+        QFile::encodeName(script_.busybox), "tftp", get ? "-g" : "-p",       "-r", remote, "-l",
+        QFile::encodeName(hostLocal),       host,   QByteArray::number(port)};
+    std::vector<char*> argv;
+    for (QByteArray& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        return "tftp: can't run\r\n";
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    QByteArray output;
+    if (spawned == 0) {
+        // The applet's messages until it ends (its output closes), or the time is over.
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(script_.tftpTimeoutMs * 10);
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd p{pipeFds[0], POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) {
+                ::kill(pid, SIGKILL);
+                output += "tftp: timeout\n";
+                break;
+            }
+            char buffer[512];
+            const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+            if (n <= 0) {
+                break;
+            }
+            output.append(buffer, n);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    } else {
+        output = "tftp: can't run\n";
+    }
+    ::close(pipeFds[0]);
+    // The messages as the repeater's console shows them.
+    output.replace("\r\n", "\n");
+    output.replace("\n", "\r\n");
+    return output;
+}
+
 QByteArray ShellSim::Tftp(const QList<QByteArray>& args) {
     // tftp [-g|-p] [-l LOCAL] [-r REMOTE] HOST [PORT]: options may be combined ("-pl name").
     bool get = false;
@@ -371,6 +437,13 @@ QByteArray ShellSim::Tftp(const QList<QByteArray>& args) {
         remote = local;
     }
     const uint16_t port = rest.size() > 1 ? static_cast<uint16_t>(rest[1].toUInt()) : script_.tftpPort;
+    if (!script_.busybox.isEmpty()) {
+        const QString hostLocal = HostPath(local);
+        lock_.unlock();
+        QByteArray output = RunBusyboxTftp(get, remote, hostLocal, rest[0], port);
+        lock_.lock();
+        return output;
+    }
     SimTftpClient client(QString::fromLatin1(rest[0]), port);
     client.SetTimeoutMs(script_.tftpTimeoutMs);
     client.SetRetries(3);

@@ -18,6 +18,11 @@ struct ShellSimScript {
     uint16_t tftpPort = 69;           // the port the tftp applet asks
     int tftpTimeoutMs = 1000;
     QByteArray hostName = "VTR2160";
+    // The repeater's file system on the host; empty: a temporary folder of the simulator's own.
+    QString root;
+    // The busybox whose tftp applet fetches and sends, as the repeater's own busybox does; empty: the
+    // simulator's built-in client.
+    QString busybox;
 };
 
 // The repeater's Linux shell on a loopback Telnet port (plain text, no option negotiation): the log-in as
@@ -58,7 +63,11 @@ private:
     QByteArray Prompt() const;
 
     Script script_;
-    QTemporaryDir root_;
+    QString Root() const { return script_.root.isEmpty() ? temporaryRoot_.path() : script_.root; }
+    QByteArray RunBusyboxTftp(bool get, const QByteArray& remote, const QString& hostLocal,
+                              const QByteArray& host, uint16_t port) const;
+
+    QTemporaryDir temporaryRoot_;
     mutable std::mutex lock_;
     QByteArray cwd_ = "/";
     QList<QByteArray> commands_;

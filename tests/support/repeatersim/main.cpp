@@ -1,6 +1,9 @@
 // repeatersim: serves the simulated repeater's TCP line protocol on 127.0.0.1, so that the program can be run
-// against a repeater without hardware. Enter 127.0.0.1 in the program's IP box (port 2301 by default).
+// against a repeater without hardware. Enter 127.0.0.1 in the program's IP box (port 2301 by default). With
+// --shell it also serves the repeater's Linux shell on a loopback Telnet port, for the firmware loader.
 #include "repeatersim/RepeaterSim.h"
+#include "repeatersim/RepeaterSimBench.h"
+#include "repeatersim/ShellSim.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -11,6 +14,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -28,8 +32,9 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Serves a simulated repeater on 127.0.0.1."));
     parser.addHelpOption();
-    const QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("TCP port (2301)."),
-                                     QStringLiteral("n"), QStringLiteral("2301"));
+    const QCommandLineOption portOpt(QStringLiteral("port"),
+                                     QStringLiteral("TCP port (2301; 0: a free one)."), QStringLiteral("n"),
+                                     QStringLiteral("2301"));
     const QCommandLineOption configOpt(
         QStringLiteral("config"), QStringLiteral("Configuration file the repeater holds (chcu_config.ini)."),
         QStringLiteral("file"));
@@ -47,7 +52,27 @@ int main(int argc, char** argv) {
         QStringLiteral("trickle"),
         QStringLiteral("Send replies and the configuration one byte every this many ms."),
         QStringLiteral("ms"));
-    parser.addOptions({portOpt, configOpt, saveOpt, busyOpt, silentOpt, delayOpt, trickleOpt});
+    const QCommandLineOption benchOpt(QStringLiteral("bench"),
+                                      QStringLiteral("Answer the test and alignment commands of the bench."));
+    const QCommandLineOption benchChannelOpt(
+        QStringLiteral("bench-channel"),
+        QStringLiteral("The bench's CHECK reply for a channel, as n:body (may be repeated)."),
+        QStringLiteral("n:body"));
+    const QCommandLineOption shellOpt(
+        QStringLiteral("shell"),
+        QStringLiteral("Serve the repeater's shell on a free loopback Telnet port."));
+    const QCommandLineOption shellRootOpt(QStringLiteral("shell-root"),
+                                          QStringLiteral("Folder that holds the shell's file system."),
+                                          QStringLiteral("folder"));
+    const QCommandLineOption tftpPortOpt(QStringLiteral("shell-tftp-port"),
+                                         QStringLiteral("Port the shell's tftp asks (69)."),
+                                         QStringLiteral("n"), QStringLiteral("69"));
+    const QCommandLineOption busyboxOpt(
+        QStringLiteral("shell-busybox"),
+        QStringLiteral("busybox whose tftp applet the shell runs, as the repeater does."),
+        QStringLiteral("path"));
+    parser.addOptions({portOpt, configOpt, saveOpt, busyOpt, silentOpt, delayOpt, trickleOpt, benchOpt,
+                       benchChannelOpt, shellOpt, shellRootOpt, tftpPortOpt, busyboxOpt});
     parser.process(app);
 
     auto die = [](const QString& why) {
@@ -56,8 +81,8 @@ int main(int argc, char** argv) {
     };
     bool ok = false;
     const uint port = parser.value(portOpt).toUInt(&ok);
-    if (!ok || port == 0 || port > 65535) {
-        return die(QStringLiteral("--port takes 1..65535"));
+    if (!ok || port > 65535) {
+        return die(QStringLiteral("--port takes 0..65535"));
     }
     RepeaterSim::Script script = RepeaterSim::DefaultScript();
     script.greeting = parser.isSet(busyOpt) ? QByteArray("Server busy\r\n") : QByteArray("CHCU ready\r\n");
@@ -88,9 +113,41 @@ int main(int argc, char** argv) {
     if (!sim.Listening()) {
         return die(QStringLiteral("cannot listen on 127.0.0.1:%1").arg(port));
     }
+    if (parser.isSet(benchOpt) || parser.isSet(benchChannelOpt)) {
+        auto bench = std::make_shared<RepeaterSimBench>();
+        for (const QString& channel : parser.values(benchChannelOpt)) {
+            const qsizetype colon = channel.indexOf(u':');
+            const int n = channel.left(colon).toInt(&ok);
+            if (colon < 0 || !ok || n < 0 || n > 16) {
+                return die(QStringLiteral("--bench-channel takes n:body with n 0..16"));
+            }
+            bench->SetChannel(n, channel.mid(colon + 1).toLatin1());
+        }
+        sim.SetBench(bench);
+    }
+    std::unique_ptr<ShellSim> shell;
+    if (parser.isSet(shellOpt)) {
+        ShellSim::Script shellScript;
+        shellScript.root = parser.value(shellRootOpt);
+        shellScript.busybox = parser.value(busyboxOpt);
+        const uint tftpPort = parser.value(tftpPortOpt).toUInt(&ok);
+        if (!ok || tftpPort == 0 || tftpPort > 65535) {
+            return die(QStringLiteral("--shell-tftp-port takes 1..65535"));
+        }
+        shellScript.tftpPort = static_cast<uint16_t>(tftpPort);
+        shell = std::make_unique<ShellSim>(shellScript);
+        if (!shell->Listening()) {
+            return die(QStringLiteral("cannot serve the shell"));
+        }
+    }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    std::printf("repeatersim: serving 127.0.0.1:%u\n", port);
+    if (shell) {
+        std::printf("repeatersim: serving 127.0.0.1:%u, shell on 127.0.0.1:%u\n",
+                    static_cast<unsigned>(sim.Port()), static_cast<unsigned>(shell->Port()));
+    } else {
+        std::printf("repeatersim: serving 127.0.0.1:%u\n", static_cast<unsigned>(sim.Port()));
+    }
     std::fflush(stdout);
     qsizetype saved = 0;
     while (!g_stop) {

@@ -1,0 +1,180 @@
+// The radio on the bench (the program folder holds the adjust marker): Program > Test Mode sets the radio up,
+// keys it and shows what it measures; adjust mode changes an alignment value the radio keeps; Program > Tune
+// Data reads the tuning table, writes an edited value and reads it back from the radio.
+#include "Journey.h"
+#include "User.h"
+
+#include "app/MainFrame.h"
+#include "common/Base.h"
+#include "common/controls/MSHFlexGrid.h"
+#include "link/dialogs/TestModeDlg.h"
+#include "link/dialogs/TunningGridDlg.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+namespace {
+
+constexpr int kTestMode = 32777;
+constexpr int kTuneData = 1420;
+using T = CTestModeDlg;
+
+CTestModeDlg* TestMode() {
+    return User::Modal<CTestModeDlg>();
+}
+
+bool TestModeIdle() {
+    return TestMode() && TestMode()->Entered() && TestMode()->Idle();
+}
+
+CTunningGridDlg* Tuning() {
+    return User::Modal<CTunningGridDlg>();
+}
+
+// Adjust mode on, and the first adjust item opened.
+void OpenFirstAdjustItem(UserScript& user) {
+    user.Then(
+            "Adjust Mode", [] { return TestModeIdle(); },
+            [] { EXPECT_TRUE(User::Click(TestMode(), T::kAdjustMode)); })
+        .Then(
+            "the first adjust item", [] { return TestModeIdle() && TestMode()->AdjustMode(); },
+            [] {
+                auto* list = User::Control<QListWidget>(TestMode(), T::kAdjustList);
+                ASSERT_GT(list->count(), 0);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualItemRect(list->item(0)).center());
+                User::Settle();
+                EXPECT_TRUE(User::Click(TestMode(), T::kAdjust));
+            });
+}
+
+// Adjust mode left, and the dialog left by Exit.
+void LeaveTestMode(UserScript& user) {
+    user.Then(
+            "Adjust Mode off", [] { return TestModeIdle(); },
+            [] { EXPECT_TRUE(User::Click(TestMode(), T::kAdjustMode)); })
+        .Then(
+            "Exit", [] { return TestModeIdle() && !TestMode()->AdjustMode(); },
+            [] { EXPECT_TRUE(User::Click(TestMode(), T::kExit)); })
+        .WaitFor("back at the main window", [] { return User::NothingModal(); });
+}
+
+QString TuningCell(int row, int col) {
+    return Tuning()->TuningGrid()->GetTextMatrix(row, col);
+}
+
+TEST_F(Journey, TestModeAndTheTuningTableOnTheBench) {
+    folder.AddMarker(QStringLiteral("adjustmode.txt"));
+    ASSERT_NE(StartProgram(), nullptr);
+    ASSERT_TRUE(PlugRadio(1, {"--model", "XR410", "--band", "1"}));
+    // How often the tuning dialog has told a read (235) or a write (233) done.
+    const auto told = [&](int text) { return prompts.MessageTexts().count(CBase::GetLangText(text)); };
+
+    UserScript user;
+    user.WaitFor("the radio shows in the title", [&] { return TitleShowsRadio(); })
+        .Then("Program > Test Mode", [&] { EXPECT_TRUE(User::ChooseMenu(frame, kTestMode)); })
+        .WaitFor("test mode entered", [] { return TestModeIdle(); });
+    // The test page's lists moved with the keyboard, one choice at a time, each sent to the radio.
+    static const struct {
+        const char* what;
+        int list;
+        Qt::Key key;
+    } kChoices[] = {
+        {"the second test channel", T::kChannel, Qt::Key_Down},
+        {"the third test channel", T::kChannel, Qt::Key_Down},
+        {"the next mode", T::kMode, Qt::Key_Down},
+        {"squelch one step up", T::kSquelch, Qt::Key_Down},
+        {"the last signalling", T::kSignalling, Qt::Key_End},
+    };
+    for (const auto& choice : kChoices) {
+        user.Then(
+            QLatin1String(choice.what), [] { return TestModeIdle(); },
+            [&choice] {
+                QWidget* list = User::Control(TestMode(), choice.list);
+                ASSERT_TRUE(list && list->isEnabled()) << choice.what;
+                list->setFocus(Qt::TabFocusReason);
+                User::Settle();
+                User::Key(TestMode(), choice.key);
+            });
+    }
+    user.WaitFor("the radio's signal strength shown",
+                 [] {
+                     return TestModeIdle() &&
+                            User::Control<QLabel>(TestMode(), 1508)->text() == QLatin1String("87");
+                 })
+        .Then("the transmitter keyed", [] { EXPECT_TRUE(User::Click(TestMode(), T::kPtt)); })
+        .Then(
+            "and released",
+            [] {
+                return TestModeIdle() &&
+                       User::Control(TestMode(), T::kPtt)->property("iconId").toInt() == T::kActiveIcon;
+            },
+            [] { EXPECT_TRUE(User::Click(TestMode(), T::kPtt)); })
+        .WaitFor("the transmitter released", [] {
+            return TestModeIdle() &&
+                   User::Control(TestMode(), T::kPtt)->property("iconId").toInt() == T::kIdleIcon;
+        });
+    OpenFirstAdjustItem(user);
+    user.Then(
+        "a new value typed and sent", [] { return TestModeIdle(); },
+        [] {
+            auto* value = User::Control<QLineEdit>(TestMode(), T::kValueEdit);
+            EXPECT_EQ(value->text(), QStringLiteral("1000")); // what the radio holds
+            EXPECT_TRUE(User::Type(TestMode(), T::kValueEdit, QStringLiteral("1234")));
+            QTest::keyClick(value, Qt::Key_Return);
+        });
+    LeaveTestMode(user);
+    // The radio kept the value: test mode again shows it.
+    user.Then("Program > Test Mode again", [&] { EXPECT_TRUE(User::ChooseMenu(frame, kTestMode)); });
+    OpenFirstAdjustItem(user);
+    user.Then(
+        "the value the radio kept", [] { return TestModeIdle(); },
+        [] {
+            EXPECT_EQ(User::Control<QLineEdit>(TestMode(), T::kValueEdit)->text(), QStringLiteral("1234"));
+        });
+    LeaveTestMode(user);
+
+    user.Then("Program > Tune Data", [&] { EXPECT_TRUE(User::ChooseMenu(frame, kTuneData)); })
+        .Then(
+            "Read", [] { return Tuning() != nullptr; },
+            [] { EXPECT_TRUE(User::Click(Tuning(), CTunningGridDlg::kRead)); })
+        .Then(
+            "a value of the table edited", [&] { return !Tuning()->Busy() && told(235) == 1; },
+            [&] {
+                EXPECT_EQ(TuningCell(2, 1), QStringLiteral("128")); // the radio's second word, 2049, over 16
+                // The table takes edits once its box is checked.
+                EXPECT_TRUE(User::Click(Tuning(), CTunningGridDlg::kTuningBox));
+                CMSHFlexGrid* grid = Tuning()->TuningGrid();
+                grid->scrollToItem(grid->item(1, 0));
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                                  grid->visualRect(grid->model()->index(1, 0)).center());
+                User::Settle();
+                EXPECT_TRUE(User::Type(Tuning(), CTunningGridDlg::kTuningEdit, QStringLiteral("200")));
+                User::Key(Tuning(), Qt::Key_Tab);
+                EXPECT_EQ(TuningCell(2, 1), QStringLiteral("200"));
+            })
+        .Then("Write", [] { EXPECT_TRUE(User::Click(Tuning(), CTunningGridDlg::kWrite)); })
+        .Then(
+            "the grid set back to the defaults, then Read",
+            [&] { return !Tuning()->Busy() && told(233) == 1; },
+            [&] {
+                EXPECT_TRUE(User::Click(Tuning(), CTunningGridDlg::kInitialize));
+                EXPECT_NE(TuningCell(2, 1), QStringLiteral("200"));
+                EXPECT_TRUE(User::Click(Tuning(), CTunningGridDlg::kRead));
+            })
+        .Then(
+            "Close", [&] { return !Tuning()->Busy() && told(235) == 2; },
+            [&] {
+                EXPECT_EQ(TuningCell(2, 1), QStringLiteral("200")); // what the radio kept
+                EXPECT_TRUE(User::Click(Tuning(), CTunningGridDlg::kClose));
+            });
+    Exit(user);
+    ASSERT_TRUE(user.Run());
+    EndProgram();
+    EXPECT_TRUE(StopRadio(1));
+}
+
+} // namespace

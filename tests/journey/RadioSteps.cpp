@@ -1,0 +1,61 @@
+#include "RadioSteps.h"
+
+#include "User.h"
+#include "UserScript.h"
+
+#include "app/MsgDlg.h"
+#include "link/dialogs/RWDlg.h"
+
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace RadioSteps {
+
+namespace {
+
+constexpr int kRead = 32775;
+constexpr int kWrite = 32776;
+constexpr int kClose = 1088;
+constexpr int kResultText = 1486;
+constexpr int kResultOk = 1048;
+
+void Exchange(UserScript& user, CMainFrame* frame, int command, QStringList* results, int start) {
+    user.Then(
+            command == kRead ? "Program > Read" : "Program > Write", [] { return User::NothingModal(); },
+            [frame, command] { EXPECT_TRUE(User::ChooseMenu(frame, command)); })
+        .WaitFor("the read/write dialog", [] { return User::Modal<CRWDlg>() != nullptr; });
+    StartAndConfirm(user, results, start);
+    Close(user);
+}
+
+} // namespace
+
+void StartAndConfirm(UserScript& user, QStringList* results, int start) {
+    user.Then("the dialog's start button",
+              [start] { EXPECT_TRUE(User::Click(User::Modal<CRWDlg>(), start)); })
+        .Then(
+            "OK on the result", [] { return User::Modal<CMsgDlg>() != nullptr; },
+            [results] {
+                CMsgDlg* result = User::Modal<CMsgDlg>();
+                *results << User::Control<QLabel>(result, kResultText)->text();
+                EXPECT_TRUE(User::Click(result, kResultOk));
+            });
+}
+
+void Close(UserScript& user) {
+    user.Then(
+            "Close",
+            [] { return User::Modal<CRWDlg>() != nullptr && !User::Modal<CRWDlg>()->IsTransferRunning(); },
+            [] { EXPECT_TRUE(User::Click(User::Modal<CRWDlg>(), kClose)); })
+        .WaitFor("back at the main window", [] { return User::NothingModal(); });
+}
+
+void Read(UserScript& user, CMainFrame* frame, QStringList* results, int start) {
+    Exchange(user, frame, kRead, results, start);
+}
+
+void Write(UserScript& user, CMainFrame* frame, QStringList* results, int start) {
+    Exchange(user, frame, kWrite, results, start);
+}
+
+} // namespace RadioSteps

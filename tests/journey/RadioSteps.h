@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QStringList>
+
+class CMainFrame;
+class UserScript;
+
+// The steps of an exchange with the radio (or the repeater) as a user goes through them: Program > Read (or
+// Write), the dialog's start button, OK on the result (its text kept), then Close.
+namespace RadioSteps {
+
+// The dialog's start buttons: the radio's, and the repeater's over the network.
+constexpr int kRadioStart = 1841;
+constexpr int kNetworkStart = 1482;
+
+void Read(UserScript& user, CMainFrame* frame, QStringList* results, int start = kRadioStart);
+void Write(UserScript& user, CMainFrame* frame, QStringList* results, int start = kRadioStart);
+// Presses the open read/write dialog's start button and confirms the result; the dialog stays open.
+void StartAndConfirm(UserScript& user, QStringList* results, int start = kRadioStart);
+// Closes the read/write dialog once its exchange has ended.
+void Close(UserScript& user);
+
+} // namespace RadioSteps

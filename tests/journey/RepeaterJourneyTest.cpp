@@ -1,0 +1,245 @@
+// The repeater as a user services it over the network (repeatersim serving its TCP protocol and its shell):
+// connect by typing its address, read its configuration, edit a channel and the network settings in their
+// windows, write it back (the repeater then keeps the edits), run the test dialog, and load new application
+// files with the firmware loader, whose TFTP server the repeater's own busybox tftp fetches them from.
+#include "Journey.h"
+#include "RadioSteps.h"
+#include "User.h"
+
+#include "app/MainFrame.h"
+#include "app/MsgDlg.h"
+#include "common/Base.h"
+#include "common/LangKeyTexts.h"
+#include "common/ShellGlobals.h"
+#include "link/dialogs/RWDlg.h"
+#include "repeater/RepeaterLink.h"
+#include "repeater/dialogs/ProgramLoader.h"
+#include "repeater/dialogs/RepeaterTest.h"
+#include "repeater/loader/LoaderStepDriver.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTest>
+#include <QToolBar>
+#include <QUdpSocket>
+
+namespace {
+
+constexpr int kTestMode = 32777;
+constexpr int kFirmwareDownload = 32895;
+constexpr int kAddressBox = 31002;
+constexpr int kSendFrequency = 3011; // the channel window's transmit frequency, MHz
+constexpr int kServerPort = 3004;    // the network window's server port
+const QString kBusybox = QStringLiteral("/usr/bin/busybox");
+// The bench's report of the first channel (CHECK0): channel, error, name, kind (2 analog), receive and
+// transmit frequency, power, bandwidth, colour code, receive squelch type, tone and code, squelch level,
+// transmit squelch type, tone and code, two unused numbers.
+const QString kCheckedChannel =
+    QStringLiteral("0:0,0,Tower 0,2,420000000,410000000,9,7,0,1,885,0,1,2,0,19,0,0");
+constexpr int kSingleCarrierTest = 3185;
+
+// The configuration the repeater holds (UTF-16LE with its byte-order mark, as the repeater keeps it): its
+// model record, the network section and two channels.
+QByteArray HeldConfiguration() {
+    const QString text = QStringLiteral(
+        "[SECTION_MODEL]\r\ntype=2\r\nsubtype=0\r\nmodel=VTR2160\r\nfreqno=1\r\nfreqmin=400000000\r\n"
+        "freqmax=470000000\r\n[SECTION_NETSET]\r\nlocal_ip=10.1.2.3\r\nserver_ip=10.1.2.4\r\n"
+        "server_port=10405\r\n[SECTION_CHN]\r\nactive_chn=0\r\n[SECTION_CHN0]\r\nchn_name=Tower "
+        "0\r\ntype=1\r\n"
+        "send_freq=410000000\r\nrecv_freq=420000000\r\n[SECTION_CHN1]\r\nchn_name=Tower 1\r\ntype=2\r\n"
+        "send_freq=411000000\r\nrecv_freq=421000000\r\n");
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    return bytes;
+}
+
+QString ConfigurationText(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    return bytes.startsWith("\xFF\xFE")
+               ? QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                                    (bytes.size() - 2) / 2)
+               : QString();
+}
+
+// A UDP port nobody uses at this moment (for the loader's TFTP server and the repeater's tftp).
+uint16_t FreeUdpPort() {
+    QUdpSocket probe;
+    probe.bind(QHostAddress::LocalHost, 0);
+    return probe.localPort();
+}
+
+QByteArray Pattern(int size, int seed) {
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>(i * seed + seed);
+    }
+    return bytes;
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+class RepeaterJourney : public Journey {
+protected:
+    ~RepeaterJourney() override {
+        CMainFrame::SetRepeaterPort(RepeaterLink::kPort);
+        CProgramLoader::SetTelnetPort(23);
+        CProgramLoader::SetTftpPort(69);
+        CProgramLoader::SetFolderChooser(nullptr);
+    }
+    // Opens the repeater window of the tree item with the key (3 network, 6 + n channel n).
+    QWidget* OpenWindow(int key) {
+        QTreeWidgetItem* item = frame->FindRepeaterItem(key);
+        if (!item) {
+            ADD_FAILURE() << "no tree item " << key;
+            return nullptr;
+        }
+        User::PressTreeItem(frame, item);
+        QMdiSubWindow* window = frame->MdiArea()->activeSubWindow();
+        return window ? window->widget() : nullptr;
+    }
+};
+
+TEST_F(RepeaterJourney, ConfigurationTestDialogAndFirmwareLoaderOverTheNetwork) {
+    if (!QFileInfo(kBusybox).isExecutable()) {
+        GTEST_SKIP() << "busybox is not installed (tools/install-deps installs it)";
+    }
+    folder.AddMarker(QStringLiteral("adjustmode.txt"));
+    const QString held = folder.WriteFile(QStringLiteral("held_config.ini"), HeldConfiguration());
+    const QString saved = folder.FilePath(QStringLiteral("saved_config.ini"));
+    const QString repeaterFiles = folder.FilePath(QStringLiteral("repeater-fs"));
+    QDir().mkpath(repeaterFiles);
+    const uint16_t tftpPort = FreeUdpPort();
+    SimProcess repeater(QStringLiteral("repeatersim"));
+    ASSERT_TRUE(repeater.Start({"--port", "0", "--config", held, "--save", saved, "--bench-channel",
+                                kCheckedChannel, "--shell", "--shell-root", repeaterFiles, "--shell-busybox",
+                                kBusybox, "--shell-tftp-port", QString::number(tftpPort)}));
+    const QRegularExpressionMatch ports =
+        QRegularExpression(QStringLiteral(R"(127\.0\.0\.1:(\d+), shell on 127\.0\.0\.1:(\d+))"))
+            .match(repeater.ServingLine());
+    ASSERT_TRUE(ports.hasMatch()) << repeater.ServingLine().toStdString();
+    CMainFrame::SetRepeaterPort(static_cast<uint16_t>(ports.captured(1).toUInt()));
+    CProgramLoader::SetTelnetPort(static_cast<uint16_t>(ports.captured(2).toUInt()));
+    CProgramLoader::SetTftpPort(tftpPort);
+    // The application files the user downloaded for the repeater.
+    const QByteArray app = Pattern(70000, 3);
+    const QByteArray dsp = Pattern(900, 5);
+    folder.WriteFile(QStringLiteral("img/arm_app_R1.00.050"), app);
+    folder.WriteFile(QStringLiteral("img/dsp_R1.00.100.out"), dsp);
+    CProgramLoader::SetFolderChooser([this](QWidget*) { return folder.FilePath(QStringLiteral("img")); });
+
+    ASSERT_NE(StartProgram(QStringLiteral("VTR2160"), 0, 1), nullptr);
+    frame->Link()->SetPassInterval(50);
+    QStringList results;
+
+    UserScript user;
+    user.Then("the repeater's address typed into the tool bar",
+              [&] { EXPECT_TRUE(User::Type(frame->ToolBar(), kAddressBox, QStringLiteral("127.0.0.1"))); })
+        .WaitFor("the link is up", [&] { return frame->Link()->IsConnected(); });
+    RadioSteps::Read(user, frame, &results, RadioSteps::kNetworkStart);
+    user.Then("the first channel's transmit frequency",
+              [&] {
+                  QWidget* channel = OpenWindow(6);
+                  ASSERT_NE(channel, nullptr);
+                  EXPECT_TRUE(User::Type(channel, kSendFrequency, QStringLiteral("412.5")));
+                  User::Key(channel, Qt::Key_Tab);
+              })
+        .Then("the network window's server port", [&] {
+            QWidget* network = OpenWindow(3);
+            ASSERT_NE(network, nullptr);
+            EXPECT_TRUE(User::Type(network, kServerPort, QStringLiteral("10406")));
+            User::Key(network, Qt::Key_Tab);
+        });
+    RadioSteps::Write(user, frame, &results, RadioSteps::kNetworkStart);
+    // The repeater writes what it received to its file.
+    user.WaitFor("the repeater saved the configuration",
+                 [&] { return ConfigurationText(saved).contains(QLatin1String("server_port=10406")); })
+        .Then("Program > Test Mode",
+              [&] {
+                  const QString text = ConfigurationText(saved);
+                  EXPECT_TRUE(text.contains(QLatin1String("send_freq=412500000"))) << text.toStdString();
+                  EXPECT_TRUE(text.contains(QLatin1String("chn_name=Tower 1"))) << text.toStdString();
+                  EXPECT_TRUE(User::ChooseMenu(frame, kTestMode));
+              })
+        .Then(
+            "the first channel checked", [] { return User::Modal<CRepeaterTest>() != nullptr; },
+            [] { EXPECT_TRUE(User::Click(User::Modal<CRepeaterTest>(), CRepeaterTest::kCheck)); })
+        .Then(
+            "the single carrier test, once the repeater has told the channel",
+            [] {
+                auto* info =
+                    User::Control<QListWidget>(User::Modal<CRepeaterTest>(), CRepeaterTest::kChannelInfo);
+                return info->count() > 1 && info->item(1)->text().endsWith(QLatin1String("Tower 0"));
+            },
+            [] { EXPECT_TRUE(User::Choose(User::Modal<CRepeaterTest>(), kSingleCarrierTest)); })
+        .Then(
+            "the transmitter keyed",
+            [] { return User::Control(User::Modal<CRepeaterTest>(), CRepeaterTest::kTestPtt)->isEnabled(); },
+            [] { EXPECT_TRUE(User::Click(User::Modal<CRepeaterTest>(), CRepeaterTest::kTestPtt)); })
+        .Then(
+            "and released",
+            [] {
+                return User::Control(User::Modal<CRepeaterTest>(), CRepeaterTest::kTestPtt)
+                           ->property("iconId")
+                           .toInt() == CRepeaterTest::kIconKeyed;
+            },
+            [] { EXPECT_TRUE(User::Click(User::Modal<CRepeaterTest>(), CRepeaterTest::kTestPtt)); })
+        .Then(
+            "Close",
+            [] {
+                return User::Control(User::Modal<CRepeaterTest>(), CRepeaterTest::kTestPtt)
+                           ->property("iconId")
+                           .toInt() == CRepeaterTest::kIconReleased;
+            },
+            [] { EXPECT_TRUE(User::Click(User::Modal<CRepeaterTest>(), CRepeaterTest::kClose)); })
+        .Then(
+            "Program > Firmware Download", [] { return User::NothingModal(); },
+            [&] { EXPECT_TRUE(User::ChooseMenu(frame, kFirmwareDownload)); })
+        .Then(
+            "the image folder, the application tab and the addresses",
+            [] { return User::Modal<CProgramLoader>() != nullptr; },
+            [] {
+                CProgramLoader* loader = User::Modal<CProgramLoader>();
+                EXPECT_TRUE(User::Click(loader, 3303));
+                auto* tabs = User::Control<QTabBar>(loader, 3300);
+                int application = -1;
+                for (int i = 0; i < tabs->count(); ++i) {
+                    application = tabs->tabText(i) == LangText("downapp") ? i : application;
+                }
+                ASSERT_GE(application, 0);
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(application).center());
+                User::Settle();
+                EXPECT_EQ(tabs->currentIndex(), application);
+                EXPECT_TRUE(User::Type(loader, 3307, QStringLiteral("127.0.0.1")));
+                EXPECT_TRUE(User::Type(loader, 3309, QStringLiteral("127.0.0.1")));
+                loader->Driver().SetTickPeriod(50);
+                EXPECT_TRUE(User::Click(loader, 3304));
+            })
+        .Then(
+            "Close once the load has ended",
+            [&] { return prompts.MessageTexts().contains(CBase::GetLangText(90031)); },
+            [] { EXPECT_TRUE(User::Click(User::Modal<CProgramLoader>(), 1066)); }, 60000);
+    Exit(user, true);
+    ASSERT_TRUE(user.Run());
+    EndProgram();
+
+    EXPECT_EQ(results, (QStringList{CBase::GetLangText(235), CBase::GetLangText(233)}));
+    // The repeater's busybox fetched the files from the loader's server into its autostart folder.
+    EXPECT_EQ(ReadFile(repeaterFiles + QStringLiteral("/autostart/halvic-repeater")), app);
+    EXPECT_EQ(ReadFile(repeaterFiles + QStringLiteral("/autostart/Loop1.out")), dsp);
+    EXPECT_TRUE(repeater.Stop());
+}
+
+} // namespace

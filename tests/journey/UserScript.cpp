@@ -1,0 +1,151 @@
+#include "UserScript.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDialog>
+#include <QEventLoop>
+#include <QMainWindow>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kPollMs = 5;
+
+qint64 Now() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+} // namespace
+
+UserScript& UserScript::Then(const QString& what, Condition until, Action act, int timeoutMs) {
+    m_steps.push_back({what, std::move(until), std::move(act), timeoutMs});
+    return *this;
+}
+
+UserScript& UserScript::Then(const QString& what, Action act) {
+    return Then(
+        what, [] { return true; }, std::move(act));
+}
+
+UserScript& UserScript::WaitFor(const QString& what, Condition until, int timeoutMs) {
+    return Then(
+        what, std::move(until), [] {}, timeoutMs);
+}
+
+bool UserScript::Run() {
+    QEventLoop loop;
+    m_running = true;
+    m_done = false;
+    m_stepStarted = Now();
+    PollLater(0);
+    // Quits once the last step has run and every window it opened has closed again.
+    QTimer done;
+    QObject::connect(&done, &QTimer::timeout, &loop, [this, &loop] {
+        if (m_done) {
+            loop.quit();
+        }
+    });
+    done.start(kPollMs);
+    loop.exec();
+    m_running = false;
+    return m_failure.isEmpty();
+}
+
+void UserScript::Poll() {
+    if (!m_running) {
+        return;
+    }
+    if (m_aborting) {
+        CloseWindowsLeftOpen();
+        return;
+    }
+    if (ActBusy()) {
+        // An act that runs an event loop of its own without a window to work in must still end in time.
+        if (Now() - m_stepStarted > kStepTimeoutMs && m_failure.isEmpty()) {
+            m_failure = QStringLiteral("the act of step %1 did not return").arg(m_next);
+            ADD_FAILURE() << m_failure.toStdString();
+        }
+        PollLater(kPollMs);
+        return;
+    }
+    if (m_next >= m_steps.size()) {
+        if (QWidget* open = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                              : QApplication::activePopupWidget()) {
+            m_failure = QStringLiteral("the script ended with window %1 (%2) open")
+                            .arg(open->objectName(), QString::fromLatin1(open->metaObject()->className()));
+            ADD_FAILURE() << m_failure.toStdString();
+            m_aborting = true;
+            PollLater(kPollMs);
+            return;
+        }
+        m_done = true;
+        return;
+    }
+    Step& step = m_steps[m_next];
+    if (!step.until()) {
+        if (Now() - m_stepStarted > step.timeoutMs) {
+            m_failure = QStringLiteral("step %1 (%2) waited in vain").arg(m_next + 1).arg(step.what);
+            ADD_FAILURE() << m_failure.toStdString();
+            m_aborting = true;
+        }
+        PollLater(kPollMs);
+        return;
+    }
+    if (qEnvironmentVariableIsSet("VORL_JOURNEY_TIMES")) {
+        // Where a journey spends its time: how long each step waited before it could act.
+        fprintf(stderr, "journey step %zu waited %lld ms: %s\n", m_next + 1, Now() - m_stepStarted,
+                qPrintable(step.what));
+    }
+    // The next poll is on its way before the act runs: an act that opens a modal window returns late.
+    const Action act = step.act;
+    ++m_next;
+    m_stepStarted = Now();
+    PollLater(kPollMs);
+    ActivateWindowOnTop();
+    m_actsOpenOver.push_back(QApplication::activeModalWidget());
+    act();
+    m_actsOpenOver.pop_back();
+}
+
+void UserScript::ActivateWindowOnTop() {
+    if (QApplication::activeWindow() || QApplication::activePopupWidget()) {
+        return;
+    }
+    QWidget* top = QApplication::activeModalWidget();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!top && window->isVisible() && qobject_cast<QMainWindow*>(window)) {
+            top = window;
+        }
+    }
+    if (top) {
+        QApplication::setActiveWindow(top);
+    }
+}
+
+bool UserScript::ActBusy() const {
+    return !m_actsOpenOver.empty() && m_actsOpenOver.back() == QApplication::activeModalWidget();
+}
+
+void UserScript::CloseWindowsLeftOpen() {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+    } else if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->reject();
+        } else {
+            modal->close();
+        }
+    } else {
+        m_done = true;
+    }
+    PollLater(kPollMs * 10);
+}
+
+void UserScript::PollLater(int ms) {
+    QTimer::singleShot(ms, &m_context, [this] { Poll(); });
+}
