@@ -489,7 +489,7 @@ CSettingsPage* CMainFrame::FindPage(const QString& pageClass) const {
 }
 
 CSettingsPage* CMainFrame::OpenPage(const QString& pageClass) {
-    if (CSettingsPage* open = FindPage(pageClass)) {
+    if (FindPage(pageClass)) {
         return m_pPages->OpenPage(pageClass, {});
     }
     const PageFactories::Row* row = FindFactory(pageClass);

@@ -45,13 +45,13 @@ public:
     enum class Insertion { Sorted, Appended }; // members by ascending value, or in the order added
     struct Options {
         Insertion insertion = Insertion::Appended;
-        int limit = 128;   // the most members Add accepts
-        int keep = 0;      // the fewest members Delete leaves
-        QString fixedText; // non-empty: the fixed first entry (value 0)
+        int limit = 128;     // the most members Add accepts
+        int keep = 0;        // the fewest members Delete leaves
+        QString fixedText{}; // non-empty: the fixed first entry (value 0)
         // The text of member position (0-based) in the member list; the name by default.
-        std::function<QString(int position, const Entry& entry)> memberText;
+        std::function<QString(int position, const Entry& entry)> memberText{};
         // Asked before a member is removed by Delete; false keeps it (nothing changes).
-        std::function<bool(const Entry& entry)> mayRemove;
+        std::function<bool(const Entry& entry)> mayRemove{};
         // Members that are not on offer are drawn marked (italic and greyed).
         bool markNotOffered = false;
     };
