@@ -1,0 +1,7 @@
+// Every page of the template page list opens and closes on every model group without changing a byte.
+#include "pages/templates/TemplatePages.h"
+#include "support/widgets/PageListChecks.h"
+
+TEST(TemplatePages, OpenAndCloseLeavesTheDefaultImageByteIdentical) {
+    ExpectPagesOpenAndCloseUnchanged(TemplatePages());
+}
