@@ -2,6 +2,4 @@
 #include "pages/templates/TemplatePages.h"
 #include "support/widgets/PageListChecks.h"
 
-TEST(TemplatePages, OpenAndCloseLeavesTheDefaultImageByteIdentical) {
-    ExpectPagesOpenAndCloseUnchanged(TemplatePages());
-}
+VORL_PAGE_LIST_OPEN_CLOSE_TESTS(TemplatePageList, TemplatePages());
