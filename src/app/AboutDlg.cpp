@@ -1,6 +1,7 @@
 #include "app/AboutDlg.h"
 
 #include "app/PageDialog.h"
+#include "app/ProgramIcon.h"
 #include "common/Base.h"
 #include "common/Globals.h"
 #include "common/ShellGlobals.h"
@@ -9,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
@@ -19,7 +19,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
 
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("1941"));
-    icon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
+    icon->setPixmap(ProgramIcon::Icon().pixmap(32, 32));
     auto* version = new QLabel(QStringLiteral("Vorl_") + QLatin1String(kAppVersionText), this);
     version->setObjectName(QStringLiteral("1761"));
     auto* company = new QLabel(CompanyText(), this);

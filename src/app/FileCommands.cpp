@@ -7,10 +7,12 @@
 #include "codeplug/ModelTraits.h"
 #include "codeplug/RadioInfo.h"
 #include "codeplug/Templates.h"
+#include "codeplug/areas/PdtSettings.h"
 #include "codeplug/areas/PrivacyKeys.h"
 #include "codeplug/exchange/CsvExchange.h"
 #include "common/Base.h"
 #include "common/Globals.h"
+#include "common/LangKeyTexts.h"
 #include "common/ShellGlobals.h"
 #include "common/controls/PromptService.h"
 #include "repeater/RepeaterData.h"
@@ -36,6 +38,16 @@ public:
 
 QString Filter(int typeText, const char* extension) {
     return CBase::GetLangText(typeText) + QStringLiteral(" (*.%1)|*.%1|").arg(QLatin1String(extension));
+}
+
+// The repeater's configuration file, as the firmware loader offers it too.
+QString RepeaterFilter() {
+    return QStringLiteral("%1 (*.ini)|*.ini|").arg(LangText("configfile"));
+}
+
+// Where Open and Save As start: the folder of the current file (empty without one: where the chooser was).
+QString CurrentFolder() {
+    return g_strCurrentFile.isEmpty() ? QString() : QFileInfo(g_strCurrentFile).absolutePath();
 }
 
 void ShowText(QWidget* parent, int text) {
@@ -92,7 +104,12 @@ void CMainFrame::OnFileOpen() {
     if (SavePrompt() == SavePromptResult::SaveFailed) {
         return;
     }
-    const QString path = Prompt::OpenFile(this, QStringLiteral("dat"), Filter(213_txt, "dat"));
+    // With the repeater model its configuration files are offered first; a codeplug may be opened too.
+    const QString path =
+        IsRepeaterModel()
+            ? Prompt::OpenFile(this, QStringLiteral("ini"), RepeaterFilter() + Filter(213_txt, "dat"),
+                               CurrentFolder())
+            : Prompt::OpenFile(this, QStringLiteral("dat"), Filter(213_txt, "dat"), CurrentFolder());
     if (path.isEmpty()) {
         return;
     }
@@ -113,7 +130,7 @@ void CMainFrame::OnFileOpen() {
     }
     if (!loaded) {
         // The load worked on a scratch image: the image, the current file and the title stay as they were.
-        ShowText(this, 211_txt);
+        ShowText(this, TakePdtQuickTextLoadReport().textsTooLong > 0 ? 80970_txt : 211_txt);
         return;
     }
     if (LastPrivacyKeyLoadReport().keysCut > 0) {
@@ -140,13 +157,14 @@ void CMainFrame::OnFileSave() {
         g_bSaveAsPending = 0;
         return; // a repeater view refused what it shows: the file is not written
     }
-    const QString filter = Filter(423_txt, "dat");
+    // A repeater configuration is saved as one, a codeplug as a codeplug file.
+    const bool repeater = IsRepeaterModel();
+    const QString extension = repeater ? QStringLiteral("ini") : QStringLiteral("dat");
+    const QString filter = repeater ? RepeaterFilter() : Filter(423_txt, "dat");
     QString target;
-    if (g_bSaveAsPending) {
+    if (g_bSaveAsPending || g_strCurrentFile.isEmpty()) {
         g_bSaveAsPending = 0;
-        target = Prompt::SaveFile(this, QStringLiteral("dat"), filter);
-    } else if (g_strCurrentFile.isEmpty()) {
-        target = Prompt::SaveFile(this, QStringLiteral("dat"), filter);
+        target = Prompt::SaveFile(this, extension, filter, CurrentFolder());
     } else {
         target = g_strCurrentFile;
     }

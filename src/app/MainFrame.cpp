@@ -6,6 +6,7 @@
 #include "app/CommandTable.h"
 #include "app/MsgDlg.h"
 #include "app/PasInputDlg.h"
+#include "app/TreeKeyOpener.h"
 #include "app/TreeRebuild.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "common/Base.h"
@@ -183,6 +184,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     m_pTree->header()->hide();
     m_pTree->setObjectName(QStringLiteral("2001"));
     connect(m_pTree, &QTreeWidget::itemPressed, this, &CMainFrame::OnTreeItemPressed);
+    new CTreeKeyOpener(m_pTree, [this](QTreeWidgetItem* item) { OnTreeItemPressed(item); });
     m_pTree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_pTree, &QTreeWidget::customContextMenuRequested, this, &CMainFrame::OnRepeaterTreeMenu);
     connect(m_pTree, &QTreeWidget::itemChanged, this,
@@ -190,6 +192,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     m_pEditBar->setWidget(m_pTree);
     addDockWidget(Qt::LeftDockWidgetArea, m_pEditBar);
     resizeDocks({m_pEditBar}, {210}, Qt::Horizontal);
+    InstallPageCloseKeys();
 
     m_pTimer = new QTimer(this);
     m_pTimer->setInterval(1000);
@@ -213,6 +216,26 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
         QMetaObject::invokeMethod(this, &CMainFrame::OnUsbListChanged, Qt::QueuedConnection);
     });
     m_pUsbWatch->Start();
+}
+
+// Ctrl+F4 and Ctrl+W close the active page wherever the focus is, as in every window that holds pages. A
+// page's frame answers the toolkit's own close keys while the focus is in it; for those keys the frame serves
+// the settings tree and the tool bar, for the others the whole window.
+void CMainFrame::InstallPageCloseKeys() {
+    const QList<QKeySequence> pageKeys = QKeySequence::keyBindings(QKeySequence::Close);
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        const bool pagesAnswer = pageKeys.contains(keys);
+        for (QWidget* owner : pagesAnswer ? QList<QWidget*>{m_pEditBar, m_pToolBar} : QList<QWidget*>{this}) {
+            auto* shortcut = new QShortcut(keys, owner);
+            shortcut->setContext(pagesAnswer ? Qt::WidgetWithChildrenShortcut : Qt::WindowShortcut);
+            connect(shortcut, &QShortcut::activated, this, [this] {
+                if (QMdiSubWindow* page = m_pMdiArea->activeSubWindow()) {
+                    page->close();
+                }
+            });
+        }
+    }
 }
 
 void CMainFrame::InstallLinkServices() {
@@ -534,6 +557,9 @@ void CMainFrame::OnUseNetwork() {
     if (QAction* button = m_pToolBar->findChild<QAction*>(QStringLiteral("33846"))) {
         button->setChecked(on);
     }
+    if (on) {
+        m_strButtonAddress = m_pAddressBox->text().trimmed();
+    }
     UpdateRepeaterLinkTarget();
     RefreshTitle();
 }
@@ -562,6 +588,17 @@ void CMainFrame::StartRepeaterLink() {
         UpdateRepeaterLinkTarget();
         Prompt::MessageBox(this, LangText("netbusy"));
     });
+    // A request that keeps the repeater's views and dialogs waiting shows it: the busy cursor and the status
+    // bar's message, while the window goes on painting.
+    connect(m_pRepeaterLink.get(), &RepeaterLink::Waiting, this, [this](bool waiting) {
+        if (waiting) {
+            QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+            statusBar()->showMessage(LangText("waitrepeater"));
+        } else {
+            QGuiApplication::restoreOverrideCursor();
+            statusBar()->clearMessage();
+        }
+    });
     connect(m_pAddressBox, &QLineEdit::textChanged, this, &CMainFrame::UpdateRepeaterLinkTarget);
     UpdateRepeaterLinkTarget();
 }
@@ -578,8 +615,18 @@ void CMainFrame::UpdateRepeaterLinkTarget() {
 void CMainFrame::OnUseNetworkButton() {
     // The button's own state is the switch; it stays released while the network is not used.
     QAction* button = m_pToolBar->findChild<QAction*>(QStringLiteral("33846"));
+    const QString typed = m_pAddressBox->text().trimmed();
     if (button && m_bUseNetwork == 0) {
         button->setChecked(false);
+    } else if (button && !button->isChecked() && typed != m_strButtonAddress &&
+               RepeaterLink::IsRepeaterAddress(typed) && m_pRepeaterLink &&
+               m_pRepeaterLink->ConnectedAddress() != typed) {
+        // A click after typing another address asks for that address: the button stays down and the link
+        // goes there. Connected there already, the click releases the link.
+        button->setChecked(true);
+    }
+    if (button && button->isChecked()) {
+        m_strButtonAddress = typed;
     }
     UpdateRepeaterLinkTarget();
 }
@@ -811,6 +858,16 @@ QString CMainFrame::ComposeTitle() const {
                  .arg(static_cast<long long>(g_dMaxRxFreq));
     title += LinkStateText();
     return title;
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange) {
+        const QString title = ComposeTitle();
+        if (windowTitle() != title) {
+            setWindowTitle(title); // a second change event finds the title composed
+        }
+    }
 }
 
 void CMainFrame::RefreshTitle() {

@@ -155,6 +155,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The title is always the one the frame composes: a maximised child window adds its caption to it
+    // otherwise.
+    void changeEvent(QEvent* event) override;
 
 private:
     void RebuildRepeaterTree();
@@ -197,6 +200,7 @@ private:
     void OnTuneData();
     void OnTest1();
     void InstallLinkServices();
+    void InstallPageCloseKeys();
     void StartRepeaterLink();
     void UpdateRepeaterLinkTarget();
     void OnAppExit() { close(); }
@@ -218,6 +222,7 @@ private:
     QTreeWidget* m_pTree = nullptr;
     QToolBar* m_pToolBar = nullptr;
     QLineEdit* m_pAddressBox = nullptr;
+    QString m_strButtonAddress; // the address the network button was last pressed for
     QLabel* m_pPanes[4] = {};
     QTimer* m_pTimer = nullptr;
     CPageRegistry* m_pPages = nullptr;

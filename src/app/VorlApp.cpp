@@ -5,6 +5,7 @@
 
 #include "app/CodeplugOps.h"
 #include "app/MainFrame.h"
+#include "app/ProgramIcon.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
 #include "common/Base.h"
@@ -89,6 +90,8 @@ bool CVorlApp::InitInstance(const QString& programFolder) {
     ReadRadioKeys();
     CodeplugOps::Current().checkStartupModel(g_strRadioModel, g_nRadioKind);
 
+    // Every window, the pages' frames included, shows the program's icon.
+    QGuiApplication::setWindowIcon(ProgramIcon::Icon());
     m_pMainFrame = std::make_unique<CMainFrame>();
     g_bFrameClosing = 0;
     g_bDataModified = 0;

@@ -30,12 +30,17 @@ bool CTextTable::LoadFile(const QString& path) {
     std::map<int, std::map<int, QString>> rows;
     const QStringList lines = text.split(u'\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString& line = lines[i];
+        QStringView line = lines[i];
         if (line.isEmpty()) {
             continue; // an empty line keeps its number but gives no row
         }
+        // CR LF ends a line as LF does: the CR is no text of its last cell. A line of a CR alone is still a
+        // row, without cells.
+        if (line.endsWith(u'\r')) {
+            line.chop(1);
+        }
         QStringList cells;
-        SplitLine(line, cells, u'\t');
+        SplitLine(line.toString(), cells, u'\t');
         auto& row = rows[static_cast<int>(i + 1)];
         for (qsizetype c = 0; c < cells.size(); ++c) {
             row[static_cast<int>(c + 1)] = cells[c];

@@ -5,8 +5,8 @@
 
 #include <map>
 
-// A table read from a UTF-16LE text file: lines are rows, TAB characters end cells. Rows and columns count
-// from 1.
+// A table read from a UTF-16LE text file: lines are rows (ended by LF or CR LF), TAB characters end cells.
+// Rows and columns count from 1.
 class CTextTable {
 public:
     // Far above any table file; a larger file is not read.

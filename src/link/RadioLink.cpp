@@ -221,6 +221,11 @@ int ReceiveRadioMessageOnHandle(RadioDevice* handle, uint16_t* command, uint16_t
     };
     t_failure = RadioLinkFailure::None;
     const int rc = AssembleRadioMessage(readFrame, t_receiveFrame, t_messageBuffer, command, length, data);
+    if (rc == kOversizedMessage) {
+        // A message came, too long to take; dropping its frames may have ended on a read that found none.
+        t_failure = RadioLinkFailure::LinkError;
+        return -1;
+    }
     if (rc != 0 && t_failure == RadioLinkFailure::None) {
         t_failure = RadioLinkFailure::LinkError; // frames came, but they made no valid message
     }

@@ -65,6 +65,16 @@ bool ReadCheckedFrame(const LinkFrameReader& readFrame, uint8_t* frame) {
     return XorChecksum(frame, kLinkFrameSize) == 0;
 }
 
+// Reads and drops the frames a refused message still announces (countdowns after, down to 0), so that they
+// do not stand in the way of the next exchange. Ends at the first read that brings no frame of it.
+void DropAnnouncedFrames(const LinkFrameReader& readFrame, uint8_t* frame, int after) {
+    for (int countdown = after - 1; countdown >= 0; --countdown) {
+        if (!ReadCheckedFrame(readFrame, frame) || frame[2] != countdown) {
+            return;
+        }
+    }
+}
+
 } // namespace
 
 int AssembleRadioMessage(const LinkFrameReader& readFrame, uint8_t* frameBuffer, uint8_t* messageBuffer,
@@ -79,9 +89,11 @@ int AssembleRadioMessage(const LinkFrameReader& readFrame, uint8_t* frameBuffer,
     if (count > 3) {
         std::fputs("package is much!\n", stdout);
     }
-    // A reply announcing more frames than the message buffer holds is refused before anything is copied.
+    // A reply announcing more frames than the message buffer holds is refused before anything is copied; its
+    // further frames are read and dropped.
     if (count > kMaxReceivedFrames) {
-        return -1;
+        DropAnnouncedFrames(readFrame, frameBuffer, frameBuffer[2]);
+        return kOversizedMessage;
     }
     std::memcpy(messageBuffer, frameBuffer + kLinkFrameHeaderSize, kLinkFramePayload);
     for (int k = 1; k < count; ++k) {

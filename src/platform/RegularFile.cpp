@@ -9,9 +9,12 @@
 
 namespace RegularFile {
 
-bool Open(QFile& file, const QString& path) {
+namespace {
+
+// Opens a regular file for reading; otherwise the file stays closed and why is returned.
+Failure OpenChecked(QFile& file, const QString& path) {
     if (path.isEmpty()) {
-        return false;
+        return Failure::CannotOpen;
     }
     // Opened without blocking, so that a FIFO with no writer does not hold the caller; checked on the open
     // descriptor, so that nothing can be swapped in between the check and the read.
@@ -20,37 +23,52 @@ bool Open(QFile& file, const QString& path) {
         fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        return false;
+        return Failure::CannotOpen;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
         ::close(fd);
-        return false;
+        return Failure::CannotOpen;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Failure::NotRegular;
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
         !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return false;
+        return Failure::CannotOpen;
     }
-    return true;
+    return Failure::None;
 }
 
-std::optional<QByteArray> ReadAll(const QString& path, qint64 maxBytes) {
+} // namespace
+
+bool Open(QFile& file, const QString& path) {
+    return OpenChecked(file, path) == Failure::None;
+}
+
+ReadResult Read(const QString& path, qint64 maxBytes) {
     QFile file;
-    if (!Open(file, path)) {
-        return std::nullopt;
+    const Failure opened = OpenChecked(file, path);
+    if (opened != Failure::None) {
+        return {std::nullopt, opened};
     }
     const qint64 size = file.size();
     if (size > maxBytes) {
-        return std::nullopt;
+        return {std::nullopt, Failure::TooLarge};
     }
     // The size it had when it was opened, never more: a file that grows meanwhile is not read on.
     QByteArray bytes = file.read(size);
     if (file.error() != QFileDevice::NoError || bytes.size() != size) {
-        return std::nullopt;
+        return {std::nullopt, Failure::ReadError};
     }
-    return bytes;
+    return {std::move(bytes), Failure::None};
+}
+
+std::optional<QByteArray> ReadAll(const QString& path, qint64 maxBytes) {
+    return Read(path, maxBytes).bytes;
 }
 
 } // namespace RegularFile

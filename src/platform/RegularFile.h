@@ -16,6 +16,24 @@ namespace RegularFile {
 // then the file is left closed.
 bool Open(QFile& file, const QString& path);
 
+// Why a file was not read.
+enum class Failure {
+    None,
+    CannotOpen, // missing, not allowed, or no path
+    NotRegular, // a FIFO, a device, a directory, ...
+    TooLarge,   // more than the reader's limit
+    ReadError,  // opened, but it did not read in full
+};
+
+struct ReadResult {
+    std::optional<QByteArray> bytes;
+    Failure failure = Failure::None;
+};
+
+// The whole file when it is a regular file of at most maxBytes bytes that reads in full; otherwise nothing,
+// and why.
+ReadResult Read(const QString& path, qint64 maxBytes);
+
 // The whole file when it is a regular file of at most maxBytes bytes that reads in full; nothing otherwise.
 std::optional<QByteArray> ReadAll(const QString& path, qint64 maxBytes);
 

@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "repeater/BaseSock.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 
 namespace RepeaterExchange {
@@ -88,7 +89,9 @@ QByteArray ConfigurationBytes(const QString& textWithoutMark) {
 }
 
 ReadResult ReadConfiguration(BaseSock& sock, int pieceTimeoutMs, const ReadProgress& progress,
-                             const std::atomic<bool>* stop) {
+                             const std::atomic<bool>* stop, int deadlineMs) {
+    QElapsedTimer clock;
+    clock.start();
     ReadResult result;
     result.error = ReadError::Failed;
     if (sock.Send(QByteArray(kReadRequest)) <= 0) {
@@ -107,9 +110,18 @@ ReadResult ReadConfiguration(BaseSock& sock, int pieceTimeoutMs, const ReadProgr
             result.error = ReadError::Stopped;
             return result;
         }
+        const qint64 left = deadlineMs - clock.elapsed();
+        if (left <= 0) {
+            result.error = ReadError::Deadline;
+            return result;
+        }
         char piece[kPieceBytes];
-        const int n = sock.Receive(piece, kPieceBytes, pieceTimeoutMs);
+        const int n =
+            sock.Receive(piece, kPieceBytes, static_cast<int>(std::min<qint64>(pieceTimeoutMs, left)));
         if (n <= 0) {
+            if (n == 0 && clock.elapsed() >= deadlineMs && pieceTimeoutMs > left) {
+                result.error = ReadError::Deadline;
+            }
             return result; // link error, closed or time-out
         }
         ++result.pieces;
@@ -127,6 +139,7 @@ ReadResult ReadConfiguration(BaseSock& sock, int pieceTimeoutMs, const ReadProgr
             if (dataStart == -2) {
                 return result;
             }
+            result.announced = length;
             if (length <= 0) {
                 result.error = ReadError::BadLength;
                 return result;

@@ -23,6 +23,8 @@ inline constexpr char kWriteResult[] = "ERR_CHCU_TO_OAM";
 inline constexpr int kPieceBytes = 1024;
 // Far above the text of a configuration with 16 channels; a larger announced length is refused.
 inline constexpr int kMaxConfigurationBytes = 1024 * 1024;
+// The whole read ends within this time, however the repeater paces its bytes.
+inline constexpr int kReadDeadlineMs = 30000;
 
 enum class ReadError {
     None,
@@ -30,12 +32,15 @@ enum class ReadError {
     BadCheck,  // shown with code 3: the XOR of the text differs from the announced one
     Failed,    // a link error, a time-out, a header without data start, more data than announced
     Stopped,
+    Deadline, // the configuration was not complete when the read's time ran out
 };
 
 struct ReadResult {
     ReadError error = ReadError::None;
     QString text; // the configuration text (without the byte-order mark)
     int pieces = 0;
+    qint64 announced = -1; // the length the header announced, -1 before a header came
+    bool Empty() const { return announced == 0; }
     bool Ok() const { return error == ReadError::None; }
     // 1 or 3 for the coded errors, else 0.
     int Code() const;
@@ -44,9 +49,10 @@ struct ReadResult {
 // Called after each piece: the pieces received so far and the text received so far.
 using ReadProgress = std::function<void(int pieces, const QString& textSoFar)>;
 
-// Sends the read request and receives the configuration text, each piece within pieceTimeoutMs.
+// Sends the read request and receives the configuration text, each piece within pieceTimeoutMs and the whole
+// text within deadlineMs.
 ReadResult ReadConfiguration(BaseSock& sock, int pieceTimeoutMs, const ReadProgress& progress = {},
-                             const std::atomic<bool>* stop = nullptr);
+                             const std::atomic<bool>* stop = nullptr, int deadlineMs = kReadDeadlineMs);
 
 // The bytes of a configuration text as they go to the repeater: UTF-16LE with the byte-order mark.
 QByteArray ConfigurationBytes(const QString& textWithoutMark);

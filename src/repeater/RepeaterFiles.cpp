@@ -7,6 +7,19 @@
 
 namespace RepeaterFiles {
 
+namespace {
+
+// A record the program could have written. A file may hold anything: an empty model name, a band of 0 to
+// 4295 MHz (erased or garbled numbers) or one upside down would otherwise become the program's band.
+bool IsSoundModel(const RepeaterModel& model) {
+    constexpr uint32_t kLowestEdgeHz = 1000000;
+    constexpr uint32_t kHighestEdgeHz = 1000000000;
+    return model.model == models::kVTR2160 && model.freqmin >= kLowestEdgeHz &&
+           model.freqmin < model.freqmax && model.freqmax <= kHighestEdgeHz;
+}
+
+} // namespace
+
 RepeaterData& Current() {
     static RepeaterData data;
     return data;
@@ -23,7 +36,7 @@ void Load(const QString& path) {
 bool ApplyModelInfo() {
     RepeaterData& data = Current();
     RepeaterModel model;
-    if (data.GetModelInfo(model, QStringLiteral(" "))) {
+    if (data.GetModelInfo(model, QStringLiteral(" ")) && IsSoundModel(model)) {
         g_nRadioKind = model.type;
         g_nSubTypeLow = model.subtype;
         g_nFreqNo = model.freqno;

@@ -2,6 +2,11 @@
 
 #include "repeater/RepeaterLines.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
 namespace {
 constexpr int kReplyPiece = 1024;
 // Far above any reply; what is read beyond it is not searched.
@@ -31,9 +36,30 @@ void RepeaterLink::SetTarget(const QString& address, bool enabled, uint16_t port
     wake_.notify_all();
 }
 
+bool RepeaterLink::IsRepeaterAddress(const QString& address) {
+    const QStringList parts = address.split(QLatin1Char('.'));
+    if (parts.size() != 4) {
+        return false;
+    }
+    uint32_t value = 0;
+    for (const QString& part : parts) {
+        bool ok = false;
+        const uint number = part.toUInt(&ok, 10);
+        if (!ok || part.isEmpty() || part.size() > 3 || number > 255 || part.startsWith(QLatin1Char('+'))) {
+            return false;
+        }
+        value = value << 8 | number;
+    }
+    return value != 0 && value != 0xFFFFFFFFu;
+}
+
 void RepeaterLink::SetPassInterval(int ms) {
-    std::lock_guard lock(targetLock_);
-    passMs_ = ms;
+    {
+        std::lock_guard lock(targetLock_);
+        passMs_ = ms;
+        rescheduled_ = true;
+    }
+    wake_.notify_all();
 }
 
 void RepeaterLink::SetClock(std::function<int64_t()> clock) {
@@ -51,12 +77,101 @@ QString RepeaterLink::ConnectedAddress() const {
 }
 
 void RepeaterLink::KeeperLoop() {
+    using Clock = std::chrono::steady_clock;
     std::unique_lock lock(targetLock_);
-    while (!stopping_) {
+    // Runs the next request handed over, without the target lock; false when none waits.
+    const auto runRequest = [&] {
+        if (requests_.empty()) {
+            return false;
+        }
+        const std::function<void()> request = std::move(requests_.front());
+        requests_.pop_front();
         lock.unlock();
-        Pass();
+        request();
         lock.lock();
-        wake_.wait_for(lock, std::chrono::milliseconds(passMs_), [this] { return stopping_; });
+        return true;
+    };
+    Clock::time_point nextPass = Clock::now();
+    while (!stopping_) {
+        if (runRequest()) {
+            continue;
+        }
+        if (Clock::now() >= nextPass) {
+            lock.unlock();
+            Pass();
+            lock.lock();
+            nextPass = Clock::now() + std::chrono::milliseconds(passMs_);
+            continue;
+        }
+        wake_.wait_until(lock, nextPass, [this] { return stopping_ || !requests_.empty() || rescheduled_; });
+        if (rescheduled_) {
+            rescheduled_ = false;
+            nextPass = std::min(nextPass, Clock::now() + std::chrono::milliseconds(passMs_));
+        }
+    }
+    // Requests handed over meanwhile still run (they find the link closing), so nobody waits for them in
+    // vain.
+    while (runRequest()) {
+    }
+}
+
+void RepeaterLink::Run(const std::function<void()>& use) {
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread() || std::this_thread::get_id() == keeper_.get_id()) {
+        std::lock_guard turn(turn_);
+        use();
+        return;
+    }
+    // The keeper runs it; this thread handles its events meanwhile. The keeper wakes the wait through the
+    // event queue, and not at all once the wait has gone.
+    struct Handover {
+        std::mutex lock;
+        bool done = false;
+        QEventLoop* loop = nullptr;
+    };
+    const auto handover = std::make_shared<Handover>();
+    QEventLoop loop;
+    handover->loop = &loop;
+    {
+        std::lock_guard lock(targetLock_);
+        requests_.push_back([this, &use, handover] {
+            {
+                std::lock_guard turn(turn_);
+                use();
+            }
+            std::lock_guard lock(handover->lock);
+            handover->done = true;
+            if (handover->loop) {
+                QMetaObject::invokeMethod(handover->loop, &QEventLoop::quit, Qt::QueuedConnection);
+            }
+        });
+    }
+    wake_.notify_all();
+
+    ++waitDepth_;
+    QTimer shown;
+    shown.setSingleShot(true);
+    connect(&shown, &QTimer::timeout, this, [this] {
+        if (!waitingShown_) {
+            waitingShown_ = true;
+            emit Waiting(true);
+        }
+    });
+    shown.start(kWaitingShownMs);
+    for (;;) {
+        {
+            std::lock_guard lock(handover->lock);
+            if (handover->done) {
+                handover->loop = nullptr;
+                break;
+            }
+        }
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    shown.stop();
+    if (--waitDepth_ == 0 && waitingShown_) {
+        waitingShown_ = false;
+        emit Waiting(false);
     }
 }
 
@@ -68,7 +183,7 @@ void RepeaterLink::Pass() {
         std::lock_guard lock(targetLock_);
         address = address_;
         port = port_;
-        enabled = enabled_;
+        enabled = enabled_ && IsRepeaterAddress(address_);
     }
     bool busy = false;
     {
@@ -117,38 +232,46 @@ void RepeaterLink::Pass() {
 
 std::optional<QByteArray> RepeaterLink::Request(const QString& line, const QByteArray& replyName,
                                                 int attempts, int waitMs) {
-    std::lock_guard turn(turn_);
-    if (!sock_.IsConnected() || sock_.SendText(line) <= 0) {
-        return std::nullopt;
-    }
-    QByteArray received;
-    for (int i = 0; i < attempts && sock_.IsConnected(); ++i) {
-        char piece[kReplyPiece];
-        const int n = sock_.Receive(piece, static_cast<int>(sizeof piece), waitMs);
-        if (n <= 0) {
-            continue;
+    std::optional<QByteArray> reply;
+    Run([&] {
+        if (!sock_.IsConnected() || sock_.SendText(line) <= 0) {
+            return;
         }
-        received.append(piece, n);
-        if (received.size() > kMaxReplyBytes) {
-            received = received.right(kMaxReplyBytes);
+        // At most attempts reads of at most waitMs each: a repeater that trickles bytes ends it as soon as
+        // one that stays silent.
+        QByteArray received;
+        for (int i = 0; i < attempts && sock_.IsConnected(); ++i) {
+            char piece[kReplyPiece];
+            const int n = sock_.Receive(piece, static_cast<int>(sizeof piece), waitMs);
+            if (n <= 0) {
+                continue;
+            }
+            received.append(piece, n);
+            if (received.size() > kMaxReplyBytes) {
+                received = received.right(kMaxReplyBytes);
+            }
+            reply = RepeaterLines::FindReply(received, replyName);
+            if (reply) {
+                return;
+            }
         }
-        if (std::optional<QByteArray> reply = RepeaterLines::FindReply(received, replyName)) {
-            return reply;
-        }
-    }
-    return std::nullopt;
+    });
+    return reply;
 }
 
 bool RepeaterLink::Send(const QString& line) {
-    std::lock_guard turn(turn_);
-    return sock_.IsConnected() && sock_.SendText(line) > 0;
+    bool sent = false;
+    Run([&] { sent = sock_.IsConnected() && sock_.SendText(line) > 0; });
+    return sent;
 }
 
 bool RepeaterLink::Exclusive(const std::function<void(BaseSock&)>& work) {
-    std::lock_guard turn(turn_);
-    if (!sock_.IsConnected()) {
-        return false;
-    }
-    work(sock_);
-    return true;
+    bool connected = false;
+    Run([&] {
+        connected = sock_.IsConnected();
+        if (connected) {
+            work(sock_);
+        }
+    });
+    return connected;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -15,18 +16,28 @@
 // network button is down, keeps the link alive with heartbeats once a second and closes it when the button is
 // released or the address changes. Requests of the views and dialogs take turns with the keeper (one lock for
 // a send and its reply), so a heartbeat never runs inside an exchange and never eats its reply.
+//
+// A request made on the user-interface thread runs on the keeper thread: meanwhile the user-interface thread
+// goes on handling its events (painting, timers, the link's own signals) with the user's input held back
+// until the request has ended, and Waiting tells when a request has been waiting long enough to show it.
+// Every request ends within its own time budget.
 class RepeaterLink : public QObject {
     Q_OBJECT
 
 public:
     static constexpr uint16_t kPort = 2301;
     static constexpr int kPassMs = 1000;
+    // A request still running after this long is shown as waiting.
+    static constexpr int kWaitingShownMs = 300;
 
     explicit RepeaterLink(QObject* parent = nullptr);
     ~RepeaterLink() override;
 
-    // The network button (enabled) and the IP box (address).
+    // The network button (enabled) and the IP box (address). Only a repeater's address is connected to: a
+    // dotted IPv4 address other than 0.0.0.0 (no address yet, which would reach this machine) and
+    // 255.255.255.255.
     void SetTarget(const QString& address, bool enabled, uint16_t port = kPort);
+    static bool IsRepeaterAddress(const QString& address);
     bool IsConnected() const;
     // The address the link is connected to, empty while it is down.
     QString ConnectedAddress() const;
@@ -50,10 +61,16 @@ signals:
     // The repeater refused this client ("Server busy"); the keeper stops trying until SetTarget enables
     // again.
     void RepeaterBusy();
+    // On the user-interface thread: a request has been running for kWaitingShownMs (true), and the requests
+    // have all ended (false).
+    void Waiting(bool waiting);
 
 private:
     void KeeperLoop();
     void Pass();
+    // Runs a use of the socket with the socket to itself: on the keeper thread when called on the
+    // user-interface thread (see above), else on the calling thread.
+    void Run(const std::function<void()>& use);
 
     BaseSock sock_;
     std::mutex turn_; // held for every use of the socket
@@ -66,5 +83,9 @@ private:
     bool reportedConnected_ = false;
     QString reportedAddress_;
     int passMs_ = kPassMs;
+    bool rescheduled_ = false;                   // the interval changed: the next pass is due by the new one
+    std::deque<std::function<void()>> requests_; // uses handed to the keeper, under targetLock_
+    int waitDepth_ = 0;                          // requests the user-interface thread is waiting for
+    bool waitingShown_ = false;
     std::thread keeper_;
 };

@@ -96,6 +96,7 @@ void CDualListEditor::SetOffered(std::vector<Entry> offered) {
 
 void CDualListEditor::Show(bool on, std::vector<Entry> members) {
     m_bOn = on;
+    m_bLimitMet = false;
     m_members = on ? std::move(members) : std::vector<Entry>{};
     for (QWidget* w : std::initializer_list<QWidget*>{m_pSearch, m_pAvailable, m_pMembers}) {
         if (w) {
@@ -166,7 +167,7 @@ QString CDualListEditor::MemberText(int position) const {
 // (trimmed, without regard to case), in the order offered.
 void CDualListEditor::FillAvailable(int select) {
     m_available.clear();
-    if (m_bOn) {
+    if (m_bOn || m_options.offerWhileOff) {
         const QString needle = m_pSearch ? m_pSearch->text().trimmed() : QString();
         for (const Entry& e : m_offered) {
             if (!IsMember(e.value) && e.name.contains(needle, Qt::CaseInsensitive)) {
@@ -178,7 +179,7 @@ void CDualListEditor::FillAvailable(int select) {
     for (const Entry& e : m_available) {
         m_pAvailable->addItem(e.name);
     }
-    if (!m_available.empty() && select >= 0) {
+    if (m_bOn && !m_available.empty() && select >= 0) {
         m_pAvailable->setCurrentRow(std::min(select, static_cast<int>(m_available.size()) - 1));
     }
     UpdateButtons();
@@ -210,7 +211,8 @@ void CDualListEditor::FillMembers(int selectRow) {
 void CDualListEditor::UpdateButtons() {
     const int count = static_cast<int>(m_members.size());
     if (m_pAdd) {
-        m_pAdd->setEnabled(m_bOn && !m_available.empty() && count < m_options.limit);
+        const int addLimit = m_options.liveLimit > 0 && !m_bLimitMet ? m_options.liveLimit : m_options.limit;
+        m_pAdd->setEnabled(m_bOn && !m_available.empty() && count < addLimit);
     }
     for (QPushButton* b : {m_pRemove, m_pRemoveAll}) {
         if (b) {
@@ -226,7 +228,10 @@ void CDualListEditor::UpdateButtons() {
 }
 
 bool CDualListEditor::Add() {
-    if (!m_bOn || m_available.empty() || static_cast<int>(m_members.size()) >= m_options.limit) {
+    if (static_cast<int>(m_members.size()) >= m_options.limit) {
+        m_bLimitMet = true;
+    }
+    if (!m_bOn || m_available.empty() || m_bLimitMet) {
         UpdateButtons();
         return false;
     }
@@ -239,6 +244,7 @@ bool CDualListEditor::Add() {
     }
     const int position = static_cast<int>(at - m_members.begin());
     m_members.insert(at, entry);
+    m_bLimitMet = static_cast<int>(m_members.size()) >= m_options.limit;
     FillAvailable(taken);
     FillMembers(position + FixedRows());
     emit Added(entry);
@@ -256,6 +262,7 @@ bool CDualListEditor::Remove() {
         return false;
     }
     m_members.erase(m_members.begin() + position);
+    m_bLimitMet = false;
     FillAvailable(-1);
     FillMembers(position + FixedRows());
     emit Removed(entry);
@@ -269,6 +276,7 @@ bool CDualListEditor::RemoveAll() {
     while (!m_members.empty() && (!m_options.mayRemove || m_options.mayRemove(m_members.front()))) {
         const Entry entry = m_members.front();
         m_members.erase(m_members.begin());
+        m_bLimitMet = false;
         emit Removed(entry);
     }
     FillAvailable(0);

@@ -45,7 +45,12 @@ public:
     enum class Insertion { Sorted, Appended }; // members by ascending value, or in the order added
     struct Options {
         Insertion insertion = Insertion::Appended;
-        int limit = 128;     // the most members Add accepts
+        int limit = 128; // the most members Add accepts
+        // Non-zero: Add stays live below this many members (a list loaded above limit included) until a
+        // press finds the list at limit, which disables it until a member is removed; 0: Add follows limit.
+        int liveLimit = 0;
+        // The available list shows the entries on offer, greyed, while the list is switched off.
+        bool offerWhileOff = false;
         int keep = 0;        // the fewest members Delete leaves
         QString fixedText{}; // non-empty: the fixed first entry (value 0)
         // The text of member position (0-based) in the member list; the name by default.
@@ -63,8 +68,9 @@ public:
 
     // The entries on offer, in the order the available list shows them.
     void SetOffered(std::vector<Entry> offered);
-    // On: the member list holds the fixed entry (when there is one) and the members; off: it is empty and
-    // every control but the lists' captions is disabled. Members are shown in the order given.
+    // On: the member list holds the fixed entry (when there is one) and the members; off: it is empty, so is
+    // the available list unless the options offer entries while off, and every control but the lists'
+    // captions is disabled. Members are shown in the order given.
     void Show(bool on, std::vector<Entry> members = {});
     bool IsOn() const { return m_bOn; }
 
@@ -107,6 +113,7 @@ private:
     Ids m_ids;
     Options m_options;
     bool m_bOn = false;
+    bool m_bLimitMet = false; // an Add found or left the list at its limit
     std::vector<Entry> m_offered;
     std::vector<Entry> m_available;
     std::vector<Entry> m_members;

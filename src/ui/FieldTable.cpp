@@ -282,7 +282,9 @@ void Load(QWidget* page, const FieldTable& rows, ByteStore store) {
             }
             break;
         case FieldKind::ItemData:
-            if (combo) {
+            if (combo && row.keepUnlisted) {
+                combo->setCurrentIndex(combo->findData(static_cast<int>(stored)));
+            } else if (combo) {
                 CUfAppUi::SetComboByItemData(combo, static_cast<int>(stored));
             }
             break;

@@ -24,7 +24,8 @@ enum class FieldKind {
                 // zeroLoadsFirst)
     Number,     // edit (with its spin): stored = shown x factor + bias (levels + 42, tenths, ms / 100 ...)
     ValueItem,  // combo box: item i stores values[i]; another stored value shows defaultItem
-    ItemData,   // combo box: the item data of the selection (the none item carries 255 or 0xFFFF)
+    ItemData,   // combo box: the item data of the selection (the none item carries 255 or 0xFFFF); a value
+                // no item carries shows the first item, or no selection with keepUnlisted
     Text,       // edit: UTF-16 text slot of width bytes, at most maxChars characters, ended by 0x0000
 };
 
@@ -46,7 +47,8 @@ struct FieldRow {
     bool zeroLoadsFirst = false; // IndexPlus1: a stored 0 shows item 0
     int maxChars = 0;            // Text: characters at most (0: width / 2 - 1)
     bool (*visible)() = nullptr; // shown only when this says so; hidden controls are still loaded and saved
-    bool sharesBytes = false; // declared to share its bytes with another row (the audit allows the overlap)
+    bool sharesBytes = false;  // declared to share its bytes with another row (the audit allows the overlap)
+    bool keepUnlisted = false; // ItemData: a value no item carries shows no selection and is kept
 
     // The control (and its spin) the row binds.
     FieldRow& On(int id, int spinId = 0) {
@@ -64,6 +66,10 @@ struct FieldRow {
     }
     FieldRow& SharingBytes() {
         sharesBytes = true;
+        return *this;
+    }
+    FieldRow& KeepingUnlisted() {
+        keepUnlisted = true;
         return *this;
     }
 };

@@ -1,5 +1,7 @@
 #include "ui/PageRegistry.h"
 
+#include "ui/PageFooter.h"
+
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -76,6 +78,7 @@ CSettingsPage* CPageRegistry::OpenPage(const QString& className, const Factory& 
     m_slots.insert(className, frame);
     connect(frame, &QObject::destroyed, this, [this, className] { m_slots.remove(className); });
     page->OnInitialUpdate();
+    PageFooter::KeepButtonRowInView(page);
     frame->showMaximized();
     m_pArea->setActiveSubWindow(frame);
     if (m_pActive != page) {

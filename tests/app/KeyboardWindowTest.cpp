@@ -4,6 +4,7 @@
 
 #include "app/CommandTable.h"
 #include "app/MainFrame.h"
+#include "app/ProgramIcon.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "common/ShellGlobals.h"
 #include "ui/PageRegistry.h"
@@ -19,6 +20,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,6 +60,20 @@ protected:
             EXPECT_EQ(open, popup->menu()) << popup->text().toStdString();
             open->hide();
         }
+    }
+
+    // The tree item that opens the command.
+    QTreeWidgetItem* TreeItem(int command) const {
+        for (QTreeWidgetItemIterator it(frame->SettingsTree()); *it; ++it) {
+            if ((*it)->data(0, CMainFrame::kTreeCommandRole).toInt() == command) {
+                return *it;
+            }
+        }
+        return nullptr;
+    }
+    QString ActivePage() const {
+        QMdiSubWindow* sub = frame->MdiArea()->activeSubWindow();
+        return sub ? sub->objectName() : QString();
     }
 
     CMainFrame* frame = nullptr;
@@ -126,7 +143,7 @@ TEST_F(KeyboardWindowTest, EveryControlOfAPageCanBeReachedInASmallWindow) {
     frame->showNormal();
     frame->resize(800, 600);
     QApplication::processEvents();
-    for (int id : {32906, 32967, 32924, 33969, 32910, 32913}) {
+    for (int id : {32906, 32967, 32924, 33969, 32910, 32913, 32916}) {
         ASSERT_TRUE(frame->IsCommandEnabled(id)) << id;
         ASSERT_TRUE(frame->OnCommand(id)) << id;
         QApplication::processEvents();
@@ -144,7 +161,12 @@ TEST_F(KeyboardWindowTest, EveryControlOfAPageCanBeReachedInASmallWindow) {
             if (!numeric || !control->isVisibleTo(page) || qobject_cast<QGroupBox*>(control)) {
                 continue;
             }
-            scroller->ensureWidgetVisible(control, 0, 0);
+            // Scrolled into view as the user scrolls: the pane that holds it first, then the page.
+            for (QWidget* w = control->parentWidget(); w && w != sub; w = w->parentWidget()) {
+                if (auto* area = qobject_cast<QScrollArea*>(w)) {
+                    area->ensureWidgetVisible(control, 0, 0);
+                }
+            }
             QApplication::processEvents();
             const QRect shown(control->mapToGlobal(QPoint(0, 0)), control->size());
             EXPECT_TRUE(area.contains(shown)) << id << " control " << control->objectName().toStdString();
@@ -152,6 +174,76 @@ TEST_F(KeyboardWindowTest, EveryControlOfAPageCanBeReachedInASmallWindow) {
         }
         EXPECT_GT(checked, 2) << id;
         EXPECT_NE(page->findChild<QPushButton*>(QString::number(CSettingsPage::kHelpButton)), nullptr) << id;
+    }
+}
+
+TEST_F(KeyboardWindowTest, ReturnOrSpaceOnATreeItemOpensItsPage) {
+    StartWith(1);
+    QTreeWidget* tree = frame->SettingsTree();
+    tree->setFocus();
+    struct Case {
+        int command;
+        Qt::Key key;
+        const char* page;
+    };
+    for (const Case& c :
+         {Case{32906, Qt::Key_Return, "CGenAudioFrm"}, Case{32915, Qt::Key_Space, "CGenSaveFrm"},
+          Case{32913, Qt::Key_Enter, "CGenVoxFrm"}}) {
+        QTreeWidgetItem* item = TreeItem(c.command);
+        ASSERT_NE(item, nullptr) << c.command;
+        tree->setFocus();
+        tree->setCurrentItem(item);
+        QTest::keyClick(tree, c.key);
+        EXPECT_NE(frame->FindPage(QLatin1String(c.page)), nullptr) << c.page;
+        EXPECT_EQ(ActivePage(), QLatin1String(c.page));
+    }
+    // A group opens nothing.
+    const qsizetype open = frame->MdiArea()->subWindowList().size();
+    tree->setFocus();
+    tree->setCurrentItem(TreeItem(32906)->parent());
+    QTest::keyClick(tree, Qt::Key_Return);
+    EXPECT_EQ(frame->MdiArea()->subWindowList().size(), open);
+}
+
+TEST_F(KeyboardWindowTest, CtrlF4ClosesTheActivePageWhereverTheFocusIs) {
+    StartWith(1);
+    for (int id : {32910, 32906, 32915}) {
+        ASSERT_TRUE(frame->OnCommand(id)) << id;
+    }
+    ASSERT_EQ(ActivePage(), "CGenSaveFrm");
+    // From a control of the page.
+    QWidget* mode =
+        frame->FindPage(QStringLiteral("CGenSaveFrm"))->findChild<QWidget*>(QStringLiteral("1068"));
+    ASSERT_NE(mode, nullptr);
+    mode->setFocus();
+    QTest::keyClick(mode, Qt::Key_F4, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->FindPage(QStringLiteral("CGenSaveFrm")), nullptr);
+    ASSERT_EQ(frame->MdiArea()->subWindowList().size(), 2);
+    // From the settings tree, with Ctrl+F4 and with Ctrl+W.
+    for (const Qt::Key key : {Qt::Key_F4, Qt::Key_W}) {
+        const QString active = ActivePage();
+        ASSERT_FALSE(active.isEmpty());
+        frame->SettingsTree()->setFocus();
+        QTest::keyClick(frame->SettingsTree(), key, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(frame->FindPage(active), nullptr) << active.toStdString();
+    }
+    EXPECT_TRUE(frame->MdiArea()->subWindowList().isEmpty());
+    // Nothing open: nothing happens.
+    QTest::keyClick(frame, Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_TRUE(frame->isVisible());
+}
+
+TEST_F(KeyboardWindowTest, WindowsShowTheProgramsIcon) {
+    StartWith(1);
+    ASSERT_TRUE(frame->OnCommand(32906));
+    QMdiSubWindow* page = frame->MdiArea()->activeSubWindow();
+    ASSERT_NE(page, nullptr);
+    const QImage program = ProgramIcon::Icon().pixmap(16, 16).toImage();
+    for (QWidget* window : {static_cast<QWidget*>(page), static_cast<QWidget*>(frame)}) {
+        ASSERT_FALSE(window->windowIcon().isNull());
+        EXPECT_EQ(window->windowIcon().pixmap(16, 16).toImage(), program);
     }
 }
 

@@ -4,17 +4,22 @@
 
 #include "app/MainFrame.h"
 #include "codeplug/CodeplugGlobals.h"
+#include "common/LangKeyTexts.h"
 #include "repeater/RepeaterData.h"
 #include "repeater/RepeaterFiles.h"
 #include "repeater/RepeaterLink.h"
 #include "repeatersim/RepeaterSim.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -22,17 +27,19 @@ namespace {
 
 class RepeaterNetworkTest : public ShellFixture {
 protected:
-    void StartWith(const RepeaterSim::Script& script) {
+    // localSoft: further lines of system.ini (the address the box starts with).
+    void StartWith(const RepeaterSim::Script& script, const QString& localSoft = {}, int passMs = 50) {
         sim = std::make_unique<RepeaterSim>(script);
         CMainFrame::SetRepeaterPort(sim->Port());
         WriteSystemIni(
             "[language]\nlanguage=1\n[default]\nradio_kind=2\nradio_model=VTR2160\nradio_SubType=0\n"
-            "radio_FreqNo=1\nradio_MinRxFreq=400\nradio_MaxRxFreq=470\n");
+            "radio_FreqNo=1\nradio_MinRxFreq=400\nradio_MaxRxFreq=470\n" +
+            localSoft);
         UseRepeaterTexts();
         ops = CodeplugOps::Defaults();
         frame = Start();
         ASSERT_NE(frame, nullptr);
-        frame->Link()->SetPassInterval(50);
+        frame->Link()->SetPassInterval(passMs);
     }
     void TearDown() override {
         CMainFrame::SetRepeaterPort(RepeaterLink::kPort);
@@ -79,6 +86,63 @@ TEST_F(RepeaterNetworkTest, TheLinkFollowsTheAddressBoxAndTheButton) {
     Button()->trigger(); // released
     ASSERT_TRUE(WaitFor([&] { return frame->windowTitle().endsWith(" [Net xx]"); }));
     EXPECT_FALSE(frame->Link()->IsConnected());
+}
+
+// No address yet (the box holds 0.0.0.0) means no link, not one to this machine. One click on the button
+// after typing an address connects to it; a click while connected to the box's address releases the link.
+TEST_F(RepeaterNetworkTest, OneClickConnectsToTheTypedAddress) {
+    RepeaterSim::Script script = RepeaterSim::DefaultScript();
+    script.greeting = "CHCU ready\r\n";
+    // Passes far enough apart that the click comes before the link could follow the box alone.
+    StartWith(script, "[LOCAL_SOFT]\ndevice_ip=0.0.0.0\nuse_network=1\n", 300);
+    ASSERT_TRUE(Button()->isChecked());
+    QTest::qWait(700);
+    EXPECT_EQ(sim->Connections(), 0) << "0.0.0.0 is no repeater";
+    EXPECT_EQ(frame->PaneText(2), LangText("netxx"));
+
+    TypeAddress("127.0.0.1");
+    Button()->trigger(); // the click a user gives to connect
+    ASSERT_TRUE(WaitFor([&] { return frame->PaneText(2) == LangText("netok") + " 127.0.0.1"; }))
+        << frame->PaneText(2).toStdString();
+    EXPECT_TRUE(Button()->isChecked());
+
+    Button()->trigger(); // connected to the box's address: the click releases the link
+    ASSERT_TRUE(WaitFor([&] { return !frame->Link()->IsConnected(); }));
+    EXPECT_FALSE(Button()->isChecked());
+    Button()->trigger();
+    ASSERT_TRUE(WaitFor([&] { return frame->Link()->IsConnected(); }));
+}
+
+// A silent repeater asked for its information leaves the window painting: the frame's timers run, the busy
+// cursor and the waiting message show while the request waits, and both go when it has ended.
+TEST_F(RepeaterNetworkTest, ASilentRepeaterLeavesTheWindowResponsiveAndShowsTheWait) {
+    RepeaterSim::Script script = RepeaterSim::DefaultScript();
+    script.greeting = "CHCU ready\r\n";
+    script.silent = true;
+    StartWith(script);
+    TypeAddress("127.0.0.1");
+    ASSERT_TRUE(WaitFor([&] { return frame->Link()->IsConnected(); }));
+    int ticks = 0;
+    bool message = false;
+    bool busyCursor = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        ++ticks;
+        message = message || frame->statusBar()->currentMessage() == LangText("waitrepeater");
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        busyCursor = busyCursor || (cursor && cursor->shape() == Qt::BusyCursor);
+    });
+    probe.start(20);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    ASSERT_EQ(frame->OpenRepeaterView(1), 0); // the information window asks the repeater at once
+    probe.stop();
+    EXPECT_GE(elapsed.elapsed(), 2000) << "three waits for the reply";
+    EXPECT_GE(ticks, 40) << "the window's events went on meanwhile";
+    EXPECT_TRUE(message);
+    EXPECT_TRUE(busyCursor);
+    EXPECT_TRUE(frame->statusBar()->currentMessage().isEmpty());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(RepeaterNetworkTest, ABusyRepeaterIsReportedAndTheButtonReleased) {

@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "common/LangKeyTexts.h"
+#include "common/ShellGlobals.h"
 #include "repeater/RepeaterData.h"
 #include "repeater/RepeaterFiles.h"
 #include "repeater/views/ChannelListView.h"
@@ -100,6 +101,48 @@ TEST_F(RepeaterWindowsTest, TreeClicksAndMenuCommandsOpenOneWindowPerView) {
     EXPECT_EQ(frame->FindRepeaterView(4), nullptr);
     Click(4);
     EXPECT_NE(frame->FindRepeaterView(4), nullptr);
+}
+
+// The title stays the one the frame composes (program, version, band, link state) whichever window is open
+// and maximised: no child window's caption is added to it.
+TEST_F(RepeaterWindowsTest, TheTitleNamesNoChildWindow) {
+    const QString title = QStringLiteral("Vorl_V2.16(400-470MHz)") + LangText("netxx");
+    EXPECT_EQ(frame->windowTitle(), title);
+    for (int key : {7, 5, 2, 4}) {
+        SCOPED_TRACE(key);
+        Click(key);
+        ASSERT_NE(frame->FindRepeaterView(key), nullptr);
+        ASSERT_TRUE(frame->MdiArea()->activeSubWindow()->isMaximized());
+        QTest::qWait(20);
+        EXPECT_EQ(frame->windowTitle(), title) << frame->windowTitle().toStdString();
+    }
+    ASSERT_TRUE(frame->OnCommand(57603)); // a Save refreshes the title
+    EXPECT_EQ(frame->windowTitle(), title) << frame->windowTitle().toStdString();
+}
+
+// A frequency the channel list shows with four decimals is saved as exactly as the file held it, with the
+// list open and another cell of its row edited.
+TEST_F(RepeaterWindowsTest, ASaveWithTheChannelListOpenKeepsFrequenciesExact) {
+    RepeaterChannel b = *RepeaterFiles::Current().GetChannel(1);
+    b.send_freq = 400006250;
+    b.recv_freq = 400012345;
+    RepeaterFiles::Current().SetChannel(b, 1);
+    Click(5);
+    auto* list = qobject_cast<ChannelListView*>(frame->FindRepeaterView(5));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Grid()->item(1, ChannelListView::kSendFreq)->text(), "400.0063");
+    list->Grid()->item(1, ChannelListView::kName)->setText("Bee"); // as the name editor hands it over
+    ASSERT_TRUE(frame->OnCommand(57603));
+    const QByteArray bytes = ReadFileBytes(g_strCurrentFile);
+    ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
+    const QString saved =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    const qsizetype section = saved.indexOf("[SECTION_CHN1]");
+    ASSERT_GE(section, 0);
+    const QString channel = saved.mid(section, saved.indexOf("[", section + 1) - section);
+    EXPECT_TRUE(channel.contains("chn_name=Bee\r\n")) << channel.toStdString();
+    EXPECT_TRUE(channel.contains("send_freq=400006250\r\n")) << channel.toStdString();
+    EXPECT_TRUE(channel.contains("recv_freq=400012345\r\n")) << channel.toStdString();
 }
 
 TEST_F(RepeaterWindowsTest, TheInformationNodeAsksTheRepeater) {

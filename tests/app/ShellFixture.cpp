@@ -46,6 +46,19 @@ CMainFrame* ShellFixture::Start() {
     return app->MainFrame();
 }
 
+CMainFrame* ShellFixture::StartOnCodeplug(int subType) {
+    ops = CodeplugOps::Defaults();
+    WriteSystemIni(
+        QStringLiteral("[language]\nlanguage=1\n[default]\nradio_kind=0\nradio_model=XR410\n"
+                       "radio_SubType=%1\nradio_FreqNo=1\nradio_MinRxFreq=400\nradio_MaxRxFreq=470\n")
+            .arg(subType));
+    CMainFrame* frame = Start();
+    if (frame) {
+        frame->SetModelDialog([] { return false; });
+    }
+    return frame;
+}
+
 QString ShellFixture::SystemIniValue(const QString& section, const QString& key) const {
     return ProfileFile::ReadString(folder.FilePath("system.ini"), section, key);
 }

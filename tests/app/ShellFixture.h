@@ -18,6 +18,9 @@ protected:
 
     // Starts the program on the folder.
     CMainFrame* Start();
+    // Starts the program in English on the real codeplug (defaults, drivers and files) of an XR410 of a
+    // sub-type (16 and up: trunking), with the model dialog of New answered by Cancel.
+    CMainFrame* StartOnCodeplug(int subType);
     void WriteSystemIni(const QString& text) const { folder.WriteText("system.ini", text); }
     // Copies the program's key-based texts (the repeater's captions and messages) into the folder.
     void UseRepeaterTexts() const;

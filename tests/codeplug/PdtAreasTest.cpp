@@ -10,6 +10,7 @@
 #include "support/NodeList.h"
 #include "support/TempProgramFolder.h"
 
+#include <QFile>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -143,17 +144,90 @@ TEST_F(PdtTest, MarkersChangeTheQuickTextAndNetworkLayouts) {
     EXPECT_EQ(std::memcmp(loaded->Area(PDT_NETWORK_REGIONAL_SETTINGS), network.data(), 64), 0);
 }
 
-TEST_F(PdtTest, QuickTextsLoadByTheLayoutOfTheStoredLength) {
-    // Saved without the marker (standard layout), loaded with it: the standard table takes the texts and the
-    // regional table is not read across them; the save follows the marker again.
-    CRecFile file = SaveDefaults();
-    const std::vector<uint8_t> standard = NodeData(file, "/20/1/7");
-    folder.AddMarker("Qirvan1.txt");
-    auto loaded = Load(file);
-    EXPECT_EQ(std::memcmp(loaded->Area(PDT_QUICK_TEXT_TABLE), standard.data(), 1440), 0);
-    CRecFile again;
-    ASSERT_TRUE(loaded->SaveToRecordFile(again));
-    EXPECT_EQ(NodeData(again, "/20/1/7").size(), 1880u);
+// A file saved under the other quick-text layout is read as what it is and its texts go into the table of the
+// layout in use, which the pages show and the saver writes; a text the layout in use cannot hold refuses
+// the load. What the image held before (another codeplug's texts) never shows through.
+TEST_F(PdtTest, QuickTextsOfTheOtherLayoutAreCarriedIntoTheLayoutInUse) {
+    const auto text = [](char c, int units) {
+        return std::u16string(static_cast<size_t>(units), char16_t(c));
+    };
+    // A quick-text table of either layout: record 1 "Hi", record 3 a text of `units` code units with spare
+    // byte 0x5A, the others empty.
+    const auto table = [&](size_t recordSize, size_t numberAt, int units) {
+        std::vector<uint8_t> bytes(10 * recordSize, 0xFF);
+        const auto put = [&](size_t record, const std::u16string& t, uint8_t number) {
+            uint8_t* r = bytes.data() + record * recordSize;
+            for (size_t k = 0; k < t.size(); ++k) {
+                qToLittleEndian<uint16_t>(t[k], r + 2 * k);
+            }
+            if (2 * t.size() < numberAt) {
+                qToLittleEndian<uint16_t>(0, r + 2 * t.size());
+            }
+            r[numberAt] = number;
+            r[numberAt + 2] = 0x5A;
+        };
+        put(0, u"Hi", 1);
+        put(2, text('q', units), 3);
+        return bytes;
+    };
+    const auto stored = [](const uint8_t* record, size_t numberAt) {
+        std::u16string t;
+        for (size_t k = 0; 2 * k < numberAt; ++k) {
+            const uint16_t unit = qFromLittleEndian<uint16_t>(record + 2 * k);
+            if (unit == 0 || unit == 0xFFFF) {
+                break;
+            }
+            t.push_back(char16_t(unit));
+        }
+        return t;
+    };
+    struct Case {
+        bool savedRegional;
+        int units;  // of record 3's text
+        bool loads; // false: the layout in use cannot hold the text
+    };
+    for (const Case& c : {Case{false, 70, true}, Case{true, 70, true}, Case{true, 92, false}}) {
+        SCOPED_TRACE(testing::Message() << c.savedRegional << " " << c.units);
+        QFile::remove(folder.FilePath("Qirvan1.txt"));
+        if (c.savedRegional) {
+            folder.AddMarker("Qirvan1.txt");
+        }
+        CRecFile file = SaveDefaults();
+        const size_t fromSize = c.savedRegional ? 188 : 144;
+        SetNodeData(file, "/20/1/7", table(fromSize, fromSize - 4, c.units));
+        // The program now runs under the other layout, on an image that holds another codeplug's texts.
+        QFile::remove(folder.FilePath("Qirvan1.txt"));
+        if (!c.savedRegional) {
+            folder.AddMarker("Qirvan1.txt");
+        }
+        ASSERT_EQ(IsPdtQuickTextExLayout(), !c.savedRegional);
+        auto loaded = std::make_unique<CMachineData>();
+        loaded->SetDefaults();
+        const ImageArea& inUse = c.savedRegional ? PDT_QUICK_TEXT_TABLE : PDT_QUICK_TEXT_TABLE_EX;
+        const size_t numberAt = inUse.recordSize - 4;
+        ASSERT_EQ(loaded->LoadFromRecordFile(file), c.loads);
+        const PdtQuickTextLoadReport report = TakePdtQuickTextLoadReport();
+        EXPECT_TRUE(report.otherLayout);
+        EXPECT_EQ(report.textsTooLong, c.loads ? 0 : 1);
+        if (!c.loads) {
+            continue;
+        }
+        const uint8_t* t = loaded->Area(inUse);
+        EXPECT_EQ(stored(t, numberAt), u"Hi");
+        EXPECT_EQ(t[numberAt], 1);
+        EXPECT_EQ(std::vector<uint8_t>(t + 6, t + numberAt), std::vector<uint8_t>(numberAt - 6, 0xFF));
+        EXPECT_EQ(t[inUse.recordSize + numberAt], 0xFF); // record 2 empty: the defaults' text is gone
+        const uint8_t* third = t + 2 * inUse.recordSize;
+        EXPECT_EQ(stored(third, numberAt), text('q', 70));
+        EXPECT_EQ(third[numberAt], 3);
+        EXPECT_EQ(third[numberAt + 2], 0x5A);
+        // Saved again, the file carries the texts in the layout in use.
+        CRecFile again;
+        ASSERT_TRUE(loaded->SaveToRecordFile(again));
+        const std::vector<uint8_t> node = NodeData(again, "/20/1/7");
+        ASSERT_EQ(node.size(), inUse.size);
+        EXPECT_EQ(std::memcmp(node.data(), t, inUse.size), 0);
+    }
 }
 
 TEST_F(PdtTest, ContactOptionsKeepTheirConvertedValues) {

@@ -50,6 +50,32 @@ TEST(LanguageFile, EveryTextNumberTheCodeUsesHasBothTexts) {
     }
 }
 
+// The reader drops the blanks around an unquoted value, so a text that must begin or end with a blank (a word
+// the code puts before a number, a unit put after one) is written in quotes.
+TEST(LanguageFile, ATextThatBeginsOrEndsWithABlankIsQuotedSoItKeepsIt) {
+    const QString file = TempProgramFolder::SourceLanguageFile();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+    int quoted = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype eq = lines[i].indexOf(u'=');
+        if (eq <= 0) {
+            continue;
+        }
+        const QString key = lines[i].left(eq);
+        const QString value = lines[i].mid(eq + 1);
+        if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"')) {
+            EXPECT_EQ(ProfileFile::ReadString(file, "language", key), value.mid(1, value.size() - 2))
+                << "key " << key.toStdString();
+            ++quoted;
+            continue;
+        }
+        EXPECT_EQ(value, value.trimmed()) << "key " << key.toStdString() << " loses its blanks when read";
+    }
+    EXPECT_GT(quoted, 0);
+}
+
 TEST(LanguageFile, KeysAreUniqueAndEveryTextHasItsTwin) {
     QFile f(TempProgramFolder::SourceLanguageFile());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -31,11 +31,12 @@ TEST(TextTable, LoadsRowsByLineNumber) {
     ASSERT_TRUE(table.LoadFile(path));
     EXPECT_EQ(table.FileName(), path);
     EXPECT_EQ(table.GetCell(1, 2), "h2");
-    EXPECT_EQ(table.GetCell(1, 3), "\r");
+    EXPECT_EQ(table.CellCount(1), 2) << "the CR of CR LF is no cell";
     EXPECT_EQ(table.GetCell(2, 1), "x");
     EXPECT_EQ(table.GetCell(2, 2), "");
     EXPECT_EQ(table.GetCell(2, 3), "y") << "an empty cell does not shift the cells after it";
-    EXPECT_TRUE(table.HasRow(3)) << "a CR LF line holds one cell, the CR";
+    EXPECT_TRUE(table.HasRow(3)) << "a line of a CR alone is a row";
+    EXPECT_EQ(table.CellCount(3), 0);
     EXPECT_FALSE(table.HasRow(4)) << "an empty line keeps its number but gives no row";
     EXPECT_EQ(table.GetCell(5, 2), "line") << "a last line without LF is read";
     EXPECT_EQ(table.GetCell(0, 1), "");
@@ -55,7 +56,21 @@ TEST(TextTable, ReloadReplacesTheRowsOfTheEarlierLoad) {
     ASSERT_TRUE(table.LoadFile(folder.WriteUtf16("five.csv", "a\r\nb\r\nc\r\nd\r\ne\r\n")));
     EXPECT_EQ(table.RowCount(), 5);
     EXPECT_EQ(table.GetCell(6, 1), "");
-    EXPECT_EQ(table.GetCell(5, 1), "e\r");
+    EXPECT_EQ(table.GetCell(5, 1), "e");
+}
+
+TEST(TextTable, LastCellsAreTheSameWithEitherLineEnd) {
+    TempProgramFolder folder;
+    for (const QString& end : {QStringLiteral("\n"), QStringLiteral("\r\n")}) {
+        CTextTable table;
+        ASSERT_TRUE(table.LoadFile(folder.WriteUtf16("t.csv", "1\tHello" + end + "2\tWorld\t" + end + "3" +
+                                                                  end + "4\tin\rside" + end)));
+        EXPECT_EQ(table.GetCell(1, 2), "Hello");
+        EXPECT_EQ(table.GetCell(2, 2), "World");
+        EXPECT_EQ(table.CellCount(2), 2);
+        EXPECT_EQ(table.GetCell(3, 1), "3");
+        EXPECT_EQ(table.GetCell(4, 2), "in\rside") << "only the CR that ends a line goes";
+    }
 }
 
 TEST(TextTable, FailedLoadsChangeNoRows) {

@@ -97,17 +97,23 @@ TEST_F(SimTest, FaultSpoiledRepliesAreRefused) {
     }
 }
 
-TEST_F(SimTest, FaultTooManyFramesDoesNotOverrunTheMessageBuffer) {
-    // Ten frames of 'A' announced and sent: the receiver refuses at the first frame. Under the address
-    // sanitizer a copy past the 2,100-byte buffer would stop the test.
+TEST_F(SimTest, FaultTooManyFramesIsRefusedAndItsFramesAreDropped) {
+    // Ten frames of 'A' announced and sent: the receiver refuses the reply at its first frame (under the
+    // address sanitizer a copy past the 2,100-byte buffer would stop the test) and reads the nine others
+    // away.
     sim.FaultNextReply(RadioSimulator::ReplyFault::TooManyFrames);
     EXPECT_EQ(Ask(CMD_EXIT_PROGRAM, Bytes({0})).rc, -1);
-    // The nine further frames are still queued; each is refused as a first frame (no 0x13).
-    for (int i = 0; i < 9; ++i) {
-        uint16_t cmd, len;
-        const uint8_t* data;
-        EXPECT_EQ(ReceiveRadioMessage(&cmd, &len, &data), -1);
+    EXPECT_EQ(LastRadioLinkFailure(), RadioLinkFailure::LinkError);
+    int frames = 0;
+    for (const auto& t : sim.Transfers()) {
+        frames += !t.write && t.result == kLinkFrameSize ? 1 : 0;
     }
+    EXPECT_EQ(frames, 10);
+    // Nothing of the refused reply is left for the next receive, which finds the radio with nothing to say.
+    uint16_t cmd, len;
+    const uint8_t* data;
+    EXPECT_EQ(ReceiveRadioMessage(&cmd, &len, &data), -1);
+    EXPECT_EQ(LastRadioLinkFailure(), RadioLinkFailure::NoAnswer);
     EXPECT_EQ(Ask(CMD_EXIT_PROGRAM, Bytes({0})).rc, 0);
 }
 

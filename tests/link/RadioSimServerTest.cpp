@@ -135,3 +135,35 @@ TEST_F(LinkTest, RadiosimToolServesARadio) {
     EXPECT_EQ(f.readAll(), QByteArray(700, 'W'));
     EXPECT_FALSE(QFileInfo::exists(path)); // the socket is removed on the way out
 }
+
+TEST(RadiosimTool, SaysAtStartWhetherItHoldsACodeplug) {
+    const QString tool = QStringLiteral(VORL_BIN_DIR "/radiosim");
+    QTemporaryDir dir;
+    const QString codeplug = dir.filePath(QStringLiteral("my.dat"));
+    {
+        QFile f(codeplug);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(64, 'C'));
+    }
+    const struct {
+        QStringList extra;
+        const char* says;
+    } cases[] = {
+        {{}, "holds no codeplug"},
+        {{QStringLiteral("--codeplug"), codeplug}, "holds the codeplug of"},
+    };
+    for (const auto& c : cases) {
+        QProcess process;
+        process.start(tool, QStringList{QStringLiteral("--socket"), dir.filePath(QStringLiteral("s.sock"))} +
+                                c.extra);
+        ASSERT_TRUE(process.waitForStarted());
+        QByteArray said;
+        for (int i = 0; i < 500 && said.count('\n') < 2; ++i) {
+            process.waitForReadyRead(10);
+            said += process.readAllStandardOutput();
+        }
+        EXPECT_TRUE(said.contains(c.says)) << said.constData();
+        process.terminate();
+        ASSERT_TRUE(process.waitForFinished(5000));
+    }
+}

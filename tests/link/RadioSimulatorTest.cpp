@@ -220,10 +220,15 @@ TEST_F(SimTest, FirmwareDownloadAbortedAfterTheLengthPacket) {
     const auto length = BuildLengthPacket(4096);
     ASSERT_TRUE(RawWriteRetry(length.data(), length.size()));
     const uint8_t abort = PKT_ABORT;
-    // An abort in place of the length packet; here it follows a length packet, so it is a body byte.
+    // The abort that follows the length packet abandons the load: no body, and messages are taken again.
     ASSERT_TRUE(RawWriteRetry(&abort, 1));
-    EXPECT_FALSE(sim.Downloads()[0].aborted);
+    EXPECT_TRUE(sim.Downloads()[0].aborted);
+    EXPECT_TRUE(sim.Downloads()[0].body.isEmpty());
+    EXPECT_FALSE(sim.Downloads()[0].complete);
+    EXPECT_EQ(Ask(CMD_EXIT_PROGRAM, Bytes({1})).code, 0x8046);
+    EXPECT_TRUE(sim.Violations().isEmpty()) << qPrintable(sim.TranscriptText());
 
+    // An abort in place of the length packet does the same.
     RadioSimulator fresh;
     CloseRadioDisk();
     g_hUsbDisk = fresh.MakeDevice();

@@ -53,3 +53,23 @@ TEST(RegularFile, OnlyRegularFilesWithinTheLimitAreRead) {
     EXPECT_FALSE(RegularFile::ReadAll(dir.filePath(QStringLiteral("to-fifo")), 10).has_value());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
+
+TEST(RegularFile, ARefusedFileSaysWhy) {
+    QTemporaryDir dir;
+    const QString plain = WriteFile(dir, QStringLiteral("a.bin"), QByteArray("0123456789"));
+    using F = RegularFile::Failure;
+    const std::pair<QString, F> cases[] = {
+        {MakeFifo(dir), F::NotRegular}, {QStringLiteral("/dev/zero"), F::NotRegular},
+        {dir.path(), F::NotRegular},    {dir.filePath(QStringLiteral("missing")), F::CannotOpen},
+        {QString(), F::CannotOpen},
+    };
+    for (const auto& [path, failure] : cases) {
+        const RegularFile::ReadResult r = RegularFile::Read(path, 1 << 20);
+        EXPECT_FALSE(r.bytes.has_value()) << path.toStdString();
+        EXPECT_EQ(r.failure, failure) << path.toStdString();
+    }
+    EXPECT_EQ(RegularFile::Read(plain, 9).failure, F::TooLarge);
+    const RegularFile::ReadResult whole = RegularFile::Read(plain, 10);
+    EXPECT_EQ(whole.failure, F::None);
+    EXPECT_EQ(whole.bytes.value_or("none"), QByteArray("0123456789"));
+}

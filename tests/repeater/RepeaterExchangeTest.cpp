@@ -133,6 +133,36 @@ TEST(RepeaterExchange, ReadHeadersAndPiecesAsTheRepeaterSendsThem) {
     }
 }
 
+// A repeater without a configuration announces a length of 0: code 1, and the result says the repeater
+// holds none (a text of another length than announced is code 1 too, but not empty).
+TEST(RepeaterExchange, AnEmptyConfigurationIsToldApart) {
+    Connected empty(WithConfiguration(QByteArray()));
+    const ReadResult none = ReadConfiguration(empty.sock, 500);
+    EXPECT_EQ(none.Code(), 1);
+    EXPECT_TRUE(none.Empty());
+
+    RepeaterSim::Script script = WithConfiguration(RepeaterConfiguration(3));
+    script.readFault = RepeaterSim::Script::ReadFault::ShortText;
+    Connected shorter(script);
+    const ReadResult cut = ReadConfiguration(shorter.sock, 500);
+    EXPECT_EQ(cut.Code(), 1);
+    EXPECT_FALSE(cut.Empty());
+}
+
+// A repeater that sends its configuration a byte at a time never lets a single wait run out; the read's own
+// deadline ends it all the same.
+TEST(RepeaterExchange, ATricklingRepeaterCannotKeepAReadGoing) {
+    RepeaterSim::Script script = WithConfiguration(RepeaterConfiguration(3));
+    script.readFault = RepeaterSim::Script::ReadFault::Trickle;
+    script.trickleMs = 20;
+    Connected link(script);
+    QElapsedTimer timer;
+    timer.start();
+    const ReadResult result = ReadConfiguration(link.sock, 500, {}, nullptr, 1000);
+    EXPECT_EQ(result.error, ReadError::Deadline);
+    EXPECT_LT(timer.elapsed(), 1500);
+}
+
 TEST(RepeaterExchange, PiecesOfTheWrite) {
     EXPECT_EQ(PieceCount(2048), 2);
     EXPECT_EQ(PieceCount(2050), 3);

@@ -25,8 +25,9 @@ protected:
 
 TEST_F(RepeaterFilesTest, AFileWithItsModelRecordSetsTheModelGlobals) {
     const QString path = folder.WriteUtf16(
-        "chcu_config.ini", "[SECTION_MODEL]\r\ntype=2\r\nsubtype=1\r\nmodel=HALVIC_REPEATER\r\nfreqno=0\r\n"
-                           "freqmin=136000000\r\nfreqmax=174000000\r\n[SECTION_CHN0]\r\nchn_name=A\r\ntype=1\r\n");
+        "chcu_config.ini",
+        "[SECTION_MODEL]\r\ntype=2\r\nsubtype=1\r\nmodel=HALVIC_REPEATER\r\nfreqno=0\r\n"
+        "freqmin=136000000\r\nfreqmax=174000000\r\n[SECTION_CHN0]\r\nchn_name=A\r\ntype=1\r\n");
     EXPECT_TRUE(RepeaterFiles::IsRepeaterConfig(path));
     RepeaterFiles::Load(path);
     EXPECT_TRUE(RepeaterFiles::ApplyModelInfo());
@@ -61,6 +62,44 @@ TEST_F(RepeaterFilesTest, WithoutAModelRecordTheFirstChannelDecidesTheBand) {
         RepeaterModel stored;
         EXPECT_TRUE(RepeaterFiles::Current().GetModelInfo(stored, " ")) << "the record is written";
         EXPECT_EQ(stored.freqmin, static_cast<uint32_t>(c.minMHz * 1e6));
+    }
+}
+
+// A model record that holds garbage (an empty model and a band of 0 to 4295 MHz), names no repeater or has
+// its band upside down is repaired as a missing one is: the band follows the first channel and the record is
+// written anew. The file is still a repeater configuration.
+TEST_F(RepeaterFilesTest, AGarbledModelRecordIsRepairedAsAMissingOneIs) {
+    struct Case {
+        const char* what;
+        const char* model;
+    };
+    const Case cases[] = {
+        {"garbage", "type=-1\r\nsubtype=-1\r\nmodel=\r\nfreqno=-1\r\nfreqmin=0\r\nfreqmax=4294967295\r\n"},
+        {"band upside down",
+         "type=2\r\nsubtype=0\r\nmodel=VTR2160\r\nfreqno=1\r\nfreqmin=470000000\r\nfreqmax=400000000\r\n"},
+        {"another model",
+         "type=0\r\nsubtype=4\r\nmodel=XR410\r\nfreqno=1\r\nfreqmin=400000000\r\nfreqmax=470000000\r\n"},
+        {"no band", "type=2\r\nsubtype=0\r\nmodel=VTR2160\r\nfreqno=1\r\nfreqmin=0\r\nfreqmax=0\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = folder.WriteUtf16(
+            "chcu_config.ini", QStringLiteral("[SECTION_MODEL]\r\n") + QLatin1String(c.model) +
+                                   "[SECTION_CHN0]\r\nchn_name=A\r\ntype=2\r\nsend_freq=450000000\r\n");
+        EXPECT_TRUE(RepeaterFiles::IsRepeaterConfig(path));
+        RepeaterFiles::Load(path);
+        EXPECT_FALSE(RepeaterFiles::ApplyModelInfo());
+        EXPECT_EQ(g_strRadioModel, "VTR2160");
+        EXPECT_EQ(g_nRadioKind, 2);
+        EXPECT_EQ(g_nFreqNo, 1);
+        EXPECT_DOUBLE_EQ(g_dMinRxFreq, 400.0);
+        EXPECT_DOUBLE_EQ(g_dMaxRxFreq, 470.0);
+        RepeaterModel stored;
+        ASSERT_TRUE(RepeaterFiles::Current().GetModelInfo(stored, " "));
+        EXPECT_EQ(stored.model, "VTR2160");
+        EXPECT_EQ(stored.freqmin, 400000000u);
+        EXPECT_EQ(stored.freqmax, 470000000u);
+        EXPECT_TRUE(RepeaterFiles::ApplyModelInfo()) << "the written record is sound";
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,13 @@ bool WaitFor(const std::function<bool()>& condition, int ms = kWaitMs) {
 
 bool ConnectTo(BaseSock& sock, const RepeaterSim& sim) {
     return sock.Create() && sock.Connect(QStringLiteral("127.0.0.1"), sim.Port());
+}
+
+// The link kept to the simulated repeater, once it is up.
+bool KeepTo(RepeaterLink& link, const RepeaterSim& sim) {
+    link.SetPassInterval(20);
+    link.SetTarget("127.0.0.1", true, sim.Port());
+    return WaitFor([&] { return link.IsConnected(); });
 }
 
 } // namespace
@@ -226,4 +234,73 @@ TEST(RepeaterLink, NoHeartbeatGoesOutWhileAnExchangeHoldsTheLink) {
     }));
     EXPECT_EQ(during, 0);
     EXPECT_TRUE(WaitFor([&] { return sim.Heartbeats() > 0; }));
+}
+
+// A request made on the user-interface thread leaves that thread its events: a timer goes on ticking while a
+// silent repeater is asked, and the waiting state is shown once the request has lasted a while and taken back
+// when it ends. A repeater that trickles its reply ends the request within the same budget.
+TEST(RepeaterLink, ARequestLeavesTheUserInterfaceThreadItsEvents) {
+    RepeaterSim::Script script = RepeaterSim::DefaultScript();
+    script.silent = true;
+    RepeaterSim sim(script);
+    RepeaterLink link;
+    ASSERT_TRUE(KeepTo(link, sim));
+
+    QSignalSpy waiting(&link, &RepeaterLink::Waiting);
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(20);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_FALSE(link.Request(RepeaterLines::Query("INFO"), "INFO", 3, 300).has_value());
+    EXPECT_GE(elapsed.elapsed(), 850);
+    EXPECT_GE(ticks, 10) << "the thread's events went on while the repeater was asked";
+    ASSERT_EQ(waiting.size(), 2);
+    EXPECT_TRUE(waiting.at(0).at(0).toBool());
+    EXPECT_FALSE(waiting.at(1).at(0).toBool());
+
+    script.silent = false;
+    script.trickleReplies = true;
+    script.trickleMs = 100;
+    sim.SetScript(script);
+    elapsed.restart();
+    EXPECT_FALSE(link.Request(RepeaterLines::Query("INFO"), "INFO", 3, 300).has_value());
+    EXPECT_LT(elapsed.elapsed(), 1200) << "three reads, however the bytes come";
+}
+
+// A quick answer shows no waiting state at all.
+TEST(RepeaterLink, AQuickAnswerShowsNoWaiting) {
+    RepeaterSim::Script script = RepeaterSim::DefaultScript();
+    script.greeting = "CHCU ready\r\n"; // no greeting wait keeps the keeper
+    RepeaterSim sim(script);
+    RepeaterLink link;
+    ASSERT_TRUE(KeepTo(link, sim));
+    QSignalSpy waiting(&link, &RepeaterLink::Waiting);
+    const std::optional<QByteArray> reply = link.Request(RepeaterLines::Query("INFO"), "INFO");
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_TRUE(reply->startsWith("SIM-0001,"));
+    EXPECT_TRUE(waiting.isEmpty());
+}
+
+// Only a repeater's address is connected to: 0.0.0.0 (an IP box without an address) would reach this
+// machine, and a half-typed address another one.
+TEST(RepeaterLink, OnlyARepeatersAddressIsConnectedTo) {
+    for (const char* address :
+         {"0.0.0.0", "255.255.255.255", "127.0.0", "127.1", "", "127.0.0.1.5", "127.0.0.256", " 127.0.0.1"}) {
+        EXPECT_FALSE(RepeaterLink::IsRepeaterAddress(address)) << address;
+    }
+    EXPECT_TRUE(RepeaterLink::IsRepeaterAddress("127.0.0.1"));
+    EXPECT_TRUE(RepeaterLink::IsRepeaterAddress("192.168.1.100"));
+
+    RepeaterSim sim(RepeaterSim::DefaultScript());
+    RepeaterLink link;
+    link.SetPassInterval(20);
+    link.SetTarget("0.0.0.0", true, sim.Port());
+    QThread::msleep(300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sim.Connections(), 0);
+    EXPECT_FALSE(link.IsConnected());
+    link.SetTarget("127.0.0.1", true, sim.Port());
+    EXPECT_TRUE(WaitFor([&] { return link.IsConnected(); }));
 }

@@ -2,6 +2,7 @@
 
 #include "codeplug/CodeplugFamilies.h"
 #include "codeplug/CodeplugGlobals.h"
+#include "codeplug/areas/MptRecords.h"
 #include "codeplug/areas/MptSystems.h"
 #include "codeplug/areas/TrunkRecords.h"
 
@@ -32,17 +33,21 @@ void PutCpsRow(uint8_t* table, int id, uint16_t first1, uint16_t count1, uint16_
     Put16(row + 8, count2);
 }
 
-void SetDefaultTables(CMachineData& data) {
-    SetMpt1343SchemeDefaults(data);
-    SetMptCpsSchemeDefaults(data, 0);
+// The numbering variant of system i (its personal block's store).
+uint8_t SystemVariant(const CMachineData& data, int system) {
+    return data.At<MPT_PERSONAL_INFO>(MPT_SYSTEM_PERSONAL_STORE.Record(static_cast<size_t>(system)))->variant;
 }
 
 } // namespace
 
 void SetMpt1343SchemeDefaults(CMachineData& data) {
+    SetMpt1343SchemeDefaultsFor(data, g_nMptDialVariant);
+}
+
+void SetMpt1343SchemeDefaultsFor(CMachineData& data, uint8_t variant) {
     data.FillArea(MPT1343_DIAL_SCHEME_TABLE, 0xFF);
     uint8_t* table = data.Area(MPT1343_DIAL_SCHEME_TABLE);
-    const bool wide = g_nMptDialVariant == 1;
+    const bool wide = variant != 0;
     for (int row = 1; row <= 21; ++row) {
         uint8_t* p = table + static_cast<size_t>(row - 1) * kDialSchemeRowSize;
         if (row <= 10) {
@@ -126,7 +131,8 @@ bool LoadMptDialSchemes(CMachineData& data, RECFILE file) {
     for (int i = 0; i < kMptSystemCount; ++i) {
         uint8_t* table1343 = data.Data() + MPT_SYSTEM_1343_SCHEME_STORE.Record(static_cast<size_t>(i));
         uint8_t* tableCps = data.Data() + MPT_SYSTEM_CPS_SCHEME_STORE.Record(static_cast<size_t>(i));
-        SetDefaultTables(data);
+        SetMpt1343SchemeDefaultsFor(data, SystemVariant(data, i));
+        SetMptCpsSchemeDefaults(data, 0);
         std::memcpy(table1343, data.Area(MPT1343_DIAL_SCHEME_TABLE), kDialSchemeTableSize);
         std::memcpy(tableCps, data.Area(MPT_CPS_DIAL_SCHEME_TABLE), kDialSchemeTableSize);
         if (ReadNode(file, MptSystemPath(i, 15), stored) <= 0) {
@@ -134,6 +140,9 @@ bool LoadMptDialSchemes(CMachineData& data, RECFILE file) {
         }
         // Byte 1 of a CPS table is the spare byte of its row 0, always 0xFF.
         std::memcpy(stored[1] == 0xFF ? tableCps : table1343, stored.data(), kDialSchemeTableSize);
+    }
+    if (g_nMptCurrentSystem < kMptSystemCount) {
+        g_nMptDialVariant = SystemVariant(data, g_nMptCurrentSystem) != 0 ? 1 : 0;
     }
     return true;
 }

@@ -18,9 +18,13 @@ inline constexpr size_t kDialSchemeTableSize = kDialSchemeRowSize * kDialSchemeR
 
 // The working MPT1343 table with its default rows for g_nMptDialVariant.
 void SetMpt1343SchemeDefaults(CMachineData& data);
+// The same for a numbering variant of a system's own (0 two-digit numbers, any other value three-digit).
+void SetMpt1343SchemeDefaultsFor(CMachineData& data, uint8_t variant);
 // The working CPS table with preset 0 ("CPS-10") or 2 ("CPS4610"); any other preset leaves it empty.
 void SetMptCpsSchemeDefaults(CMachineData& data, uint8_t preset);
 // Shifts the working CPS table's numbering up by one (row 0 then starts at 2).
 void AdjustMptCpsScheme(CMachineData& data);
 bool SaveMptDialSchemes(CMachineData& data, RECFILE file, int32_t parent);
+// Each system's table from its node; the table its node does not hold gets the defaults of the system's own
+// numbering variant. The variant mirror g_nMptDialVariant then follows the current system.
 bool LoadMptDialSchemes(CMachineData& data, RECFILE file);

@@ -170,6 +170,20 @@ bool LoadMptMultiSystem(CMachineData& data, RECFILE file) {
     if (current >= kMptSystemCount) {
         current = 0;
     }
+    // Only the systems switched on are saved: a selected system that is switched off would take the pages'
+    // edits where no save finds them. The first system switched on is selected instead; a file with none
+    // switched on has its selected system switched on.
+    if (!IsMptSystemEnabled(data, current)) {
+        int first = 0;
+        while (first < kMptSystemCount && !IsMptSystemEnabled(data, first)) {
+            ++first;
+        }
+        if (first < kMptSystemCount) {
+            current = static_cast<uint8_t>(first);
+        } else {
+            data.Area(MPT_MULTI_SYSTEM_SETTINGS)[kMptSystemEnableOffset + current] = 1;
+        }
+    }
     g_nMptCurrentSystem = current;
     return true;
 }

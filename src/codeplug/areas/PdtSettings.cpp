@@ -2,9 +2,16 @@
 
 #include "codeplug/CodeplugFamilies.h"
 #include "codeplug/CodeplugGlobals.h"
+#include "codeplug/areas/PdtMessageRecords.h"
 #include "codeplug/areas/TrunkRecords.h"
 #include "common/Base.h"
 #include "common/Globals.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace areakit;
 using namespace trunk;
@@ -170,29 +177,100 @@ bool SavePdtQuickTexts(CMachineData& data, RECFILE file, int32_t parent) {
     return WriteChild(file, parent, 7, AreaBytes(data, QuickTextArea(IsPdtQuickTextExLayout())));
 }
 
+namespace {
+
+PdtQuickTextLoadReport g_quickTextPending; // filled by the load step, published when the load finishes
+PdtQuickTextLoadReport g_quickTextReport;
+
+// The code units of a stored quick text up to its terminator (0x0000 or 0xFFFF) or the end of its field.
+template <class Record>
+std::u16string StoredQuickText(const Record& r) {
+    std::u16string text;
+    for (const uint16_t unit : r.text) {
+        if (unit == 0x0000 || unit == 0xFFFF) {
+            break;
+        }
+        text.push_back(static_cast<char16_t>(unit));
+    }
+    return text;
+}
+
+// The records of one layout carried into the other: an empty record stays all 0xFF; a text keeps its code
+// units, its terminator when it is shorter than the new field and 0xFF behind it, its number and its spare
+// bytes. False (nothing written) when a text is longer than the new field; report counts those texts.
+template <class From, class To>
+bool ConvertQuickTexts(const uint8_t* from, uint8_t* to, PdtQuickTextLoadReport& report) {
+    std::vector<To> records(kPdtQuickTextCount);
+    std::memset(records.data(), 0xFF, records.size() * sizeof(To));
+    for (size_t i = 0; i < kPdtQuickTextCount; ++i) {
+        From source;
+        std::memcpy(&source, from + i * sizeof(From), sizeof source);
+        if (source.number == 0xFF) {
+            continue;
+        }
+        const std::u16string text = StoredQuickText(source);
+        constexpr size_t kUnits = sizeof(To::text) / sizeof(To::text[0]);
+        if (text.size() > kUnits) {
+            ++report.textsTooLong;
+            continue;
+        }
+        To& r = records[i];
+        std::copy(text.begin(), text.end(), r.text);
+        if (text.size() < kUnits) {
+            r.text[text.size()] = 0;
+        }
+        r.number = source.number;
+        std::memcpy(r.spare, source.spare, sizeof r.spare);
+    }
+    if (report.textsTooLong > 0) {
+        return false;
+    }
+    std::memcpy(to, records.data(), records.size() * sizeof(To));
+    return true;
+}
+
+bool FinishQuickTextLoad(CMachineData&, bool) {
+    g_quickTextReport = g_quickTextPending;
+    g_quickTextPending = {};
+    return true;
+}
+
+} // namespace
+
 bool LoadPdtQuickTexts(CMachineData& data, RECFILE file) {
     const int32_t node = g_nDataVersion > 165 ? RecTreeFindPath(file, "/20/1/7") : 0;
     if (node == 0) {
         SetPdtQuickTextDefaults(data);
         return true;
     }
-    // A node of one layout's length holds that layout, whatever the marker says now: a file saved under the
-    // other marker loads into its own table instead of being read across the entries of the other one.
+    // The node's length tells the layout it was saved in; the marker tells the one the program uses.
+    const bool ex = IsPdtQuickTextExLayout();
     const int32_t length = RecTreeDataLength(file, node);
-    bool ex = IsPdtQuickTextExLayout();
+    bool storedEx = ex;
     if (length == static_cast<int32_t>(PDT_QUICK_TEXT_TABLE.size)) {
-        ex = false;
+        storedEx = false;
     } else if (length == static_cast<int32_t>(PDT_QUICK_TEXT_TABLE_EX.size)) {
-        ex = true;
+        storedEx = true;
     }
-    const ImageArea& area = QuickTextArea(ex);
-    std::vector<uint8_t> buffer(area.size);
+    std::vector<uint8_t> buffer(QuickTextArea(storedEx).size);
     if (RecTreeReadData(file, node, buffer.data(), static_cast<int32_t>(buffer.size())) !=
         static_cast<int32_t>(buffer.size())) {
         return false;
     }
-    std::memcpy(data.Area(area), buffer.data(), buffer.size());
-    return true;
+    uint8_t* table = data.Area(QuickTextArea(ex));
+    if (storedEx == ex) {
+        std::memcpy(table, buffer.data(), buffer.size());
+        return true;
+    }
+    g_quickTextPending.otherLayout = true;
+    return ex ? ConvertQuickTexts<PDT_QUICK_TEXT_INFO, PDT_QUICK_TEXT_EX_INFO>(buffer.data(), table,
+                                                                               g_quickTextPending)
+              : ConvertQuickTexts<PDT_QUICK_TEXT_EX_INFO, PDT_QUICK_TEXT_INFO>(buffer.data(), table,
+                                                                               g_quickTextPending);
+}
+
+PdtQuickTextLoadReport TakePdtQuickTextLoadReport() {
+    return std::exchange(g_quickTextReport, {});
 }
 
 // ---- Status messages ----
@@ -287,8 +365,8 @@ VORL_CODEPLUG_FAMILY(PdtSettings) {
     RegisterCodeplugFamily(CodeplugStep::PdtShortcuts,
                            {&SetPdtShortcutDefaults, &LoadPdtShortcuts, &SavePdtShortcuts});
     RegisterCodeplugFamily(CodeplugStep::PdtKeys, {&SetPdtKeyDefaults, &LoadPdtKeys, &SavePdtKeys});
-    RegisterCodeplugFamily(CodeplugStep::PdtQuickTexts,
-                           {&SetPdtQuickTextDefaults, &LoadPdtQuickTexts, &SavePdtQuickTexts});
+    RegisterCodeplugFamily(CodeplugStep::PdtQuickTexts, {&SetPdtQuickTextDefaults, &LoadPdtQuickTexts,
+                                                         &SavePdtQuickTexts, &FinishQuickTextLoad});
     RegisterCodeplugFamily(CodeplugStep::PdtStatusMessages,
                            {&SetPdtStatusMessageDefaults, &LoadPdtStatusMessages, &SavePdtStatusMessages});
     RegisterCodeplugFamily(CodeplugStep::PdtSecurity,

@@ -14,7 +14,9 @@ class CMachineData;
 // Savers take the parent node (/20/1, /20/6 or /20/7); loaders find their node by path, give the defaults for
 // a missing node and fail on a short one.
 
-// The quick texts have two layouts; the marker file chooses the one the defaults fill and the saver writes.
+// The quick texts have two layouts; the marker file chooses the one the defaults fill, the loader fills, the
+// pages show and the saver writes. A node of the other layout's length is read as that layout and its texts
+// are carried into the marker's; a text longer than the marker's layout holds refuses the load.
 inline constexpr size_t kPdtQuickTextSize = 144;   // standard: text 0..139, number at 140
 inline constexpr size_t kPdtQuickTextExSize = 188; // regional: text 0..183, number at 184
 inline constexpr size_t kPdtQuickTextCount = 10;
@@ -39,6 +41,14 @@ bool LoadPdtKeys(CMachineData& data, RECFILE file);
 void SetPdtQuickTextDefaults(CMachineData& data);
 bool SavePdtQuickTexts(CMachineData& data, RECFILE file, int32_t parent);
 bool LoadPdtQuickTexts(CMachineData& data, RECFILE file);
+
+// The quick-text step of the last load the drivers ran, handed out once (the next call gets an empty one
+// until another load runs): a refused load is reported by the one that shows the failure.
+struct PdtQuickTextLoadReport {
+    bool otherLayout = false; // the file held the other layout's table
+    int textsTooLong = 0;     // its texts that the marker's layout cannot hold (the load was refused)
+};
+PdtQuickTextLoadReport TakePdtQuickTextLoadReport();
 
 void SetPdtStatusMessageDefaults(CMachineData& data);
 bool SavePdtStatusMessages(CMachineData& data, RECFILE file, int32_t parent);

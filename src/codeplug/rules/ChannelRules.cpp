@@ -5,11 +5,18 @@
 #include "codeplug/RecordArea.h"
 #include "codeplug/areas/Channels.h"
 #include "codeplug/areas/DmrContacts.h"
+#include "codeplug/areas/DmrMessages.h"
+#include "codeplug/areas/Dtmf.h"
 #include "codeplug/areas/Emergency.h"
+#include "codeplug/areas/FiveTone.h"
 #include "codeplug/areas/GeneralSettings.h"
+#include "codeplug/areas/PrivacyKeys.h"
 #include "codeplug/areas/RoamLists.h"
 #include "codeplug/areas/ScanLists.h"
 #include "codeplug/areas/Zones.h"
+#include "codeplug/rules/EmergencyRules.h"
+#include "codeplug/rules/PersonalityRules.h"
+#include "codeplug/rules/PrivacyKeyRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +27,6 @@ namespace tablerules {
 
 namespace {
 
-constexpr int kEmergencySystems = 32;
 constexpr uint8_t kGroupCall = 1;
 constexpr uint16_t kNoChannel = 0xFFFF;
 constexpr uint8_t kNoZone = 0xFF;
@@ -34,10 +40,11 @@ uint8_t RecordMode(ChannelKind kind) {
 // source. Mode, frequencies, tones, name, number and grid row are handled apart.
 struct NewChannelField {
     FieldAt field;
-    int value;        // kPersonality: 1, or 0 on the five-tone radios
+    int value;        // kPersonality, kPrivacyKey: NewChannelPersonality, NewChannelPrivacyKey
     bool digitalOnly; // analog channels keep 0xFF
 };
 constexpr int kPersonality = -1;
+constexpr int kPrivacyKey = -2;
 
 #define CHANNEL_FIELD(member) VORL_MEMBER(CHANNEL_INFO, member)
 const NewChannelField kNewChannelFields[] = {
@@ -72,7 +79,7 @@ const NewChannelField kNewChannelFields[] = {
     {CHANNEL_FIELD(beatShift), 0, false},
     {CHANNEL_FIELD(encryption), 0, false},
     {CHANNEL_FIELD(encryptionType), 1, false},
-    {CHANNEL_FIELD(privacyKey), 1, false},
+    {CHANNEL_FIELD(privacyKey), kPrivacyKey, false},
     {CHANNEL_FIELD(emphasis), 1, false},
     {CHANNEL_FIELD(compander), 0, false},
     {CHANNEL_FIELD(scrambler), 0, false},
@@ -278,6 +285,63 @@ CAreaSet ClearAnalogRevertChannel(CMachineData& data, const ImageArea& table, in
     return changed ? CAreaSet{table} : CAreaSet{};
 }
 
+// The fields that name a channel and may name none: the channels' GPS reply channel, the telemetry entries'
+// channel, the DTMF calls' transmit channel and the five-tone acknowledgements' reply channel. Those naming
+// channel n name none.
+CAreaSet ClearChannelFields(CMachineData& data, int n) {
+    CAreaSet changed;
+    for (int other = 1; other <= kChannelCount; ++other) {
+        CHANNEL_INFO& c = *ChannelRecord(data, other);
+        if (c.InUse() && c.gpsReplyChannel == n) {
+            c.gpsReplyChannel = 0;
+            changed.Add(CHANNEL_TABLE);
+        }
+    }
+    TELEMETRY_INFO& telemetry = *data.At<TELEMETRY_INFO>(TELEMETRY_SETTINGS.offset);
+    for (TELEMETRY_ENTRY_INFO& entry : telemetry.entries) {
+        if (entry.channel == n) {
+            entry.channel = 0;
+            changed.Add(TELEMETRY_SETTINGS);
+        }
+    }
+    for (size_t i = 0; i < DTMF_CALL_TABLE.Count(); ++i) {
+        auto* call = data.At<DTMF_CALL_INFO>(DTMF_CALL_TABLE.Record(i));
+        if (call->inUse == 0 && call->transmitChannel == n) {
+            call->transmitChannel = 0;
+            changed.Add(DTMF_CALL_TABLE);
+        }
+    }
+    for (size_t i = 0; i < FIVE_TONE_AUTO_ACK_TABLE.Count(); ++i) {
+        auto* ack = data.At<FIVE_TONE_AUTO_ACK_INFO>(FIVE_TONE_AUTO_ACK_TABLE.Record(i));
+        if (ack->inUse == 0 && ack->replyChannel == n) {
+            ack->replyChannel = 0;
+            changed.Add(FIVE_TONE_AUTO_ACK_TABLE);
+        }
+    }
+    return changed;
+}
+
+// The personality template of a new channel: 1, or 0 on the five-tone radios. While template 1 is switched
+// off the channel takes the template its channels would be moved to (the highest in use), so that it never
+// names a template that is not there.
+int NewChannelPersonality(const CMachineData& data) {
+    if (g_nSubTypeLow == 2 || PersonalityInUse(data, 1)) {
+        return g_nSubTypeLow == 2 ? 0 : 1;
+    }
+    return HighestPersonalityInUse(data);
+}
+
+// The privacy key of a new channel: key 1, or while key 1 is deleted the lowest key left (the key its
+// channels were moved to); 0 when there is no key.
+int NewChannelPrivacyKey(const CMachineData& data) {
+    for (int k = 1; k <= kPrivacyKeys; ++k) {
+        if (KeyRecord(data, k)->keyNumber == k) {
+            return k;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 bool IsChannelOfKind(const CMachineData& data, int n, ChannelKind kind) {
@@ -407,7 +471,10 @@ CAreaSet InitNewChannel(CMachineData& data, ChannelKind kind, int n, int gridRow
     c.mode = RecordMode(kind);
     for (const NewChannelField& f : kNewChannelFields) {
         if (AppliesTo(f, kind)) {
-            PutValue(c, f.field, f.value == kPersonality ? (g_nSubTypeLow == 2 ? 0 : 1) : f.value);
+            PutValue(c, f.field,
+                     f.value == kPersonality  ? NewChannelPersonality(data)
+                     : f.value == kPrivacyKey ? NewChannelPrivacyKey(data)
+                                              : f.value);
         }
     }
     c.rxFrequency = NewChannelFrequency(n);
@@ -513,21 +580,13 @@ CAreaSet RemoveChannelReferences(CMachineData& data, ChannelKind kind, int n) {
     } else {
         changed.Add(RepairRevertChannel(data, n));
     }
+    changed.Add(ClearChannelFields(data, n));
     return changed;
 }
 
 int GroupCallRevertChannel(const CMachineData& data, int skip) {
     for (int n = 1; n <= kChannelCount; ++n) {
-        if (n == skip || !IsChannelOfKind(data, n, ChannelKind::Digital)) {
-            continue;
-        }
-        const uint16_t contact = ChannelRecord(data, n)->txContact;
-        if (contact < 1 || contact > DMR_CONTACT_TABLE.Count()) {
-            continue;
-        }
-        const auto* record = data.At<DIGITAL_CONTACT_INFO>(DMR_CONTACT_TABLE.Record(contact - 1u));
-        if (record->number >= 1 && record->number <= DMR_CONTACT_TABLE.Count() &&
-            record->callType == kGroupCall) {
+        if (n != skip && IsGroupCallChannel(data, n)) {
             return n;
         }
     }
@@ -539,7 +598,7 @@ CAreaSet RepairRevertChannel(CMachineData& data, int n) {
         return {};
     }
     int replacement = -1; // looked up at the first system that needs it
-    bool changed = false;
+    CAreaSet changed;
     for (int i = 0; i < kEmergencySystems; ++i) {
         EMERGENCY_SYSTEM_INFO& system = *EmergencySystem(data, DIGITAL_EMERGENCY_TABLE, i);
         if (system.inUse != 0 || system.revertChannel != n) {
@@ -550,12 +609,12 @@ CAreaSet RepairRevertChannel(CMachineData& data, int n) {
         }
         if (replacement > 0) {
             system.revertChannel = static_cast<uint16_t>(replacement);
+            changed.Add(DIGITAL_EMERGENCY_TABLE);
         } else {
-            std::memset(&system, 0xFF, sizeof system);
+            changed.Add(EraseDigitalEmergency(data, i + 1));
         }
-        changed = true;
     }
-    return changed ? CAreaSet{DIGITAL_EMERGENCY_TABLE} : CAreaSet{};
+    return changed;
 }
 
 CAreaSet RepointEmergencyOnRxOnly(CMachineData& data, int n) {
@@ -595,6 +654,23 @@ CAreaSet ClearRoamListReferences(CMachineData& data, int list) {
         if (c.InUse() && list >= 1 && c.roamList == list) {
             c.roamList = 0;
             changed = true;
+        }
+    }
+    return changed ? CAreaSet{CHANNEL_TABLE} : CAreaSet{};
+}
+
+CAreaSet ClearSignallingSystemReferences(CMachineData& data, int code) {
+    bool changed = false;
+    for (int n = 1; n <= kChannelCount; ++n) {
+        CHANNEL_INFO& c = *ChannelRecord(data, n);
+        if (!IsChannelOfKind(data, n, ChannelKind::Analog) || code < 1) {
+            continue;
+        }
+        for (uint8_t* system : {&c.rxSignalSystem, &c.txSignalSystem}) {
+            if (*system == code) {
+                *system = 0;
+                changed = true;
+            }
         }
     }
     return changed ? CAreaSet{CHANNEL_TABLE} : CAreaSet{};

@@ -54,7 +54,9 @@ int ChannelNameClash(const CMachineData& data, int n, const QString& name);
 bool ApplyDecodeToneRule(CHANNEL_INFO& channel);
 
 // Fills record n as a new channel of the kind shown at the given grid row (the number must already be taken
-// for the kind).
+// for the kind). It names personality template 1, or the highest template in use while template 1 is
+// switched off (none on the five-tone radios), and privacy key 1, or the lowest key left while key 1 is
+// deleted.
 CAreaSet InitNewChannel(CMachineData& data, ChannelKind kind, int n, int gridRow);
 // Fills record n as a copy of channel source of the kind: a default name, the given grid row, number n and
 // every setting of the source a new channel has. The copy joins no zone or list. Nothing changes when source
@@ -82,11 +84,14 @@ CAreaSet DeleteChannel(CMachineData& data, int n);
 // Removes every reference to the deleted channel n of the kind: zone, scan list and roam list members, the
 // scan lists' reply and priority channels, the (zone, channel) pairs of the channel settings and the
 // emergency systems' revert channels. A zone or roam list left without members is freed, and the settings
-// and channels naming it are reset.
+// and channels naming it are reset. The other channels' GPS reply channel, the telemetry entries, the DTMF
+// calls' transmit channel and the five-tone acknowledgements' reply channel that named it name none (0), so
+// that the next channel to take its number is not named by them.
 CAreaSet RemoveChannelReferences(CMachineData& data, ChannelKind kind, int n);
 
 // The channel that stands in for a revert channel that can no longer serve: the first other digital channel
-// whose transmit contact is a group call; 0 when there is none.
+// that may transmit and whose transmit contact is a group call (the channels the digital emergency page
+// offers); 0 when there is none.
 int GroupCallRevertChannel(const CMachineData& data, int skip);
 // Channel n can no longer serve as revert channel of the digital emergency systems: each system in use that
 // names it is re-pointed to GroupCallRevertChannel, or erased when there is none. Systems naming another
@@ -101,6 +106,15 @@ CAreaSet RepointEmergencyOnContactChange(CMachineData& data, int n, int newConta
 // Scan list (1..256) or roam list (1..255) went away: every channel naming it names none.
 CAreaSet ClearScanListReferences(CMachineData& data, int list);
 CAreaSet ClearRoamListReferences(CMachineData& data, int list);
+// The signalling system of code (1..8 five-tone, 9..16 MDC1200, 17..24 two-tone, 25..32 DTMF) was switched
+// off: the analog channels that received or sent with it use none (0), the first item of the channel dialog's
+// lists.
+CAreaSet ClearSignallingSystemReferences(CMachineData& data, int code);
+// The code of system n of a family is the family's base + n.
+inline constexpr int kFiveToneSignallingCodes = 0;
+inline constexpr int kMdcSignallingCodes = 8;
+inline constexpr int kTwoToneSignallingCodes = 16;
+inline constexpr int kDtmfSignallingCodes = 24;
 // Zone (1..255) was freed: the channel settings pairs naming it are reset and the audio zones naming it name
 // none.
 CAreaSet ClearZoneReferences(CMachineData& data, int zone);

@@ -1,10 +1,13 @@
 #include "codeplug/rules/DmrContactRules.h"
 
 #include "codeplug/MachineData.h"
-#include "codeplug/areas/AlertsKeysMenu.h"
 #include "codeplug/areas/Channels.h"
 #include "codeplug/areas/DmrContacts.h"
+#include "codeplug/areas/DmrMessages.h"
 #include "codeplug/areas/Emergency.h"
+#include "codeplug/rules/ChannelRules.h"
+#include "codeplug/rules/EmergencyRules.h"
+#include "codeplug/rules/KeyEntryRules.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,39 +16,25 @@ namespace tablerules {
 
 namespace {
 
-constexpr uint8_t kDmrCallKind = 1;
 constexpr uint8_t kGroupCall = 1;
 constexpr int kChannels = 1024;
 
 // callTypeByte: only keys of this call-type byte (the contact's type + 1); -1 for every type.
 bool ClearKeys(CMachineData& data, int contact, int callTypeByte = -1) {
-    KEY_SETTINGS_INFO& keys = KeySettings(data);
-    bool changed = false;
-    for (int k = 0; k < KEY_SETTINGS_INFO::kOneTouch; ++k) {
-        if (keys.oneTouchMode[k] == kDmrCallKind && keys.oneTouchTarget[k] == contact &&
-            (callTypeByte < 0 || keys.oneTouchType[k] == callTypeByte)) {
-            keys.oneTouchMode[k] = 0;
-            keys.oneTouchType[k] = 0xFF;
-            keys.oneTouchMessage[k] = 0x00FF;
-            keys.oneTouchTarget[k] = 0xFFFF;
-            changed = true;
+    return ForEachKeyEntry(data, [&](KeyEntry e) {
+        if (e.kind != kKeyDmrCall || e.target != contact ||
+            (callTypeByte >= 0 && e.callType != callTypeByte)) {
+            return false;
         }
-    }
-    for (int k = 0; k < KEY_SETTINGS_INFO::kShortCuts; ++k) {
-        if (keys.shortCutMode[k] == kDmrCallKind && keys.shortCutTarget[k] == contact &&
-            (callTypeByte < 0 || keys.shortCutType[k] == callTypeByte)) {
-            keys.shortCutMode[k] = 0;
-            keys.shortCutType[k] = 0xFF;
-            keys.shortCutMessage[k] = 0x00FF;
-            keys.shortCutTarget[k] = 0xFFFF;
-            changed = true;
-        }
-    }
-    return changed;
+        ClearKeyEntry(e);
+        return true;
+    });
 }
 
-bool RepairEmergency(CMachineData& data, int contact) {
-    bool changed = false;
+// The emergency systems whose revert channel transmits to the contact take another channel; a system with
+// none to take is erased and its channels use none.
+CAreaSet RepairEmergency(CMachineData& data, int contact) {
+    CAreaSet changed;
     for (size_t s = 0; s < DIGITAL_EMERGENCY_TABLE.Count(); ++s) {
         auto* system = data.At<EMERGENCY_SYSTEM_INFO>(DIGITAL_EMERGENCY_TABLE.Record(s));
         if (system->inUse != 0) {
@@ -54,23 +43,21 @@ bool RepairEmergency(CMachineData& data, int contact) {
         const int channel = system->revertChannel;
         bool erase = false;
         if (channel == 0) {
-            erase = data.FindChannelByContactType(0, kGroupCall) > kChannels;
+            erase = GroupCallRevertChannel(data, 0) == 0;
         } else if (channel <= kChannels) {
             const CHANNEL_INFO* c = ChannelRecord(data, channel);
             if (c != nullptr && c->txContact == contact) {
-                const uint16_t other =
-                    data.FindChannelByContactType(static_cast<uint16_t>(channel), kGroupCall);
-                if (other <= kChannels) {
-                    system->revertChannel = other;
-                    changed = true;
+                const int other = GroupCallRevertChannel(data, channel);
+                if (other > 0) {
+                    system->revertChannel = static_cast<uint16_t>(other);
+                    changed.Add(DIGITAL_EMERGENCY_TABLE);
                 } else {
                     erase = true;
                 }
             }
         }
         if (erase) {
-            std::memset(system, 0xFF, sizeof *system);
-            changed = true;
+            changed.Add(EraseDigitalEmergency(data, static_cast<int>(s) + 1));
         }
     }
     return changed;
@@ -99,8 +86,9 @@ bool UnlinkGroupList(CMachineData& data, int l) {
     return changed;
 }
 
-// The contact leaves every list; a list left empty is erased (and, with unlink, taken from the channels).
-void LeaveGroupLists(CMachineData& data, int contact, bool unlink, CAreaSet& changed, bool& channelsChanged) {
+// The contact leaves every list; a list left empty is erased and taken from the channels, so that a list
+// made later under its number is not received by channels nobody pointed at it.
+void LeaveGroupLists(CMachineData& data, int contact, CAreaSet& changed, bool& channelsChanged) {
     for (int l = 1; l <= kDmrGroupLists; ++l) {
         DIGITAL_RX_GROUP_INFO* list = GroupList(data, l);
         if (list->inUse != 0) {
@@ -123,7 +111,7 @@ void LeaveGroupLists(CMachineData& data, int contact, bool unlink, CAreaSet& cha
         }
         if (removed && list->memberCount == 0) {
             std::memset(list, 0xFF, sizeof *list);
-            if (unlink && UnlinkGroupList(data, l)) {
+            if (UnlinkGroupList(data, l)) {
                 channelsChanged = true;
             }
         }
@@ -140,9 +128,7 @@ CAreaSet DmrContactPurged(CMachineData& data, int contact, bool clearChannels) {
     bool channelsChanged = false;
     // The emergency systems look at the channels' contacts before they are cleared: a system whose channel
     // transmits to the contact moves to another group-call channel.
-    if (RepairEmergency(data, contact)) {
-        changed.Add(DIGITAL_EMERGENCY_TABLE);
-    }
+    changed.Add(RepairEmergency(data, contact));
     if (clearChannels) {
         for (int n = 1; n <= kChannels; ++n) {
             CHANNEL_INFO* c = ChannelRecord(data, n);
@@ -151,11 +137,17 @@ CAreaSet DmrContactPurged(CMachineData& data, int contact, bool clearChannels) {
                 channelsChanged = true;
             }
         }
+        for (TELEMETRY_ENTRY_INFO& entry : data.At<TELEMETRY_INFO>(TELEMETRY_SETTINGS.offset)->entries) {
+            if (entry.contact == contact) {
+                entry.contact = 0;
+                changed.Add(TELEMETRY_SETTINGS);
+            }
+        }
     }
     if (ClearKeys(data, contact)) {
         changed.Add(KEY_SETTINGS);
     }
-    LeaveGroupLists(data, contact, clearChannels, changed, channelsChanged);
+    LeaveGroupLists(data, contact, changed, channelsChanged);
     if (channelsChanged) {
         changed.Add(CHANNEL_TABLE);
     }
@@ -170,12 +162,13 @@ CAreaSet DmrContactRetyped(CMachineData& data, int contact, int oldType) {
     if (ClearKeys(data, contact, oldType + 1)) {
         changed.Add(KEY_SETTINGS);
     }
-    if (RepairEmergency(data, contact)) {
-        changed.Add(DIGITAL_EMERGENCY_TABLE);
-    }
+    changed.Add(RepairEmergency(data, contact));
     if (oldType == kGroupCall) {
         bool channelsChanged = false;
-        LeaveGroupLists(data, contact, false, changed, channelsChanged);
+        LeaveGroupLists(data, contact, changed, channelsChanged);
+        if (channelsChanged) {
+            changed.Add(CHANNEL_TABLE);
+        }
     }
     return changed;
 }

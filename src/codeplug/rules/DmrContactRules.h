@@ -12,18 +12,18 @@ namespace tablerules {
 inline constexpr int kDmrContacts = 512;
 inline constexpr int kDmrGroupLists = 32;
 
-// Contact n went away. An emergency system whose channel transmits to it takes another channel that
-// transmits to a group call, or is erased when there is none (this runs first, while the channels still
-// name the contact); a system whose channel word names no channel of the table is left alone. With
-// clearChannels, channels that transmit to it then transmit to none. Keys and operations of the DMR kind
-// that call it are cleared. The contact leaves every receive group list
-// (only the slots up to the member count are members; the vacated slot is freed); a list left empty is
-// erased and, with clearChannels, unlinked from the channels.
+// Contact n went away (clearChannels) or stopped being a group call. An emergency system whose channel
+// transmits to it takes another channel that may transmit to a group call, or is erased when there is none
+// (this runs first, while the channels still name the contact); a system whose channel word names no channel
+// of the table is left alone. With clearChannels, channels that transmit to it then transmit to none and
+// telemetry entries that name it name none. Keys and operations of the DMR kind that call it are cleared. The
+// contact leaves every receive group list (only the slots up to the member count are members; the vacated
+// slot is freed); a list left empty is erased and the channels that received it receive none.
 CAreaSet DmrContactPurged(CMachineData& data, int contact, bool clearChannels);
 
 // Contact n changed its call type from oldType: keys and operations that call it as a contact of the old
 // type are cleared and the emergency systems whose channel transmits to it are repaired as above. A former
-// group call also leaves the receive group lists; a list left empty is erased, its channels keep their word.
+// group call also leaves the receive group lists; a list left empty is erased and unlinked as above.
 CAreaSet DmrContactRetyped(CMachineData& data, int contact, int oldType);
 
 // False when contact n is a member of a receive group list and no list in use holds any other contact: its

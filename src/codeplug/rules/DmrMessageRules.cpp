@@ -1,8 +1,8 @@
 #include "codeplug/rules/DmrMessageRules.h"
 
 #include "codeplug/MachineData.h"
-#include "codeplug/areas/AlertsKeysMenu.h"
 #include "codeplug/areas/DmrMessages.h"
+#include "codeplug/rules/KeyEntryRules.h"
 #include "codeplug/rules/RecordNames.h"
 
 #include <cstring>
@@ -34,27 +34,13 @@ uint8_t* StatusSlot(CMachineData& d, int message) {
 
 // Clears every call key and one-touch operation whose message word is `word`. True when one changed.
 bool ClearKeysSending(CMachineData& data, int word) {
-    KEY_SETTINGS_INFO& keys = KeySettings(data);
-    bool changed = false;
-    for (int k = 0; k < KEY_SETTINGS_INFO::kOneTouch; ++k) {
-        if (keys.oneTouchMessage[k] == word) {
-            keys.oneTouchMode[k] = 0;
-            keys.oneTouchType[k] = 0xFF;
-            keys.oneTouchMessage[k] = 0x00FF;
-            keys.oneTouchTarget[k] = 0xFFFF;
-            changed = true;
+    return ForEachKeyEntry(data, [&](KeyEntry e) {
+        if (e.message != word) {
+            return false;
         }
-    }
-    for (int k = 0; k < KEY_SETTINGS_INFO::kShortCuts; ++k) {
-        if (keys.shortCutMessage[k] == word) {
-            keys.shortCutMode[k] = 0;
-            keys.shortCutType[k] = 0xFF;
-            keys.shortCutMessage[k] = 0x00FF;
-            keys.shortCutTarget[k] = 0xFFFF;
-            changed = true;
-        }
-    }
-    return changed;
+        ClearKeyEntry(e);
+        return true;
+    });
 }
 
 } // namespace

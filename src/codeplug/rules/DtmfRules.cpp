@@ -1,55 +1,20 @@
 #include "codeplug/rules/DtmfRules.h"
 
 #include "codeplug/MachineData.h"
-#include "codeplug/areas/AlertsKeysMenu.h"
 #include "codeplug/areas/Dtmf.h"
+#include "codeplug/areas/FiveTone.h"
+#include "codeplug/rules/ChannelRules.h"
+#include "codeplug/rules/KeyEntryRules.h"
 
 namespace tablerules {
 
 namespace {
-
-// The kind byte of a call key or one-touch operation that names a DTMF call.
-constexpr uint8_t kDtmfCallKind = 5;
 
 DTMF_CALL_INFO* Call(CMachineData& d, int call) {
     return d.At<DTMF_CALL_INFO>(DTMF_CALL_TABLE.Record(static_cast<size_t>(call - 1)));
 }
 const DTMF_CALL_INFO* Call(const CMachineData& d, int call) {
     return d.At<DTMF_CALL_INFO>(DTMF_CALL_TABLE.Record(static_cast<size_t>(call - 1)));
-}
-
-// Re-points or clears the keys of one key set (the six call keys, or the nine one-touch operations when
-// shortCuts is set) that name the removed call; the first other call in use is looked up once per set. True
-// when a key changed.
-bool RepointKeys(CMachineData& data, bool shortCuts, int removed) {
-    KEY_SETTINGS_INFO& keys = KeySettings(data);
-    const int count = shortCuts ? KEY_SETTINGS_INFO::kShortCuts : KEY_SETTINGS_INFO::kOneTouch;
-    bool changed = false;
-    int replacement = -1;
-    for (int k = 0; k < count; ++k) {
-        uint8_t& kind = shortCuts ? keys.shortCutMode[k] : keys.oneTouchMode[k];
-        const uint16_t target = shortCuts ? keys.shortCutTarget[k] : keys.oneTouchTarget[k];
-        if (kind != kDtmfCallKind || target != removed) {
-            continue;
-        }
-        if (replacement < 0) {
-            replacement = 0;
-            for (int c = 1; c <= kDtmfCalls && replacement == 0; ++c) {
-                replacement = c != removed && DtmfCallInUse(data, c) ? c : 0;
-            }
-        }
-        if (replacement > 0) {
-            (shortCuts ? keys.shortCutTarget[k] : keys.oneTouchTarget[k]) =
-                static_cast<uint16_t>(replacement);
-        } else {
-            kind = 0;
-            (shortCuts ? keys.shortCutType[k] : keys.oneTouchType[k]) = 0xFF;
-            (shortCuts ? keys.shortCutMessage[k] : keys.oneTouchMessage[k]) = 0x00FF;
-            (shortCuts ? keys.shortCutTarget[k] : keys.oneTouchTarget[k]) = 0xFFFF;
-        }
-        changed = true;
-    }
-    return changed;
 }
 
 } // namespace
@@ -73,11 +38,21 @@ bool DtmfCallInUse(const CMachineData& data, int call) {
 }
 
 CAreaSet DtmfSystemRemoved(CMachineData& data, int system) {
-    const int lowest = LowestDtmfSystem(data);
-    if (lowest == 0 || system < 1 || system > kDtmfSystems || DtmfSystemInUse(data, system)) {
+    if (system < 1 || system > kDtmfSystems || DtmfSystemInUse(data, system)) {
         return {};
     }
-    CAreaSet changed;
+    CAreaSet changed = ClearSignallingSystemReferences(data, kDtmfSignallingCodes + system);
+    const int lowest = LowestDtmfSystem(data);
+    if (lowest == 0) {
+        return changed;
+    }
+    for (size_t t = 0; t < FIVE_TONE_ENCODE_TEL_SETTINGS.Count(); ++t) {
+        auto* telegram = data.At<FIVE_TONE_ENCODE_TEL_INFO>(FIVE_TONE_ENCODE_TEL_SETTINGS.Record(t));
+        if (telegram->inUse == 0 && telegram->telephoneSystem == system) {
+            telegram->telephoneSystem = static_cast<uint8_t>(lowest);
+            changed.Add(FIVE_TONE_ENCODE_TEL_SETTINGS);
+        }
+    }
     for (int c = 1; c <= kDtmfCalls; ++c) {
         DTMF_CALL_INFO* call = Call(data, c);
         if (call->dtmfSystem == system) {
@@ -92,9 +67,25 @@ CAreaSet DtmfCallRemoved(CMachineData& data, int call) {
     if (call < 1 || call > kDtmfCalls || DtmfCallInUse(data, call)) {
         return {};
     }
-    bool changed = RepointKeys(data, false, call);
-    changed |= RepointKeys(data, true, call);
-    return changed ? CAreaSet{KEY_SETTINGS} : CAreaSet{};
+    CAreaSet changed;
+    if (RepointKeyEntries(data, kKeyDtmfCall, call, [&] {
+            for (int c = 1; c <= kDtmfCalls; ++c) {
+                if (c != call && DtmfCallInUse(data, c)) {
+                    return c;
+                }
+            }
+            return 0;
+        })) {
+        changed.Add(KEY_SETTINGS);
+    }
+    for (size_t e = 0; e < DTMF_DECODE_TABLE.Count(); ++e) {
+        auto* entry = data.At<DTMF_DECODE_INFO>(DTMF_DECODE_TABLE.Record(e));
+        if (entry->inUse == 0 && entry->autoAnswer == call) {
+            entry->autoAnswer = 0;
+            changed.Add(DTMF_DECODE_TABLE);
+        }
+    }
+    return changed;
 }
 
 } // namespace tablerules

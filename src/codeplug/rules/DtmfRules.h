@@ -19,12 +19,14 @@ bool DtmfSystemInUse(const CMachineData& data, int system);
 int LowestDtmfSystem(const CMachineData& data);
 bool DtmfCallInUse(const CMachineData& data, int call);
 
-// System n went away: every call (in use or not) that names it names the lowest system still in use. Nothing
-// changes while n is in use or when no system is.
+// System n went away: the analog channels that used it use none, and every call (in use or not) and every
+// five-tone telegram in use whose telephone system it was names the lowest system still in use (none is
+// re-pointed when no system is left in use). Nothing changes while n is in use.
 CAreaSet DtmfSystemRemoved(CMachineData& data, int system);
 
 // Call n went away: every call key and one-touch operation of the DTMF kind that named it names the first
-// other call in use, in record order, or is cleared when there is none. Nothing changes while n is in use.
+// other call in use, in record order, or is cleared when there is none, and the decode entries that answered
+// with it answer with none (0). Nothing changes while n is in use.
 CAreaSet DtmfCallRemoved(CMachineData& data, int call);
 
 } // namespace tablerules

@@ -1,9 +1,13 @@
 #include "codeplug/rules/EmergencyRules.h"
 
+#include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/Channels.h"
 #include "codeplug/areas/DmrContacts.h"
+#include "codeplug/areas/Emergency.h"
 #include "codeplug/rules/DmrContactRules.h"
+
+#include <cstring>
 
 namespace tablerules {
 
@@ -84,6 +88,34 @@ CAreaSet DigitalEmergencySwitched(CMachineData& data, int system) {
             changed.Add(CHANNEL_TABLE);
         }
     }
+    return changed;
+}
+
+CAreaSet AnalogEmergencySwitched(CMachineData& data, const ImageArea& table, int system) {
+    const ImageArea& named = g_nSubTypeLow == 2 ? FIVE_TONE_EMERGENCY_TABLE : MDC_EMERGENCY_TABLE;
+    if (system < 1 || system > kEmergencySystems || table.offset != named.offset) {
+        return {};
+    }
+    CAreaSet changed;
+    for (int n = 1; n <= kChannels; ++n) {
+        CHANNEL_INFO* c = ChannelRecord(data, n);
+        if (c != nullptr && c->InUse() && c->mode == 1 && c->emergencySystem == system) {
+            c->emergencySystem = 0;
+            changed.Add(CHANNEL_TABLE);
+        }
+    }
+    return changed;
+}
+
+CAreaSet EraseDigitalEmergency(CMachineData& data, int system) {
+    if (system < 1 || system > kEmergencySystems) {
+        return {};
+    }
+    std::memset(
+        data.At<EMERGENCY_SYSTEM_INFO>(DIGITAL_EMERGENCY_TABLE.Record(static_cast<size_t>(system - 1))), 0xFF,
+        sizeof(EMERGENCY_SYSTEM_INFO));
+    CAreaSet changed{DIGITAL_EMERGENCY_TABLE};
+    changed.Add(DigitalEmergencySwitched(data, system));
     return changed;
 }
 

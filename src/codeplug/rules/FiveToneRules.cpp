@@ -1,19 +1,18 @@
 #include "codeplug/rules/FiveToneRules.h"
 
 #include "codeplug/MachineData.h"
-#include "codeplug/areas/AlertsKeysMenu.h"
 #include "codeplug/areas/Emergency.h"
 #include "codeplug/areas/FiveTone.h"
 #include "codeplug/areas/FiveToneSystems.h"
 #include "codeplug/areas/Personalities.h"
+#include "codeplug/rules/ChannelRules.h"
+#include "codeplug/rules/KeyEntryRules.h"
 
 namespace tablerules {
 
 namespace {
 // The signalling type of an encode sequence that sends five-tone codes (the others send telephone digits).
 constexpr uint8_t kCodeSequence = 0;
-// The kind byte of a call key or one-touch operation that sends a five-tone telegram.
-constexpr uint8_t kFiveToneTelegramKind = 2;
 
 FIVE_TONE_ENCODE_TEL_INFO* Telegram(CMachineData& d, size_t index) {
     return d.At<FIVE_TONE_ENCODE_TEL_INFO>(FIVE_TONE_ENCODE_TEL_SETTINGS.Record(index));
@@ -26,36 +25,6 @@ bool Repoint(uint8_t& field, uint8_t removed, uint8_t replacement) {
     }
     field = replacement;
     return true;
-}
-
-// The call keys (or, with shortCuts, the one-touch operations) of the five-tone kind that send the removed
-// telegram send the lowest other telegram in use, looked up once per key set; with none left they are
-// cleared. True when a key changed.
-bool RepointTelegramKeys(CMachineData& data, bool shortCuts, int removed) {
-    KEY_SETTINGS_INFO& keys = KeySettings(data);
-    const int count = shortCuts ? KEY_SETTINGS_INFO::kShortCuts : KEY_SETTINGS_INFO::kOneTouch;
-    bool changed = false;
-    int replacement = -1;
-    for (int k = 0; k < count; ++k) {
-        uint8_t& kind = shortCuts ? keys.shortCutMode[k] : keys.oneTouchMode[k];
-        uint16_t& target = shortCuts ? keys.shortCutTarget[k] : keys.oneTouchTarget[k];
-        if (kind != kFiveToneTelegramKind || target != removed) {
-            continue;
-        }
-        if (replacement < 0) {
-            replacement = LowestFiveToneTelegram(data, removed);
-        }
-        if (replacement > 0) {
-            target = static_cast<uint16_t>(replacement);
-        } else {
-            kind = 0;
-            (shortCuts ? keys.shortCutType[k] : keys.oneTouchType[k]) = 0xFF;
-            (shortCuts ? keys.shortCutMessage[k] : keys.oneTouchMessage[k]) = 0x00FF;
-            target = 0xFFFF;
-        }
-        changed = true;
-    }
-    return changed;
 }
 
 } // namespace
@@ -76,12 +45,15 @@ int LowestFiveToneSystemIndex(const CMachineData& data) {
 }
 
 CAreaSet FiveToneSystemRemoved(CMachineData& data, int system) {
-    const int lowest = LowestFiveToneSystemIndex(data);
-    if (lowest < 0 || system < 1 || system > kFiveToneSystems) {
+    if (system < 1 || system > kFiveToneSystems || FiveToneSystemInUse(data, system)) {
         return {};
     }
+    CAreaSet changed = ClearSignallingSystemReferences(data, kFiveToneSignallingCodes + system);
+    const int lowest = LowestFiveToneSystemIndex(data);
+    if (lowest < 0) {
+        return changed;
+    }
     const auto removed = static_cast<uint8_t>(system - 1);
-    CAreaSet changed;
     for (size_t i = 0; i < FIVE_TONE_DECODE_TABLE.Count(); ++i) {
         auto* d = data.At<FIVE_TONE_DECODE_INFO>(FIVE_TONE_DECODE_TABLE.Record(i));
         if (d->fiveToneSystem == removed) {
@@ -220,9 +192,8 @@ CAreaSet FiveToneTelegramRemoved(CMachineData& data, int telegram) {
         changed.Add(FIVE_TONE_AUTO_ACK_TABLE);
     }
 
-    bool keys = RepointTelegramKeys(data, false, telegram);
-    keys |= RepointTelegramKeys(data, true, telegram);
-    if (keys) {
+    if (RepointKeyEntries(data, kKeyFiveToneTelegram, telegram,
+                          [&] { return LowestFiveToneTelegram(data, telegram); })) {
         changed.Add(KEY_SETTINGS);
     }
     return changed;

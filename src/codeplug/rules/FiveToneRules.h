@@ -14,9 +14,10 @@ bool FiveToneSystemInUse(const CMachineData& data, int system);
 // The index of the lowest system in use; -1 when none is.
 int LowestFiveToneSystemIndex(const CMachineData& data);
 
-// System n went away: every decode definition and every five-tone encode sequence that named it names the
-// lowest system still in use (sequences of the telephone-digit kind keep theirs). Nothing changes when no
-// system is left in use.
+// System n went away: the analog channels that used it use none, and every decode definition and every
+// five-tone encode sequence that named it names the lowest system still in use (sequences of the
+// telephone-digit kind keep theirs; nothing is re-pointed when no system is left in use). Nothing changes
+// while n is in use.
 CAreaSet FiveToneSystemRemoved(CMachineData& data, int system);
 
 inline constexpr int kFiveToneAutoAcks = 16;

@@ -1,8 +1,9 @@
 #include "codeplug/rules/MdcRules.h"
 
 #include "codeplug/MachineData.h"
-#include "codeplug/areas/AlertsKeysMenu.h"
 #include "codeplug/areas/Mdc.h"
+#include "codeplug/rules/ChannelRules.h"
+#include "codeplug/rules/KeyEntryRules.h"
 #include "codeplug/rules/RecordNames.h"
 
 #include <cstring>
@@ -11,9 +12,6 @@
 namespace tablerules {
 
 namespace {
-
-// The kind byte of a call key or one-touch operation that sends an MDC1200 message.
-constexpr uint8_t kMdcMessageKind = 3;
 
 // Points every record of a table whose system byte is from at to; adds the table when one changed.
 template <class Record>
@@ -32,42 +30,6 @@ const Record* Message(const CMachineData& data, const ImageArea& table, int n) {
     return data.At<Record>(table.Record(static_cast<size_t>(n - 1)));
 }
 
-// Re-points or clears the keys of one key set (the six call keys, or the nine one-touch operations when
-// shortCuts is set) that send the removed target. replacement() is asked once, at the first such key; 0
-// clears the keys. True when a key changed.
-template <class Replacement>
-bool RepointKeys(CMachineData& data, bool shortCuts, int removed, Replacement replacement) {
-    KEY_SETTINGS_INFO& keys = KeySettings(data);
-    const int count = shortCuts ? KEY_SETTINGS_INFO::kShortCuts : KEY_SETTINGS_INFO::kOneTouch;
-    bool changed = false;
-    int target = -1;
-    for (int k = 0; k < count; ++k) {
-        const uint8_t kind = shortCuts ? keys.shortCutMode[k] : keys.oneTouchMode[k];
-        const uint16_t current = shortCuts ? keys.shortCutTarget[k] : keys.oneTouchTarget[k];
-        if (kind != kMdcMessageKind || current != removed) {
-            continue;
-        }
-        if (target < 0) {
-            target = replacement();
-        }
-        if (target > 0) {
-            (shortCuts ? keys.shortCutTarget[k] : keys.oneTouchTarget[k]) = static_cast<uint16_t>(target);
-        } else if (shortCuts) {
-            keys.shortCutMode[k] = 0;
-            keys.shortCutType[k] = 0xFF;
-            keys.shortCutMessage[k] = 0x00FF;
-            keys.shortCutTarget[k] = 0xFFFF;
-        } else {
-            keys.oneTouchMode[k] = 0;
-            keys.oneTouchType[k] = 0xFF;
-            keys.oneTouchMessage[k] = 0x00FF;
-            keys.oneTouchTarget[k] = 0xFFFF;
-        }
-        changed = true;
-    }
-    return changed;
-}
-
 // Keys that sent target removed (status n, or short message 128 + n) send target base + the lowest other
 // message in use, or are cleared.
 CAreaSet MessageRemoved(CMachineData& data, int message, int base, bool (*inUse)(const CMachineData&, int)) {
@@ -82,9 +44,8 @@ CAreaSet MessageRemoved(CMachineData& data, int message, int base, bool (*inUse)
         }
         return 0;
     };
-    bool changed = RepointKeys(data, false, base + message, replacement);
-    changed |= RepointKeys(data, true, base + message, replacement);
-    return changed ? CAreaSet{KEY_SETTINGS} : CAreaSet{};
+    return RepointKeyEntries(data, kKeyMdcMessage, base + message, replacement) ? CAreaSet{KEY_SETTINGS}
+                                                                                : CAreaSet{};
 }
 
 // The number n of a name "Call n" (digits only after the blank); -1 for any other name.
@@ -136,13 +97,16 @@ bool MdcShortMessageInUse(const CMachineData& data, int message) {
 }
 
 CAreaSet MdcSystemRemoved(CMachineData& data, int system) {
-    const int lowest = LowestMdcSystem(data);
-    if (lowest == 0 || system < 1 || system > kMdcSystems) {
+    if (system < 1 || system > kMdcSystems || MdcSystemInUse(data, system)) {
         return {};
+    }
+    CAreaSet changed = ClearSignallingSystemReferences(data, kMdcSignallingCodes + system);
+    const int lowest = LowestMdcSystem(data);
+    if (lowest == 0) {
+        return changed;
     }
     const auto from = static_cast<uint8_t>(system);
     const auto to = static_cast<uint8_t>(lowest);
-    CAreaSet changed;
     Repoint<MDC_CALL_INFO>(data, MDC_CALL_TABLE, from, to, changed);
     Repoint<MDC_SHORT_MESSAGE_INFO>(data, MDC_SHORT_MESSAGE_TABLE, from, to, changed);
     Repoint<MDC_STATUS_INFO>(data, MDC_STATUS_TABLE, from, to, changed);

@@ -24,9 +24,10 @@ bool MdcCallInUse(const CMachineData& data, int call);
 bool MdcStatusInUse(const CMachineData& data, int status);
 bool MdcShortMessageInUse(const CMachineData& data, int message);
 
-// System n went away: every call, short message and status message (in use or not) that named it names the
-// lowest system still in use. Nothing changes when no system is left in use. A system switched on takes no
-// record from another system.
+// System n went away: the analog channels that used it use none, and every call, short message and status
+// message (in use or not) that named it names the lowest system still in use (none is re-pointed when no
+// system is left in use). Nothing changes while n is in use. A system switched on takes no record from
+// another system.
 CAreaSet MdcSystemRemoved(CMachineData& data, int system);
 
 // Status message n went away: every call key and one-touch operation of the MDC1200 kind that sent it sends

@@ -2,6 +2,7 @@
 
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/PdtMessageRecords.h"
+#include "codeplug/areas/PdtPanelRecords.h"
 #include "codeplug/areas/PdtRecords.h"
 #include "codeplug/rules/RecordNames.h"
 
@@ -46,6 +47,27 @@ void WriteTextField(uint8_t* field, size_t units, const QString& text) {
         field[2 * n] = 0;
         field[2 * n + 1] = 0;
     }
+}
+
+// The one-key calls and one-touch operations whose action sends a message of the kind (quick text or status
+// message) and whose message is the removed one send none (0). True when one changed.
+bool ClearEntriesSending(CMachineData& data, uint16_t action, int message) {
+    bool changed = false;
+    const auto clear = [&](uint16_t entryAction, uint16_t& entryMessage) {
+        if (entryAction == action && entryMessage == message) {
+            entryMessage = 0;
+            changed = true;
+        }
+    };
+    for (size_t i = 0; i < PDT_ONE_KEY_CALL_TABLE.Count(); ++i) {
+        OneKey& k = *data.At<OneKey>(PDT_ONE_KEY_CALL_TABLE.Record(i));
+        clear(k.action, k.message);
+    }
+    for (size_t i = 0; i < PDT_SHORTCUT_TABLE.Count(); ++i) {
+        auto& s = *data.At<PDT_SHORTCUT_INFO>(PDT_SHORTCUT_TABLE.Record(i));
+        clear(s.action, s.message);
+    }
+    return changed;
 }
 
 size_t QuickTextNumberAt(bool regional) {
@@ -106,6 +128,19 @@ CAreaSet SetPdtStatusMessage(CMachineData& data, int slot, const QString& text, 
     return {PDT_STATUS_MESSAGE_TABLE};
 }
 
+CAreaSet PdtStatusMessageRemoved(CMachineData& data, int slot) {
+    if (slot < 1 || slot > kPdtStatusMessages) {
+        return {};
+    }
+    std::memset(&StatusAt(data, slot), 0xFF, sizeof(Status));
+    CAreaSet changed{PDT_STATUS_MESSAGE_TABLE};
+    if (ClearEntriesSending(data, OneKey::kStatus, slot)) {
+        changed.Add(PDT_ONE_KEY_CALL_TABLE);
+        changed.Add(PDT_SHORTCUT_TABLE);
+    }
+    return changed;
+}
+
 // ---- quick texts ------------------------------------------------------------------------------------------
 
 const ImageArea& PdtQuickTextArea(bool regional) {
@@ -134,13 +169,18 @@ CAreaSet SetPdtQuickText(CMachineData& data, bool regional, int n, const QString
     const ImageArea& area = PdtQuickTextArea(regional);
     uint8_t* record = data.Data() + area.Record(static_cast<size_t>(n - 1));
     const size_t numberAt = QuickTextNumberAt(regional);
+    CAreaSet changed{area};
     if (text.isEmpty()) {
         std::memset(record, 0xFF, area.recordSize);
+        if (ClearEntriesSending(data, OneKey::kQuickText, n)) {
+            changed.Add(PDT_ONE_KEY_CALL_TABLE);
+            changed.Add(PDT_SHORTCUT_TABLE);
+        }
     } else {
         record[numberAt] = static_cast<uint8_t>(n);
         WriteTextField(record, numberAt / 2, text);
     }
-    return {area};
+    return changed;
 }
 
 // ---- one-key calls ----------------------------------------------------------------------------------------

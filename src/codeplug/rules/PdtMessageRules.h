@@ -29,14 +29,18 @@ int SmallestFreePdtStatusCode(const CMachineData& data, int except);
 // Writes slot s whole: number s, the code (one byte; a code outside 32..126 stores 0), the text of at most 25
 // characters (terminated when shorter, 0xFF after it) and 0xFF in the unused bytes.
 CAreaSet SetPdtStatusMessage(CMachineData& data, int slot, const QString& text, int code);
+// Slot s is deleted (all 0xFF): the one-key calls and one-touch operations that send it send no message (0),
+// so that a message added later in the slot is not sent by them.
+CAreaSet PdtStatusMessageRemoved(CMachineData& data, int slot);
 
 // The quick-text table of a layout, its record size and the characters a user may type into a text.
 const ImageArea& PdtQuickTextArea(bool regional);
 int PdtQuickTextTypedChars(bool regional);
 // Quick text n (1..10): empty while its number byte is 0xFF.
 QString PdtQuickText(const CMachineData& data, bool regional, int n);
-// Stores quick text n: an empty text erases the record (all 0xFF); otherwise the number byte becomes n and
-// the text field takes the text (terminated when shorter, 0xFF after it); the spare bytes keep their values.
+// Stores quick text n: an empty text erases the record (all 0xFF) and the one-key calls and one-touch
+// operations that send it send no message (0); otherwise the number byte becomes n and the text field takes
+// the text (terminated when shorter, 0xFF after it); the spare bytes keep their values.
 CAreaSet SetPdtQuickText(CMachineData& data, bool regional, int n, const QString& text);
 
 // The call type of the contact a one-key call names, which decides the actions offered.

@@ -1,8 +1,9 @@
 #include "codeplug/rules/TwoToneRules.h"
 
 #include "codeplug/MachineData.h"
-#include "codeplug/areas/AlertsKeysMenu.h"
 #include "codeplug/areas/TwoTone.h"
+#include "codeplug/rules/ChannelRules.h"
+#include "codeplug/rules/KeyEntryRules.h"
 #include "codeplug/rules/RecordNames.h"
 
 #include <cstring>
@@ -10,9 +11,6 @@
 namespace tablerules {
 
 namespace {
-
-// The kind byte of a call key or one-touch operation that names a two-tone contact.
-constexpr uint8_t kTwoToneCallKind = 4;
 
 const TWO_TONE_SYSTEM_INFO* System(const CMachineData& d, int system) {
     return d.At<TWO_TONE_SYSTEM_INFO>(TWO_TONE_SYSTEM_TABLE.Record(static_cast<size_t>(system - 1)));
@@ -22,47 +20,6 @@ TWO_TONE_CONTACT_INFO* Contact(CMachineData& d, int contact) {
 }
 const TWO_TONE_CONTACT_INFO* Contact(const CMachineData& d, int contact) {
     return d.At<TWO_TONE_CONTACT_INFO>(TWO_TONE_CONTACT_TABLE.Record(static_cast<size_t>(contact - 1)));
-}
-
-// Re-points or clears the keys of one key set (the six call keys, or the nine one-touch operations when
-// shortCuts is set) that name the removed contact. True when a key changed.
-bool RepointKeys(CMachineData& data, bool shortCuts, int removed) {
-    KEY_SETTINGS_INFO& keys = KeySettings(data);
-    const int count = shortCuts ? KEY_SETTINGS_INFO::kShortCuts : KEY_SETTINGS_INFO::kOneTouch;
-    bool changed = false;
-    int replacement = -1; // looked up at the first key that needs it
-    for (int k = 0; k < count; ++k) {
-        const uint8_t kind = shortCuts ? keys.shortCutMode[k] : keys.oneTouchMode[k];
-        const uint16_t target = shortCuts ? keys.shortCutTarget[k] : keys.oneTouchTarget[k];
-        if (kind != kTwoToneCallKind || target != removed) {
-            continue;
-        }
-        if (replacement < 0) {
-            replacement = 0;
-            for (int c = 1; c <= kTwoToneContacts; ++c) {
-                if (c != removed && TwoToneContactInUse(data, c)) {
-                    replacement = c;
-                    break;
-                }
-            }
-        }
-        if (replacement > 0) {
-            (shortCuts ? keys.shortCutTarget[k] : keys.oneTouchTarget[k]) =
-                static_cast<uint16_t>(replacement);
-        } else if (shortCuts) {
-            keys.shortCutMode[k] = 0;
-            keys.shortCutType[k] = 0xFF;
-            keys.shortCutMessage[k] = 0x00FF;
-            keys.shortCutTarget[k] = 0xFFFF;
-        } else {
-            keys.oneTouchMode[k] = 0;
-            keys.oneTouchType[k] = 0xFF;
-            keys.oneTouchMessage[k] = 0x00FF;
-            keys.oneTouchTarget[k] = 0xFFFF;
-        }
-        changed = true;
-    }
-    return changed;
 }
 
 } // namespace
@@ -89,9 +46,13 @@ bool TwoToneContactInUse(const CMachineData& data, int contact) {
 }
 
 CAreaSet TwoToneSystemRemoved(CMachineData& data, int system) {
-    const int lowest = LowestTwoToneSystemInUse(data);
-    if (lowest == 0 || system < 1 || system > kTwoToneSystems) {
+    if (system < 1 || system > kTwoToneSystems || TwoToneSystemInUse(data, system)) {
         return {};
+    }
+    CAreaSet channels = ClearSignallingSystemReferences(data, kTwoToneSignallingCodes + system);
+    const int lowest = LowestTwoToneSystemInUse(data);
+    if (lowest == 0) {
+        return channels;
     }
     bool changed = false;
     for (int c = 1; c <= kTwoToneContacts; ++c) {
@@ -101,15 +62,24 @@ CAreaSet TwoToneSystemRemoved(CMachineData& data, int system) {
             changed = true;
         }
     }
-    return changed ? CAreaSet{TWO_TONE_CONTACT_TABLE} : CAreaSet{};
+    if (changed) {
+        channels.Add(TWO_TONE_CONTACT_TABLE);
+    }
+    return channels;
 }
 
 CAreaSet TwoToneContactRemoved(CMachineData& data, int contact) {
     if (contact < 1 || contact > kTwoToneContacts) {
         return {};
     }
-    bool changed = RepointKeys(data, false, contact);
-    changed |= RepointKeys(data, true, contact);
+    const bool changed = RepointKeyEntries(data, kKeyTwoToneCall, contact, [&] {
+        for (int c = 1; c <= kTwoToneContacts; ++c) {
+            if (c != contact && TwoToneContactInUse(data, c)) {
+                return c;
+            }
+        }
+        return 0;
+    });
     return changed ? CAreaSet{KEY_SETTINGS} : CAreaSet{};
 }
 

@@ -16,8 +16,9 @@ bool TwoToneSystemInUse(const CMachineData& data, int system);
 int LowestTwoToneSystemInUse(const CMachineData& data);
 bool TwoToneContactInUse(const CMachineData& data, int contact);
 
-// System n went away: every contact that named it names the lowest system still in use. Nothing changes when
-// no system is left in use.
+// System n went away: the analog channels that used it use none, and every contact that named it names the
+// lowest system still in use (none is re-pointed when no system is left in use). Nothing changes while n is
+// in use.
 CAreaSet TwoToneSystemRemoved(CMachineData& data, int system);
 
 // Contact n went away: every call key and one-touch operation of the two-tone kind that named it names the

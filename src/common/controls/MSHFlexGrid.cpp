@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyle>
 
 namespace {
 constexpr int kDefaultColTwips = 960;
@@ -203,10 +204,19 @@ void CMSHFlexGrid::SetTextMatrix(int row, int col, const QString& text) {
     if (QTableWidgetItem* it = CellItem(row, col, true)) {
         it->setText(text);
     }
+    if (row == 0 && col >= 1) {
+        SetColWidth(col, m_colTwips.value(col, 0)); // wide enough for the new title
+    }
 }
 
 int CMSHFlexGrid::GetColWidth(int col) const {
-    return m_colTwips.value(col, 0);
+    const int twips = m_colTwips.value(col, 0);
+    if (col < 1 || col > columnCount()) {
+        return twips;
+    }
+    // The width given, unless the column is shown wider (for its title, or dragged by the user).
+    const int shown = columnWidth(col - 1);
+    return shown == UiHelpers::TwipsToPixelsX(twips) ? twips : UiHelpers::PixelsToTwipsX(shown);
 }
 
 void CMSHFlexGrid::SetColWidth(int col, int twips) {
@@ -219,7 +229,32 @@ void CMSHFlexGrid::SetColWidth(int col, int twips) {
         verticalHeader()->setFixedWidth(px);
         verticalHeader()->setVisible(px > 0);
     } else {
-        setColumnWidth(col - 1, px);
+        // A hidden column (0) stays hidden; a shown one never cuts its title.
+        setColumnWidth(col - 1, px > 0 ? std::max(px, TitleWidth(col)) : 0);
+    }
+}
+
+int CMSHFlexGrid::TitleWidth(int col) const {
+    const QTableWidgetItem* title = horizontalHeaderItem(col - 1);
+    if (!title || title->text().isEmpty()) {
+        return 0;
+    }
+    const QFontMetrics metrics(horizontalHeader()->font());
+    int widest = 0;
+    for (const QString& line : title->text().split(u'\n')) {
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+    const int margin =
+        horizontalHeader()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
+    return widest + 2 * margin + 2; // the margins on both sides and the section's lines
+}
+
+void CMSHFlexGrid::changeEvent(QEvent* event) {
+    QTableWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        for (int c = 1; c <= columnCount(); ++c) {
+            SetColWidth(c, m_colTwips.value(c, 0));
+        }
     }
 }
 

@@ -29,6 +29,8 @@ public:
     QString GetTextMatrix(int row, int col) const;
     void SetTextMatrix(int row, int col, const QString& text);
 
+    // The width the column is shown at: the width given, or more where its title needs it (a shown column is
+    // never narrower than its title) or the user widened it.
     int GetColWidth(int col) const;
     void SetColWidth(int col, int twips);
     int GetRowHeight(int row) const;
@@ -74,7 +76,12 @@ signals:
     void DblClick();
     void Scroll();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The pixels the title of the column needs to be read whole.
+    int TitleWidth(int col) const;
     QTableWidgetItem* CellItem(int row, int col, bool create);
     const QTableWidgetItem* CellItem(int row, int col) const;
     void SyncCurrent();

@@ -1,5 +1,9 @@
 #include "common/controls/PromptService.h"
 
+#include "common/Base.h"
+#include "common/Globals.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -10,6 +14,25 @@ namespace Prompt {
 namespace {
 
 IAnswerer* g_pAnswerer = nullptr;
+
+// The captions of the standard buttons in the interface's language.
+void CaptionButtons(QMessageBox& box) {
+    static constexpr struct {
+        QMessageBox::StandardButton button;
+        int text;
+    } kCaptions[] = {{QMessageBox::Ok, 90008_txt},
+                     {QMessageBox::Cancel, 90001_txt},
+                     {QMessageBox::Yes, 90003_txt},
+                     {QMessageBox::No, 90004_txt}};
+    for (const auto& c : kCaptions) {
+        if (QAbstractButton* button = box.button(c.button)) {
+            const QString caption = CBase::GetLangText(c.text);
+            if (!caption.isEmpty()) {
+                button->setText(caption);
+            }
+        }
+    }
+}
 
 int RealMessage(const MessageRequest& r) {
     QMessageBox box(r.parent);
@@ -45,6 +68,7 @@ int RealMessage(const MessageRequest& r) {
         box.setStandardButtons(QMessageBox::Ok);
         break;
     }
+    CaptionButtons(box);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return kIdYes;
@@ -96,8 +120,9 @@ int MessageBox(QWidget* parent, const QString& text, const QString&, int buttons
     return g_pAnswerer ? g_pAnswerer->Message(r) : RealMessage(r);
 }
 
-QString OpenFile(QWidget* parent, const QString& defaultExtension, const QString& filter) {
-    return ChooseFile(FileRequest{parent, false, defaultExtension, filter, QString()});
+QString OpenFile(QWidget* parent, const QString& defaultExtension, const QString& filter,
+                 const QString& initialName) {
+    return ChooseFile(FileRequest{parent, false, defaultExtension, filter, initialName});
 }
 
 QString SaveFile(QWidget* parent, const QString& defaultExtension, const QString& filter,

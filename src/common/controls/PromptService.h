@@ -26,7 +26,7 @@ struct FileRequest {
     bool save = false;        // a save chooser (asks before overwriting) or an open chooser (file must exist)
     QString defaultExtension; // added to a chosen name that has no extension
     QString filter;           // "Description (*.ext)|*.ext|" pairs
-    QString initialName;
+    QString initialName;      // the folder (or folder and name) the chooser starts in; empty: where it was
 };
 
 class IAnswerer {
@@ -50,7 +50,8 @@ QString ProgramName();
 int MessageBox(QWidget* parent, const QString& text, const QString& caption = QString(), int buttons = kOk,
                int icon = kNoIcon);
 // File choosers; an empty text when the user cancelled.
-QString OpenFile(QWidget* parent, const QString& defaultExtension, const QString& filter);
+QString OpenFile(QWidget* parent, const QString& defaultExtension, const QString& filter,
+                 const QString& initialName = QString());
 QString SaveFile(QWidget* parent, const QString& defaultExtension, const QString& filter,
                  const QString& initialName = QString());
 

@@ -7,6 +7,7 @@
 #include "link/RadioDiskPath.h"
 #include "link/RadioLink.h"
 #include "link/dialogs/LinkDialogServices.h"
+#include "platform/RegularFile.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -276,8 +277,8 @@ void CCVBTDlg::OnChooseClip() {
     if (path.isEmpty() || m_nRow < 0 || m_pTabs->currentIndex() < 0) {
         return;
     }
-    QFile file(path);
-    const QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(kVoiceWavHeaderBytes) : QByteArray();
+    QFile file;
+    const QByteArray header = RegularFile::Open(file, path) ? file.read(kVoiceWavHeaderBytes) : QByteArray();
     if (!IsVoiceWav(header)) {
         Prompt::MessageBox(this, Text(7436_txt));
         return;
@@ -319,9 +320,9 @@ void CCVBTDlg::OnNew() {
 }
 
 bool CCVBTDlg::OpenFrom(const QString& path) {
-    QFile file(path);
+    QFile file;
     std::optional<VoiceClipTable> table;
-    if (file.open(QIODevice::ReadOnly) && file.size() == VoiceClipTable::kSize) {
+    if (RegularFile::Open(file, path) && file.size() == VoiceClipTable::kSize) {
         table = VoiceClipTable::FromBytes(file.read(VoiceClipTable::kSize));
     }
     if (!table) {
@@ -358,12 +359,10 @@ bool CCVBTDlg::SaveTo(const QString& path) {
     return true;
 }
 
-void CCVBTDlg::OnSave() {
+bool CCVBTDlg::OnSave() {
     const QString path =
         Prompt::SaveFile(this, QStringLiteral("asd"), Text(7435_txt) + QStringLiteral("(*.asd)|*.asd|"));
-    if (!path.isEmpty()) {
-        SaveTo(path);
-    }
+    return !path.isEmpty() && SaveTo(path);
 }
 
 void CCVBTDlg::SetButtonsEnabled(bool enabled) {
@@ -396,8 +395,8 @@ void CCVBTDlg::OnWrite() {
         }
         std::array<QByteArray, VoiceClipTable::kClips> files;
         for (int e = 0; e < VoiceClipTable::kClips; ++e) {
-            QFile file(clips[static_cast<size_t>(e)].path);
-            if (file.open(QIODevice::ReadOnly)) {
+            QFile file;
+            if (RegularFile::Open(file, clips[static_cast<size_t>(e)].path)) {
                 files[static_cast<size_t>(e)] = file.read(kVoiceClipSlotBytes);
             }
         }
@@ -439,8 +438,9 @@ void CCVBTDlg::OnExit() {
     if (m_table != m_baseline) {
         const int answer = Prompt::MessageBox(this, Text(m_strPath.isEmpty() ? 7433_txt : 7432_txt),
                                               Text(7434_txt), Prompt::kYesNo, Prompt::kQuestion);
-        if (answer == Prompt::kIdYes) {
-            OnSave();
+        // Yes with the save chooser cancelled, or a save that failed, keeps the tool open with its edits.
+        if (answer == Prompt::kIdYes && !OnSave()) {
+            return;
         }
     }
     CBase::WriteIniString(QStringLiteral("cvbt"), QStringLiteral("file_path"), m_strPath);

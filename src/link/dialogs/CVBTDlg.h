@@ -34,7 +34,8 @@ public:
     void OnBatchAdd();
     void OnNew();
     void OnOpen();
-    void OnSave();
+    // Saves the table under a chosen name; false when the choice was cancelled or the save failed.
+    bool OnSave();
     void OnWrite();
     void OnExit();
 

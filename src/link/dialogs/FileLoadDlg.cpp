@@ -5,13 +5,14 @@
 #include "common/Globals.h"
 #include "common/controls/PromptService.h"
 #include "common/controls/UfAppUi.h"
+#include "link/DownloadFile.h"
 #include "link/DownloadPackets.h"
 #include "link/RadioCommand.h"
 #include "link/RadioDiskPath.h"
 #include "link/RadioLink.h"
 
 #include <QApplication>
-#include <QFile>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,10 +23,17 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kIdentityOffset = 3; // the identity starts 3 bytes into the firmware load reply
 constexpr int kPreparePauseMs = 150;
+constexpr int kPathMinWidth = 160;
+// The width the dialog opens with, so that a usual path shows whole.
+constexpr int kStartWidth = 480;
+// Room the window frame takes beside the title text: the icon and the title bar's buttons.
+constexpr int kTitleFrameRoom = 160;
 
 // Shows the wait cursor while it lives.
 class WaitCursor {
@@ -42,19 +50,6 @@ QByteArray LittleEndian(uint32_t value, int bytes) {
         out.append(static_cast<char>((value >> (8 * i)) & 0xFF));
     }
     return out;
-}
-
-// The whole file, or nothing when it cannot be opened or read.
-std::optional<QByteArray> ReadWholeFile(const QString& path) {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    QByteArray bytes = file.readAll();
-    if (bytes.size() != file.size()) {
-        return std::nullopt;
-    }
-    return bytes;
 }
 
 void ShowError(QWidget* parent, int text, const QString& tail = QString()) {
@@ -100,7 +95,11 @@ CFileLoadDlg::CFileLoadDlg(int mode, QWidget* parent) : QDialog(parent), m_nMode
         button->setAutoDefault(false);
     }
 
+    m_pPath->setMinimumWidth(kPathMinWidth);
+    auto* fileLabel = new QLabel(CBase::GetLangText(80983_txt), this);
+    fileLabel->setBuddy(m_pBrowse);
     auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(fileLabel);
     fileRow->addWidget(m_pPath, 1);
     fileRow->addWidget(m_pBrowse);
     auto* buttons = new QHBoxLayout;
@@ -155,6 +154,7 @@ CFileLoadDlg::CFileLoadDlg(int mode, QWidget* parent) : QDialog(parent), m_nMode
     ClearProgressText();
     SetMode();
     CUfAppUi::ApplyUiFont(this);
+    resize(std::max(kStartWidth, sizeHint().width()), sizeHint().height());
 }
 
 CFileLoadDlg::~CFileLoadDlg() {
@@ -186,6 +186,10 @@ void CFileLoadDlg::SetMode() {
         caption += u' ' + CBase::GetLangText(28_txt);
     }
     setWindowTitle(caption);
+    // Wide enough for the whole title in the window's title bar (which window managers often draw in bold).
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    setMinimumWidth(QFontMetrics(titleFont).horizontalAdvance(caption) + kTitleFrameRoom);
     m_pClear->setVisible(m_nMode == kStrings);
 }
 
@@ -290,19 +294,28 @@ void CFileLoadDlg::OnDownload() {
     StartWorker();
 }
 
+bool CFileLoadDlg::FileChosen(int text) {
+    if (!m_pPath->text().isEmpty()) {
+        return true;
+    }
+    ShowText(this, CBase::GetLangText(text));
+    return false;
+}
+
 bool CFileLoadDlg::PrepareFirmware() {
     WaitCursor wait;
     m_buffer.clear();
-    if (!RadioStep()) {
+    if (!FileChosen(80030_txt) || !RadioStep()) {
         return false;
     }
     const QString path = m_pPath->text();
-    const std::optional<QByteArray> file = ReadWholeFile(path);
-    if (!file) {
-        ShowText(this, CBase::GetLangText(90048_txt) + path);
+    const DownloadFile::Result file =
+        DownloadFile::Read(path, DownloadFile::kMaxTrailedFileBytes, 90048_txt, true);
+    if (!file.bytes) {
+        ShowText(this, file.message);
         return false;
     }
-    TrailedFile split = SplitTrailedFile(*file);
+    TrailedFile split = SplitTrailedFile(*file.bytes);
     if (split.errorText != 0) {
         ShowText(this, CBase::GetLangText(split.errorText));
         return false;
@@ -342,15 +355,16 @@ bool CFileLoadDlg::PrepareFirmware() {
 }
 
 bool CFileLoadDlg::PrepareLanguage() {
-    if (!RadioStep()) {
+    if (!FileChosen(80982_txt) || !RadioStep()) {
         return false;
     }
-    const std::optional<QByteArray> file = ReadWholeFile(m_pPath->text());
-    if (!file) {
-        ShowText(this, CBase::GetLangText(207_txt));
+    const DownloadFile::Result file =
+        DownloadFile::Read(m_pPath->text(), DownloadFile::kMaxBodyBytes, 207_txt, false);
+    if (!file.bytes) {
+        ShowText(this, file.message);
         return false;
     }
-    m_buffer = *file;
+    m_buffer = *file.bytes;
     if (!Transact(CMD_LOAD_LANGUAGE, LittleEndian(static_cast<uint32_t>(m_buffer.size()), 4),
                   RadioReplyCode(CMD_LOAD_LANGUAGE), true)) {
         m_buffer.clear();
@@ -376,15 +390,16 @@ bool CFileLoadDlg::PreparePicture() {
 }
 
 bool CFileLoadDlg::PrepareMptData() {
-    if (!RadioStep()) {
+    if (!FileChosen(80982_txt) || !RadioStep()) {
         return false;
     }
-    const std::optional<QByteArray> file = ReadWholeFile(m_pPath->text());
-    if (!file) {
-        ShowText(this, CBase::GetLangText(207_txt));
+    const DownloadFile::Result file =
+        DownloadFile::Read(m_pPath->text(), DownloadFile::kMaxTrailedFileBytes, 207_txt, false);
+    if (!file.bytes) {
+        ShowText(this, file.message);
         return false;
     }
-    TrailedFile split = SplitTrailedFile(*file);
+    TrailedFile split = SplitTrailedFile(*file.bytes);
     if (split.errorText != 0) {
         ShowText(this, CBase::GetLangText(split.errorText));
         return false;

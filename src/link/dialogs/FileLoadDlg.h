@@ -50,6 +50,8 @@ private:
     bool Transact(uint16_t command, const QByteArray& body, uint16_t expected, bool showMessage,
                   QByteArray* reply = nullptr);
     bool RadioStep();
+    // True when a file has been chosen; otherwise shows text (choose a file first).
+    bool FileChosen(int text);
     bool PrepareFirmware();
     bool PrepareLanguage();
     bool PreparePicture();

@@ -4,13 +4,13 @@
 #include "common/Globals.h"
 #include "common/controls/PromptService.h"
 #include "common/controls/UfAppUi.h"
+#include "link/DownloadFile.h"
 #include "link/DownloadPackets.h"
 #include "link/RadioCommand.h"
 #include "link/RadioLink.h"
 #include "platform/RadioDevice.h"
 #include "platform/RadioDisks.h"
 
-#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -228,12 +228,13 @@ bool CMulProgramDlg::LoadFirmwareFile() {
         Prompt::MessageBox(this, CBase::GetLangText(80030_txt));
         return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Prompt::MessageBox(this, CBase::GetLangText(90048_txt) + path);
+    const DownloadFile::Result file =
+        DownloadFile::Read(path, DownloadFile::kMaxTrailedFileBytes, 90048_txt, true);
+    if (!file.bytes) {
+        Prompt::MessageBox(this, file.message);
         return false;
     }
-    TrailedFile split = SplitTrailedFile(file.readAll());
+    TrailedFile split = SplitTrailedFile(*file.bytes);
     if (split.errorText != 0) {
         Prompt::MessageBox(this, CBase::GetLangText(split.errorText));
         return false;

@@ -6,6 +6,7 @@
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/ModelChecks.h"
+#include "codeplug/areas/PdtSettings.h"
 #include "codeplug/areas/PrivacyKeys.h"
 #include "common/Base.h"
 #include "common/Globals.h"
@@ -84,7 +85,9 @@ CRWDlg::CRWDlg(QWidget* parent, bool writeMode) : QDialog(parent), m_bWriteMode(
     m_pLog = new QPlainTextEdit(this);
     m_pLog->setObjectName(QStringLiteral("1014"));
     m_pLog->setReadOnly(true);
-    for (QPushButton* button : {m_pStartUsb, m_pStartNetwork, m_pStop}) {
+    // Return starts the read or write; on the stop button, which has the focus once a transfer has ended,
+    // it presses that button.
+    for (QPushButton* button : {m_pStartUsb, m_pStartNetwork}) {
         button->setAutoDefault(false);
     }
 
@@ -132,11 +135,14 @@ CRWDlg::CRWDlg(QWidget* parent, bool writeMode) : QDialog(parent), m_bWriteMode(
     m_pStartUsb->setText(CBase::GetLangText(m_bWriteMode ? 409_txt : 408_txt));
     m_pStartNetwork->setText(m_pStartUsb->text());
     m_pStop->setText(CBase::GetLangText(80015_txt));
+    m_pStartUsb->setDefault(true);
     if (g_strRadioModel == models::kVTR2160) {
         // The repeater's configuration travels over the network link.
         m_pStartNetwork->show();
         m_pStartNetwork->setEnabled(true);
         m_pStartUsb->hide();
+        m_pStartUsb->setDefault(false);
+        m_pStartNetwork->setDefault(true);
     } else {
         LinkDialogServices::Current().closeAllPages();
     }
@@ -632,7 +638,8 @@ void CRWDlg::FinishRead(CBlockTransfer::Outcome outcome) {
     const bool loaded = g_pMachineData->LoadFromFile(path);
     m_pTempDir.reset();
     if (!loaded) {
-        Prompt::MessageBox(this, CBase::GetLangText(211_txt));
+        Prompt::MessageBox(
+            this, CBase::GetLangText(TakePdtQuickTextLoadReport().textsTooLong > 0 ? 80970_txt : 211_txt));
         EndRun();
         return;
     }

@@ -15,6 +15,7 @@
 #include "repeater/RepeaterLink.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -27,6 +28,25 @@ constexpr qint64 kMaxTemplateBytes = 64 * 1024;
 
 QString CodedText(int text, int code) {
     return QStringLiteral("%1:%2").arg(CBase::GetLangText(text)).arg(code);
+}
+
+// Why a read brought no configuration, where the repeater's answer tells it.
+QString ReadFailureReason(const RepeaterExchange::ReadResult& result) {
+    using RepeaterExchange::ReadError;
+    switch (result.error) {
+    case ReadError::BadLength:
+        return LangText(result.announced <= 0 ? "noconfig" : "badlength");
+    case ReadError::BadCheck:
+        return LangText("badcheck");
+    case ReadError::Deadline:
+        return LangText("readtimeout");
+    default:
+        return {};
+    }
+}
+
+QString WithReason(const QString& text, const QString& reason) {
+    return reason.isEmpty() ? text : text + QLatin1Char('\n') + reason;
 }
 
 } // namespace
@@ -75,11 +95,12 @@ void CRWDlg::NetworkRead(RepeaterLink* link) {
         return;
     }
     if (!result.Ok() || m_pConfigRun->LinkWasDown()) {
+        const QString reason = m_pConfigRun->LinkWasDown() ? QString() : ReadFailureReason(result);
         if (result.Code() != 0) {
-            services.showResult(this, CodedText(234_txt, result.Code()));
+            services.showResult(this, WithReason(CodedText(234_txt, result.Code()), reason));
             return; // a coded failure leaves the dialog open
         }
-        services.showResult(this, CBase::GetLangText(234_txt));
+        services.showResult(this, WithReason(CBase::GetLangText(234_txt), reason));
         EndRun();
         return;
     }

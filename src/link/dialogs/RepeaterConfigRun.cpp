@@ -34,16 +34,16 @@ void CRepeaterConfigRun::Start(std::function<void(BaseSock&)> work) {
     });
 }
 
-void CRepeaterConfigRun::StartRead(int pieceTimeoutMs) {
+void CRepeaterConfigRun::StartRead(int pieceTimeoutMs, int deadlineMs) {
     m_read = {};
-    Start([this, pieceTimeoutMs](BaseSock& sock) {
+    Start([this, pieceTimeoutMs, deadlineMs](BaseSock& sock) {
         m_read = RepeaterExchange::ReadConfiguration(
             sock, pieceTimeoutMs,
             [this](int pieces, const QString& text) {
                 emit Progress(std::min(pieces, kReadProgressSteps), kReadProgressSteps);
                 emit TextSoFar(text);
             },
-            &m_stop);
+            &m_stop, deadlineMs);
     });
 }
 

@@ -17,7 +17,7 @@ public:
     explicit CRepeaterConfigRun(RepeaterLink* link, QObject* parent = nullptr);
     ~CRepeaterConfigRun() override;
 
-    void StartRead(int pieceTimeoutMs);
+    void StartRead(int pieceTimeoutMs, int deadlineMs = RepeaterExchange::kReadDeadlineMs);
     void StartWrite(const RepeaterExchange::WriteInput& input);
     void Stop() { m_stop = true; }
     bool IsRunning() const { return m_running; }

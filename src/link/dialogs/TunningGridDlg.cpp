@@ -13,6 +13,7 @@
 #include "common/controls/UfAppUi.h"
 #include "link/RadioDiskPath.h"
 #include "link/RadioLink.h"
+#include "platform/RegularFile.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -129,6 +130,10 @@ CTunningGridDlg::CTunningGridDlg(QWidget* parent) : QDialog(parent) {
 }
 
 CTunningGridDlg::~CTunningGridDlg() {
+    // An editor that still has the focus finishes its editing while the base dialog hides itself; by then
+    // this dialog is no longer whole, so its editors say nothing more to it.
+    disconnect(m_pEdit, nullptr, this, nullptr);
+    disconnect(m_pFreqEdit, nullptr, this, nullptr);
     if (m_pWorker) {
         m_pWorker->wait();
         delete m_pWorker;
@@ -249,6 +254,10 @@ void CTunningGridDlg::SetDefaultTestFrequencies(int band, const QString& model) 
 }
 
 void CTunningGridDlg::ShowColumnCaptions(int row) {
+    if (m_bRepeater) {
+        ShowRepeaterColumnCaptions(row);
+        return;
+    }
     if (row < 1 || row > CTuningTable::kMainRows) {
         return;
     }
@@ -388,8 +397,8 @@ void CTunningGridDlg::OnOpen() {
     if (path.isEmpty()) {
         return;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!RegularFile::Open(file, path)) {
         return;
     }
     // A file larger than any table is refused before it is read whole.
@@ -513,6 +522,7 @@ void CTunningGridDlg::OnTransferFinished(bool write, int failure, const CTuningT
         emit TransferDone();
         return;
     }
+    const int pointsBefore = m_points.n;
     CTuningTable::PointsOf(entry.points, m_points);
     if (!write) {
         m_table = table;
@@ -521,6 +531,12 @@ void CTunningGridDlg::OnTransferFinished(bool write, int failure, const CTuningT
         ShowTable();
         ShowPointBlocks();
         ShowTestFrequencies(false, true);
+    } else if (m_points.n != pointsBefore) {
+        // A radio of another band: the blocks are laid out again for its points, from the table just written,
+        // so that every value stays with its point.
+        InitTuningGrid(2 * m_points.rows + kFirstBlockRow);
+        ShowTable();
+        ShowPointBlocks();
     }
     CUfAppUi::ShowMessage(CBase::GetLangText(write ? 233 : 235));
     emit TransferDone();

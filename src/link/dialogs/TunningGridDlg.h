@@ -96,6 +96,10 @@ private:
     void TakeRepeaterRecord();
     void ReadRepeaterTuning();
     void WriteRepeaterTuning();
+    // The repeater record's column captions for the selected row: the points F1..F8 but on the clock row.
+    void ShowRepeaterColumnCaptions(int row);
+    // The title followed by the repeater link's state.
+    void ShowRepeaterTitle();
 
     CMSHFlexGrid* m_pGrid = nullptr;
     CMSHFlexGrid* m_pFreqGrid = nullptr;

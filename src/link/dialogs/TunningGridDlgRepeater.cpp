@@ -17,8 +17,9 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QPushButton>
-#include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -63,7 +64,12 @@ RepeaterLink* Link() {
 } // namespace
 
 std::function<void(int)>& CTunningGridDlg::RepeaterWait() {
-    static std::function<void(int)> wait = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+    // The window goes on painting through the pauses; the user's input waits until the write has ended.
+    static std::function<void(int)> wait = [](int ms) {
+        QEventLoop pause;
+        QTimer::singleShot(ms, &pause, &QEventLoop::quit);
+        pause.exec(QEventLoop::ExcludeUserInputEvents);
+    };
     return wait;
 }
 
@@ -83,6 +89,25 @@ void CTunningGridDlg::SetUpRepeaterMode() {
     }
     m_pProgress = new CCommProgress(this, false, 14, false, QString());
     m_pProgress->hide();
+    // The title tells whether the repeater link is up, checked once a second.
+    auto* title = new QTimer(this);
+    connect(title, &QTimer::timeout, this, &CTunningGridDlg::ShowRepeaterTitle);
+    title->start(1000);
+    ShowRepeaterTitle();
+}
+
+void CTunningGridDlg::ShowRepeaterTitle() {
+    const RepeaterLink* link = Link();
+    setWindowTitle(CBase::GetLangText(5264_txt) + LangText(link && link->IsConnected() ? "netok" : "netxx"));
+}
+
+void CTunningGridDlg::ShowRepeaterColumnCaptions(int row) {
+    if (row < 1 || row >= kRepeaterRows) {
+        return;
+    }
+    for (int c = 1; c <= 8; ++c) {
+        m_pGrid->SetTextMatrix(0, c, row == 1 ? QString() : CBase::GetLangText(5265_txt + c - 1));
+    }
 }
 
 QString CTunningGridDlg::NormalizeRepeaterCell(const QString& text, int row) {

@@ -231,7 +231,9 @@ void CAnaChanEditDlg::LoadKind() {
     UpdateAlarmAckCheck();
     UpdateVoxCheck(m_record.rxOnly != 0);
     UpdateLoneWorkerCheck();
+    m_bLoadingRecord = true;
     UpdateTalkaroundChecks();
+    m_bLoadingRecord = false;
 }
 
 void CAnaChanEditDlg::SaveKind() {
@@ -274,15 +276,24 @@ void CAnaChanEditDlg::FrequencyRule() {
     UpdateTalkaroundChecks();
 }
 
+// A simplex channel (equal frequencies, tones and signalling systems) has no talkaround: the boxes are
+// greyed, and cleared when the user's change made the channel simplex. A loaded channel keeps what it stored.
 void CAnaChanEditDlg::UpdateTalkaroundChecks() {
-    const bool simplex =
-        Hertz(FrequencyValue(Edit(kRxFrequency)->text())) ==
-            Hertz(FrequencyValue(Edit(kTxFrequency)->text())) &&
-        ToneText(kRxTone) == ToneText(kTxTone) &&
-        List(kRxSignalSystem)->currentData().toInt() == List(kTxSignalSystem)->currentData().toInt();
+    const QStringList inputs{QString::number(Hertz(FrequencyValue(Edit(kRxFrequency)->text()))),
+                             QString::number(Hertz(FrequencyValue(Edit(kTxFrequency)->text()))),
+                             ToneText(kRxTone),
+                             ToneText(kTxTone),
+                             QString::number(List(kRxSignalSystem)->currentData().toInt()),
+                             QString::number(List(kTxSignalSystem)->currentData().toInt())};
+    const bool changed = !m_bLoadingRecord && inputs != m_talkaroundInputs;
+    m_talkaroundInputs = inputs;
+    const bool simplex = inputs[0] == inputs[1] && inputs[2] == inputs[3] && inputs[4] == inputs[5];
     if (simplex) {
-        EnableBox(kTalkaround, false);
-        EnableBox(kTalkaroundLock, false);
+        Enable({kTalkaround, kTalkaroundLock}, false);
+        if (changed) {
+            Box(kTalkaround)->setChecked(false);
+            Box(kTalkaroundLock)->setChecked(false);
+        }
     } else if (!Box(kRxOnly)->isChecked()) {
         Enable({kTalkaround, kTalkaroundLock}, true);
     }

@@ -2,10 +2,13 @@
 
 #include "pages/channels/ChanEditDlg.h"
 
+#include <QStringList>
+
 // The edit dialog of an analog channel: the common fields, the squelch tones, the squelch mode and admit
 // lists that follow the decode tone and the personality, the signalling systems the band offers, personality,
 // emergency system and the analog audio options. Receive only switches the transmit side off; a channel
-// with equal frequencies, tones and signalling systems has no talkaround.
+// with equal frequencies, tones and signalling systems has no talkaround (a change that makes it so clears
+// the talkaround boxes; opening a channel changes neither).
 class CAnaChanEditDlg : public CChanEditDlg {
     Q_OBJECT
 public:
@@ -47,4 +50,5 @@ private:
     QString ToneText(int id) const;
 
     bool m_bLoadingRecord = false;
+    QStringList m_talkaroundInputs; // what the talkaround rule last saw: frequencies, tones, systems
 };

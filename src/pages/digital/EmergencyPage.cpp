@@ -311,6 +311,14 @@ bool CEmergencyPage::ShowsAnyOf(const CAreaSet& areas) const {
 
 // ---- records ----------------------------------------------------------------------------------------------
 
+CAreaSet CEmergencyPage::RecordRemoved(int number) {
+    if (m_kind == Kind::Digital) {
+        return {};
+    }
+    return tablerules::AnalogEmergencySwitched(
+        *g_pMachineData, m_kind == Kind::FiveTone ? FIVE_TONE_EMERGENCY_TABLE : MDC_EMERGENCY_TABLE, number);
+}
+
 void CEmergencyPage::DefaultRecord(int index, uint8_t* record) {
     auto* s = reinterpret_cast<S*>(record);
     const QString alias =

@@ -49,6 +49,8 @@ protected:
     // The revert channel list; the digital page builds its own. True when it lists a channel.
     virtual bool FillRevertChannelCombo();
     void DefaultRecord(int index, uint8_t* record) override;
+    // A five-tone or MDC1200 system switched off is used by no analog channel any more.
+    CAreaSet RecordRemoved(int number) override;
     void LoadOwnFields(int index, const uint8_t* record) override;
     void SaveOwnFields(int index, uint8_t* record) override;
     void ApplyRules() override;

@@ -26,7 +26,13 @@ CAlertSetUpFrm::CAlertSetUpFrm()
                   Bind::Number(VORL_FIELD(R, volumeOffset), -25, 25).Signed());
     form.Hidden(false);
     form.Buttons(1066); // OK
-    connect(Ctrl<QCheckBox>(kAllOff), &QCheckBox::clicked, this, &CAlertSetUpFrm::OnAllTonesOff);
+    // The user turning all tones off turns the low-battery tone off too: the radio must not beep then.
+    connect(Ctrl<QCheckBox>(kAllOff), &QCheckBox::clicked, this, [this](bool off) {
+        if (off) {
+            Ctrl<QCheckBox>(kLowBattery)->setChecked(false);
+        }
+        OnAllTonesOff();
+    });
     connect(Ctrl<QCheckBox>(kLowBattery), &QCheckBox::clicked, this, &CAlertSetUpFrm::OnLowBattery);
 }
 

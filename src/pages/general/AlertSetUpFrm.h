@@ -4,7 +4,8 @@
 
 // The radio's alert tones: a switch that turns all alert tones off, the low-battery alert tone and its
 // interval. The rising tone, talk permit tone, channel free tone and volume offset have hidden controls whose
-// bytes pass through. While all tones are off the tone controls are disabled but keep their values.
+// bytes pass through. While all tones are off the tone controls are disabled and show what is stored; the
+// user ticking the switch clears the low-battery tone, which stays clear when the switch is cleared again.
 class CAlertSetUpFrm : public CFieldPage {
     Q_OBJECT
 public:
@@ -24,8 +25,7 @@ public:
     };
     CAlertSetUpFrm();
 
-    // All tones off disables the tone controls (their values stay); all tones on enables them and applies
-    // the low-battery rule.
+    // All tones off disables the tone controls; all tones on enables them and applies the low-battery rule.
     void OnAllTonesOff();
     // The interval is editable exactly while the low-battery tone is on.
     void OnLowBattery();

@@ -11,7 +11,10 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -51,9 +54,11 @@ CKeySetEntryPage::CKeySetEntryPage(int titleText, int helpText, bool shortCuts, 
     : CFieldPage(titleText, helpText, {KEY_SETTINGS}), m_bShortCuts(shortCuts), m_entries(std::move(entries)),
       m_layout(fields) {
     CPageForm form(this);
-    std::vector<QGroupBox*> groups;
     for (const Entry& entry : m_entries) {
-        groups.push_back(form.Group(entry.group, entry.groupText));
+        QGroupBox* group = form.Group(entry.group, entry.groupText);
+        // Short captions: the lists take the width, so that three entries stand side by side.
+        qobject_cast<QGridLayout*>(group->layout())->setColumnMinimumWidth(0, 0);
+        m_groups.push_back(group);
         form.Combo(entry.mode, entry.modeLabel, 1433_txt);
         form.Combo(entry.type, entry.typeLabel, 1434_txt);
         form.Combo(entry.target, entry.targetLabel, 1436_txt);
@@ -64,15 +69,45 @@ CKeySetEntryPage::CKeySetEntryPage(int titleText, int helpText, bool shortCuts, 
         form.Control(preview, entry.preview, 0);
     }
     form.Buttons();
-    // The entries stand side by side, three to a row.
     auto* main = qobject_cast<QVBoxLayout*>(QWidget::layout());
-    auto* grid = new QGridLayout;
-    grid->setSpacing(12);
-    for (size_t i = 0; i < groups.size(); ++i) {
-        main->removeWidget(groups[i]);
-        grid->addWidget(groups[i], static_cast<int>(i) / kColumns, static_cast<int>(i) % kColumns);
+    m_pEntryGrid = new QGridLayout;
+    m_pEntryGrid->setSpacing(12);
+    for (QGroupBox* group : m_groups) {
+        main->removeWidget(group);
     }
-    main->insertLayout(0, grid);
+    main->insertLayout(0, m_pEntryGrid);
+    ArrangeEntries(0);
+}
+
+void CKeySetEntryPage::ArrangeEntries(int width) {
+    int columns = kColumns;
+    if (width > 0) {
+        int widest = 0;
+        for (const QGroupBox* group : m_groups) {
+            widest = std::max(widest, group->minimumSizeHint().width());
+        }
+        const QMargins margins = QWidget::layout()->contentsMargins();
+        const int room = width - margins.left() - margins.right() + m_pEntryGrid->horizontalSpacing();
+        columns = std::clamp(room / std::max(1, widest + m_pEntryGrid->horizontalSpacing()), 1, kColumns);
+    }
+    if (columns == m_nColumns) {
+        return;
+    }
+    m_nColumns = columns;
+    for (QGroupBox* group : m_groups) {
+        m_pEntryGrid->removeWidget(group);
+    }
+    for (size_t i = 0; i < m_groups.size(); ++i) {
+        m_pEntryGrid->addWidget(m_groups[i], static_cast<int>(i) / columns, static_cast<int>(i) % columns);
+    }
+    for (int c = 0; c < kColumns; ++c) {
+        m_pEntryGrid->setColumnStretch(c, c < columns ? 1 : 0);
+    }
+}
+
+void CKeySetEntryPage::resizeEvent(QResizeEvent* event) {
+    CFieldPage::resizeEvent(event);
+    ArrangeEntries(event->size().width());
 }
 
 QComboBox* CKeySetEntryPage::Combo(int id) const {

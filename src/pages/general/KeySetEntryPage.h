@@ -7,6 +7,8 @@
 #include <vector>
 
 class QComboBox;
+class QGridLayout;
+class QGroupBox;
 class QPlainTextEdit;
 
 // What the one-touch call keys page and the short-cut page share: entries of four linked lists each (call
@@ -55,8 +57,12 @@ protected:
     CKeySetEntryPage(int titleText, int helpText, bool shortCuts, std::vector<Entry> entries, Layout fields);
 
     void PageRules(PageStep step) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Places the entries side by side, as many to a row (at most three) as the page's width holds.
+    void ArrangeEntries(int width);
+
     QComboBox* Combo(int id) const;
     QPlainTextEdit* Preview(int e) const;
     FieldAt ModeAt(int e) const;
@@ -84,4 +90,7 @@ private:
     bool m_bShortCuts;
     std::vector<Entry> m_entries;
     Layout m_layout;
+    QGridLayout* m_pEntryGrid = nullptr;
+    std::vector<QGroupBox*> m_groups;
+    int m_nColumns = 0;
 };

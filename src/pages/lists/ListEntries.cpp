@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 
+#include <cstring>
+
 namespace listentries {
 
 bool ChannelExists(int n) {
@@ -29,6 +31,7 @@ void ShowName(QLineEdit* edit, const uint8_t* slot, size_t bytes) {
 
 void StoreName(const QLineEdit* edit, uint8_t* slot, size_t bytes) {
     if (recordnames::SlotText(slot, bytes) != edit->text()) {
+        std::memset(slot, 0xFF, bytes); // nothing of the old name stays behind the terminator
         recordnames::SetSlotText(slot, bytes, edit->text());
     }
 }

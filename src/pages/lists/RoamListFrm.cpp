@@ -30,7 +30,8 @@ std::vector<Entry> RoamingChannels() {
 }
 
 // The signal thresholds: shown in dBm within their range, stored as the shown value plus the bias. Their
-// up-down controls step through the range and wrap at its ends; a typed value is clamped to the range.
+// up-down controls step through the range and wrap at its ends; a typed value is clamped to the range, a
+// stored value outside it is shown and kept until the user changes it.
 struct Threshold {
     int edit;
     int spin;
@@ -168,7 +169,7 @@ void CRoamListFrm::SaveOwnFields(int index, uint8_t* record) {
     auto& list = *reinterpret_cast<R*>(record);
     listentries::StoreName(Ctrl<QLineEdit>(kName), record + offsetof(R, name), sizeof(R::name));
     for (const Threshold& t : kThresholds) {
-        ClampThreshold(t.edit);
+        ClampThreshold(t.edit); // a stored value outside the range, shown and not edited, goes back as it was
         record[t.offset] = static_cast<uint8_t>(Ctrl<QLineEdit>(t.edit)->text().toInt() + t.bias);
     }
     list.number = static_cast<uint16_t>(index + 1);
@@ -180,10 +181,11 @@ void CRoamListFrm::SaveOwnFields(int index, uint8_t* record) {
     }
 }
 
+// A threshold the user edited is brought into its range; a loaded one is left as it is.
 void CRoamListFrm::ClampThreshold(int id) {
     for (const Threshold& t : kThresholds) {
-        if (t.edit == id) {
-            auto* edit = Ctrl<QLineEdit>(id);
+        auto* edit = Ctrl<QLineEdit>(id);
+        if (t.edit == id && edit->isModified()) {
             edit->setText(QString::number(std::clamp(edit->text().toInt(), t.min, t.max)));
         }
     }

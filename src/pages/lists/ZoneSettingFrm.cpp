@@ -126,6 +126,11 @@ CZoneSettingFrm::CZoneSettingFrm()
          .moveUp = kMoveUp,
          .moveDown = kMoveDown},
         {.insertion = CDualListEditor::Insertion::Appended,
+         // A zone holds at most 128 members; Add stops at the model's smaller limit when pressed there, so a
+         // loaded zone above that limit keeps Add live until then.
+         .liveLimit = Z::kMaxMembers,
+         // A switched-off zone still shows, greyed, what it could take.
+         .offerWhileOff = true,
          .memberText =
              [](int position, const Entry& e) {
                  return QStringLiteral("CH %1").arg(position + 1) + TypePart(e.value) + e.name;

@@ -111,13 +111,24 @@ void CMptStatusMsgFrm::PageRules(PageStep step) {
 
 void CMptStatusMsgFrm::OnSearchChanged() {
     m_pEditor->Close();
-    for (const QString& text : m_pFind->SearchTexts()) {
-        if (!text.trimmed().isEmpty()) {
-            m_pFind->Refresh();
-            return;
-        }
+    if (Filtered()) {
+        m_pFind->Refresh();
+        return;
     }
     FillGrid();
+}
+
+bool CMptStatusMsgFrm::Filtered() const {
+    const QStringList texts = m_pFind ? m_pFind->SearchTexts() : QStringList();
+    return std::any_of(texts.begin(), texts.end(), [](const QString& t) { return !t.trimmed().isEmpty(); });
+}
+
+int CMptStatusMsgFrm::MessageCount() const {
+    int count = 0;
+    for (int i = 0; i < kMessages; ++i) {
+        count += Used(i) ? 1 : 0;
+    }
+    return count;
 }
 
 void CMptStatusMsgFrm::SetupGrid() {
@@ -128,10 +139,7 @@ void CMptStatusMsgFrm::FillGrid(bool renumber) {
     if (!g_pMachineData) {
         return;
     }
-    int count = 0;
-    for (int i = 0; i < kMessages; ++i) {
-        count += Used(i) ? 1 : 0;
-    }
+    const int count = MessageCount();
     m_pGrid->SetRedraw(false);
     m_pGrid->SetRows(count + 1);
     int row = 0;
@@ -255,10 +263,12 @@ void CMptStatusMsgFrm::OnAdd() {
     }
 }
 
+// Deletes the message of the selected row, also while the search shows only some of them; the last message
+// of the table stays.
 void CMptStatusMsgFrm::OnDelete() {
     const int row = m_pGrid->GetRow();
-    if (row < 1 || row >= m_pGrid->GetRows() || m_pGrid->GetRows() <= 2 || !g_pMachineData) {
-        return; // the last message stays
+    if (row < 1 || row >= m_pGrid->GetRows() || !g_pMachineData || MessageCount() <= 1) {
+        return;
     }
     m_pEditor->Close();
     const int number = m_pGrid->GetTextMatrix(row, kRecord).toInt();
@@ -270,5 +280,8 @@ void CMptStatusMsgFrm::OnDelete() {
         g_bDataModified = 1;
     }
     FillGrid(true);
+    if (Filtered()) {
+        m_pFind->Refresh(); // the search goes on showing what it finds
+    }
     m_pGrid->SetRow(std::min(row, m_pGrid->GetRows() - 1));
 }

@@ -38,6 +38,10 @@ private:
     void OnAdd();
     void OnDelete();
     void OnSearchChanged();
+    // Whether a search text narrows the grid.
+    bool Filtered() const;
+    // The messages of the table (the grid may show fewer while a search narrows it).
+    int MessageCount() const;
 
     CMSHFlexGrid* m_pGrid = nullptr;
     CGridCellEditor* m_pEditor = nullptr;

@@ -117,6 +117,10 @@ void CPdtBaseStatusMsgFrm::OfferFreeCode(int row, int code) {
     }
 }
 
+CAreaSet CPdtBaseStatusMsgFrm::RecordRemoved(int number) {
+    return tablerules::PdtStatusMessageRemoved(*g_pMachineData, number);
+}
+
 bool CPdtBaseStatusMsgFrm::CanDelete() const {
     return Order().Count() >= 2; // the last message stays
 }

@@ -19,6 +19,8 @@ protected:
     void CommitText(int index, int column, const QString& text) override;
     QString ClampCellText(int column, const QString& text) const override;
     CAreaSet InitNewRecord(int index) override;
+    // A deleted message is sent by no one-key call or one-touch operation any more.
+    CAreaSet RecordRemoved(int number) override;
     bool CanDelete() const override;
 
 private:

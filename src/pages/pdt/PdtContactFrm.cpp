@@ -250,22 +250,31 @@ void CPdtContactFrm::CommitText(int index, int column, const QString& text) {
     if (column != kNumber || text == NumberText(c)) {
         return;
     }
-    // A number in the individual range makes a group contact an ordinary individual one; a number in the
-    // group range makes an individual contact a group contact.
+    // A number in the individual range makes a group contact an ordinary individual one, as the call type
+    // list does (and refused as it refuses); a number in the group range makes an individual contact a group
+    // contact. The call type changes only with a number that is taken.
     const Parts p = Split(text);
+    uint8_t type = c.callType;
     if (p.fleet >= 20 && p.fleet <= 65 && p.member >= 200 && p.member <= 899 && c.callType == T::kGroup) {
-        c.callType = T::kIndividual;
-        c.subType = 0;
+        if (tablerules::PdtContactEmptiesGroups(*g_pMachineData, index + 1)) {
+            Refuse(3606_txt);
+            return;
+        }
+        if (!tablerules::OtherPdtGroupContactExists(*g_pMachineData, index + 1)) {
+            Refuse(80051_txt);
+            return;
+        }
+        type = T::kIndividual;
     } else if (p.fleet >= 20 && p.fleet <= 99 && p.member >= 900 && p.member <= 999 &&
                c.callType == T::kIndividual) {
-        c.callType = T::kGroup;
-        c.subType = 0;
+        type = T::kGroup;
     }
     if (text.isEmpty()) {
         Refuse(80032_txt);
         return;
     }
-    const bool asText = c.NumberIsText();
+    const bool retyped = type != c.callType;
+    const bool asText = !retyped && c.NumberIsText();
     bool ok = false;
     const qulonglong value = text.toULongLong(&ok);
     if (ok && value == 0) {
@@ -280,10 +289,14 @@ void CPdtContactFrm::CommitText(int index, int column, const QString& text) {
         for (int i = 0; i < static_cast<int>(PDT_CONTACT_TABLE.Count()); ++i) {
             const T& other = *Contact(i);
             if (i != index && InUse(i) && !other.NumberIsText() && other.number == value &&
-                other.callType == c.callType) {
+                other.callType == type) {
                 Refuse(3604_txt);
                 return;
             }
+        }
+        if (retyped) {
+            c.callType = type;
+            c.subType = 0;
         }
         c.number = static_cast<uint32_t>(value);
         std::memset(c.dialText, 0, sizeof c.dialText);

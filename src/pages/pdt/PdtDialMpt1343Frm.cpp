@@ -14,13 +14,15 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 using DialTable = PDT_MPT1343_DIAL_TABLE_INFO;
 using T = PDT_MPT1343_DIAL_INFO;
 constexpr int kEntries = 100;
-constexpr unsigned kHeaderMax = 9999; // four digits
+constexpr int kHeaderDigits = 4;
+constexpr unsigned kHeaderMax = 9999; // what four digits can say
 // The entries of the table as records of their own.
 constexpr ImageArea kEntryTable =
     areamap::Table("PDT_MPT1343_DIAL_ENTRIES", PDT_MPT1343_DIAL_TABLE.offset + offsetof(DialTable, entries),
@@ -67,7 +69,7 @@ CPdtDialMpt1343Frm::CPdtDialMpt1343Frm()
     add(new QLabel(this), kValueLabel);
     auto* value = new CSubEdit(this);
     value->SetAllowedChars(QStringLiteral("0123456789"), true);
-    value->setMaxLength(4);
+    value->setMaxLength(kHeaderDigits);
     add(value, kValue);
     row->addStretch();
     static_cast<QBoxLayout*>(layout())->insertLayout(0, row);
@@ -89,7 +91,11 @@ void CPdtDialMpt1343Frm::LoadControls() {
     CRecordGridPage::LoadControls();
     const DialTable& h = Header();
     Ctrl<QComboBox>(kChoiceList)->setCurrentIndex(h.choice <= 1 ? h.choice : -1);
-    Ctrl<QLineEdit>(kValue)->setText(QString::number(h.value));
+    // A stored value of five digits is shown whole and kept; what the user types is held to four digits.
+    auto* value = Ctrl<QLineEdit>(kValue);
+    const QString shown = QString::number(h.value);
+    value->setMaxLength(std::max(kHeaderDigits, static_cast<int>(shown.size())));
+    value->setText(shown);
 }
 
 void CPdtDialMpt1343Frm::SaveControls() {

@@ -1,5 +1,8 @@
 #include "pages/signalling/AudioToneOutput.h"
 
+#include "common/Globals.h"
+#include "common/UfApp.h"
+
 #include <QAudioDevice>
 #include <QAudioSink>
 #include <QCoreApplication>
@@ -18,6 +21,11 @@ constexpr double kVolume = 0.3;
 constexpr int kFadeMs = 5;
 constexpr int kPollMs = 5;          // how soon a stop request silences the output
 constexpr int kDrainLimitMs = 2000; // the longest the end of a play waits for the output to run dry
+
+// Why the output cannot sound, in the interface's language; "%1" stands for the output's name.
+QString Reason(int text, const QString& device = {}) {
+    return CUfApp::GetLangText(text).replace(QStringLiteral("%1"), device);
+}
 
 } // namespace
 
@@ -39,7 +47,7 @@ bool CAudioToneOutput::Open() {
     }
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull()) {
-        m_strError = QStringLiteral("no sound output device");
+        m_strError = Reason(81060_txt);
         return false;
     }
     m_format = device.preferredFormat();
@@ -47,14 +55,13 @@ bool CAudioToneOutput::Open() {
         m_format.setSampleFormat(QAudioFormat::Int16);
     }
     if (!device.isFormatSupported(m_format)) {
-        m_strError =
-            QStringLiteral("the sound output %1 plays no format the tones can use").arg(device.description());
+        m_strError = Reason(81061_txt, device.description());
         return false;
     }
     m_pSink = std::make_unique<QAudioSink>(device, m_format);
     m_pStream = m_pSink->start();
     if (!m_pStream || m_pSink->error() == QAudio::OpenError || m_pSink->error() == QAudio::FatalError) {
-        m_strError = QStringLiteral("the sound output %1 could not be opened").arg(device.description());
+        m_strError = Reason(81062_txt, device.description());
         return false;
     }
     return true;
@@ -103,7 +110,7 @@ void CAudioToneOutput::Write(const QByteArray& samples, const CStopFlag& stop) {
             done += std::max<qint64>(0, m_pStream->write(samples.constData() + done, free));
         }
         if (m_pSink->error() == QAudio::FatalError) {
-            m_strError = QStringLiteral("the sound output failed");
+            m_strError = Reason(81063_txt);
             return;
         }
         if (done < samples.size()) {

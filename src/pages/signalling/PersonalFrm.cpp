@@ -121,7 +121,7 @@ CPersonalFrm::CPersonalFrm()
     }
     encodeGrid->addWidget(Make<QCheckBox>(encode, kSidetone), 4, 0, 1, 3);
 
-    // The fields the page never shows.
+    // The fields the page never shows; a value their lists do not offer is kept, as the user cannot see it.
     auto* hidden = SubGroup(kHiddenGroup, 3, 0);
     hidden->hide();
     AddCombo(kBotCoding, kBotCodingLabel);
@@ -135,7 +135,8 @@ CPersonalFrm::CPersonalFrm()
     }
     if (FiveToneSet()) {
         m_fields.push_back(Bind::ItemRef(VORL_MEMBER(P, onlineCodeMode)).On(kBotMode));
-        m_fields.push_back(Bind::ItemRef(VORL_MEMBER(P, onlineCodeEncodeType)).On(kBotCoding));
+        m_fields.push_back(
+            Bind::ItemRef(VORL_MEMBER(P, onlineCodeEncodeType)).On(kBotCoding).KeepingUnlisted());
         m_fields.push_back(Bind::ItemRef(VORL_MEMBER(P, onlineCodeTelegram)).On(kBotTelegram));
         m_fields.push_back(Bind::ItemRef(VORL_MEMBER(P, offlineCodeTelegram)).On(kEotTelegram));
         for (int k = 0; k < kCalls; ++k) {
@@ -143,10 +144,13 @@ CPersonalFrm::CPersonalFrm()
             m_fields.push_back(
                 Bind::ItemRef(Element(offsetof(P, callTelegram), k)).On(kFirstCallTelegram + k));
         }
-        m_fields.push_back(Bind::ItemRef(VORL_MEMBER(P, fiveToneDisconnectTelegram)).On(kFiveToneClearDown));
-        m_fields.push_back(Bind::ItemRef(VORL_MEMBER(P, telephoneDisconnectTelegram)).On(kPhoneClearDown));
+        m_fields.push_back(Bind::ItemRef(VORL_MEMBER(P, fiveToneDisconnectTelegram))
+                               .On(kFiveToneClearDown)
+                               .KeepingUnlisted());
+        m_fields.push_back(
+            Bind::ItemRef(VORL_MEMBER(P, telephoneDisconnectTelegram)).On(kPhoneClearDown).KeepingUnlisted());
         m_fields.push_back(Bind::Check(VORL_MEMBER(P, fiveToneSidetone)).On(kSidetone));
-        m_fields.push_back(Bind::ItemRef(VORL_MEMBER(P, authorization)).On(kAuthorisation));
+        m_fields.push_back(Bind::ItemRef(VORL_MEMBER(P, authorization)).On(kAuthorisation).KeepingUnlisted());
         m_fields.push_back(Bind::Check(VORL_MEMBER(P, authorizationAutoReset)).On(kAuthorisationReset));
     } else if (m_nSet == 4) {
         m_fields.push_back(Bind::Index(VORL_MEMBER(P, receiveSignallingType)).On(kReceiveType));

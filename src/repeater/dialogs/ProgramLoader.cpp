@@ -933,8 +933,12 @@ bool CProgramLoader::StartTftpServer(bool showFailure) {
     // Only the address on the repeater's subnet is bound, and only while the loader is open.
     if (address.isNull() || !m_pTftp->Start(address, s_tftpPort, &error)) {
         if (showFailure) {
-            Prompt::MessageBox(
-                this, QStringLiteral("TFTP %1:%2\n%3").arg(GetTftpServerIp()).arg(s_tftpPort).arg(error));
+            QString text = QStringLiteral("TFTP %1:%2\n%3").arg(GetTftpServerIp()).arg(s_tftpPort).arg(error);
+            if (m_pTftp->BindError() == QAbstractSocket::SocketAccessError) {
+                // A port below the first unprivileged one: the README says how to allow it.
+                text += QLatin1Char('\n') + LangText("tftpport");
+            }
+            Prompt::MessageBox(this, text);
         }
         return false;
     }

@@ -73,7 +73,7 @@ std::optional<Request> ParseTftpRequest(const QByteArray& datagram) {
 }
 
 uint16_t NextTftpBlock(uint16_t block) {
-    return block == 0xFFFF ? 1 : static_cast<uint16_t>(block + 1);
+    return static_cast<uint16_t>(block + 1);
 }
 
 bool IsPlainTftpName(const QByteArray& name) {

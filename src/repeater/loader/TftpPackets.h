@@ -42,7 +42,7 @@ uint16_t PacketOpcode(const QByteArray& datagram);
 std::optional<uint16_t> PacketBlock(const QByteArray& datagram);
 std::optional<Request> ParseTftpRequest(const QByteArray& datagram);
 
-// The block number after block: 65535 is followed by 1, never by 0.
+// The block number after block: 65535 is followed by 0, as every common client and boot loader counts on.
 uint16_t NextTftpBlock(uint16_t block);
 
 // A request name the server may compare with its image: 1..127 bytes, no folder ("/" or "\"), no "..", no

@@ -32,18 +32,21 @@ struct CTftpServer::Transfer {
     quint16 clientPort = 0;
     QString path;
     int entry = -1;
-    // Send: the file, the packet in flight and its block number, bytes sent, repeated earlier ACKs.
+    // Send: the file, the packet in flight and its block number (which goes round after 65535), how many
+    // blocks went out (which does not), bytes sent, repeated earlier ACKs.
     QFile file;
     qint64 size = 0;
     qint64 sent = 0;
     uint16_t block = 0;
+    qint64 blocksSent = 0;
     bool last = false;
     QByteArray packet;
     int earlierAcks = 0;
     int resent = 0;
-    // Receive: the temporary file and the last block written.
+    // Receive: the temporary file, the last block written (block) and whether any was.
     std::unique_ptr<QSaveFile> save;
     qint64 received = 0;
+    bool written = false;
 };
 
 CTftpServer::CTftpServer(QObject* parent) : QObject(parent) {}
@@ -56,6 +59,7 @@ bool CTftpServer::Start(const QHostAddress& address, quint16 port, QString* erro
     Stop();
     auto socket = std::make_unique<QUdpSocket>();
     if (!socket->bind(address, port)) {
+        bindError_ = socket->error();
         if (error) {
             *error =
                 QStringLiteral("bind %1:%2: %3").arg(address.toString()).arg(port).arg(socket->errorString());
@@ -158,6 +162,9 @@ void CTftpServer::ReadServer() {
         }
         const quint16 port = static_cast<quint16>(datagram.senderPort());
         const QByteArray data = datagram.data();
+        if (Tftp::PacketOpcode(data) == Tftp::kError) {
+            continue; // an error is never answered, not even with an error
+        }
         if (data.size() > kMaxDatagram || !Tftp::ParseTftpRequest(data)) {
             Transmit(server_.get(), Tftp::BuildTftpError(Tftp::kIllegalOperation, "llegal TFTP operation"),
                      from, port);
@@ -234,12 +241,13 @@ void CTftpServer::SendBlock() {
         return;
     }
     t.sent += data.size();
+    ++t.blocksSent;
     t.last = data.size() < Tftp::kBlockSize;
     t.packet = Tftp::BuildTftpData(t.block, data);
     t.earlierAcks = 0;
     t.resent = 0;
     Transmit(t.socket.get(), t.packet, t.client, t.clientPort);
-    emit SendProgress(t.block);
+    emit SendProgress(static_cast<int>(t.blocksSent));
     t.wait->start(waitMs_);
 }
 
@@ -255,7 +263,10 @@ void CTftpServer::StartReceive(const QByteArray& name, const QHostAddress& from,
     Transfer& t = *begun;
 
     t.save = std::make_unique<QSaveFile>(t.path);
-    if (!t.save->open(QIODevice::WriteOnly)) {
+    const bool opened = t.save->open(QIODevice::WriteOnly);
+    // The repeater's configuration holds passwords and keys: readable by the owner only, whatever the old
+    // file allowed.
+    if (!opened || !t.save->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         Transmit(t.socket.get(), Tftp::BuildTftpError(Tftp::kFileExists, "file already exist"), t.client,
                  t.clientPort);
         EndTransfer(false, QStringLiteral("-----------cannot write %1").arg(t.path));
@@ -277,7 +288,10 @@ void CTftpServer::ReadTransfer() {
         }
         const quint16 port = static_cast<quint16>(datagram.senderPort());
         if (port != t.clientPort) {
-            // The transfer belongs to the port that asked for it.
+            // The transfer belongs to the port that asked for it; a stray error is dropped unanswered.
+            if (Tftp::PacketOpcode(datagram.data()) == Tftp::kError) {
+                continue;
+            }
             Transmit(t.socket.get(), Tftp::BuildTftpError(Tftp::kUnknownTransferId, "Unknown transfer ID"),
                      from, port);
             continue;
@@ -308,7 +322,9 @@ void CTftpServer::OnAck(uint16_t block) {
         SendBlock();
         return;
     }
-    if (!t.last && IsEarlierBlock(block, t.block)) {
+    // An earlier block's ACK again (the client's answer to a resend) is borne, for the last block as for any
+    // other.
+    if (IsEarlierBlock(block, t.block)) {
         if (++t.earlierAcks <= kMaxEarlierAcks) {
             Log(QStringLiteral("-----------block resend %1").arg(block));
             return;
@@ -324,13 +340,12 @@ void CTftpServer::OnAck(uint16_t block) {
 void CTftpServer::OnData(const QByteArray& datagram) {
     Transfer& t = *transfer_;
     const uint16_t block = *Tftp::PacketBlock(datagram);
-    if (block == t.block && t.block != 0) {
+    if (block == t.block && t.written) {
         // The client missed our ACK: answer again, write nothing.
         Transmit(t.socket.get(), t.packet, t.client, t.clientPort);
         return;
     }
-    const uint16_t expected = static_cast<uint16_t>(t.block + 1);
-    if (block != expected && block != Tftp::NextTftpBlock(t.block)) {
+    if (block != Tftp::NextTftpBlock(t.block)) {
         return;
     }
     const QByteArray payload = datagram.mid(4);
@@ -347,6 +362,7 @@ void CTftpServer::OnData(const QByteArray& datagram) {
         return;
     }
     t.received += payload.size();
+    t.written = true;
     t.block = block;
     t.packet = Tftp::BuildTftpAck(block);
     Transmit(t.socket.get(), t.packet, t.client, t.clientPort);

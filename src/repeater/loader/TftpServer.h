@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractSocket>
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
@@ -39,6 +40,9 @@ public:
     // Binds the server socket to address:port (port 0 picks a free one); false with the reason when the bind
     // fails. A running server is stopped first.
     bool Start(const QHostAddress& address, quint16 port, QString* error = nullptr);
+    // Why the last Start failed to bind (QAbstractSocket::SocketAccessError: a port below the system's first
+    // unprivileged port without the right to bind it).
+    QAbstractSocket::SocketError BindError() const { return bindError_; }
     // Closes every socket; a running transfer ends undelivered and an unfinished upload is discarded.
     void Stop();
     bool IsBound() const;
@@ -63,7 +67,8 @@ public:
 signals:
     void Delivered(int entry);
     void SendStarted(const QString& path, int blocks);
-    void SendProgress(int block);
+    // The blocks sent so far, counting on past the block number's 65535.
+    void SendProgress(int blocksSent);
     void SendEnded();
     void Uploaded(const QString& path);
     // A transfer ended early; the text is the log line.
@@ -89,6 +94,7 @@ private:
     void Log(const QString& line);
 
     std::unique_ptr<QUdpSocket> server_;
+    QAbstractSocket::SocketError bindError_ = QAbstractSocket::UnknownSocketError;
     std::unique_ptr<Transfer> transfer_;
     QHostAddress peer_;
     int offerEntry_ = -1;

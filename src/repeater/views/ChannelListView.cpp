@@ -339,10 +339,12 @@ std::optional<QString> ChannelListView::CheckedText(int column, const QString& t
     switch (column) {
     case kSendFreq:
     case kRecvFreq: {
-        if (!OnlyNumberChars(text)) {
+        const std::optional<uint32_t> hz =
+            OnlyNumberChars(text) ? RepeaterTexts::HzOfMHz(text) : std::nullopt;
+        if (!hz) {
             return std::nullopt;
         }
-        const double mhz = text.toDouble();
+        const double mhz = *hz / 1e6;
         if (mhz > g_dMaxRxFreq || mhz < g_dMinRxFreq) {
             return QString::asprintf("%.4f", std::clamp(mhz, g_dMinRxFreq, g_dMaxRxFreq));
         }
@@ -492,11 +494,14 @@ void ChannelListView::StoreRow(int row) {
     RepeaterData& data = RepeaterFiles::Current();
     RepeaterChannel c = *data.GetChannel(slot);
     const auto text = [this, row](int col) { return m_pGrid->item(row, col)->text(); };
+    // A frequency cell shows four decimals: only a text the user changed is read back, to the Hz; an
+    // untouched one leaves the stored frequency as it is.
     const auto hz = [](const QString& mhz, uint32_t& field) {
-        bool ok = false;
-        const double value = mhz.toDouble(&ok);
-        if (ok && value >= 0 && value * 1e6 <= 4294967295.0) {
-            field = static_cast<uint32_t>(std::llround(value * 1e6));
+        if (mhz == Freq(field)) {
+            return;
+        }
+        if (const std::optional<uint32_t> value = RepeaterTexts::HzOfMHz(mhz)) {
+            field = *value;
         }
     };
     hz(text(kSendFreq), c.send_freq);

@@ -46,8 +46,7 @@ constexpr int kSwrDefaultTenths = 30;
 } // namespace
 
 FanView::FanView(QWidget* parent) : RepeaterView(4, parent) {
-    auto* form = new QFormLayout(this);
-    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    QFormLayout* form = TopLeftForm();
     m_pSwitchOn = AddEdit(form, this, 3481, 3471, "fantemp", 3, true, 3491, 1, 99, 1);
     m_pSwitchOff = AddEdit(form, this, 3482, 3472, "fantempstop", 3, true, 3492, 0, 98, 1);
     m_pProtection = AddEdit(form, this, 3480, 3470, "powamp", 3, true, 3490, 2, 100, 1);

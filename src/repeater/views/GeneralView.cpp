@@ -57,8 +57,7 @@ uint32_t Clamped(QLineEdit* edit, uint32_t min, uint32_t max) {
 } // namespace
 
 GeneralView::GeneralView(QWidget* parent) : RepeaterView(2, parent), m_zones(TimeZones::Table()) {
-    auto* form = new QFormLayout(this);
-    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    QFormLayout* form = TopLeftForm();
     m_pDeviceId = Edit(this, 3000, 8);
     form->addRow(MakeCaption(this, 3237, LangText("device_id")), m_pDeviceId);
     m_pWorkMode = new QComboBox(this);

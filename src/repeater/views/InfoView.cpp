@@ -8,6 +8,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 
 namespace {
 
@@ -47,9 +48,11 @@ void InfoView::QueryInfo() {
         Prompt::MessageBox(this, LangText("checkcon"));
         return;
     }
+    // The window goes on painting while the repeater is asked; it may even be closed meanwhile.
+    const QPointer<InfoView> alive(this);
     const std::optional<QByteArray> reply =
         m_pLink->Request(RepeaterLines::Query(QStringLiteral("INFO")), "INFO");
-    if (reply) {
+    if (reply && alive) {
         ApplyReply(*reply);
     }
 }

@@ -344,7 +344,8 @@ void NetworkView::Build() {
     // still stored from their controls.
     link->setVisible(ModuleIni::GetModuleValue(QStringLiteral("addipsl")) == 1);
     ais->setVisible(ModuleIni::GetModuleValue(QStringLiteral("addais")) == 1);
-    snmp->setVisible(ModuleIni::GetModuleValue(QStringLiteral("snmp")) == 1);
+    m_bSnmpShown = ModuleIni::GetModuleValue(QStringLiteral("snmp")) == 1;
+    snmp->setVisible(m_bSnmpShown);
     t3->setVisible(ModuleIni::GetModuleValue(QStringLiteral("t3")) == 1);
 
     const struct {
@@ -645,6 +646,13 @@ bool NetworkView::Store(QString* error) {
     net.snmp_manager_address = Address(3009)->Address();
     net.snmp_trap_address = Address(3010)->Address();
     net.snmp_community = Edit(3547)->text();
+    if (!m_bSnmpShown) {
+        // Nobody can see or change it here: the stored community passes through whole and unchecked (the
+        // configuration write still refuses to send one the repeater cannot take).
+        RepeaterNetSettings stored;
+        RepeaterFiles::Current().GetNetSettings(stored);
+        net.snmp_community = stored.snmp_community;
+    }
     net.t3_jitter_buf_num = static_cast<uint16_t>(number(3583));
 
     // The first setting the repeater could not work with, named by its caption.
@@ -661,7 +669,7 @@ bool NetworkView::Store(QString* error) {
         refused = captionOf(3247);
     } else if (net.server_port == 0) {
         refused = captionOf(3248);
-    } else if (!RepeaterExchange::IsValidCommunity(net.snmp_community)) {
+    } else if (m_bSnmpShown && !RepeaterExchange::IsValidCommunity(net.snmp_community)) {
         refused = captionOf(3546);
         reason = LangText("badcommunity");
     } else if (net.encrypt_type != 0 && (net.encrypt_key.size() != keyDigits || !IsHex(net.encrypt_key))) {

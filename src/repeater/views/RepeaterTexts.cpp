@@ -61,6 +61,42 @@ QString MHz(uint32_t hz) {
     return MHzValue(hz / 1e6);
 }
 
+std::optional<uint32_t> HzOfMHz(const QString& text) {
+    constexpr int kHzDigits = 6;
+    const QString trimmed = text.trimmed();
+    const qsizetype point = trimmed.indexOf(QLatin1Char('.'));
+    const QString whole = point < 0 ? trimmed : trimmed.left(point);
+    const QString fraction = point < 0 ? QString() : trimmed.mid(point + 1);
+    if (whole.isEmpty() && fraction.isEmpty()) {
+        return std::nullopt;
+    }
+    const auto digit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    uint64_t hz = 0;
+    for (QChar c : whole) {
+        if (!digit(c) || hz > UINT32_MAX) {
+            return std::nullopt;
+        }
+        hz = hz * 10 + static_cast<uint64_t>(c.digitValue());
+    }
+    uint64_t part = 0;
+    for (int i = 0; i < fraction.size(); ++i) {
+        if (!digit(fraction[i])) {
+            return std::nullopt;
+        }
+        if (i < kHzDigits) {
+            part = part * 10 + static_cast<uint64_t>(fraction[i].digitValue());
+        }
+    }
+    for (qsizetype i = fraction.size(); i < kHzDigits; ++i) {
+        part *= 10;
+    }
+    hz = hz * 1000000 + part;
+    if (hz > UINT32_MAX) {
+        return std::nullopt;
+    }
+    return static_cast<uint32_t>(hz);
+}
+
 QString MHzValue(double mhz) {
     return QString::number(mhz, 'f', 6).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
 }

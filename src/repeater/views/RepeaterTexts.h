@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 // The list texts of the repeater's channel views (key-based repeater texts and literal ones), by the value
 // each list index stands for.
@@ -24,5 +25,8 @@ bool NorthAmerica();
 // A frequency in Hz shown in MHz, without trailing zeros ("400.0125").
 QString MHz(uint32_t hz);
 QString MHzValue(double mhz);
+// Decimal MHz text ("400.00625") read exactly as whole Hz, digits beyond the Hz dropped; nothing for a text
+// that is no such number or a value beyond 32 bits.
+std::optional<uint32_t> HzOfMHz(const QString& text);
 
 } // namespace RepeaterTexts

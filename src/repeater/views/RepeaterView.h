@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+class QFormLayout;
 class RepeaterLink;
 
 // A settings view of the repeater personality, shown in a child window of the main frame. A view edits the
@@ -26,6 +27,11 @@ public:
     // The view's window became the active one (also by a click of the user): a view that shows what other
     // windows change shows it again.
     virtual void Activated() {}
+
+protected:
+    // A form of caption and field rows in the view's top left corner, the rows as high as their fields and
+    // the captions right next to them, however large the window.
+    QFormLayout* TopLeftForm();
 
 private:
     int m_nViewType;

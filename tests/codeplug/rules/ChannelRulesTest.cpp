@@ -1,14 +1,25 @@
 // The channel rules on image bytes: numbers and names of new channels, copies, and the deletion of a channel
 // with everything that named it, over a small image of channels, zones, lists and emergency systems.
 #include "codeplug/rules/ChannelRules.h"
+#include "ReferenceCheckedTest.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/Channels.h"
 #include "codeplug/areas/DmrContacts.h"
+#include "codeplug/areas/DmrMessages.h"
+#include "codeplug/areas/Dtmf.h"
 #include "codeplug/areas/Emergency.h"
+#include "codeplug/areas/FiveTone.h"
 #include "codeplug/areas/GeneralSettings.h"
+#include "codeplug/areas/Personalities.h"
+#include "codeplug/areas/PrivacyKeys.h"
 #include "codeplug/areas/RoamLists.h"
 #include "codeplug/areas/ScanLists.h"
 #include "codeplug/areas/Zones.h"
+#include "codeplug/rules/DtmfRules.h"
+#include "codeplug/rules/FiveToneRules.h"
+#include "codeplug/rules/MdcRules.h"
+#include "codeplug/rules/PrivacyKeyRules.h"
+#include "codeplug/rules/TwoToneRules.h"
 #include "support/CodeplugModelScope.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +40,7 @@ constexpr uint8_t kPrivateCall = 0;
 
 // A 350-370 MHz MDC radio with analog channels 1..4 (rows 1..4) and digital channels 5..8 (rows 1..4), all
 // other tables empty.
-class ChannelRulesTest : public ::testing::Test {
+class ChannelRulesTest : public ReferenceCheckedTest {
 protected:
     ChannelRulesTest() { Reset(); }
 
@@ -49,6 +60,10 @@ protected:
     }
 
     CHANNEL_INFO& Channel(int n) { return *ChannelRecord(*image, n); }
+    template <class Record>
+    Record& At(const ImageArea& table, int n) {
+        return *image->At<Record>(table.Record(static_cast<size_t>(n - 1)));
+    }
     void MakeChannel(int n, ChannelKind kind) {
         SetChannelMode(*image, n, static_cast<uint8_t>(kind));
         InitNewChannel(*image, kind, n, ChannelCountOfKind(*image, kind) + 1);
@@ -107,7 +122,6 @@ protected:
     }
 
     CodeplugModelScope model{"XR410", 4, 4, 1, 350.0, 370.0};
-    std::unique_ptr<CMachineData> image = std::make_unique<CMachineData>();
 };
 
 } // namespace
@@ -216,6 +230,8 @@ TEST_F(ChannelRulesTest, CopyKeepsTheSettingsButJoinsNoList) {
     Channel(6).SetName("Patrol");
     MakeRoamList(3, {6});
     MakeZone(1, {6});
+    MakeScanList(2, {});
+    MakeContact(9, kGroupCall);
 
     const ChannelsAdded pasted = PasteChannels(*image, kDigital, {6});
     ASSERT_EQ(pasted.numbers, std::vector<int>{9});
@@ -347,6 +363,32 @@ TEST_F(ChannelRulesTest, DeletionRemovesEveryReferenceToTheChannel) {
              EXPECT_EQ(System(FIVE_TONE_EMERGENCY_TABLE, 6).revertChannel, 3);
          },
          {CHANNEL_TABLE, MDC_EMERGENCY_TABLE, FIVE_TONE_EMERGENCY_TABLE}},
+        {"GPS reply channel, telemetry entry, DTMF call and acknowledgement",
+         4,
+         [&] {
+             Channel(1).gpsReplyChannel = 4;
+             Channel(6).gpsReplyChannel = 4;
+             Channel(7).gpsReplyChannel = 3;
+             image->At<TELEMETRY_INFO>(TELEMETRY_SETTINGS.offset)->entries[2].channel = 4;
+             auto* call = image->At<DTMF_CALL_INFO>(DTMF_CALL_TABLE.Record(2));
+             call->inUse = 0;
+             call->transmitChannel = 4;
+             auto* ack = image->At<FIVE_TONE_AUTO_ACK_INFO>(FIVE_TONE_AUTO_ACK_TABLE.Record(1));
+             ack->inUse = 0;
+             ack->replyChannel = 4;
+         },
+         [&] {
+             // None of them names the next channel that takes number 4.
+             EXPECT_EQ(AddChannels(*image, kAnalog).numbers, std::vector<int>{4});
+             EXPECT_EQ(Channel(1).gpsReplyChannel, 0);
+             EXPECT_EQ(Channel(6).gpsReplyChannel, 0);
+             EXPECT_EQ(Channel(7).gpsReplyChannel, 3);
+             EXPECT_EQ(image->At<TELEMETRY_INFO>(TELEMETRY_SETTINGS.offset)->entries[2].channel, 0);
+             EXPECT_EQ(image->At<DTMF_CALL_INFO>(DTMF_CALL_TABLE.Record(2))->transmitChannel, 0);
+             EXPECT_EQ(image->At<FIVE_TONE_AUTO_ACK_INFO>(FIVE_TONE_AUTO_ACK_TABLE.Record(1))->replyChannel,
+                       0);
+         },
+         {CHANNEL_TABLE, TELEMETRY_SETTINGS, DTMF_CALL_TABLE, FIVE_TONE_AUTO_ACK_TABLE}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -372,6 +414,7 @@ TEST_F(ChannelRulesTest, RevertChannelRepairTouchesOnlySystemsNamingTheChannel) 
         MakeContact(2, kGroupCall);
         Channel(6).txContact = 2;
         Channel(7).txContact = 1;
+        Channel(7).emergencySystem = 1;
     };
     const struct {
         const char* what;
@@ -387,6 +430,8 @@ TEST_F(ChannelRulesTest, RevertChannelRepairTouchesOnlySystemsNamingTheChannel) 
         {"contact changed to none, no group call left",
          [&] { return RepointEmergencyOnContactChange(*image, 6, 0, 2); }, false},
     };
+    // System 4 names channel 7, which calls a private contact: left as it is, though it cannot serve.
+    AllowDanglingReferences("system 4 reverts to a channel that calls no group");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Reset();
@@ -394,8 +439,11 @@ TEST_F(ChannelRulesTest, RevertChannelRepairTouchesOnlySystemsNamingTheChannel) 
         if (c.groupCallChannel) {
             Channel(8).txContact = 2;
         }
-        // An analog channel with a group-call contact never stands in for a digital revert channel.
+        // An analog channel with a group-call contact never stands in for a digital revert channel, nor
+        // does a receive-only one.
         Channel(2).txContact = 2;
+        Channel(5).txContact = 2;
+        Channel(5).rxOnly = 1;
         const CAreaSet changed = c.change();
         EXPECT_TRUE(changed.Contains(DIGITAL_EMERGENCY_TABLE));
         for (int s : {1, 2}) {
@@ -405,6 +453,8 @@ TEST_F(ChannelRulesTest, RevertChannelRepairTouchesOnlySystemsNamingTheChannel) 
                 EXPECT_TRUE(Erased(&System(DIGITAL_EMERGENCY_TABLE, s), sizeof(EMERGENCY_SYSTEM_INFO)));
             }
         }
+        // A channel that used an erased system uses none.
+        EXPECT_EQ(Channel(7).emergencySystem, c.groupCallChannel ? 1 : 0);
         EXPECT_EQ(System(DIGITAL_EMERGENCY_TABLE, 3).inUse, 0);
         EXPECT_EQ(System(DIGITAL_EMERGENCY_TABLE, 3).revertChannel, 0);
         EXPECT_EQ(System(DIGITAL_EMERGENCY_TABLE, 4).revertChannel, 7);
@@ -415,6 +465,7 @@ TEST_F(ChannelRulesTest, ContactChangeKeepsTheSystemsWhileTheChannelCallsAGroup)
     MakeSystem(DIGITAL_EMERGENCY_TABLE, 1, 6);
     MakeContact(1, kPrivateCall);
     MakeContact(2, kGroupCall);
+    Channel(6).txContact = 2;
     const std::vector<uint8_t> before = Bytes(DIGITAL_EMERGENCY_TABLE);
     EXPECT_TRUE(RepointEmergencyOnContactChange(*image, 6, 2, 1).Empty()); // now a group call
     EXPECT_TRUE(RepointEmergencyOnContactChange(*image, 6, 1, 0).Empty()); // it had no contact
@@ -422,6 +473,7 @@ TEST_F(ChannelRulesTest, ContactChangeKeepsTheSystemsWhileTheChannelCallsAGroup)
 }
 
 TEST_F(ChannelRulesTest, FreedListsAreClearedFromEveryChannel) {
+    MakeScanList(5, {});
     Channel(1).scanList = 4;
     Channel(6).scanList = 4;
     Channel(7).scanList = 5;
@@ -472,5 +524,62 @@ TEST_F(ChannelRulesTest, DecodeToneRule) {
         EXPECT_EQ(ch.rxSquelchMode, c.wantSquelch) << c.rxTone << " " << int(c.squelch);
         EXPECT_EQ(ch.txAdmit, c.wantAdmit) << c.rxTone << " " << int(c.squelch);
         EXPECT_EQ(changed, c.squelch != c.wantSquelch || c.admit != c.wantAdmit);
+    }
+}
+
+TEST_F(ChannelRulesTest, ANewChannelNamesOnlyATemplateAndAKeyThatAreThere) {
+    AllowDanglingReferences("the template and the key of the fixture's channels are taken away");
+    image->FillArea(PERSONALITY_TABLE, 0xFF);
+    image->FillArea(PRIVACY_KEY_RECORDS, 0xFF);
+    At<PERSONALITY_INFO>(PERSONALITY_TABLE, 1).inUse = 0;
+    KeyRecord(*image, 1)->keyNumber = 1;
+    ChannelsAdded added = AddChannels(*image, kDigital);
+    EXPECT_EQ(Channel(added.numbers[0]).personality, 1);
+    EXPECT_EQ(Channel(added.numbers[0]).privacyKey, 1);
+
+    // Template 1 switched off and key 1 deleted: the channel takes what their channels were moved to.
+    At<PERSONALITY_INFO>(PERSONALITY_TABLE, 1).inUse = 0xFF;
+    At<PERSONALITY_INFO>(PERSONALITY_TABLE, 4).inUse = 0;
+    At<PERSONALITY_INFO>(PERSONALITY_TABLE, 9).inUse = 0;
+    KeyRecord(*image, 1)->keyNumber = 0xFF;
+    KeyRecord(*image, 6)->keyNumber = 6;
+    added = AddChannels(*image, kAnalog);
+    EXPECT_EQ(Channel(added.numbers[0]).personality, 9);
+    EXPECT_EQ(Channel(added.numbers[0]).privacyKey, 6);
+
+    // No template and no key: none.
+    image->FillArea(PERSONALITY_TABLE, 0xFF);
+    image->FillArea(PRIVACY_KEY_RECORDS, 0xFF);
+    added = AddChannels(*image, kDigital);
+    EXPECT_EQ(Channel(added.numbers[0]).personality, 0);
+    EXPECT_EQ(Channel(added.numbers[0]).privacyKey, 0);
+}
+
+TEST_F(ChannelRulesTest, ASwitchedOffSignallingSystemIsUsedByNoAnalogChannel) {
+    struct Family {
+        const char* name;
+        const ImageArea& table;
+        int code; // the code of system 3
+        std::function<CAreaSet()> removed;
+    };
+    const Family families[] = {
+        {"five-tone", FIVE_TONE_SYSTEM_TABLE, 3, [&] { return FiveToneSystemRemoved(*image, 3); }},
+        {"MDC1200", MDC_SYSTEM_TABLE, 11, [&] { return MdcSystemRemoved(*image, 3); }},
+        {"two-tone", TWO_TONE_SYSTEM_TABLE, 19, [&] { return TwoToneSystemRemoved(*image, 3); }},
+        {"DTMF", DTMF_SYSTEM_TABLE, 27, [&] { return DtmfSystemRemoved(*image, 3); }},
+    };
+    for (const Family& f : families) {
+        SCOPED_TRACE(f.name);
+        Reset();
+        image->FillArea(f.table, 0xFF);
+        image->Area(f.table)[f.table.recordSize - 1] = 0; // system 1 stays in use
+        Channel(1).rxSignalSystem = static_cast<uint8_t>(f.code);
+        Channel(2).txSignalSystem = static_cast<uint8_t>(f.code);
+        Channel(3).rxSignalSystem = static_cast<uint8_t>(f.code - 2); // system 1 of the family
+        const CAreaSet changed = f.removed();
+        EXPECT_TRUE(changed.Contains(CHANNEL_TABLE));
+        EXPECT_EQ(Channel(1).rxSignalSystem, 0);
+        EXPECT_EQ(Channel(2).txSignalSystem, 0);
+        EXPECT_EQ(Channel(3).rxSignalSystem, f.code - 2);
     }
 }

@@ -1,12 +1,16 @@
 // The DMR contact purge on image bytes: the contact leaves the channels, keys, emergency systems and receive
 // group lists that name it, a list it empties is erased and unlinked, and no duplicate member is left behind.
 #include "codeplug/rules/DmrContactRules.h"
+#include "ReferenceCheckedTest.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/AlertsKeysMenu.h"
 #include "codeplug/areas/Channels.h"
 #include "codeplug/areas/DmrContacts.h"
+#include "codeplug/areas/DmrMessages.h"
 #include "codeplug/areas/Emergency.h"
+#include "codeplug/areas/TwoTone.h"
 #include "codeplug/rules/ChannelRules.h"
+#include "codeplug/rules/TwoToneRules.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +21,7 @@ using namespace tablerules;
 
 namespace {
 
-class DmrContactRulesTest : public ::testing::Test {
+class DmrContactRulesTest : public ReferenceCheckedTest {
 protected:
     DmrContactRulesTest() {
         for (const ImageArea& area :
@@ -52,8 +56,6 @@ protected:
         }
     }
     CHANNEL_INFO& Channel(int n) { return *ChannelRecord(*image, n); }
-
-    std::unique_ptr<CMachineData> image = std::make_unique<CMachineData>();
 };
 
 } // namespace
@@ -62,6 +64,10 @@ TEST_F(DmrContactRulesTest, AMemberLeavesItsListsWithoutADuplicateAndAnEmptiedLi
     std::vector<uint16_t> full(kDmrGroupMemberLimit);
     for (int k = 0; k < kDmrGroupMemberLimit; ++k) {
         full[static_cast<size_t>(k)] = static_cast<uint16_t>(k == 3 ? 2 : 100 + k);
+    }
+    for (int k = 0; k < kDmrGroupMemberLimit; ++k) {
+        Contact(100 + k).number = static_cast<uint16_t>(100 + k);
+        Contact(100 + k).callType = 1;
     }
     MakeList(1, full);
     MakeList(2, {2});
@@ -91,6 +97,7 @@ TEST_F(DmrContactRulesTest, ChannelsAndDmrKeysAreClearedOnlyWhereTheyNameTheCont
     KeySettings(*image).oneTouchTarget[0] = 2;
     KeySettings(*image).shortCutMode[1] = 4; // a two-tone call of the same number stays
     KeySettings(*image).shortCutTarget[1] = 2;
+    InitTwoToneContact(*image, 2);
 
     DmrContactPurged(*image, 2, false);
     EXPECT_EQ(Channel(1).txContact, 2); // channels kept on a retype
@@ -103,6 +110,35 @@ TEST_F(DmrContactRulesTest, ChannelsAndDmrKeysAreClearedOnlyWhereTheyNameTheCont
     EXPECT_EQ(Channel(2).txContact, 3);
 }
 
+TEST_F(DmrContactRulesTest, AReceiveOnlyChannelNeverStandsInForARevertChannel) {
+    Channel(1).txContact = 2;
+    Channel(2).txContact = 3;
+    Channel(2).rxOnly = 1; // calls a group but cannot transmit
+    Channel(3).txContact = 3;
+    std::memset(&System(1), 0, sizeof(EMERGENCY_SYSTEM_INFO));
+    System(1).revertChannel = 1;
+    std::memset(&Contact(2), 0xFF, sizeof(DIGITAL_CONTACT_INFO));
+    DmrContactPurged(*image, 2, true);
+    EXPECT_EQ(System(1).revertChannel, 3);
+
+    Channel(3).rxOnly = 1; // no channel left that may transmit to a group
+    Channel(3).txContact = 3;
+    std::memset(&Contact(3), 0xFF, sizeof(DIGITAL_CONTACT_INFO));
+    DmrContactPurged(*image, 3, true);
+    EXPECT_EQ(System(1).inUse, 0xFF);
+}
+
+TEST_F(DmrContactRulesTest, ADeletedContactLeavesTheTelemetryEntries) {
+    auto& telemetry = *image->At<TELEMETRY_INFO>(TELEMETRY_SETTINGS.offset);
+    telemetry.entries[0].contact = 2;
+    telemetry.entries[4].contact = 3;
+    EXPECT_FALSE(DmrContactPurged(*image, 2, false).Contains(TELEMETRY_SETTINGS)); // a retype: still there
+    EXPECT_EQ(telemetry.entries[0].contact, 2);
+    EXPECT_TRUE(DmrContactPurged(*image, 2, true).Contains(TELEMETRY_SETTINGS));
+    EXPECT_EQ(telemetry.entries[0].contact, 0);
+    EXPECT_EQ(telemetry.entries[4].contact, 3);
+}
+
 TEST_F(DmrContactRulesTest, EmergencySystemsMoveToAnotherGroupChannelOrAreErased) {
     Channel(1).txContact = 2;
     Channel(2).txContact = 3;
@@ -112,6 +148,7 @@ TEST_F(DmrContactRulesTest, EmergencySystemsMoveToAnotherGroupChannelOrAreErased
     }
     System(1).revertChannel = 1;
     System(2).revertChannel = 2000; // names no channel: left alone
+    AllowDanglingReferences("system 2 names no channel");
     System(3).revertChannel = 2;
 
     DmrContactPurged(*image, 2, false);
@@ -145,6 +182,7 @@ TEST_F(DmrContactRulesTest, ARetypedContactLosesOnlyTheKeysOfItsOldTypeAndAGroup
     KeySettings(*image).shortCutMode[0] = 1;
     KeySettings(*image).shortCutTarget[0] = 2;
     KeySettings(*image).shortCutType[0] = 1; // called as a type 0 contact: stays
+    KeySettings(*image).shortCutMessage[0] = 0;
     MakeList(1, {2});
     MakeList(2, {2, 3});
     Channel(1).rxGroupList = 1;
@@ -155,12 +193,12 @@ TEST_F(DmrContactRulesTest, ARetypedContactLosesOnlyTheKeysOfItsOldTypeAndAGroup
     EXPECT_EQ(KeySettings(*image).oneTouchTarget[0], 0xFFFF);
     EXPECT_EQ(KeySettings(*image).shortCutTarget[0], 2);
     EXPECT_EQ(List(1).inUse, 0xFF);
-    EXPECT_EQ(Channel(1).rxGroupList, 1); // the channels keep their word on a retype
+    EXPECT_EQ(Channel(1).rxGroupList, 0); // the emptied list is no longer received
     EXPECT_EQ(List(2).memberCount, 1);
     EXPECT_EQ(List(2).members[0], 3);
     EXPECT_TRUE(changed.Contains(KEY_SETTINGS));
     EXPECT_TRUE(changed.Contains(DMR_RX_GROUP_TABLE));
-    EXPECT_FALSE(changed.Contains(CHANNEL_TABLE));
+    EXPECT_TRUE(changed.Contains(CHANNEL_TABLE));
 
     MakeList(3, {1});
     DmrContactRetyped(*image, 1, 0); // not a group call before: the lists stay

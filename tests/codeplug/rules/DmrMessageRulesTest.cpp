@@ -1,6 +1,7 @@
 // The status message and quick text rules on image bytes: code proposals within 1..1023, a removed message
 // or emptied quick text leaves no key sending it, and areas reported as changed.
 #include "codeplug/rules/DmrMessageRules.h"
+#include "ReferenceCheckedTest.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/AlertsKeysMenu.h"
 #include "codeplug/areas/DmrMessages.h"
@@ -13,7 +14,7 @@ using namespace tablerules;
 
 namespace {
 
-class DmrMessageRulesTest : public ::testing::Test {
+class DmrMessageRulesTest : public ReferenceCheckedTest {
 protected:
     DmrMessageRulesTest() {
         image->FillArea(DMR_STATUS_MESSAGE_TABLE, 0);
@@ -23,8 +24,6 @@ protected:
     }
     void Use(int message, int code) { InitStatusMessage(*image, message, QStringLiteral("m"), code); }
     KEY_SETTINGS_INFO& Keys() { return KeySettings(*image); }
-
-    std::unique_ptr<CMachineData> image = std::make_unique<CMachineData>();
 };
 
 } // namespace
@@ -50,8 +49,8 @@ TEST_F(DmrMessageRulesTest, ARemovedMessageClearsTheKeysSendingItAndReportsThem)
     const CAreaSet changed = StatusMessageRemoved(*image, 3);
     EXPECT_FALSE(StatusMessageInUse(*image, 3));
     EXPECT_EQ(StatusCode(*image, 3), 0xFFFF);
-    EXPECT_EQ(Keys().oneTouchMessage[2], 0x00FF);
-    EXPECT_EQ(Keys().shortCutMessage[8], 0x00FF);
+    EXPECT_EQ(Keys().oneTouchMessage[2], 0); // no message, as the key pages store it
+    EXPECT_EQ(Keys().shortCutMessage[8], 0); // no message, as the key pages store it
     EXPECT_EQ(Keys().shortCutMessage[0], 3);
     EXPECT_TRUE(changed.Overlaps(KEY_SETTINGS.offset, KEY_SETTINGS.size));
     EXPECT_FALSE(StatusMessageRemoved(*image, 1025).Overlaps(KEY_SETTINGS.offset, KEY_SETTINGS.size));
@@ -64,6 +63,6 @@ TEST_F(DmrMessageRulesTest, AnEmptiedQuickTextClearsItsKeysAndAFilledOneKeepsThe
     EXPECT_EQ(Keys().oneTouchMessage[0], 2);
     EXPECT_EQ(image->Area(DMR_QUICK_TEXT_TABLE)[1421], 2);
     EXPECT_TRUE(SetQuickText(*image, 2, {}).Overlaps(KEY_SETTINGS.offset, KEY_SETTINGS.size));
-    EXPECT_EQ(Keys().oneTouchMessage[0], 0x00FF);
+    EXPECT_EQ(Keys().oneTouchMessage[0], 0); // no message, as the key pages store it
     EXPECT_EQ(image->Area(DMR_QUICK_TEXT_TABLE)[1421], 0xFF);
 }

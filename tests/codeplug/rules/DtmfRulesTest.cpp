@@ -1,9 +1,13 @@
 // The DTMF rules on image bytes: no call names a system that was switched off, no key names a call that was
 // switched off, and a system or call switched on keeps what names it.
 #include "codeplug/rules/DtmfRules.h"
+#include "ReferenceCheckedTest.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/AlertsKeysMenu.h"
 #include "codeplug/areas/Dtmf.h"
+#include "codeplug/areas/FiveTone.h"
+#include "codeplug/areas/TwoTone.h"
+#include "codeplug/rules/TwoToneRules.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +18,7 @@ using namespace tablerules;
 
 namespace {
 
-class DtmfRulesTest : public ::testing::Test {
+class DtmfRulesTest : public ReferenceCheckedTest {
 protected:
     DtmfRulesTest() {
         image->FillArea(DTMF_SYSTEM_TABLE, 0xFF);
@@ -30,13 +34,15 @@ protected:
         System(n).inUse = 0;
         System(n).systemNumber = static_cast<uint8_t>(n);
     }
+    // Call n in use, with system 1 (in use) and no transmit channel.
     void UseCall(int n) {
+        UseSystem(1);
         Call(n).inUse = 0;
         Call(n).number = static_cast<uint16_t>(n);
         Call(n).dtmfSystem = 1;
+        Call(n).transmitChannel = 0;
     }
     KEY_SETTINGS_INFO& Keys() { return KeySettings(*image); }
-    std::unique_ptr<CMachineData> image = std::make_unique<CMachineData>();
 };
 
 } // namespace
@@ -48,6 +54,7 @@ TEST_F(DtmfRulesTest, CallsNamingARemovedSystemMoveToTheLowestSystemInUseKeeping
     Call(512).dtmfSystem = 3;
     Call(9).dtmfSystem = 5;
     Call(1).inUse = 0;
+    Call(1).transmitChannel = 0;
     DTMF_CALL_INFO before{};
     std::memcpy(&before, &Call(1), sizeof before);
     const CAreaSet changed = DtmfSystemRemoved(*image, 3);
@@ -87,6 +94,7 @@ TEST_F(DtmfRulesTest, KeysOfARemovedCallMoveToTheFirstOtherCallInUseOrAreCleared
     keys.shortCutTarget[8] = 12;
     keys.shortCutMode[1] = 4; // a two-tone key naming contact 12 is not a DTMF key
     keys.shortCutTarget[1] = 12;
+    InitTwoToneContact(*image, 12);
     keys.oneTouchMode[2] = 5; // naming another call
     keys.oneTouchTarget[2] = 40;
 
@@ -111,12 +119,12 @@ TEST_F(DtmfRulesTest, KeysOfARemovedCallMoveToTheFirstOtherCallInUseOrAreCleared
     for (int k : {0, 2, 4}) {
         EXPECT_EQ(keys.oneTouchMode[k], 0);
         EXPECT_EQ(keys.oneTouchType[k], 0xFF);
-        EXPECT_EQ(keys.oneTouchMessage[k], 0x00FF);
+        EXPECT_EQ(keys.oneTouchMessage[k], 0); // no message, as the key pages store it
         EXPECT_EQ(keys.oneTouchTarget[k], 0xFFFF);
     }
     EXPECT_EQ(keys.shortCutMode[8], 0);
     EXPECT_EQ(keys.shortCutType[8], 0xFF);
-    EXPECT_EQ(keys.shortCutMessage[8], 0x00FF);
+    EXPECT_EQ(keys.shortCutMessage[8], 0); // no message, as the key pages store it
     EXPECT_EQ(keys.shortCutTarget[8], 0xFFFF);
     EXPECT_EQ(keys.shortCutMode[1], 4);
 }
@@ -130,4 +138,24 @@ TEST_F(DtmfRulesTest, ACallInUseKeepsItsKeys) {
     EXPECT_EQ(Keys().oneTouchTarget[0], 12);
     EXPECT_TRUE(DtmfCallRemoved(*image, 0).Empty());
     EXPECT_TRUE(DtmfCallRemoved(*image, 513).Empty());
+}
+
+TEST_F(DtmfRulesTest, AReusedSystemOrCallNumberIsNotNamedByTelegramsOrDecodeEntriesOfTheOldOne) {
+    UseSystem(2);
+    auto& telegram = *image->At<FIVE_TONE_ENCODE_TEL_INFO>(FIVE_TONE_ENCODE_TEL_SETTINGS.Record(4));
+    telegram.inUse = 0;
+    telegram.telephoneSystem = 3; // system 3 was just switched off
+    EXPECT_TRUE(DtmfSystemRemoved(*image, 3).Contains(FIVE_TONE_ENCODE_TEL_SETTINGS));
+    EXPECT_EQ(telegram.telephoneSystem, 2);
+
+    UseCall(1);
+    auto& decode = *image->At<DTMF_DECODE_INFO>(DTMF_DECODE_TABLE.Record(6));
+    decode.inUse = 0;
+    decode.autoAnswer = 8; // call 8 was just switched off
+    auto& other = *image->At<DTMF_DECODE_INFO>(DTMF_DECODE_TABLE.Record(7));
+    other.inUse = 0;
+    other.autoAnswer = 1;
+    EXPECT_TRUE(DtmfCallRemoved(*image, 8).Contains(DTMF_DECODE_TABLE));
+    EXPECT_EQ(decode.autoAnswer, 0); // none, as the decode page stores a call that is gone
+    EXPECT_EQ(other.autoAnswer, 1);
 }

@@ -4,7 +4,9 @@
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/Channels.h"
 #include "codeplug/areas/DmrContacts.h"
+#include "codeplug/areas/Emergency.h"
 #include "codeplug/rules/ChannelRules.h"
+#include "support/CodeplugModelScope.h"
 
 #include <gtest/gtest.h>
 
@@ -92,4 +94,34 @@ TEST(EmergencyRules, ASwitchedSystemLeavesTheChannelsThatUsedIt) {
     EXPECT_TRUE(changed.Contains(CHANNEL_TABLE));
     EXPECT_TRUE(DigitalEmergencySwitched(*t.image, 5).Empty());
     EXPECT_TRUE(DigitalEmergencySwitched(*t.image, 33).Empty());
+}
+
+TEST(EmergencyRules, ASwitchedOffAnalogSystemLeavesTheAnalogChannelsOfItsSignallingSet) {
+    CodeplugModelScope scope{"XR410", 4, 4}; // the MDC1200 set: analog channels name MDC1200 systems
+    ChannelImage t;
+    t.Channel(4).emergencySystem = 7;
+    t.Channel(1).emergencySystem = 7; // a digital channel names a digital system 7
+    EXPECT_TRUE(AnalogEmergencySwitched(*t.image, FIVE_TONE_EMERGENCY_TABLE, 7).Empty());
+    EXPECT_EQ(t.Channel(4).emergencySystem, 7);
+    EXPECT_TRUE(AnalogEmergencySwitched(*t.image, MDC_EMERGENCY_TABLE, 7).Contains(CHANNEL_TABLE));
+    EXPECT_EQ(t.Channel(4).emergencySystem, 0);
+    EXPECT_EQ(t.Channel(1).emergencySystem, 7);
+
+    CodeplugModelScope::Set("XR620", 2, 2); // the five-tone set
+    t.Channel(4).emergencySystem = 7;
+    EXPECT_TRUE(AnalogEmergencySwitched(*t.image, MDC_EMERGENCY_TABLE, 7).Empty());
+    AnalogEmergencySwitched(*t.image, FIVE_TONE_EMERGENCY_TABLE, 7);
+    EXPECT_EQ(t.Channel(4).emergencySystem, 0);
+}
+
+TEST(EmergencyRules, AnErasedDigitalSystemLeavesItsChannels) {
+    ChannelImage t;
+    t.Channel(2).emergencySystem = 3;
+    auto* system = t.image->At<EMERGENCY_SYSTEM_INFO>(DIGITAL_EMERGENCY_TABLE.Record(2));
+    system->inUse = 0;
+    const CAreaSet changed = EraseDigitalEmergency(*t.image, 3);
+    EXPECT_EQ(system->inUse, 0xFF);
+    EXPECT_EQ(t.Channel(2).emergencySystem, 0);
+    EXPECT_TRUE(changed.Contains(DIGITAL_EMERGENCY_TABLE));
+    EXPECT_TRUE(changed.Contains(CHANNEL_TABLE));
 }

@@ -2,6 +2,7 @@
 // naming it (telephone-digit sequences keep their system); an acknowledge entry, a sequence or a telegram
 // that goes away leaves nothing naming it.
 #include "codeplug/rules/FiveToneRules.h"
+#include "ReferenceCheckedTest.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/AlertsKeysMenu.h"
 #include "codeplug/areas/Emergency.h"
@@ -19,7 +20,7 @@ using namespace tablerules;
 
 namespace {
 
-class FiveToneRulesTest : public ::testing::Test {
+class FiveToneRulesTest : public ReferenceCheckedTest {
 protected:
     FiveToneRulesTest() {
         for (const ImageArea& a :
@@ -41,7 +42,6 @@ protected:
         System(n).inUse = 0;
         System(n).systemNumber = static_cast<uint8_t>(n);
     }
-    std::unique_ptr<CMachineData> image = std::make_unique<CMachineData>();
 };
 
 } // namespace
@@ -105,7 +105,7 @@ TEST_F(FiveToneRulesTest, AnAutoAcknowledgeSwitchedOffIsClearedFromEveryDecodeDe
 namespace {
 
 // The image areas of the telegram and sequence rules: every table free, then the records a case needs.
-class FiveToneTelegramRulesTest : public ::testing::Test {
+class FiveToneTelegramRulesTest : public ReferenceCheckedTest {
 protected:
     FiveToneTelegramRulesTest() {
         for (const ImageArea& a :
@@ -124,7 +124,6 @@ protected:
     void UseSequence(int n) { At<FIVE_TONE_ENCODE_SEQ_INFO>(FIVE_TONE_ENCODE_SEQ_TABLE, n).inUse = 0; }
     void UseTelegram(int n) { Telegram(n).inUse = 0; }
     KEY_SETTINGS_INFO& Keys() { return KeySettings(*image); }
-    std::unique_ptr<CMachineData> image = std::make_unique<CMachineData>();
 };
 
 } // namespace
@@ -166,6 +165,7 @@ TEST_F(FiveToneTelegramRulesTest, ASequenceThatGoesAwayLeavesTheFirstSequenceOnT
 }
 
 TEST_F(FiveToneTelegramRulesTest, ATelegramThatGoesAwayIsReplacedOrDroppedInEveryTableThatNamesIt) {
+    AllowDanglingReferences("telegrams switched on without sequences or a telephone system");
     UseTelegram(4); // telegram 1 was just switched off; 4 is the lowest in use
     auto& p = At<PERSONALITY_INFO>(PERSONALITY_TABLE, 2);
     p.onlineCodeTelegram = 1;
@@ -211,6 +211,7 @@ TEST_F(FiveToneTelegramRulesTest, ATelegramThatGoesAwayIsReplacedOrDroppedInEver
 }
 
 TEST_F(FiveToneTelegramRulesTest, WithNoOtherTelegramKeysAreClearedAndTheOtherReferencesStay) {
+    AllowDanglingReferences("telegrams switched on without sequences or a telephone system");
     // No telegram in use at all (loaded data): keys are cleared, every other reference keeps telegram 5.
     At<FIVE_TONE_CONTACT_INFO>(FIVE_TONE_CONTACT_TABLE, 1).telegram = 5;
     At<PERSONALITY_INFO>(PERSONALITY_TABLE, 1).onlineCodeTelegram = 5;
@@ -228,7 +229,7 @@ TEST_F(FiveToneTelegramRulesTest, WithNoOtherTelegramKeysAreClearedAndTheOtherRe
     EXPECT_EQ(At<PERSONALITY_INFO>(PERSONALITY_TABLE, 1).onlineCodeTelegram, 5);
     EXPECT_EQ(keys.oneTouchMode[2], 0);
     EXPECT_EQ(keys.oneTouchType[2], 0xFF);
-    EXPECT_EQ(keys.oneTouchMessage[2], 0x00FF);
+    EXPECT_EQ(keys.oneTouchMessage[2], 0); // no message, as the key pages store it
     EXPECT_EQ(keys.oneTouchTarget[2], 0xFFFF);
     EXPECT_EQ(keys.shortCutMode[0], 0);
     EXPECT_EQ(keys.shortCutTarget[0], 0xFFFF);

@@ -2,6 +2,7 @@
 // later slots move up, the vacated last slot is freed) or is unnamed by the DMR channels, and the contacts
 // each kind offers as members.
 #include "codeplug/rules/GroupListRules.h"
+#include "ReferenceCheckedTest.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/Channels.h"
 #include "codeplug/areas/DmrContacts.h"
@@ -19,7 +20,7 @@ using namespace tablerules;
 
 namespace {
 
-class GroupListRulesTest : public ::testing::Test {
+class GroupListRulesTest : public ReferenceCheckedTest {
 protected:
     GroupListRulesTest() {
         for (const ImageArea& area :
@@ -59,8 +60,6 @@ protected:
         }
         return numbers;
     }
-
-    std::unique_ptr<CMachineData> image = std::make_unique<CMachineData>();
 };
 
 std::vector<uint8_t> FullSlots() {
@@ -125,6 +124,7 @@ TEST_F(GroupListRulesTest, AFreedListLeavesTheClusterSlotListAndTheVacatedLastSl
 }
 
 TEST_F(GroupListRulesTest, FreeingADmrListErasesItAndUnlinksItFromTheChannelsInUse) {
+    AllowDanglingReferences("a list in use whose members are not contacts");
     for (int n = 1; n <= 3; ++n) {
         SetChannelMode(*image, n, static_cast<uint8_t>(ChannelKind::Digital));
         InitNewChannel(*image, ChannelKind::Digital, n, n);

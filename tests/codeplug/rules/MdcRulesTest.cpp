@@ -1,6 +1,7 @@
 // The MDC1200 rules on image bytes: calls, short messages and status messages never name a system that was
 // switched off; keys never send a status or short message that was switched off; a new call's defaults.
 #include "codeplug/rules/MdcRules.h"
+#include "ReferenceCheckedTest.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/AlertsKeysMenu.h"
 #include "codeplug/areas/Mdc.h"
@@ -14,7 +15,7 @@ using namespace tablerules;
 
 namespace {
 
-class MdcRulesTest : public ::testing::Test {
+class MdcRulesTest : public ReferenceCheckedTest {
 protected:
     MdcRulesTest() {
         for (const ImageArea& a :
@@ -38,7 +39,6 @@ protected:
         System(n).inUse = 0;
         System(n).systemNumber = static_cast<uint8_t>(n);
     }
-    std::unique_ptr<CMachineData> image = std::make_unique<CMachineData>();
 };
 
 } // namespace
@@ -107,6 +107,7 @@ protected:
 } // namespace
 
 TEST_F(MdcKeyRulesTest, KeysSendingARemovedMessageSendTheLowestOtherMessageInUse) {
+    AllowDanglingReferences("a key of another kind names a two-tone contact that is not there");
     SetKey(false, 0, 3, 5);       // status 5
     SetKey(true, 8, 3, 5);        // status 5 on a one-touch operation
     SetKey(false, 1, 3, 128 + 5); // short message 5: another list
@@ -134,7 +135,7 @@ TEST_F(MdcKeyRulesTest, KeysAreClearedWhenNoOtherMessageIsInUse) {
     MdcShortMessageRemoved(*image, 2);
     EXPECT_EQ(Keys().oneTouchMode[5], 0);
     EXPECT_EQ(Keys().oneTouchType[5], 0xFF);
-    EXPECT_EQ(Keys().oneTouchMessage[5], 0x00FF);
+    EXPECT_EQ(Keys().oneTouchMessage[5], 0); // no message, as the key pages store it
     EXPECT_EQ(Keys().oneTouchTarget[5], 0xFFFF);
     EXPECT_EQ(Keys().shortCutMode[0], 0);
     EXPECT_EQ(Keys().shortCutTarget[0], 0xFFFF);
@@ -143,6 +144,7 @@ TEST_F(MdcKeyRulesTest, KeysAreClearedWhenNoOtherMessageIsInUse) {
 }
 
 TEST_F(MdcRulesTest, ANewCallTakesTheFirstFreeDefaultNameNumberAmongTheCallsInUse) {
+    AllowDanglingReferences("calls in use without a system");
     const auto useCall = [this](int n, const QString& name) {
         recordnames::SetSlotText(Call(n).name, sizeof Call(n).name, name);
         Call(n).number = static_cast<uint16_t>(n);

@@ -3,6 +3,7 @@
 // standby group that name contacts, the dial rule and variant rebuilds, and the number checks the pages
 // share.
 #include "codeplug/rules/MptRules.h"
+#include "ReferenceCheckedTest.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/DmrContacts.h"
@@ -23,11 +24,10 @@ using namespace tablerules;
 
 namespace {
 
-class MptRulesTest : public ::testing::Test {
+class MptRulesTest : public ReferenceCheckedTest {
 protected:
     TempProgramFolder folder;
     CodeplugModelScope model{"NB305D", 4, 4};
-    std::unique_ptr<CMachineData> image = std::make_unique<CMachineData>();
 
     MptRulesTest() { image->SetDefaults(); }
 

@@ -2,6 +2,7 @@
 // 0 Hz), the base change, the exchange of two channels that keeps every slot number, the home base stations
 // and the flexible channels' numbers and plan switch.
 #include "codeplug/rules/PdtChannelRules.h"
+#include "ReferenceCheckedTest.h"
 
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/PdtChannelRecords.h"
@@ -18,7 +19,7 @@ namespace {
 
 using R = PDT_FIXED_CHANNEL_INFO;
 
-class PdtChannelRules : public ::testing::Test {
+class PdtChannelRules : public ReferenceCheckedTest {
 protected:
     PdtChannelRules() {
         for (const ImageArea& a :
@@ -54,7 +55,7 @@ protected:
     }
     QString NameOf(const R& r) { return recordnames::SlotText(reinterpret_cast<const uint8_t*>(r.name), 32); }
 
-    std::unique_ptr<CMachineData> data = std::make_unique<CMachineData>();
+    std::unique_ptr<CMachineData>& data = image;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // The PDT contact rules: the group numbering, the number and name of a new contact, the batch add with its
 // refusals, the display order, and what a deleted contact leaves behind in the other tables.
 #include "codeplug/rules/PdtContactRules.h"
+#include "ReferenceCheckedTest.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/MptContacts.h"
 #include "codeplug/areas/PdtRecords.h"
@@ -18,7 +19,7 @@ using namespace tablerules;
 namespace {
 
 // An image whose PDT tables are empty; contacts, groups and references are added by each test.
-class PdtContactRules : public ::testing::Test {
+class PdtContactRules : public ReferenceCheckedTest {
 protected:
     PdtContactRules() {
         for (const ImageArea& a :
@@ -75,7 +76,7 @@ protected:
         return {p, p + 4};
     }
 
-    std::unique_ptr<CMachineData> data = std::make_unique<CMachineData>();
+    std::unique_ptr<CMachineData>& data = image;
 };
 
 } // namespace
@@ -222,6 +223,7 @@ TEST_F(PdtContactRules, GroupsKeepAMemberAndTheLastGroupCallStays) {
 // listed in the cluster list, a member of zones 1 and 2, a common contact, one-touch operation 4 and one-key
 // call 2.
 TEST_F(PdtContactRules, PurgeLeavesNoReferenceToTheDeletedContact) {
+    AllowDanglingReferences("zones name channels the image does not hold");
     Add(1, 80020900, 1, 1);
     Add(2, 80020901, 1, 2);
     Add(3, 80020902, 1, 3);

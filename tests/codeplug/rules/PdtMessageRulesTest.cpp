@@ -1,8 +1,10 @@
 // The PDT status message, quick text and one-key call rules on image bytes: the smallest free code, whole
 // status records, quick texts in both layouts, and what a new contact or action does to a one-key call.
 #include "codeplug/rules/PdtMessageRules.h"
+#include "ReferenceCheckedTest.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/PdtMessageRecords.h"
+#include "codeplug/areas/PdtPanelRecords.h"
 #include "codeplug/areas/PdtRecords.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +16,7 @@ using namespace tablerules;
 
 namespace {
 
-class PdtMessageRulesTest : public ::testing::Test {
+class PdtMessageRulesTest : public ReferenceCheckedTest {
 protected:
     PdtMessageRulesTest() {
         for (const ImageArea& a : {PDT_STATUS_MESSAGE_TABLE, PDT_QUICK_TEXT_TABLE, PDT_QUICK_TEXT_TABLE_EX,
@@ -35,8 +37,6 @@ protected:
         c->callType = callType;
         c->entry = static_cast<uint16_t>(slot);
     }
-
-    std::unique_ptr<CMachineData> image = std::make_unique<CMachineData>();
 };
 
 } // namespace
@@ -123,4 +123,37 @@ TEST_F(PdtMessageRulesTest, OneKeyCallsFollowTheCallTypeOfTheirContact) {
     SetPdtOneKeyAction(*image, 1, PDT_ONE_KEY_CALL_INFO::kStatus);
     EXPECT_EQ(Call(1).message, 9);
     EXPECT_TRUE(SetPdtOneKeyAction(*image, 1, PDT_ONE_KEY_CALL_INFO::kStatus).Empty());
+}
+
+TEST_F(PdtMessageRulesTest, ADeletedStatusOrEmptiedQuickTextIsSentByNoOneKeyCallOrOneTouchOperation) {
+    SetPdtStatusMessage(*image, 3, QStringLiteral("c"), 40);
+    SetPdtQuickText(*image, false, 2, QStringLiteral("q"));
+    image->FillArea(PDT_SHORTCUT_TABLE, 0);
+    Call(1).action = PDT_ONE_KEY_CALL_INFO::kStatus;
+    Call(1).message = 3;
+    Call(2).action = PDT_ONE_KEY_CALL_INFO::kQuickText;
+    Call(2).message = 3; // quick text 3, not the status message
+    auto& touch = *image->At<PDT_SHORTCUT_INFO>(PDT_SHORTCUT_TABLE.Record(9));
+    touch.action = PDT_ONE_KEY_CALL_INFO::kStatus;
+    touch.message = 3;
+
+    const CAreaSet changed = PdtStatusMessageRemoved(*image, 3);
+    EXPECT_FALSE(PdtStatusInUse(*image, 3));
+    EXPECT_EQ(Status(3).code, 0xFF);
+    EXPECT_EQ(Call(1).message, 0);
+    EXPECT_EQ(Call(1).action, PDT_ONE_KEY_CALL_INFO::kStatus);
+    EXPECT_EQ(Call(2).message, 3);
+    EXPECT_EQ(touch.message, 0);
+    EXPECT_TRUE(changed.Contains(PDT_ONE_KEY_CALL_TABLE));
+    EXPECT_TRUE(changed.Contains(PDT_SHORTCUT_TABLE));
+    // A message added later in the slot is not sent by them.
+    SetPdtStatusMessage(*image, 3, QStringLiteral("new"), 41);
+    EXPECT_EQ(Call(1).message, 0);
+
+    Call(2).message = 2;
+    touch.action = PDT_ONE_KEY_CALL_INFO::kQuickText;
+    touch.message = 2;
+    EXPECT_TRUE(SetPdtQuickText(*image, false, 2, {}).Contains(PDT_SHORTCUT_TABLE));
+    EXPECT_EQ(Call(2).message, 0);
+    EXPECT_EQ(touch.message, 0);
 }

@@ -1,5 +1,6 @@
 // The personality template rule on image bytes: channels never name a template that was switched off.
 #include "codeplug/rules/PersonalityRules.h"
+#include "ReferenceCheckedTest.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/Channels.h"
 #include "codeplug/areas/Personalities.h"
@@ -12,7 +13,7 @@ using namespace tablerules;
 
 namespace {
 
-class PersonalityRulesTest : public ::testing::Test {
+class PersonalityRulesTest : public ReferenceCheckedTest {
 protected:
     PersonalityRulesTest() {
         image->FillArea(PERSONALITY_TABLE, 0xFF);
@@ -31,7 +32,6 @@ protected:
         Channel(n).number = static_cast<uint16_t>(n);
         Channel(n).personality = personality;
     }
-    std::unique_ptr<CMachineData> image = std::make_unique<CMachineData>();
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // The two-tone rules on image bytes: a system or contact that goes away leaves no record naming it, and a new
 // contact names a system that exists.
 #include "codeplug/rules/TwoToneRules.h"
+#include "ReferenceCheckedTest.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/AlertsKeysMenu.h"
 #include "codeplug/areas/TwoTone.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr uint8_t kTwoToneKind = 4;
 constexpr uint8_t kFiveToneKind = 2;
 
-class TwoToneRulesTest : public ::testing::Test {
+class TwoToneRulesTest : public ReferenceCheckedTest {
 protected:
     TwoToneRulesTest() {
         image->FillArea(TWO_TONE_SYSTEM_TABLE, 0xFF);
@@ -42,8 +43,6 @@ protected:
     }
     void EraseContact(int n) { std::memset(&Contact(n), 0xFF, sizeof(TWO_TONE_CONTACT_INFO)); }
     KEY_SETTINGS_INFO& Keys() { return KeySettings(*image); }
-
-    std::unique_ptr<CMachineData> image = std::make_unique<CMachineData>();
 };
 
 } // namespace
@@ -79,6 +78,7 @@ TEST_F(TwoToneRulesTest, RemovingASystemNoContactNamesChangesNothing) {
 }
 
 TEST_F(TwoToneRulesTest, KeysNamingARemovedContactNameTheFirstOtherContactOrAreCleared) {
+    AllowDanglingReferences("a key names two-tone contact 7, which is not there");
     struct Case {
         const char* what;
         std::vector<int> inUse; // contacts left in use after the removal
@@ -116,7 +116,7 @@ TEST_F(TwoToneRulesTest, KeysNamingARemovedContactNameTheFirstOtherContactOrAreC
         if (c.expectedTarget == 0) {
             EXPECT_EQ(keys.oneTouchMode[0], 0);
             EXPECT_EQ(keys.oneTouchType[0], 0xFF);
-            EXPECT_EQ(keys.oneTouchMessage[0], 0x00FF);
+            EXPECT_EQ(keys.oneTouchMessage[0], 0); // no message, as the key pages store it
             EXPECT_EQ(keys.oneTouchTarget[0], 0xFFFF);
             EXPECT_EQ(keys.shortCutMode[8], 0);
             EXPECT_EQ(keys.shortCutTarget[8], 0xFFFF);
@@ -133,6 +133,7 @@ TEST_F(TwoToneRulesTest, KeysNamingARemovedContactNameTheFirstOtherContactOrAreC
 }
 
 TEST_F(TwoToneRulesTest, RemovingAContactNoKeyNamesReportsNoChange) {
+    AllowDanglingReferences("a contact of system 1 with no system in use");
     UseContact(1, 1);
     Keys().oneTouchMode[0] = kTwoToneKind;
     Keys().oneTouchTarget[0] = 1;
@@ -144,6 +145,7 @@ TEST_F(TwoToneRulesTest, RemovingAContactNoKeyNamesReportsNoChange) {
 }
 
 TEST_F(TwoToneRulesTest, ANewContactNamesTheLowestSystemInUseOrSystemOne) {
+    AllowDanglingReferences("a new contact names system 1 when no system is in use");
     struct Case {
         std::vector<int> systems;
         int contact;

@@ -1,6 +1,7 @@
 // The user alert rule on image bytes: an alert switched off leaves no alarm clock ringing it and no two-tone
 // or DTMF decode entry sounding it; an alert in use keeps what names it.
 #include "codeplug/rules/UserAlertRules.h"
+#include "ReferenceCheckedTest.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/AlertsKeysMenu.h"
 #include "codeplug/areas/Dtmf.h"
@@ -15,7 +16,7 @@ using namespace tablerules;
 
 namespace {
 
-class UserAlertRulesTest : public ::testing::Test {
+class UserAlertRulesTest : public ReferenceCheckedTest {
 protected:
     UserAlertRulesTest() {
         image->FillArea(USER_ALERT_TONE_TABLE, 0xFF);
@@ -34,12 +35,12 @@ protected:
         return image->At<DTMF_DECODE_INFO>(DTMF_DECODE_TABLE.Record(static_cast<size_t>(entry - 1)))
             ->alertTone;
     }
-    std::unique_ptr<CMachineData> image = std::make_unique<CMachineData>();
 };
 
 } // namespace
 
 TEST_F(UserAlertRulesTest, AlertThreeSwitchedOffClearsRingToneTenAndDecodeAlertsThree) {
+    AllowDanglingReferences("an alarm rings user alert 4, which is off");
     UserAlertToneInUse(*image, 0) = 0;
     const uint8_t rings[] = {10, 3, 11, 10}; // user alert 3, built-in tone 3, user alert 4, user alert 3
     for (int k = 0; k < kAlarmClocks; ++k) {

@@ -5,6 +5,7 @@
 #include "common/controls/UiHelpers.h"
 #include "support/widgets/PageFixture.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -64,6 +65,39 @@ TEST(MSHFlexGrid, RowZeroAndColumnZeroAreTheFixedTitles) {
     EXPECT_EQ(grid.GetTextMatrix(3, 2), "x");
     grid.RemoveItem(2);
     EXPECT_EQ(grid.GetTextMatrix(2, 2), "x");
+}
+
+// A shown column is at least as wide as its title, whichever comes first, and after a change of font; its
+// width reads as shown, a column wide enough as given, and a hidden column stays hidden.
+TEST(MSHFlexGrid, AColumnIsWideEnoughForItsTitle) {
+    PageFixture fixture;
+    CMSHFlexGrid grid;
+    grid.SetCols(4);
+    grid.SetColWidth(1, 300);
+    grid.SetTextMatrix(0, 1, "TX Frequency");
+    grid.SetTextMatrix(0, 2, "RX Frequency (MHz)");
+    grid.SetColWidth(2, 300);
+    grid.SetTextMatrix(0, 3, "Hidden Column");
+    grid.SetColWidth(3, 0);
+    const QHeaderView* header = grid.horizontalHeader();
+    const auto fits = [&](int col) {
+        return header->sectionSize(col - 1) >=
+               header->fontMetrics().horizontalAdvance(grid.GetTextMatrix(0, col));
+    };
+    EXPECT_TRUE(fits(1));
+    EXPECT_TRUE(fits(2));
+    EXPECT_EQ(header->sectionSize(2), 0);
+    EXPECT_EQ(grid.GetColWidth(1), UiHelpers::PixelsToTwipsX(header->sectionSize(0)));
+    EXPECT_GT(grid.GetColWidth(2), 300);
+    grid.SetColWidth(1, 3000);
+    EXPECT_EQ(grid.GetColWidth(1), 3000);
+    EXPECT_EQ(grid.GetColWidth(3), 0);
+    QFont larger = grid.font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    grid.setFont(larger);
+    EXPECT_TRUE(fits(1));
+    EXPECT_TRUE(fits(2));
+    EXPECT_EQ(header->sectionSize(2), 0);
 }
 
 TEST(MSHFlexGrid, ClicksReportTheCellAndScrollingIsSignalled) {

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString Text(int id) {
@@ -212,4 +214,53 @@ TEST_F(CVBTDlgTest, ClipFilesTableFilesAndTheQuestionAtTheEnd) {
     Click(third, "1012");
     EXPECT_EQ(QFileInfo(other).size(), 168048);
     EXPECT_EQ(CBase::ReadIniString(QStringLiteral("cvbt"), QStringLiteral("file_path")), other);
+}
+
+TEST_F(CVBTDlgTest, YesThenNoSaveKeepsTheToolOpenWithItsEdits) {
+    CCVBTDlg dlg;
+    dlg.show();
+    Click(dlg, "1001"); // a group picked: the table differs from the last saved one
+    const QByteArray edited = dlg.Table().ToBytes();
+    // Yes, then the save chooser cancelled.
+    t.fix.Prompts().Clear();
+    t.fix.Prompts().AnswerMessage(Prompt::kIdYes);
+    Click(dlg, "1012");
+    EXPECT_EQ(t.Messages(), QStringList{Text(7433)});
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.Table().ToBytes(), edited);
+    // Yes, then a file that cannot be written; the window's close box asks the same.
+    t.fix.Prompts().Clear();
+    t.fix.Prompts().AnswerMessage(Prompt::kIdYes);
+    t.fix.Prompts().AnswerFile(dir.filePath(QStringLiteral("no/such/folder/voice.asd")));
+    dlg.close();
+    EXPECT_EQ(t.Messages(), (QStringList{Text(7433), Text(207)}));
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.Table().ToBytes(), edited);
+    // No ends it without saving.
+    t.fix.Prompts().Clear();
+    t.fix.Prompts().AnswerMessage(Prompt::kIdNo);
+    Click(dlg, "1012");
+    EXPECT_FALSE(dlg.isVisible());
+}
+
+TEST_F(CVBTDlgTest, AFifoChosenAsAClipOrATableIsRefusedAtOnce) {
+    const QString fifo = dir.filePath(QStringLiteral("fifo.wav"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0); // nobody writes to it
+    CCVBTDlg dlg;
+    dlg.show();
+    Click(dlg, "1001");
+    auto* grid = dlg.findChild<QTableWidget*>(QStringLiteral("1005"));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(1, 1)).center());
+    t.fix.Prompts().Clear();
+    t.fix.Prompts().AnswerFile(fifo);
+    QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1013")), Qt::LeftButton);
+    EXPECT_EQ(t.Messages(), QStringList{Text(7436)});
+    EXPECT_TRUE(Cell(dlg, 1, 1).isEmpty());
+    const QByteArray before = dlg.Table().ToBytes();
+    t.fix.Prompts().Clear();
+    t.fix.Prompts().AnswerFile(fifo);
+    Click(dlg, "1521");
+    EXPECT_EQ(t.Messages(), QStringList{Text(207)});
+    EXPECT_EQ(dlg.Table().ToBytes(), before);
 }

@@ -2,16 +2,21 @@
 // file chooser, Download pressed, the transfer watched until the dialog is idle again; every mode, every
 // refusal of the failure table with its message, and what the radio was sent.
 #include "RWDlgFixture.h"
+#include "RefusedDownloadFiles.h"
 
 #include "app/MainFrame.h"
 #include "common/Base.h"
 #include "link/DownloadPackets.h"
 #include "link/RadioCommand.h"
 #include "link/dialogs/FileLoadDlg.h"
+#include "link/dialogs/RWDlg.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -223,7 +228,6 @@ TEST_F(FileLoadDlgTest, FirmwareRulesRefuseTheRadioAndTellItToAbort) {
         {"both rules fail: the board text", '5', '1', 1, 0, 80078},
     };
     for (const Case& c : cases) {
-        t.sim.Replug(); // a radio told to abort is plugged in again for the next case
         t.sim.ClearTranscript();
         t.sim.identity.hardware = c.hardware;
         t.sim.identity.boardMarker = c.marker;
@@ -419,6 +423,95 @@ TEST_F(FileLoadDlgTest, TheDownloadCommandsOpenTheDialogInTheirModes) {
         EXPECT_TRUE(frame.OnCommand(command)) << command;
         EXPECT_EQ(seen, mode) << command;
         EXPECT_FALSE(title.isEmpty()) << command;
+    }
+}
+
+TEST_F(FileLoadDlgTest, StringTablesSendNoLineEndWhicheverLineEndsTheyHave) {
+    CBase::WriteIniInt(QStringLiteral("option"), QStringLiteral("CharacterStringLine"), 2);
+    const QString fifty(50, u'\u4E2D');
+    QByteArray expected(300, '\0');
+    expected.replace(0, 2, Bytes({0xFF, 0xFE}));
+    expected.replace(2, 2, Utf16(QStringLiteral("2")));
+    expected.replace(10, 4, Utf16(QStringLiteral("50")));
+    expected.replace(100, 10, Utf16(QStringLiteral("Hello")));
+    expected.replace(200, 100, Utf16(fifty)); // exactly 50 characters fill the slot
+    for (const QString& end : {QStringLiteral("\r\n"), QStringLiteral("\n")}) {
+        t.sim.ClearTranscript();
+        CFileLoadDlg dlg(CFileLoadDlg::kStrings);
+        const QString file =
+            WriteFile("table.csv", Bytes({0xFF, 0xFE}) + Utf16("1\tHello" + end + "2\t" + fifty + end));
+        EXPECT_EQ(Run(dlg, file), QStringList{Text(90045)}) << end.size();
+        ASSERT_FALSE(t.sim.Downloads().empty());
+        EXPECT_EQ(t.sim.Downloads().back().body, expected) << end.size();
+    }
+}
+
+TEST_F(FileLoadDlgTest, DownloadWithoutAFileSaysToChooseOne) {
+    const std::pair<int, int> cases[] = {
+        {CFileLoadDlg::kFirmware, 80030}, {CFileLoadDlg::kLanguage, 80982}, {CFileLoadDlg::kMptData, 80982}};
+    for (auto [mode, text] : cases) {
+        t.fix.Prompts().Clear();
+        CFileLoadDlg dlg(mode);
+        dlg.show();
+        Download(dlg);
+        EXPECT_EQ(t.Messages(), QStringList{Text(text)}) << mode;
+        EXPECT_TRUE(t.sim.Commands().empty()) << mode;
+    }
+}
+
+TEST_F(FileLoadDlgTest, OnlyARegularFileWithinTheLengthADownloadCarriesIsRead) {
+    RefusedDownloadFiles bad;
+    ASSERT_TRUE(bad.Make(dir));
+    struct Case {
+        int mode;
+        QString path;
+        int text;
+    };
+    const Case cases[] = {
+        {CFileLoadDlg::kFirmware, bad.fifo, 80980}, {CFileLoadDlg::kFirmware, bad.zero, 80980},
+        {CFileLoadDlg::kFirmware, bad.huge, 80981}, {CFileLoadDlg::kLanguage, bad.fifo, 80980},
+        {CFileLoadDlg::kLanguage, bad.zero, 80980}, {CFileLoadDlg::kMptData, bad.folder, 80980},
+        {CFileLoadDlg::kMptData, bad.huge, 80981},
+    };
+    QElapsedTimer took;
+    took.start();
+    for (const Case& c : cases) {
+        t.sim.ClearTranscript();
+        CFileLoadDlg dlg(c.mode);
+        EXPECT_EQ(Run(dlg, c.path), QStringList{Text(c.text) + u'\n' + c.path}) << c.path.toStdString();
+        EXPECT_TRUE(t.sim.Commands().empty()) << c.path.toStdString();
+    }
+    EXPECT_LT(took.elapsed(), 5000);
+}
+
+TEST_F(FileLoadDlgTest, ARadioThatRefusedAFirmwareFileStillAnswers) {
+    // A file for no radio (family digit 8): length packet, then the abort, and the radio is free again.
+    t.sim.SetStoredCodeplug(t.DefaultCodeplug());
+    CFileLoadDlg dlg(CFileLoadDlg::kFirmware);
+    EXPECT_EQ(Run(dlg, WriteFile("random.bin", Trailed(Body(200 * 1024), 3, '8', '0'))),
+              QStringList{Text(80009)});
+    EXPECT_TRUE(t.sim.Downloads().back().aborted);
+    EXPECT_TRUE(t.sim.Downloads().back().body.isEmpty());
+    CRWDlg read(nullptr, false);
+    t.Run(read);
+    EXPECT_EQ(t.results, QStringList{Text(235)});
+    EXPECT_TRUE(t.sim.Violations().isEmpty()) << t.sim.Violations().join(u'\n').toStdString();
+}
+
+TEST_F(FileLoadDlgTest, TheFileFieldIsLabelledAndTheTitleFits) {
+    for (int mode : {1, 2, 4, 5, 6}) {
+        CFileLoadDlg dlg(mode);
+        dlg.show();
+        PageFixture::ProcessEvents();
+        bool labelled = false;
+        for (QLabel* label : dlg.findChildren<QLabel*>()) {
+            labelled |= label->isVisible() && label->text() == Text(80983);
+        }
+        EXPECT_TRUE(labelled) << mode;
+        QFont bold = dlg.font();
+        bold.setBold(true);
+        // The title bar also holds the window's icon and buttons.
+        EXPECT_GT(dlg.width(), QFontMetrics(bold).horizontalAdvance(dlg.windowTitle()) + 120) << mode;
     }
 }
 

@@ -1,6 +1,7 @@
 // The batch firmware download against simulated radios attached at once, as a user runs it: the slots
 // follow the disk scan's list, each started slot loads its own radio, and every result shows in its bar.
 #include "link/dialogs/MulProgramDlg.h"
+#include "RefusedDownloadFiles.h"
 #include "app/MainFrame.h"
 #include "common/Base.h"
 #include "link/RadioLink.h"
@@ -270,6 +271,28 @@ TEST_F(MulProgramDlgTest, OneSlotAndBadFilesAndCloseWhileRunning) {
     EXPECT_TRUE(fix.Prompts().Messages().empty());
     QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1005")), Qt::LeftButton);
     EXPECT_FALSE(dlg.isVisible());
+}
+
+TEST_F(MulProgramDlgTest, OnlyARegularFileWithinTheLengthADownloadCarriesIsLoaded) {
+    AddRadio(QStringLiteral("XR410"));
+    Attach({0});
+    CMulProgramDlg dlg;
+    dlg.show();
+    RefusedDownloadFiles bad;
+    ASSERT_TRUE(bad.Make(dir));
+    const std::pair<QString, int> cases[] = {
+        {bad.fifo, 80980}, {bad.zero, 80980}, {bad.folder, 80980}, {bad.huge, 80981}};
+    QElapsedTimer took;
+    took.start();
+    for (const auto& [path, text] : cases) {
+        fix.Prompts().Clear();
+        Choose(dlg, path);
+        EXPECT_EQ(fix.Prompts().MessageTexts(), QStringList{Text(text) + u'\n' + path}) << path.toStdString();
+        QTest::mouseClick(Button(dlg, 1), Qt::LeftButton);
+        EXPECT_EQ(fix.Prompts().MessageTexts().last(), Text(80030)) << path.toStdString();
+    }
+    EXPECT_LT(took.elapsed(), 5000);
+    EXPECT_TRUE(radios[0]->Commands().empty());
 }
 
 TEST_F(MulProgramDlgTest, Screenshot) {

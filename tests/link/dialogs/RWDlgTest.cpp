@@ -13,6 +13,7 @@
 #include "link/dialogs/RWDlg.h"
 #include "platform/RadioSocketDevice.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -196,6 +197,29 @@ TEST(RWDlgRead, ReachesTheRadiosimSocketNamedInTheEnvironment) {
     EXPECT_EQ(t.results, QStringList{Text(235)});
     EXPECT_TRUE(t.ImageBytes() == expected);
     EXPECT_EQ(t.sim.ProgrammingMode(), -1);
+}
+
+TEST(RWDlgKeys, ReturnStartsTheReadOrWriteAndOnStopClosesTheDialog) {
+    RWDlgFixture t(QStringLiteral("XR410"), 2);
+    t.sim.SetStoredCodeplug(t.DefaultCodeplug());
+    for (bool write : {false, true}) {
+        t.results.clear();
+        CRWDlg dlg(nullptr, write);
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_NE(focus, dlg.findChild<QPushButton*>(QStringLiteral("1088")));
+        QTest::keyClick(focus, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg.IsTransferRunning() && !t.results.isEmpty(), 20000);
+        EXPECT_EQ(t.results, QStringList{Text(write ? 233 : 235)}) << write;
+        PageFixture::ProcessEvents();
+        // Afterwards the stop button has the focus: Return there presses it.
+        auto* stop = dlg.findChild<QPushButton*>(QStringLiteral("1088"));
+        ASSERT_EQ(QApplication::focusWidget(), stop);
+        QTest::keyClick(stop, Qt::Key_Return);
+        EXPECT_FALSE(dlg.isVisible()) << write;
+    }
 }
 
 TEST(RWDlgWrite, DeliversTheSavedFileWithItsLengthAndTheRadiosIdentity) {

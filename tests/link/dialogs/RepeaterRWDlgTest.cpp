@@ -1,5 +1,6 @@
 // The read and write dialog with the repeater model, against the simulated repeater on a loopback port.
 #include "codeplug/CodeplugGlobals.h"
+#include "common/LangKeyTexts.h"
 #include "common/ShellGlobals.h"
 #include "common/controls/PromptService.h"
 #include "link/dialogs/LinkDialogServices.h"
@@ -12,6 +13,7 @@
 #include "widgets/PageFixture.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -63,6 +65,7 @@ protected:
     }
     void TearDown() override {
         link.reset();
+        LangFreeAll();
         LinkDialogServices::Current() = saved;
         RepeaterFiles::Current().SetConfig(nullptr);
         g_strRadioModel = "XR410";
@@ -94,6 +97,16 @@ protected:
         QTest::mouseClick(start, Qt::LeftButton);
     }
     QStringList Messages() { return fix.Prompts().MessageTexts(); }
+    // The repeater's own texts (English), as the program folder holds them.
+    void UseRepeaterTexts() {
+        for (const char* name : {"lang_info.ini", "lang_ch.txt", "lang_en.txt"}) {
+            QFile file(QStringLiteral(VORL_SOURCE_DIR "/res/language/") + QLatin1String(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            fix.Folder().WriteFile(QStringLiteral("language/") + QLatin1String(name), file.readAll());
+        }
+        LangInitList();
+        ASSERT_TRUE(LangSelect(1));
+    }
 };
 
 } // namespace
@@ -114,16 +127,38 @@ TEST_F(RepeaterRWDlgTest, ReadTakesTheRepeatersConfigurationAsTheProgramsOwn) {
     EXPECT_TRUE(dlg.findChild<QPlainTextEdit*>(QStringLiteral("1014"))->toPlainText().contains("Tower 1"));
 }
 
-TEST_F(RepeaterRWDlgTest, AFailedReadLeavesTheConfigurationAsItWas) {
-    RepeaterSim::Script script = Script(RepeaterConfiguration("VTR2160", 1));
-    script.readFault = RepeaterSim::Script::ReadFault::WrongCheck;
-    Serve(script);
-    const QString before = CfgToText(RepeaterFiles::Current().Config());
-    CRWDlg dlg(nullptr, false);
-    Press(dlg);
-    EXPECT_EQ(results, QStringList({"Reading failed:3"}));
-    EXPECT_EQ(CfgToText(RepeaterFiles::Current().Config()), before);
-    EXPECT_EQ(g_bReadNotSaved, 0);
+// A failed read says why, and the program's configuration stays as it was; a repeater that holds no
+// configuration is told apart from a damaged answer.
+TEST_F(RepeaterRWDlgTest, AFailedReadSaysWhyAndLeavesTheConfigurationAsItWas) {
+    UseRepeaterTexts();
+    struct Case {
+        const char* what;
+        QByteArray configuration;
+        RepeaterSim::Script::ReadFault fault;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"wrong check", RepeaterConfiguration("VTR2160", 1), RepeaterSim::Script::ReadFault::WrongCheck,
+         "Reading failed:3\nThe check of the configuration received is wrong."},
+        {"no configuration", QByteArray(), RepeaterSim::Script::ReadFault::None,
+         "Reading failed:1\nThe repeater holds no configuration."},
+        {"text shorter than announced", RepeaterConfiguration("VTR2160", 1),
+         RepeaterSim::Script::ReadFault::ShortText,
+         "Reading failed:1\nThe configuration received is incomplete."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        results.clear();
+        RepeaterSim::Script script = Script(c.configuration);
+        script.readFault = c.fault;
+        Serve(script);
+        const QString before = CfgToText(RepeaterFiles::Current().Config());
+        CRWDlg dlg(nullptr, false);
+        Press(dlg);
+        EXPECT_EQ(results, QStringList({QString::fromLatin1(c.shown)}));
+        EXPECT_EQ(CfgToText(RepeaterFiles::Current().Config()), before);
+        EXPECT_EQ(g_bReadNotSaved, 0);
+    }
 }
 
 TEST_F(RepeaterRWDlgTest, WriteChecksTheModelThenSendsTheConfiguration) {

@@ -207,6 +207,40 @@ TEST_F(AnalogEditDialog, EqualFrequenciesTonesAndSystemsAllowNoTalkaround) {
     EXPECT_TRUE(Ctl<QCheckBox>(dialog.get(), D::kTalkaroundLock)->isEnabled());
 }
 
+// A simplex channel keeps its stored talkaround through opening and closing (the frequency edits passed
+// through); the boxes are cleared only when the user's change makes the channel simplex.
+TEST_F(AnalogEditDialog, ASimplexChannelKeepsItsTalkaroundUntilTheUserMakesItSimplex) {
+    env.Channel(1).talkaround = 1;
+    env.Channel(1).talkaroundLock = 1;
+    const auto before = env.Snapshot();
+    auto dialog = Open(1); // equal frequencies, no tones
+    auto* talkaround = Ctl<QCheckBox>(dialog.get(), D::kTalkaround);
+    EXPECT_FALSE(talkaround->isEnabled());
+    EXPECT_TRUE(talkaround->isChecked());
+    for (int id : {D::kRxFrequency, D::kTxFrequency}) {
+        auto* edit = Ctl<QLineEdit>(dialog.get(), id);
+        Ui::Focus(edit);
+        Ui::FocusOut(edit);
+    }
+    EXPECT_TRUE(talkaround->isChecked());
+    Close(dialog.get());
+    EXPECT_EQ(env.Snapshot(), before);
+
+    dialog = Open(1);
+    talkaround = Ctl<QCheckBox>(dialog.get(), D::kTalkaround);
+    const QString rx = Ctl<QLineEdit>(dialog.get(), D::kRxFrequency)->text();
+    TypeInto(dialog.get(), D::kTxFrequency, "360");
+    EXPECT_TRUE(talkaround->isEnabled());
+    EXPECT_TRUE(talkaround->isChecked());
+    TypeInto(dialog.get(), D::kTxFrequency, rx); // simplex again, by the user's hand
+    EXPECT_FALSE(talkaround->isEnabled());
+    EXPECT_FALSE(talkaround->isChecked());
+    EXPECT_FALSE(Ctl<QCheckBox>(dialog.get(), D::kTalkaroundLock)->isChecked());
+    Close(dialog.get());
+    EXPECT_EQ(env.Channel(1).talkaround, 0);
+    EXPECT_EQ(env.Channel(1).talkaroundLock, 0);
+}
+
 TEST_F(AnalogEditDialog, TheSquelchAndAdmitListsFollowTheDecodeTone) {
     std::strcpy(env.Channel(1).rxTone, "67.0");
     env.Channel(1).rxSquelchMode = 1;

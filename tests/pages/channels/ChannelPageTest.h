@@ -12,6 +12,7 @@
 #include "codeplug/areas/ScanLists.h"
 #include "codeplug/areas/Zones.h"
 #include "codeplug/rules/ChannelRules.h"
+#include "codeplug/rules/KeyEntryRules.h"
 #include "codeplug/rules/RecordNames.h"
 #include "common/controls/GridFind.h"
 #include "support/CodeplugModelScope.h"
@@ -47,6 +48,11 @@ public:
         for (int n = 1; n <= 8; ++n) {
             MakeChannel(n, n <= 4 ? tablerules::ChannelKind::Analog : tablerules::ChannelKind::Digital);
         }
+        // The keys call none of the contacts that went.
+        tablerules::ForEachKeyEntry(Image(), [](tablerules::KeyEntry e) {
+            tablerules::ClearKeyEntry(e);
+            return true;
+        });
         g_bDataModified = 0;
     }
 
@@ -102,6 +108,7 @@ public:
     void MakeGroupList(int g, const QString& name) {
         Group(g).inUse = 0;
         Group(g).number = static_cast<uint16_t>(g);
+        Group(g).memberCount = 0;
         recordnames::SetSlotText(Group(g).name, sizeof Group(g).name, name);
     }
     EMERGENCY_SYSTEM_INFO& System(int i) {
@@ -116,6 +123,9 @@ public:
     std::vector<uint8_t> Bytes(const ImageArea& area) {
         return {Image().Area(area), Image().Area(area) + area.size};
     }
+
+    // The pages close and the reference check runs while the model of the test is still set.
+    ~ChannelEnv() { fixture.Finish(); }
 
     PageFixture fixture;
     CodeplugModelScope scope{QStringLiteral("XR410"), 4, 4, 1, 350.0, 370.0};

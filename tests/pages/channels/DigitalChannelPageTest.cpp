@@ -3,7 +3,10 @@
 // loses its group call, the reload when the lists it names change, and delete with the roam lists.
 #include "ChannelPageTest.h"
 
+#include "pages/channels/ChanEditDlg.h"
 #include "pages/channels/DigiChanInfoFrm.h"
+
+#include <QPushButton>
 
 namespace {
 
@@ -71,6 +74,7 @@ TEST_F(DigitalChannelPage, TheScanOrRoamColumnsTitleFollowsTheSubType) {
         env.fixture.Registry().CloseAllPages();
         PageFixture::ProcessEvents();
     }
+    g_bySubType = 4; // the conventional radio of the image again
 }
 
 // Channel 5 is the revert channel of systems 1 and 2; system 3 reverts to 0 and system 4 to channel 8.
@@ -165,4 +169,29 @@ TEST_F(DigitalChannelPage, DeleteTakesTheChannelOutOfItsRoamListsAndANameOfAnAna
     EXPECT_EQ(env.Channel(7).roamList, 0); // nothing names the freed list
     EXPECT_EQ(Cell(2, D::kScanRoamList), Lang(90025));
     EXPECT_EQ(g_nDigitalChannelCount, 3);
+}
+
+TEST_F(DigitalChannelPage, ARoamingChannelMadeSimplexInTheGridAndOpenedInItsDialogNamesNoFreedRoamList) {
+    env.Channel(5).txFrequency = env.Channel(5).rxFrequency + 5;
+    env.Channel(5).roaming = 1;
+    env.MakeRoamList(2, "Roam", {5});
+    env.Channel(5).roamList = 2;
+    Open();
+    TypeCell(1, D::kTxFrequency, Cell(1, D::kRxFrequency)); // simplex
+    ASSERT_EQ(env.Channel(5).txFrequency, env.Channel(5).rxFrequency);
+    ASSERT_EQ(env.Channel(5).roamList, 2);
+
+    // Opened in its dialog and closed again: the simplex channel stops roaming, leaves its roam list, and
+    // the list, left without members, is freed.
+    QTimer::singleShot(0, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        Ui::ById<QPushButton>(dialog, CChanEditDlg::kClose)->click();
+    });
+    ClickCell(grid, 1, D::kOpenDialog);
+    PageFixture::ProcessEvents();
+    EXPECT_EQ(env.Channel(5).roaming, 0);
+    EXPECT_EQ(env.Roam(2).inUse, 0xFF);
+    EXPECT_EQ(env.Channel(5).roamList, 0); // not the freed list the next roam list 2 would be
+    EXPECT_EQ(Cell(1, D::kScanRoamList), Lang(90025));
 }

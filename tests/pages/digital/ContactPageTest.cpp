@@ -177,6 +177,7 @@ TEST_F(ContactPage, TypedCallIdsAreCheckedAgainstTheRangeAndTheContactsOfTheSame
         env.fixture.Registry().CloseAllPages();
         PageFixture::ProcessEvents();
     }
+    g_bySubType = 4; // the conventional radio of the image again
     UseContacts({{1, 7, 1}, {2, 8, 1}});
     Open();
     TypeCell(2, C::kCallId, "7");
@@ -280,7 +281,7 @@ TEST_F(ContactPage, DeleteClearsChannelsKeysEmergencySystemsAndGroupLists) {
     EXPECT_EQ(List(2).members[1], 0xFFFF);
     EXPECT_EQ(env.Keys().oneTouchMode[0], 0);
     EXPECT_EQ(env.Keys().oneTouchType[0], 0xFF);
-    EXPECT_EQ(env.Keys().oneTouchMessage[0], 0x00FF);
+    EXPECT_EQ(env.Keys().oneTouchMessage[0], 0); // no message, as the key pages store it
     EXPECT_EQ(env.Keys().oneTouchTarget[0], 0xFFFF);
     EXPECT_EQ(env.Keys().shortCutTarget[0], 2);
 }
@@ -311,4 +312,31 @@ TEST_F(ContactPage, AddClosesTheOpenCallKeyAndOneTouchPages) {
     EXPECT_EQ(registry.FindPage(QStringLiteral("CKeySetShortCutFrm")), nullptr);
     EXPECT_NE(registry.FindPage(QStringLiteral("CDigitalContactFrm")), nullptr);
     EXPECT_EQ(Rows(), 2);
+}
+
+TEST_F(ContactPage, ARetypeMarksTheCodeplugModifiedAtOnceAndAnEmptiedGroupListIsReceivedByNoChannel) {
+    UseContacts({{1, 1, 1}, {2, 2, 1}, {3, 3, 0}});
+    NoLists();
+    MakeList(1, {2}); // contact 2 alone
+    MakeList(2, {1});
+    UseChannels(2);
+    Channel(1).rxGroupList = 1;
+    Channel(2).rxGroupList = 2;
+    env.Keys().oneTouchMode[0] = 1;
+    env.Keys().oneTouchType[0] = 1; // calls contact 3 as a private call
+    env.Keys().oneTouchTarget[0] = 3;
+    env.Keys().oneTouchMessage[0] = 0;
+    Open();
+    g_bDataModified = 0;
+
+    ChooseType(3, C::kGroup); // the key no longer calls a private call: it is cleared
+    EXPECT_EQ(env.Keys().oneTouchMode[0], 0);
+    EXPECT_EQ(g_bDataModified, 1); // the keys changed: the codeplug is modified before the page closes
+
+    g_bDataModified = 0;
+    ChooseType(2, C::kPrivate); // contact 2 leaves list 1, which is erased
+    EXPECT_EQ(List(1).inUse, 0xFF);
+    EXPECT_EQ(Channel(1).rxGroupList, 0);
+    EXPECT_EQ(Channel(2).rxGroupList, 2);
+    EXPECT_EQ(g_bDataModified, 1);
 }

@@ -65,6 +65,9 @@ public:
     }
     QStringList Messages() { return fixture.Prompts().MessageTexts(); }
 
+    // The pages close and the reference check runs while the model of the test is still set.
+    ~DigitalEnv() { fixture.Finish(); }
+
     PageFixture fixture;
     CodeplugModelScope scope;
 };

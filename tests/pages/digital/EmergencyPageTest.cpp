@@ -359,3 +359,28 @@ TEST_F(EmergencyPage, ADigitalAliasEqualToAnotherIsRefused) {
     EXPECT_EQ(recordnames::SlotText(System(DIGITAL_EMERGENCY_TABLE, 3).alias, 34), "DigiSys3");
     EXPECT_EQ(env.Messages(), QStringList{"3 " + Lang(90020) + Lang(80020)});
 }
+
+TEST_F(EmergencyPage, AnAnalogSystemSwitchedOffIsUsedByNoAnalogChannelOfItsSignallingSet) {
+    // The MDC1200 set: analog channels name MDC1200 systems; the default analog channel 2 uses system 2.
+    ASSERT_TRUE(tablerules::IsChannelOfKind(Image(), 2, tablerules::ChannelKind::Analog));
+    Channel(2).emergencySystem = 2;
+    Image().FillArea(MDC_EMERGENCY_TABLE, 0xFF);
+    System(MDC_EMERGENCY_TABLE, 1).inUse = 0;
+    System(MDC_EMERGENCY_TABLE, 2).inUse = 0;
+    Image().FillArea(FIVE_TONE_EMERGENCY_TABLE, 0xFF);
+    System(FIVE_TONE_EMERGENCY_TABLE, 1).inUse = 0;
+    System(FIVE_TONE_EMERGENCY_TABLE, 2).inUse = 0;
+
+    auto* fiveTone = env.Open<CEmer5TFrm>(); // not the set's table: the channel keeps its system
+    ClickTab(fiveTone, 1);
+    ClickEnable(fiveTone);
+    EXPECT_EQ(Channel(2).emergencySystem, 2);
+    CloseAll();
+
+    auto* mdc = env.Open<CEmerMDCFrm>();
+    ClickTab(mdc, 1);
+    ClickEnable(mdc);
+    EXPECT_EQ(System(MDC_EMERGENCY_TABLE, 2).inUse, 0xFF);
+    EXPECT_EQ(Channel(2).emergencySystem, 0); // a system switched on later as 2 is not used by it
+    EXPECT_EQ(g_bDataModified, 1);
+}

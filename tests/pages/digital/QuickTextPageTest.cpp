@@ -70,9 +70,9 @@ TEST_F(QuickTextPage, ATextOfSpacesIsEmptiedAndClearsOnlyTheKeysThatSendIt) {
     EXPECT_EQ(Presence(3), 0xFF);
     EXPECT_EQ(env.Keys().oneTouchMode[1], 0);
     EXPECT_EQ(env.Keys().oneTouchType[1], 0xFF);
-    EXPECT_EQ(env.Keys().oneTouchMessage[1], 0x00FF);
+    EXPECT_EQ(env.Keys().oneTouchMessage[1], 0); // no message, as the key pages store it
     EXPECT_EQ(env.Keys().oneTouchTarget[1], 0xFFFF);
-    EXPECT_EQ(env.Keys().shortCutMessage[2], 0x00FF);
+    EXPECT_EQ(env.Keys().shortCutMessage[2], 0); // no message, as the key pages store it
     EXPECT_EQ(env.Keys().shortCutMessage[3], 5);
     EXPECT_EQ(Presence(5), 5);
 }

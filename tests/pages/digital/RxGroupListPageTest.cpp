@@ -42,6 +42,10 @@ public:
         Image().Area(MPT_PERSONAL_SETTINGS)[5] = 0; // CPS-10: the group attribute at +0x27
         Image().FillArea(CHANNEL_TABLE, 0xFF);
         Image().FillArea(CHANNEL_MODE_TABLE, 0);
+        // Nothing names the channels that went.
+        Image().FillArea(ZONE_TABLE, 0xFF);
+        Image().FillArea(GENERAL_CHANNEL_SETTINGS, 0xFF);
+        Image().FillArea(GENERAL_CURRENT_CHANNEL, 0xFF);
     }
     ~GroupEnv() { g_nRxGroupListMode = 0; }
 

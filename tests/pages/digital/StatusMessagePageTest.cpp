@@ -93,7 +93,7 @@ TEST_F(StatusMessagePage, DeleteFreesTheMessageRenumbersTheRowsAndClearsItsKeys)
     EXPECT_EQ(std::memcmp(env.StatusSlot(2), zeros.data(), 72), 0);
     EXPECT_EQ(env.Keys().oneTouchMode[0], 0);
     EXPECT_EQ(env.Keys().oneTouchType[0], 0xFF);
-    EXPECT_EQ(env.Keys().oneTouchMessage[0], 0x00FF);
+    EXPECT_EQ(env.Keys().oneTouchMessage[0], 0); // no message, as the key pages store it
     EXPECT_EQ(env.Keys().oneTouchTarget[0], 0xFFFF);
     EXPECT_EQ(env.Keys().shortCutMode[4], 0);
     EXPECT_EQ(env.Keys().shortCutMessage[5], 128 + 3);

@@ -67,6 +67,44 @@ TEST(AlertSetUpPage, LowBatteryToneEnablesTheIntervalWhichSnapsToFiveSecondSteps
     Click(page, A::kAllOff);
     env.CloseAll();
     EXPECT_EQ(env.Byte(kAlert + 0), 1);
-    EXPECT_EQ(env.Byte(kAlert + 4), 1);
+    EXPECT_EQ(env.Byte(kAlert + 4), 0); // all tones off: no low-battery tone either
     EXPECT_EQ(env.Byte(kAlert + 6), 127);
+}
+
+// Ticking all tones off (a key press on the box) clears the visible low-battery tone, and clearing the switch
+// again does not bring it back; the tones the page never shows keep their bytes.
+TEST(AlertSetUpPage, TickingAllTonesOffClearsTheLowBatteryToneForGood) {
+    GenPageEnv env;
+    const uint8_t stored[7] = {0, 1, 2, 1, 1, 0xF9, 12};
+    for (size_t i = 0; i < 7; ++i) {
+        env.Byte(kAlert + i) = stored[i];
+    }
+    auto* page = env.Open<A>();
+    auto* allOff = W<QCheckBox>(page, A::kAllOff);
+    auto* lowBattery = W<QCheckBox>(page, A::kLowBattery);
+    ASSERT_TRUE(lowBattery->isChecked());
+    Ui::Focus(allOff);
+    QTest::keyClick(allOff, Qt::Key_Space);
+    ASSERT_TRUE(allOff->isChecked());
+    EXPECT_FALSE(lowBattery->isChecked());
+    EXPECT_FALSE(lowBattery->isEnabled());
+    env.CloseAll();
+    EXPECT_EQ(env.Byte(kAlert + 0), 1);
+    EXPECT_EQ(env.Byte(kAlert + 4), 0);
+
+    page = env.Open<A>();
+    allOff = W<QCheckBox>(page, A::kAllOff);
+    lowBattery = W<QCheckBox>(page, A::kLowBattery);
+    Ui::Focus(allOff);
+    QTest::keyClick(allOff, Qt::Key_Space);
+    ASSERT_FALSE(allOff->isChecked());
+    EXPECT_TRUE(lowBattery->isEnabled());
+    EXPECT_FALSE(lowBattery->isChecked());
+    EXPECT_FALSE(W<QWidget>(page, A::kInterval)->isEnabled());
+    env.CloseAll();
+    EXPECT_EQ(env.Byte(kAlert + 0), 0);
+    EXPECT_EQ(env.Byte(kAlert + 4), 0);
+    for (size_t i : {1, 2, 3, 5, 6}) {
+        EXPECT_EQ(env.Byte(kAlert + i), stored[i]) << i;
+    }
 }

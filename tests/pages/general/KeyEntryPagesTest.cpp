@@ -2,10 +2,12 @@
 
 #include "codeplug/areas/AlertsKeysMenu.h"
 #include "codeplug/areas/DmrContacts.h"
+#include "codeplug/areas/Dtmf.h"
 #include "codeplug/areas/FiveTone.h"
 #include "codeplug/areas/TwoTone.h"
 #include "codeplug/rules/DmrContactRules.h"
 #include "codeplug/rules/DmrMessageRules.h"
+#include "codeplug/rules/DtmfRules.h"
 #include "common/UfApp.h"
 #include "pages/general/KeySetCallKeyFrm.h"
 #include "pages/general/KeySetShortCutFrm.h"
@@ -209,6 +211,7 @@ TEST(CallKeysPage, ModesNotOfferedAreShownAsNotAvailableAndKept) {
 // five-tone variant only, with the telegrams in use as targets.
 TEST(ShortCutPage, CallModesByVariantAndTelegramTargets) {
     GenPageEnv env;
+    env.fixture.AllowDanglingReferences("telegrams switched on and off by their in-use bytes alone");
     g_nSubTypeLow = 2;
     auto* keys = env.Open<CKeySetCallKeyFrm>();
     EXPECT_EQ(Data(keys, kFirst.mode), (std::vector<int>{0, 1}));
@@ -308,4 +311,26 @@ TEST(CallKeysPage, TableRulesReloadTheOpenKeyPages) {
     EXPECT_EQ(Selected(keys, kFirst.mode), 0);
     EXPECT_FALSE(Box(keys, kFirst.type)->isEnabled());
     EXPECT_EQ(Selected(cuts, kFirst.mode), 0);
+}
+
+// A key that a table rule cleared is stored by the key pages as the rule left it: opening and closing either
+// page afterwards changes no byte.
+TEST(CallKeysPage, AKeyClearedByATableRuleIsKeptAsItIsByThePages) {
+    GenPageEnv env;
+    // Call key 2 and one-touch operation 2 call DTMF call 1, the only call in use; it is switched off.
+    for (size_t member : {kMode, offsetof(K, shortCutMode)}) {
+        env.Byte(At(member, 1, 1)) = 5;
+    }
+    env.SetWord(At(kTarget, 1, 2), 1);
+    env.SetWord(At(offsetof(K, shortCutTarget), 1, 2), 1);
+    std::memset(env.fixture.Bytes() + DTMF_CALL_TABLE.offset, 0xFF, DTMF_CALL_TABLE.size);
+    tablerules::DtmfCallRemoved(env.fixture.Image(), 1);
+    ASSERT_EQ(env.Byte(At(kMode, 1, 1)), 0);
+
+    const std::vector<uint8_t> before = env.Snapshot();
+    env.Open<CKeySetCallKeyFrm>();
+    env.Open<CKeySetShortCutFrm>();
+    env.CloseAll();
+    EXPECT_EQ(env.FirstDifference(before), -1);
+    EXPECT_EQ(g_bDataModified, 0);
 }

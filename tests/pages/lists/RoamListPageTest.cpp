@@ -92,6 +92,32 @@ TEST_F(RoamListPage, ThresholdsAreClampedToTheirRanges) {
     }
 }
 
+// Thresholds stored outside their ranges are shown as stored and survive viewing (tabs changed, the edits
+// passed through); what the user types is clamped.
+TEST_F(RoamListPage, StoredThresholdsOutsideTheirRangesAreKeptUntilEdited) {
+    env.Roam(1).weakThreshold = 50;   // -70 dBm, above -80
+    env.Roam(1).strongThreshold = 30; // -50 dBm, above -60
+    const auto before = env.Snapshot();
+    R* page = OpenAt(0);
+    EXPECT_EQ(Text(page, R::kWeak), "-70");
+    EXPECT_EQ(Text(page, R::kStrong), "-50");
+    ClickThrough(page, R::kWeak);
+    ClickThrough(page, R::kStrong);
+    ClickTab(page, R::kTabs, 1);
+    ClickTab(page, R::kTabs, 0);
+    EXPECT_EQ(Text(page, R::kWeak), "-70");
+    env.CloseAll();
+    EXPECT_EQ(env.FirstDifference(before), -1);
+    EXPECT_EQ(g_bDataModified, 0);
+
+    page = OpenAt(0);
+    TypeInto(page, R::kStrong, "-45");
+    EXPECT_EQ(Text(page, R::kStrong), "-60");
+    env.CloseAll();
+    EXPECT_EQ(env.Roam(1).strongThreshold, 20);
+    EXPECT_EQ(env.Roam(1).weakThreshold, 50);
+}
+
 TEST_F(RoamListPage, AListLosingItsLastMemberIsFreedAndUnnamedByItsChannels) {
     struct Case {
         bool byEnableBox;

@@ -197,6 +197,8 @@ TEST(ZonePageLimits, AddStopsAtTheModelsMemberLimit) {
     }
 }
 
+// A stored zone above the model's limit shows all its members with Add live; pressing Add adds nothing and
+// greys it until a member is removed.
 TEST(ZonePageLimits, AStoredZoneAboveTheLimitIsShownAndKeptWhole) {
     ListEnv env{QStringLiteral("XR620")};
     env.AddChannels(1, 20, ListEnv::Digital);
@@ -204,9 +206,23 @@ TEST(ZonePageLimits, AStoredZoneAboveTheLimitIsShownAndKeptWhole) {
     const auto before = env.Snapshot();
     Z* page = env.OpenPage<Z>();
     EXPECT_EQ(Entries(page, Z::kMembers).size(), 18);
+    EXPECT_TRUE(Enabled(page, Z::kAdd));
+    Press(page, Z::kAdd);
+    EXPECT_EQ(Entries(page, Z::kMembers).size(), 18);
+    EXPECT_EQ(Entries(page, Z::kAvailable), (QStringList{"Ch 19", "Ch 20"}));
     EXPECT_FALSE(Enabled(page, Z::kAdd));
+    ClickTab(page, Z::kTabs, 1);
+    ClickTab(page, Z::kTabs, 0);
+    EXPECT_TRUE(Enabled(page, Z::kAdd)); // shown again: live until pressed
     env.CloseAll();
     EXPECT_EQ(env.FirstDifference(before), -1);
+    EXPECT_EQ(g_bDataModified, 0);
+
+    page = env.OpenPage<Z>();
+    PickRow(page, Z::kMembers, 17);
+    Press(page, Z::kDelete);
+    EXPECT_TRUE(Enabled(page, Z::kAdd));
+    EXPECT_EQ(env.Zone(1).memberCount, 17);
 }
 
 TEST(ZonePageTrunking, GroupContactsAreOfferedOnTrunkingSubTypesAndKeptOnOthers) {
@@ -272,4 +288,43 @@ TEST_F(ZonePage, GoToShowsThePageOfTheZoneAndEscapeCloses) {
     QTest::keyClick(W<QWidget>(page, Z::kAlias), Qt::Key_Escape);
     PageFixture::ProcessEvents();
     EXPECT_EQ(env.fixture.Registry().OpenPages().size(), 0);
+}
+
+// An edited alias is stored with its terminator and 0xFF behind it: nothing of the longer old name stays.
+TEST_F(ZonePage, AnEditedAliasLeavesNothingOfTheOldNameBehindItsTerminator) {
+    env.Zone(3).SetName(QStringLiteral("Harbour district"));
+    Z* page = OpenAt(2);
+    TypeInto(page, Z::kAlias, "Quay");
+    ClickTab(page, Z::kTabs, 0);
+    const std::vector<uint8_t> record = env.Record(ZONE_TABLE, 3);
+    const size_t at = offsetof(ZONE_INFO, name);
+    const std::vector<uint8_t> name(record.begin() + static_cast<long>(at),
+                                    record.begin() + static_cast<long>(at + sizeof(ZONE_INFO::name)));
+    std::vector<uint8_t> expected(sizeof(ZONE_INFO::name), 0xFF);
+    const char16_t quay[] = u"Quay";
+    for (size_t k = 0; k < 5; ++k) { // the four characters and the terminator
+        expected[2 * k] = static_cast<uint8_t>(quay[k]);
+        expected[2 * k + 1] = 0;
+    }
+    EXPECT_EQ(name, expected);
+    EXPECT_EQ(env.Zone(3).memberCount, 5);
+}
+
+// A switched-off zone shows, greyed, the entries it could take: a free zone all of them, a zone switched off
+// with the enable box its members returned among them.
+TEST_F(ZonePage, ASwitchedOffZoneShowsWhatItCouldTakeGreyed) {
+    const QStringList all{"Ch 1", "Ch 2", "Ch 3", "Ch 4", "Ch 5", "Ch 6", "Ch 7", "Ch 8"};
+    Z* page = OpenAt(1);
+    EXPECT_EQ(Entries(page, Z::kAvailable), all);
+    EXPECT_FALSE(Enabled(page, Z::kAvailable));
+    EXPECT_FALSE(Enabled(page, Z::kAdd));
+
+    ClickTab(page, Z::kTabs, 2);
+    EXPECT_EQ(Entries(page, Z::kAvailable), (QStringList{"Ch 3", "Ch 4", "Ch 8"}));
+    Click(page, Z::kEnable); // zone 1 is in use too: zone 3 goes
+    EXPECT_FALSE(W<QCheckBox>(page, Z::kEnable)->isChecked());
+    EXPECT_EQ(Entries(page, Z::kMembers), QStringList{});
+    EXPECT_EQ(Entries(page, Z::kAvailable), all);
+    EXPECT_FALSE(Enabled(page, Z::kAvailable));
+    EXPECT_EQ(env.Record(ZONE_TABLE, 3), std::vector<uint8_t>(sizeof(ZONE_INFO), 0xFF));
 }

@@ -99,7 +99,8 @@ TEST_F(StatusPageTest, DeletingKeepsTheOthersInRecordOrderAndTheLastMessageStays
     EXPECT_EQ(Rows(), 1);
 }
 
-TEST_F(StatusPageTest, TheSearchRowNarrowsTheGrid) {
+// The search row narrows the grid; Delete removes the one message it shows, and the search goes on.
+TEST_F(StatusPageTest, TheSearchRowNarrowsTheGridAndDeleteWorksOnWhatItShows) {
     UseMessages({0, 1, 2});
     Open();
     auto* search = Ui::ById<QLineEdit>(page, CGridFind::kSearchEditId);
@@ -111,4 +112,20 @@ TEST_F(StatusPageTest, TheSearchRowNarrowsTheGrid) {
     search->clear();
     PageFixture::ProcessEvents();
     EXPECT_EQ(Rows(), 3);
+
+    QTest::keyClicks(search, QStringLiteral("M2"));
+    PageFixture::ProcessEvents();
+    ASSERT_EQ(Rows(), 1);
+    ClickCell(grid, 1, P::kText);
+    Press(P::kDelete);
+    EXPECT_EQ(Table().number[1], 0xFF);
+    EXPECT_EQ(Table().code[1], 0xFF);
+    EXPECT_EQ(Table().number[0], 1);
+    EXPECT_EQ(Table().number[2], 3);
+    EXPECT_EQ(Rows(), 0); // still narrowed by "M2"
+    search->clear();
+    PageFixture::ProcessEvents();
+    ASSERT_EQ(Rows(), 2);
+    EXPECT_EQ(Cell(1, P::kText), "M1");
+    EXPECT_EQ(Cell(2, P::kText), "M3");
 }

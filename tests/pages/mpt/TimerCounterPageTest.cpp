@@ -26,10 +26,10 @@ TEST(MptTimerPage, ShowsTheDefaultsAndStoresTheListIndex) {
               (QStringList{"50", "20", "7", "5", "60", "60", "2", "5", "60", "2"}));
     auto* clim = W<QComboBox>(page, CMptSetTimerFrm::kClim);
     EXPECT_EQ(clim->count(), 254);
-    EXPECT_EQ(clim->currentText(), "60" + Lang(7103));
+    EXPECT_EQ(clim->currentText(), "60 s"); // the unit stands apart from the number
     EXPECT_EQ(clim->itemText(0), Lang(7102));
     Choose(page, CMptSetTimerFrm::kClime, 3);
-    EXPECT_EQ(W<QComboBox>(page, CMptSetTimerFrm::kClime)->currentText(), "7" + Lang(7104));
+    EXPECT_EQ(W<QComboBox>(page, CMptSetTimerFrm::kClime)->currentText(), "7 min");
     env.CloseAll();
     EXPECT_EQ(env.Timers().clime, 3);
     EXPECT_EQ(env.Timers().clim, 60);

@@ -264,3 +264,34 @@ TEST_F(PdtContactPage, DeletingAContactClearsItEverywhereAndTheOpenCommonContact
     EXPECT_EQ(env.Word(PDT_COMMON_CONTACT_TABLE.Record(1)), 3u);
     EXPECT_EQ(ListTexts(common, CPdtCommonContactFrm::kMembers), (QStringList{"80020900", "80020902"}));
 }
+
+TEST_F(PdtContactPage, AnIndividualNumberTypedIntoAGroupContactThatMustStayIsRefusedAndChangesNothing) {
+    UseContacts({80020900, 32820200});
+    Open();
+    TypeCell(1, C::kNumber, QStringLiteral("32820300")); // the only group call
+    EXPECT_EQ(env.Messages(), QStringList{Lang(80051)});
+    EXPECT_EQ(env.Contact(1).callType, 1);
+    EXPECT_EQ(env.Contact(1).number, 80020900u);
+    EXPECT_EQ(Cell(1, C::kCallType), Lang(3806));
+    env.CloseAll();
+
+    UseContacts({80020900, 80020901});
+    env.AddGroup(PDT_GROUP_TABLE, 1, QStringLiteral("G1"), {2}); // contact 2 the last member of any group
+    env.fixture.Prompts().Clear();
+    Open();
+    TypeCell(2, C::kNumber, QStringLiteral("32820300"));
+    EXPECT_EQ(env.Messages(), QStringList{Lang(3606)});
+    EXPECT_EQ(env.Contact(2).callType, 1);
+    EXPECT_EQ(env.Contact(2).number, 80020901u);
+
+    // A refused number leaves the call type as it was: 32820200 is another individual contact's number...
+    env.CloseAll();
+    UseContacts({80020900, 80020901, 32820200});
+    env.fixture.Prompts().Clear();
+    Open();
+    TypeCell(2, C::kNumber, QStringLiteral("32820200"));
+    EXPECT_EQ(env.Messages(), QStringList{Lang(3604)});
+    EXPECT_EQ(env.Contact(2).callType, 1); // ...so contact 2 stays a group call
+    EXPECT_EQ(env.Contact(2).number, 80020901u);
+    EXPECT_EQ(Cell(2, C::kCallType), Lang(3806));
+}

@@ -240,6 +240,30 @@ TEST_F(Mpt1343Page, ShowsTheHeaderAndTheRowsOfTheDefaultTable) {
     EXPECT_EQ(Table().value, 1234);
 }
 
+// A stored header value of five digits is shown whole and survives opening and closing; what the user types
+// is held to four digits.
+TEST_F(Mpt1343Page, AStoredFiveDigitHeaderValueIsShownAndKeptWhileTypingStaysAtFourDigits) {
+    Table().value = 65535;
+    const auto before = env.Snapshot();
+    Open();
+    EXPECT_EQ(Text(page, M::kValue), QStringLiteral("65535"));
+    ClickThrough(page, M::kValue);
+    env.CloseAll();
+    EXPECT_EQ(env.FirstDifference(before), -1);
+    EXPECT_EQ(g_bDataModified, 0);
+
+    Open();
+    TypeInto(page, M::kValue, QStringLiteral("12345"));
+    EXPECT_EQ(Text(page, M::kValue), QStringLiteral("9999"));
+    env.CloseAll();
+    EXPECT_EQ(Table().value, 9999);
+    Open();
+    TypeInto(page, M::kValue, QStringLiteral("12345"));
+    EXPECT_EQ(Text(page, M::kValue), QStringLiteral("1234"));
+    env.CloseAll();
+    EXPECT_EQ(Table().value, 1234);
+}
+
 TEST_F(Mpt1343Page, CellsAreClampedToSixThousandSixHundredSixtySix) {
     Open();
     TypeCell(1, M::kValue1, QStringLiteral("7000"));

@@ -154,6 +154,7 @@ TEST_F(PdtOneKeyCallPage, TheContactIsStoredBySlotSoARenamedContactShowsItsNewNa
     page->ReloadEntries();
     EXPECT_EQ(RowCells(2), (QStringList{"Yard", Lang(6120), Lang(6106)}));
     Entry(3).contact = 2; // a free slot names nothing that can be shown
+    env.fixture.AllowDanglingReferences("one-key call 3 names a free contact slot");
     page->ReloadEntries();
     EXPECT_EQ(Cell(3, K::kContact), "");
     EXPECT_EQ(Cell(3, K::kAction), Lang(6106));

@@ -40,8 +40,8 @@ public:
         return recordnames::SlotText(reinterpret_cast<const uint8_t*>(Contact(entry).name), 36);
     }
     void ClearContacts() {
-        for (const ImageArea& a :
-             {PDT_CONTACT_TABLE, PDT_CONTACT_ORDER, PDT_COMMON_CONTACT_TABLE, PDT_GROUP_TABLE}) {
+        for (const ImageArea& a : {PDT_CONTACT_TABLE, PDT_CONTACT_ORDER, PDT_COMMON_CONTACT_TABLE,
+                                   PDT_GROUP_TABLE, PDT_CLUSTER_SLOT_LIST}) {
             Image().FillArea(a, 0xFF);
         }
     }

@@ -5,6 +5,7 @@
 #include "PdtPageTest.h"
 
 #include "codeplug/areas/PdtMessageRecords.h"
+#include "codeplug/areas/PdtPanelRecords.h"
 #include "pages/pdt/PdtBaseStatusMsgFrm.h"
 
 #include <QPushButton>
@@ -171,4 +172,26 @@ TEST_F(PdtStatusMessagePage, OddRecordsFromAFileShowAsTheyCanAndPassThroughUntil
     EXPECT_EQ(Slot(2).code, 0); // the empty code cell stores 0
     EXPECT_EQ(Slot(2).unused[5], 0xFF);
     EXPECT_EQ(Slot(3).code, 40);
+}
+
+TEST_F(PdtStatusMessagePage, AMessageDeletedAndItsSlotTakenByAddIsNotSentByTheKeysThatSentTheOldOne) {
+    UseSlots({{1, 32}, {2, 33}, {3, 34}});
+    env.Image().FillArea(PDT_ONE_KEY_CALL_TABLE, 0);
+    env.Image().FillArea(PDT_SHORTCUT_TABLE, 0);
+    auto& oneKey = *env.Image().At<PDT_ONE_KEY_CALL_INFO>(PDT_ONE_KEY_CALL_TABLE.Record(0));
+    oneKey.contact = 1;
+    oneKey.action = PDT_ONE_KEY_CALL_INFO::kStatus;
+    oneKey.message = 2;
+    auto& touch = *env.Image().At<PDT_SHORTCUT_INFO>(PDT_SHORTCUT_TABLE.Record(3));
+    touch.contact = 1;
+    touch.action = PDT_ONE_KEY_CALL_INFO::kStatus;
+    touch.message = 2;
+    Open();
+    grid->SetRow(2);
+    Press(C::kDelete);
+    Press(C::kAdd); // takes slot 2 again
+    EXPECT_EQ(Slot(2).number, 2);
+    EXPECT_EQ(oneKey.message, 0);
+    EXPECT_EQ(touch.message, 0);
+    EXPECT_EQ(oneKey.action, PDT_ONE_KEY_CALL_INFO::kStatus);
 }

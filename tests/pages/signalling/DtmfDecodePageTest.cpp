@@ -160,8 +160,9 @@ TEST(DtmfDecodePage, TheCallListFollowsTheCallsSwitchedOnAndOff) {
     ClickEnable(calls);
     env.Open<P>(); // leaving the call page
     EXPECT_EQ(Items(page, P::kAutoAnswer), (QStringList{Lang(5447), "List 1"}));
-    // The entry still names call 9 (no selection); choosing "off" greys the delay and idle auto-answer.
-    EXPECT_EQ(Ui::ById<QComboBox>(page, P::kAutoAnswer)->currentIndex(), -1);
+    // The entry no longer answers with call 9, which a call switched on later as 9 would be: "off".
+    EXPECT_EQ(Entry(env, 1).autoAnswer, 0);
+    EXPECT_EQ(Ui::ById<QComboBox>(page, P::kAutoAnswer)->currentIndex(), 0);
     Choose(page, P::kAutoAnswer, 0);
     EXPECT_FALSE(Ui::ById<QCheckBox>(page, P::kIdleAnswer)->isEnabled());
     ClickTab(page, 1);

@@ -134,6 +134,43 @@ TEST(PersonalityPage, TheChannelsGoToTheHighestTemplateStillInUse) {
     EXPECT_EQ(env.Channel(7).personality, 9);
 }
 
+// The fields the page never shows keep a stored value their lists do not offer: opening a template and
+// leaving it changes no byte and marks nothing modified, and an edit of the template keeps them as well.
+TEST(PersonalityPage, HiddenFieldsKeepValuesTheirListsDoNotOffer) {
+    PersonalityEnv env(2);
+    env.fixture.Image().At<FIVE_TONE_ENCODE_TEL_INFO>(FIVE_TONE_ENCODE_TEL_SETTINGS.Record(99))->inUse =
+        0xFF; // telegram 100 is not in use
+    PERSONALITY_INFO& t = env.Template(1);
+    t.onlineCodeEncodeType = 7;
+    t.fiveToneDisconnectTelegram = 100;
+    t.telephoneDisconnectTelegram = 100;
+    t.authorization = 9;
+    env.UseTemplate(2);
+    const std::vector<uint8_t> before(env.fixture.Image().Data(),
+                                      env.fixture.Image().Data() + CMachineData::Size());
+    env.Open();
+    env.ClickTab(1);
+    env.ClickTab(0);
+    env.fixture.Registry().CloseAllPages();
+    EXPECT_EQ(
+        std::vector<uint8_t>(env.fixture.Image().Data(), env.fixture.Image().Data() + CMachineData::Size()),
+        before);
+    EXPECT_EQ(g_bDataModified, 0);
+
+    env.Open();
+    auto* sidetone = Ui::ById<QCheckBox>(env.page, P::kSidetone);
+    ASSERT_TRUE(sidetone->isEnabled());
+    const bool wasOn = sidetone->isChecked();
+    QTest::mouseClick(sidetone, Qt::LeftButton, {}, QPoint(6, sidetone->height() / 2));
+    ASSERT_NE(sidetone->isChecked(), wasOn);
+    env.ClickTab(1);
+    EXPECT_EQ(env.Template(1).fiveToneSidetone, wasOn ? 0 : 1);
+    EXPECT_EQ(env.Template(1).onlineCodeEncodeType, 7);
+    EXPECT_EQ(env.Template(1).fiveToneDisconnectTelegram, 100);
+    EXPECT_EQ(env.Template(1).telephoneDisconnectTelegram, 100);
+    EXPECT_EQ(env.Template(1).authorization, 9);
+}
+
 TEST(PersonalityPage, SeveralDecodeDefinitionsOnlyWhileAllDefinitionsShareOneSystem) {
     PersonalityEnv env(2);
     env.FiveToneDecode(2) = env.FiveToneDecode(1);

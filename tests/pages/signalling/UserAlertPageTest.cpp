@@ -9,8 +9,10 @@
 #include "pages/signalling/DtmfDecodeFrm.h"
 #include "pages/signalling/UserDefinedAlertFrm.h"
 
+#include <QAudioDevice>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QMediaDevices>
 #include <QPushButton>
 
 #include <atomic>
@@ -295,6 +297,20 @@ TEST(UserAlertPage, AnOutputThatCannotSoundIsReportedAndPlayWorksAgain) {
     ASSERT_FALSE(env.Messages().isEmpty());
     EXPECT_EQ(env.Messages().last(), Lang(1020) + " no sound output device");
     EXPECT_TRUE(Ui::ById<QPushButton>(page, P::kPlay)->isEnabled());
+}
+
+// Without a sound output the reason is given in the interface's language (here Chinese).
+TEST(UserAlertPage, NoSoundOutputIsSaidInTheInterfacesLanguage) {
+    if (!QMediaDevices::defaultAudioOutput().isNull()) {
+        GTEST_SKIP() << "this machine has a sound output";
+    }
+    TwoToneEnv env;
+    g_nLangTextBase = kLangBaseChinese; // the fixture's folder puts the language back
+    P* page = env.Open<P>();
+    Press(page, P::kPlay);
+    QTRY_VERIFY(!page->Playing());
+    ASSERT_FALSE(env.Messages().isEmpty());
+    EXPECT_EQ(env.Messages().last(), QStringLiteral("无法播放提示音： 没有声音输出设备"));
 }
 
 TEST(UserAlertPage, TabMovesTheEditorAlongTheSteps) {

@@ -2,6 +2,7 @@
 
 #include "common/Base.h"
 #include "repeater/dialogs/LoaderImageScan.h"
+#include "repeater/loader/TftpServer.h"
 
 #include "repeatersim/ShellSim.h"
 
@@ -12,7 +13,10 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 
+#include <cstring>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
 using namespace LoaderImageScan;
 
@@ -31,6 +35,41 @@ bool WaitUntil(const std::function<bool()>& condition, int ms = 8000) {
         QThread::msleep(5);
     }
     return true;
+}
+
+// Takes from this thread, while it lives, the right to bind ports below the system's first unprivileged
+// port, as an ordinary user runs the program (who has no such right to take).
+class WithoutTheBindRight {
+public:
+    WithoutTheBindRight() {
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        header_.pid = 0;
+        if (::syscall(SYS_capget, &header_, saved_) != 0) {
+            return;
+        }
+        __user_cap_data_struct reduced[2];
+        std::memcpy(reduced, saved_, sizeof reduced);
+        reduced[CAP_TO_INDEX(CAP_NET_BIND_SERVICE)].effective &= ~CAP_TO_MASK(CAP_NET_BIND_SERVICE);
+        ok_ = ::syscall(SYS_capset, &header_, reduced) == 0;
+    }
+    ~WithoutTheBindRight() {
+        if (ok_) {
+            ::syscall(SYS_capset, &header_, saved_);
+        }
+    }
+    WithoutTheBindRight(const WithoutTheBindRight&) = delete;
+    WithoutTheBindRight& operator=(const WithoutTheBindRight&) = delete;
+    bool Ok() const { return ok_; }
+
+private:
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct saved_[2]{};
+    bool ok_ = false;
+};
+
+int FirstUnprivilegedPort() {
+    QFile file(QStringLiteral("/proc/sys/net/ipv4/ip_unprivileged_port_start"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt() : 1024;
 }
 
 } // namespace
@@ -362,4 +401,30 @@ TEST_F(LoaderFixture, AnAddressThatIsNoAddressStopsTheDownloadBeforeAnyCommand) 
     Click(3304);
     ASSERT_EQ(prompts.MessageTexts().size(), 1);
     EXPECT_TRUE(prompts.MessageTexts()[0].contains(QStringLiteral("Repeater IP")));
+}
+
+// Port 69 lies below the first port an ordinary user may bind: the loader says so and names the README
+// section that tells how to allow it, which the README holds.
+TEST_F(LoaderFixture, Port69WithoutTheRightToBindItNamesTheReadmeSection) {
+    if (FirstUnprivilegedPort() <= 69) {
+        GTEST_SKIP() << "this system lets every user bind port 69";
+    }
+    WithoutTheBindRight ordinaryUser;
+    ASSERT_TRUE(ordinaryUser.Ok());
+    const QString section = QStringLiteral("Port 69 for the repeater's firmware loader");
+    CProgramLoader::SetTftpPort(69);
+    Open();
+    Control(3307)->setText(QStringLiteral("127.0.0.1"));
+    Control(3309)->setText(QStringLiteral("127.0.0.1"));
+    prompts.Clear();
+    Click(3304);
+    const QStringList messages = prompts.MessageTexts();
+    ASSERT_EQ(messages.size(), 1) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("TFTP 127.0.0.1:69"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(section)) << messages[0].toStdString();
+    EXPECT_FALSE(dialog->TftpServer().IsBound());
+
+    QFile readme(QStringLiteral(VORL_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(readme.readAll()).contains(QStringLiteral("## ") + section));
 }

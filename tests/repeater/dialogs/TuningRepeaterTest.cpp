@@ -122,3 +122,33 @@ TEST_F(TuningRepeaterTest, WithoutTheLinkReadAndWriteSendNothing) {
     EXPECT_EQ(prompts.MessageTexts().size(), 1);
     EXPECT_TRUE(Lines().isEmpty());
 }
+
+// The repeater's record has the points F1..F8 in every row but the clock's: the column captions follow the
+// selected row so, and the title tells the link's state.
+TEST_F(TuningRepeaterTest, ColumnCaptionsFollowTheRecordsRowsAndTheTitleTheLink) {
+    CTunningGridDlg dlg;
+    dlg.show();
+    EXPECT_EQ(dlg.windowTitle(), CBase::GetLangText(5264) + LangText("netok"));
+    Press(&dlg, CTunningGridDlg::kRead);
+    CMSHFlexGrid* grid = dlg.TuningGrid();
+    QStringList points;
+    for (int c = 1; c <= 8; ++c) {
+        points << CBase::GetLangText(5264 + c);
+    }
+    const auto captions = [grid] {
+        QStringList shown;
+        for (int c = 1; c <= 8; ++c) {
+            shown << grid->GetTextMatrix(0, c);
+        }
+        return shown;
+    };
+    for (int row : {5, 9, 17, 1, 2, 14}) {
+        SCOPED_TRACE(row);
+        ClickCell(grid, row, 1);
+        EXPECT_EQ(captions(), row == 1 ? QStringList(8, QString()) : points);
+    }
+
+    link.SetTarget(QStringLiteral("127.0.0.1"), false, sim.Port());
+    ASSERT_TRUE(WaitFor([&] { return dlg.windowTitle() == CBase::GetLangText(5264) + LangText("netxx"); }))
+        << dlg.windowTitle().toStdString();
+}

@@ -2,6 +2,7 @@
 #include "repeater/loader/TftpPackets.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -139,10 +140,11 @@ TEST(TftpPacketsTest, BuildsAndParsesTheRfcPackets) {
     EXPECT_FALSE(Tftp::ParseTftpRequest(QByteArray(1, '\0')));
 }
 
-TEST(TftpPacketsTest, BlockNumbersGoOnWithOneAfter65535) {
+TEST(TftpPacketsTest, BlockNumbersGoOnWithZeroAfter65535) {
+    EXPECT_EQ(Tftp::NextTftpBlock(0), 1);
     EXPECT_EQ(Tftp::NextTftpBlock(1), 2);
     EXPECT_EQ(Tftp::NextTftpBlock(65534), 65535);
-    EXPECT_EQ(Tftp::NextTftpBlock(65535), 1);
+    EXPECT_EQ(Tftp::NextTftpBlock(65535), 0);
 }
 
 TEST(TftpPacketsTest, OnlyPlainNamesAreTaken) {
@@ -220,6 +222,29 @@ TEST_F(TftpServerTest, AForeignPeerGetsNoAnswer) {
     EXPECT_FALSE(server.IsBusy());
 }
 
+// RFC 1350: an error packet is neither acknowledged nor answered, on the server's port or on a transfer's
+// port from a stranger; the transfer goes on.
+TEST_F(TftpServerTest, AnErrorPacketIsNeverAnswered) {
+    RawClient client;
+    client.Send(Tftp::BuildTftpError(Tftp::kNotDefined, "oops"), server.Port());
+    EXPECT_FALSE(client.Next(300));
+
+    OfferKernel(1000);
+    server.SetTiming(3000, 3); // no resend while the stranger waits
+    client.Send(Request(Tftp::kRrq, "Linux_uImage_R1.0.03"), server.Port());
+    auto block1 = client.Next();
+    ASSERT_TRUE(block1);
+    RawClient stranger;
+    stranger.Send(Tftp::BuildTftpError(Tftp::kUnknownTransferId, "Unknown transfer ID"),
+                  block1->senderPort());
+    EXPECT_FALSE(stranger.Next(300));
+    EXPECT_TRUE(server.IsBusy());
+    client.Send(Tftp::BuildTftpAck(1), block1->senderPort());
+    auto block2 = client.Next();
+    ASSERT_TRUE(block2);
+    EXPECT_EQ(*Tftp::PacketBlock(block2->data()), 2);
+}
+
 TEST_F(TftpServerTest, AnythingButARequestOnTheServerPortIsIllegal) {
     const QByteArray datagrams[] = {Tftp::BuildTftpAck(1), QByteArray::fromHex("0001") + "kernel",
                                     QByteArray(1, '\0'), QByteArray::fromHex("0009")};
@@ -292,6 +317,29 @@ TEST_F(TftpServerTest, TheEleventhDuplicateAckEndsTheTransfer) {
     }
 }
 
+// The ACK of the block before the last one comes again while the last block is out (the client's answer to
+// a resend): borne as for every other block, and the last ACK then delivers.
+TEST_F(TftpServerTest, ARepeatedAckWhileTheLastBlockIsOutIsBorne) {
+    OfferKernel(600);
+    QSignalSpy delivered(&server, &CTftpServer::Delivered);
+    QSignalSpy failed(&server, &CTftpServer::TransferFailed);
+    RawClient client;
+    client.Send(Request(Tftp::kRrq, "Linux_uImage_R1.0.03"), server.Port());
+    auto block1 = client.Next();
+    ASSERT_TRUE(block1);
+    const quint16 tid = block1->senderPort();
+    client.Send(Tftp::BuildTftpAck(1), tid);
+    auto block2 = client.Next();
+    ASSERT_TRUE(block2);
+    ASSERT_EQ(block2->data().size(), 4 + 88) << "the last block";
+    client.Send(Tftp::BuildTftpAck(1), tid);
+    EXPECT_FALSE(client.Next(200)) << "a repeated ACK makes no resend";
+    EXPECT_TRUE(server.IsBusy());
+    client.Send(Tftp::BuildTftpAck(2), tid);
+    ASSERT_TRUE(WaitFor([&] { return delivered.count() == 1; }));
+    EXPECT_TRUE(failed.isEmpty());
+}
+
 TEST_F(TftpServerTest, AnAckAheadOfTheBlockEndsTheTransfer) {
     OfferKernel(2000);
     QSignalSpy failed(&server, &CTftpServer::TransferFailed);
@@ -361,12 +409,20 @@ TEST_F(TftpServerTest, WritesTheTransferLogForTheOwnerOnly) {
               QFileDevice::Permissions());
 }
 
-// A file of more than 65535 blocks numbers the block after 65535 as 1.
-TEST_F(TftpServerTest, NumbersTheBlockAfter65535AsOne) {
+// A file of more than 65535 blocks numbers the block after 65535 as 0, as the clients count; the progress
+// counts the blocks on.
+TEST_F(TftpServerTest, NumbersTheBlockAfter65535AsZero) {
     OfferKernel(65536 * 512 + 100);
     server.SetTiming(5000, 3);
     RawClient client;
     QSignalSpy delivered(&server, &CTftpServer::Delivered);
+    QSignalSpy started(&server, &CTftpServer::SendStarted);
+    int progress = 0;
+    bool counting = true;
+    QObject::connect(&server, &CTftpServer::SendProgress, &server, [&](int blocks) {
+        counting = counting && blocks == progress + 1;
+        progress = blocks;
+    });
     client.Send(Request(Tftp::kRrq, "Linux_uImage_R1.0.03"), server.Port());
     QByteArray bytes;
     std::vector<uint16_t> numbers;
@@ -388,9 +444,13 @@ TEST_F(TftpServerTest, NumbersTheBlockAfter65535AsOne) {
     EXPECT_EQ(bytes, image);
     ASSERT_EQ(numbers.size(), 65537u);
     EXPECT_EQ(numbers[65534], 65535);
-    EXPECT_EQ(numbers[65535], 1);
-    EXPECT_EQ(numbers[65536], 2);
+    EXPECT_EQ(numbers[65535], 0);
+    EXPECT_EQ(numbers[65536], 1);
     ASSERT_TRUE(WaitFor([&] { return delivered.count() == 1; }));
+    ASSERT_EQ(started.count(), 1);
+    EXPECT_EQ(started.at(0).at(1).toInt(), 65537);
+    EXPECT_EQ(progress, 65537);
+    EXPECT_TRUE(counting) << "the progress went back";
 }
 
 class TftpUploadTest : public TftpServerTest {
@@ -451,6 +511,25 @@ TEST_F(TftpUploadTest, StoresTheConfigurationOnlyWhenAskedFor) {
     EXPECT_EQ(stored.readAll(), config);
 }
 
+// The configuration holds passwords and keys: it is stored for its owner only, also over an older file that
+// others could read.
+TEST_F(TftpUploadTest, TheUploadIsStoredForTheOwnerOnly) {
+    {
+        QFile old(Target());
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    ASSERT_TRUE(QFile::setPermissions(Target(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    server.AllowUpload(QStringLiteral("chcu_config.ini"), Target());
+    QSignalSpy uploaded(&server, &CTftpServer::Uploaded);
+    RawClient client;
+    EXPECT_EQ(Put(client, QByteArray(700, 'k')), (std::vector<int>{0, 1, 2}));
+    ASSERT_TRUE(WaitFor([&] { return uploaded.count() == 1; }));
+    EXPECT_EQ(QFile(Target()).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 TEST_F(TftpUploadTest, ATooLargeOrUnfinishedUploadLeavesTheOldFileWhole) {
     {
         QFile old(Target());
@@ -476,8 +555,22 @@ TEST_F(TftpUploadTest, ATooLargeOrUnfinishedUploadLeavesTheOldFileWhole) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).filter(QStringLiteral("chcu_config")).size(), 1);
 }
 
-// Real TFTP clients fetch the offered image over loopback and get it byte for byte.
-class TftpClientTest : public TftpServerTest, public ::testing::WithParamInterface<const char*> {};
+// Runs the client to its end while the server answers in this thread; false (the client killed) when it has
+// not ended within timeoutMs.
+bool RunToEnd(QProcess& process, int timeoutMs) {
+    if (process.state() != QProcess::NotRunning) {
+        QEventLoop loop;
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (process.state() == QProcess::NotRunning) {
+        return true;
+    }
+    process.kill();
+    process.waitForFinished();
+    return false;
+}
 
 QStringList ClientArguments(const QString& client, quint16 port, const QString& name, const QString& out) {
     const QString host = QStringLiteral("127.0.0.1");
@@ -503,11 +596,22 @@ QStringList ClientArguments(const QString& client, quint16 port, const QString& 
             p};
 }
 
+// Real TFTP clients fetch the offered image over loopback and get it byte for byte.
+class TftpClientTest : public TftpServerTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    QString Client() const { return QString::fromLatin1(GetParam()); }
+    // The client's program, empty when it is not installed.
+    QString Program() const { return QStandardPaths::findExecutable(Client()); }
+    // Runs the client to fetch name into out; false when it did not start, or did not end within timeoutMs.
+    bool RunClient(QProcess& process, const QString& name, const QString& out, int timeoutMs) {
+        process.start(Program(), ClientArguments(Client(), server.Port(), name, out));
+        return process.waitForStarted() && RunToEnd(process, timeoutMs);
+    }
+};
+
 TEST_P(TftpClientTest, FetchesTheImageWhole) {
-    const QString client = QString::fromLatin1(GetParam());
-    const QString program = QStandardPaths::findExecutable(client);
-    if (program.isEmpty()) {
-        GTEST_SKIP() << client.toStdString() << " is not installed (tools/install-deps installs it)";
+    if (Program().isEmpty()) {
+        GTEST_SKIP() << GetParam() << " is not installed (tools/install-deps installs it)";
     }
     for (int size : {0, 512, 1024, 70001}) {
         SCOPED_TRACE(size);
@@ -515,10 +619,7 @@ TEST_P(TftpClientTest, FetchesTheImageWhole) {
         const QString out = dir.filePath(QStringLiteral("fetched_%1").arg(size));
         QSignalSpy delivered(&server, &CTftpServer::Delivered);
         QProcess process;
-        process.start(program,
-                      ClientArguments(client, server.Port(), QStringLiteral("fpga_R1.00.001.rbf"), out));
-        ASSERT_TRUE(process.waitForStarted());
-        ASSERT_TRUE(WaitFor([&] { return process.state() == QProcess::NotRunning; }));
+        ASSERT_TRUE(RunClient(process, QStringLiteral("fpga_R1.00.001.rbf"), out, 20000));
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
         QFile fetched(out);
         ASSERT_TRUE(fetched.open(QIODevice::ReadOnly));
@@ -528,6 +629,50 @@ TEST_P(TftpClientTest, FetchesTheImageWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clients, TftpClientTest, ::testing::Values("curl", "tftp", "atftp", "busybox"),
+                         [](const auto& info) { return std::string(info.param); });
+
+QByteArray Sha256(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+// An image of more than 65535 blocks (33 MiB and a bit): the block number goes round to 0 as the client
+// expects, and the file arrives whole, checked by its hash. Each such fetch takes some 20 s under the
+// sanitizers, so two clients fetch at this size: busybox, whose tftp the repeater's shell runs, and curl,
+// which never ended on a wrong block number; tftp-hpa and atftp fetch the smaller images above.
+class TftpLargeImageTest : public TftpClientTest {};
+
+TEST_P(TftpLargeImageTest, FetchesAnImageOfMoreThan65535BlocksWhole) {
+    if (Program().isEmpty()) {
+        GTEST_SKIP() << GetParam() << " is not installed (tools/install-deps installs it)";
+    }
+    constexpr qsizetype kSize = 33 * 1024 * 1024 + 321;
+    QByteArray bytes(kSize, Qt::Uninitialized);
+    QRandomGenerator random(47);
+    random.fillRange(reinterpret_cast<quint32*>(bytes.data()), kSize / 4);
+    const QString name = QStringLiteral("rootfs_R1.00.001.jffs2");
+    const QString path = dir.filePath(name);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), kSize);
+    }
+    server.Offer(kKernelEntry, name, path);
+    server.SetTiming(5000, 3);
+    QSignalSpy delivered(&server, &CTftpServer::Delivered);
+    int progress = 0;
+    QObject::connect(&server, &CTftpServer::SendProgress, &server, [&](int blocks) { progress = blocks; });
+    const QString out = dir.filePath(QStringLiteral("fetched"));
+    QProcess process;
+    ASSERT_TRUE(RunClient(process, name, out, 300000)) << GetParam() << " did not end";
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    QFile fetched(out);
+    ASSERT_TRUE(fetched.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Sha256(fetched.readAll()), Sha256(bytes));
+    EXPECT_TRUE(WaitFor([&] { return delivered.count() == 1; }));
+    EXPECT_EQ(progress, kSize / 512 + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, TftpLargeImageTest, ::testing::Values("curl", "busybox"),
                          [](const auto& info) { return std::string(info.param); });
 
 } // namespace

@@ -109,6 +109,31 @@ TEST_F(ChannelListViewTest, FrequenciesAreRoundedToTheNearestHz) {
     EXPECT_EQ(Stored(0).recv_freq, 512050000u);
 }
 
+// The cells show four decimals. A frequency whose text the user did not change keeps its stored Hz when its
+// row is stored and when every row is stored before a Save or a Write; a changed one is read exactly, to the
+// Hz.
+TEST_F(ChannelListViewTest, FrequenciesStayExactToTheHz) {
+    Load(QString::fromLatin1(kTwoChannels)
+             .replace(QStringLiteral("send_freq=410000000"), QStringLiteral("send_freq=400006250"))
+             .replace(QStringLiteral("recv_freq=445000000"), QStringLiteral("recv_freq=445012345")));
+    QString error;
+    ASSERT_TRUE(view->Exchange(false, &error));
+    EXPECT_EQ(Cell(1, ChannelListView::kSendFreq), "400.0063");
+
+    TypeInCell(1, ChannelListView::kRxCtcss, "110");
+    EXPECT_EQ(Stored(1).ctcss_freq_rx, 1100);
+    EXPECT_EQ(Stored(1).send_freq, 400006250u) << "the row's other cells are stored, not its frequency";
+    ASSERT_TRUE(view->Exchange(true, &error)) << error.toStdString();
+    EXPECT_EQ(Stored(1).send_freq, 400006250u);
+    EXPECT_EQ(Stored(0).recv_freq, 445012345u);
+
+    TypeInCell(1, ChannelListView::kRecvFreq, "400.00625");
+    EXPECT_EQ(Stored(1).recv_freq, 400006250u);
+    TypeInCell(0, ChannelListView::kSendFreq, "455.000001");
+    EXPECT_EQ(Stored(0).send_freq, 455000001u);
+    EXPECT_TRUE(prompts.Messages().empty());
+}
+
 TEST_F(ChannelListViewTest, AnInvalidCellIsRefusedWithAMessageAndStoresNothing) {
     const QString before = CfgToText(Data().Config());
     TypeInCell(1, ChannelListView::kSendFreq, "41a");

@@ -258,6 +258,23 @@ TEST_F(NetworkViewTest, SettingsTheRepeaterCannotTakeAreRefusedByName) {
     }
 }
 
+// With module.ini hiding the SNMP group nobody can see or mend the community: a stored one the repeater could
+// not take passes through whole and unchecked, and the other network settings are stored. (The configuration
+// write still refuses to send it.)
+TEST_F(NetworkViewTest, AHiddenSnmpGroupPassesItsCommunityThrough) {
+    ModuleIni::Free();
+    ModuleIni::Load(folder.WriteText("module.ini", "[MODULE]\naddipsl=1\naddais=1\nsnmp=0\nt3=1\n"));
+    LoadNet("snmp_community=two words\r\nbeacon_interval=60\r\n");
+    auto view = Open();
+    prompts.Clear();
+    Type(Control(view.get(), 1389), "90");
+    QString error;
+    EXPECT_TRUE(Store(view.get(), &error)) << error.toStdString();
+    EXPECT_TRUE(prompts.MessageTexts().isEmpty());
+    EXPECT_EQ(Net("beacon_interval"), "90");
+    EXPECT_EQ(Net("snmp_community"), "two words");
+}
+
 TEST_F(NetworkViewTest, AValidCommunityIsStored) {
     auto view = Open();
     Type(Control(view.get(), 3547), "shop-community_2!");

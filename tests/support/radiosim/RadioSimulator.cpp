@@ -761,6 +761,15 @@ void RadioSimulator::TakeRaw(const QByteArray& data) {
         m_raw = RawPhase::None;
         return;
     }
+    // After the length packet of a firmware load the program may still abandon it with the abort packet (it
+    // sends the length whatever its checks of the radio's identity gave, then the abort when they failed).
+    // The radio drops the load and takes messages again. A body of one byte 0xFF cannot be told from it.
+    if (d.command == CMD_LOAD_FIRMWARE && d.body.isEmpty() && m_rawExpected != 1 && data.size() == 1 &&
+        U8(data, 0) == PKT_ABORT) {
+        d.aborted = true;
+        m_raw = RawPhase::None;
+        return;
+    }
     if (data.size() > kRawChunkSize) {
         Violation(QStringLiteral("raw chunk of %1 bytes").arg(data.size()));
     }

@@ -133,6 +133,13 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     std::printf("radiosim: %s radio on %s\n", qPrintable(sim.identity.model), qPrintable(server.Path()));
+    if (parser.isSet(codeplugOpt)) {
+        std::printf("radiosim: it holds the codeplug of %s\n", qPrintable(parser.value(codeplugOpt)));
+    } else {
+        // Without a codeplug the radio refuses every read until the program has written one to it.
+        std::printf("radiosim: it holds no codeplug: reads are refused until the program writes one; "
+                    "--codeplug FILE serves a codeplug file saved by the program\n");
+    }
     std::fflush(stdout);
     server.Serve(g_stop);
     return 0;

@@ -27,16 +27,18 @@ bool IsExchange(const QByteArray& pending) {
            pending.startsWith(kSnmpPrefix) || pending.startsWith(kProgramTime);
 }
 
-void SendAll(int fd, const QByteArray& bytes) {
+// False when the connection has gone.
+bool SendAll(int fd, const QByteArray& bytes) {
     qsizetype sent = 0;
     while (sent < bytes.size()) {
         const ssize_t n =
             ::send(fd, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent), MSG_NOSIGNAL);
         if (n <= 0) {
-            return;
+            return false;
         }
         sent += n;
     }
+    return true;
 }
 
 } // namespace
@@ -317,6 +319,16 @@ void RepeaterSim::ServeRead(int client, const Script& script) {
     if (script.readFault == RepeaterSimScript::ReadFault::SilenceAfterHeader) {
         return;
     }
+    if (script.readFault == RepeaterSimScript::ReadFault::Trickle) {
+        for (qsizetype at = 0; at < text.size() && !stopping_; ++at) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(script.trickleMs));
+            if (!SendAll(client, text.mid(at, 1))) {
+                return;
+            }
+        }
+        SendAll(client, kReadEnd + "\r\n");
+        return;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     for (qsizetype at = 0; at < text.size(); at += 1000) {
         SendAll(client, text.mid(at, 1000));
@@ -353,7 +365,18 @@ void RepeaterSim::Answer(int client, const QByteArray& line) {
     }
     const QByteArray name = line.mid(kQueryPrefix.size(), line.size() - kQueryPrefix.size() - 2);
     const auto reply = script.replies.constFind(name);
-    if (reply != script.replies.constEnd()) {
-        SendAll(client, kQueryPrefix + name + *reply);
+    if (reply == script.replies.constEnd()) {
+        return;
+    }
+    const QByteArray bytes = kQueryPrefix + name + *reply;
+    if (!script.trickleReplies) {
+        SendAll(client, bytes);
+        return;
+    }
+    for (qsizetype at = 0; at < bytes.size() && !stopping_; ++at) {
+        if (!SendAll(client, bytes.mid(at, 1))) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(script.trickleMs));
     }
 }

@@ -19,12 +19,15 @@ struct RepeaterSimScript {
     bool silent = false;          // answers nothing at all
     int closeAfterLines = -1;     // closes the connection after this many received lines (-1 never)
     int replyDelayMs = 0;         // waits this long before answering a query
+    bool trickleReplies = false;  // sends a query's reply one byte every trickleMs
     QMap<QByteArray, QByteArray> replies; // query name -> reply text after "TEST_CHCU_TO_OAM:" + name
 
     // The configuration the repeater keeps (UTF-16LE with its byte-order mark), served on a read request.
     QByteArray configuration;
-    enum class ReadFault { None, WrongCheck, ShortText, SilenceAfterHeader, OnePiece };
+    // Trickle: the header, then the text one byte every trickleMs, so that no single wait runs out.
+    enum class ReadFault { None, WrongCheck, ShortText, SilenceAfterHeader, OnePiece, Trickle };
     ReadFault readFault = ReadFault::None;
+    int trickleMs = 100;
     // When set, sent verbatim as the answer to a read request, one piece after the other.
     QList<QByteArray> readReplyPieces;
     // The answer to a write end line: "ERR_CHCU_TO_OAM" + code, or writeReply when set, or nothing.

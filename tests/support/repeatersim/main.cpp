@@ -38,7 +38,16 @@ int main(int argc, char** argv) {
         QStringLiteral("file"));
     const QCommandLineOption busyOpt(QStringLiteral("busy"),
                                      QStringLiteral("Refuse clients with \"Server busy\"."));
-    parser.addOptions({portOpt, configOpt, saveOpt, busyOpt});
+    const QCommandLineOption silentOpt(QStringLiteral("silent"),
+                                       QStringLiteral("Answer nothing at all (a hung repeater)."));
+    const QCommandLineOption delayOpt(QStringLiteral("delay"),
+                                      QStringLiteral("Wait this long before answering a query."),
+                                      QStringLiteral("ms"));
+    const QCommandLineOption trickleOpt(
+        QStringLiteral("trickle"),
+        QStringLiteral("Send replies and the configuration one byte every this many ms."),
+        QStringLiteral("ms"));
+    parser.addOptions({portOpt, configOpt, saveOpt, busyOpt, silentOpt, delayOpt, trickleOpt});
     parser.process(app);
 
     auto die = [](const QString& why) {
@@ -52,6 +61,22 @@ int main(int argc, char** argv) {
     }
     RepeaterSim::Script script = RepeaterSim::DefaultScript();
     script.greeting = parser.isSet(busyOpt) ? QByteArray("Server busy\r\n") : QByteArray("CHCU ready\r\n");
+    script.silent = parser.isSet(silentOpt);
+    for (const auto& [option, target] :
+         {std::pair{&delayOpt, &script.replyDelayMs}, {&trickleOpt, &script.trickleMs}}) {
+        if (!parser.isSet(*option)) {
+            continue;
+        }
+        const int ms = parser.value(*option).toInt(&ok);
+        if (!ok || ms < 1 || ms > 60000) {
+            return die(QStringLiteral("--%1 takes 1..60000").arg(option->names().first()));
+        }
+        *target = ms;
+    }
+    if (parser.isSet(trickleOpt)) {
+        script.trickleReplies = true;
+        script.readFault = RepeaterSim::Script::ReadFault::Trickle;
+    }
     if (parser.isSet(configOpt)) {
         QFile file(parser.value(configOpt));
         if (!file.open(QIODevice::ReadOnly) || file.size() > 1024 * 1024) {

@@ -34,6 +34,8 @@ public:
         g_nFreqNo = band;
         g_bDataModified = 0;
     }
+    // The pages close and the reference check runs while the model of the test is still set.
+    ~PageEnv() { fixture.Finish(); }
 
     static bool IsDefaultsModel(const QString& model) {
         for (const char* m :

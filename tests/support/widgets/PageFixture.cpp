@@ -2,6 +2,7 @@
 
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
+#include "codeplug/rules/ReferenceCheck.h"
 #include "common/controls/UiHelpers.h"
 #include "ui/PageRegistry.h"
 
@@ -13,6 +14,8 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <cstring>
 
@@ -42,13 +45,31 @@ PageFixture::PageFixture(const QString& model, bool chinese)
 }
 
 PageFixture::~PageFixture() {
-    m_pHost.reset();
-    ProcessEvents();
+    Finish();
     UiHelpers::SetUrlOpener(nullptr);
     g_pMachineData = m_pSavedImage;
     g_strRadioModel = m_savedModel;
     g_bDataModified = 0;
     g_bFrameClosing = 0;
+}
+
+void PageFixture::Finish() {
+    if (m_bFinished) {
+        return;
+    }
+    m_bFinished = true;
+    m_pHost.reset();
+    ProcessEvents();
+    if (!m_bWholeAtStart || m_danglingAllowed != nullptr) {
+        return;
+    }
+    const QStringList dangling = tablerules::DescribeDanglingReferences(*m_pImage);
+    if (!dangling.isEmpty()) {
+        ADD_FAILURE()
+            << "the pages left references to records that are not there (a test that builds such an "
+               "image on purpose says so with AllowDanglingReferences):\n"
+            << dangling.join(u'\n').toStdString();
+    }
 }
 
 uint8_t* PageFixture::Bytes() {
@@ -57,6 +78,7 @@ uint8_t* PageFixture::Bytes() {
 
 TestHostWindow& PageFixture::Host() {
     if (!m_pHost) {
+        m_bWholeAtStart = tablerules::FindDanglingReferences(*m_pImage).empty();
         m_pHost = std::make_unique<TestHostWindow>();
         m_pHost->show();
         m_pHost->activateWindow();

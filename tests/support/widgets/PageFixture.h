@@ -56,6 +56,13 @@ public:
     // Runs the events posted so far, deferred deletions included.
     static void ProcessEvents();
 
+    // The end of the test: every page closes (writing back as it closes) and, when the image was whole as the
+    // first page opened, the reference check must find it whole still, so that a page that writes around the
+    // table rules fails its test. Runs once; the destructor runs it when the test did not.
+    void Finish();
+    // The test builds an image whose references are not whole on purpose: the check at the end is skipped.
+    void AllowDanglingReferences(const char* why) { m_danglingAllowed = why; }
+
 private:
     TempProgramFolder m_folder;
     ScriptedPrompts m_prompts;
@@ -64,6 +71,9 @@ private:
     QString m_savedModel;
     QList<QUrl> m_urls;
     std::unique_ptr<TestHostWindow> m_pHost;
+    bool m_bWholeAtStart = false;
+    bool m_bFinished = false;
+    const char* m_danglingAllowed = nullptr;
 };
 
 // Finding controls by id, typing into them and moving the focus, as a user would.

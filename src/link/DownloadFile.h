@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Reading the file the user chose for a download: read whole before anything is sent, regular files only
+// (a FIFO or a device is refused at once instead of holding the program or filling its memory), and never
+// more than the download can announce.
+namespace DownloadFile {
+
+// A body's length travels as an unsigned 32-bit number (the length packet, the language load command).
+inline constexpr qint64 kMaxBodyBytes = 0xFFFFFFFFLL;
+// Firmware and MPT1327 data files carry the 10-byte trailer behind their body.
+inline constexpr qint64 kMaxTrailedFileBytes = kMaxBodyBytes + 10;
+
+struct Result {
+    std::optional<QByteArray> bytes;
+    QString message; // what to tell the user when the file was not read
+};
+
+// Reads the file at path, of at most maxBytes bytes. A file that cannot be opened or read gets
+// cannotOpenText (followed by the path when withPath); one that is no regular file or is too large gets a
+// text that says so, with the path.
+Result Read(const QString& path, qint64 maxBytes, int cannotOpenText, bool withPath);
+
+} // namespace DownloadFile

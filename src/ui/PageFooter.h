@@ -1,0 +1,13 @@
+#pragma once
+
+class QWidget;
+
+// The row of buttons at the bottom of a page (OK, Cancel, Help and the like) stays in view: the controls
+// above it scroll in a pane of their own when the window is too small for them, and the row stays below.
+namespace PageFooter {
+
+// Rearranges an opened page whose top layout is a column ending in a row of push buttons; a page of another
+// shape, or one that places controls of its own outside its layout, is left as it is. True when rearranged.
+bool KeepButtonRowInView(QWidget* page);
+
+} // namespace PageFooter
