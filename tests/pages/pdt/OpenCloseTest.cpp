@@ -4,7 +4,7 @@
 #include "PdtPageTest.h"
 
 #include "pages/pdt/PdtPages.h"
-#include "support/widgets/PageAudit.h"
+#include "support/widgets/PageListChecks.h"
 
 #include <ostream>
 #include <string>
@@ -35,22 +35,11 @@ class PdtPageList : public ::testing::TestWithParam<TrunkingRadio> {};
 
 TEST_P(PdtPageList, OpenAndCloseLeavesTheDefaultImageByteIdentical) {
     const TrunkingRadio& radio = GetParam();
-    ASSERT_FALSE(PdtPages().empty());
-    for (const PageListRow& page : PdtPages()) {
-        SCOPED_TRACE(page.pageClass);
-        PageEnv env(QString::fromLatin1(radio.model), radio.band);
+    ExpectPagesOpenAndCloseUnchanged(PdtPages(), {radio.model, radio.band}, [&](PageEnv& env) {
         g_bySubType = PdtEnv::kTrunkingSubType;
         g_nTrunkingMode = radio.mode;
         env.fixture.Image().SetDefaults(); // the defaults of a trunking radio
-        const auto before = env.Snapshot();
-        CSettingsPage* open = env.Open(page);
-        ASSERT_NE(open, nullptr);
-        PageFixture::ProcessEvents();
-        EXPECT_EQ(AuditPageRows(open), QStringList());
-        env.CloseAll();
-        EXPECT_EQ(env.FirstDifference(before), -1);
-        EXPECT_EQ(g_bDataModified, 0);
-    }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModelGroupAndMode, PdtPageList, ::testing::ValuesIn(kRadios), RadioName);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -30,14 +31,18 @@ inline std::string PageModelGroupName(const ::testing::TestParamInfo<PageModelGr
     return std::string(info.param.model) + "_band" + std::to_string(info.param.band);
 }
 
-// Every page of the list opens on the default image of the model group, passes the audit of its controls and
-// rows, and closes without changing a byte or setting the modified flag.
-inline void ExpectPagesOpenAndCloseUnchanged(const PageList& pages, const PageModelGroup& group) {
+// Every page of the list opens on the default image of the model group (made ready by prepare, when given),
+// passes the audit of its controls and rows, and closes without changing a byte or setting the modified flag.
+inline void ExpectPagesOpenAndCloseUnchanged(const PageList& pages, const PageModelGroup& group,
+                                             const std::function<void(PageEnv&)>& prepare = {}) {
     ASSERT_FALSE(pages.empty());
     for (const PageListRow& page : pages) {
         SCOPED_TRACE(std::string(group.model) + " band " + std::to_string(group.band) + ": " +
                      page.pageClass);
         PageEnv env(QString::fromLatin1(group.model), group.band);
+        if (prepare) {
+            prepare(env);
+        }
         const auto before = env.Snapshot();
         CSettingsPage* open = env.Open(page);
         ASSERT_NE(open, nullptr);
