@@ -16,8 +16,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -47,35 +49,50 @@ QByteArray LargestCodeplug() {
     return bytes;
 }
 
-// The simulator as the radio device, adding up the CPU time spent inside it (it runs on the caller's thread).
-class TimedSimulatorDevice : public RadioDevice {
+// One call the program made to the radio device: its command, the bytes written or the length read.
+struct DeviceCall {
+    ScsiCdb cdb;
+    bool write = false;
+    QByteArray data;
+    uint32_t length = 0;
+};
+
+// The simulator as the radio device. It runs on the caller's thread, so the time of a transfer is the
+// program's and the simulator's together; when asked, the device notes every call so that the simulator's
+// share can be timed apart by replaying them (ReplayCpuNs). No clock is read per call: reading one costs more
+// than many of the calls it would time.
+class SimulatorDevice : public RadioDevice {
 public:
-    TimedSimulatorDevice(RadioSimulator& sim, double& cpuNs) : m_sim(sim), m_cpuNs(cpuNs) {}
+    // calls: where the calls are noted while it points to a list (it may be set after the device is made).
+    SimulatorDevice(RadioSimulator& sim, std::vector<DeviceCall>* const& calls)
+        : m_sim(sim), m_calls(calls) {}
     int Write(const ScsiCdb& cdb, const uint8_t* data, uint32_t length) override {
-        const double start = ThreadCpuNs();
-        const int result = m_sim.Write(cdb, data, length);
-        m_cpuNs += ThreadCpuNs() - start;
-        return result;
+        if (m_calls) {
+            m_calls->push_back(
+                {cdb, true, QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(length)),
+                 length});
+        }
+        return m_sim.Write(cdb, data, length);
     }
     int Read(const ScsiCdb& cdb, uint8_t* data, uint32_t length) override {
-        const double start = ThreadCpuNs();
-        const int result = m_sim.Read(cdb, data, length);
-        m_cpuNs += ThreadCpuNs() - start;
-        return result;
+        if (m_calls) {
+            m_calls->push_back({cdb, false, {}, length});
+        }
+        return m_sim.Read(cdb, data, length);
     }
 
 private:
     RadioSimulator& m_sim;
-    double& m_cpuNs;
+    std::vector<DeviceCall>* const& m_calls;
 };
 
 // A simulator without its transcript attached as the radio disk, in programming mode for a read (0) or a
 // write (2), its transfer count starting from 0.
 struct AttachedRadio {
-    explicit AttachedRadio(uint8_t mode, const QByteArray& codeplug) {
+    AttachedRadio(uint8_t mode, const QByteArray& codeplug, std::vector<DeviceCall>* calls = nullptr) {
         SetLinkSleepFunction(&NoSleep);
         SetRadioDeviceOpener(
-            [this](const QString&) { return std::make_unique<TimedSimulatorDevice>(sim, simCpuNs); });
+            [this](const QString&) { return std::make_unique<SimulatorDevice>(sim, recorded); });
         sim.KeepTranscript(false);
         sim.SetStoredCodeplug(codeplug);
         OpenRadioDisk(QStringLiteral("/dev/sg-bench"));
@@ -85,7 +102,7 @@ struct AttachedRadio {
         const uint8_t* body = nullptr;
         ReceiveRadioMessage(&code, &length, &body);
         sim.ClearTranscript();
-        simCpuNs = 0;
+        recorded = calls; // from here on: the transfer's own calls
     }
     ~AttachedRadio() {
         CloseRadioDisk();
@@ -93,20 +110,35 @@ struct AttachedRadio {
         SetLinkSleepFunction(nullptr);
     }
     RadioSimulator sim;
-    double simCpuNs = 0;
+    std::vector<DeviceCall>* recorded = nullptr;
 };
 
-// Runs one transfer per iteration; the counters: transfers, requests, CPU milliseconds per run of the
-// program's side and of the simulator's, and the ratio of the time (CPU, and wall) to a plain copy of the
-// file.
+// The thread CPU time the simulator alone takes to answer the calls of one transfer: the calls are replayed
+// straight into a simulator in the same state as the one the transfer met, timed as a whole.
+double ReplayCpuNs(uint8_t mode, const QByteArray& stored, const std::vector<DeviceCall>& calls) {
+    AttachedRadio radio(mode, stored);
+    QByteArray reply;
+    const double start = ThreadCpuNs();
+    for (const DeviceCall& call : calls) {
+        if (call.write) {
+            radio.sim.Write(call.cdb, reinterpret_cast<const uint8_t*>(call.data.constData()), call.length);
+        } else {
+            reply.resize(static_cast<qsizetype>(call.length));
+            radio.sim.Read(call.cdb, reinterpret_cast<uint8_t*>(reply.data()), call.length);
+        }
+    }
+    return ThreadCpuNs() - start;
+}
+
+// Runs one transfer per iteration, timed as a whole; the counters: transfers, requests, CPU milliseconds per
+// run of the program's side and of the simulator's (timed apart by replaying the calls of one transfer), and
+// the ratio of the time (CPU, and wall) to a plain copy of the file.
 template <class Run>
 void MeasureTransfer(benchmark::State& state, uint8_t mode, const QByteArray& stored,
                      const QByteArray& codeplug, Run run) {
     const BenchTime copy = PlainCopyTime(codeplug);
     int transfers = 0;
     int requests = 0;
-    double programCpuNs = 0;
-    double simCpuNs = 0;
     BenchTime total;
     for (auto _ : state) {
         state.PauseTiming();
@@ -119,11 +151,8 @@ void MeasureTransfer(benchmark::State& state, uint8_t mode, const QByteArray& st
             state.SkipWithError("transfer failed");
             break;
         }
-        const double cpu = ThreadCpuNs() - cpuStart;
+        total.cpuNs += ThreadCpuNs() - cpuStart;
         total.wallNs += BenchClock::WallNs() - wallStart;
-        total.cpuNs += cpu;
-        programCpuNs += cpu - radio->simCpuNs;
-        simCpuNs += radio->simCpuNs;
         transfers = radio->sim.TransferCount();
         requests = transfer.Requests();
         state.PauseTiming();
@@ -131,11 +160,25 @@ void MeasureTransfer(benchmark::State& state, uint8_t mode, const QByteArray& st
         state.ResumeTiming();
     }
     const double runs = std::max<double>(1.0, static_cast<double>(state.iterations()));
+    // The simulator's share: the calls of one more transfer, noted outside the timed runs, replayed a few
+    // times.
+    std::vector<DeviceCall> calls;
+    {
+        AttachedRadio radio(mode, stored, &calls);
+        CBlockTransfer transfer;
+        run(transfer, radio.sim);
+    }
+    constexpr int kReplays = 5;
+    double simCpuNs = 0;
+    for (int i = 0; i < kReplays; ++i) {
+        simCpuNs += ReplayCpuNs(mode, stored, calls);
+    }
+    simCpuNs /= kReplays;
     state.counters["bytes"] = static_cast<double>(codeplug.size());
     state.counters["transfers"] = transfers;
     state.counters["requests"] = requests;
-    state.counters["program_cpu_ms"] = programCpuNs / runs / 1e6;
-    state.counters["sim_cpu_ms"] = simCpuNs / runs / 1e6;
+    state.counters["program_cpu_ms"] = std::max(0.0, total.cpuNs / runs - simCpuNs) / 1e6;
+    state.counters["sim_cpu_ms"] = simCpuNs / 1e6;
     state.counters["copy_cpu_ms"] = copy.cpuNs / 1e6;
     state.counters["x_copy"] = total.cpuNs / runs / copy.cpuNs;
     state.counters["x_copy_wall"] = total.wallNs / runs / copy.wallNs;

@@ -12,11 +12,15 @@ set(VORL_PCH_WIDGETS ${VORL_PCH_CORE}
     <QLabel> <QLineEdit> <QPushButton> <QTimer> <QVBoxLayout> <QWidget>)
 set(VORL_PCH_TESTS_CORE ${VORL_PCH_CORE} <gtest/gtest.h> <QTemporaryDir> <QTest>)
 set(VORL_PCH_TESTS_WIDGETS ${VORL_PCH_WIDGETS} <gtest/gtest.h> <QTemporaryDir> <QTest>)
+# Qt Test's header reads QT_NETWORK_LIB, so the tests that link Qt Network share a header of their own (GCC
+# refuses a precompiled header made without the macro).
+set(VORL_PCH_TESTS_CORE_NETWORK ${VORL_PCH_TESTS_CORE})
+set(VORL_PCH_TESTS_WIDGETS_NETWORK ${VORL_PCH_TESTS_WIDGETS})
 
 # vorl_use_pch(<target> <layer> <usage targets>...)
-# Gives target the shared precompiled header of layer (CORE, WIDGETS, TESTS_CORE, TESTS_WIDGETS). The first
-# call of a layer creates its host, an object library that links the usage targets so that its flags are
-# those of every target of the layer.
+# Gives target the shared precompiled header of layer (CORE, WIDGETS, TESTS_CORE, TESTS_WIDGETS, and the test
+# layers with _NETWORK for the tests that link Qt Network). The first call of a layer creates its host, an
+# object library that links the usage targets so that its flags are those of every target of the layer.
 function(vorl_use_pch target layer)
     if(NOT VORL_PCH)
         return()
@@ -52,6 +56,30 @@ function(vorl_layer_of out)
         endif()
     endforeach()
     set(${out} ${_layer} PARENT_SCOPE)
+endfunction()
+
+# vorl_links_network(<out> <targets>...)
+# TRUE when one of the targets is Qt Network or passes it on to what links it, directly or through the
+# libraries it links, ours or Qt's (Qt Multimedia passes Qt Network on).
+function(vorl_links_network out)
+    set(_pending ${ARGN})
+    set(_seen "")
+    set(_found FALSE)
+    while(_pending)
+        list(POP_FRONT _pending _dep)
+        if(_dep STREQUAL "Qt6::Network" OR _dep STREQUAL "Qt::Network")
+            set(_found TRUE)
+            break()
+        endif()
+        if(_dep IN_LIST _seen OR NOT TARGET ${_dep})
+            continue()
+        endif()
+        list(APPEND _seen ${_dep})
+        get_property(_aliased TARGET ${_dep} PROPERTY ALIASED_TARGET)
+        get_property(_links TARGET ${_dep} PROPERTY INTERFACE_LINK_LIBRARIES)
+        list(APPEND _pending ${_aliased} ${_links})
+    endwhile()
+    set(${out} ${_found} PARENT_SCOPE)
 endfunction()
 
 # vorl_add_library(<name> DIR <folder> [DEPS <targets>...])
@@ -90,10 +118,15 @@ function(vorl_add_test name)
         target_link_libraries(${name} PRIVATE vorl_testmain_core)
     endif()
     target_link_libraries(${name} PRIVATE vorl_testsupport GTest::gtest GTest::gmock ${ARG_DEPS})
+    vorl_links_network(_network ${ARG_DEPS})
+    if(_network)
+        set(_network_layer _NETWORK)
+        set(_network_usage Qt6::Network)
+    endif()
     if(_layer STREQUAL "WIDGETS")
-        vorl_use_pch(${name} TESTS_WIDGETS vorl_test_usage GTest::gmock Qt6::Widgets)
+        vorl_use_pch(${name} TESTS_WIDGETS${_network_layer} vorl_test_usage GTest::gmock Qt6::Widgets ${_network_usage})
     else()
-        vorl_use_pch(${name} TESTS_CORE vorl_test_usage GTest::gmock)
+        vorl_use_pch(${name} TESTS_CORE${_network_layer} vorl_test_usage GTest::gmock ${_network_usage})
     endif()
     set(_env "QT_QPA_PLATFORM=offscreen;VORL_SOURCE_DIR=${PROJECT_SOURCE_DIR};VORL_BIN_DIR=${VORL_BIN_DIR};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0")
     if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)

@@ -1,6 +1,5 @@
 #include "app/PageFactories.h"
 
-#include "codeplug/dialogs/DdaTemplateFrm.h"
 #include "link/dialogs/RadioInfoFrm.h"
 #include "link/dialogs/TestFrequencyFrm.h"
 #include "pages/channels/ChannelPages.h"
@@ -10,12 +9,14 @@
 #include "pages/mpt/MptPages.h"
 #include "pages/pdt/PdtPages.h"
 #include "pages/signalling/SignallingPages.h"
+#include "pages/templates/TemplatePages.h"
 
 namespace PageFactories {
 
 const PageList& All() {
     static const PageList pages = [] {
-        PageList all = {PageRow<CDdaTemplateFrm>(), PageRow<CRadioInfoFrm>(), PageRow<CTestFrequencyFrm>()};
+        PageList all = TemplatePages();
+        all.insert(all.end(), {PageRow<CRadioInfoFrm>(), PageRow<CTestFrequencyFrm>()});
         for (const PageList* list : {
                  &GeneralPages(),
                  &SignallingPages(),

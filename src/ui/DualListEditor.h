@@ -51,12 +51,12 @@ public:
         int liveLimit = 0;
         // The available list shows the entries on offer, greyed, while the list is switched off.
         bool offerWhileOff = false;
-        int keep = 0;      // the fewest members Delete leaves
-        QString fixedText; // non-empty: the fixed first entry (value 0)
+        int keep = 0;        // the fewest members Delete leaves
+        QString fixedText{}; // non-empty: the fixed first entry (value 0)
         // The text of member position (0-based) in the member list; the name by default.
-        std::function<QString(int position, const Entry& entry)> memberText;
+        std::function<QString(int position, const Entry& entry)> memberText{};
         // Asked before a member is removed by Delete; false keeps it (nothing changes).
-        std::function<bool(const Entry& entry)> mayRemove;
+        std::function<bool(const Entry& entry)> mayRemove{};
         // Members that are not on offer are drawn marked (italic and greyed).
         bool markNotOffered = false;
     };

@@ -42,7 +42,7 @@ struct FieldRow {
     int bias = 0;
     bool isSigned = false;       // Number: the stored field is signed
     bool truncate = false;       // Number: shown x factor is cut toward zero (else rounded to the nearest)
-    std::vector<int> values;     // ValueItem: the stored value of each item, in item order
+    std::vector<int> values{};   // ValueItem: the stored value of each item, in item order
     int defaultItem = 0;         // ValueItem: the item shown for any other stored value
     bool zeroLoadsFirst = false; // IndexPlus1: a stored 0 shows item 0
     int maxChars = 0;            // Text: characters at most (0: width / 2 - 1)

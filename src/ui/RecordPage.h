@@ -44,13 +44,13 @@ public:
     static constexpr int kTabsShown = 8;
 
     struct Layout {
-        ImageArea table;          // the record table (its records are recordSize bytes)
-        size_t inUseOffset = 0;   // byte of the record: 0 while the record is in use
-        int numberOffset = -1;    // byte of the record holding index + 1, -1 when the table has none
-        int tabCaption = 0;       // language text of the tab captions (the number follows it); 0: the format
-        QString tabCaptionFormat; // "Sys %1": %1 is the record number
-        int aliasControl = 0;     // edit of the unique alias, 0 for none
-        size_t aliasOffset = 0;   // the alias's UTF-16 slot within the record
+        ImageArea table;        // the record table (its records are recordSize bytes)
+        size_t inUseOffset = 0; // byte of the record: 0 while the record is in use
+        int numberOffset = -1;  // byte of the record holding index + 1, -1 when the table has none
+        int tabCaption = 0;     // language text of the tab captions (the number follows it); 0: the format
+        QString tabCaptionFormat{}; // "Sys %1": %1 is the record number
+        int aliasControl = 0;       // edit of the unique alias, 0 for none
+        size_t aliasOffset = 0;     // the alias's UTF-16 slot within the record
         size_t aliasBytes = 0;
         bool aliasRequired = false;  // an empty alias is refused (text 80029) and the previous one kept
         int aliasClashText = 0;      // the text of the duplicate alias message; 0 for 90020

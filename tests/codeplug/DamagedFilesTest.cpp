@@ -1,8 +1,8 @@
 // Damaged codeplug and template files are refused before anything is loaded from them, and the record-tree
 // walks stay linear on crafted files.
-#include "codeplug/ModelChecks.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
+#include "codeplug/ModelChecks.h"
 #include "codeplug/RecordTree.h"
 #include "codeplug/RecordTreeCheck.h"
 #include "codeplug/Templates.h"
@@ -21,7 +21,9 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <sys/stat.h>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -89,22 +91,30 @@ std::vector<uint8_t> SaveDefaults() {
 
 } // namespace
 
-TEST_F(DamagedFilesTest, CodeplugsCutAnywhereAreRefusedAndWholeOnesStillLoad) {
-    for (const char* name : kModels) {
-        for (const uint8_t subType : {uint8_t{2}, uint8_t{4}}) {
-            SCOPED_TRACE(std::string(name) + " sub-type " + std::to_string(subType));
-            CodeplugModelScope::Set(name, subType, subType);
-            const std::vector<uint8_t> whole = SaveDefaults();
-            std::vector<std::vector<uint8_t>> cut;
-            for (const size_t at : CutPoints(whole.size())) {
-                cut.emplace_back(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(at));
-            }
-            ExpectAllRefused(cut);
-            auto image = std::make_unique<CMachineData>();
-            EXPECT_TRUE(image->LoadFromFile(Write(QStringLiteral("whole.dat"), whole)));
-        }
+// One test case per model and sub-type, so that the sharded ctest entries share them out.
+class CutCodeplugTest : public DamagedFilesTest,
+                        public ::testing::WithParamInterface<std::tuple<const char*, uint8_t>> {};
+
+TEST_P(CutCodeplugTest, CodeplugsCutAnywhereAreRefusedAndWholeOnesStillLoad) {
+    const auto [name, subType] = GetParam();
+    CodeplugModelScope::Set(name, subType, subType);
+    const std::vector<uint8_t> whole = SaveDefaults();
+    std::vector<std::vector<uint8_t>> cut;
+    for (const size_t at : CutPoints(whole.size())) {
+        cut.emplace_back(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(at));
     }
+    ExpectAllRefused(cut);
+    auto image = std::make_unique<CMachineData>();
+    EXPECT_TRUE(image->LoadFromFile(Write(QStringLiteral("whole.dat"), whole)));
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryModelAndSubType, CutCodeplugTest,
+                         ::testing::Combine(::testing::ValuesIn(kModels),
+                                            ::testing::Values(uint8_t{2}, uint8_t{4})),
+                         [](const ::testing::TestParamInfo<std::tuple<const char*, uint8_t>>& info) {
+                             return std::string(std::get<0>(info.param)) + "_subtype" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 TEST_F(DamagedFilesTest, LinksBentPastTheEndOrBackIntoTheTreeAreRefused) {
     CodeplugModelScope::Set("NB305D", 20, 4);

@@ -1,6 +1,10 @@
 // The main of every test executable: GoogleTest inside a Qt application object. Widget tests get a
 // QApplication on the offscreen platform, the others a QCoreApplication.
+#include "support/ThreadsAtExit.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #if VORL_TEST_WIDGETS
 #include <QApplication>
@@ -11,6 +15,9 @@ using TestApplication = QCoreApplication;
 #endif
 
 int main(int argc, char** argv) {
+    // Registered first, it runs after the exit handlers registered later (the toolkit's clean-up, which ends
+    // the pool threads) and before the leak check: no thread may still be ending when the check runs.
+    std::atexit(WaitForThreadsAtExit);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

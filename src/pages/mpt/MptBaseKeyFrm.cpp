@@ -41,7 +41,7 @@ CMptBaseKeyFrm::CMptBaseKeyFrm() : CFieldPage(6251_txt, 0, {MPT_KEY_SETTINGS}) {
     time.truncate = true;
     form.SpinEdit(kLongPress, kLongPressSpin, 2020, 6252_txt, time).Chars(QStringLiteral("0123456789"), 4);
     for (int k = 0; k < 8; ++k) {
-        form.Combo(kKeyLists[k], kKeyLabels[k], 0, Bind::ItemRef(VORL_FIELD(R, sideKey[k])));
+        form.Combo(kKeyLists[k], kKeyLabels[k], 0, Bind::ItemRef(VORL_FIELD_AT(R, sideKey, k)));
     }
     form.Hidden();
     form.Combo(kTalkShort, kTalkShortLabel, 1525_txt);
@@ -59,7 +59,7 @@ void CMptBaseKeyFrm::PageRules(PageStep step) {
         // A stored value that names no function shows no item and passes through.
         for (int k = 0; k < 8; ++k) {
             auto* list = Ctrl<QComboBox>(kKeyLists[k]);
-            const auto value = FieldBinding::Read(VORL_FIELD(R, sideKey[k]));
+            const auto value = FieldBinding::Read(VORL_FIELD_AT(R, sideKey, k));
             if (list->findData(static_cast<int>(value)) < 0) {
                 list->setCurrentIndex(-1);
             }

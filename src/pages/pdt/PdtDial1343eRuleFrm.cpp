@@ -30,7 +30,7 @@ CPdtDial1343eRuleFrm::CPdtDial1343eRuleFrm() : CFieldPage(6554_txt, 0, {PDT_1343
         }
         const int edit = kFirstEdit + kIdStep * i;
         form.SpinEdit(edit, edit + 1, kLabelBase + i, kCaptions[i],
-                      Bind::Number(VORL_FIELD(PDT_1343E_RULE_INFO, values[i]), 1, 9999))
+                      Bind::Number(VORL_FIELD_AT(PDT_1343E_RULE_INFO, values, i), 1, 9999))
             .Chars(QStringLiteral("0123456789"), 4);
     }
     form.Buttons(kClose, 90008_txt);

@@ -2,6 +2,4 @@
 #include "pages/channels/ChannelPages.h"
 #include "support/widgets/PageListChecks.h"
 
-TEST(ChannelPages, OpenAndCloseLeavesTheDefaultImageByteIdentical) {
-    ExpectPagesOpenAndCloseUnchanged(ChannelPages());
-}
+VORL_PAGE_LIST_OPEN_CLOSE_TESTS(ChannelPageList, ChannelPages());

@@ -2,6 +2,4 @@
 #include "pages/digital/DigitalPages.h"
 #include "support/widgets/PageListChecks.h"
 
-TEST(DigitalPages, OpenAndCloseLeavesTheDefaultImageByteIdentical) {
-    ExpectPagesOpenAndCloseUnchanged(DigitalPages());
-}
+VORL_PAGE_LIST_OPEN_CLOSE_TESTS(DigitalPageList, DigitalPages());

@@ -13,6 +13,8 @@
 #include <QLabel>
 
 #include <functional>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -26,28 +28,39 @@ struct ModelBand {
 const ModelBand kModels[] = {{"XR410", 0},  {"XR410", 1}, {"XM530", 0},  {"XM530H", 0},
                              {"XM530H", 1}, {"XM560", 1}, {"NB305D", 1}, {"VLP2160", 1}};
 
+void PrintTo(const ModelBand& m, std::ostream* out) {
+    *out << m.model << " band " << m.band;
+}
+
+std::string ModelBandName(const ::testing::TestParamInfo<ModelBand>& info) {
+    return std::string(info.param.model) + "_band" + std::to_string(info.param.band);
+}
+
+// The checks over the whole page list, one test case per model group, so that the sharded ctest entries share
+// them out.
+class GeneralPageList : public ::testing::TestWithParam<ModelBand> {};
+
 } // namespace
 
 // Opening a page and closing it without touching anything leaves every byte of a default image, the radio
 // language and the modified flag as they were.
-TEST(GeneralPages, OpenAndCloseLeavesTheDefaultImageByteIdentical) {
-    for (const ModelBand& m : kModels) {
-        for (const PageListRow& page : GeneralPages()) {
-            SCOPED_TRACE(std::string(m.model) + " band " + std::to_string(m.band) + ": " + page.pageClass);
-            GenPageEnv env(QString::fromLatin1(m.model), m.band);
-            // The lone-worker/man-down area may still be erased in a default image; an erased tilt angle is
-            // no angle of the list, which the man-down page repairs to 30 by its own rule (tested there).
-            if (env.Byte(EMERGENCY_OTHER_SETTINGS.offset + 8) == 0xFF) {
-                env.Byte(EMERGENCY_OTHER_SETTINGS.offset + 8) = 30;
-            }
-            const auto before = env.Snapshot();
-            const uint8_t language = g_nRadioLanguage;
-            ASSERT_NE(env.Open(page), nullptr);
-            env.CloseAll();
-            EXPECT_EQ(env.FirstDifference(before), -1);
-            EXPECT_EQ(g_bDataModified, 0);
-            EXPECT_EQ(g_nRadioLanguage, language);
+TEST_P(GeneralPageList, OpenAndCloseLeavesTheDefaultImageByteIdentical) {
+    const ModelBand& m = GetParam();
+    for (const PageListRow& page : GeneralPages()) {
+        SCOPED_TRACE(page.pageClass);
+        GenPageEnv env(QString::fromLatin1(m.model), m.band);
+        // The lone-worker/man-down area may still be erased in a default image; an erased tilt angle is no
+        // angle of the list, which the man-down page repairs to 30 by its own rule (tested there).
+        if (env.Byte(EMERGENCY_OTHER_SETTINGS.offset + 8) == 0xFF) {
+            env.Byte(EMERGENCY_OTHER_SETTINGS.offset + 8) = 30;
         }
+        const auto before = env.Snapshot();
+        const uint8_t language = g_nRadioLanguage;
+        ASSERT_NE(env.Open(page), nullptr);
+        env.CloseAll();
+        EXPECT_EQ(env.FirstDifference(before), -1);
+        EXPECT_EQ(g_bDataModified, 0);
+        EXPECT_EQ(g_nRadioLanguage, language);
     }
 }
 
@@ -110,39 +123,39 @@ QWidget* CaptionOf(QWidget* page, QWidget* control) {
 } // namespace
 
 // Every edit a page shows has its caption beside it, on every model group.
-TEST(GeneralPages, EveryShownEditHasACaptionBesideIt) {
-    for (const ModelBand& m : kModels) {
-        for (const PageListRow& page : GeneralPages()) {
-            SCOPED_TRACE(std::string(m.model) + " band " + std::to_string(m.band) + ": " + page.pageClass);
-            GenPageEnv env(QString::fromLatin1(m.model), m.band);
-            CSettingsPage* shown = env.Open(page);
-            ASSERT_NE(shown, nullptr);
-            for (QLineEdit* edit : shown->findChildren<QLineEdit*>()) {
-                if (edit->isVisibleTo(shown)) {
-                    EXPECT_NE(CaptionOf(shown, edit), nullptr) << edit->objectName().toStdString();
-                }
+TEST_P(GeneralPageList, EveryShownEditHasACaptionBesideIt) {
+    const ModelBand& m = GetParam();
+    for (const PageListRow& page : GeneralPages()) {
+        SCOPED_TRACE(page.pageClass);
+        GenPageEnv env(QString::fromLatin1(m.model), m.band);
+        CSettingsPage* shown = env.Open(page);
+        ASSERT_NE(shown, nullptr);
+        for (QLineEdit* edit : shown->findChildren<QLineEdit*>()) {
+            if (edit->isVisibleTo(shown)) {
+                EXPECT_NE(CaptionOf(shown, edit), nullptr) << edit->objectName().toStdString();
             }
-            env.CloseAll();
         }
+        env.CloseAll();
     }
 }
 
 // Every page of the list on every model group: each row names a control of the page, lies inside the page's
 // baseline and inside one area, and shares its bytes with no other row unless it says so.
-TEST(GeneralPages, EveryRowOfEveryPageIsSound) {
+TEST_P(GeneralPageList, EveryRowOfEveryPageIsSound) {
+    const ModelBand& m = GetParam();
     EXPECT_FALSE(GeneralPages().empty());
-    for (const ModelBand& m : kModels) {
-        for (const PageListRow& page : GeneralPages()) {
-            SCOPED_TRACE(std::string(m.model) + " band " + std::to_string(m.band) + ": " + page.pageClass);
-            GenPageEnv env(QString::fromLatin1(m.model), m.band);
-            CSettingsPage* open = env.Open(page);
-            ASSERT_NE(open, nullptr);
-            EXPECT_EQ(open->metaObject()->className(), std::string(page.pageClass));
-            EXPECT_EQ(AuditPageRows(open), QStringList());
-            env.CloseAll();
-        }
+    for (const PageListRow& page : GeneralPages()) {
+        SCOPED_TRACE(page.pageClass);
+        GenPageEnv env(QString::fromLatin1(m.model), m.band);
+        CSettingsPage* open = env.Open(page);
+        ASSERT_NE(open, nullptr);
+        EXPECT_EQ(open->metaObject()->className(), std::string(page.pageClass));
+        EXPECT_EQ(AuditPageRows(open), QStringList());
+        env.CloseAll();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryModelGroup, GeneralPageList, ::testing::ValuesIn(kModels), ModelBandName);
 
 // Help files are not shipped: every page's Help button says the help file was not found and opens nothing
 // (the temperature page has no help topic; its Help button does nothing; a page without a help topic, such as

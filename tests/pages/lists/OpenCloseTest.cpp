@@ -2,6 +2,4 @@
 #include "pages/lists/ListPages.h"
 #include "support/widgets/PageListChecks.h"
 
-TEST(ListPages, OpenAndCloseLeavesTheDefaultImageByteIdentical) {
-    ExpectPagesOpenAndCloseUnchanged(ListPages());
-}
+VORL_PAGE_LIST_OPEN_CLOSE_TESTS(ListPageList, ListPages());

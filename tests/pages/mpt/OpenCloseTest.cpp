@@ -3,6 +3,4 @@
 #include "pages/mpt/MptPages.h"
 #include "support/widgets/PageListChecks.h"
 
-TEST(MptPages, OpenAndCloseLeavesTheDefaultImageByteIdentical) {
-    ExpectPagesOpenAndCloseUnchanged(MptPages());
-}
+VORL_PAGE_LIST_OPEN_CLOSE_TESTS(MptPageList, MptPages());

@@ -2,6 +2,4 @@
 #include "pages/signalling/SignallingPages.h"
 #include "support/widgets/PageListChecks.h"
 
-TEST(SignallingPages, OpenAndCloseLeavesTheDefaultImageByteIdentical) {
-    ExpectPagesOpenAndCloseUnchanged(SignallingPages());
-}
+VORL_PAGE_LIST_OPEN_CLOSE_TESTS(SignallingPageList, SignallingPages());

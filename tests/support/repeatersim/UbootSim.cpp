@@ -202,11 +202,12 @@ void UbootSim::Run() {
                     --secondsLeft_;
                     Print("\b\b\b" + QByteArray::number(secondsLeft_).rightJustified(2, ' ') + " ");
                     if (secondsLeft_ <= 0) {
+                        // Booted before the text says so: whoever reads "Starting kernel" finds it booted.
+                        mode_ = Mode::Linux;
+                        booted_ = true;
                         Print("\r\n\r\nLoading from NAND 1GiB 3,3V 8-bit, offset 0x2400000\r\n"
                               "## Booting kernel from Legacy Image at c0700000 ...\r\n\r\nStarting kernel "
                               "...\r\n\r\n");
-                        mode_ = Mode::Linux;
-                        booted_ = true;
                     } else {
                         nextTickMs_ = now + script_.secondMs;
                     }

@@ -1,4 +1,4 @@
-#include "codeplug/dialogs/DdaTemplateFrm.h"
+#include "pages/templates/DdaTemplateFrm.h"
 
 #include "codeplug/AreaMap.h"
 #include "codeplug/CodeplugGlobals.h"

@@ -1,0 +1,65 @@
+// The test main's wait at exit: threads on their way out are waited for, a thread left running is named.
+#include "support/ThreadsAtExit.h"
+
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <pthread.h>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+bool Names(const std::vector<std::string>& names, const std::string& name) {
+    for (const std::string& n : names) {
+        if (n.rfind(name + " (", 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// As Qt's pool threads at exit: detached, nobody joins them, they end a little later.
+TEST(ThreadsAtExit, ADetachedThreadOnItsWayOutIsWaitedFor) {
+    QThreadPool::globalInstance()->waitForDone(); // no pool thread of an earlier test
+    std::thread([] {
+        pthread_setname_np(pthread_self(), "ending");
+        std::this_thread::sleep_for(150ms);
+    }).detach();
+    std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(Names(OtherThreads(), "ending"));
+    EXPECT_TRUE(WaitUntilOnlyThread(10s).empty());
+    EXPECT_TRUE(OtherThreads().empty());
+}
+
+// What the application's end does to the global pool does not wait for its threads to be gone; the wait does.
+TEST(ThreadsAtExit, ThePoolThreadsAreGoneAfterTheWait) {
+    std::atomic<bool> ran = false;
+    QThreadPool::globalInstance()->start([&] { ran = true; });
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(WaitUntilOnlyThread(10s).empty());
+}
+
+TEST(ThreadsAtExit, AThreadLeftRunningIsNamedAfterTheLimit) {
+    std::atomic<bool> release = false;
+    std::thread running([&] {
+        pthread_setname_np(pthread_self(), "left running");
+        while (!release) {
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    std::this_thread::sleep_for(20ms);
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<std::string> left = WaitUntilOnlyThread(100ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms);
+    EXPECT_TRUE(Names(left, "left running"));
+    release = true;
+    running.join();
+}
