@@ -14,6 +14,7 @@ class CMachineData;
 #pragma pack(push, 1)
 struct ZONE_INFO {
     static constexpr int kMaxMembers = 128;
+    static constexpr uint16_t kPdtContactMember = 0x2000; // a member naming PDT contact n is 0x2000 + n
 
     uint8_t inUse;         // 0 = the zone exists, 0xFF = free
     uint8_t reserved1;     // not used

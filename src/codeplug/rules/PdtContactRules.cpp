@@ -22,7 +22,6 @@ using Contact = PDT_CONTACT_INFO;
 constexpr int kContacts = 1024;
 constexpr int kGroups = 32;
 constexpr int kGroupMembers = 512;
-constexpr uint16_t kZoneTrunkingEntry = 0x2000; // a zone member naming PDT contact e is 0x2000 + e
 constexpr uint16_t kNone = 0xFFFF;
 constexpr int kPrefixLow = 328;
 constexpr int kPrefixHigh = 806;
@@ -362,7 +361,7 @@ CAreaSet PurgePdtContactReferences(CMachineData& data, int entry) {
         changed.Add(PDT_CLUSTER_SLOT_LIST);
     }
     // Zones: the trunking member leaves; a zone left without members is erased and unnamed everywhere.
-    const uint16_t zoneMember = static_cast<uint16_t>(kZoneTrunkingEntry + entry);
+    const uint16_t zoneMember = static_cast<uint16_t>(ZONE_INFO::kPdtContactMember + entry);
     for (int z = 0; z < kZoneCount; ++z) {
         auto* zone = data.At<ZONE_INFO>(ZONE_TABLE.Record(static_cast<size_t>(z)));
         if (!zone->InUse()) {

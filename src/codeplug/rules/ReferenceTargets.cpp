@@ -35,7 +35,6 @@ namespace {
 
 constexpr uint8_t kFree = 0xFF;
 constexpr uint8_t kDmrGroupCall = 1;
-constexpr uint32_t kPdtZoneEntry = 0x2000; // a zone member naming PDT contact n is 0x2000 + n
 constexpr uint32_t kNoZone = 0xFF;
 constexpr int kBuiltInRingTones = 8;
 constexpr int kSignallingFamilySize = 8;
@@ -67,7 +66,8 @@ bool IsPdtContact(const ReferenceView& v, uint32_t n) {
     return In(n, 1, kPdtContactCount) && PdtContactCallClass(v.Data(), Int(n)) != PdtCallClass::None;
 }
 bool IsZoneMember(const ReferenceView& v, uint32_t n) {
-    return IsChannel(v, n) || (n > kPdtZoneEntry && IsPdtContact(v, n - kPdtZoneEntry));
+    constexpr uint32_t kPdtContact = ZONE_INFO::kPdtContactMember;
+    return IsChannel(v, n) || (n > kPdtContact && IsPdtContact(v, n - kPdtContact));
 }
 // A member of the zone the pair names; without a zone, a channel in use.
 bool IsZoneChannel(const ReferenceView& v, uint32_t n, uint32_t zone) {
