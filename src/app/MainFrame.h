@@ -3,7 +3,7 @@
 #include "app/MenuRebuild.h"
 #include "app/PageFactories.h"
 #include "app/TreeRebuild.h"
-#include "link/ThreadMailbox.h"
+#include "common/ThreadMailbox.h"
 #include "platform/UsbWatch.h"
 
 #include <QMainWindow>

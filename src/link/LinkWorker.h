@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/ThreadMailbox.h"
+#include "common/ThreadMailbox.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/ThreadMailbox.h"
 #include "link/TestFrequencyDefaults.h"
-#include "link/ThreadMailbox.h"
 #include "link/TuningTable.h"
 #include "link/TuningTransfer.h"
 #include "repeater/ChcuTuningRecord.h"

@@ -1,4 +1,4 @@
-#include "link/ThreadMailbox.h"
+#include "common/ThreadMailbox.h"
 
 CThreadMailbox::CThreadMailbox() {
     connect(this, &CThreadMailbox::Arrived, this, &CThreadMailbox::RunWaiting, Qt::QueuedConnection);

@@ -1,6 +1,6 @@
 // Work handed to a mailbox from other threads runs on the mailbox's thread, in the order each thread posted
 // it, and nothing of it runs before that thread's event loop does.
-#include "link/ThreadMailbox.h"
+#include "common/ThreadMailbox.h"
 
 #include <QCoreApplication>
 #include <QTest>
