@@ -10,8 +10,10 @@ set(VORL_PCH_CORE
 set(VORL_PCH_WIDGETS ${VORL_PCH_CORE}
     <QApplication> <QCheckBox> <QComboBox> <QDialog> <QGridLayout> <QGroupBox> <QHBoxLayout> <QKeyEvent>
     <QLabel> <QLineEdit> <QPushButton> <QTimer> <QVBoxLayout> <QWidget>)
-set(VORL_PCH_TESTS_CORE ${VORL_PCH_CORE} <gtest/gtest.h> <QTemporaryDir> <QTest>)
-set(VORL_PCH_TESTS_WIDGETS ${VORL_PCH_WIDGETS} <gtest/gtest.h> <QTemporaryDir> <QTest>)
+# The tests' header ends with the guard that refuses Qt Test's verdicts inside Google Test bodies.
+set(VORL_TEST_GUARD ${PROJECT_SOURCE_DIR}/tests/support/QtTestVerdictGuard.h)
+set(VORL_PCH_TESTS_CORE ${VORL_PCH_CORE} <gtest/gtest.h> <QTemporaryDir> <QTest> ${VORL_TEST_GUARD})
+set(VORL_PCH_TESTS_WIDGETS ${VORL_PCH_WIDGETS} <gtest/gtest.h> <QTemporaryDir> <QTest> ${VORL_TEST_GUARD})
 # Qt Test's header reads QT_NETWORK_LIB, so the tests that link Qt Network share a header of their own (GCC
 # refuses a precompiled header made without the macro).
 set(VORL_PCH_TESTS_CORE_NETWORK ${VORL_PCH_TESTS_CORE})
@@ -100,14 +102,17 @@ function(vorl_add_library name)
     endif()
 endfunction()
 
-# vorl_add_test(<name> DIR <folder> [WIDGETS] [SHARDS <n>] [DEPS <targets>...])
-# One test executable per library: every .cpp directly inside the test folder. WIDGETS starts an offscreen
+# vorl_add_test(<name> DIR <folder> | SOURCES <files>... [WIDGETS] [SHARDS <n>] [DEPS <targets>...])
+# One test executable per library: every .cpp directly inside the test folder (or the files named). WIDGETS starts an offscreen
 # QApplication instead of a QCoreApplication. SHARDS n runs the executable as n ctest entries (<name>_1 to
 # <name>_n), each running every n-th test through Google Test's sharding, so that a long executable runs
 # in parallel with itself.
 function(vorl_add_test name)
-    cmake_parse_arguments(ARG "WIDGETS" "DIR;SHARDS" "DEPS" ${ARGN})
-    file(GLOB _sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
+    cmake_parse_arguments(ARG "WIDGETS" "DIR;SHARDS" "DEPS;SOURCES" ${ARGN})
+    set(_sources ${ARG_SOURCES})
+    if(ARG_DIR)
+        file(GLOB _sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
+    endif()
     add_executable(${name} ${_sources})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     vorl_layer_of(_layer ${ARG_DEPS})

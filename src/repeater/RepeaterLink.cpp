@@ -231,6 +231,7 @@ void RepeaterLink::Pass() {
     if (changed) {
         emit ConnectionChanged(connected, connectedTo);
     }
+    ++passes_;
 }
 
 std::optional<QByteArray> RepeaterLink::Request(const QString& line, const QByteArray& replyName,

@@ -52,9 +52,11 @@ public:
     // Runs work with the socket to itself (the configuration transfer); false when the link is down.
     bool Exclusive(const std::function<void(BaseSock&)>& work);
 
-    // For tests: the keeper's pass interval and the socket's clock.
+    // For tests: the keeper's pass interval and the socket's clock, and the passes it has ended so far (a
+    // test that expects no connection waits for passes, not for time).
     void SetPassInterval(int ms);
     void SetClock(std::function<int64_t()> clock);
+    int Passes() const { return passes_.load(); }
 
 signals:
     // The link came up or went down (queued to the receiver's thread).
@@ -91,6 +93,7 @@ private:
     // The socket's state as the last turn left it: asked from any thread without waiting for a turn (a
     // configuration transfer holds the socket for seconds).
     std::atomic<bool> connected_{false};
+    std::atomic<int> passes_{0};
     mutable std::mutex targetLock_;
     std::condition_variable wake_;
     QString address_;

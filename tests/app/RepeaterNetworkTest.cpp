@@ -96,7 +96,8 @@ TEST_F(RepeaterNetworkTest, OneClickConnectsToTheTypedAddress) {
     // Passes far enough apart that the click comes before the link could follow the box alone.
     StartWith(script, "[LOCAL_SOFT]\ndevice_ip=0.0.0.0\nuse_network=1\n", 300);
     ASSERT_TRUE(Button()->isChecked());
-    QTest::qWait(700);
+    const int passes = frame->Link()->Passes();
+    ASSERT_TRUE(WaitFor([&] { return frame->Link()->Passes() >= passes + 2; })); // passes that would connect
     EXPECT_EQ(sim->Connections(), 0) << "0.0.0.0 is no repeater";
     EXPECT_EQ(frame->PaneText(2), LangText("netxx"));
 
@@ -153,6 +154,7 @@ TEST_F(RepeaterNetworkTest, ABusyRepeaterIsReportedAndTheButtonReleased) {
     ASSERT_TRUE(WaitFor([&] { return !Asked().isEmpty(); }));
     EXPECT_EQ(Asked(), QStringList({"The repeater is busy and refused the connection."}));
     EXPECT_FALSE(Button()->isChecked());
-    QTest::qWait(300);
+    const int passes = frame->Link()->Passes();
+    ASSERT_TRUE(WaitFor([&] { return frame->Link()->Passes() >= passes + 2; })); // passes that would connect
     EXPECT_EQ(sim->Connections(), 1) << "no new attempt while the button is up";
 }

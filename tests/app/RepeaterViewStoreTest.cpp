@@ -10,6 +10,7 @@
 #include "repeater/RepeaterFiles.h"
 #include "repeater/views/RepeaterView.h"
 #include "support/FileBytes.h"
+#include "support/WaitUntil.h"
 
 #include <QApplication>
 #include <QDir>
@@ -117,7 +118,7 @@ TEST_F(RepeaterViewStoreTest, ARefusedSettingStopsTheWriteBeforeTheRepeaterIsAsk
     });
     watch.start(10);
     ASSERT_TRUE(frame->OnCommand(32776));
-    QTest::qWait(50);
+    ASSERT_TRUE(PostedEventsHandled()); // a dialog opened later than the command would be open now
     EXPECT_FALSE(dialogShown);
     ASSERT_EQ(Asked().size(), 1);
     EXPECT_TRUE(Asked()[0].contains("Server IP")) << Asked()[0].toStdString();

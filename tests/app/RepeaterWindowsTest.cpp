@@ -12,6 +12,7 @@
 #include "repeater/views/ChannelView.h"
 #include "repeater/views/RepeaterView.h"
 #include "support/FileBytes.h"
+#include "support/WaitUntil.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -113,7 +114,7 @@ TEST_F(RepeaterWindowsTest, TheTitleNamesNoChildWindow) {
         Click(key);
         ASSERT_NE(frame->FindRepeaterView(key), nullptr);
         ASSERT_TRUE(frame->MdiArea()->activeSubWindow()->isMaximized());
-        QTest::qWait(20);
+        ASSERT_TRUE(PostedEventsHandled()); // a title change on its way has come
         EXPECT_EQ(frame->windowTitle(), title) << frame->windowTitle().toStdString();
     }
     ASSERT_TRUE(frame->OnCommand(57603)); // a Save refreshes the title

@@ -1,6 +1,7 @@
 // Work handed to a mailbox from other threads runs on the mailbox's thread, in the order each thread posted
 // it, and nothing of it runs before that thread's event loop does.
 #include "common/ThreadMailbox.h"
+#include "support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -31,7 +32,7 @@ TEST(ThreadMailbox, WorkFromOtherThreadsRunsOnTheMailboxesThreadInPostingOrder) 
         poster.join();
     }
     EXPECT_TRUE(ran.empty()); // nothing before the event loop runs
-    QTRY_COMPARE(ran.size(), size_t{2 * kEach});
+    ASSERT_TRUE(WaitUntil([&] { return ran.size() == size_t{2 * kEach}; }));
     EXPECT_TRUE(onMailboxThread);
     for (int t = 0; t < 2; ++t) {
         int last = -1;

@@ -70,8 +70,6 @@ TEST_F(Journey, TestModeAndTheTuningTableOnTheBench) {
     folder.AddMarker(QStringLiteral("adjustmode.txt"));
     ASSERT_NE(StartProgram(), nullptr);
     ASSERT_TRUE(PlugRadio(1, {"--model", "XR410", "--band", "1"}));
-    // How often the tuning dialog has told a read (235) or a write (233) done.
-    const auto told = [&](int text) { return prompts.MessageTexts().count(CBase::GetLangText(text)); };
 
     UserScript user;
     user.WaitFor("the radio shows in the title", [&] { return TitleShowsRadio(); })
@@ -140,9 +138,13 @@ TEST_F(Journey, TestModeAndTheTuningTableOnTheBench) {
     user.Then("Program > Tune Data", [&] { EXPECT_TRUE(User::ChooseMenu(frame, kTuneData)); })
         .Then(
             "Read", [] { return Tuning() != nullptr; },
-            [] { EXPECT_TRUE(User::Click(Tuning(), CTunningGridDlg::kRead)); })
+            [&] {
+                prompts.ExpectMessage(235); // read
+                EXPECT_TRUE(User::Click(Tuning(), CTunningGridDlg::kRead));
+            })
         .Then(
-            "a value of the table edited", [&] { return !Tuning()->Busy() && told(235) == 1; },
+            "a value of the table edited",
+            [&] { return !Tuning()->Busy() && prompts.StillExpected().isEmpty(); },
             [&] {
                 EXPECT_EQ(TuningCell(2, 1), QStringLiteral("128")); // the radio's second word, 2049, over 16
                 // The table takes edits once its box is checked.
@@ -156,17 +158,22 @@ TEST_F(Journey, TestModeAndTheTuningTableOnTheBench) {
                 User::Key(Tuning(), Qt::Key_Tab);
                 EXPECT_EQ(TuningCell(2, 1), QStringLiteral("200"));
             })
-        .Then("Write", [] { EXPECT_TRUE(User::Click(Tuning(), CTunningGridDlg::kWrite)); })
+        .Then("Write",
+              [&] {
+                  prompts.ExpectMessage(233); // written
+                  EXPECT_TRUE(User::Click(Tuning(), CTunningGridDlg::kWrite));
+              })
         .Then(
             "the grid set back to the defaults, then Read",
-            [&] { return !Tuning()->Busy() && told(233) == 1; },
+            [&] { return !Tuning()->Busy() && prompts.StillExpected().isEmpty(); },
             [&] {
                 EXPECT_TRUE(User::Click(Tuning(), CTunningGridDlg::kInitialize));
                 EXPECT_NE(TuningCell(2, 1), QStringLiteral("200"));
+                prompts.ExpectMessage(235);
                 EXPECT_TRUE(User::Click(Tuning(), CTunningGridDlg::kRead));
             })
         .Then(
-            "Close", [&] { return !Tuning()->Busy() && told(235) == 2; },
+            "Close", [&] { return !Tuning()->Busy() && prompts.StillExpected().isEmpty(); },
             [&] {
                 EXPECT_EQ(TuningCell(2, 1), QStringLiteral("200")); // what the radio kept
                 EXPECT_TRUE(User::Click(Tuning(), CTunningGridDlg::kClose));
@@ -174,6 +181,7 @@ TEST_F(Journey, TestModeAndTheTuningTableOnTheBench) {
     Exit(user);
     ASSERT_TRUE(user.Run());
     EndProgram();
+    ExpectMessagesShown(Texts({235, 233, 235}));
     EXPECT_TRUE(StopRadio(1));
 }
 

@@ -53,7 +53,6 @@ TEST_F(Journey, FirmwareIntoOneRadioThenIntoThreeAtOnceOneRefusing) {
         return bodies;
     };
     ASSERT_TRUE(PlugRadio(1, {"--model", "XR410", "--band", "1", "--save-downloads", received[0]}));
-    const int messagesBefore = static_cast<int>(prompts.Messages().size());
 
     UserScript user;
     user.WaitFor("the radio shows in the title", [&] { return TitleShowsRadio(); })
@@ -64,17 +63,17 @@ TEST_F(Journey, FirmwareIntoOneRadioThenIntoThreeAtOnceOneRefusing) {
                 prompts.AnswerFile(firmware);
                 EXPECT_TRUE(User::Click(User::Modal<CFileLoadDlg>(), 1003));
             })
-        .Then("Download", [] { EXPECT_TRUE(User::Click(User::Modal<CFileLoadDlg>(), 1757)); })
+        .Then("Download",
+              [&] {
+                  prompts.ExpectMessage(90045); // the download succeeded
+                  EXPECT_TRUE(User::Click(User::Modal<CFileLoadDlg>(), 1757));
+              })
         .Then(
             "Close once the radio has taken it",
             [&] {
-                return User::Modal<CFileLoadDlg>()->BusyState() == 0 &&
-                       static_cast<int>(prompts.Messages().size()) > messagesBefore;
+                return User::Modal<CFileLoadDlg>()->BusyState() == 0 && prompts.StillExpected().isEmpty();
             },
-            [&] {
-                EXPECT_EQ(prompts.MessageTexts().last(), CBase::GetLangText(90045));
-                EXPECT_TRUE(User::Click(User::Modal<CFileLoadDlg>(), 1005));
-            })
+            [&] { EXPECT_TRUE(User::Click(User::Modal<CFileLoadDlg>(), 1005)); })
         .Then(
             "two more radios plugged in, one of another family", [&] { return User::NothingModal(); },
             [&] {
@@ -118,6 +117,7 @@ TEST_F(Journey, FirmwareIntoOneRadioThenIntoThreeAtOnceOneRefusing) {
     Exit(user);
     ASSERT_TRUE(user.Run());
     EndProgram();
+    ExpectMessagesShown(Texts({90045}));
 
     // The radios of the family got the body twice (single and batch) and once; the other one nothing.
     const QByteArray body = FirmwareBody();

@@ -11,6 +11,7 @@
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/GeneralSettings.h"
 #include "common/Base.h"
+#include "common/Globals.h"
 #include "common/ShellGlobals.h"
 #include "link/dialogs/RWDlg.h"
 #include "ui/SettingsPage.h"
@@ -86,8 +87,9 @@ TEST_F(Journey, AReadThatLosesTheRadioFailsKeepsTheImageAndTheNextReadWorks) {
         EXPECT_EQ(g_bReadNotSaved, 1);
         EXPECT_EQ(g_pMachineData->Data()[kMicGainByte], radioGain);
     });
-    Exit(user, true);
+    ExitDecliningToSave(user, 202_txt);
     ASSERT_TRUE(user.Run());
+    ExpectMessagesShown(Texts({202})); // the failed read is told in the dialog's own result window
 
     ASSERT_EQ(results.size(), 2);
     EXPECT_TRUE(results[0].startsWith(CBase::GetLangText(234))) << results[0].toStdString();

@@ -7,6 +7,7 @@
 #include "app/TreeRebuild.h"
 #include "app/TreeTable.h"
 #include "codeplug/CodeplugGlobals.h"
+#include "common/Base.h"
 #include "common/ShellGlobals.h"
 #include "repeater/loader/ConsolePasswordStore.h"
 
@@ -76,6 +77,8 @@ Journey::Journey() : m_savedCurrent(QDir::currentPath()) {
         {folder.FilePath(QStringLiteral("sys/block")), folder.FilePath(QStringLiteral("dev"))});
     CVorlApp::SetProcessStarter([](const QString&, const QStringList&) { return true; });
     qunsetenv("RADIO_SIM_SOCKET");
+    // Every message box of a journey is one its script expects.
+    prompts.SetStrict(true);
     g_bDataModified = 0;
     g_bReadNotSaved = 0;
     g_bRestartOnExit = 0;
@@ -84,12 +87,19 @@ Journey::Journey() : m_savedCurrent(QDir::currentPath()) {
 
 Journey::~Journey() {
     if (app) {
-        // A journey that failed half-way: whatever is open goes, and the program ends.
+        // A journey that failed half-way: whatever is open goes, and the program ends. A window that refuses
+        // to close (a dialog whose transfer is still under way) is given a little time, not for ever.
+        prompts.SetStrict(false);
+        const QDeadlineTimer deadline(kCloseLeftOpenMs);
         while (QWidget* modal = QApplication::activeModalWidget()) {
+            if (deadline.hasExpired()) {
+                ADD_FAILURE() << "window " << modal->metaObject()->className() << " did not close";
+                break;
+            }
             modal->close();
-            QApplication::processEvents();
+            QTest::qWait(5);
         }
-        if (frame && frame->isVisible()) {
+        if (frame && frame->isVisible() && !QApplication::activeModalWidget()) {
             prompts.AnswerMessage(Prompt::kIdNo);
             frame->close();
         }
@@ -133,18 +143,35 @@ CMainFrame* Journey::StartProgram(const QString& model, int subType, int band) {
     return frame;
 }
 
-void Journey::Exit(UserScript& user, bool declineSaving) {
+void Journey::Exit(UserScript& user) {
+    ExitDecliningToSave(user, 0);
+}
+
+void Journey::ExitDecliningToSave(UserScript& user, int question) {
     constexpr int kExit = 57665;
     user.Then(
-            declineSaving ? "File > Exit, without saving" : "File > Exit",
-            [] { return User::NothingModal(); },
-            [this, declineSaving] {
-                if (declineSaving) {
-                    prompts.AnswerMessage(Prompt::kIdNo);
+            question ? "File > Exit, without saving" : "File > Exit", [] { return User::NothingModal(); },
+            [this, question] {
+                if (question) {
+                    prompts.ExpectMessage(question, Prompt::kIdNo);
                 }
                 EXPECT_TRUE(User::ChooseMenu(frame, kExit));
             })
         .WaitFor("the program closed", [this] { return ProgramClosed(); });
+}
+
+void Journey::ExpectMessagesShown(const QStringList& texts) const {
+    EXPECT_EQ(prompts.MessageTexts(), texts) << "the message boxes shown, in order";
+    EXPECT_TRUE(prompts.StillExpected().isEmpty())
+        << "expected but not shown: " << prompts.StillExpected().join(u'|').toStdString();
+}
+
+QStringList Journey::Texts(std::initializer_list<int> numbers) {
+    QStringList texts;
+    for (int n : numbers) {
+        texts << CBase::GetLangText(n);
+    }
+    return texts;
 }
 
 bool Journey::ProgramClosed() const {
@@ -210,17 +237,6 @@ bool Journey::TitleShowsRadio() const {
 
 bool Journey::TitleShowsNoRadio() const {
     return frame && frame->windowTitle().endsWith(QLatin1String(" [USB XX]"));
-}
-
-bool Journey::WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QTest::qWait(5);
-    }
-    return true;
 }
 
 namespace {

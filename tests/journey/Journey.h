@@ -5,6 +5,7 @@
 
 #include "app/VorlApp.h"
 #include "support/TempProgramFolder.h"
+#include "support/WaitUntil.h"
 #include "support/widgets/ScriptedPrompts.h"
 
 #include <QString>
@@ -21,7 +22,9 @@ class QTreeWidgetItem;
 // The whole program as a user runs it: the real application object and main window on a program folder
 // with the program's resources, the radio disk scan over a disk tree of the folder (radios appear there as
 // removable disks whose SCSI node is served by a radiosim process), message boxes and file choosers answered
-// from a script, everything else real: the dialogs, their worker threads, the simulators' sockets.
+// from a script, everything else real: the dialogs, their worker threads, the simulators' sockets. Every
+// message box must be the one the script expects next (prompts.ExpectMessage): any other fails the journey at
+// once with its text, and the journey ends by checking the exact list of messages shown.
 class Journey : public ::testing::Test {
 protected:
     Journey();
@@ -30,8 +33,15 @@ protected:
     // Starts the program with system.ini naming the model, sub-type and band (English texts); its window
     // shows and is active.
     CMainFrame* StartProgram(const QString& model = QStringLiteral("XR410"), int subType = 4, int band = 1);
-    // File > Exit and the window closing, as the script's last steps; an unsaved read or change is not saved.
-    void Exit(UserScript& user, bool declineSaving = false);
+    // File > Exit and the window closing, as the script's last steps.
+    void Exit(UserScript& user);
+    // The same when there is something to save: the program asks the question (its text number) and the
+    // user declines.
+    void ExitDecliningToSave(UserScript& user, int question);
+    // The message boxes shown during the journey, exactly and in order, and none still expected.
+    void ExpectMessagesShown(const QStringList& texts) const;
+    // The texts of the numbers, in the language the program shows.
+    static QStringList Texts(std::initializer_list<int> numbers);
     // After the window has closed: the application object ends as the program's main does.
     void EndProgram();
     bool ProgramClosed() const;
@@ -48,9 +58,6 @@ protected:
     bool TitleShowsRadio() const;
     bool TitleShowsNoRadio() const;
 
-    // Runs the event loop until the condition holds (true) or the time is over (false).
-    static bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
-
     // The tree items that open a page in the program, in tree order, and the page class an item opens.
     QList<QTreeWidgetItem*> PageItems() const;
     static QString PageClassOf(const QTreeWidgetItem* item);
@@ -63,5 +70,6 @@ protected:
     std::map<int, std::unique_ptr<SimProcess>> radios;
 
 private:
+    static constexpr int kCloseLeftOpenMs = 10000;
     QString m_savedCurrent;
 };

@@ -9,6 +9,7 @@
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
 #include "common/Base.h"
+#include "common/Globals.h"
 #include "common/ShellGlobals.h"
 #include "link/dialogs/RWDlg.h"
 
@@ -83,9 +84,10 @@ TEST_F(Journey, ReadChosenFromTheProgramMenuLeavesTheMenuThatRanItAlive) {
 
     // File > Exit; the read is not saved.
     UserScript exit;
-    Exit(exit, true);
+    ExitDecliningToSave(exit, 202_txt);
     EXPECT_TRUE(exit.Run());
     EndProgram();
+    ExpectMessagesShown(Texts({202}));
     EXPECT_TRUE(radio.Stop());
 }
 

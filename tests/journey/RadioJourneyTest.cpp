@@ -10,6 +10,7 @@
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
 #include "common/Base.h"
+#include "common/Globals.h"
 #include "common/ShellGlobals.h"
 #include "common/controls/MSHFlexGrid.h"
 #include "link/dialogs/RadioModelDlg.h"
@@ -217,6 +218,10 @@ std::string Differences(const QByteArray& a, const QByteArray& b,
     return out;
 }
 
+// The page tour's bound: a few seconds for each of up to about 150 pages, on a loaded machine with the
+// sanitizers.
+constexpr int kPageTourMs = 150 * 3000;
+
 class RadioJourney : public Journey, public ::testing::WithParamInterface<RadioCase> {
 protected:
     std::vector<uint8_t> Image() const {
@@ -277,22 +282,26 @@ TEST_P(RadioJourney, FromANewFileToTheRadioAndBack) {
               })
         .WaitFor("the radio shows in the title", [&] { return TitleShowsRadio(); });
     RadioSteps::Read(user, frame, &results);
-    // Every page of the tree, one after another, each closed again with Window > Close All.
-    user.Then("every page of the tree, one after another", [&] {
-        EXPECT_EQ(g_bReadNotSaved, 1);
-        afterRead = Image();
-        const QList<QTreeWidgetItem*> items = PageItems();
-        EXPECT_GT(items.size(), 20);
-        for (QTreeWidgetItem* item : items) {
-            const QString pageClass = PageClassOf(item);
-            User::PressTreeItem(frame, item);
-            EXPECT_NE(frame->FindPage(pageClass), nullptr) << pageClass.toStdString();
-            EXPECT_TRUE(User::ChooseMenu(frame, kCloseAll));
-            EXPECT_TRUE(frame->MdiArea()->subWindowList().isEmpty()) << pageClass.toStdString();
-        }
-        // Opening and closing the pages changed no byte.
-        EXPECT_TRUE(Image() == afterRead);
-    });
+    // Every page of the tree, one after another, each closed again with Window > Close All: a bound of a few
+    // seconds a page (a tree holds up to about 150).
+    user.Then(
+        "every page of the tree, one after another", [] { return true; },
+        [&] {
+            EXPECT_EQ(g_bReadNotSaved, 1);
+            afterRead = Image();
+            const QList<QTreeWidgetItem*> items = PageItems();
+            EXPECT_GT(items.size(), 20);
+            for (QTreeWidgetItem* item : items) {
+                const QString pageClass = PageClassOf(item);
+                User::PressTreeItem(frame, item);
+                EXPECT_NE(frame->FindPage(pageClass), nullptr) << pageClass.toStdString();
+                EXPECT_TRUE(User::ChooseMenu(frame, kCloseAll));
+                EXPECT_TRUE(frame->MdiArea()->subWindowList().isEmpty()) << pageClass.toStdString();
+            }
+            // Opening and closing the pages changed no byte.
+            EXPECT_TRUE(Image() == afterRead);
+        },
+        kPageTourMs);
     for (const Edit& edit : c.edits) {
         user.Then(
             edit.what, [] { return User::NothingModal(); },
@@ -339,8 +348,9 @@ TEST_P(RadioJourney, FromANewFileToTheRadioAndBack) {
         const QByteArray image = SavedImage(folder.FilePath(QStringLiteral("reread.dat")));
         EXPECT_EQ(Differences(image, ReadFileBytes(written), {{24, 28}, {kIdentityFrom, kIdentityTo}}), "");
     });
-    Exit(user, true);
+    ExitDecliningToSave(user, 202_txt);
     ASSERT_TRUE(user.Run());
+    ExpectMessagesShown(Texts({202})); // the results of the reads and the write come in their own window
 
     const QString read = CBase::GetLangText(235);
     const QString wrote = CBase::GetLangText(233);

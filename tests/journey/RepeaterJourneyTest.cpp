@@ -9,6 +9,7 @@
 #include "app/MainFrame.h"
 #include "app/MsgDlg.h"
 #include "common/Base.h"
+#include "common/Globals.h"
 #include "common/LangKeyTexts.h"
 #include "common/ShellGlobals.h"
 #include "link/dialogs/RWDlg.h"
@@ -140,8 +141,9 @@ TEST_F(RepeaterJourney, ConfigurationTestDialogAndFirmwareLoaderOverTheNetwork) 
     folder.WriteFile(QStringLiteral("img/dsp_R1.00.100.out"), dsp);
     CProgramLoader::SetFolderChooser([this](QWidget*) { return folder.FilePath(QStringLiteral("img")); });
 
+    // The link keeps its own pace (a heartbeat a second, closed only after eleven missed): a machine under
+    // load is slow to answer, and a journey must not lose its link for that.
     ASSERT_NE(StartProgram(QStringLiteral("VTR2160"), 0, 1), nullptr);
-    frame->Link()->SetPassInterval(50);
     QStringList results;
 
     UserScript user;
@@ -210,7 +212,7 @@ TEST_F(RepeaterJourney, ConfigurationTestDialogAndFirmwareLoaderOverTheNetwork) 
         .Then(
             "the image folder, the application tab and the addresses",
             [] { return User::Modal<CProgramLoader>() != nullptr; },
-            [] {
+            [&] {
                 CProgramLoader* loader = User::Modal<CProgramLoader>();
                 EXPECT_TRUE(User::Click(loader, 3303));
                 auto* tabs = User::Control<QTabBar>(loader, 3300);
@@ -225,15 +227,16 @@ TEST_F(RepeaterJourney, ConfigurationTestDialogAndFirmwareLoaderOverTheNetwork) 
                 EXPECT_TRUE(User::Type(loader, 3307, QStringLiteral("127.0.0.1")));
                 EXPECT_TRUE(User::Type(loader, 3309, QStringLiteral("127.0.0.1")));
                 loader->Driver().SetTickPeriod(50);
+                prompts.ExpectMessage(90031); // the load has ended well
                 EXPECT_TRUE(User::Click(loader, 3304));
             })
         .Then(
-            "Close once the load has ended",
-            [&] { return prompts.MessageTexts().contains(CBase::GetLangText(90031)); },
+            "Close once the load has ended", [&] { return prompts.StillExpected().isEmpty(); },
             [] { EXPECT_TRUE(User::Click(User::Modal<CProgramLoader>(), 1066)); }, 60000);
-    Exit(user, true);
+    ExitDecliningToSave(user, 202_txt);
     ASSERT_TRUE(user.Run());
     EndProgram();
+    ExpectMessagesShown(Texts({90031, 202}));
 
     EXPECT_EQ(results, (QStringList{CBase::GetLangText(235), CBase::GetLangText(233)}));
     // The repeater's busybox fetched the files from the loader's server into its autostart folder.

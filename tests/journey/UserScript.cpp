@@ -1,5 +1,7 @@
 #include "UserScript.h"
 
+#include "support/widgets/ScriptedPrompts.h"
+
 #include <QApplication>
 #include <QDateTime>
 #include <QDialog>
@@ -41,6 +43,7 @@ bool UserScript::Run() {
     QEventLoop loop;
     m_running = true;
     m_done = false;
+    m_unscriptedSeen = ScriptedPrompts::Current() ? ScriptedPrompts::Current()->Unscripted().size() : 0;
     m_stepStarted = Now();
     PollLater(0);
     // Quits once the last step has run and every window it opened has closed again.
@@ -64,9 +67,15 @@ void UserScript::Poll() {
         CloseWindowsLeftOpen();
         return;
     }
+    if (UnscriptedMessage()) {
+        m_aborting = true;
+        PollLater(kPollMs);
+        return;
+    }
     if (ActBusy()) {
-        // An act that runs an event loop of its own without a window to work in must still end in time.
-        if (Now() - m_stepStarted > kStepTimeoutMs && m_failure.isEmpty()) {
+        // An act that runs an event loop of its own without a window to work in must still end in time: the
+        // bound its step gives, which follows the work the act does.
+        if (Now() - m_stepStarted > m_actBounds.back() && m_failure.isEmpty()) {
             m_failure = QStringLiteral("the act of step %1 did not return").arg(m_next);
             ADD_FAILURE() << m_failure.toStdString();
         }
@@ -108,8 +117,26 @@ void UserScript::Poll() {
     PollLater(kPollMs);
     ActivateWindowOnTop();
     m_actsOpenOver.push_back(QApplication::activeModalWidget());
+    m_actBounds.push_back(step.timeoutMs);
     act();
+    m_actBounds.pop_back();
     m_actsOpenOver.pop_back();
+}
+
+bool UserScript::UnscriptedMessage() {
+    const ScriptedPrompts* prompts = ScriptedPrompts::Current();
+    if (!prompts || prompts->Unscripted().size() <= m_unscriptedSeen) {
+        return false;
+    }
+    // The message came while the last step that acted (or the first step, still waiting) was under way.
+    const size_t step = m_next > 0 ? m_next - 1 : 0;
+    m_failure = QStringLiteral("step %1 (%2) was met by a message the script did not expect: \"%3\"")
+                    .arg(step + 1)
+                    .arg(step < m_steps.size() ? m_steps[step].what : QString())
+                    .arg(prompts->Unscripted().at(m_unscriptedSeen));
+    ADD_FAILURE() << m_failure.toStdString();
+    m_unscriptedSeen = prompts->Unscripted().size();
+    return true;
 }
 
 void UserScript::ActivateWindowOnTop() {

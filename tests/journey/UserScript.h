@@ -14,8 +14,9 @@ class QWidget;
 // inside the window's own event loop, as the user's next clicks do; an act that only lets the event loop run
 // between its own clicks holds the next steps back. The script stands in for the window manager the offscreen
 // platform lacks: before each act the window on top (the modal one, else the main window) is the active one,
-// as a window manager makes it when the window above it closes. A step that waits in vain fails the test;
-// every window still open is then closed, so that the test ends.
+// as a window manager makes it when the window above it closes. A step that waits in vain fails the test, and
+// so does a message box the prompts' script did not expect, at once and naming its text; every window still
+// open is then closed, so that the test ends.
 class UserScript {
 public:
     UserScript() = default;
@@ -26,7 +27,9 @@ public:
     using Action = std::function<void()>;
     static constexpr int kStepTimeoutMs = 30000;
 
-    // Waits until the condition holds, then acts.
+    // Waits until the condition holds, then acts. timeoutMs bounds the wait and an act that runs the event
+    // loop without a window of its own: a step with more work than one user action gives a bound that
+    // follows that work.
     UserScript& Then(const QString& what, Condition until, Action act, int timeoutMs = kStepTimeoutMs);
     // Acts at once (after the previous step's act has returned or opened a window).
     UserScript& Then(const QString& what, Action act);
@@ -50,13 +53,17 @@ private:
     // True while an act runs without having opened a window of its own on top.
     bool ActBusy() const;
     void CloseWindowsLeftOpen();
+    // True (and the failure noted) when a message the prompts' script did not expect has come.
+    bool UnscriptedMessage();
     static void ActivateWindowOnTop();
 
     QObject m_context; // the polls end with the script
     std::vector<Step> m_steps;
     // The modal window on top when each running act began (the innermost last).
     std::vector<const QWidget*> m_actsOpenOver;
+    std::vector<int> m_actBounds; // the bound of each running act
     size_t m_next = 0;
+    qsizetype m_unscriptedSeen = 0;
     qint64 m_stepStarted = 0;
     bool m_running = false;
     bool m_aborting = false;

@@ -3,6 +3,7 @@
 #include "SimTestSupport.h"
 
 #include "link/BlockTransfer.h"
+#include "support/WaitUntil.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -119,9 +120,9 @@ TEST_F(BlockTransferTest, StopOnTheWorkerSendsTheAbortAndReportsStopped) {
                      [&](CBlockTransfer::Outcome o) { outcome = static_cast<int>(o); });
     ASSERT_TRUE(transfer.StartRead());
     EXPECT_FALSE(transfer.StartRead()); // one loop at a time
-    QTRY_VERIFY_WITH_TIMEOUT(progress > 3, 5000);
+    ASSERT_TRUE(WaitUntil([&] { return progress > 3; }, 5000));
     transfer.Stop();
-    QTRY_VERIFY_WITH_TIMEOUT(outcome >= 0, 5000);
+    ASSERT_TRUE(WaitUntil([&] { return outcome >= 0; }, 5000));
     transfer.Join();
     EXPECT_EQ(outcome, static_cast<int>(CBlockTransfer::Outcome::Stopped));
     EXPECT_EQ(sim.Commands().back().code, CMD_EXIT_PROGRAM);

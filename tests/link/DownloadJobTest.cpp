@@ -1,6 +1,7 @@
 // The body of a download and the radio's status packets, sent by the job against the simulated radio.
 #include "link/DownloadJob.h"
 #include "SimTestSupport.h"
+#include "support/WaitUntil.h"
 
 #include <QTest>
 
@@ -130,9 +131,9 @@ TEST_F(DownloadJobTest, StopEndsBeforeTheNextChunkUnlessTheJobIgnoresIt) {
         options.honoursStop = honours;
         ASSERT_TRUE(job.Start(nullptr, Body(256 * 512), options));
         EXPECT_FALSE(job.Start(nullptr, Body(1), options)); // one worker at a time
-        QTRY_VERIFY_WITH_TIMEOUT(chunks > 3, 5000);
+        ASSERT_TRUE(WaitUntil([&] { return chunks > 3; }, 5000));
         job.Stop();
-        QTRY_VERIFY_WITH_TIMEOUT(outcome >= 0, 10000);
+        ASSERT_TRUE(WaitUntil([&] { return outcome >= 0; }, 10000));
         job.Join();
         sim.SetTransferDelay(0);
         if (honours) {

@@ -2,10 +2,15 @@
 // the owner's thread; a stop ends the work at once and nothing of it reaches the owner afterwards.
 #include "link/LinkWorker.h"
 #include "SimTestSupport.h"
+#include "support/WaitUntil.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTest>
 #include <QThread>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -25,7 +30,7 @@ TEST_F(LinkWorkerTest, ExchangesRunInOrderAndReportOnTheOwnersThread) {
         });
     }
     EXPECT_EQ(worker.Outstanding(), 3);
-    QTRY_COMPARE(worker.Outstanding(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return worker.Outstanding() == 0; }));
     EXPECT_TRUE(ownThread);
     EXPECT_EQ(replies, (std::vector<uint16_t>{0x8101, 0x8104, 0x8113}));
     EXPECT_EQ(sim.CommandCodes(),
@@ -40,13 +45,18 @@ TEST_F(LinkWorkerTest, AStopDropsTheRestAndTheirOutcomes) {
     for (int i = 0; i < 10; ++i) {
         worker.Post(CMD_TEST_ENTER, {}, [&](const CLinkWorker::Exchange&) { ++outcomes; });
     }
-    QTest::qWait(30);
+    // Under way, without running the owner's events: outcomes wait on their way to the owner.
+    const QDeadlineTimer deadline(10000);
+    while (sim.CommandCodes().size() < 2 && !deadline.hasExpired()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GE(sim.CommandCodes().size(), 2u);
     worker.Stop();
     const size_t sent = sim.CommandCodes().size();
     EXPECT_LT(sent, 10u);
     EXPECT_EQ(worker.Outstanding(), 0);
     worker.Post(CMD_TEST_ENTER, {}, [&](const CLinkWorker::Exchange&) { ++outcomes; }); // after the stop
-    QTest::qWait(100);
+    ASSERT_TRUE(PostedEventsHandled()); // what was on its way to the owner has arrived, or been dropped
     EXPECT_EQ(outcomes, 0);
     EXPECT_EQ(sim.CommandCodes().size(), sent);
     sim.SetTransferDelay(0);

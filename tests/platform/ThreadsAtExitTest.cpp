@@ -1,5 +1,6 @@
 // The test main's wait at exit: threads on their way out are waited for, a thread left running is named.
 #include "support/ThreadsAtExit.h"
+#include "support/WaitUntil.h"
 
 #include <QThreadPool>
 
@@ -62,4 +63,22 @@ TEST(ThreadsAtExit, AThreadLeftRunningIsNamedAfterTheLimit) {
     EXPECT_TRUE(Names(left, "left running"));
     release = true;
     running.join();
+}
+
+// The sanitizer's runtime keeps a thread of its own to the end (ThreadSanitizer's background thread): a
+// thread present when the runtime's threads are noted is no test's, and the check at exit leaves it alone.
+TEST(ThreadsAtExit, TheRuntimesOwnThreadsAreLeftOut) {
+    std::atomic<bool> release = false;
+    std::thread runtime([&] {
+        pthread_setname_np(pthread_self(), "runtime");
+        while (!release) {
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    ASSERT_TRUE(WaitUntil([] { return Names(OtherThreads(), "runtime"); }));
+    NoteRuntimeThreads();
+    EXPECT_FALSE(Names(OtherThreads(), "runtime"));
+    EXPECT_TRUE(WaitUntilOnlyThread(10s).empty());
+    release = true;
+    runtime.join();
 }

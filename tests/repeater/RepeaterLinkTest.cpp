@@ -3,6 +3,7 @@
 #include "repeater/RepeaterLines.h"
 
 #include "repeatersim/RepeaterSim.h"
+#include "support/WaitUntil.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -45,6 +46,22 @@ bool ConnectTo(BaseSock& sock, const RepeaterSim& sim) {
 }
 
 // The link kept to the simulated repeater, once it is up.
+// Asks the repeater for its information on the socket and reads until its reply has come.
+bool AskedAndAnswered(BaseSock& sock) {
+    if (sock.SendText(RepeaterLines::Query("INFO")) <= 0) {
+        return false;
+    }
+    QByteArray received;
+    for (int i = 0; i < 50 && !received.contains("INFO"); ++i) {
+        char piece[256];
+        const int n = sock.Receive(piece, static_cast<int>(sizeof piece), 100);
+        if (n > 0) {
+            received.append(piece, n);
+        }
+    }
+    return received.contains("INFO");
+}
+
 bool KeepTo(RepeaterLink& link, const RepeaterSim& sim) {
     link.SetPassInterval(20);
     link.SetTarget("127.0.0.1", true, sim.Port());
@@ -152,12 +169,17 @@ TEST(RepeaterLink, KeepsTheLinkToTheAddressAndFollowsTheButton) {
     RepeaterSim second(RepeaterSim::DefaultScript());
     RepeaterLink link;
     link.SetPassInterval(20);
-    QSignalSpy changes(&link, &RepeaterLink::ConnectionChanged);
+    // The keeper thread emits: the changes are taken on this thread (a spy would note them on the keeper's).
+    QObject receiver;
+    std::vector<std::pair<bool, QString>> changes;
+    QObject::connect(
+        &link, &RepeaterLink::ConnectionChanged, &receiver,
+        [&](bool connected, const QString& address) { changes.emplace_back(connected, address); });
     link.SetTarget("127.0.0.1", true, first.Port());
     ASSERT_TRUE(WaitFor([&] { return link.IsConnected(); }));
     ASSERT_TRUE(WaitFor([&] { return changes.size() == 1; }));
-    EXPECT_TRUE(changes.at(0).at(0).toBool());
-    EXPECT_EQ(changes.at(0).at(1).toString(), "127.0.0.1");
+    EXPECT_TRUE(changes[0].first);
+    EXPECT_EQ(changes[0].second, "127.0.0.1");
     EXPECT_EQ(link.ConnectedAddress(), "127.0.0.1");
 
     link.SetTarget("127.0.0.1", true, second.Port());
@@ -174,12 +196,15 @@ TEST(RepeaterLink, ABusyRepeaterIsReportedOnceAndTheButtonReleased) {
     RepeaterSim sim(script);
     RepeaterLink link;
     link.SetPassInterval(20);
-    QSignalSpy busy(&link, &RepeaterLink::RepeaterBusy);
+    QObject receiver; // the keeper thread emits: the reports are counted on this thread
+    int busy = 0;
+    QObject::connect(&link, &RepeaterLink::RepeaterBusy, &receiver, [&] { ++busy; });
     link.SetTarget("127.0.0.1", true, sim.Port());
-    ASSERT_TRUE(WaitFor([&] { return busy.size() == 1; }));
-    QThread::msleep(1500);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(busy.size(), 1);
+    ASSERT_TRUE(WaitFor([&] { return busy == 1; }));
+    const int passes = link.Passes();
+    ASSERT_TRUE(WaitFor([&] { return link.Passes() >= passes + 3; })); // passes that would try again
+    ASSERT_TRUE(PostedEventsHandled());                                // and their reports have come
+    EXPECT_EQ(busy, 1);
     EXPECT_EQ(sim.Connections(), 1) << "no new attempts until the button is pressed again";
     EXPECT_FALSE(link.IsConnected());
 }
@@ -226,10 +251,12 @@ TEST(RepeaterLink, NoHeartbeatGoesOutWhileAnExchangeHoldsTheLink) {
     link.SetTarget("127.0.0.1", true, sim.Port());
     ASSERT_TRUE(WaitFor([&] { return link.IsConnected() && sim.Heartbeats() > 0; }));
     int during = -1;
-    ASSERT_TRUE(link.Exclusive([&](BaseSock&) {
-        QThread::msleep(100); // a heartbeat sent just before arrives
+    ASSERT_TRUE(link.Exclusive([&](BaseSock& sock) {
+        // The repeater answers in order: once it has answered, every heartbeat sent before has arrived.
+        ASSERT_TRUE(AskedAndAnswered(sock));
         const int atStart = sim.Heartbeats();
-        QThread::msleep(300);
+        QThread::msleep(300); // the exchange holds the link while heartbeats fall due
+        ASSERT_TRUE(AskedAndAnswered(sock));
         during = sim.Heartbeats() - atStart;
     }));
     EXPECT_EQ(during, 0);
@@ -297,8 +324,8 @@ TEST(RepeaterLink, OnlyARepeatersAddressIsConnectedTo) {
     RepeaterLink link;
     link.SetPassInterval(20);
     link.SetTarget("0.0.0.0", true, sim.Port());
-    QThread::msleep(300);
-    QCoreApplication::processEvents();
+    const int passes = link.Passes();
+    ASSERT_TRUE(WaitFor([&] { return link.Passes() >= passes + 3; })); // passes that would have connected
     EXPECT_EQ(sim.Connections(), 0);
     EXPECT_FALSE(link.IsConnected());
     link.SetTarget("127.0.0.1", true, sim.Port());

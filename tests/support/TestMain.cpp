@@ -15,6 +15,8 @@ using TestApplication = QCoreApplication;
 #endif
 
 int main(int argc, char** argv) {
+    // Before any thread of the tests: the sanitizer's own threads are no test's.
+    NoteRuntimeThreads();
     // Registered first, it runs after the exit handlers registered later (the toolkit's clean-up, which ends
     // the pool threads) and before the leak check: no thread may still be ending when the check runs.
     std::atexit(WaitForThreadsAtExit);

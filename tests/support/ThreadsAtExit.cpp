@@ -4,19 +4,49 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <set>
 #include <thread>
 #include <unistd.h>
 
-std::vector<std::string> OtherThreads() {
-    std::vector<std::string> names;
+namespace {
+
+// Never destroyed: the exit check reads it after the static objects have gone.
+std::set<std::string>& RuntimeThreads() {
+    static auto* ids = new std::set<std::string>;
+    return *ids;
+}
+
+// The ids of the process's threads other than the calling one.
+std::vector<std::string> OtherThreadIds() {
+    std::vector<std::string> ids;
     DIR* tasks = opendir("/proc/self/task");
     if (!tasks) {
-        return names;
+        return ids;
     }
     const std::string self = std::to_string(gettid());
     while (const dirent* entry = readdir(tasks)) {
         const std::string id = entry->d_name;
-        if (id == "." || id == ".." || id == self) {
+        if (id != "." && id != ".." && id != self) {
+            ids.push_back(id);
+        }
+    }
+    closedir(tasks);
+    return ids;
+}
+
+} // namespace
+
+void NoteRuntimeThreads() {
+    std::thread([] {}).join();
+    for (const std::string& id : OtherThreadIds()) {
+        RuntimeThreads().insert(id);
+    }
+}
+
+std::vector<std::string> OtherThreads() {
+    std::vector<std::string> names;
+    for (const std::string& id : OtherThreadIds()) {
+        if (RuntimeThreads().count(id)) {
             continue;
         }
         std::ifstream comm("/proc/self/task/" + id + "/comm");
@@ -26,7 +56,6 @@ std::vector<std::string> OtherThreads() {
         }
         names.push_back(name + " (" + id + ")");
     }
-    closedir(tasks);
     return names;
 }
 

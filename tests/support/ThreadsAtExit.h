@@ -10,7 +10,13 @@
 // scan reads its stack and sanitizer state crashes the scan ("Tracer caught signal 11"), on a busy machine
 // often. The test main therefore waits at exit until the main thread is alone.
 
-// The names of the process's threads other than the calling one (from /proc/self/task).
+// The sanitizer's runtime has threads of its own (ThreadSanitizer's background thread, started when the
+// program creates its first thread), which live until the process ends. The test main calls this first:
+// it has the runtime start them (a thread is created and joined) and remembers every thread then present
+// besides the caller, which the names below leave out from then on.
+void NoteRuntimeThreads();
+
+// The names of the process's threads other than the calling one and the runtime's (from /proc/self/task).
 std::vector<std::string> OtherThreads();
 
 // Waits until the calling thread is the process's only thread, at most `limit`; returns the names of the

@@ -6,6 +6,7 @@
 #include "link/VoiceClipTable.h"
 #include "link/dialogs/CVBTDlg.h"
 #include "link/dialogs/LinkDialogServices.h"
+#include "support/WaitUntil.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,7 +110,7 @@ TEST_F(CVBTDlgTest, PickedGroupsGetTheirClipsAndGoToTheRadio) {
     EXPECT_FALSE(dlg.findChild<QPushButton*>(QStringLiteral("1012"))->isEnabled());
     QTest::keyClick(&dlg, Qt::Key_Escape); // no end while the write runs
     EXPECT_TRUE(dlg.isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!dlg.IsWriting(), 30000);
+    ASSERT_TRUE(WaitUntil([&] { return !dlg.IsWriting(); }, 30000));
     PageFixture::ProcessEvents();
     EXPECT_EQ(t.Messages(), QStringList{Text(90045)});
     const auto downloads = t.sim.Downloads();

@@ -10,6 +10,7 @@
 #include "link/RadioCommand.h"
 #include "link/dialogs/FileLoadDlg.h"
 #include "link/dialogs/RWDlg.h"
+#include "support/WaitUntil.h"
 
 #include <QApplication>
 #include <QDir>
@@ -117,7 +118,7 @@ protected:
     // Presses Download and waits until the dialog is idle again.
     void Download(CFileLoadDlg& dlg) {
         QTest::mouseClick(Child<QPushButton>(dlg, "1757"), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(dlg.BusyState() == 0, 20000);
+        ASSERT_TRUE(WaitUntil([&] { return dlg.BusyState() == 0; }, 20000));
         PageFixture::ProcessEvents();
     }
     // Chooses the file and downloads it; the messages shown.
@@ -346,10 +347,10 @@ TEST_F(FileLoadDlgTest, EscapeDuringADownloadStopsItAndTheDialogStaysOpen) {
     EXPECT_EQ(dlg.BusyState(), 1);
     EXPECT_FALSE(Child<QPushButton>(dlg, "1005")->isEnabled());
     EXPECT_FALSE(Child<QPushButton>(dlg, "1757")->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(Child<QProgressBar>(dlg, "1481")->value() > 2, 10000);
+    ASSERT_TRUE(WaitUntil([&] { return Child<QProgressBar>(dlg, "1481")->value() > 2; }, 10000));
     QTest::keyClick(&dlg, Qt::Key_Escape);
     EXPECT_TRUE(dlg.isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(dlg.BusyState() == 0, 10000);
+    ASSERT_TRUE(WaitUntil([&] { return dlg.BusyState() == 0; }, 10000));
     PageFixture::ProcessEvents();
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_TRUE(t.Messages().isEmpty());
@@ -367,7 +368,7 @@ TEST_F(FileLoadDlgTest, ClosingTheDialogMidTransferJoinsTheWorker) {
     dlg->show();
     Choose(*dlg, WriteFile("s.csv", Bytes({0xFF, 0xFE}) + Utf16(QStringLiteral("1\ta"))));
     QTest::mouseClick(Child<QPushButton>(*dlg, "1757"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(Child<QProgressBar>(*dlg, "1481")->value() > 1, 10000);
+    ASSERT_TRUE(WaitUntil([&] { return Child<QProgressBar>(*dlg, "1481")->value() > 1; }, 10000));
     dlg.reset(); // the worker is stopped and joined before the dialog goes
     EXPECT_FALSE(t.sim.Downloads().back().complete);
 }
@@ -527,7 +528,7 @@ TEST_F(FileLoadDlgTest, Screenshot) {
         Choose(dlg, mode == 4 ? WriteFile("logo.bmp", Bitmap())
                               : WriteFile("fw.bin", Trailed(Body(1000 * 512), 2, '0', '0')));
         QTest::mouseClick(Child<QPushButton>(dlg, "1757"), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(Child<QProgressBar>(dlg, "1481")->value() > 20, 20000);
+        ASSERT_TRUE(WaitUntil([&] { return Child<QProgressBar>(dlg, "1481")->value() > 20; }, 20000));
         dlg.grab().save(
             QDir(QString::fromLocal8Bit(out)).filePath(QStringLiteral("fileload_%1.png").arg(mode)));
         Download(dlg);

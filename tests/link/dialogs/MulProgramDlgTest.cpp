@@ -8,6 +8,7 @@
 #include "platform/RadioDevice.h"
 #include "platform/RadioDisks.h"
 #include "radiosim/RadioSimulator.h"
+#include "support/WaitUntil.h"
 #include "widgets/PageFixture.h"
 
 #include <QApplication>
@@ -165,7 +166,7 @@ TEST_F(MulProgramDlgTest, TenRadiosOfMixedFamiliesLoadAtOnceAndTheWindowStaysRes
     RecordProperty("start_all_ms", static_cast<int>(starting.elapsed()));
     clock.start();
     probe.start(10);
-    QTRY_VERIFY_WITH_TIMEOUT(!dlg.AnySlotRunning(), 60000);
+    ASSERT_TRUE(WaitUntil([&] { return !dlg.AnySlotRunning(); }, 60000));
     probe.stop();
     PageFixture::ProcessEvents();
     RecordProperty("worst_event_loop_gap_ms", static_cast<int>(worst));
@@ -254,7 +255,7 @@ TEST_F(MulProgramDlgTest, OneSlotAndBadFilesAndCloseWhileRunning) {
     radios[0]->SetTransferDelay(50);
     QTest::mouseClick(Button(dlg, 1), Qt::LeftButton);
     EXPECT_EQ(dlg.SlotState(1), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(Bar(dlg, 1)->format(), Text(80036), 5000);
+    ASSERT_TRUE(WaitUntil([&] { return Bar(dlg, 1)->format() == Text(80036); }, 5000));
     EXPECT_EQ(Bar(dlg, 1)->value(), 0);
     // Close is refused while a slot runs; its own button does nothing.
     QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1005")), Qt::LeftButton);
@@ -262,7 +263,7 @@ TEST_F(MulProgramDlgTest, OneSlotAndBadFilesAndCloseWhileRunning) {
     EXPECT_TRUE(dlg.isVisible());
     const size_t downloads = radios[0]->Downloads().size();
     QTest::mouseClick(Button(dlg, 1), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!dlg.AnySlotRunning(), 10000);
+    ASSERT_TRUE(WaitUntil([&] { return !dlg.AnySlotRunning(); }, 10000));
     PageFixture::ProcessEvents();
     EXPECT_EQ(radios[0]->Downloads().size(), downloads);
     EXPECT_EQ(Bar(dlg, 1)->format(), Text(80043));
@@ -309,14 +310,14 @@ TEST_F(MulProgramDlgTest, Screenshot) {
     dlg.show();
     Choose(dlg, WriteFile(Firmware(Body(200 * 512), '2')));
     QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("3504")), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(Bar(dlg, 6)->value() > 60, 20000);
+    ASSERT_TRUE(WaitUntil([&] { return Bar(dlg, 6)->value() > 60; }, 20000));
     dlg.grab().save(QDir(QString::fromLocal8Bit(out)).filePath(QStringLiteral("batch.png")));
     for (int slot = 1; slot <= 6; ++slot) {
         std::printf("slot %d: %d of %d-%d, \"%s\"\n", slot, Bar(dlg, slot)->value(),
                     Bar(dlg, slot)->minimum(), Bar(dlg, slot)->maximum(),
                     qPrintable(Bar(dlg, slot)->format()));
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!dlg.AnySlotRunning(), 60000);
+    ASSERT_TRUE(WaitUntil([&] { return !dlg.AnySlotRunning(); }, 60000));
 }
 
 TEST_F(MulProgramDlgTest, TheBatchCommandOpensTheDialogAndTheFrameTellsItOfNewRadios) {

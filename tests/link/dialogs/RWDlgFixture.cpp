@@ -6,6 +6,7 @@
 #include "link/RadioLink.h"
 #include "link/dialogs/LinkDialogServices.h"
 #include "link/dialogs/RWDlg.h"
+#include "support/WaitUntil.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -99,7 +100,7 @@ QByteArray RWDlgFixture::DefaultCodeplug() {
 void RWDlgFixture::Run(CRWDlg& dlg) {
     dlg.show();
     QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1841")), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!dlg.IsTransferRunning(), 20000);
+    ASSERT_TRUE(WaitUntil([&] { return !dlg.IsTransferRunning(); }, 20000));
     PageFixture::ProcessEvents();
 }
 

@@ -12,6 +12,7 @@
 #include "link/RadioLink.h"
 #include "link/dialogs/RWDlg.h"
 #include "platform/RadioSocketDevice.h"
+#include "support/WaitUntil.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -211,7 +212,7 @@ TEST(RWDlgKeys, ReturnStartsTheReadOrWriteAndOnStopClosesTheDialog) {
         ASSERT_NE(focus, nullptr);
         EXPECT_NE(focus, dlg.findChild<QPushButton*>(QStringLiteral("1088")));
         QTest::keyClick(focus, Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(!dlg.IsTransferRunning() && !t.results.isEmpty(), 20000);
+        ASSERT_TRUE(WaitUntil([&] { return !dlg.IsTransferRunning() && !t.results.isEmpty(); }, 20000));
         EXPECT_EQ(t.results, QStringList{Text(write ? 233 : 235)}) << write;
         PageFixture::ProcessEvents();
         // Afterwards the stop button has the focus: Return there presses it.
@@ -632,9 +633,10 @@ TEST(RWDlgStop, StoppingAReadOrWriteLetsTheRadioGoWithoutAResultAndKeepsTheImage
         ASSERT_TRUE(dlg.IsTransferRunning());
         EXPECT_EQ(stop->text(), Text(90052));
         // The dialog stays responsive while the blocks move.
-        QTRY_VERIFY_WITH_TIMEOUT(dlg.findChild<QProgressBar*>(QStringLiteral("1481"))->value() > 2, 10000);
+        ASSERT_TRUE(WaitUntil(
+            [&] { return dlg.findChild<QProgressBar*>(QStringLiteral("1481"))->value() > 2; }, 10000));
         QTest::mouseClick(stop, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!dlg.IsTransferRunning(), 10000);
+        ASSERT_TRUE(WaitUntil([&] { return !dlg.IsTransferRunning(); }, 10000));
         PageFixture::ProcessEvents();
         EXPECT_TRUE(t.results.isEmpty());
         EXPECT_TRUE(t.Messages().isEmpty());

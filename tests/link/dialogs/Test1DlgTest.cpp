@@ -2,6 +2,7 @@
 // nothing, and no thread outlives the dialog it counts for.
 #include "link/dialogs/Test1Dlg.h"
 #include "app/MainFrame.h"
+#include "support/WaitUntil.h"
 #include "widgets/PageFixture.h"
 
 #include <QAbstractButton>
@@ -36,19 +37,19 @@ TEST(Test1Dlg, StartCountsAndStopEndsTheThreadWithoutDeadlock) {
 
     t.Press(CTest1Dlg::kStartThread);
     EXPECT_TRUE(t.dlg.ThreadRunning());
-    QTRY_VERIFY_WITH_TIMEOUT(t.Count() >= 4, 10000);
+    ASSERT_TRUE(WaitUntil([&] { return t.Count() >= 4; }, 10000));
     const int before = t.Count();
     t.Press(CTest1Dlg::kStartThread); // a second Start is ignored: the same count goes on
-    QTRY_VERIFY_WITH_TIMEOUT(t.Count() > before + 2, 10000);
+    ASSERT_TRUE(WaitUntil([&] { return t.Count() > before + 2; }, 10000));
 
     t.Press(CTest1Dlg::kStopThread); // waits for the thread while counts are still on their way
     EXPECT_FALSE(t.dlg.ThreadRunning());
     EXPECT_EQ(t.Label(), QString::fromUtf8("成功"));
-    QTest::qWait(150); // no late count overwrites the result
+    ASSERT_TRUE(PostedEventsHandled()); // no count still on its way overwrites the result
     EXPECT_EQ(t.Label(), QString::fromUtf8("成功"));
 
     t.Press(CTest1Dlg::kStartThread); // and it starts again
-    QTRY_VERIFY_WITH_TIMEOUT(t.Count() >= 1, 10000);
+    ASSERT_TRUE(WaitUntil([&] { return t.Count() >= 1; }, 10000));
     t.Press(CTest1Dlg::kStopThread);
     EXPECT_EQ(t.Label(), QString::fromUtf8("成功"));
 }
@@ -57,7 +58,7 @@ TEST(Test1Dlg, ClosingOrDestroyingTheDialogStopsAndJoinsItsThread) {
     {
         Test1Env t;
         t.Press(CTest1Dlg::kStartThread);
-        QTRY_VERIFY_WITH_TIMEOUT(t.Count() >= 1, 10000);
+        ASSERT_TRUE(WaitUntil([&] { return t.Count() >= 1; }, 10000));
         t.Press(2); // Cancel
         EXPECT_FALSE(t.dlg.isVisible());
         EXPECT_FALSE(t.dlg.ThreadRunning());
@@ -71,7 +72,7 @@ TEST(Test1Dlg, ClosingOrDestroyingTheDialogStopsAndJoinsItsThread) {
     Test1Env t;
     t.Press(CTest1Dlg::kStartThread);
     EXPECT_TRUE(t.dlg.ThreadRunning());
-    QTRY_VERIFY_WITH_TIMEOUT(t.Count() >= 1, 10000);
+    ASSERT_TRUE(WaitUntil([&] { return t.Count() >= 1; }, 10000));
 }
 
 TEST(Test1Dlg, TheTest1CommandOpensTheDialogWhichEndsAtOnce) {

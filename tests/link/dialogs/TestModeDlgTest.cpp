@@ -7,6 +7,7 @@
 #include "common/Base.h"
 #include "common/Globals.h"
 #include "link/RadioCommand.h"
+#include "support/WaitUntil.h"
 #include "widgets/ScriptedPrompts.h"
 
 #include <QAbstractButton>
@@ -52,10 +53,12 @@ struct TestModeEnv {
     void Open() {
         dlg = std::make_unique<CTestModeDlg>();
         dlg->show();
-        QTRY_VERIFY_WITH_TIMEOUT(dlg->Entered() || !dlg->isVisible(), 10000);
+        ASSERT_TRUE(WaitUntil([&] { return dlg->Entered() || !dlg->isVisible(); }, 10000));
         Settle();
     }
-    void Settle() { QTRY_VERIFY_WITH_TIMEOUT(dlg->Idle(), 10000); }
+    void Settle() {
+        ASSERT_TRUE(WaitUntil([&] { return dlg->Idle(); }, 10000));
+    }
     template <class T = QWidget>
     T* Get(int id) {
         return dlg->findChild<T*>(QString::number(id));
@@ -187,7 +190,7 @@ TEST(TestModeDlg, TheTestPageSetsChannelModeAndShowsTheSignalStrength) {
     EXPECT_EQ(t.fixture.sim.Test().squelch, 4);
     t.Key(CTestModeDlg::kSignalling, Qt::Key_End);
     EXPECT_EQ(t.fixture.sim.Test().signalling, 7);
-    QTRY_COMPARE(t.Text(1508), QStringLiteral("87"));
+    ASSERT_TRUE(WaitUntil([&] { return t.Text(1508) == QStringLiteral("87"); }));
     EXPECT_TRUE(t.Get(1508)->isVisible());
     EXPECT_EQ(t.Text(1502), CBase::GetLangText(5277));
 
@@ -208,13 +211,13 @@ TEST(TestModeDlg, TheBitErrorStatisticCountsLogsAndShowsLostFrames) {
     t.fixture.sim.bitErrorRate = 125;
     t.Press(CTestModeDlg::kBegin);
     EXPECT_EQ(t.Text(CTestModeDlg::kAverage), QStringLiteral("-1"));
-    QTRY_VERIFY_WITH_TIMEOUT(t.dlg->Statistic().Total() >= 2, 10000);
+    ASSERT_TRUE(WaitUntil([&] { return t.dlg->Statistic().Total() >= 2; }, 10000));
     t.fixture.sim.bitErrorRate = 9000;
     const uint32_t before = t.dlg->Statistic().Total();
-    QTRY_VERIFY_WITH_TIMEOUT(t.dlg->Statistic().Lost() >= 2, 10000);
+    ASSERT_TRUE(WaitUntil([&] { return t.dlg->Statistic().Lost() >= 2; }, 10000));
     t.Press(CTestModeDlg::kEnd);
     t.Settle();
-    QTest::qWait(400);
+    ASSERT_TRUE(PostedEventsHandled());
     const CBerStatistic& ber = t.dlg->Statistic();
     EXPECT_EQ(t.Text(1508), QStringLiteral("90.00%"));
     EXPECT_EQ(t.Text(CTestModeDlg::kAverage), QStringLiteral("1.25%"));
@@ -290,8 +293,8 @@ TEST(TestModeDlg, SpinSliderAndEditChangeTheValueWithinTheItemsRange) {
     t.Type(CTestModeDlg::kValueEdit, QStringLiteral("5000"));
     t.Get<QSlider>(CTestModeDlg::kSlider)->setFocus(); // the edit loses the focus
     EXPECT_EQ(edit->text(), QStringLiteral("4095"));
-    QTest::qWait(500);
-    t.Settle();
+    ASSERT_TRUE(PostedEventsHandled());
+    t.Settle(); // a send the clamp had scheduled would keep the dialog busy until it went out
     EXPECT_EQ(t.Sent(CMD_ADJUST_WRITE).size(), writes); // clamped, not sent
 
     t.Get<QSlider>(CTestModeDlg::kSlider)->setValue(300); // the slider moved
@@ -361,7 +364,9 @@ TEST(TestModeDlg, APolledItemShowsTheLiveValueUntilStopped) {
     QTest::mouseClick(t.Get<QAbstractButton>(CTestModeDlg::kStart), Qt::LeftButton);
     EXPECT_TRUE(t.dlg->Polling());
     EXPECT_FALSE(t.Get(CTestModeDlg::kOk)->isEnabled());
-    QTRY_COMPARE(t.Get<QLineEdit>(CTestModeDlg::kValueEdit)->text(), QString::number(100000 & 0xFFFF));
+    ASSERT_TRUE(WaitUntil([&] {
+        return t.Get<QLineEdit>(CTestModeDlg::kValueEdit)->text() == QString::number(100000 & 0xFFFF);
+    }));
     QTest::mouseClick(t.Get<QAbstractButton>(CTestModeDlg::kStart), Qt::LeftButton);
     EXPECT_FALSE(t.dlg->Polling());
     EXPECT_TRUE(t.Get(CTestModeDlg::kOk)->isEnabled());
@@ -420,7 +425,7 @@ TEST(TestModeDlg, TheAutomaticItemBlinksWhileTheRadioWorks) {
     t.fixture.sim.SetTransferDelay(20);
     QTest::mouseClick(t.Get<QAbstractButton>(CTestModeDlg::kAutoStart), Qt::LeftButton);
     EXPECT_FALSE(t.Get(CTestModeDlg::kAdjustMode)->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(t.Get(CTestModeDlg::kAdjustMode)->isEnabled(), 10000);
+    ASSERT_TRUE(WaitUntil([&] { return t.Get(CTestModeDlg::kAdjustMode)->isEnabled(); }, 10000));
     t.fixture.sim.SetTransferDelay(0);
     EXPECT_TRUE(t.Get(CTestModeDlg::kBusy)->isHidden());
     EXPECT_EQ(t.Sent(CMD_ADJUST_READ).back(), QByteArray(1, '\x14'));
@@ -435,7 +440,7 @@ TEST(TestModeDlg, ExitLeavesTestModeAndTheLogShowsEveryExchange) {
     EXPECT_TRUE(log.contains(QStringLiteral("R:0x8104  0x01  00"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("R:0x8102  0x0483  008304"))) << log.toStdString();
     t.Press(CTestModeDlg::kExit);
-    QTRY_VERIFY(!t.dlg->isVisible());
+    ASSERT_TRUE(WaitUntil([&] { return !t.dlg->isVisible(); }));
     EXPECT_EQ(t.Codes().back(), CMD_TEST_EXIT);
     EXPECT_FALSE(t.fixture.sim.Test().entered);
 }

@@ -5,6 +5,7 @@
 #include "common/Base.h"
 #include "common/controls/MSHFlexGrid.h"
 #include "common/controls/SubEdit.h"
+#include "support/WaitUntil.h"
 #include "widgets/GridPageTest.h"
 
 #include <QFile>
@@ -22,7 +23,7 @@ struct TuningEnv {
     }
     void RunTransfer(int id) {
         Press(id);
-        QTRY_VERIFY_WITH_TIMEOUT(!dlg.Busy(), 10000);
+        ASSERT_TRUE(WaitUntil([&] { return !dlg.Busy(); }, 10000));
     }
     QString Cell(int row, int col) { return dlg.TuningGrid()->GetTextMatrix(row, col); }
     void TypeCell(int row, int col, const QString& text) {
@@ -167,7 +168,7 @@ TEST(TunningGridDlg, AReadWithoutTestPointsShowsTheDefaultsOfTheRadiosBand) {
         dlg.show();
         fixture.sim.SetTuningValues(ValuesWithoutTestPoints());
         QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1523")), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!dlg.Busy(), 10000);
+        ASSERT_TRUE(WaitUntil([&] { return !dlg.Busy(); }, 10000));
         ASSERT_EQ(fixture.Messages().last(), CBase::GetLangText(235)) << c.model << " " << c.band;
         EXPECT_EQ(dlg.FrequencyGrid()->GetTextMatrix(1, c.column), QString::fromLatin1(c.rx))
             << c.model << " " << c.band;

@@ -8,6 +8,7 @@
 #include "common/controls/SubTabCtrl.h"
 #include "pages/signalling/DtmfDecodeFrm.h"
 #include "pages/signalling/UserDefinedAlertFrm.h"
+#include "support/WaitUntil.h"
 
 #include <QAudioDevice>
 #include <QCheckBox>
@@ -230,7 +231,7 @@ TEST(UserAlertPage, PlaySendsTheStepsInOrderForEachPassWithTheIntervalBetween) {
     loops->selectAll();
     QTest::keyClicks(loops, "2");
     Press(page, P::kPlay);
-    QTRY_VERIFY(!page->Playing());
+    ASSERT_TRUE(WaitUntil([&] { return !page->Playing(); }));
     std::vector<Sounded> expected = kDefaultMelody;
     expected.push_back({0, 3000});
     expected.insert(expected.end(), kDefaultMelody.begin(), kDefaultMelody.end());
@@ -248,23 +249,23 @@ TEST(UserAlertPage, ATabChangeStopsPlayAtOnceAndPlayThenStartsTheNextAlert) {
     auto recording = Record(page);
     recording->hold = true;
     Press(page, P::kPlay);
-    QTRY_VERIFY(recording->holding.load());
+    ASSERT_TRUE(WaitUntil([&] { return recording->holding.load(); }));
     EXPECT_FALSE(Ui::ById<QPushButton>(page, P::kPlay)->isEnabled());
 
     QElapsedTimer timer;
     timer.start();
     ClickTab(page, 1);
     EXPECT_LT(timer.elapsed(), 1000); // the tone under way would hold 30 s
-    QTRY_VERIFY(!page->Playing());
+    ASSERT_TRUE(WaitUntil([&] { return !page->Playing(); }));
     EXPECT_EQ(recording->Sounds(), (std::vector<Sounded>{{2100, 100}}));
     EXPECT_EQ(Ui::ById<QLineEdit>(page, P::kLoops)->text(), Lang(1017));
 
     recording->hold = false;
     recording->holding = false;
     Press(page, P::kPlay);
-    QTRY_VERIFY(recording->Sounds().size() >= 3);
+    ASSERT_TRUE(WaitUntil([&] { return recording->Sounds().size() >= 3; }));
     Press(page, P::kStop);
-    QTRY_VERIFY(!page->Playing());
+    ASSERT_TRUE(WaitUntil([&] { return !page->Playing(); }));
     EXPECT_EQ(recording->Sounds()[1], (Sounded{1500, 100}));
 }
 
@@ -274,7 +275,7 @@ TEST(UserAlertPage, ClosingThePageWhilePlayingEndsThePlay) {
     auto recording = Record(page);
     recording->hold = true;
     Press(page, P::kPlay);
-    QTRY_VERIFY(recording->holding.load());
+    ASSERT_TRUE(WaitUntil([&] { return recording->holding.load(); }));
     QElapsedTimer timer;
     timer.start();
     env.fixture.Registry().CloseAllPages();
@@ -293,7 +294,7 @@ TEST(UserAlertPage, AnOutputThatCannotSoundIsReportedAndPlayWorksAgain) {
     P* page = env.Open<P>();
     page->Player().SetOutputFactory([] { return std::make_unique<NoDevice>(); });
     Press(page, P::kPlay);
-    QTRY_VERIFY(!page->Playing());
+    ASSERT_TRUE(WaitUntil([&] { return !page->Playing(); }));
     ASSERT_FALSE(env.Messages().isEmpty());
     EXPECT_EQ(env.Messages().last(), Lang(1020) + " no sound output device");
     EXPECT_TRUE(Ui::ById<QPushButton>(page, P::kPlay)->isEnabled());
@@ -308,7 +309,7 @@ TEST(UserAlertPage, NoSoundOutputIsSaidInTheInterfacesLanguage) {
     g_nLangTextBase = kLangBaseChinese; // the fixture's folder puts the language back
     P* page = env.Open<P>();
     Press(page, P::kPlay);
-    QTRY_VERIFY(!page->Playing());
+    ASSERT_TRUE(WaitUntil([&] { return !page->Playing(); }));
     ASSERT_FALSE(env.Messages().isEmpty());
     EXPECT_EQ(env.Messages().last(), QStringLiteral("无法播放提示音： 没有声音输出设备"));
 }

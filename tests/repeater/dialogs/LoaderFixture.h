@@ -4,6 +4,7 @@
 #include "repeater/dialogs/ProgramLoader.h"
 #include "repeater/loader/ConsolePasswordStore.h"
 #include "support/TempProgramFolder.h"
+#include "support/WaitUntil.h"
 #include "support/widgets/ScriptedPrompts.h"
 
 #include <QCheckBox>

@@ -24,19 +24,6 @@ namespace {
 
 const QString kSection = QStringLiteral("SECTION_PROGRAM_LOADER");
 
-bool WaitUntil(const std::function<bool()>& condition, int ms = 8000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms) {
-            return false;
-        }
-        QCoreApplication::processEvents();
-        QThread::msleep(5);
-    }
-    return true;
-}
-
 // Takes from this thread, while it lives, the right to bind ports below the system's first unprivileged
 // port, as an ordinary user runs the program (who has no such right to take).
 class WithoutTheBindRight {

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 TestHostWindow::TestHostWindow() {
@@ -60,7 +61,17 @@ void PageFixture::Finish() {
     m_bFinished = true;
     m_pHost.reset();
     ProcessEvents();
-    if (!m_bWholeAtStart || m_danglingAllowed != nullptr) {
+    if (!m_bHostMade || m_danglingAllowed != nullptr) {
+        return;
+    }
+    if (!m_danglingAtStart.isEmpty()) {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::fprintf(stderr,
+                     "note: %s.%s: the reference check did not run: the image had references to records that "
+                     "are not there before the first page opened (a test that builds such an image on "
+                     "purpose says so with AllowDanglingReferences):\n%s\n",
+                     test ? test->test_suite_name() : "?", test ? test->name() : "?",
+                     qPrintable(m_danglingAtStart.mid(0, 8).join(u'\n')));
         return;
     }
     const QStringList dangling = tablerules::DescribeDanglingReferences(*m_pImage);
@@ -78,7 +89,8 @@ uint8_t* PageFixture::Bytes() {
 
 TestHostWindow& PageFixture::Host() {
     if (!m_pHost) {
-        m_bWholeAtStart = tablerules::FindDanglingReferences(*m_pImage).empty();
+        m_bHostMade = true;
+        m_danglingAtStart = tablerules::DescribeDanglingReferences(*m_pImage);
         m_pHost = std::make_unique<TestHostWindow>();
         m_pHost->show();
         m_pHost->activateWindow();

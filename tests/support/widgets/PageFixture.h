@@ -56,9 +56,11 @@ public:
     // Runs the events posted so far, deferred deletions included.
     static void ProcessEvents();
 
-    // The end of the test: every page closes (writing back as it closes) and, when the image was whole as the
-    // first page opened, the reference check must find it whole still, so that a page that writes around the
-    // table rules fails its test. Runs once; the destructor runs it when the test did not.
+    // The end of the test: every page closes (writing back as it closes) and the reference check must find
+    // the image whole, so that a page that writes around the table rules fails its test. When the image was
+    // not whole already as the first page opened, the check cannot tell the pages' doing and says so, naming
+    // what was broken (a test that builds such an image on purpose says so with AllowDanglingReferences and
+    // is not told). Runs once; the destructor runs it when the test did not.
     void Finish();
     // The test builds an image whose references are not whole on purpose: the check at the end is skipped.
     void AllowDanglingReferences(const char* why) { m_danglingAllowed = why; }
@@ -71,7 +73,8 @@ private:
     QString m_savedModel;
     QList<QUrl> m_urls;
     std::unique_ptr<TestHostWindow> m_pHost;
-    bool m_bWholeAtStart = false;
+    QStringList m_danglingAtStart; // the references not whole as the first page opened
+    bool m_bHostMade = false;
     bool m_bFinished = false;
     const char* m_danglingAllowed = nullptr;
 };

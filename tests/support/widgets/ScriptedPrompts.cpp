@@ -1,5 +1,18 @@
 #include "ScriptedPrompts.h"
 
+#include "common/Base.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int FirstButton(const Prompt::MessageRequest& request) {
+    return request.buttons == Prompt::kYesNo || request.buttons == Prompt::kYesNoCancel ? Prompt::kIdYes
+                                                                                        : Prompt::kIdOk;
+}
+
+} // namespace
+
 ScriptedPrompts::ScriptedPrompts() : m_pPrevious(Prompt::CurrentAnswerer()) {
     Prompt::SetAnswerer(this);
 }
@@ -21,15 +34,47 @@ void ScriptedPrompts::Clear() {
     m_files.clear();
 }
 
+void ScriptedPrompts::ExpectMessage(const QString& text, int answer) {
+    m_expected.push_back({text, answer});
+}
+
+void ScriptedPrompts::ExpectMessage(int textNumber, int answer) {
+    ExpectMessage(CBase::GetLangText(textNumber), answer);
+}
+
+QStringList ScriptedPrompts::StillExpected() const {
+    QStringList texts;
+    for (const Expected& e : m_expected) {
+        texts << e.text;
+    }
+    return texts;
+}
+
+ScriptedPrompts* ScriptedPrompts::Current() {
+    return dynamic_cast<ScriptedPrompts*>(Prompt::CurrentAnswerer());
+}
+
 int ScriptedPrompts::Message(const Prompt::MessageRequest& request) {
     m_messages.push_back(request);
+    if (!m_expected.empty() && m_expected.front().text == request.text) {
+        const int answer = m_expected.front().answer;
+        m_expected.pop_front();
+        return answer == kFirstButton ? FirstButton(request) : answer;
+    }
+    if (m_strict) {
+        m_unscripted << request.text;
+        ADD_FAILURE() << "a message the script did not expect: \"" << request.text.toStdString() << "\""
+                      << (m_expected.empty()
+                              ? std::string(" (none expected)")
+                              : " (expected: \"" + m_expected.front().text.toStdString() + "\")");
+        return FirstButton(request);
+    }
     if (!m_messageAnswers.empty()) {
         const int answer = m_messageAnswers.front();
         m_messageAnswers.pop_front();
         return answer;
     }
-    return request.buttons == Prompt::kYesNo || request.buttons == Prompt::kYesNoCancel ? Prompt::kIdYes
-                                                                                        : Prompt::kIdOk;
+    return FirstButton(request);
 }
 
 QString ScriptedPrompts::File(const Prompt::FileRequest& request) {

@@ -10,6 +10,9 @@
 // Answers the program's message boxes and file choosers from a script while it lives, and records what was
 // asked. With the script empty a message box is answered with its first button (OK or Yes) and a file chooser
 // with Cancel, so that a test never waits on a modal window.
+// Strict (the journeys): every message box must be the one the script expects next (ExpectMessage); any
+// other is answered with its first button, kept among the unscripted ones and fails the test at once with
+// its text.
 class ScriptedPrompts : public Prompt::IAnswerer {
 public:
     ScriptedPrompts();
@@ -18,6 +21,18 @@ public:
     ScriptedPrompts& operator=(const ScriptedPrompts&) = delete;
 
     void AnswerMessage(int answer) { m_messageAnswers.push_back(answer); }
+    // The first button's answer (OK or Yes), whatever the box's buttons.
+    static constexpr int kFirstButton = 0;
+    void SetStrict(bool strict) { m_strict = strict; }
+    // Strict: the next message box the script expects, by its text or its text's number, and its answer.
+    void ExpectMessage(const QString& text, int answer = kFirstButton);
+    void ExpectMessage(int textNumber, int answer = kFirstButton);
+    // The texts of the message boxes the script did not expect (strict only).
+    const QStringList& Unscripted() const { return m_unscripted; }
+    // The texts the script still expects.
+    QStringList StillExpected() const;
+    // The scripted answerer in place, if any.
+    static ScriptedPrompts* Current();
     void AnswerFile(const QString& path) { m_fileAnswers.push_back(path); }
 
     const std::vector<Prompt::MessageRequest>& Messages() const { return m_messages; }
@@ -34,4 +49,11 @@ private:
     std::deque<QString> m_fileAnswers;
     std::vector<Prompt::MessageRequest> m_messages;
     std::vector<Prompt::FileRequest> m_files;
+    struct Expected {
+        QString text;
+        int answer;
+    };
+    bool m_strict = false;
+    std::deque<Expected> m_expected;
+    QStringList m_unscripted;
 };
