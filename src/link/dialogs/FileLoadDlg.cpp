@@ -268,6 +268,9 @@ void CFileLoadDlg::OnDownload() {
     if (m_nBusy != 0) {
         return;
     }
+    // The file may take a while to read, with the window's events running: a close asked for meanwhile is a
+    // stop request, as during the transfer.
+    m_nBusy = 1;
     bool prepared = false;
     switch (m_nMode) {
     case kFirmware:
@@ -288,11 +291,17 @@ void CFileLoadDlg::OnDownload() {
     default:
         break;
     }
+    const bool stopAsked = m_nBusy == -1;
+    m_nBusy = 0;
     if (!prepared) {
         m_pProgress->setValue(0); // a file read and then refused is no progress
         return;
     }
     StartWorker();
+    if (stopAsked) {
+        m_nBusy = -1;
+        m_pJob->Stop(); // the radio has accepted the load: the worker ends it as a stop does
+    }
 }
 
 DownloadFile::Progress CFileLoadDlg::ReadingProgress() {
