@@ -4,6 +4,7 @@
 
 #include "app/MainFrame.h"
 #include "codeplug/AreaMap.h"
+#include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/rules/RecordNames.h"
 #include "common/Base.h"

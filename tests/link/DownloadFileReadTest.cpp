@@ -1,5 +1,6 @@
 // Reading a download file: off the calling thread, whose events keep running and who is told the progress,
 // and without a second copy of the body when the trailer is split off.
+#include "common/Base.h"
 #include "link/DownloadFile.h"
 #include "link/DownloadFormats.h"
 
@@ -53,11 +54,10 @@ TEST(DownloadFileRead, TheCallingThreadKeepsHandlingItsEventsAndIsToldTheProgres
 
 TEST(DownloadFileRead, ARefusedFileIsStillRefusedWithItsText) {
     QTemporaryDir dir;
-    bool told = false;
-    const DownloadFile::Result read = DownloadFile::Read(dir.filePath(QStringLiteral("gone.bin")), 100, 207,
-                                                         false, [&told](qint64, qint64) { told = true; });
+    const QString gone = dir.filePath(QStringLiteral("gone.bin"));
+    const DownloadFile::Result read = DownloadFile::Read(gone, 100, 90048, true, [](qint64, qint64) {});
     EXPECT_FALSE(read.bytes);
-    EXPECT_FALSE(read.message.isEmpty());
+    EXPECT_EQ(read.message, CBase::GetLangText(90048) + gone);
 }
 
 TEST(DownloadFileRead, SplittingTheTrailerKeepsTheFilesBufferForTheBody) {

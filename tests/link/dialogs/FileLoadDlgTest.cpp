@@ -388,6 +388,7 @@ TEST_F(FileLoadDlgTest, PictureModeNeedsAPictureOfTheRightFormat) {
     QTest::mouseClick(Child<QPushButton>(dlg, "1757"), Qt::LeftButton);
     EXPECT_EQ(t.Messages(), QStringList{Text(80982)});
     EXPECT_TRUE(t.sim.Commands().empty());
+    t.fix.Prompts().Clear();
     Choose(dlg, WriteFile("good.bmp", Bitmap()));
     EXPECT_EQ(dlg.Picture().size(), 40960);
     Download(dlg);
