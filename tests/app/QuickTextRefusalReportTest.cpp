@@ -6,6 +6,7 @@
 #include "codeplug/AreaMap.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
+#include "codeplug/areas/PdtSettings.h"
 #include "codeplug/rules/RecordNames.h"
 #include "common/Base.h"
 #include "common/ShellGlobals.h"
@@ -86,4 +87,16 @@ TEST_F(QuickTextRefusalReportTest, AnOpenThatFailsAfterARefusalAtStartUpGivesIts
     ASSERT_TRUE(frame->OnCommand(kOpen));
     EXPECT_EQ(Asked(), QStringList{CBase::GetLangText(211)});
     EXPECT_EQ(g_strCurrentFile, QString());
+}
+
+TEST_F(QuickTextRefusalReportTest, ALoadThatFailsBeforeItsStepsReportsNoEarlierRefusal) {
+    ASSERT_NE(StartOnCodeplug(16), nullptr);
+    const QString longFile = SaveLongRegionalFile();
+    CMachineData image;
+    image.SetDefaults();
+    ASSERT_FALSE(image.LoadFromFile(longFile)); // refused for its quick texts; nobody takes the report
+    ASSERT_FALSE(image.LoadFromFile(folder.FilePath(QStringLiteral("missing.dat"))));
+    const PdtQuickTextLoadReport report = TakePdtQuickTextLoadReport();
+    EXPECT_EQ(report.textsTooLong, 0);
+    EXPECT_FALSE(report.otherLayout);
 }
