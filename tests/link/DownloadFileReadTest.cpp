@@ -4,23 +4,25 @@
 #include "link/DownloadFile.h"
 #include "link/DownloadFormats.h"
 
+#include "support/FileBytes.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <utility>
 #include <vector>
 
 namespace {
 
+// Bytes that repeat only every 251 bytes, so that a piece read to the wrong place shows.
 QByteArray Pattern(qsizetype size) {
-    QByteArray bytes(size, '\0');
-    for (qsizetype i = 0; i < size; ++i) {
-        bytes[i] = static_cast<char>(i * 7 + i / 4096);
-    }
-    return bytes;
+    QByteArray ramp(251, Qt::Uninitialized);
+    std::iota(ramp.begin(), ramp.end(), '\0');
+    return ramp.repeated(size / ramp.size() + 1).left(size);
 }
 
 } // namespace
@@ -29,10 +31,7 @@ TEST(DownloadFileRead, TheCallingThreadKeepsHandlingItsEventsAndIsToldTheProgres
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("firmware.bin"));
     const QByteArray content = Pattern(9 * 1024 * 1024 + 5);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
+    ASSERT_TRUE(WriteFileBytes(path, content));
 
     bool eventRan = false;
     QTimer::singleShot(0, [&eventRan] { eventRan = true; }); // due as soon as the thread looks at its events

@@ -1,6 +1,8 @@
 // A regular file read in pieces into one buffer, its progress told after each piece.
 #include "platform/RegularFile.h"
 
+#include "support/FileBytes.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -16,10 +18,7 @@ TEST(RegularFileProgress, AFileIsReadInPiecesAndEachIsTold) {
     for (qsizetype i = 0; i < content.size(); ++i) {
         content[i] = static_cast<char>(i % 251);
     }
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
+    ASSERT_TRUE(WriteFileBytes(path, content));
     std::vector<std::pair<qint64, qint64>> told;
     const RegularFile::ReadResult read = RegularFile::Read(
         path, content.size(), [&told](qint64 done, qint64 total) { told.emplace_back(done, total); });

@@ -5,6 +5,7 @@
 #include "RWDlgFixture.h"
 #include "common/Base.h"
 #include "link/dialogs/FileLoadDlg.h"
+#include "support/FileBytes.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -37,9 +38,7 @@ protected:
     }
     QString WriteFile(const QString& name, const QByteArray& bytes) {
         const QString path = dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        EXPECT_TRUE(WriteFileBytes(path, bytes));
         return path;
     }
     static QLineEdit* Path(CFileLoadDlg& dlg) { return dlg.findChild<QLineEdit*>(QStringLiteral("1002")); }
@@ -52,6 +51,19 @@ protected:
         QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1757")), Qt::LeftButton);
         return WaitUntil([&dlg] { return dlg.BusyState() == 0; }, 20000);
     }
+    // A fresh string download of a table file of those bytes, run to its end: the messages it showed.
+    QStringList RunStrings(const QByteArray& bytes) {
+        t.fix.Prompts().Clear();
+        t.sim.ClearTranscript();
+        CFileLoadDlg dlg(CFileLoadDlg::kStrings);
+        dlg.show();
+        Choose(dlg, WriteFile(QStringLiteral("table.csv"), bytes));
+        EXPECT_TRUE(Download(dlg));
+        pathKept = !Path(dlg)->text().isEmpty();
+        return t.Messages();
+    }
+    bool pathKept = false; // whether the last run kept its file chosen
+
     // The string block the radio stored last, or nothing.
     QByteArray SentBlock() const {
         return t.sim.Downloads().empty() ? QByteArray() : t.sim.Downloads().back().body;
@@ -86,14 +98,8 @@ TEST_F(FileLoadDlgStringsTest, ATableThatIsNotUtf16LeWithItsMarkIsRefusedAndNoth
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        t.fix.Prompts().Clear();
-        t.sim.ClearTranscript();
-        CFileLoadDlg dlg(CFileLoadDlg::kStrings);
-        dlg.show();
-        Choose(dlg, WriteFile(QStringLiteral("table.csv"), c.bytes));
-        ASSERT_TRUE(Download(dlg));
-        EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(81254)});
-        EXPECT_TRUE(Path(dlg)->text().isEmpty());
+        EXPECT_EQ(RunStrings(c.bytes), QStringList{CBase::GetLangText(81254)});
+        EXPECT_FALSE(pathKept);
         EXPECT_TRUE(t.sim.Commands().empty()); // the radio heard nothing
         EXPECT_TRUE(t.sim.Downloads().empty());
     }
@@ -110,13 +116,8 @@ TEST_F(FileLoadDlgStringsTest, ATableWithNoEntryOnItsCountedLinesIsRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        t.fix.Prompts().Clear();
-        t.sim.ClearTranscript();
-        CFileLoadDlg dlg(CFileLoadDlg::kStrings);
-        dlg.show();
-        Choose(dlg, WriteFile(QStringLiteral("table.csv"), Utf16Le(c.text)));
-        ASSERT_TRUE(Download(dlg));
-        EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(81255).arg(2)});
+        EXPECT_EQ(RunStrings(Utf16Le(c.text)), QStringList{CBase::GetLangText(81255).arg(2)});
+        EXPECT_FALSE(pathKept);
         EXPECT_TRUE(t.sim.Commands().empty());
         EXPECT_TRUE(t.sim.Downloads().empty());
     }
@@ -144,24 +145,14 @@ TEST_F(FileLoadDlgStringsTest, EveryLineEndEndsALineAndTheRadioGetsEachEntryInIt
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        t.fix.Prompts().Clear();
-        t.sim.ClearTranscript();
-        CFileLoadDlg dlg(CFileLoadDlg::kStrings);
-        dlg.show();
-        Choose(dlg, WriteFile(QStringLiteral("table.csv"), Utf16Le(c.text)));
-        ASSERT_TRUE(Download(dlg));
-        EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(90045)});
+        EXPECT_EQ(RunStrings(Utf16Le(c.text)), QStringList{CBase::GetLangText(90045)});
         EXPECT_EQ(SentBlock(), Block(c.sent));
     }
 }
 
 TEST_F(FileLoadDlgStringsTest, WithNoCountTheRadioGetsTheEmptyBlockWhateverTheTableHolds) {
     SetCount(0);
-    CFileLoadDlg dlg(CFileLoadDlg::kStrings);
-    dlg.show();
-    Choose(dlg, WriteFile(QStringLiteral("table.csv"), Utf16Le(QStringLiteral("1,Hello\n"))));
-    ASSERT_TRUE(Download(dlg));
-    EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(90045)});
+    EXPECT_EQ(RunStrings(Utf16Le(QStringLiteral("1,Hello\n"))), QStringList{CBase::GetLangText(90045)});
     EXPECT_EQ(SentBlock(), Block({}));
 }
 

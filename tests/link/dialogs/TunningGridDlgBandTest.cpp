@@ -6,6 +6,7 @@
 #include "common/Globals.h"
 #include "common/controls/MSHFlexGrid.h"
 #include "link/dialogs/TunningGridDlg.h"
+#include "support/FileBytes.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -88,10 +89,7 @@ TEST(TunningGridDlgBand, AWriteToARadioOfAnotherBandIsRefusedAndTheRadioKeepsEve
             break;
         case Source::DataFile: {
             const QString path = dir.filePath(QStringLiteral("vhf.bat"));
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(QByteArray::fromHex("2700") + RadioValues());
-            file.close();
+            ASSERT_TRUE(WriteFileBytes(path, QByteArray::fromHex("2700") + RadioValues()));
             fixture.fix.Prompts().AnswerFile(path);
             Press(dlg, CTunningGridDlg::kOpen);
             break;
@@ -122,10 +120,7 @@ TEST(TunningGridDlgBand, ATableFromAFileGoesToARadioOfItsPointCountAndThenBelong
     RWDlgFixture fixture(QStringLiteral("XR410"), 0, 1);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("uhf.bat"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray::fromHex("4700") + RadioValues());
-    file.close();
+    ASSERT_TRUE(WriteFileBytes(path, QByteArray::fromHex("4700") + RadioValues()));
     CTunningGridDlg dlg;
     dlg.show();
     fixture.fix.Prompts().AnswerFile(path);
