@@ -8,10 +8,12 @@
 #include "app/ProgramIcon.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
+#include "codeplug/areas/PdtSettings.h"
 #include "common/Base.h"
 #include "common/Globals.h"
 #include "common/ShellGlobals.h"
 #include "common/UfApp.h"
+#include "common/controls/PromptService.h"
 #include "common/controls/UiHelpers.h"
 #include "platform/CodePage.h"
 #include "platform/ProgramFolder.h"
@@ -26,6 +28,7 @@
 #include <QWindow>
 
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -108,6 +111,9 @@ bool CVorlApp::InitInstance(const QString& programFolder) {
     }
     m_pMainFrame->showMaximized();
     m_pMainFrame->RefreshTitle();
+    if (!m_strStartupRefusal.isEmpty()) {
+        Prompt::MessageBox(m_pMainFrame.get(), std::exchange(m_strStartupRefusal, QString()));
+    }
     WarmUpPagesWhenShown(m_pMainFrame.get());
     return true;
 }
@@ -163,6 +169,12 @@ void CVorlApp::LoadLastFile() {
         return;
     }
     if (!named || !CBase::FileExists(path) || ops.fileModelCode(path) == 0 || !ops.loadFromFile(path)) {
+        // A file refused for its quick texts is refused for a reason the user can act on: said once the
+        // window is up.
+        if (named && TakePdtQuickTextLoadReport().textsTooLong > 0) {
+            m_strStartupRefusal = CBase::GetLangText(80970_txt) + QStringLiteral("\n\n") +
+                                  CBase::GetLangText(81257_txt) + u'\n' + path;
+        }
         BuildDefaults();
         return;
     }

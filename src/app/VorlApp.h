@@ -37,4 +37,5 @@ private:
 
     std::unique_ptr<CMachineData> m_pMachineData;
     std::unique_ptr<CMainFrame> m_pMainFrame;
+    QString m_strStartupRefusal; // why the last file was not loaded, shown once the window is up
 };

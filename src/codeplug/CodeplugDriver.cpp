@@ -482,19 +482,28 @@ bool CMachineData::LoadFromRecordFile(CRecFile& file) {
         }
     }
     // What the families keep outside the image is put in place only now that the whole load succeeded.
+    ok = FinishFamilyLoads(ok);
+    m_pFile = nullptr;
+    return ok;
+}
+
+bool CMachineData::FinishFamilyLoads(bool loaded) {
+    bool ok = loaded;
     for (size_t step = 0; step < static_cast<size_t>(S::Count); ++step) {
         if (const CodeplugFinishLoadFn fn = GetCodeplugFamily(static_cast<S>(step)).finishLoad) {
             ok = fn(*this, ok) && ok;
         }
     }
-    m_pFile = nullptr;
     return ok;
 }
 
 bool CMachineData::LoadFromFile(const QString& path) {
     const std::unique_ptr<CRecFile> file = CRecFile::OpenExisting(path);
     if (!file || !RecTreeStructureIsSound(file->Bytes())) {
-        return false; // a damaged file would load with lists or subtrees silently missing
+        // A damaged file would load with lists or subtrees silently missing. The families still end this
+        // load, so that what they report is about this file and not about an earlier one.
+        FinishFamilyLoads(false);
+        return false;
     }
     const CodeplugModelGlobals saved = CodeplugModelGlobals::Capture();
     // The load fills a copy of the image: the areas a file does not carry keep their content, and a failure
@@ -563,11 +572,7 @@ bool CMachineData::SaveToRecordFile(CRecFile& file) {
         }
     }
     // What the families keep outside the image is put in place only now that the whole load succeeded.
-    for (size_t step = 0; step < static_cast<size_t>(S::Count); ++step) {
-        if (const CodeplugFinishLoadFn fn = GetCodeplugFamily(static_cast<S>(step)).finishLoad) {
-            ok = fn(*this, ok) && ok;
-        }
-    }
+    ok = FinishFamilyLoads(ok);
     m_pFile = nullptr;
     return ok;
 }

@@ -86,6 +86,9 @@ private:
     struct CopyImageTag {};
     // A new object whose image is a copy of other's (the scratch image of a load).
     CMachineData(CopyImageTag, const CMachineData& other);
+    // Lets every family finish a load (put in place, or drop, what it prepared and publish its report);
+    // false when putting something in place failed.
+    bool FinishFamilyLoads(bool loaded);
 
     std::unique_ptr<uint8_t[]> m_image;
     std::unique_ptr<CMachineData> m_pScratch; // the scratch object of LoadFromFile, made by the first load

@@ -4,6 +4,22 @@
 
 #include <QFile>
 
+namespace {
+
+// The UTF-16LE text after the first two bytes; an odd last byte is ignored.
+QString TextAfterMark(const QByteArray& bytes) {
+    const qsizetype units = (bytes.size() - 2) / 2;
+    QString text(units, Qt::Uninitialized);
+    for (qsizetype i = 0; i < units; ++i) {
+        const auto lo = static_cast<uchar>(bytes[2 + 2 * i]);
+        const auto hi = static_cast<uchar>(bytes[3 + 2 * i]);
+        text[i] = QChar(static_cast<char16_t>(lo | (hi << 8)));
+    }
+    return text;
+}
+
+} // namespace
+
 bool CTextTable::LoadFile(const QString& path) {
     const std::optional<QByteArray> read = RegularFile::ReadAll(path, kMaxFileBytes);
     if (!read) {
@@ -14,19 +30,43 @@ bool CTextTable::LoadFile(const QString& path) {
         m_strFileName.clear();
         return false;
     }
-    // The first two bytes are the byte-order mark; an odd last byte is ignored.
-    const qsizetype units = (bytes.size() - 2) / 2;
-    QString text(units, Qt::Uninitialized);
-    for (qsizetype i = 0; i < units; ++i) {
-        const auto lo = static_cast<uchar>(bytes[2 + 2 * i]);
-        const auto hi = static_cast<uchar>(bytes[3 + 2 * i]);
-        text[i] = QChar(static_cast<char16_t>(lo | (hi << 8)));
-    }
+    // The first two bytes are taken as the byte-order mark, whatever they hold.
+    const QString text = TextAfterMark(bytes);
     if (text.isEmpty()) {
         m_strFileName.clear();
         return false;
     }
 
+    TakeText(text, false, path);
+    return true;
+}
+
+CTextTable::MarkedLoad CTextTable::LoadMarkedFile(const QString& path) {
+    const std::optional<QByteArray> read = RegularFile::ReadAll(path, kMaxFileBytes);
+    if (!read) {
+        return MarkedLoad::CannotRead;
+    }
+    const QByteArray& bytes = *read;
+    if (bytes.isEmpty()) {
+        return MarkedLoad::CannotRead;
+    }
+    if (bytes.size() < 2 || static_cast<uchar>(bytes[0]) != 0xFF || static_cast<uchar>(bytes[1]) != 0xFE ||
+        bytes.size() % 2 != 0) {
+        return MarkedLoad::NotUtf16Le;
+    }
+    if (bytes.size() == 2) {
+        return MarkedLoad::CannotRead;
+    }
+    TakeText(TextAfterMark(bytes), true, path);
+    return MarkedLoad::Loaded;
+}
+
+void CTextTable::TakeText(const QString& whole, bool crEndsLine, const QString& path) {
+    QString text = whole;
+    if (crEndsLine) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(u'\r', u'\n');
+    }
     std::map<int, std::map<int, QString>> rows;
     const QStringList lines = text.split(u'\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -48,7 +88,6 @@ bool CTextTable::LoadFile(const QString& path) {
     }
     m_rows = std::move(rows);
     m_strFileName = path;
-    return true;
 }
 
 QString CTextTable::GetCell(int row, int column) const {

@@ -15,6 +15,12 @@ public:
     // True when the file was read and held at least one line. A successful load replaces every row of an
     // earlier load; a failed load leaves the rows as they were.
     bool LoadFile(const QString& path);
+    enum class MarkedLoad { Loaded, CannotRead, NotUtf16Le };
+    // As LoadFile, for a file that must be UTF-16LE text starting with its byte-order mark (FF FE) and of an
+    // even length: any other (UTF-8, UTF-16BE, a text without the mark) is refused and the rows kept. LF, CR
+    // LF and a lone CR each end a line, so that a text with old-style line ends is not read as one line. An
+    // empty text is CannotRead.
+    MarkedLoad LoadMarkedFile(const QString& path);
     QString GetCell(int row, int column) const;
     // Appends the line's cells to cells and returns the number of cells the list then holds. Every delimiter
     // ends a cell, so an empty cell keeps its place; text after the last delimiter is a cell when it is not
@@ -29,6 +35,9 @@ public:
     int CellCount(int row) const;
 
 private:
+    // The rows of a text; a lone CR ends a line when crEndsLine.
+    void TakeText(const QString& text, bool crEndsLine, const QString& path);
+
     QString m_strFileName;
     std::map<int, std::map<int, QString>> m_rows;
 };

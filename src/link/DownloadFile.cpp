@@ -4,10 +4,51 @@
 #include "common/Globals.h"
 #include "platform/RegularFile.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
+#include <atomic>
+#include <thread>
+
 namespace DownloadFile {
 
-Result Read(const QString& path, qint64 maxBytes, int cannotOpenText, bool withPath) {
-    RegularFile::ReadResult read = RegularFile::Read(path, maxBytes);
+namespace {
+
+// Reads the file on a thread of its own; the calling thread runs its events (but the user's input) meanwhile
+// and is told the progress every kTickMs.
+RegularFile::ReadResult ReadAside(const QString& path, qint64 maxBytes, const Progress& progress) {
+    constexpr int kTickMs = 50;
+    std::atomic<qint64> done{0};
+    std::atomic<qint64> total{0};
+    RegularFile::ReadResult read;
+    QEventLoop loop;
+    std::thread reader([&] {
+        read = RegularFile::Read(path, maxBytes, [&done, &total](qint64 d, qint64 t) {
+            total = t;
+            done = d;
+        });
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (progress) {
+            progress(done, total);
+        }
+    });
+    tick.start(kTickMs);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    reader.join();
+    if (progress && read.bytes) {
+        progress(read.bytes->size(), read.bytes->size());
+    }
+    return read;
+}
+
+} // namespace
+
+Result Read(const QString& path, qint64 maxBytes, int cannotOpenText, bool withPath,
+            const Progress& progress) {
+    RegularFile::ReadResult read = ReadAside(path, maxBytes, progress);
     Result out;
     switch (read.failure) {
     case RegularFile::Failure::None:

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Reading the file the user chose for a download: read whole before anything is sent, regular files only
@@ -20,9 +21,15 @@ struct Result {
     QString message; // what to tell the user when the file was not read
 };
 
+// Told on the calling thread, while a file is read, the bytes read so far and the file's size.
+using Progress = std::function<void(qint64 done, qint64 total)>;
+
 // Reads the file at path, of at most maxBytes bytes. A file that cannot be opened or read gets
 // cannotOpenText (followed by the path when withPath); one that is no regular file or is too large gets a
-// text that says so, with the path.
-Result Read(const QString& path, qint64 maxBytes, int cannotOpenText, bool withPath);
+// text that says so, with the path. The file is read on a thread of its own while the calling thread keeps
+// handling its events (but the user's input), so that a large file does not freeze the windows; progress is
+// told there as the file comes in, and once more at its end.
+Result Read(const QString& path, qint64 maxBytes, int cannotOpenText, bool withPath,
+            const Progress& progress = {});
 
 } // namespace DownloadFile

@@ -98,7 +98,7 @@ bool BoardRuleHolds(int boardFlag, uint8_t radioBoardMarker) {
     return false;
 }
 
-TrailedFile SplitTrailedFile(const QByteArray& file) {
+TrailedFile SplitTrailedFile(QByteArray file) {
     TrailedFile out;
     if (file.size() <= FirmwareTrailer::kSize) {
         out.errorText = 90051_txt; // no body: nothing to send
@@ -112,7 +112,8 @@ TrailedFile SplitTrailedFile(const QByteArray& file) {
         out.errorText = 90049_txt;
         return out;
     }
-    out.body = file.left(bodyLength);
+    file.truncate(bodyLength);
+    out.body = std::move(file);
     return out;
 }
 

@@ -61,7 +61,8 @@ struct TrailedFile {
     FirmwareTrailer trailer;
     int errorText = 0; // 0 when the file can be sent
 };
-TrailedFile SplitTrailedFile(const QByteArray& file);
+// The body keeps the file's buffer (cut before the trailer), so a file moved in is not copied.
+TrailedFile SplitTrailedFile(QByteArray file);
 
 // The character-string block: (count + 1) slots of 100 bytes. Slot 0 holds FF FE, the count as decimal
 // UTF-16LE digits from offset 2 and "50" as UTF-16LE at offset 10; slot i holds the text of row i, column 2

@@ -75,6 +75,16 @@ void DropAnnouncedFrames(const LinkFrameReader& readFrame, uint8_t* frame, int a
     }
 }
 
+// Reads and drops up to left frames of a reply refused part-way, whatever they hold, up to the first read
+// that brings no frame.
+void DropRemainingFrames(const LinkFrameReader& readFrame, uint8_t* frame, int left) {
+    for (int k = 0; k < left; ++k) {
+        if (readFrame(frame) != kLinkFrameSize) {
+            return;
+        }
+    }
+}
+
 } // namespace
 
 int AssembleRadioMessage(const LinkFrameReader& readFrame, uint8_t* frameBuffer, uint8_t* messageBuffer,
@@ -97,10 +107,17 @@ int AssembleRadioMessage(const LinkFrameReader& readFrame, uint8_t* frameBuffer,
     }
     std::memcpy(messageBuffer, frameBuffer + kLinkFrameHeaderSize, kLinkFramePayload);
     for (int k = 1; k < count; ++k) {
-        if (!ReadCheckedFrame(readFrame, frameBuffer)) {
-            return -1;
+        std::memset(frameBuffer, 0, kLinkFrameSize);
+        if (readFrame(frameBuffer) != kLinkFrameSize) {
+            return -1; // nothing came, so nothing of the reply is known to be left
         }
-        if (frameBuffer[2] != count - 1 - k) {
+        const int left = count - 1 - k;
+        const bool checks = XorChecksum(frameBuffer, kLinkFrameSize) == 0;
+        if (!checks || frameBuffer[2] != left) {
+            // The radio may still hold the rest of the reply: read it away, or the next exchange would get
+            // it for its own reply and every exchange after it would be one reply behind. A frame that checks
+            // tells how many follow it.
+            DropRemainingFrames(readFrame, frameBuffer, checks ? std::min<int>(frameBuffer[2], left) : left);
             return -1;
         }
         std::memcpy(messageBuffer + k * kLinkFramePayload, frameBuffer + kLinkFrameHeaderSize,

@@ -48,7 +48,9 @@ using LinkFrameReader = std::function<int(uint8_t* frame)>;
 // Receives one message frame by frame into messageBuffer (kRadioMessageBufferSize bytes), with frameBuffer
 // (512 bytes) as the place each frame is read to. Result 0 with the command, the body length and the body
 // (pointing into messageBuffer, null for an empty body); -1 when a read fails, a frame or the message does
-// not check, a countdown is wrong, or its length runs beyond the frames received; kOversizedMessage when the
+// not check, a countdown is wrong, or its length runs beyond the frames received (a reply refused at a later
+// frame has its remaining frames read and dropped, up to the first read that brings none, so that they do not
+// stand in the way of the next exchange); kOversizedMessage when the
 // message announces more frames than the buffer holds: the frames it announced have then been read and
 // dropped (up to the first read that brought none of them), so that the next exchange starts clean.
 inline constexpr int kOversizedMessage = -3;

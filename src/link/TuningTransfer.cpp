@@ -80,9 +80,15 @@ int Read(CTuningTable& table, Entry& entry) {
     return 0;
 }
 
-int Write(const CTuningTable& table, Entry& entry) {
+int Write(const CTuningTable& table, const Band& band, Entry& entry) {
     if (!Enter(kWriteMode, entry)) {
         return kFailedText;
+    }
+    const bool edgesKnown = band.lowMhz != 0 || band.highMhz != 0;
+    if (entry.points != band.points ||
+        (edgesKnown && (entry.lowMhz != band.lowMhz || entry.highMhz != band.highMhz))) {
+        Leave(1);
+        return kOtherBandText;
     }
     QThread::msleep(50);
     QByteArray reply;

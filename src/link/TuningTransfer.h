@@ -12,6 +12,8 @@ namespace TuningTransfer {
 inline constexpr uint8_t kReadMode = 4;
 inline constexpr uint8_t kWriteMode = 5;
 inline constexpr int kFailedText = 427;
+// A write refused because the radio's band is not the table's: nothing was written.
+inline constexpr int kOtherBandText = 81250;
 
 // What the radio told about itself on entry.
 struct Entry {
@@ -19,6 +21,14 @@ struct Entry {
     int lowMhz = 0;      // band edges, MHz
     int highMhz = 0;
     int points = 0; // frequency points of the band, 1..80
+};
+
+// The band a table was made for: its frequency-point count and, when known, its edges in MHz (0 when only the
+// count is known, as for a table from a data file).
+struct Band {
+    int lowMhz = 0;
+    int highMhz = 0;
+    int points = 0;
 };
 
 // Enters programming mode. A reply that is short, announces an identity below 151 bytes or gives a band
@@ -31,7 +41,10 @@ void Leave(uint8_t failed);
 // Reads the table: 0 when its value bytes are in table, else the language text of the failure (table
 // unchanged).
 int Read(CTuningTable& table, Entry& entry);
-// Writes the table (its header rebuilt): 0, or the language text of the failure.
-int Write(const CTuningTable& table, Entry& entry);
+// Writes the table (its header rebuilt): 0, or the language text of the failure. A radio whose band has
+// another point count than band, or other edges when band knows them, gets nothing: it is told to leave
+// (with 1) and kOtherBandText is returned, so that no point of the radio is overwritten with values of
+// another band or with the filler of points the table does not have.
+int Write(const CTuningTable& table, const Band& band, Entry& entry);
 
 } // namespace TuningTransfer

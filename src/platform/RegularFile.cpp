@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -49,7 +51,7 @@ bool Open(QFile& file, const QString& path) {
     return OpenChecked(file, path) == Failure::None;
 }
 
-ReadResult Read(const QString& path, qint64 maxBytes) {
+ReadResult Read(const QString& path, qint64 maxBytes, const ReadProgress& progress) {
     QFile file;
     const Failure opened = OpenChecked(file, path);
     if (opened != Failure::None) {
@@ -60,8 +62,20 @@ ReadResult Read(const QString& path, qint64 maxBytes) {
         return {std::nullopt, Failure::TooLarge};
     }
     // The size it had when it was opened, never more: a file that grows meanwhile is not read on.
-    QByteArray bytes = file.read(size);
-    if (file.error() != QFileDevice::NoError || bytes.size() != size) {
+    constexpr qint64 kPiece = qint64{4} << 20;
+    QByteArray bytes(size, Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 got = file.read(bytes.data() + done, std::min(kPiece, size - done));
+        if (got <= 0) {
+            return {std::nullopt, Failure::ReadError};
+        }
+        done += got;
+        if (progress) {
+            progress(done, size);
+        }
+    }
+    if (file.error() != QFileDevice::NoError) {
         return {std::nullopt, Failure::ReadError};
     }
     return {std::move(bytes), Failure::None};

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QFile;
@@ -30,9 +31,12 @@ struct ReadResult {
     Failure failure = Failure::None;
 };
 
+// Told the bytes read so far and the file's size while a file is read (on the reading thread).
+using ReadProgress = std::function<void(qint64 done, qint64 total)>;
+
 // The whole file when it is a regular file of at most maxBytes bytes that reads in full; otherwise nothing,
-// and why.
-ReadResult Read(const QString& path, qint64 maxBytes);
+// and why. The file is read in pieces into one buffer of its size, progress told after each.
+ReadResult Read(const QString& path, qint64 maxBytes, const ReadProgress& progress = {});
 
 // The whole file when it is a regular file of at most maxBytes bytes that reads in full; nothing otherwise.
 std::optional<QByteArray> ReadAll(const QString& path, qint64 maxBytes);

@@ -48,7 +48,7 @@ TEST_F(TuningTransferTest, AWriteStoresTheTableWithItsHeader) {
     table.Initialize();
     table.SetCell(8, 0, QStringLiteral("-3"));
     TuningTransfer::Entry entry;
-    ASSERT_EQ(TuningTransfer::Write(table, entry), 0);
+    ASSERT_EQ(TuningTransfer::Write(table, {400, 470, 71}, entry), 0);
     EXPECT_EQ(sim.TuningValues(), table.Request().mid(26));
     EXPECT_EQ(GetU16(sim.TuningValues(), 2 * 42), 0xFFFDu);
     const auto writes = CommandsOf(CMD_WRITE_TUNING);
@@ -86,6 +86,42 @@ TEST_F(TuningTransferTest, ARefusedEntryIsLeftOnceWithOne) {
     }
 }
 
+TEST_F(TuningTransferTest, AWriteToARadioOfAnotherBandIsRefusedBeforeAnythingIsWritten) {
+    const struct {
+        const char* what;
+        TuningTransfer::Band table;
+        int radioBand; // the simulator's band index
+        bool written;
+    } cases[] = {
+        {"39 points to a 71-point radio", {136, 174, 39}, 1, false},
+        {"71 points to a 39-point radio", {400, 470, 71}, 0, false},
+        {"71 points of 400-470 to 450-520", {400, 470, 71}, 2, false},
+        {"71 points from a file to 450-520", {0, 0, 71}, 2, true},
+        {"39 points from a file to a 71-point radio", {0, 0, 39}, 1, false},
+        {"the radio's own band", {450, 520, 71}, 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim.identity.SetBand(c.radioBand);
+        sim.SetTuningValues(StoredValues());
+        sim.ClearTranscript();
+        CTuningTable table;
+        table.Initialize();
+        TuningTransfer::Entry entry;
+        const int result = TuningTransfer::Write(table, c.table, entry);
+        if (c.written) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(sim.TuningValues(), table.Request().mid(26));
+            continue;
+        }
+        EXPECT_EQ(result, TuningTransfer::kOtherBandText);
+        EXPECT_EQ(sim.TuningValues(), StoredValues()); // every point of the radio keeps its value
+        EXPECT_EQ(Codes(), (std::vector<uint16_t>{CMD_ENTER_PROGRAM, CMD_EXIT_PROGRAM}));
+        EXPECT_EQ(LeaveBytes(), Bytes({1}));
+        EXPECT_GT(entry.points, 0); // the radio's band is known to the caller, to name it
+    }
+}
+
 TEST_F(TuningTransferTest, ABadEntryReplyFailsWithoutLeaving) {
     sim.FaultNextReply(RadioSimulator::ReplyFault::WrongReplyCode);
     CTuningTable table;
@@ -98,7 +134,7 @@ TEST_F(TuningTransferTest, NoRadioAnswerFailsWithoutMoreRequests) {
     sim.UnplugAtTransfer(1);
     CTuningTable table;
     TuningTransfer::Entry entry;
-    EXPECT_EQ(TuningTransfer::Write(table, entry), 427);
+    EXPECT_EQ(TuningTransfer::Write(table, {400, 470, 71}, entry), 427);
     EXPECT_TRUE(Codes().empty());
 }
 

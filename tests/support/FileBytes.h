@@ -12,6 +12,12 @@ inline QByteArray ReadFileBytes(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Writes the bytes as the whole file; false when it cannot be written.
+inline bool WriteFileBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 // A text as UTF-16LE behind the byte-order mark FF FE.
 inline QByteArray Utf16WithBom(const QString& text) {
     QByteArray bytes("\xFF\xFE", 2);

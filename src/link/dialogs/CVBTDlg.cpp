@@ -395,9 +395,16 @@ void CCVBTDlg::OnWrite() {
         }
         std::array<QByteArray, VoiceClipTable::kClips> files;
         for (int e = 0; e < VoiceClipTable::kClips; ++e) {
+            // A clip that cannot be read (moved, deleted, not allowed) would go out as silence: the write
+            // stops before anything is sent and names the clip.
+            const QString& path = clips[static_cast<size_t>(e)].path;
             QFile file;
-            if (RegularFile::Open(file, clips[static_cast<size_t>(e)].path)) {
+            if (RegularFile::Open(file, path)) {
                 files[static_cast<size_t>(e)] = file.read(kVoiceClipSlotBytes);
+            }
+            if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+                Prompt::MessageBox(this, Text(81259_txt) + u'\n' + path);
+                return;
             }
         }
         groups.push_back({static_cast<uint8_t>(code), BuildVoiceGroupImage(files)});
@@ -448,10 +455,8 @@ void CCVBTDlg::OnExit() {
 }
 
 void CCVBTDlg::reject() {
-    // Escape ends the dialog at once, but never while the write runs.
-    if (!IsWriting()) {
-        QDialog::reject();
-    }
+    // Escape asks what Exit and the close box ask, so that edits are not lost without a word.
+    OnExit();
 }
 
 void CCVBTDlg::closeEvent(QCloseEvent* event) {

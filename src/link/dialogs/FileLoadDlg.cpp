@@ -268,6 +268,9 @@ void CFileLoadDlg::OnDownload() {
     if (m_nBusy != 0) {
         return;
     }
+    // The file may take a while to read, with the window's events running: a close asked for meanwhile is a
+    // stop request, as during the transfer.
+    m_nBusy = 1;
     bool prepared = false;
     switch (m_nMode) {
     case kFirmware:
@@ -288,10 +291,25 @@ void CFileLoadDlg::OnDownload() {
     default:
         break;
     }
+    const bool stopAsked = m_nBusy == -1;
+    m_nBusy = 0;
     if (!prepared) {
+        m_pProgress->setValue(0); // a file read and then refused is no progress
         return;
     }
     StartWorker();
+    if (stopAsked) {
+        m_nBusy = -1;
+        m_pJob->Stop(); // the radio has accepted the load: the worker ends it as a stop does
+    }
+}
+
+DownloadFile::Progress CFileLoadDlg::ReadingProgress() {
+    return [this](qint64 done, qint64 total) {
+        // Per mille, so that the range fits whatever the file's size.
+        m_pProgress->setRange(0, 1000);
+        m_pProgress->setValue(total > 0 ? static_cast<int>(done * 1000 / total) : 0);
+    };
 }
 
 bool CFileLoadDlg::FileChosen(int text) {
@@ -309,13 +327,13 @@ bool CFileLoadDlg::PrepareFirmware() {
         return false;
     }
     const QString path = m_pPath->text();
-    const DownloadFile::Result file =
-        DownloadFile::Read(path, DownloadFile::kMaxTrailedFileBytes, 90048_txt, true);
+    DownloadFile::Result file =
+        DownloadFile::Read(path, DownloadFile::kMaxTrailedFileBytes, 90048_txt, true, ReadingProgress());
     if (!file.bytes) {
         ShowText(this, file.message);
         return false;
     }
-    TrailedFile split = SplitTrailedFile(*file.bytes);
+    TrailedFile split = SplitTrailedFile(std::move(*file.bytes));
     if (split.errorText != 0) {
         ShowText(this, CBase::GetLangText(split.errorText));
         return false;
@@ -358,13 +376,13 @@ bool CFileLoadDlg::PrepareLanguage() {
     if (!FileChosen(80982_txt) || !RadioStep()) {
         return false;
     }
-    const DownloadFile::Result file =
-        DownloadFile::Read(m_pPath->text(), DownloadFile::kMaxBodyBytes, 207_txt, false);
+    DownloadFile::Result file =
+        DownloadFile::Read(m_pPath->text(), DownloadFile::kMaxBodyBytes, 207_txt, false, ReadingProgress());
     if (!file.bytes) {
         ShowText(this, file.message);
         return false;
     }
-    m_buffer = *file.bytes;
+    m_buffer = std::move(*file.bytes);
     if (!Transact(CMD_LOAD_LANGUAGE, LittleEndian(static_cast<uint32_t>(m_buffer.size()), 4),
                   RadioReplyCode(CMD_LOAD_LANGUAGE), true)) {
         m_buffer.clear();
@@ -374,8 +392,9 @@ bool CFileLoadDlg::PrepareLanguage() {
 }
 
 bool CFileLoadDlg::PreparePicture() {
-    // Until a picture of the right format has been chosen there is nothing to send.
-    if (m_bPictureRefused || m_picture.size() != CDibImage::kPictureBytes) {
+    // Until a picture of the right format has been chosen there is nothing to send. A refused choice clears
+    // the path: the dialog then asks for a file rather than send a picture chosen before it.
+    if (!FileChosen(80982_txt) || m_bPictureRefused || m_picture.size() != CDibImage::kPictureBytes) {
         return false;
     }
     if (!RadioStep()) {
@@ -393,13 +412,13 @@ bool CFileLoadDlg::PrepareMptData() {
     if (!FileChosen(80982_txt) || !RadioStep()) {
         return false;
     }
-    const DownloadFile::Result file =
-        DownloadFile::Read(m_pPath->text(), DownloadFile::kMaxTrailedFileBytes, 207_txt, false);
+    DownloadFile::Result file = DownloadFile::Read(m_pPath->text(), DownloadFile::kMaxTrailedFileBytes,
+                                                   207_txt, false, ReadingProgress());
     if (!file.bytes) {
         ShowText(this, file.message);
         return false;
     }
-    TrailedFile split = SplitTrailedFile(*file.bytes);
+    TrailedFile split = SplitTrailedFile(std::move(*file.bytes));
     if (split.errorText != 0) {
         ShowText(this, CBase::GetLangText(split.errorText));
         return false;
@@ -420,19 +439,26 @@ bool CFileLoadDlg::PrepareMptData() {
 }
 
 bool CFileLoadDlg::PrepareStrings() {
-    const QString path = m_pPath->text();
-    if (path.isEmpty()) {
+    if (!FileChosen(80982_txt)) {
+        return false;
+    }
+    // The count is the program's setting, not the file's: a count the block cannot carry is reported as
+    // such, and the chosen file stays chosen.
+    const int count = CBase::ReadIniInt(QStringLiteral("option"), QStringLiteral("CharacterStringLine"));
+    if (count < 0 || count > CharacterStringBlock::kMaxCount) {
+        ShowText(this, CBase::GetLangText(81256_txt).arg(count).arg(CharacterStringBlock::kMaxCount));
         return false;
     }
     m_table.Clear();
+    const int refused = StringTableRefusal(m_table.LoadMarkedFile(m_pPath->text()), count);
     std::optional<QByteArray> block;
-    if (m_table.LoadFile(path)) {
-        block = CharacterStringBlock::Build(
-            CBase::ReadIniInt(QStringLiteral("option"), QStringLiteral("CharacterStringLine")), m_table);
+    if (refused == 0) {
+        block = CharacterStringBlock::Build(count, m_table);
     }
     if (!block) {
         m_pPath->clear();
-        ShowText(this, CBase::GetLangText(80076_txt));
+        const int text = refused != 0 ? refused : 80076_txt;
+        ShowText(this, text == 81255_txt ? CBase::GetLangText(text).arg(count) : CBase::GetLangText(text));
         return false;
     }
     if (!RadioStep()) {
@@ -445,6 +471,25 @@ bool CFileLoadDlg::PrepareStrings() {
         return false;
     }
     return true;
+}
+
+int CFileLoadDlg::StringTableRefusal(CTextTable::MarkedLoad load, int count) const {
+    switch (load) {
+    case CTextTable::MarkedLoad::CannotRead:
+        return 80076_txt;
+    case CTextTable::MarkedLoad::NotUtf16Le:
+        return 81254_txt;
+    case CTextTable::MarkedLoad::Loaded:
+        break;
+    }
+    // A table whose lines 1..count hold no text (a spreadsheet's comma-separated export, say) would send only
+    // empty entries.
+    for (int i = 1; i <= count; ++i) {
+        if (m_table.CellCount(i) >= 2) {
+            return 0;
+        }
+    }
+    return count == 0 ? 0 : 81255_txt;
 }
 
 void CFileLoadDlg::StartWorker() {

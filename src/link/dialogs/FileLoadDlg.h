@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/TextTable.h"
+#include "link/DownloadFile.h"
 #include "link/DownloadFormats.h"
 #include "link/DownloadJob.h"
 
@@ -52,11 +53,15 @@ private:
     bool RadioStep();
     // True when a file has been chosen; otherwise shows text (choose a file first).
     bool FileChosen(int text);
+    // Shows how far the chosen file has been read, on the progress bar.
+    DownloadFile::Progress ReadingProgress();
     bool PrepareFirmware();
     bool PrepareLanguage();
     bool PreparePicture();
     bool PrepareMptData();
     bool PrepareStrings();
+    // The text refusing a character-string table for a block of count entries, 0 when it may be sent.
+    int StringTableRefusal(CTextTable::MarkedLoad load, int count) const;
     void LoadPicture(const QString& path);
     void StartWorker();
     void OnWorkerFinished(const CDownloadJob::Result& result);

@@ -228,13 +228,12 @@ bool CMulProgramDlg::LoadFirmwareFile() {
         Prompt::MessageBox(this, CBase::GetLangText(80030_txt));
         return false;
     }
-    const DownloadFile::Result file =
-        DownloadFile::Read(path, DownloadFile::kMaxTrailedFileBytes, 90048_txt, true);
+    DownloadFile::Result file = DownloadFile::Read(path, DownloadFile::kMaxTrailedFileBytes, 90048_txt, true);
     if (!file.bytes) {
         Prompt::MessageBox(this, file.message);
         return false;
     }
-    TrailedFile split = SplitTrailedFile(*file.bytes);
+    TrailedFile split = SplitTrailedFile(std::move(*file.bytes));
     if (split.errorText != 0) {
         Prompt::MessageBox(this, CBase::GetLangText(split.errorText));
         return false;

@@ -44,6 +44,14 @@ bool HidesRowThree(const QString& model) {
     return false;
 }
 
+// A band as the refusal of a write names it: its edges and point count, or the count alone.
+QString BandText(int lowMhz, int highMhz, int points) {
+    if (lowMhz == 0 && highMhz == 0) {
+        return CBase::GetLangText(81252_txt).arg(points);
+    }
+    return CBase::GetLangText(81251_txt).arg(lowMhz).arg(highMhz).arg(points);
+}
+
 } // namespace
 
 CTunningGridDlg::CTunningGridDlg(QWidget* parent) : QDialog(parent) {
@@ -385,6 +393,7 @@ void CTunningGridDlg::OnInitialize() {
     }
     m_table.Initialize();
     m_points = points;
+    m_band = {static_cast<int>(g_dMinRxFreq), static_cast<int>(g_dMaxRxFreq), n};
     m_nValueBytes = CTuningTable::kValueBytes;
     InitTuningGrid(2 * m_points.rows + kFirstBlockRow);
     ShowTable();
@@ -412,6 +421,7 @@ void CTunningGridDlg::OnOpen() {
     }
     m_table = table;
     CTuningTable::PointsOf(n, m_points);
+    m_band = {0, 0, n}; // a data file names its point count, not its band edges
     m_nValueBytes = valueBytes;
     InitTuningGrid(2 * m_points.rows + kFirstBlockRow);
     ShowTable();
@@ -488,9 +498,11 @@ void CTunningGridDlg::StartTransfer(bool write) {
     }
     SetWaitText(write ? 80033_txt : 80035_txt);
     CTuningTable table = m_table;
-    m_pWorker = QThread::create([this, write, table]() mutable {
+    const TuningTransfer::Band band = m_band;
+    m_pWorker = QThread::create([this, write, table, band]() mutable {
         TuningTransfer::Entry entry;
-        const int failure = write ? TuningTransfer::Write(table, entry) : TuningTransfer::Read(table, entry);
+        const int failure =
+            write ? TuningTransfer::Write(table, band, entry) : TuningTransfer::Read(table, entry);
         m_mailbox.Post(
             [this, write, failure, table, entry] { OnTransferFinished(write, failure, table, entry); });
     });
@@ -516,26 +528,28 @@ void CTunningGridDlg::OnTransferFinished(bool write, int failure, const CTuningT
     for (int id : {kOpen, kSave, kRead, kWrite, kInitialize}) {
         findChild<QPushButton*>(QString::number(id))->setEnabled(true);
     }
+    if (failure == TuningTransfer::kOtherBandText) {
+        CUfAppUi::ShowMessage(
+            CBase::GetLangText(81250_txt).arg(BandText(entry.lowMhz, entry.highMhz, entry.points),
+                                              BandText(m_band.lowMhz, m_band.highMhz, m_band.points)));
+        emit TransferDone();
+        return;
+    }
     if (failure) {
         CUfAppUi::ShowMessage(CBase::GetLangText(failure));
         emit TransferDone();
         return;
     }
-    const int pointsBefore = m_points.n;
-    CTuningTable::PointsOf(entry.points, m_points);
+    // The table is now the radio's, of its band.
+    m_band = {entry.lowMhz, entry.highMhz, entry.points};
     if (!write) {
+        CTuningTable::PointsOf(entry.points, m_points);
         m_table = table;
         m_nValueBytes = CTuningTable::kValueBytes;
         InitTuningGrid(2 * m_points.rows + kFirstBlockRow);
         ShowTable();
         ShowPointBlocks();
         ShowTestFrequencies(false, true);
-    } else if (m_points.n != pointsBefore) {
-        // A radio of another band: the blocks are laid out again for its points, from the table just written,
-        // so that every value stays with its point.
-        InitTuningGrid(2 * m_points.rows + kFirstBlockRow);
-        ShowTable();
-        ShowPointBlocks();
     }
     CUfAppUi::ShowMessage(CBase::GetLangText(write ? 233 : 235));
     emit TransferDone();

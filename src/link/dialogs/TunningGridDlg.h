@@ -109,6 +109,8 @@ private:
     QLabel* m_pWait = nullptr;
     CTuningTable m_table;
     CTuningTable::Points m_points;
+    // The band the table shown was made for; a write goes only to a radio of that band.
+    TuningTransfer::Band m_band;
     TestFrequencyDefaults::Points m_defaults;
     int m_nValueBytes = CTuningTable::kValueBytes;
     int m_nEditRow = 0;

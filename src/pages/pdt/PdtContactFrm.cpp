@@ -250,10 +250,11 @@ void CPdtContactFrm::CommitText(int index, int column, const QString& text) {
     if (column != kNumber || text == NumberText(c)) {
         return;
     }
-    // A number in the individual range makes a group contact an ordinary individual one, as the call type
-    // list does (and refused as it refuses); a number in the group range makes an individual contact a group
-    // contact. The call type changes only with a number that is taken.
-    const Parts p = Split(text);
+    // An eight-digit number in the individual range makes a group contact an ordinary individual one, as the
+    // call type list does (and refused as it refuses); one in the group range makes an ordinary individual
+    // contact a group contact. The call type changes only with a number that is taken. A PSTN or PABX number
+    // is a phone number of any length: its digits are no fleet and member, and it never changes the type.
+    const Parts p = text.size() == kNumberChars && !c.NumberIsText() ? Split(text) : Parts{0, 0};
     uint8_t type = c.callType;
     if (p.fleet >= 20 && p.fleet <= 65 && p.member >= 200 && p.member <= 899 && c.callType == T::kGroup) {
         if (tablerules::PdtContactEmptiesGroups(*g_pMachineData, index + 1)) {
@@ -283,6 +284,11 @@ void CPdtContactFrm::CommitText(int index, int column, const QString& text) {
     }
     if (!asText && !ok) {
         Refuse(80032_txt);
+        return;
+    }
+    // A dial number is stored as a 32-bit integer: one of more than eight digits would be stored cut.
+    if (!asText && text.size() > kNumberChars) {
+        Refuse(81258_txt);
         return;
     }
     if (!asText) {

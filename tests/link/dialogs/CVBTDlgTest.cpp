@@ -1,6 +1,8 @@
 // The voice-prompt tool as a user runs it: groups picked with ">>" and put back with "<<", clips given files
 // one by one or from a folder, the table saved and opened, and the picked groups written to the simulator.
+#include "BoundedWait.h"
 #include "RWDlgFixture.h"
+#include "WavFile.h"
 
 #include "common/Base.h"
 #include "link/VoiceClipTable.h"
@@ -27,19 +29,6 @@ namespace {
 
 QString Text(int id) {
     return CBase::GetLangText(id);
-}
-
-// A RIFF/WAVE file: 44-byte header (sample rate at 24, bits per sample at 34), then the samples.
-QByteArray Wav(const QByteArray& samples, uint16_t rate = 8000, uint16_t bits = 16) {
-    QByteArray h(44, '\0');
-    h.replace(0, 4, "RIFF");
-    h.replace(8, 4, "WAVE");
-    h.replace(12, 4, "fmt ");
-    h[24] = static_cast<char>(rate & 0xFF);
-    h[25] = static_cast<char>(rate >> 8);
-    h[34] = static_cast<char>(bits);
-    h.replace(36, 4, "data");
-    return h + samples;
 }
 
 class CVBTDlgTest : public ::testing::Test {
@@ -264,4 +253,68 @@ TEST_F(CVBTDlgTest, AFifoChosenAsAClipOrATableIsRefusedAtOnce) {
     Click(dlg, "1521");
     EXPECT_EQ(t.Messages(), QStringList{Text(207)});
     EXPECT_EQ(dlg.Table().ToBytes(), before);
+}
+
+// A clip that can no longer be read stops the write before anything is sent and is named; Escape asks what
+// Exit asks.
+TEST_F(CVBTDlgTest, AClipThatCannotBeReadStopsTheWriteAndIsNamed) {
+    CCVBTDlg dlg;
+    dlg.show();
+    Click(dlg, "1001");
+    folder = ClipFolder(QStringLiteral("clips"), 'a');
+    Tabs(dlg)->setCurrentIndex(0);
+    Click(dlg, "1018");
+    const QString gone = folder + QStringLiteral("/9.wav");
+    ASSERT_TRUE(QFile::remove(gone)); // moved away after it was chosen
+    t.fix.Prompts().Clear();
+    Click(dlg, "1011");
+    ASSERT_TRUE(WaitUntil([&dlg] { return !dlg.IsWriting(); }, 30000));
+    EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(81259) + u'\n' + gone});
+    EXPECT_TRUE(t.sim.Commands().empty()); // the radio heard nothing
+    EXPECT_TRUE(t.sim.Downloads().empty());
+    EXPECT_TRUE(dlg.isVisible());
+
+    // Put back, the clip goes out with the others.
+    QFile back(gone);
+    ASSERT_TRUE(back.open(QIODevice::WriteOnly));
+    back.write(Wav(QByteArray(100, 'j')));
+    back.close();
+    t.fix.Prompts().Clear();
+    Click(dlg, "1011");
+    ASSERT_TRUE(WaitUntil([&dlg] { return !dlg.IsWriting(); }, 30000));
+    PageFixture::ProcessEvents();
+    EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(90045)});
+    ASSERT_EQ(t.sim.Downloads().size(), 1u);
+    EXPECT_EQ(t.sim.Downloads()[0].body.mid(8 * 32000, 100), QByteArray(100, 'j'));
+}
+
+TEST_F(CVBTDlgTest, EscapeAsksTheQuestionOfExitBeforeEditsAreLost) {
+    const struct {
+        const char* what;
+        int answer;
+        bool open; // the tool still open afterwards
+    } cases[] = {
+        {"Yes with the save chooser cancelled keeps the edits", Prompt::kIdYes, true},
+        {"No ends the tool without saving", Prompt::kIdNo, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCVBTDlg dlg;
+        dlg.show();
+        Click(dlg, "1001"); // a group picked: an edit
+        const QByteArray edited = dlg.Table().ToBytes();
+        t.fix.Prompts().Clear();
+        t.fix.Prompts().AnswerMessage(c.answer);
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(7433)});
+        EXPECT_EQ(dlg.isVisible(), c.open);
+        EXPECT_EQ(dlg.Table().ToBytes(), edited);
+    }
+    // Without an edit Escape ends the tool at once, as Exit does.
+    CCVBTDlg plain;
+    plain.show();
+    t.fix.Prompts().Clear();
+    QTest::keyClick(&plain, Qt::Key_Escape);
+    EXPECT_TRUE(t.Messages().isEmpty());
+    EXPECT_FALSE(plain.isVisible());
 }

@@ -276,14 +276,14 @@ TEST_F(FileLoadDlgTest, BadFilesAreRefusedBeforeAnythingIsSent) {
         EXPECT_EQ(Run(dlg, c.file), QStringList{c.text}) << c.file.toStdString();
         EXPECT_TRUE(t.sim.Downloads().empty()) << c.file.toStdString();
     }
-    // A count the block cannot carry refuses the table.
+    // A count the block cannot carry is the setting's fault, not the file's: the file stays chosen.
     for (int count : {-1, 10000}) {
         CBase::WriteIniInt(QStringLiteral("option"), QStringLiteral("CharacterStringLine"), count);
         t.sim.ClearTranscript();
         CFileLoadDlg dlg(CFileLoadDlg::kStrings);
         EXPECT_EQ(Run(dlg, WriteFile("ok.csv", Bytes({0xFF, 0xFE}) + Utf16(QStringLiteral("1\ta")))),
-                  QStringList{Text(80076)});
-        EXPECT_TRUE(Child<QLineEdit>(dlg, "1002")->text().isEmpty());
+                  QStringList{Text(81256).arg(count).arg(9999)});
+        EXPECT_EQ(Child<QLineEdit>(dlg, "1002")->text(), dir.filePath(QStringLiteral("ok.csv")));
         EXPECT_TRUE(t.sim.Downloads().empty());
     }
     // A firmware file that is gone by the time of Download.
@@ -377,17 +377,19 @@ TEST_F(FileLoadDlgTest, PictureModeNeedsAPictureOfTheRightFormat) {
     CFileLoadDlg dlg(CFileLoadDlg::kPicture);
     dlg.show();
     EXPECT_TRUE(Child<QWidget>(dlg, "3507")->isVisible());
-    // Nothing loaded yet: Download does nothing.
+    // Nothing loaded yet: Download asks for a file and sends nothing.
     QTest::mouseClick(Child<QPushButton>(dlg, "1757"), Qt::LeftButton);
-    EXPECT_TRUE(t.Messages().isEmpty());
+    EXPECT_EQ(t.Messages(), QStringList{Text(80982)});
     EXPECT_TRUE(t.sim.Commands().empty());
+    t.fix.Prompts().Clear();
     Choose(dlg, WriteFile("top.bmp", Bitmap(-128)));
     EXPECT_EQ(t.Messages(), QStringList{Text(251)});
     EXPECT_TRUE(Child<QLineEdit>(dlg, "1002")->text().isEmpty());
     t.fix.Prompts().Clear();
     QTest::mouseClick(Child<QPushButton>(dlg, "1757"), Qt::LeftButton);
-    EXPECT_TRUE(t.Messages().isEmpty());
+    EXPECT_EQ(t.Messages(), QStringList{Text(80982)});
     EXPECT_TRUE(t.sim.Commands().empty());
+    t.fix.Prompts().Clear();
     Choose(dlg, WriteFile("good.bmp", Bitmap()));
     EXPECT_EQ(dlg.Picture().size(), 40960);
     Download(dlg);

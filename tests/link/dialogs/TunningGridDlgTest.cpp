@@ -317,47 +317,4 @@ TEST(TunningGridDlg, ClosingDuringATransferWaitsForIt) {
     SUCCEED();
 }
 
-TEST(TunningGridDlg, AWriteToARadioOfAnotherBandKeepsEveryValueWithItsPoint) {
-    TuningEnv t; // a 400-470 MHz radio: 71 points, 9 rows per block
-    t.dlg.show();
-    t.fixture.sim.SetTuningValues(RadioValues());
-    t.RunTransfer(CTunningGridDlg::kRead);
-    t.Press(CTunningGridDlg::kTuningBox);
-    t.TypeCell(34, 1, QStringLiteral("1234")); // block 2, point 0: word 186
-    t.TypeCell(25, 2, QStringLiteral("4321")); // block 1, point 1: word 107
-
-    RadioSimulator vhf; // a 136-174 MHz radio: 39 points, 5 rows per block
-    vhf.identity.model = QStringLiteral("XR410");
-    vhf.identity.SetBand(0);
-    ScopedRadioSimulatorOpener attach(vhf);
-    auto word = [](const QByteArray& values, int w) {
-        return static_cast<uint8_t>(values[2 * w]) | static_cast<uint8_t>(values[2 * w + 1]) << 8;
-    };
-    for (int write = 1; write <= 2; ++write) {
-        t.RunTransfer(CTunningGridDlg::kWrite);
-        ASSERT_EQ(t.Messages().last(), CBase::GetLangText(233)) << write;
-        EXPECT_EQ(word(vhf.TuningValues(), 186), 1234) << write;
-        EXPECT_EQ(word(vhf.TuningValues(), 107), 4321) << write;
-    }
-    EXPECT_EQ(t.dlg.Points().n, 39);
-    EXPECT_EQ(t.dlg.TuningGrid()->GetRows(), 35);
-    EXPECT_EQ(t.Cell(30, 1), QStringLiteral("1234"));
-    EXPECT_EQ(t.Cell(25, 2), QStringLiteral("4321"));
-    EXPECT_EQ(t.Cell(29, 7), QString::number(144 + 100)); // block 1, point 38
-    EXPECT_EQ(t.Cell(29, 8), QString());
-
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("vhf.bat"));
-    t.fixture.fix.Prompts().AnswerFile(path);
-    t.Press(CTunningGridDlg::kSave);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray saved = file.readAll();
-    ASSERT_EQ(saved.size(), 706);
-    EXPECT_EQ(word(saved, 0), 39);
-    EXPECT_EQ(word(saved.mid(2), 186), 1234);
-    EXPECT_EQ(word(saved.mid(2), 107), 4321);
-    EXPECT_TRUE(vhf.Violations().isEmpty());
-}
-
 } // namespace

@@ -522,6 +522,8 @@ void RadioSimulator::QueueReply(uint16_t code, const QByteArray& given) {
     };
     if (fault == ReplyFault::BadFrameCheck) {
         out.back()[11] = static_cast<char>(out.back()[11] ^ 0x01);
+    } else if (fault == ReplyFault::BadSecondFrameCheck && out.size() > 1) {
+        out[1][11] = static_cast<char>(out[1][11] ^ 0x01);
     } else if (fault == ReplyFault::WrongCountdown) {
         if (out.size() == 1) {
             out[0][2] = 1; // announce a second frame, which then carries the wrong countdown

@@ -88,16 +88,17 @@ public:
     // The next count reads find nothing ready: 0 bytes, or a SCSI error when asScsiError.
     void NotReadyReads(int count, bool asScsiError = false);
     enum class ReplyFault {
-        BadFrameCheck,   // a frame of the reply does not XOR to zero
-        BadStartByte,    // the message does not start with 0x13
-        BadMessageCheck, // the message check is wrong
-        WrongCountdown,  // a continuation frame carries the wrong countdown
-        TooManyFrames,   // the first frame announces ten frames, and ten come
-        WrongReplyCode,  // the reply code lacks bit 15
-        LengthOverrun,   // the length field runs beyond the frames sent
-        None,            // the reply goes out whole (to spoil a later reply)
-        ShortBody,       // the reply carries its status byte and nothing after it
-        RefusedStatus,   // the reply's status byte is 1
+        BadFrameCheck,       // a frame of the reply does not XOR to zero
+        BadStartByte,        // the message does not start with 0x13
+        BadMessageCheck,     // the message check is wrong
+        WrongCountdown,      // a continuation frame carries the wrong countdown
+        TooManyFrames,       // the first frame announces ten frames, and ten come
+        WrongReplyCode,      // the reply code lacks bit 15
+        LengthOverrun,       // the length field runs beyond the frames sent
+        None,                // the reply goes out whole (to spoil a later reply)
+        ShortBody,           // the reply carries its status byte and nothing after it
+        RefusedStatus,       // the reply's status byte is 1
+        BadSecondFrameCheck, // the second frame of a reply of several frames does not XOR to zero
     };
     void FaultNextReply(ReplyFault fault);   // queued: each fault spoils one reply, in order
     void SetTransferDelay(int milliseconds); // slow radio: every transfer takes that long

@@ -1,0 +1,34 @@
+#include "SimTestSupport.h"
+
+// A reply refused part-way leaves nothing of itself on the radio: the next exchange gets its own reply.
+
+TEST_F(SimTest, AReplyRefusedAtALaterFrameIsReadAwaySoTheNextExchangeGetsItsOwnReply) {
+    using F = RadioSimulator::ReplyFault;
+    const struct {
+        const char* what;
+        F fault;
+    } cases[] = {
+        {"the second of three frames does not check", F::BadSecondFrameCheck},
+        {"the second of three frames carries the wrong countdown", F::WrongCountdown},
+        {"the last of three frames does not check", F::BadFrameCheck},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Ask(CMD_TEST_ENTER).rc, 0);
+        sim.ClearTranscript();
+        sim.FaultNextReply(c.fault);
+        EXPECT_EQ(Ask(CMD_TEST_READ_CHANNELS).rc, -1); // a reply of three frames
+        int framesRead = 0;
+        for (const auto& t : sim.Transfers()) {
+            framesRead += !t.write && t.result == kLinkFrameSize ? 1 : 0;
+        }
+        EXPECT_EQ(framesRead, 3); // all of it, and no read waited for a frame that was not coming
+        // The radio has nothing more to say, and the next request gets its own reply.
+        const Reply next = Ask(CMD_EXIT_PROGRAM, Bytes({0}));
+        EXPECT_EQ(next.rc, 0);
+        EXPECT_EQ(next.code, RadioReplyCode(CMD_EXIT_PROGRAM));
+        const Reply after = Ask(CMD_TEST_ENTER);
+        EXPECT_EQ(after.rc, 0);
+        EXPECT_EQ(after.code, RadioReplyCode(CMD_TEST_ENTER));
+    }
+}
