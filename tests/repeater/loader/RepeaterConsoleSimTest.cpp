@@ -141,6 +141,24 @@ struct UbootSession {
     ConsoleRecorder recorder;
 };
 
+// The shell of a repeater that asks no log-in, with the console in its /autostart folder.
+struct AutostartSession {
+    explicit AutostartSession(const ShellSim::Script& script) : shell(script), recorder(console) {
+        QDir().mkpath(shell.Path("/autostart"));
+        console.SetAddress(QStringLiteral("127.0.0.1"), shell.Port());
+    }
+    // Opens the console and changes into /autostart; what the shell printed is cleared.
+    bool Enter() {
+        const bool ready = console.Open(nullptr) && WaitUntil([&] { return console.IsReady(); }) &&
+                           console.Write("cd /autostart\r") && recorder.WaitFor("autostart# ");
+        recorder.received.clear();
+        return ready;
+    }
+    ShellSim shell;
+    CTelnetConsole console;
+    ConsoleRecorder recorder;
+};
+
 } // namespace
 
 TEST(UbootSim, BootsWithItsBannerAndAKeyDuringTheCountDownGivesThePrompt) {
@@ -268,22 +286,14 @@ TEST(ShellSim, UploadsAFileWithTftpPut) {
     ShellSim::Script script;
     script.tftpPort = server.Port();
     script.askLogin = false;
-    ShellSim shell(script);
-    QDir().mkpath(shell.Path("/autostart"));
-    QFile config(shell.Path("/autostart/chcu_config.ini"));
+    AutostartSession session(script);
+    QFile config(session.shell.Path("/autostart/chcu_config.ini"));
     ASSERT_TRUE(config.open(QIODevice::WriteOnly));
     config.write(QByteArray(700, 'c'));
     config.close();
-    CTelnetConsole console;
-    ConsoleRecorder recorder(console);
-    console.SetAddress(QStringLiteral("127.0.0.1"), shell.Port());
-    ASSERT_TRUE(console.Open(nullptr));
-    ASSERT_TRUE(WaitUntil([&] { return console.IsReady(); }));
-    ASSERT_TRUE(console.Write("cd /autostart\r"));
-    ASSERT_TRUE(recorder.WaitFor("autostart# "));
-    recorder.received.clear();
-    ASSERT_TRUE(console.Write("tftp -pl \"chcu_config.ini\" 127.0.0.1\r"));
-    ASSERT_TRUE(recorder.WaitFor("# "));
+    ASSERT_TRUE(session.Enter());
+    ASSERT_TRUE(session.console.Write("tftp -pl \"chcu_config.ini\" 127.0.0.1\r"));
+    ASSERT_TRUE(session.recorder.WaitFor("# "));
     EXPECT_EQ(server.Requested(), "chcu_config.ini");
     EXPECT_EQ(server.Uploaded(), QByteArray(700, 'c'));
 }
@@ -304,23 +314,15 @@ TEST(ShellSim, ABusyboxFetchGoesOnWhileTheFileGrows) {
     script.askLogin = false;
     script.tftpTimeoutMs = 100; // the applet's whole time: 1 s without a growing file
     script.busybox = QStringLiteral("/usr/bin/busybox");
-    ShellSim shell(script);
-    QDir().mkpath(shell.Path("/autostart"));
-    CTelnetConsole console;
-    ConsoleRecorder recorder(console);
-    console.SetAddress(QStringLiteral("127.0.0.1"), shell.Port());
-    ASSERT_TRUE(console.Open(nullptr));
-    ASSERT_TRUE(WaitUntil([&] { return console.IsReady(); }));
-    ASSERT_TRUE(console.Write("cd /autostart\r"));
-    ASSERT_TRUE(recorder.WaitFor("autostart# "));
-    recorder.received.clear();
+    AutostartSession session(script);
+    ASSERT_TRUE(session.Enter());
     QElapsedTimer took;
     took.start();
-    ASSERT_TRUE(console.Write("tftp -g -r \"image.bin\" 127.0.0.1\r"));
-    ASSERT_TRUE(recorder.WaitFor("autostart# "));
+    ASSERT_TRUE(session.console.Write("tftp -g -r \"image.bin\" 127.0.0.1\r"));
+    ASSERT_TRUE(session.recorder.WaitFor("autostart# "));
     EXPECT_GT(took.elapsed(), 1000) << "longer than the applet's time without growth";
-    EXPECT_FALSE(recorder.received.contains("timeout")) << recorder.received.constData();
-    QFile fetched(shell.Path("/autostart/image.bin"));
+    EXPECT_FALSE(session.recorder.received.contains("timeout")) << session.recorder.received.constData();
+    QFile fetched(session.shell.Path("/autostart/image.bin"));
     ASSERT_TRUE(fetched.open(QIODevice::ReadOnly));
     EXPECT_EQ(fetched.readAll(), image);
 }
