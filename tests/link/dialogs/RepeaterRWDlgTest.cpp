@@ -73,10 +73,13 @@ protected:
         g_nRadioKind = 0;
     }
 
-    void Serve(const RepeaterSim::Script& script) {
+    // passMs: the link's pace. 20 ms keeps tests short, but a link that received nothing for eleven passes is
+    // closed (heartbeats are held back for 3 s after the last data), so a test that waits, or whose repeater
+    // answers nothing, takes the link's own second.
+    void Serve(const RepeaterSim::Script& script, int passMs = 20) {
         sim = std::make_unique<RepeaterSim>(script);
         link = std::make_unique<RepeaterLink>();
-        link->SetPassInterval(20);
+        link->SetPassInterval(passMs);
         link->SetTarget("127.0.0.1", true, sim->Port());
         QElapsedTimer waited;
         waited.start();
@@ -166,20 +169,23 @@ TEST_F(RepeaterRWDlgTest, AFailedReadSaysWhyAndLeavesTheConfigurationAsItWas) {
 
 // A repeater that answers nothing: the read and the write say that it did not answer, not only that they
 // failed, and the program's configuration stays as it was.
-TEST_F(RepeaterRWDlgTest, ASilentRepeaterIsSaidNotToAnswer) {
+TEST_F(RepeaterRWDlgTest, ASilentRepeaterIsSaidNotToAnswerARead) {
     RepeaterSim::Script script = Script(RepeaterConfiguration("VTR2160", 1));
     script.silent = true;
-    Serve(script);
+    Serve(script, 1000);
     const QString before = CfgToText(RepeaterFiles::Current().Config());
-    {
-        CRWDlg dlg(nullptr, false);
-        Press(dlg);
-    }
+    CRWDlg dlg(nullptr, false);
+    Press(dlg);
+    EXPECT_TRUE(Messages().isEmpty());
     EXPECT_EQ(results, QStringList({"Reading failed\nThe repeater did not answer."}));
     EXPECT_EQ(CfgToText(RepeaterFiles::Current().Config()), before);
     EXPECT_EQ(g_bReadNotSaved, 0);
+}
 
-    results.clear();
+TEST_F(RepeaterRWDlgTest, ASilentRepeaterIsSaidNotToAnswerAWrite) {
+    RepeaterSim::Script script = Script(RepeaterConfiguration("VTR2160", 1));
+    script.silent = true;
+    Serve(script, 1000);
     fix.Prompts().AnswerMessage(Prompt::kIdYes); // its model cannot be checked: write anyway
     CRWDlg dlg(nullptr, true);
     Press(dlg);
@@ -194,7 +200,7 @@ TEST_F(RepeaterRWDlgTest, TheReadsProgressBarCountsTheBytes) {
     RepeaterSim::Script script = Script(configuration);
     script.readFault = RepeaterSim::Script::ReadFault::Trickle; // one byte at a time
     script.trickleMs = 2;
-    Serve(script);
+    Serve(script, 1000);
     CRWDlg dlg(nullptr, false);
     auto* bar = dlg.findChild<QProgressBar*>(QStringLiteral("1481"));
     ASSERT_NE(bar, nullptr);
