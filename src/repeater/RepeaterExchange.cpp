@@ -121,6 +121,8 @@ ReadResult ReadConfiguration(BaseSock& sock, int pieceTimeoutMs, const ReadProgr
         if (n <= 0) {
             if (n == 0 && clock.elapsed() >= deadlineMs && pieceTimeoutMs > left) {
                 result.error = ReadError::Deadline;
+            } else if (n == 0 && sock.IsConnected() && !inData && pending.indexOf(header) < 0) {
+                result.error = ReadError::NoAnswer;
             }
             return result; // link error, closed or time-out
         }
@@ -167,7 +169,7 @@ ReadResult ReadConfiguration(BaseSock& sock, int pieceTimeoutMs, const ReadProgr
             result.text = Decode(data);
             result.error = ReadError::None;
             if (progress) {
-                progress(result.pieces, result.text);
+                progress(length, length, result.text);
             }
             return result;
         }
@@ -176,7 +178,7 @@ ReadResult ReadConfiguration(BaseSock& sock, int pieceTimeoutMs, const ReadProgr
             return result; // more than announced and no end line
         }
         if (progress) {
-            progress(result.pieces, Decode(data.left(length)));
+            progress(std::min<qint64>(data.size(), length), length, Decode(data.left(length)));
         }
     }
 }

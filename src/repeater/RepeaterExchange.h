@@ -31,6 +31,7 @@ enum class ReadError {
     BadLength, // shown with code 1: a length of 0 or less, or a text whose size differs from it
     BadCheck,  // shown with code 3: the XOR of the text differs from the announced one
     Failed,    // a link error, a time-out, a header without data start, more data than announced
+    NoAnswer,  // the wait for a piece ran out, the link still up, before the header began
     Stopped,
     Deadline, // the configuration was not complete when the read's time ran out
 };
@@ -46,8 +47,9 @@ struct ReadResult {
     int Code() const;
 };
 
-// Called after each piece: the pieces received so far and the text received so far.
-using ReadProgress = std::function<void(int pieces, const QString& textSoFar)>;
+// Called after each piece once the header has come: the bytes of the text received so far (at most the
+// announced length), the announced length and the text received so far.
+using ReadProgress = std::function<void(qint64 received, qint64 announced, const QString& textSoFar)>;
 
 // Sends the read request and receives the configuration text, each piece within pieceTimeoutMs and the whole
 // text within deadlineMs.

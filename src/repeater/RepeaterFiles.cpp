@@ -9,13 +9,46 @@ namespace RepeaterFiles {
 
 namespace {
 
-// A record the program could have written. A file may hold anything: an empty model name, a band of 0 to
-// 4295 MHz (erased or garbled numbers) or one upside down would otherwise become the program's band.
+// The repeater as the model dialog makes it: radio kind 2 and one of the two repeater models as sub-type.
+constexpr int32_t kRepeaterKind = 2;
+constexpr int32_t kLastRepeaterSubType = 1;
+
+// The repeater's bands by number with their edges in Hz; the custom band holds what was typed, within 1 to
+// 1000 MHz.
+struct RepeaterBand {
+    int32_t number;
+    uint32_t minHz;
+    uint32_t maxHz;
+};
+constexpr RepeaterBand kFixedBands[] = {
+    {0, 136000000, 174000000},
+    {1, 400000000, 470000000},
+    {2, 450000000, 520000000},
+    {3, 350000000, 400000000},
+};
+constexpr int32_t kCustomBand = 16;
+constexpr uint32_t kLowestEdgeHz = 1000000;
+constexpr uint32_t kHighestEdgeHz = 1000000000;
+
+bool IsRepeaterBand(int32_t number, uint32_t minHz, uint32_t maxHz) {
+    if (number == kCustomBand) {
+        return minHz >= kLowestEdgeHz && minHz < maxHz && maxHz <= kHighestEdgeHz;
+    }
+    for (const RepeaterBand& band : kFixedBands) {
+        if (band.number == number) {
+            return band.minHz == minHz && band.maxHz == maxHz;
+        }
+    }
+    return false;
+}
+
+// A record the program could have written. A file may hold anything: another kind or sub-type, a band number
+// no repeater has, edges that are not its band's, an empty model name; the program's model globals and
+// system.ini would otherwise take it.
 bool IsSoundModel(const RepeaterModel& model) {
-    constexpr uint32_t kLowestEdgeHz = 1000000;
-    constexpr uint32_t kHighestEdgeHz = 1000000000;
-    return model.model == models::kVTR2160 && model.freqmin >= kLowestEdgeHz &&
-           model.freqmin < model.freqmax && model.freqmax <= kHighestEdgeHz;
+    return model.model == models::kVTR2160 && model.type == kRepeaterKind && model.subtype >= 0 &&
+           model.subtype <= kLastRepeaterSubType &&
+           IsRepeaterBand(model.freqno, model.freqmin, model.freqmax);
 }
 
 } // namespace
@@ -39,15 +72,18 @@ bool ApplyModelInfo() {
     if (data.GetModelInfo(model, QStringLiteral(" ")) && IsSoundModel(model)) {
         g_nRadioKind = model.type;
         g_nSubTypeLow = model.subtype;
+        // The sub-type system.ini keeps: a radio's left over from before would not start as the repeater.
+        g_bySubType = static_cast<uint8_t>(model.subtype);
         g_nFreqNo = model.freqno;
         g_dMinRxFreq = model.freqmin / 1e6;
         g_dMaxRxFreq = model.freqmax / 1e6;
         g_strRadioModel = model.model; // the type string already reads as the model name
         return true;
     }
-    g_nRadioKind = 2;
+    g_nRadioKind = kRepeaterKind;
     g_nSubTypeLow = 0;
-    g_nFreqNo = 16;
+    g_bySubType = 0;
+    g_nFreqNo = kCustomBand;
     g_dMinRxFreq = 100;
     g_dMaxRxFreq = 800;
     for (int i = 0; i < 16; ++i) {

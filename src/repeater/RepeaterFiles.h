@@ -16,8 +16,9 @@ RepeaterData& Current();
 void Load(const QString& path);
 
 // Takes the model globals (kind, sub-type, band, model) from the configuration's model record. Without a
-// complete and sound record (the repeater's model name, a band from 1 to 1000 MHz whose lower edge lies below
-// its upper one) the band follows the first channel that has a transmit frequency and the record is written.
+// complete and sound record (the repeater's model name, kind and sub-type, one of its band numbers with that
+// band's edges, or the custom band within 1 to 1000 MHz, its lower edge below its upper one) the band follows
+// the first channel that has a transmit frequency and the record is written.
 // True when the record was complete and sound.
 bool ApplyModelInfo();
 // Writes the model record from the model globals.

@@ -73,6 +73,46 @@ TEST_F(RepeaterFileCommandsTest, OpenTakesARepeaterConfigurationAndItsModel) {
     EXPECT_TRUE(Asked().isEmpty());
 }
 
+// A model record of garbage (a kind beyond 32 bits, a negative sub-type, a band number no repeater has) is
+// not the program's model: the repeater's own takes its place, so that system.ini keeps the repeater and the
+// next start comes up on the same file.
+TEST_F(RepeaterFileCommandsTest, AGarbledModelRecordNeverReachesSystemIni) {
+    QString text = kRepeaterFile;
+    text.replace("type=2\r\nsubtype=0\r\nmodel=VTR2160\r\nfreqno=0\r\n",
+                 "type=99999999999\r\nsubtype=-5\r\nmodel=VTR2160\r\nfreqno=77\r\n");
+    ASSERT_NE(text, kRepeaterFile);
+    repeaterFile = folder.WriteFile("garbled.dat", Utf16WithBom(text));
+    OpenRepeater();
+    EXPECT_EQ(g_strCurrentFile, repeaterFile);
+    EXPECT_EQ(g_nRadioKind, 2);
+    EXPECT_EQ(g_nFreqNo, 0) << "the band of the first channel";
+    RepeaterModel stored;
+    ASSERT_TRUE(Data().GetModelInfo(stored, " "));
+    EXPECT_EQ(stored.type, 2);
+    EXPECT_EQ(stored.subtype, 0);
+    EXPECT_EQ(stored.freqno, 0);
+
+    Answer({Prompt::kIdNo}); // the repaired record is not saved
+    frame->close();
+    app->ExitInstance();
+    EXPECT_EQ(SystemIniValue("default", "radio_kind"), "2");
+    EXPECT_EQ(SystemIniValue("default", "radio_model"), "VTR2160");
+    EXPECT_EQ(SystemIniValue("default", "radio_SubType"), "0") << "not the portable's 4 of before";
+    EXPECT_EQ(SystemIniValue("default", "radio_FreqNo"), "0");
+    EXPECT_EQ(SystemIniValue("default", "radio_MinRxFreq"), "136");
+    EXPECT_EQ(SystemIniValue("default", "radio_MaxRxFreq"), "174");
+    EXPECT_EQ(SystemIniValue("file", "file_path"), repeaterFile);
+    app.reset();
+    RepeaterFiles::Current().SetConfig(nullptr);
+    g_strRadioModel.clear();
+    g_strCurrentFile.clear();
+    frame = Start();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(g_strRadioModel, "VTR2160");
+    EXPECT_EQ(g_strCurrentFile, repeaterFile);
+    EXPECT_EQ(Data().GetChannel(1)->chn_name, "Depot");
+}
+
 TEST_F(RepeaterFileCommandsTest, SaveWritesTheConfigurationForTheOwnerOnlyAndClearsTheQuestion) {
     OpenRepeater();
     ASSERT_TRUE(Data().RenameChannel(0, "Quay"));

@@ -114,6 +114,34 @@ TEST_F(RepeaterNetworkTest, OneClickConnectsToTheTypedAddress) {
     ASSERT_TRUE(WaitFor([&] { return frame->Link()->IsConnected(); }));
 }
 
+// With the button down the link follows the typed address by itself. The user's first click after typing
+// still means "connect there", however long after typing it comes: it leaves the link up on that address
+// (before, a click after the link had followed released it). The next click on the same address releases it.
+TEST_F(RepeaterNetworkTest, TheFirstClickAfterTypingKeepsTheLinkUpHoweverLateItComes) {
+    RepeaterSim::Script script = RepeaterSim::DefaultScript();
+    script.greeting = "CHCU ready\r\n";
+    // The link's own pace (a pass a second), so that only a release could end the connection meanwhile.
+    StartWith(script, "[LOCAL_SOFT]\ndevice_ip=0.0.0.0\nuse_network=1\n", 1000);
+    ASSERT_TRUE(Button()->isChecked());
+    QWidget* button = frame->ToolBar()->widgetForAction(Button());
+    ASSERT_NE(button, nullptr);
+
+    TypeAddress("127.0.0.1");
+    ASSERT_TRUE(WaitFor([&] { return frame->PaneText(2) == LangText("netok") + " 127.0.0.1"; }))
+        << "the link follows the box while the button is down";
+    QTest::qWait(300); // the user takes a while before clicking
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(Button()->isChecked());
+    QTest::qWait(1500); // more than a pass of the link
+    EXPECT_TRUE(frame->Link()->IsConnected());
+    EXPECT_EQ(frame->PaneText(2), LangText("netok") + " 127.0.0.1");
+    EXPECT_EQ(sim->Connections(), 1) << "the link was never released";
+
+    QTest::mouseClick(button, Qt::LeftButton); // the address of the last click: released
+    ASSERT_TRUE(WaitFor([&] { return !frame->Link()->IsConnected(); }));
+    EXPECT_FALSE(Button()->isChecked());
+}
+
 // A silent repeater asked for its information leaves the window painting: the frame's timers run, the busy
 // cursor and the waiting message show while the request waits, and both go when it has ended.
 TEST_F(RepeaterNetworkTest, ASilentRepeaterLeavesTheWindowResponsiveAndShowsTheWait) {

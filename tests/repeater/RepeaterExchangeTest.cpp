@@ -49,14 +49,20 @@ TEST(RepeaterExchange, ReadsTheRepeatersConfigurationWithProgress) {
     const QByteArray configuration = RepeaterConfiguration(16);
     Connected link(WithConfiguration(configuration));
     ASSERT_TRUE(link.sock.IsConnected());
-    int calls = 0;
-    const ReadResult result = ReadConfiguration(link.sock, 5000, [&](int pieces, const QString&) {
-        ++calls;
-        EXPECT_EQ(pieces, calls);
-    });
+    QList<qint64> received;
+    const ReadResult result =
+        ReadConfiguration(link.sock, 5000, [&](qint64 bytes, qint64 announced, const QString&) {
+            EXPECT_EQ(announced, configuration.size());
+            received.append(bytes);
+        });
     ASSERT_TRUE(result.Ok()) << static_cast<int>(result.error);
     EXPECT_EQ(result.text, TextOf(configuration));
-    EXPECT_GT(calls, 1);
+    ASSERT_GT(received.size(), 1);
+    EXPECT_LT(received.first(), configuration.size());
+    EXPECT_EQ(received.last(), configuration.size()) << "the bytes of the text, not the pieces";
+    for (qsizetype i = 1; i < received.size(); ++i) {
+        EXPECT_GE(received[i], received[i - 1]);
+    }
 }
 
 // Each fault of the repeater and the error it gives, with the code shown to the user.
@@ -66,6 +72,7 @@ TEST(RepeaterExchange, ReadFaults) {
         RepeaterSim::Script::ReadFault fault;
         ReadError error;
         int code;
+        bool silent = false;
     };
     const Case cases[] = {
         {"one piece", RepeaterSim::Script::ReadFault::OnePiece, ReadError::None, 0},
@@ -73,11 +80,13 @@ TEST(RepeaterExchange, ReadFaults) {
         {"text shorter than announced", RepeaterSim::Script::ReadFault::ShortText, ReadError::BadLength, 1},
         {"silence after the header", RepeaterSim::Script::ReadFault::SilenceAfterHeader, ReadError::Failed,
          0},
+        {"no answer at all", RepeaterSim::Script::ReadFault::None, ReadError::NoAnswer, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RepeaterSim::Script script = WithConfiguration(RepeaterConfiguration(3));
         script.readFault = c.fault;
+        script.silent = c.silent;
         Connected link(script);
         const ReadResult result = ReadConfiguration(link.sock, 500);
         EXPECT_EQ(result.error, c.error);

@@ -39,6 +39,38 @@ TEST_F(RepeaterFilesTest, AFileWithItsModelRecordSetsTheModelGlobals) {
     EXPECT_DOUBLE_EQ(g_dMaxRxFreq, 174.0);
 }
 
+// Every record the model dialog can make is taken as it is: both repeater models, each fixed band with its
+// edges and a custom band.
+TEST_F(RepeaterFilesTest, EveryRecordOfTheRepeatersOwnIsTaken) {
+    struct Case {
+        int subtype;
+        int band;
+        uint32_t minHz, maxHz;
+    };
+    const Case cases[] = {
+        {0, 0, 136000000, 174000000}, {1, 1, 400000000, 470000000},  {0, 2, 450000000, 520000000},
+        {1, 3, 350000000, 400000000}, {0, 16, 100000000, 800000000}, {1, 16, 137500000, 155250000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.band);
+        RepeaterFiles::Current().SetConfig(
+            CfgCreateFromText(folder.FilePath("x.ini"),
+                              QStringLiteral("[SECTION_MODEL]\r\ntype=2\r\nsubtype=%1\r\nmodel=VTR2160\r\n"
+                                             "freqno=%2\r\nfreqmin=%3\r\nfreqmax=%4\r\n")
+                                  .arg(c.subtype)
+                                  .arg(c.band)
+                                  .arg(c.minHz)
+                                  .arg(c.maxHz)));
+        EXPECT_TRUE(RepeaterFiles::ApplyModelInfo());
+        EXPECT_EQ(g_nRadioKind, 2);
+        EXPECT_EQ(g_nSubTypeLow, c.subtype);
+        EXPECT_EQ(g_bySubType, c.subtype) << "the sub-type system.ini keeps";
+        EXPECT_EQ(g_nFreqNo, c.band);
+        EXPECT_DOUBLE_EQ(g_dMinRxFreq, c.minHz / 1e6);
+        EXPECT_DOUBLE_EQ(g_dMaxRxFreq, c.maxHz / 1e6);
+    }
+}
+
 TEST_F(RepeaterFilesTest, WithoutAModelRecordTheFirstChannelDecidesTheBand) {
     struct Case {
         const char* channels;
@@ -65,9 +97,10 @@ TEST_F(RepeaterFilesTest, WithoutAModelRecordTheFirstChannelDecidesTheBand) {
     }
 }
 
-// A model record that holds garbage (an empty model and a band of 0 to 4295 MHz), names no repeater or has
-// its band upside down is repaired as a missing one is: the band follows the first channel and the record is
-// written anew. The file is still a repeater configuration.
+// A model record that holds garbage (an empty model and a band of 0 to 4295 MHz), names no repeater, has its
+// band upside down, or a kind, sub-type, band number or band edges that are not the repeater's own is
+// repaired as a missing one is: the band follows the first channel and the record is written anew. The file
+// is still a repeater configuration.
 TEST_F(RepeaterFilesTest, AGarbledModelRecordIsRepairedAsAMissingOneIs) {
     struct Case {
         const char* what;
@@ -80,6 +113,22 @@ TEST_F(RepeaterFilesTest, AGarbledModelRecordIsRepairedAsAMissingOneIs) {
         {"another model",
          "type=0\r\nsubtype=4\r\nmodel=XR410\r\nfreqno=1\r\nfreqmin=400000000\r\nfreqmax=470000000\r\n"},
         {"no band", "type=2\r\nsubtype=0\r\nmodel=VTR2160\r\nfreqno=1\r\nfreqmin=0\r\nfreqmax=0\r\n"},
+        {"a kind beyond 32 bits",
+         "type=99999999999\r\nsubtype=0\r\nmodel=VTR2160\r\nfreqno=1\r\nfreqmin=400000000\r\n"
+         "freqmax=470000000\r\n"},
+        {"a portable's kind",
+         "type=0\r\nsubtype=0\r\nmodel=VTR2160\r\nfreqno=1\r\nfreqmin=400000000\r\nfreqmax=470000000\r\n"},
+        {"a negative sub-type",
+         "type=2\r\nsubtype=-5\r\nmodel=VTR2160\r\nfreqno=1\r\nfreqmin=400000000\r\nfreqmax=470000000\r\n"},
+        {"a sub-type of no repeater",
+         "type=2\r\nsubtype=2\r\nmodel=VTR2160\r\nfreqno=1\r\nfreqmin=400000000\r\nfreqmax=470000000\r\n"},
+        {"a band number of no repeater",
+         "type=2\r\nsubtype=0\r\nmodel=VTR2160\r\nfreqno=77\r\nfreqmin=400000000\r\nfreqmax=470000000\r\n"},
+        {"edges of another band",
+         "type=2\r\nsubtype=0\r\nmodel=VTR2160\r\nfreqno=0\r\nfreqmin=400000000\r\nfreqmax=470000000\r\n"},
+        {"a custom band beyond 1000 MHz",
+         "type=2\r\nsubtype=0\r\nmodel=VTR2160\r\nfreqno=16\r\nfreqmin=400000000\r\n"
+         "freqmax=1200000000\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -40,6 +40,8 @@ QString ReadFailureReason(const RepeaterExchange::ReadResult& result) {
         return LangText("badcheck");
     case ReadError::Deadline:
         return LangText("readtimeout");
+    case ReadError::NoAnswer:
+        return CBase::GetLangText(81301_txt);
     default:
         return {};
     }
@@ -138,7 +140,8 @@ void CRWDlg::NetworkWrite(RepeaterLink* link) {
             .value_or(QString());
     if (!RepeaterExchange::IsValidCommunity(community)) {
         Prompt::MessageBox(this, LangText("cannotstore") + QLatin1Char(' ') + LangText("snmp_community") +
-                                     QLatin1Char('\n') + LangText("badcommunity"));
+                                     QLatin1Char('\n') + LangText("badcommunity") + QLatin1Char('\n') +
+                                     CBase::GetLangText(81302_txt).arg(LangText("netset")));
         return;
     }
     if (!CBase::FileExists(g_strAppDir + QStringLiteral("/supermode.txt"))) {
@@ -211,7 +214,7 @@ void CRWDlg::NetworkWrite(RepeaterLink* link) {
         m_pStatus->setText(CBase::GetLangText(80947_txt));
         return;
     case WriteError::NoReply:
-        services.showResult(this, CBase::GetLangText(232_txt));
+        services.showResult(this, WithReason(CBase::GetLangText(232_txt), CBase::GetLangText(81301_txt)));
         break;
     }
     EndRun();

@@ -5,11 +5,6 @@
 
 #include <QEventLoop>
 
-namespace {
-// The read's progress bar counts ten pieces.
-constexpr int kReadProgressSteps = 10;
-} // namespace
-
 CRepeaterConfigRun::CRepeaterConfigRun(RepeaterLink* link, QObject* parent)
     : QObject(parent), m_pLink(link) {}
 
@@ -39,8 +34,9 @@ void CRepeaterConfigRun::StartRead(int pieceTimeoutMs, int deadlineMs) {
     Start([this, pieceTimeoutMs, deadlineMs](BaseSock& sock) {
         m_read = RepeaterExchange::ReadConfiguration(
             sock, pieceTimeoutMs,
-            [this](int pieces, const QString& text) {
-                emit Progress(std::min(pieces, kReadProgressSteps), kReadProgressSteps);
+            [this](qint64 received, qint64 announced, const QString& text) {
+                // The bar counts the bytes of the text (the announced length is at most a megabyte).
+                emit Progress(static_cast<int>(received), static_cast<int>(announced));
                 emit TextSoFar(text);
             },
             &m_stop, deadlineMs);

@@ -175,16 +175,27 @@ void CTunningGridDlg::ReadRepeaterTuning() {
         Prompt::MessageBox(this, LangText("checkcon"));
         return;
     }
+    // The record is taken whole or not at all: a group the repeater did not answer, or answered in a form
+    // that cannot be read, leaves the record and the grid as they were, so that a write never sends values
+    // that were not read from the repeater.
+    ChcuTuningRecord read = m_record;
     for (int group : RepeaterTuningSeries::kReadGroups) {
         using Result = RepeaterTuningSeries::QueryResult;
-        const Result result = RepeaterTuningSeries::QueryGroup(*link, group, m_record);
+        const Result result = RepeaterTuningSeries::QueryGroup(*link, group, read);
+        if (result == Result::Ok) {
+            continue;
+        }
+        const QString name = QString::fromLatin1(RepeaterTestCodec::QueryName(group));
         if (result == Result::NoLink) {
             Prompt::MessageBox(this, LangText("checkcon"));
         } else if (result == Result::Malformed) {
-            Prompt::MessageBox(this, LangText("badreply") + QLatin1Char(' ') +
-                                         QString::fromLatin1(RepeaterTestCodec::QueryName(group)));
+            Prompt::MessageBox(this, LangText("badreply") + QLatin1Char(' ') + name);
+        } else {
+            Prompt::MessageBox(this, CBase::GetLangText(81300_txt).arg(name));
         }
+        return;
     }
+    m_record = read;
     ShowRepeaterRecord();
     Prompt::MessageBox(this, CBase::GetLangText(235_txt));
 }

@@ -583,6 +583,12 @@ void NetworkView::Load() {
         Address(3009)->SetAddress(net.snmp_manager_address);
         Address(3010)->SetAddress(net.snmp_trap_address);
         Edit(3547)->setText(net.snmp_community);
+        // A stored community the repeater cannot take would stop every write of the configuration: the group
+        // shows while the view is open, so that the user can mend it, even where module.ini hides it.
+        if (!m_bSnmpShown && !RepeaterExchange::IsValidCommunity(net.snmp_community)) {
+            m_bSnmpShown = true;
+            findChild<QGroupBox*>(QStringLiteral("3523"))->setVisible(true);
+        }
         ShowNumber(3583, net.t3_jitter_buf_num);
     }
     RepeaterNetTimers timers;

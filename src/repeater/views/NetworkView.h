@@ -50,7 +50,9 @@ private:
     void ShowNumber(int id, uint32_t value);
 
     bool m_bLoading = false;
-    bool m_bDirty = false;     // the user changed something that is not stored yet
-    bool m_bUnstored = false;  // the last quiet store was refused: the controls keep what the user typed
-    bool m_bSnmpShown = false; // module.ini shows the SNMP group; hidden, its stored community passes through
+    bool m_bDirty = false;    // the user changed something that is not stored yet
+    bool m_bUnstored = false; // the last quiet store was refused: the controls keep what the user typed
+    // module.ini shows the SNMP group, or the stored community cannot be sent; hidden, its stored community
+    // passes through.
+    bool m_bSnmpShown = false;
 };

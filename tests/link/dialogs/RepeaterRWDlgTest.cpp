@@ -1,5 +1,6 @@
 // The read and write dialog with the repeater model, against the simulated repeater on a loopback port.
 #include "codeplug/CodeplugGlobals.h"
+#include "common/Base.h"
 #include "common/LangKeyTexts.h"
 #include "common/ShellGlobals.h"
 #include "common/controls/PromptService.h"
@@ -72,10 +73,13 @@ protected:
         g_nRadioKind = 0;
     }
 
-    void Serve(const RepeaterSim::Script& script) {
+    // passMs: the link's pace. 20 ms keeps tests short, but a link that received nothing for eleven passes is
+    // closed (heartbeats are held back for 3 s after the last data), so a test that waits, or whose repeater
+    // answers nothing, takes the link's own second.
+    void Serve(const RepeaterSim::Script& script, int passMs = 20) {
         sim = std::make_unique<RepeaterSim>(script);
         link = std::make_unique<RepeaterLink>();
-        link->SetPassInterval(20);
+        link->SetPassInterval(passMs);
         link->SetTarget("127.0.0.1", true, sim->Port());
         QElapsedTimer waited;
         waited.start();
@@ -112,7 +116,8 @@ protected:
 } // namespace
 
 TEST_F(RepeaterRWDlgTest, ReadTakesTheRepeatersConfigurationAsTheProgramsOwn) {
-    Serve(Script(RepeaterConfiguration("HALVIC_REPEATER", 1)));
+    const QByteArray configuration = RepeaterConfiguration("HALVIC_REPEATER", 1);
+    Serve(Script(configuration));
     CRWDlg dlg(nullptr, false);
     Press(dlg);
     EXPECT_EQ(results, QStringList({"Reading completed"}));
@@ -123,7 +128,8 @@ TEST_F(RepeaterRWDlgTest, ReadTakesTheRepeatersConfigurationAsTheProgramsOwn) {
     EXPECT_TRUE(g_strCurrentFile.isEmpty());
     EXPECT_EQ(g_bReadNotSaved, 1);
     EXPECT_EQ(rebuilds, 1);
-    EXPECT_EQ(dlg.findChild<QProgressBar*>(QStringLiteral("1481"))->value(), 10);
+    EXPECT_EQ(dlg.findChild<QProgressBar*>(QStringLiteral("1481"))->value(), configuration.size());
+    EXPECT_EQ(dlg.findChild<QProgressBar*>(QStringLiteral("1481"))->maximum(), configuration.size());
     EXPECT_TRUE(dlg.findChild<QPlainTextEdit*>(QStringLiteral("1014"))->toPlainText().contains("Tower 1"));
 }
 
@@ -161,6 +167,58 @@ TEST_F(RepeaterRWDlgTest, AFailedReadSaysWhyAndLeavesTheConfigurationAsItWas) {
     }
 }
 
+// A repeater that answers nothing: the read and the write say that it did not answer, not only that they
+// failed, and the program's configuration stays as it was.
+TEST_F(RepeaterRWDlgTest, ASilentRepeaterIsSaidNotToAnswerARead) {
+    RepeaterSim::Script script = Script(RepeaterConfiguration("VTR2160", 1));
+    script.silent = true;
+    Serve(script, 1000);
+    const QString before = CfgToText(RepeaterFiles::Current().Config());
+    CRWDlg dlg(nullptr, false);
+    Press(dlg);
+    EXPECT_TRUE(Messages().isEmpty());
+    EXPECT_EQ(results, QStringList({"Reading failed\nThe repeater did not answer."}));
+    EXPECT_EQ(CfgToText(RepeaterFiles::Current().Config()), before);
+    EXPECT_EQ(g_bReadNotSaved, 0);
+}
+
+TEST_F(RepeaterRWDlgTest, ASilentRepeaterIsSaidNotToAnswerAWrite) {
+    RepeaterSim::Script script = Script(RepeaterConfiguration("VTR2160", 1));
+    script.silent = true;
+    Serve(script, 1000);
+    fix.Prompts().AnswerMessage(Prompt::kIdYes); // its model cannot be checked: write anyway
+    CRWDlg dlg(nullptr, true);
+    Press(dlg);
+    EXPECT_EQ(Messages(), QStringList({CBase::GetLangText(81013)}));
+    EXPECT_EQ(results, QStringList({"Writing failed\nThe repeater did not answer."}));
+}
+
+// The read's bar counts the bytes of the configuration as they come, so a slow repeater's read does not show
+// a full bar after its first few pieces.
+TEST_F(RepeaterRWDlgTest, TheReadsProgressBarCountsTheBytes) {
+    const QByteArray configuration = RepeaterConfiguration("VTR2160", 1);
+    RepeaterSim::Script script = Script(configuration);
+    script.readFault = RepeaterSim::Script::ReadFault::Trickle; // one byte at a time
+    script.trickleMs = 2;
+    Serve(script, 1000);
+    CRWDlg dlg(nullptr, false);
+    auto* bar = dlg.findChild<QProgressBar*>(QStringLiteral("1481"));
+    ASSERT_NE(bar, nullptr);
+    QList<std::pair<int, int>> shown; // value, maximum
+    QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+        shown.append({value, bar->maximum()});
+    });
+    Press(dlg);
+    ASSERT_EQ(results, QStringList({"Reading completed"}));
+    EXPECT_EQ(bar->maximum(), configuration.size());
+    EXPECT_EQ(bar->value(), configuration.size());
+    ASSERT_GT(shown.size(), 10);
+    EXPECT_LT(shown[9].first * 10, shown[9].second * 9) << "the tenth step shows less than 90 %";
+    for (qsizetype i = 1; i < shown.size(); ++i) {
+        EXPECT_GE(shown[i].first, shown[i - 1].first) << "the bar never goes back";
+    }
+}
+
 TEST_F(RepeaterRWDlgTest, WriteChecksTheModelThenSendsTheConfiguration) {
     Serve(Script(RepeaterConfiguration("VTR2160", 1)));
     ASSERT_TRUE(RepeaterFiles::Current().RenameChannel(0, "Written"));
@@ -194,7 +252,9 @@ TEST_F(RepeaterRWDlgTest, ACommunityThatCouldEndTheAgentLineIsNotSent) {
                   1);
         CRWDlg dlg(nullptr, true);
         Press(dlg);
-        EXPECT_EQ(Messages().size(), 1);
+        ASSERT_EQ(Messages().size(), 1);
+        EXPECT_TRUE(Messages()[0].endsWith(CBase::GetLangText(81302).arg(LangText("netset"))))
+            << "it says where to mend it: " << Messages()[0].toStdString();
         EXPECT_TRUE(results.isEmpty());
     }
     QThread::msleep(100);

@@ -123,6 +123,83 @@ TEST_F(TuningRepeaterTest, WithoutTheLinkReadAndWriteSendNothing) {
     EXPECT_TRUE(Lines().isEmpty());
 }
 
+// A repeater that does not answer is said not to answer (not "Reading completed" over a grid of zeros), the
+// grid stays empty and a Write has nothing to send: no set or save line reaches the repeater.
+TEST_F(TuningRepeaterTest, ASilentRepeaterIsSaidNotToAnswerAndNothingIsWritten) {
+    RepeaterSim::Script script;
+    script.silent = true;
+    sim.SetScript(script);
+    CTunningGridDlg dlg;
+    dlg.show();
+    Press(&dlg, CTunningGridDlg::kRead);
+    EXPECT_EQ(prompts.MessageTexts(),
+              QStringList(
+                  {"The repeater did not answer the query for CLOCK. The tuning table was left as it was."}));
+    EXPECT_LT(dlg.TuningGrid()->GetRows(), 3) << "no values were read";
+    Press(&dlg, CTunningGridDlg::kWrite);
+    EXPECT_EQ(prompts.MessageTexts().size(), 1);
+    QTest::qWait(300);
+    EXPECT_EQ(Lines(), QList<QByteArray>({"TEST_CHCU_TO_OAM:CLOCK=?"}))
+        << "the read stopped at the silent group";
+    EXPECT_TRUE(bench->Saves().isEmpty());
+}
+
+// A later read that does not get every group (one group unanswered, or answered in a form that cannot be
+// read) leaves the record and the grid as they were, the user's edit included, though the repeater's values
+// have changed meanwhile; a Write then sends what was read and edited, never a mix of two reads.
+TEST_F(TuningRepeaterTest, AnIncompleteReadKeepsTheGridAndTheRecordAsTheyWere) {
+    struct Case {
+        const char* what;
+        QByteArray sqlReply; // what the repeater sends for the SQL query
+        QString shown;
+    };
+    const Case cases[] = {
+        {"no answer", "", CBase::GetLangText(81300).arg("SQL")},
+        {"a damaged answer", "TEST_CHCU_TO_OAM:SQL;\r\n", LangText("badreply") + " SQL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bench->ClearRawReply("SQL");
+        RepeaterSimBench::Values first = bench->CurrentValues();
+        first.clock = 1424;
+        first.bpf[0].value = 925;
+        bench->SetValues(first);
+        CTunningGridDlg dlg;
+        dlg.show();
+        prompts.Clear();
+        Press(&dlg, CTunningGridDlg::kRead);
+        ASSERT_EQ(prompts.MessageTexts(), QStringList({CBase::GetLangText(235)}));
+        CMSHFlexGrid* grid = dlg.TuningGrid();
+        ClickCell(grid, 5, 1);
+        auto* editor = Control<CSubEdit>(&dlg, CTunningGridDlg::kTuningEdit);
+        editor->selectAll();
+        QTest::keyClicks(editor, "2222");
+        ClickCell(grid, 6, 1);
+
+        RepeaterSimBench::Values changed = first;
+        changed.clock = 999;
+        changed.bpf[0].value = 111;
+        bench->SetValues(changed);
+        bench->SetRawReply("SQL", c.sqlReply);
+        prompts.Clear();
+        Press(&dlg, CTunningGridDlg::kRead);
+        EXPECT_EQ(prompts.MessageTexts(), QStringList({c.shown}));
+        EXPECT_EQ(grid->GetTextMatrix(1, 1), "1424");
+        EXPECT_EQ(grid->GetTextMatrix(4, 1), "925");
+        EXPECT_EQ(grid->GetTextMatrix(5, 1), "2222") << "the user's edit stays";
+
+        prompts.Clear();
+        const qsizetype before = Lines().size();
+        Press(&dlg, CTunningGridDlg::kWrite);
+        EXPECT_EQ(prompts.MessageTexts(), QStringList({CBase::GetLangText(233)}));
+        ASSERT_TRUE(WaitLines(before + 113));
+        EXPECT_EQ(bench->SavedValues().clock, 1424u);
+        EXPECT_EQ(bench->SavedValues().bpf[0].value, 925u);
+        EXPECT_EQ(bench->SavedValues().powLow[0].value, 2222u);
+        EXPECT_EQ(bench->SavedValues().sql[5], 105u);
+    }
+}
+
 // The repeater's record has the points F1..F8 in every row but the clock's: the column captions follow the
 // selected row so, and the title tells the link's state.
 TEST_F(TuningRepeaterTest, ColumnCaptionsFollowTheRecordsRowsAndTheTitleTheLink) {

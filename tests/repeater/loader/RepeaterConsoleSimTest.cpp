@@ -8,6 +8,7 @@
 #include "repeatersim/UbootSim.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -24,10 +26,12 @@
 namespace {
 
 // A one-file TFTP server for the simulator's client (RFC 1350, octet): answers one read request with the
-// file in 512-byte blocks, or takes one write request, from a transfer port of its own.
+// file in 512-byte blocks, or takes one write request, from a transfer port of its own. blockDelayMs paces a
+// slow server: the pause before each further block.
 class OneFileTftpServer {
 public:
-    explicit OneFileTftpServer(QByteArray file) : file_(std::move(file)) {
+    explicit OneFileTftpServer(QByteArray file, int blockDelayMs = 0)
+        : file_(std::move(file)), blockDelayMs_(blockDelayMs) {
         fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -72,9 +76,12 @@ private:
         ::setsockopt(transfer, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
         if (buffer[1] == 1) {
             for (uint16_t block = 1;; ++block) {
+                if (block > 1) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(blockDelayMs_));
+                }
                 const QByteArray data = file_.mid((block - 1) * 512, 512);
                 send(Packet(3, block, data));
-                if (::recv(transfer, buffer, sizeof buffer, 0) < 4 || data.size() < 512) {
+                if (!AckOf(transfer, block) || data.size() < 512) {
                     break;
                 }
             }
@@ -94,7 +101,22 @@ private:
         }
         ::close(transfer);
     }
+    // Waits for the ACK of the block; earlier ACKs (a client repeating itself while it waits) are passed
+    // over.
+    static bool AckOf(int transfer, uint16_t block) {
+        char ack[1024];
+        for (;;) {
+            const ssize_t got = ::recv(transfer, ack, sizeof ack, 0);
+            if (got < 4) {
+                return false;
+            }
+            if (ack[1] == 4 && uint16_t((uint8_t(ack[2]) << 8) | uint8_t(ack[3])) == block) {
+                return true;
+            }
+        }
+    }
     QByteArray file_;
+    int blockDelayMs_ = 0;
     QByteArray requested_;
     QByteArray uploaded_;
     int fd_ = -1;
@@ -116,6 +138,24 @@ struct UbootSession {
     }
     UbootSim sim;
     CSerialConsole console;
+    ConsoleRecorder recorder;
+};
+
+// The shell of a repeater that asks no log-in, with the console in its /autostart folder.
+struct AutostartSession {
+    explicit AutostartSession(const ShellSim::Script& script) : shell(script), recorder(console) {
+        QDir().mkpath(shell.Path("/autostart"));
+        console.SetAddress(QStringLiteral("127.0.0.1"), shell.Port());
+    }
+    // Opens the console and changes into /autostart; what the shell printed is cleared.
+    bool Enter() {
+        const bool ready = console.Open(nullptr) && WaitUntil([&] { return console.IsReady(); }) &&
+                           console.Write("cd /autostart\r") && recorder.WaitFor("autostart# ");
+        recorder.received.clear();
+        return ready;
+    }
+    ShellSim shell;
+    CTelnetConsole console;
     ConsoleRecorder recorder;
 };
 
@@ -246,22 +286,43 @@ TEST(ShellSim, UploadsAFileWithTftpPut) {
     ShellSim::Script script;
     script.tftpPort = server.Port();
     script.askLogin = false;
-    ShellSim shell(script);
-    QDir().mkpath(shell.Path("/autostart"));
-    QFile config(shell.Path("/autostart/chcu_config.ini"));
+    AutostartSession session(script);
+    QFile config(session.shell.Path("/autostart/chcu_config.ini"));
     ASSERT_TRUE(config.open(QIODevice::WriteOnly));
     config.write(QByteArray(700, 'c'));
     config.close();
-    CTelnetConsole console;
-    ConsoleRecorder recorder(console);
-    console.SetAddress(QStringLiteral("127.0.0.1"), shell.Port());
-    ASSERT_TRUE(console.Open(nullptr));
-    ASSERT_TRUE(WaitUntil([&] { return console.IsReady(); }));
-    ASSERT_TRUE(console.Write("cd /autostart\r"));
-    ASSERT_TRUE(recorder.WaitFor("autostart# "));
-    recorder.received.clear();
-    ASSERT_TRUE(console.Write("tftp -pl \"chcu_config.ini\" 127.0.0.1\r"));
-    ASSERT_TRUE(recorder.WaitFor("# "));
+    ASSERT_TRUE(session.Enter());
+    ASSERT_TRUE(session.console.Write("tftp -pl \"chcu_config.ini\" 127.0.0.1\r"));
+    ASSERT_TRUE(session.recorder.WaitFor("# "));
     EXPECT_EQ(server.Requested(), "chcu_config.ini");
     EXPECT_EQ(server.Uploaded(), QByteArray(700, 'c'));
+}
+
+// The repeater's busybox fetching a large image from a slow server: the shell gives the applet ten times its
+// time-out, counted again whenever the fetched file grows, so the fetch ends whole however long it takes.
+TEST(ShellSim, ABusyboxFetchGoesOnWhileTheFileGrows) {
+    if (!QFileInfo(QStringLiteral("/usr/bin/busybox")).isExecutable()) {
+        GTEST_SKIP() << "busybox is not installed (tools/install-deps installs it)";
+    }
+    QByteArray image;
+    for (int i = 0; i < 40 * 512; ++i) {
+        image.append(char(i * 7 + i / 512));
+    }
+    OneFileTftpServer server(image, 50); // about 2 s for the whole image
+    ShellSim::Script script;
+    script.tftpPort = server.Port();
+    script.askLogin = false;
+    script.tftpTimeoutMs = 100; // the applet's whole time: 1 s without a growing file
+    script.busybox = QStringLiteral("/usr/bin/busybox");
+    AutostartSession session(script);
+    ASSERT_TRUE(session.Enter());
+    QElapsedTimer took;
+    took.start();
+    ASSERT_TRUE(session.console.Write("tftp -g -r \"image.bin\" 127.0.0.1\r"));
+    ASSERT_TRUE(session.recorder.WaitFor("autostart# "));
+    EXPECT_GT(took.elapsed(), 1000) << "longer than the applet's time without growth";
+    EXPECT_FALSE(session.recorder.received.contains("timeout")) << session.recorder.received.constData();
+    QFile fetched(session.shell.Path("/autostart/image.bin"));
+    ASSERT_TRUE(fetched.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fetched.readAll(), image);
 }

@@ -258,21 +258,43 @@ TEST_F(NetworkViewTest, SettingsTheRepeaterCannotTakeAreRefusedByName) {
     }
 }
 
-// With module.ini hiding the SNMP group nobody can see or mend the community: a stored one the repeater could
-// not take passes through whole and unchecked, and the other network settings are stored. (The configuration
-// write still refuses to send it.)
+// With module.ini hiding the SNMP group nobody can see or mend the community: a stored one the repeater can
+// take passes through whole, and the other network settings are stored.
 TEST_F(NetworkViewTest, AHiddenSnmpGroupPassesItsCommunityThrough) {
     ModuleIni::Free();
     ModuleIni::Load(folder.WriteText("module.ini", "[MODULE]\naddipsl=1\naddais=1\nsnmp=0\nt3=1\n"));
-    LoadNet("snmp_community=two words\r\nbeacon_interval=60\r\n");
+    LoadNet("snmp_community=shop-community\r\nbeacon_interval=60\r\n");
     auto view = Open();
+    EXPECT_FALSE(Control<QWidget>(view.get(), 3523)->isVisible());
     prompts.Clear();
     Type(Control(view.get(), 1389), "90");
     QString error;
     EXPECT_TRUE(Store(view.get(), &error)) << error.toStdString();
     EXPECT_TRUE(prompts.MessageTexts().isEmpty());
     EXPECT_EQ(Net("beacon_interval"), "90");
-    EXPECT_EQ(Net("snmp_community"), "two words");
+    EXPECT_EQ(Net("snmp_community"), "shop-community");
+}
+
+// A stored community the repeater cannot take stops every configuration write; where module.ini hides the
+// SNMP group, the group shows while the stored value is unusable, so that the user can mend it there.
+TEST_F(NetworkViewTest, AnUnusableStoredCommunityShowsTheHiddenGroupToBeMended) {
+    ModuleIni::Free();
+    ModuleIni::Load(folder.WriteText("module.ini", "[MODULE]\naddipsl=1\naddais=1\nsnmp=0\nt3=1\n"));
+    LoadNet("snmp_community=two words\r\nbeacon_interval=60\r\n");
+    const QString before = CfgToText(Data().Config());
+    auto view = Open();
+    ASSERT_TRUE(Control<QWidget>(view.get(), 3523)->isVisible());
+    QLineEdit* community = Control(view.get(), 3547);
+    ASSERT_TRUE(community->isVisible() && community->isEnabled());
+    EXPECT_EQ(community->text(), "two words");
+    EXPECT_TRUE(Store(view.get()));
+    EXPECT_EQ(CfgToText(Data().Config()), before) << "opening changes nothing";
+
+    Type(community, "shop-community");
+    QString error;
+    EXPECT_TRUE(Store(view.get(), &error)) << error.toStdString();
+    EXPECT_EQ(Net("snmp_community"), "shop-community");
+    EXPECT_TRUE(Control<QWidget>(view.get(), 3523)->isVisible()) << "it stays while the view is open";
 }
 
 TEST_F(NetworkViewTest, AValidCommunityIsStored) {

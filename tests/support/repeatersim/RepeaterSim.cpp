@@ -228,7 +228,7 @@ bool RepeaterSim::TakeExchange(int client, QByteArray& pending, const Script& sc
                 configuration_ = current_.configuration;
             }
         }
-        if (script.answerWrites) {
+        if (script.answerWrites && !script.silent) {
             SendAll(client, script.writeReply.isEmpty()
                                 ? "ERR_CHCU_TO_OAM" + QByteArray::number(script.writeResultCode) + "\r\n"
                                 : script.writeReply);
@@ -252,7 +252,9 @@ bool RepeaterSim::TakeExchange(int client, QByteArray& pending, const Script& sc
     }
     if (pending.startsWith(kReadRequest) && !pending.startsWith(kReadRequest + ",")) {
         pending.remove(0, kReadRequest.size());
-        ServeRead(client, script);
+        if (!script.silent) {
+            ServeRead(client, script);
+        }
         return true;
     }
     const qsizetype lineEnd = pending.indexOf("\r\n");

@@ -16,7 +16,7 @@ class RepeaterSimBench;
 struct RepeaterSimScript {
     QByteArray greeting;          // sent at once after accepting; empty for none ("Server busy" refuses)
     bool answerHeartbeats = true; // "TEST_CHCU_TO_OAM:HEARTBEAT;\r\n" back for every heartbeat
-    bool silent = false;          // answers nothing at all
+    bool silent = false;          // answers nothing at all: no line, read request or write
     int closeAfterLines = -1;     // closes the connection after this many received lines (-1 never)
     int replyDelayMs = 0;         // waits this long before answering a query
     bool trickleReplies = false;  // sends a query's reply one byte every trickleMs

@@ -218,6 +218,11 @@ void RepeaterSimBench::SetRawReply(const QByteArray& name, const QByteArray& rep
     raw_.insert(name, reply);
 }
 
+void RepeaterSimBench::ClearRawReply(const QByteArray& name) {
+    std::lock_guard lock(lock_);
+    raw_.remove(name);
+}
+
 int RepeaterSimBench::Mode() const {
     std::lock_guard lock(lock_);
     return mode_;

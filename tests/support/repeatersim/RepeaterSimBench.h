@@ -48,8 +48,10 @@ public:
     // The readings sent together in every squelch measurement interval.
     void SetSqlReadings(const QList<uint32_t>& readings);
     void SetStreamInterval(int ms);
-    // Replies in place of the proper one for a query name (damaged replies).
+    // Replies in place of the proper one for a query name (damaged replies; an empty one leaves the query
+    // unanswered), until cleared.
     void SetRawReply(const QByteArray& name, const QByteArray& reply);
+    void ClearRawReply(const QByteArray& name);
 
     int Mode() const;
     bool Keyed() const;

@@ -16,9 +16,11 @@
 #include <spawn.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <vector>
 
@@ -365,17 +367,41 @@ QByteArray ShellSim::RunBusyboxTftp(bool get, const QByteArray& remote, const QS
     ::close(pipeFds[1]);
     QByteArray output;
     if (spawned == 0) {
-        // The applet's messages until it ends (its output closes), or the time is over.
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(script_.tftpTimeoutMs * 10);
+        // The applet's messages until it ends (its output closes), or the time is over. The time starts
+        // again whenever the local file has changed its size (a fetch truncates, then grows it): a large
+        // image that is still coming is not cut off.
+        const auto allowed = std::chrono::milliseconds(script_.tftpTimeoutMs * 10);
+        const QByteArray localName = QFile::encodeName(hostLocal);
+        const auto localSize = [&localName] {
+            struct stat st {};
+            return ::stat(localName.constData(), &st) == 0 ? static_cast<qint64>(st.st_size) : qint64{-1};
+        };
+        qint64 lastSize = localSize();
+        auto deadline = std::chrono::steady_clock::now() + allowed;
         for (;;) {
+            const qint64 size = localSize();
+            if (size != lastSize) {
+                lastSize = size;
+                deadline = std::chrono::steady_clock::now() + allowed;
+            }
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
-            pollfd p{pipeFds[0], POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) {
+            if (left.count() <= 0) {
                 ::kill(pid, SIGKILL);
                 output += "tftp: timeout\n";
                 break;
+            }
+            constexpr int kGrowthCheckMs = 100;
+            pollfd p{pipeFds[0], POLLIN, 0};
+            const int ready =
+                ::poll(&p, 1, static_cast<int>(std::min<int64_t>(left.count(), kGrowthCheckMs)));
+            if (ready < 0 && errno != EINTR) {
+                ::kill(pid, SIGKILL);
+                output += "tftp: timeout\n";
+                break;
+            }
+            if (ready <= 0) {
+                continue;
             }
             char buffer[512];
             const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);

@@ -32,9 +32,10 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Serves a simulated repeater on 127.0.0.1."));
     parser.addHelpOption();
-    const QCommandLineOption portOpt(QStringLiteral("port"),
-                                     QStringLiteral("TCP port (2301; 0: a free one)."), QStringLiteral("n"),
-                                     QStringLiteral("2301"));
+    const QCommandLineOption portOpt(
+        QStringLiteral("port"),
+        QStringLiteral("TCP port (2301, the only one the program reaches; 0: a free one, for tests)."),
+        QStringLiteral("n"), QStringLiteral("2301"));
     const QCommandLineOption configOpt(
         QStringLiteral("config"), QStringLiteral("Configuration file the repeater holds (chcu_config.ini)."),
         QStringLiteral("file"));
