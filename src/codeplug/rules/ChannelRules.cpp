@@ -17,6 +17,7 @@
 #include "codeplug/rules/EmergencyRules.h"
 #include "codeplug/rules/PersonalityRules.h"
 #include "codeplug/rules/PrivacyKeyRules.h"
+#include "codeplug/rules/ReferenceClearing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -618,7 +619,9 @@ CAreaSet RepairRevertChannel(CMachineData& data, int n) {
 }
 
 CAreaSet RepointEmergencyOnRxOnly(CMachineData& data, int n) {
-    return RepairRevertChannel(data, n);
+    CAreaSet changed = RepairRevertChannel(data, n);
+    changed.Add(ClearUnfitPlainReferences(data, RefTarget::Channel, static_cast<uint32_t>(n)));
+    return changed;
 }
 
 CAreaSet RepointEmergencyOnContactChange(CMachineData& data, int n, int newContact, int previousContact) {

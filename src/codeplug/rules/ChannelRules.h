@@ -97,7 +97,8 @@ int GroupCallRevertChannel(const CMachineData& data, int skip);
 // names it is re-pointed to GroupCallRevertChannel, or erased when there is none. Systems naming another
 // channel, or revert channel 0, are left alone.
 CAreaSet RepairRevertChannel(CMachineData& data, int n);
-// Channel n became receive only.
+// Channel n became receive only: the emergency systems that revert to it are repaired as above and the
+// telemetry entries that send on it send on none.
 CAreaSet RepointEmergencyOnRxOnly(CMachineData& data, int n);
 // Channel n's transmit contact changed from previousContact to newContact (contact numbers, 0 none). Nothing
 // changes when the channel had no contact or its new contact is a group call.

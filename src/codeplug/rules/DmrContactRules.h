@@ -21,9 +21,11 @@ inline constexpr int kDmrGroupLists = 32;
 // slot is freed); a list left empty is erased and the channels that received it receive none.
 CAreaSet DmrContactPurged(CMachineData& data, int contact, bool clearChannels);
 
-// Contact n changed its call type from oldType: keys and operations that call it as a contact of the old
-// type are cleared and the emergency systems whose channel transmits to it are repaired as above. A former
-// group call also leaves the receive group lists; a list left empty is erased and unlinked as above.
+// Contact n changed its call type from oldType (the record holds the new type): keys and operations whose
+// call type does not call a contact of the new type (a private call of a group, a group call or a call with
+// a message of a contact of neither type) are cleared and the emergency systems whose channel transmits to it
+// are repaired as above. A former group call also leaves the receive group lists; a list left empty is erased
+// and unlinked as above.
 CAreaSet DmrContactRetyped(CMachineData& data, int contact, int oldType);
 
 // False when contact n is a member of a receive group list and no list in use holds any other contact: its

@@ -6,6 +6,7 @@
 #include "codeplug/areas/DmrContacts.h"
 #include "codeplug/areas/Emergency.h"
 #include "codeplug/rules/DmrContactRules.h"
+#include "codeplug/rules/ReferenceClearing.h"
 
 #include <cstring>
 
@@ -80,15 +81,7 @@ CAreaSet DigitalEmergencySwitched(CMachineData& data, int system) {
     if (system < 1 || system > kEmergencySystems) {
         return {};
     }
-    CAreaSet changed;
-    for (int n = 1; n <= kChannels; ++n) {
-        CHANNEL_INFO* c = ChannelRecord(data, n);
-        if (c != nullptr && c->InUse() && c->emergencySystem == system) {
-            c->emergencySystem = 0;
-            changed.Add(CHANNEL_TABLE);
-        }
-    }
-    return changed;
+    return ClearPlainReferences(data, RefTarget::DigitalEmergency, static_cast<uint32_t>(system));
 }
 
 CAreaSet AnalogEmergencySwitched(CMachineData& data, const ImageArea& table, int system) {
@@ -96,15 +89,7 @@ CAreaSet AnalogEmergencySwitched(CMachineData& data, const ImageArea& table, int
     if (system < 1 || system > kEmergencySystems || table.offset != named.offset) {
         return {};
     }
-    CAreaSet changed;
-    for (int n = 1; n <= kChannels; ++n) {
-        CHANNEL_INFO* c = ChannelRecord(data, n);
-        if (c != nullptr && c->InUse() && c->mode == 1 && c->emergencySystem == system) {
-            c->emergencySystem = 0;
-            changed.Add(CHANNEL_TABLE);
-        }
-    }
-    return changed;
+    return ClearPlainReferences(data, RefTarget::AnalogEmergency, static_cast<uint32_t>(system));
 }
 
 CAreaSet EraseDigitalEmergency(CMachineData& data, int system) {

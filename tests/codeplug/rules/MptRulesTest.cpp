@@ -172,7 +172,7 @@ TEST_F(MptRulesTest, SixEnabledSystemsSaveLoadAndSaveByteIdentical) {
 }
 
 TEST_F(MptRulesTest, DeletingAContactRenumbersTheReferencesAboveIt) {
-    UseContacts({0, 2, 0, 2}); // contacts 2..5
+    UseContacts({0, 0, 0, 0}); // contacts 2..5, group calls as the groups take them
     UseGroup(1, {2, 3, 5});
     UseGroup(2, {3});
     UseGroup(3, {4});

@@ -89,7 +89,7 @@ public:
     }
     // The image as the operation about to run finds it.
     void Refresh() { m_view = std::make_unique<ReferenceView>(d); }
-    bool Exists(RefTarget target, uint32_t value) const { return TargetExists(*m_view, target, value, 0); }
+    bool Exists(RefTarget target, uint32_t value) const { return TargetExists(*m_view, target, value); }
 
     CMachineData& d;
     std::mt19937 rng;
@@ -136,10 +136,6 @@ std::vector<std::pair<uint32_t, uint32_t>> Ranges(RefTarget t) {
     using R = RefTarget;
     switch (t) {
     case R::Channel:
-    case R::AnalogChannel:
-    case R::RoamChannel:
-    case R::RevertChannel:
-    case R::ZoneChannel:
         return {{1, 1024}};
     case R::ZoneMember:
         return {{1, 1024}, {0x2001, 0x2400}};
@@ -149,7 +145,6 @@ std::vector<std::pair<uint32_t, uint32_t>> Ranges(RefTarget t) {
     case R::ScanList:
         return {{1, 256}};
     case R::DmrContact:
-    case R::DmrGroupContact:
     case R::TwoToneContact:
     case R::DtmfCall:
     case R::MptContact:
@@ -206,7 +201,7 @@ bool PickTarget(Editor& e, const ReferenceField& f, uint32_t companion, uint32_t
     std::vector<uint32_t> found;
     for (const auto& [lo, hi] : Ranges(f.target)) {
         for (uint32_t v = lo; v <= std::min(hi, widest); ++v) {
-            if (TargetExists(view, f.target, v, companion)) {
+            if (TargetExists(view, f.target, v) && KindFits(view, f.target, f.kind, v, companion)) {
                 found.push_back(v);
             }
         }
@@ -463,11 +458,15 @@ Members MembersOf(CMachineData& d, ListKind kind, int n) {
 bool Offered(Editor& e, ListKind kind, int value) {
     switch (kind) {
     case ListKind::Zone:
-        return e.Exists(RefTarget::ZoneMember, static_cast<uint32_t>(value));
+        // Channels, and the PDT contacts the PDT group lists take.
+        if (value > static_cast<int>(ZONE_INFO::kPdtContactMember)) {
+            return Offered(e, ListKind::PdtGroup, value - static_cast<int>(ZONE_INFO::kPdtContactMember));
+        }
+        return AnyChannel(e.d, value);
     case ListKind::Scan:
         return AnyChannel(e.d, value);
     case ListKind::Roam:
-        return e.Exists(RefTarget::RoamChannel, static_cast<uint32_t>(value));
+        return DigitalChannel(e.d, value) && ChannelRecord(e.d, value)->roaming == 1;
     default:
         for (const GroupContact& c : OfferedGroupContacts(e.d, GroupKind(kind))) {
             if (c.number == value) {
@@ -690,16 +689,24 @@ QString KeyOp(Editor& e) {
     type = 0xFF;
     message = 0;
     target = 0xFFFF;
-    if (kind > 0) {
-        uint32_t value = 0;
-        ReferenceField probe{.area = &KEY_SETTINGS, .name = "", .at = {0, 2}, .target = kTargets[kind - 1]};
-        if (!PickTarget(e, probe, 0, value)) {
+    if (kind == 1) {
+        // A call type the page offers, then a contact of a type it calls: the group call calls group calls,
+        // the call with a message private and group calls, every other type private calls.
+        const int callType = e.Pick(0, shortCut ? 7 : 3);
+        const int n = e.PickWhere(1, kDmrContacts, [&](int c) {
+            if (!DmrContactInUse(e.d, c)) {
+                return false;
+            }
+            const int contactType = DmrContact(e.d, c).callType;
+            return callType == 2 ? contactType == 1 : callType == 3 ? contactType <= 1 : contactType == 0;
+        });
+        if (n == 0) {
             return {};
         }
-        mode = static_cast<uint8_t>(kind);
-        target = static_cast<uint16_t>(value);
-        if (kind == 1) {
-            type = 3;
+        mode = 1;
+        type = static_cast<uint8_t>(callType);
+        target = static_cast<uint16_t>(n);
+        if (callType == 3) {
             ReferenceField messages{.area = &KEY_SETTINGS,
                                     .name = "",
                                     .at = {0, 2},
@@ -708,13 +715,22 @@ QString KeyOp(Editor& e) {
             uint32_t m = 0;
             message = PickTarget(e, messages, 0, m) ? static_cast<uint16_t>(m) : 0;
         }
+    } else if (kind > 1) {
+        uint32_t value = 0;
+        ReferenceField probe{.area = &KEY_SETTINGS, .name = "", .at = {0, 2}, .target = kTargets[kind - 1]};
+        if (!PickTarget(e, probe, 0, value)) {
+            return {};
+        }
+        mode = static_cast<uint8_t>(kind);
+        target = static_cast<uint16_t>(value);
     }
-    return QStringLiteral("%1 %2 := kind %3 target %4 message %5")
+    return QStringLiteral("%1 %2 := kind %3 call type %6 target %4 message %5")
         .arg(shortCut ? "one-touch operation" : "call key")
         .arg(k + 1)
         .arg(mode)
         .arg(target)
-        .arg(message);
+        .arg(message)
+        .arg(type);
 }
 
 // ---- records switched off and on
