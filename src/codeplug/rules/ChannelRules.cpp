@@ -517,6 +517,8 @@ ChannelsAdded AddChannels(CMachineData& data, ChannelKind kind, int count) {
     }
     RecountChannels(data);
     result.changed = {CHANNEL_TABLE, CHANNEL_MODE_TABLE};
+    // A new digital channel may leave the emergency systems no longer free to name no channel.
+    result.changed.Add(RepairNoRevertChannel(data));
     return result;
 }
 
@@ -541,6 +543,8 @@ ChannelsAdded PasteChannels(CMachineData& data, ChannelKind kind, const std::vec
     }
     RecountChannels(data);
     result.changed = {CHANNEL_TABLE, CHANNEL_MODE_TABLE};
+    // A new digital channel may leave the emergency systems no longer free to name no channel.
+    result.changed.Add(RepairNoRevertChannel(data));
     return result;
 }
 
@@ -607,6 +611,31 @@ CAreaSet RepairRevertChannel(CMachineData& data, int n) {
         }
         if (replacement < 0) {
             replacement = GroupCallRevertChannel(data, n);
+        }
+        if (replacement > 0) {
+            system.revertChannel = static_cast<uint16_t>(replacement);
+            changed.Add(DIGITAL_EMERGENCY_TABLE);
+        } else {
+            changed.Add(EraseDigitalEmergency(data, i + 1));
+        }
+    }
+    changed.Add(RepairNoRevertChannel(data));
+    return changed;
+}
+
+CAreaSet RepairNoRevertChannel(CMachineData& data) {
+    if (DigitalEmergencyMayNameNoChannel(data)) {
+        return {};
+    }
+    int replacement = -1; // looked up at the first system that needs it
+    CAreaSet changed;
+    for (int i = 0; i < kEmergencySystems; ++i) {
+        EMERGENCY_SYSTEM_INFO& system = *EmergencySystem(data, DIGITAL_EMERGENCY_TABLE, i);
+        if (system.inUse != 0 || system.revertChannel != 0) {
+            continue;
+        }
+        if (replacement < 0) {
+            replacement = GroupCallRevertChannel(data, 0);
         }
         if (replacement > 0) {
             system.revertChannel = static_cast<uint16_t>(replacement);

@@ -18,7 +18,6 @@ namespace tablerules {
 namespace {
 
 constexpr uint8_t kGroupCall = 1;
-constexpr int kChannels = 1024;
 
 // Keys and operations of the DMR kind that call the contact and, when it is still there, whose call type no
 // longer calls a contact of its type (keep: every entry that calls it goes).
@@ -45,9 +44,7 @@ CAreaSet RepairEmergency(CMachineData& data, int contact) {
         }
         const int channel = system->revertChannel;
         bool erase = false;
-        if (channel == 0) {
-            erase = GroupCallRevertChannel(data, 0) == 0;
-        } else if (channel <= kChannels) {
+        if (channel >= 1 && channel <= kChannelCount) {
             const CHANNEL_INFO* c = ChannelRecord(data, channel);
             if (c != nullptr && c->txContact == contact) {
                 const int other = GroupCallRevertChannel(data, channel);
@@ -63,6 +60,8 @@ CAreaSet RepairEmergency(CMachineData& data, int contact) {
             changed.Add(EraseDigitalEmergency(data, static_cast<int>(s) + 1));
         }
     }
+    // The systems that name no channel: they may do so only while every digital channel calls a group.
+    changed.Add(RepairNoRevertChannel(data));
     return changed;
 }
 
@@ -79,7 +78,7 @@ int MemberSlots(const DIGITAL_RX_GROUP_INFO& list) {
 
 bool UnlinkGroupList(CMachineData& data, int l) {
     bool changed = false;
-    for (int n = 1; n <= kChannels; ++n) {
+    for (int n = 1; n <= kChannelCount; ++n) {
         CHANNEL_INFO* c = ChannelRecord(data, n);
         if (c != nullptr && c->InUse() && c->rxGroupList == l) {
             c->rxGroupList = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codeplug/AreaMap.h"
 #include "codeplug/rules/AreaSet.h"
 
 class CMachineData;
@@ -9,7 +10,7 @@ class CMachineData;
 // receive group lists (members). Each rule returns the areas it changed.
 namespace tablerules {
 
-inline constexpr int kDmrContacts = 512;
+inline constexpr int kDmrContacts = static_cast<int>(DMR_CONTACT_TABLE.Count());
 inline constexpr int kDmrGroupLists = 32;
 
 // Contact n went away (clearChannels) or stopped being a group call. An emergency system whose channel

@@ -5,6 +5,7 @@
 #include "codeplug/areas/Channels.h"
 #include "codeplug/areas/DmrContacts.h"
 #include "codeplug/areas/Emergency.h"
+#include "codeplug/rules/ChannelRules.h"
 #include "codeplug/rules/DmrContactRules.h"
 #include "codeplug/rules/ReferenceClearing.h"
 
@@ -14,7 +15,6 @@ namespace tablerules {
 
 namespace {
 
-constexpr int kChannels = 1024;
 constexpr uint8_t kGroupCall = 1;
 
 bool IsDigitalInUse(const CHANNEL_INFO* c) {
@@ -34,7 +34,7 @@ int ContactType(const CMachineData& data, int n) {
 
 std::vector<int> AnalogRevertChannels(const CMachineData& data) {
     std::vector<int> channels;
-    for (int n = 1; n <= kChannels; ++n) {
+    for (int n = 1; n <= kChannelCount; ++n) {
         const CHANNEL_INFO* c = ChannelRecord(data, n);
         if (c != nullptr && c->InUse() && c->mode == 1) {
             channels.push_back(n);
@@ -50,7 +50,7 @@ bool IsGroupCallChannel(const CMachineData& data, int channel) {
 
 std::vector<int> GroupCallChannels(const CMachineData& data) {
     std::vector<int> channels;
-    for (int n = 1; n <= kChannels; ++n) {
+    for (int n = 1; n <= kChannelCount; ++n) {
         if (IsGroupCallChannel(data, n)) {
             channels.push_back(n);
         }
@@ -60,7 +60,7 @@ std::vector<int> GroupCallChannels(const CMachineData& data) {
 
 bool DigitalEmergencyMayNameNoChannel(const CMachineData& data) {
     int digital = 0;
-    for (int n = 1; n <= kChannels; ++n) {
+    for (int n = 1; n <= kChannelCount; ++n) {
         const CHANNEL_INFO* c = ChannelRecord(data, n);
         if (!IsDigitalInUse(c)) {
             continue;

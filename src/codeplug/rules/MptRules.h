@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codeplug/AreaMap.h"
 #include "codeplug/rules/AreaSet.h"
 
 #include <QString>
@@ -17,7 +18,7 @@ class CMachineData;
 namespace tablerules {
 
 inline constexpr int kMptSystems = 6;
-inline constexpr int kMptContacts = 512;
+inline constexpr int kMptContacts = static_cast<int>(MPT_CONTACT_TABLE.Count());
 inline constexpr int kMptGroups = 32;
 inline constexpr int kMptDialRule1343 = 1;
 

@@ -19,7 +19,7 @@ namespace {
 
 using Contact = PDT_CONTACT_INFO;
 
-constexpr int kContacts = 1024;
+constexpr int kContacts = static_cast<int>(PDT_CONTACT_TABLE.Count());
 constexpr int kGroups = 32;
 constexpr int kGroupMembers = 512;
 constexpr uint16_t kNone = 0xFFFF;

@@ -15,7 +15,7 @@ namespace {
 using Status = PDT_STATUS_MESSAGE_INFO;
 using OneKey = PDT_ONE_KEY_CALL_INFO;
 
-constexpr int kContacts = 1024;
+constexpr int kContacts = static_cast<int>(PDT_CONTACT_TABLE.Count());
 constexpr int kStandardTypedChars = 23;
 constexpr int kRegionalTypedChars = 92;
 constexpr uint8_t kEmpty = 0xFF;
