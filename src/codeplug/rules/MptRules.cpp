@@ -1,4 +1,5 @@
 #include "codeplug/rules/MptRules.h"
+#include "codeplug/rules/GroupListRules.h"
 
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
@@ -254,6 +255,31 @@ CAreaSet MptContactDeleted(CMachineData& data, int n) {
     }
     if (RepairSlots(data)) {
         changed.Add(MPT_CLUSTER_SLOT_LIST);
+    }
+    return changed;
+}
+
+CAreaSet MptContactRetyped(CMachineData& data, int n) {
+    if (n < 1 || n > MptContactCount(data)) {
+        return {};
+    }
+    CAreaSet changed;
+    const bool member = IsGroupMemberKind(
+        GroupListKind::Mpt, data.Area(MPT_CONTACT_TABLE) + MPT_CONTACT_TABLE.recordSize * (n - 1),
+        data.Area(MPT_PERSONAL_SETTINGS)[kMptDialRuleByte]);
+    if (!member && RemapGroupMembers(data, [n](int m) { return m == n ? 0 : m; })) {
+        changed.Add(MPT_GROUP_TABLE);
+        if (RepairSlots(data)) {
+            changed.Add(MPT_CLUSTER_SLOT_LIST);
+        }
+    }
+    MPT_HUNT_INFO& hunt = Hunt(data);
+    if (Contact(data, n - 1)->callType != kGroupCall && hunt.standbyGroup + 1 == n) {
+        const int first = FirstGroupCall(data);
+        if (first >= 0) {
+            hunt.standbyGroup = static_cast<uint16_t>(first);
+            changed.Add(MPT_HUNT_SETTINGS);
+        }
     }
     return changed;
 }

@@ -55,6 +55,12 @@ int MptContactCount(const CMachineData& data);
 // n is lowered by one, the standby group n moves to the first group call. Contact 1 is never deleted.
 CAreaSet MptContactDeleted(CMachineData& data, int n);
 
+// Contact n (1-based) changed its call type or group attribute (the record holds the new ones). When the
+// groups no longer take it (a group call whose group attribute is below 2) it leaves them as on deletion
+// (groups left empty are freed and leave the group slot list); when it is no longer a group call, a standby
+// group n moves to the first other group call.
+CAreaSet MptContactRetyped(CMachineData& data, int n);
+
 // The contact list is rebuilt for the working dial rule and numbering variant (contact 1 only): group members
 // that no longer exist are dropped (empty groups freed, their slots removed) and the standby group becomes
 // the group call, contact 1.

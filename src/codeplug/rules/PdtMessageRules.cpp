@@ -257,6 +257,19 @@ CAreaSet SetPdtOneKeyAction(CMachineData& data, int call, int action) {
     return {PDT_ONE_KEY_CALL_TABLE};
 }
 
+CAreaSet PdtOneKeyContactRetyped(CMachineData& data, int contact) {
+    const PdtCallClass now = PdtContactCallClass(data, contact);
+    CAreaSet changed;
+    for (int call = 1; call <= kPdtOneKeyCalls; ++call) {
+        const OneKey& k = OneKeyAt(data, call);
+        if (contact >= 1 && k.contact == contact && !PdtOneKeyActionOffered(now, k.action)) {
+            changed.Add(SetPdtOneKeyAction(
+                data, call, PdtOneKeyActionOffered(now, OneKey::kCall) ? OneKey::kCall : OneKey::kNone));
+        }
+    }
+    return changed;
+}
+
 CAreaSet SetPdtOneKeyMessage(CMachineData& data, int call, int message) {
     if (!ValidCall(call) || OneKeyAt(data, call).message == message) {
         return {};

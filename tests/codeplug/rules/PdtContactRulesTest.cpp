@@ -4,6 +4,7 @@
 #include "ReferenceCheckedTest.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/MptContacts.h"
+#include "codeplug/areas/PdtMessageRecords.h"
 #include "codeplug/areas/PdtRecords.h"
 #include "codeplug/areas/Zones.h"
 #include "codeplug/rules/RecordNames.h"
@@ -301,4 +302,72 @@ TEST_F(PdtContactRules, PurgeOfAnUnnamedContactChangesNothing) {
     const std::vector<uint8_t> before(data->Data(), data->Data() + CMachineData::Size());
     EXPECT_TRUE(PurgePdtContactReferences(*data, 7).Empty());
     EXPECT_TRUE(std::memcmp(before.data(), data->Data(), before.size()) == 0);
+}
+
+// Contact 2 stops being a contact the group lists take: it leaves the groups, the zones and the common
+// contacts; the one-key calls keep it with an action it still offers.
+TEST_F(PdtContactRules, AContactNoLongerAGroupCallLeavesThePlacesThatTakeOnlyGroupCalls) {
+    AllowDanglingReferences("zones name channels the image does not hold");
+    struct Case {
+        const char* what;
+        uint8_t callType, subType;
+        bool leaves;
+        unsigned groupAction; // the action of the one-key call that had the group action
+    };
+    const Case cases[] = {
+        {"made an individual call", PDT_CONTACT_INFO::kIndividual, 0, true, PDT_ONE_KEY_CALL_INFO::kCall},
+        {"group sub-type 2", PDT_CONTACT_INFO::kGroup, 2, true, PDT_ONE_KEY_CALL_INFO::kGroupAction},
+        {"group sub-type 1", PDT_CONTACT_INFO::kGroup, 1, false, PDT_ONE_KEY_CALL_INFO::kGroupAction},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const ImageArea& a : {PDT_COMMON_CONTACT_TABLE, PDT_GROUP_TABLE, PDT_CLUSTER_SLOT_LIST,
+                                   ZONE_TABLE, PDT_ONE_KEY_CALL_TABLE}) {
+            data->FillArea(a, 0xFF);
+        }
+        for (int e = 1; e <= 3; ++e) {
+            Add(e, 80020900 + static_cast<uint32_t>(e), PDT_CONTACT_INFO::kGroup, e);
+        }
+        AddGroup(1, {2, 1});
+        AddGroup(2, {2});
+        std::memcpy(data->Area(PDT_CLUSTER_SLOT_LIST), "\x02\x01", 2);
+        ZONE_INFO& zone = Zone(1);
+        zone.inUse = 0;
+        zone.memberCount = 2;
+        zone.members[0] = 0x2002;
+        zone.members[1] = 0x2001;
+        SetWord(PDT_COMMON_CONTACT_TABLE.Record(0), 2);
+        SetWord(PDT_COMMON_CONTACT_TABLE.Record(1), 1);
+        auto& groupKey = *data->At<PDT_ONE_KEY_CALL_INFO>(PDT_ONE_KEY_CALL_TABLE.Record(0));
+        groupKey = {};
+        groupKey.contact = 2;
+        groupKey.action = PDT_ONE_KEY_CALL_INFO::kGroupAction;
+        auto& textKey = *data->At<PDT_ONE_KEY_CALL_INFO>(PDT_ONE_KEY_CALL_TABLE.Record(1));
+        textKey = {};
+        textKey.contact = 2;
+        textKey.action = PDT_ONE_KEY_CALL_INFO::kQuickText;
+        textKey.message = 3;
+        Contact(2).callType = c.callType;
+        Contact(2).subType = c.subType;
+
+        const CAreaSet changed = PdtContactRetyped(*data, 2);
+
+        const std::vector<unsigned> members =
+            c.leaves ? std::vector<unsigned>{1} : std::vector<unsigned>{2, 1};
+        EXPECT_EQ(Members(1), members);
+        EXPECT_EQ(data->Data()[GroupAt(2)], c.leaves ? 0xFF : 0); // emptied: freed
+        const std::vector<uint8_t> cluster =
+            c.leaves ? std::vector<uint8_t>{1, 0xFF, 0xFF, 0xFF} : std::vector<uint8_t>{2, 1, 0xFF, 0xFF};
+        EXPECT_EQ(Cluster(), cluster);
+        EXPECT_EQ(zone.memberCount, c.leaves ? 1 : 2);
+        EXPECT_EQ(zone.members[0], c.leaves ? 0x2001 : 0x2002);
+        EXPECT_EQ(Word(PDT_COMMON_CONTACT_TABLE.Record(0)), c.leaves ? 1u : 2u);
+        EXPECT_EQ(groupKey.contact, 2);
+        EXPECT_EQ(groupKey.action, c.groupAction);
+        EXPECT_EQ(textKey.action, PDT_ONE_KEY_CALL_INFO::kQuickText);
+        EXPECT_EQ(textKey.message, 3);
+        EXPECT_EQ(changed.Contains(PDT_GROUP_TABLE), c.leaves);
+        EXPECT_EQ(changed.Contains(ZONE_TABLE), c.leaves);
+        EXPECT_EQ(changed.Contains(PDT_COMMON_CONTACT_TABLE), c.leaves);
+    }
 }
