@@ -249,6 +249,8 @@ constexpr ReferenceField kFields[] = {
      .none = {0, 0}, .record = InUseByte<offsetof(DTMF_CALL_INFO, inUse)>},
     {REF(DTMF_DECODE_TABLE, DTMF_DECODE_INFO, autoAnswer), .target = T::DtmfCall, .none = {0, 0},
      .record = InUseByte<offsetof(DTMF_DECODE_INFO, inUse)>},
+    {REF(DTMF_DECODE_TABLE, DTMF_DECODE_INFO, alertTone), .target = T::UserAlert, .none = {0, 0},
+     .record = InUseByte<offsetof(DTMF_DECODE_INFO, inUse)>},
 
     // Two-tone.
     {REF(TWO_TONE_CONTACT_TABLE, TWO_TONE_CONTACT_INFO, system), .target = T::TwoToneSystem,
