@@ -9,6 +9,7 @@
 #include "codeplug/areas/AlertsKeysMenu.h"
 #include "codeplug/areas/Channels.h"
 #include "codeplug/areas/DmrContacts.h"
+#include "codeplug/areas/DmrMessages.h"
 #include "codeplug/areas/Dtmf.h"
 #include "codeplug/areas/Emergency.h"
 #include "codeplug/areas/FiveTone.h"
@@ -263,6 +264,19 @@ QString ReceiveOnlyOp(Editor& e) {
         RepointEmergencyOnRxOnly(e.d, n);
     }
     return QStringLiteral("channel %1 receive-only %2").arg(n).arg(c.rxOnly);
+}
+
+// A telemetry entry sends to a contact on a channel as the telemetry page offers them: a DMR contact in use,
+// a digital channel that may transmit.
+QString TelemetryOp(Editor& e) {
+    TELEMETRY_ENTRY_INFO& entry =
+        e.d.At<TELEMETRY_INFO>(TELEMETRY_SETTINGS.offset)->entries[e.Pick(0, kTelemetryEntries - 1)];
+    entry.contact = static_cast<uint16_t>(
+        e.Chance(20) ? 0 : e.PickWhere(1, kDmrContacts, [&](int k) { return DmrContactInUse(e.d, k); }));
+    entry.channel = static_cast<uint16_t>(e.Chance(20) ? 0 : e.PickWhere(1, tablerules::kChannelCount, [&](int n) {
+        return DigitalChannel(e.d, n) && ChannelRecord(e.d, n)->rxOnly == 0;
+    }));
+    return QStringLiteral("telemetry entry := contact %1 channel %2").arg(entry.contact).arg(entry.channel);
 }
 
 QString TransmitContactOp(Editor& e) {
@@ -986,6 +1000,33 @@ QString AddPdtContactOp(Editor& e) {
     return QStringLiteral("add PDT contact %1").arg(entry);
 }
 
+// The contact page's call-type list, a typed number of the other range or the sub-type list: refused as the
+// page refuses when the contact would empty the groups or is the last group call.
+QString RetypePdtContactOp(Editor& e) {
+    const int entry = e.PickWhere(1, 1024, [&](int k) { return PdtInUse(e.d, k); });
+    if (entry == 0) {
+        return {};
+    }
+    auto& c = At<PDT_CONTACT_INFO>(e.d, PDT_CONTACT_TABLE, entry);
+    const bool group = e.Chance(50);
+    const uint8_t subType = group ? static_cast<uint8_t>(e.Pick(0, 2)) : 0;
+    const bool listedBefore = c.callType == PDT_CONTACT_INFO::kGroup && c.subType != 2;
+    const bool listedAfter = group && subType != 2;
+    if (listedBefore && !listedAfter && PdtContactEmptiesGroups(e.d, entry)) {
+        return {};
+    }
+    if (c.callType == PDT_CONTACT_INFO::kGroup && !group && !OtherPdtGroupContactExists(e.d, entry)) {
+        return {};
+    }
+    c.callType = group ? PDT_CONTACT_INFO::kGroup : PDT_CONTACT_INFO::kIndividual;
+    c.subType = subType;
+    PdtContactRetyped(e.d, entry);
+    return QStringLiteral("PDT contact %1 := call type %2 sub-type %3")
+        .arg(entry)
+        .arg(c.callType)
+        .arg(subType);
+}
+
 QString DeletePdtContactOp(Editor& e) {
     const int entry = e.PickWhere(1, 1024, [&](int k) { return PdtInUse(e.d, k); });
     if (entry == 0 || e.Count(1, 1024, [&](int k) { return PdtInUse(e.d, k); }) < 2) {
@@ -1078,6 +1119,25 @@ QString DeleteMptContactOp(Editor& e) {
     return QStringLiteral("delete MPT contact %1").arg(n);
 }
 
+// A new call type, or a group call's group attribute, as the contact page stores them.
+QString RetypeMptContactOp(Editor& e) {
+    const int count = MptContactCount(e.d);
+    if (count < 2) {
+        return {};
+    }
+    const int n = e.Pick(2, count);
+    auto& c = *e.d.At<MPT_CONTACT_INFO>(MPT_CONTACT_TABLE.Record(static_cast<size_t>(n - 1)));
+    c.callType = static_cast<uint8_t>(e.Pick(0, 2));
+    const uint8_t attribute = c.callType == 0 ? static_cast<uint8_t>(e.Pick(0, 2)) : 0xFF;
+    if (e.d.Area(MPT_PERSONAL_SETTINGS)[kMptDialRuleByte] == kMptDialRule1343) {
+        c.address.r1343.attribute = attribute;
+    } else {
+        c.address.cps.attribute = attribute;
+    }
+    MptContactRetyped(e.d, n);
+    return QStringLiteral("MPT contact %1 := type %2 attribute %3").arg(n).arg(c.callType).arg(attribute);
+}
+
 QString MptSystemOp(Editor& e) {
     const int system = e.Pick(0, kMptSystems - 1);
     SetMptSystemEnabled(e.d, system, true);
@@ -1095,33 +1155,16 @@ struct WeightedOperation {
 };
 
 const WeightedOperation kOperations[] = {
-    {AddChannelsOp, 6, false},
-    {PasteChannelsOp, 3, false},
-    {DeleteChannelOp, 6, false},
-    {ReceiveOnlyOp, 3, false},
-    {TransmitContactOp, 3, false},
-    {RoamingOp, 3, false},
-    {PointFieldOp, 14, false},
-    {ChannelPairOp, 2, false},
-    {AddMemberOp, 8, false},
-    {RemoveMemberOp, 4, false},
-    {FreeListOp, 2, false},
-    {AddDmrContactOp, 3, false},
-    {DeleteDmrContactOp, 3, false},
-    {RetypeDmrContactOp, 3, false},
-    {StatusMessageOp, 2, false},
-    {QuickTextOp, 2, false},
-    {KeyOp, 4, false},
-    {SwitchOp, 10, false},
-    {AddPdtContactOp, 3, true},
-    {DeletePdtContactOp, 3, true},
-    {PdtStatusOp, 2, true},
-    {PdtQuickTextOp, 2, true},
-    {PdtOneKeyOp, 3, true},
-    {PdtShortCutActionOp, 1, true},
-    {AddMptContactOp, 2, true},
-    {DeleteMptContactOp, 2, true},
-    {MptSystemOp, 1, true},
+    {AddChannelsOp, 6, false},     {PasteChannelsOp, 3, false},    {DeleteChannelOp, 6, false},
+    {ReceiveOnlyOp, 3, false},     {TransmitContactOp, 3, false},  {TelemetryOp, 2, false},
+    {RoamingOp, 3, false},         {PointFieldOp, 14, false},      {ChannelPairOp, 2, false},
+    {AddMemberOp, 8, false},       {RemoveMemberOp, 4, false},     {FreeListOp, 2, false},
+    {AddDmrContactOp, 3, false},   {DeleteDmrContactOp, 3, false}, {RetypeDmrContactOp, 3, false},
+    {StatusMessageOp, 2, false},   {QuickTextOp, 2, false},        {KeyOp, 4, false},
+    {SwitchOp, 10, false},         {AddPdtContactOp, 3, true},     {DeletePdtContactOp, 3, true},
+    {RetypePdtContactOp, 3, true}, {PdtStatusOp, 2, true},         {PdtQuickTextOp, 2, true},
+    {PdtOneKeyOp, 3, true},        {PdtShortCutActionOp, 1, true}, {AddMptContactOp, 2, true},
+    {DeleteMptContactOp, 2, true}, {RetypeMptContactOp, 2, true},  {MptSystemOp, 1, true},
 };
 
 struct Session {
