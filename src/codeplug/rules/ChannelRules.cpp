@@ -145,25 +145,27 @@ std::vector<int> FreeNumbers(const CMachineData& data, int count) {
     return numbers;
 }
 
-// Takes out the first member slot of a zone or roam list that holds value: the slots after it move down, the
-// last slot becomes empty, and the count drops when the slot was a counted member. True when a slot held it.
+// Takes out every member slot of a zone or roam list that holds value (a list may hold it twice): the slots
+// after one move down, the last slot becomes empty, and the count drops when the slot was a counted member.
+// True when a slot held it.
 template <class List>
 bool RemoveMember(List& list, uint16_t value) {
-    int at = 0;
-    while (at < List::kMaxMembers && list.members[at] != value) {
-        ++at;
+    bool removed = false;
+    for (int at = 0; at < List::kMaxMembers;) {
+        if (list.members[at] != value) {
+            ++at;
+            continue;
+        }
+        for (int i = at; i + 1 < List::kMaxMembers; ++i) {
+            list.members[i] = list.members[i + 1];
+        }
+        list.members[List::kMaxMembers - 1] = 0xFFFF;
+        if (at < list.memberCount) {
+            list.memberCount = static_cast<uint16_t>(list.memberCount - 1);
+        }
+        removed = true;
     }
-    if (at == List::kMaxMembers) {
-        return false;
-    }
-    for (int i = at; i + 1 < List::kMaxMembers; ++i) {
-        list.members[i] = list.members[i + 1];
-    }
-    list.members[List::kMaxMembers - 1] = 0xFFFF;
-    if (at < list.memberCount) {
-        list.memberCount = static_cast<uint16_t>(list.memberCount - 1);
-    }
-    return true;
+    return removed;
 }
 
 EMERGENCY_SYSTEM_INFO* EmergencySystem(CMachineData& data, const ImageArea& table, int index) {
@@ -239,14 +241,15 @@ CAreaSet RemoveFromScanLists(CMachineData& data, int n) {
         if (!list.InUse()) {
             continue;
         }
-        // Only the counted members move; the slots after them stay as they are.
+        // Only the counted members move; the slots after them stay as they are. Every slot that holds the
+        // channel goes (a list may hold it twice).
         const int slotCount = static_cast<int>(std::size(list.members));
-        const int count = std::min<int>(list.memberCount, slotCount);
-        int at = 0;
-        while (at < slotCount && list.members[at] != channel) {
-            ++at;
-        }
-        if (at < count) {
+        for (int at = 0; at < std::min<int>(list.memberCount, slotCount);) {
+            const int count = std::min<int>(list.memberCount, slotCount);
+            if (list.members[at] != channel) {
+                ++at;
+                continue;
+            }
             for (int i = at; i + 1 < count; ++i) {
                 list.members[i] = list.members[i + 1];
             }

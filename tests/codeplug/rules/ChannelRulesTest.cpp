@@ -404,6 +404,25 @@ TEST_F(ChannelRulesTest, DeletionRemovesEveryReferenceToTheChannel) {
     }
 }
 
+// A list may hold a channel twice: a deleted channel leaves every slot, not only the first.
+TEST_F(ChannelRulesTest, ADeletedChannelLeavesEverySlotOfAListThatHeldItTwice) {
+    MakeZone(1, {2, 3, 2});
+    MakeScanList(1, {2, 4, 2});
+    Channel(6).roaming = 1;
+    Channel(7).roaming = 1;
+    MakeRoamList(1, {6, 7, 6});
+    DeleteChannel(*image, 2);
+    DeleteChannel(*image, 6);
+    EXPECT_EQ(Zone(1).memberCount, 1);
+    EXPECT_EQ(Zone(1).members[0], 3);
+    EXPECT_EQ(Zone(1).members[1], 0xFFFF);
+    EXPECT_EQ(Scan(1).memberCount, 1);
+    EXPECT_EQ(Scan(1).members[0], 4);
+    EXPECT_EQ(Roam(1).memberCount, 1);
+    EXPECT_EQ(Roam(1).members[0], 7);
+    EXPECT_EQ(Roam(1).members[1], 0xFFFF);
+}
+
 // Revert channel repair of the digital emergency systems when channel 6 can no longer serve.
 TEST_F(ChannelRulesTest, RevertChannelRepairTouchesOnlySystemsNamingTheChannel) {
     const auto build = [&] {
