@@ -518,6 +518,10 @@ void CChanEditDlg::OnOK() {
     }
 }
 
+void CChanEditDlg::reject() {
+    OnOK();
+}
+
 bool CChanEditDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && watched == Edit(kRow)) {
         const int key = static_cast<QKeyEvent*>(event)->key();

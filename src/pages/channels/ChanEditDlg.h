@@ -103,6 +103,10 @@ protected:
     bool Store();
 
     void keyPressEvent(QKeyEvent* event) override;
+    // The dialog has no cancel: the title bar's close button stores the channel as Close does (a record that
+    // is refused keeps the dialog open), so that what the dialog already did to other tables (the roam
+    // lists, the emergency systems) never stays without the record that caused it.
+    void reject() override;
     // Up and Down in the row edit step through the channels.
     bool eventFilter(QObject* watched, QEvent* event) override;
 

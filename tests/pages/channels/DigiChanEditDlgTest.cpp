@@ -84,6 +84,24 @@ TEST_F(DigitalEditDialog, ClearingRoamingTakesTheChannelOutOfEveryRoamListAndClo
     EXPECT_EQ(env.Channel(5).roamList, 0);
 }
 
+// The title bar's close button stores the record as Close does: the channel that left the roam lists no
+// longer roams.
+TEST_F(DigitalEditDialog, ClearingRoamingAndClosingByTheTitleBarStoresTheRecordWithTheRoamListRemoval) {
+    MakeRoaming();
+    env.MakeRoamList(1, "One", {5, 6});
+    env.Channel(6).txFrequency = env.Channel(6).rxFrequency + 5;
+    env.Channel(6).roaming = 1;
+    env.Channel(5).roamList = 1;
+    auto dialog = Open(1);
+    Toggle(dialog.get(), D::kRoaming);
+    EXPECT_EQ(Members(1), (std::vector<uint16_t>{6, 0xFFFF, 0xFFFF, 0xFFFF}));
+    ASSERT_TRUE(dialog->close());
+    PageFixture::ProcessEvents();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(env.Channel(5).roaming, 0);
+    EXPECT_EQ(env.Channel(5).roamList, 0);
+}
+
 TEST_F(DigitalEditDialog, AFrequencyChangeOfAChannelWithoutRoamingKeepsItsScanList) {
     env.MakeScanList(2, "Scan two");
     env.Channel(5).scanList = 2;
