@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -72,6 +73,14 @@ protected:
         return m;
     }
     ZONE_INFO& Zone(int n) { return *data->At<ZONE_INFO>(ZONE_TABLE.Record(static_cast<size_t>(n - 1))); }
+    // Zone n in use with the members (the slots after them as they were).
+    ZONE_INFO& UseZone(int n, std::initializer_list<uint16_t> members) {
+        ZONE_INFO& zone = Zone(n);
+        zone.inUse = 0;
+        zone.memberCount = static_cast<uint16_t>(members.size());
+        std::copy(members.begin(), members.end(), zone.members);
+        return zone;
+    }
     std::vector<uint8_t> Cluster() {
         const uint8_t* p = data->Area(PDT_CLUSTER_SLOT_LIST);
         return {p, p + 4};
@@ -232,16 +241,8 @@ TEST_F(PdtContactRules, PurgeLeavesNoReferenceToTheDeletedContact) {
     AddGroup(2, {1});
     AddGroup(3, {3, 2, 1});
     std::memcpy(data->Area(PDT_CLUSTER_SLOT_LIST), "\x01\x03\x02", 3);
-    ZONE_INFO& z1 = Zone(1);
-    z1.inUse = 0;
-    z1.memberCount = 3;
-    z1.members[0] = 5;
-    z1.members[1] = 0x2002;
-    z1.members[2] = 0x2003;
-    ZONE_INFO& z2 = Zone(2);
-    z2.inUse = 0;
-    z2.memberCount = 1;
-    z2.members[0] = 0x2002;
+    ZONE_INFO& z1 = UseZone(1, {5, 0x2002, 0x2003});
+    UseZone(2, {0x2002});
     for (unsigned i : {0u, 1u, 2u}) {
         SetWord(PDT_COMMON_CONTACT_TABLE.Record(i), i + 1);
         data->Data()[PDT_COMMON_CONTACT_TABLE.Record(i) + 2] = static_cast<uint8_t>(0x10 + i);
@@ -331,11 +332,7 @@ TEST_F(PdtContactRules, AContactNoLongerAGroupCallLeavesThePlacesThatTakeOnlyGro
         AddGroup(1, {2, 1});
         AddGroup(2, {2});
         std::memcpy(data->Area(PDT_CLUSTER_SLOT_LIST), "\x02\x01", 2);
-        ZONE_INFO& zone = Zone(1);
-        zone.inUse = 0;
-        zone.memberCount = 2;
-        zone.members[0] = 0x2002;
-        zone.members[1] = 0x2001;
+        ZONE_INFO& zone = UseZone(1, {0x2002, 0x2001});
         SetWord(PDT_COMMON_CONTACT_TABLE.Record(0), 2);
         SetWord(PDT_COMMON_CONTACT_TABLE.Record(1), 1);
         auto& groupKey = *data->At<PDT_ONE_KEY_CALL_INFO>(PDT_ONE_KEY_CALL_TABLE.Record(0));

@@ -25,6 +25,17 @@ protected:
         emit List()->activated(item);
     }
     void SelectRow(int row) { ClickCell(grid, row, C::kCallType); }
+    // Zone 1 in use with the members.
+    ZONE_INFO& UseZone(std::initializer_list<uint16_t> members) {
+        ZONE_INFO& zone = *env.Image().At<ZONE_INFO>(ZONE_TABLE.Record(0));
+        std::memset(&zone, 0xFF, sizeof zone);
+        zone.inUse = 0;
+        zone.memberCount = 0;
+        for (const uint16_t m : members) {
+            zone.AddMember(m);
+        }
+        return zone;
+    }
     // Contacts of the numbers, group calls unless below member 900, entry n at row n.
     void UseContacts(std::initializer_list<uint32_t> numbers) {
         env.ClearContacts();
@@ -244,12 +255,7 @@ TEST_F(PdtContactPage, DeletingAContactClearsItEverywhereAndTheOpenCommonContact
     env.AddGroup(PDT_GROUP_TABLE, 1, QStringLiteral("G1"), {2});
     env.AddGroup(PDT_GROUP_TABLE, 2, QStringLiteral("G2"), {1, 3});
     env.SetSlots(PDT_CLUSTER_SLOT_LIST, {1, 2});
-    ZONE_INFO& zone = *env.Image().At<ZONE_INFO>(ZONE_TABLE.Record(0));
-    std::memset(&zone, 0xFF, sizeof zone);
-    zone.inUse = 0;
-    zone.memberCount = 2;
-    zone.members[0] = 0x2002;
-    zone.members[1] = 0x2001;
+    ZONE_INFO& zone = UseZone({0x2002, 0x2001});
     for (unsigned i : {0u, 1u, 2u}) {
         env.SetWord(PDT_COMMON_CONTACT_TABLE.Record(i), i + 1);
     }
@@ -320,12 +326,7 @@ TEST_F(PdtContactPage, AContactNoLongerAGroupCallLeavesThePlacesThatTakeOnlyGrou
         env.AddGroup(PDT_GROUP_TABLE, 1, QStringLiteral("G1"), {2, 1});
         env.AddGroup(PDT_GROUP_TABLE, 2, QStringLiteral("G2"), {3});
         env.SetSlots(PDT_CLUSTER_SLOT_LIST, {1, 2});
-        ZONE_INFO& zone = *env.Image().At<ZONE_INFO>(ZONE_TABLE.Record(0));
-        std::memset(&zone, 0xFF, sizeof zone);
-        zone.inUse = 0;
-        zone.memberCount = 2;
-        zone.members[0] = 0x2002;
-        zone.members[1] = 0x2003;
+        ZONE_INFO& zone = UseZone({0x2002, 0x2003});
         env.Image().FillArea(PDT_COMMON_CONTACT_TABLE, 0xFF);
         env.SetWord(PDT_COMMON_CONTACT_TABLE.Record(0), 2);
         env.SetWord(PDT_COMMON_CONTACT_TABLE.Record(1), 3);
