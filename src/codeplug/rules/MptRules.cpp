@@ -459,6 +459,16 @@ std::vector<SchemeRow> Mpt1343Schemes(const CMachineData& data) {
     return rows;
 }
 
+bool OwnFleetBeginsABlock(const CMachineData& data, const std::vector<SchemeRow>& rows) {
+    const auto& personal = *data.At<MPT_PERSONAL_INFO>(MPT_PERSONAL_SETTINGS.offset);
+    if (personal.dialRule != kMptDialRule1343) {
+        return true;
+    }
+    const int fleet = QString::number(personal.identity1343).mid(3, 4).toInt();
+    return std::any_of(rows.begin(), rows.end(),
+                       [fleet](const SchemeRow& row) { return !row.group && row.firstFleet == fleet; });
+}
+
 // ---- Status messages ----
 
 int NextFreeMptStatusNumber(const CMachineData& data, int aboveNumber, int self) {

@@ -105,6 +105,9 @@ bool CheckMpt1343Scheme(const std::vector<SchemeRow>& rows, int r, bool sizeColu
 CAreaSet StoreMpt1343Schemes(CMachineData& data, const std::vector<SchemeRow>& rows, int variant);
 // The rows of the table: every record whose record number is 1..200, in table order.
 std::vector<SchemeRow> Mpt1343Schemes(const CMachineData& data);
+// Under the MPT1343 dial rule the radio's own individual fleet (digits 4..7 of its identity) begins an
+// individual block of the schemes: true when one of the rows does, and always under the other rules.
+bool OwnFleetBeginsABlock(const CMachineData& data, const std::vector<SchemeRow>& rows);
 
 // ---- Status messages ----
 
