@@ -277,54 +277,6 @@ CAreaSet RemoveFromScanLists(CMachineData& data, int n) {
 }
 
 // The analog emergency systems that reverted to channel n revert to channel 0 from now on.
-CAreaSet ClearAnalogRevertChannel(CMachineData& data, const ImageArea& table, int n) {
-    bool changed = false;
-    for (int i = 0; i < kEmergencySystems; ++i) {
-        EMERGENCY_SYSTEM_INFO& system = *EmergencySystem(data, table, i);
-        if (system.inUse == 0 && system.revertChannel == n) {
-            system.revertChannel = 0;
-            changed = true;
-        }
-    }
-    return changed ? CAreaSet{table} : CAreaSet{};
-}
-
-// The fields that name a channel and may name none: the channels' GPS reply channel, the telemetry entries'
-// channel, the DTMF calls' transmit channel and the five-tone acknowledgements' reply channel. Those naming
-// channel n name none.
-CAreaSet ClearChannelFields(CMachineData& data, int n) {
-    CAreaSet changed;
-    for (int other = 1; other <= kChannelCount; ++other) {
-        CHANNEL_INFO& c = *ChannelRecord(data, other);
-        if (c.InUse() && c.gpsReplyChannel == n) {
-            c.gpsReplyChannel = 0;
-            changed.Add(CHANNEL_TABLE);
-        }
-    }
-    TELEMETRY_INFO& telemetry = *data.At<TELEMETRY_INFO>(TELEMETRY_SETTINGS.offset);
-    for (TELEMETRY_ENTRY_INFO& entry : telemetry.entries) {
-        if (entry.channel == n) {
-            entry.channel = 0;
-            changed.Add(TELEMETRY_SETTINGS);
-        }
-    }
-    for (size_t i = 0; i < DTMF_CALL_TABLE.Count(); ++i) {
-        auto* call = data.At<DTMF_CALL_INFO>(DTMF_CALL_TABLE.Record(i));
-        if (call->inUse == 0 && call->transmitChannel == n) {
-            call->transmitChannel = 0;
-            changed.Add(DTMF_CALL_TABLE);
-        }
-    }
-    for (size_t i = 0; i < FIVE_TONE_AUTO_ACK_TABLE.Count(); ++i) {
-        auto* ack = data.At<FIVE_TONE_AUTO_ACK_INFO>(FIVE_TONE_AUTO_ACK_TABLE.Record(i));
-        if (ack->inUse == 0 && ack->replyChannel == n) {
-            ack->replyChannel = 0;
-            changed.Add(FIVE_TONE_AUTO_ACK_TABLE);
-        }
-    }
-    return changed;
-}
-
 // The personality template of a new channel: 1, or 0 on the five-tone radios. While template 1 is switched
 // off the channel takes the template its channels would be moved to (the highest in use), so that it never
 // names a template that is not there.
@@ -582,13 +534,13 @@ CAreaSet RemoveChannelReferences(CMachineData& data, ChannelKind kind, int n) {
     }
     changed.Add(RemoveFromChannelSettings(data, n));
     changed.Add(RemoveFromScanLists(data, n));
-    if (kind == ChannelKind::Analog) {
-        changed.Add(ClearAnalogRevertChannel(data, FIVE_TONE_EMERGENCY_TABLE, n));
-        changed.Add(ClearAnalogRevertChannel(data, MDC_EMERGENCY_TABLE, n));
-    } else {
+    if (kind == ChannelKind::Digital) {
         changed.Add(RepairRevertChannel(data, n));
     }
-    changed.Add(ClearChannelFields(data, n));
+    // What is left names none: the five-tone and MDC1200 systems' revert channel, the channels' GPS reply
+    // channel, the telemetry entries, the DTMF calls' transmit channel and the acknowledgements' reply
+    // channel.
+    changed.Add(ClearPlainReferences(data, RefTarget::Channel, static_cast<uint32_t>(n)));
     return changed;
 }
 
