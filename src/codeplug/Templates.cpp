@@ -5,6 +5,7 @@
 #include "codeplug/MachineData.h"
 #include "codeplug/RecordTree.h"
 #include "codeplug/RecordTreeCheck.h"
+#include "codeplug/areas/Zones.h"
 #include "common/Globals.h"
 
 #include <QtEndian>
@@ -155,6 +156,8 @@ bool LoadTemplate(CMachineData& data, const QString& path, int* messageText) {
             return false;
         }
     }
+    // The pasted zones may name PDT contacts this codeplug lacks.
+    DropMissingZoneMembers(*scratch);
     std::memcpy(data.Data(), scratch->Data(), CMachineData::Size());
     return true;
 }

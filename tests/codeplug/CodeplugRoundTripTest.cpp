@@ -4,6 +4,7 @@
 #include "codeplug/CodeplugFamilies.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
+#include "codeplug/Templates.h"
 #include "codeplug/areas/Channels.h"
 #include "codeplug/areas/DmrContacts.h"
 #include "codeplug/areas/Dtmf.h"
@@ -11,9 +12,11 @@
 #include "codeplug/areas/FiveTone.h"
 #include "codeplug/areas/FiveToneSystems.h"
 #include "codeplug/areas/Mdc.h"
+#include "codeplug/areas/PdtRecords.h"
 #include "codeplug/areas/Personalities.h"
 #include "codeplug/areas/PrivacyKeys.h"
 #include "codeplug/areas/TwoTone.h"
+#include "codeplug/areas/Zones.h"
 
 #include "CodeplugFileBytes.h"
 #include "support/CodeplugModelScope.h"
@@ -359,4 +362,43 @@ TEST_F(CodeplugRoundTripTest, SavingChangesTheImageOnlyByTheFormatsOwnRules) {
                 << (std::mismatch(before.begin(), before.end(), after.begin()).first - before.begin());
         });
     }
+}
+
+// Zone members 0x2000 + n name PDT contact n. A file's zones are checked against the file's PDT contacts
+// (which load after the zones), a pasted template's against the codeplug's own: a member naming a contact
+// that is not there is dropped, one naming a contact the file brings is kept.
+TEST_F(CodeplugRoundTripTest, ZoneMembersNamingPdtContactsThatAreNotThereAreDroppedOnLoadAndPaste) {
+    CodeplugModelScope::Set("NB305D", 20, 4);
+    auto image = std::make_unique<CMachineData>();
+    image->SetDefaults();
+    auto& contact3 = *image->At<PDT_CONTACT_INFO>(PDT_CONTACT_TABLE.Record(2));
+    std::memcpy(&contact3, image->At<PDT_CONTACT_INFO>(PDT_CONTACT_TABLE.Record(0)), sizeof contact3);
+    contact3.entry = 3;
+    contact3.number = 80020903;
+    ZONE_INFO& zone = *ZoneRecord(*image, 2);
+    std::memset(&zone, 0xFF, sizeof zone);
+    zone.inUse = 0;
+    zone.number = 2;
+    zone.memberCount = 0;
+    for (const uint16_t member : {1, 0x2001, 0x2003, 0x2007}) {
+        zone.AddMember(member);
+    }
+    const auto members = [](const CMachineData& data) {
+        const ZONE_INFO& z = *ZoneRecord(data, 2);
+        return std::vector<uint16_t>(z.members, z.members + z.Count());
+    };
+
+    CRecFile file;
+    ASSERT_TRUE(image->SaveToRecordFile(file));
+    auto loaded = std::make_unique<CMachineData>();
+    loaded->SetDefaults(); // PDT contact 1 only: contact 3 comes with the file
+    ASSERT_TRUE(loaded->LoadFromRecordFile(file));
+    EXPECT_EQ(members(*loaded), (std::vector<uint16_t>{1, 0x2001, 0x2003}));
+
+    const QString path = folder.FilePath(QStringLiteral("zones.tpl"));
+    ASSERT_TRUE(SaveTemplate(*image, path));
+    auto pasted = std::make_unique<CMachineData>();
+    pasted->SetDefaults(); // a template brings no PDT contacts
+    ASSERT_TRUE(LoadTemplate(*pasted, path));
+    EXPECT_EQ(members(*pasted), (std::vector<uint16_t>{1, 0x2001}));
 }

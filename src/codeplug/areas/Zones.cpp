@@ -5,6 +5,8 @@
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/AreaKit.h"
 #include "codeplug/areas/Channels.h"
+#include "codeplug/areas/PdtContacts.h"
+#include "codeplug/areas/PdtRecords.h"
 
 #include <array>
 #include <cstring>
@@ -24,13 +26,23 @@ bool ChannelExists(const CMachineData& data, uint16_t number) {
     return channel != nullptr && channel->number == number;
 }
 
-// Drops the members that name a missing channel; frees the zone when none is left.
-void CheckMembers(const CMachineData& data, ZONE_INFO& zone) {
+bool IsMissingPdtContact(const CMachineData& data, uint16_t member) {
+    if (member <= ZONE_INFO::kPdtContactMember || member > ZONE_INFO::kPdtContactMember + kPdtContactCount) {
+        return false;
+    }
+    const size_t slot = member - ZONE_INFO::kPdtContactMember - 1;
+    return !data.At<PDT_CONTACT_INFO>(PDT_CONTACT_TABLE.Record(slot))->InUse(slot);
+}
+
+// Drops the members that name a missing channel (and, with pdtContacts, a missing PDT contact); frees the
+// zone when none is left.
+void CheckMembers(const CMachineData& data, ZONE_INFO& zone, bool pdtContacts = false) {
     int count = zone.Count();
     int position = 0;
     while (position < count) {
         const uint16_t member = zone.members[position];
-        if (member >= 1 && member <= 1024 && !ChannelExists(data, member)) {
+        if ((member >= 1 && member <= 1024 && !ChannelExists(data, member)) ||
+            (pdtContacts && IsMissingPdtContact(data, member))) {
             for (int i = position; i + 1 < ZONE_INFO::kMaxMembers; ++i) {
                 zone.members[i] = zone.members[i + 1];
             }
@@ -46,7 +58,24 @@ void CheckMembers(const CMachineData& data, ZONE_INFO& zone) {
     }
 }
 
+// The PDT contacts load after the zones: their members are checked once the whole file is in.
+bool FinishZoneLoad(CMachineData& data, bool loaded) {
+    if (loaded) {
+        DropMissingZoneMembers(data);
+    }
+    return true;
+}
+
 } // namespace
+
+void DropMissingZoneMembers(CMachineData& data) {
+    for (int z = 1; z <= kZoneCount; ++z) {
+        ZONE_INFO& zone = *ZoneRecord(data, z);
+        if (zone.InUse()) {
+            CheckMembers(data, zone, true);
+        }
+    }
+}
 
 QString ZONE_INFO::Name() const {
     return ListName(*this);
@@ -142,5 +171,5 @@ bool LoadZones(CMachineData& data, RECFILE file) {
 }
 
 VORL_CODEPLUG_FAMILY(Zones) {
-    RegisterCodeplugFamily(CodeplugStep::Zones, {&SetZoneDefaults, &LoadZones, &SaveZones});
+    RegisterCodeplugFamily(CodeplugStep::Zones, {&SetZoneDefaults, &LoadZones, &SaveZones, &FinishZoneLoad});
 }

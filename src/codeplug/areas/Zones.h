@@ -51,5 +51,9 @@ void SetZoneDefaults(CMachineData& data);
 bool SaveZones(CMachineData& data, RECFILE file, int32_t parent);
 // Reads /11/1 (data version 165 and later; older files and a missing node give the defaults, a node without
 // zones an empty table). Members naming a channel that does not exist are dropped, and a zone left without
-// members is freed. A short record or a number outside 1..255 fails.
+// members is freed; once the whole file is loaded, so are members naming a PDT contact the file lacks. A
+// short record or a number outside 1..255 fails.
 bool LoadZones(CMachineData& data, RECFILE file);
+// Drops from every zone in use the members that name a channel or a PDT contact (0x2000 + n) that is not
+// there; a zone left without members is freed. The loaders of zones (file, template, CSV) end with it.
+void DropMissingZoneMembers(CMachineData& data);

@@ -5,6 +5,7 @@
 #include "codeplug/ModelTraits.h"
 #include "codeplug/RadioInfo.h"
 #include "codeplug/areas/DmrContacts.h"
+#include "codeplug/areas/Zones.h"
 #include "codeplug/exchange/CsvCells.h"
 #include "codeplug/exchange/CsvExchange.h"
 #include "codeplug/exchange/CsvRecords.h"
@@ -180,6 +181,7 @@ bool ImportCsvZones(CMachineData& data, const CTextTable& table) {
             return false;
         }
     }
+    DropMissingZoneMembers(data);
     return true;
 }
 

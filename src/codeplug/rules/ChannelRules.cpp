@@ -17,6 +17,7 @@
 #include "codeplug/rules/EmergencyRules.h"
 #include "codeplug/rules/PersonalityRules.h"
 #include "codeplug/rules/PrivacyKeyRules.h"
+#include "codeplug/rules/ReferenceClearing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -144,25 +145,27 @@ std::vector<int> FreeNumbers(const CMachineData& data, int count) {
     return numbers;
 }
 
-// Takes out the first member slot of a zone or roam list that holds value: the slots after it move down, the
-// last slot becomes empty, and the count drops when the slot was a counted member. True when a slot held it.
+// Takes out every member slot of a zone or roam list that holds value (a list may hold it twice): the slots
+// after one move down, the last slot becomes empty, and the count drops when the slot was a counted member.
+// True when a slot held it.
 template <class List>
 bool RemoveMember(List& list, uint16_t value) {
-    int at = 0;
-    while (at < List::kMaxMembers && list.members[at] != value) {
-        ++at;
+    bool removed = false;
+    for (int at = 0; at < List::kMaxMembers;) {
+        if (list.members[at] != value) {
+            ++at;
+            continue;
+        }
+        for (int i = at; i + 1 < List::kMaxMembers; ++i) {
+            list.members[i] = list.members[i + 1];
+        }
+        list.members[List::kMaxMembers - 1] = 0xFFFF;
+        if (at < list.memberCount) {
+            list.memberCount = static_cast<uint16_t>(list.memberCount - 1);
+        }
+        removed = true;
     }
-    if (at == List::kMaxMembers) {
-        return false;
-    }
-    for (int i = at; i + 1 < List::kMaxMembers; ++i) {
-        list.members[i] = list.members[i + 1];
-    }
-    list.members[List::kMaxMembers - 1] = 0xFFFF;
-    if (at < list.memberCount) {
-        list.memberCount = static_cast<uint16_t>(list.memberCount - 1);
-    }
-    return true;
+    return removed;
 }
 
 EMERGENCY_SYSTEM_INFO* EmergencySystem(CMachineData& data, const ImageArea& table, int index) {
@@ -238,14 +241,15 @@ CAreaSet RemoveFromScanLists(CMachineData& data, int n) {
         if (!list.InUse()) {
             continue;
         }
-        // Only the counted members move; the slots after them stay as they are.
+        // Only the counted members move; the slots after them stay as they are. Every slot that holds the
+        // channel goes (a list may hold it twice).
         const int slotCount = static_cast<int>(std::size(list.members));
-        const int count = std::min<int>(list.memberCount, slotCount);
-        int at = 0;
-        while (at < slotCount && list.members[at] != channel) {
-            ++at;
-        }
-        if (at < count) {
+        for (int at = 0; at < std::min<int>(list.memberCount, slotCount);) {
+            const int count = std::min<int>(list.memberCount, slotCount);
+            if (list.members[at] != channel) {
+                ++at;
+                continue;
+            }
             for (int i = at; i + 1 < count; ++i) {
                 list.members[i] = list.members[i + 1];
             }
@@ -273,54 +277,6 @@ CAreaSet RemoveFromScanLists(CMachineData& data, int n) {
 }
 
 // The analog emergency systems that reverted to channel n revert to channel 0 from now on.
-CAreaSet ClearAnalogRevertChannel(CMachineData& data, const ImageArea& table, int n) {
-    bool changed = false;
-    for (int i = 0; i < kEmergencySystems; ++i) {
-        EMERGENCY_SYSTEM_INFO& system = *EmergencySystem(data, table, i);
-        if (system.inUse == 0 && system.revertChannel == n) {
-            system.revertChannel = 0;
-            changed = true;
-        }
-    }
-    return changed ? CAreaSet{table} : CAreaSet{};
-}
-
-// The fields that name a channel and may name none: the channels' GPS reply channel, the telemetry entries'
-// channel, the DTMF calls' transmit channel and the five-tone acknowledgements' reply channel. Those naming
-// channel n name none.
-CAreaSet ClearChannelFields(CMachineData& data, int n) {
-    CAreaSet changed;
-    for (int other = 1; other <= kChannelCount; ++other) {
-        CHANNEL_INFO& c = *ChannelRecord(data, other);
-        if (c.InUse() && c.gpsReplyChannel == n) {
-            c.gpsReplyChannel = 0;
-            changed.Add(CHANNEL_TABLE);
-        }
-    }
-    TELEMETRY_INFO& telemetry = *data.At<TELEMETRY_INFO>(TELEMETRY_SETTINGS.offset);
-    for (TELEMETRY_ENTRY_INFO& entry : telemetry.entries) {
-        if (entry.channel == n) {
-            entry.channel = 0;
-            changed.Add(TELEMETRY_SETTINGS);
-        }
-    }
-    for (size_t i = 0; i < DTMF_CALL_TABLE.Count(); ++i) {
-        auto* call = data.At<DTMF_CALL_INFO>(DTMF_CALL_TABLE.Record(i));
-        if (call->inUse == 0 && call->transmitChannel == n) {
-            call->transmitChannel = 0;
-            changed.Add(DTMF_CALL_TABLE);
-        }
-    }
-    for (size_t i = 0; i < FIVE_TONE_AUTO_ACK_TABLE.Count(); ++i) {
-        auto* ack = data.At<FIVE_TONE_AUTO_ACK_INFO>(FIVE_TONE_AUTO_ACK_TABLE.Record(i));
-        if (ack->inUse == 0 && ack->replyChannel == n) {
-            ack->replyChannel = 0;
-            changed.Add(FIVE_TONE_AUTO_ACK_TABLE);
-        }
-    }
-    return changed;
-}
-
 // The personality template of a new channel: 1, or 0 on the five-tone radios. While template 1 is switched
 // off the channel takes the template its channels would be moved to (the highest in use), so that it never
 // names a template that is not there.
@@ -516,6 +472,8 @@ ChannelsAdded AddChannels(CMachineData& data, ChannelKind kind, int count) {
     }
     RecountChannels(data);
     result.changed = {CHANNEL_TABLE, CHANNEL_MODE_TABLE};
+    // A new digital channel may leave the emergency systems no longer free to name no channel.
+    result.changed.Add(RepairNoRevertChannel(data));
     return result;
 }
 
@@ -540,6 +498,8 @@ ChannelsAdded PasteChannels(CMachineData& data, ChannelKind kind, const std::vec
     }
     RecountChannels(data);
     result.changed = {CHANNEL_TABLE, CHANNEL_MODE_TABLE};
+    // A new digital channel may leave the emergency systems no longer free to name no channel.
+    result.changed.Add(RepairNoRevertChannel(data));
     return result;
 }
 
@@ -574,13 +534,13 @@ CAreaSet RemoveChannelReferences(CMachineData& data, ChannelKind kind, int n) {
     }
     changed.Add(RemoveFromChannelSettings(data, n));
     changed.Add(RemoveFromScanLists(data, n));
-    if (kind == ChannelKind::Analog) {
-        changed.Add(ClearAnalogRevertChannel(data, FIVE_TONE_EMERGENCY_TABLE, n));
-        changed.Add(ClearAnalogRevertChannel(data, MDC_EMERGENCY_TABLE, n));
-    } else {
+    if (kind == ChannelKind::Digital) {
         changed.Add(RepairRevertChannel(data, n));
     }
-    changed.Add(ClearChannelFields(data, n));
+    // What is left names none: the five-tone and MDC1200 systems' revert channel, the channels' GPS reply
+    // channel, the telemetry entries, the DTMF calls' transmit channel and the acknowledgements' reply
+    // channel.
+    changed.Add(ClearPlainReferences(data, RefTarget::Channel, static_cast<uint32_t>(n)));
     return changed;
 }
 
@@ -614,11 +574,38 @@ CAreaSet RepairRevertChannel(CMachineData& data, int n) {
             changed.Add(EraseDigitalEmergency(data, i + 1));
         }
     }
+    changed.Add(RepairNoRevertChannel(data));
+    return changed;
+}
+
+CAreaSet RepairNoRevertChannel(CMachineData& data) {
+    if (DigitalEmergencyMayNameNoChannel(data)) {
+        return {};
+    }
+    int replacement = -1; // looked up at the first system that needs it
+    CAreaSet changed;
+    for (int i = 0; i < kEmergencySystems; ++i) {
+        EMERGENCY_SYSTEM_INFO& system = *EmergencySystem(data, DIGITAL_EMERGENCY_TABLE, i);
+        if (system.inUse != 0 || system.revertChannel != 0) {
+            continue;
+        }
+        if (replacement < 0) {
+            replacement = GroupCallRevertChannel(data, 0);
+        }
+        if (replacement > 0) {
+            system.revertChannel = static_cast<uint16_t>(replacement);
+            changed.Add(DIGITAL_EMERGENCY_TABLE);
+        } else {
+            changed.Add(EraseDigitalEmergency(data, i + 1));
+        }
+    }
     return changed;
 }
 
 CAreaSet RepointEmergencyOnRxOnly(CMachineData& data, int n) {
-    return RepairRevertChannel(data, n);
+    CAreaSet changed = RepairRevertChannel(data, n);
+    changed.Add(ClearUnfitPlainReferences(data, RefTarget::Channel, static_cast<uint32_t>(n)));
+    return changed;
 }
 
 CAreaSet RepointEmergencyOnContactChange(CMachineData& data, int n, int newContact, int previousContact) {

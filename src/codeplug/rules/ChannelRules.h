@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codeplug/AreaMap.h"
 #include "codeplug/rules/AreaSet.h"
 
 #include <QString>
@@ -16,7 +17,7 @@ struct CHANNEL_INFO;
 // areas it changed; the view reloads the open pages that show them.
 namespace tablerules {
 
-inline constexpr int kChannelCount = 1024;
+inline constexpr int kChannelCount = static_cast<int>(::kChannelCount);
 inline constexpr double kChannelStepMHz = 0.025;
 
 // The kind of a channel as the kind table holds it.
@@ -95,9 +96,15 @@ CAreaSet RemoveChannelReferences(CMachineData& data, ChannelKind kind, int n);
 int GroupCallRevertChannel(const CMachineData& data, int skip);
 // Channel n can no longer serve as revert channel of the digital emergency systems: each system in use that
 // names it is re-pointed to GroupCallRevertChannel, or erased when there is none. Systems naming another
-// channel, or revert channel 0, are left alone.
+// channel are left alone; then the systems naming none are repaired as below.
 CAreaSet RepairRevertChannel(CMachineData& data, int n);
-// Channel n became receive only.
+// While the digital systems may no longer name no revert channel (DigitalEmergencyMayNameNoChannel: a digital
+// channel cannot transmit to a group call), each system in use that names none takes the first group-call
+// channel, the one the digital emergency page shows first, or is erased when there is none. The rules that
+// change what a digital channel transmits to end with this repair.
+CAreaSet RepairNoRevertChannel(CMachineData& data);
+// Channel n became receive only: the emergency systems that revert to it are repaired as above and the
+// telemetry entries that send on it send on none.
 CAreaSet RepointEmergencyOnRxOnly(CMachineData& data, int n);
 // Channel n's transmit contact changed from previousContact to newContact (contact numbers, 0 none). Nothing
 // changes when the channel had no contact or its new contact is a group call.

@@ -8,6 +8,7 @@
 #include "codeplug/rules/ChannelRules.h"
 #include "codeplug/rules/EmergencyRules.h"
 #include "codeplug/rules/KeyEntryRules.h"
+#include "codeplug/rules/ReferenceClearing.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,13 +18,14 @@ namespace tablerules {
 namespace {
 
 constexpr uint8_t kGroupCall = 1;
-constexpr int kChannels = 1024;
 
-// callTypeByte: only keys of this call-type byte (the contact's type + 1); -1 for every type.
-bool ClearKeys(CMachineData& data, int contact, int callTypeByte = -1) {
+// Keys and operations of the DMR kind that call the contact and, when it is still there, whose call type no
+// longer calls a contact of its type (keep: every entry that calls it goes).
+bool ClearKeys(CMachineData& data, int contact, bool keepFitting = false) {
+    const auto* c = data.At<DIGITAL_CONTACT_INFO>(DMR_CONTACT_TABLE.Record(static_cast<size_t>(contact - 1)));
     return ForEachKeyEntry(data, [&](KeyEntry e) {
         if (e.kind != kKeyDmrCall || e.target != contact ||
-            (callTypeByte >= 0 && e.callType != callTypeByte)) {
+            (keepFitting && KeyCallTypeCalls(e.callType, c->callType))) {
             return false;
         }
         ClearKeyEntry(e);
@@ -42,9 +44,7 @@ CAreaSet RepairEmergency(CMachineData& data, int contact) {
         }
         const int channel = system->revertChannel;
         bool erase = false;
-        if (channel == 0) {
-            erase = GroupCallRevertChannel(data, 0) == 0;
-        } else if (channel <= kChannels) {
+        if (channel >= 1 && channel <= kChannelCount) {
             const CHANNEL_INFO* c = ChannelRecord(data, channel);
             if (c != nullptr && c->txContact == contact) {
                 const int other = GroupCallRevertChannel(data, channel);
@@ -60,6 +60,8 @@ CAreaSet RepairEmergency(CMachineData& data, int contact) {
             changed.Add(EraseDigitalEmergency(data, static_cast<int>(s) + 1));
         }
     }
+    // The systems that name no channel: they may do so only while every digital channel calls a group.
+    changed.Add(RepairNoRevertChannel(data));
     return changed;
 }
 
@@ -76,7 +78,7 @@ int MemberSlots(const DIGITAL_RX_GROUP_INFO& list) {
 
 bool UnlinkGroupList(CMachineData& data, int l) {
     bool changed = false;
-    for (int n = 1; n <= kChannels; ++n) {
+    for (int n = 1; n <= kChannelCount; ++n) {
         CHANNEL_INFO* c = ChannelRecord(data, n);
         if (c != nullptr && c->InUse() && c->rxGroupList == l) {
             c->rxGroupList = 0;
@@ -130,19 +132,7 @@ CAreaSet DmrContactPurged(CMachineData& data, int contact, bool clearChannels) {
     // transmits to the contact moves to another group-call channel.
     changed.Add(RepairEmergency(data, contact));
     if (clearChannels) {
-        for (int n = 1; n <= kChannels; ++n) {
-            CHANNEL_INFO* c = ChannelRecord(data, n);
-            if (c != nullptr && c->InUse() && c->txContact == contact) {
-                c->txContact = 0;
-                channelsChanged = true;
-            }
-        }
-        for (TELEMETRY_ENTRY_INFO& entry : data.At<TELEMETRY_INFO>(TELEMETRY_SETTINGS.offset)->entries) {
-            if (entry.contact == contact) {
-                entry.contact = 0;
-                changed.Add(TELEMETRY_SETTINGS);
-            }
-        }
+        changed.Add(ClearPlainReferences(data, RefTarget::DmrContact, static_cast<uint32_t>(contact)));
     }
     if (ClearKeys(data, contact)) {
         changed.Add(KEY_SETTINGS);
@@ -159,7 +149,7 @@ CAreaSet DmrContactRetyped(CMachineData& data, int contact, int oldType) {
         return {};
     }
     CAreaSet changed;
-    if (ClearKeys(data, contact, oldType + 1)) {
+    if (ClearKeys(data, contact, true)) {
         changed.Add(KEY_SETTINGS);
     }
     changed.Add(RepairEmergency(data, contact));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codeplug/AreaMap.h"
 #include "codeplug/rules/AreaSet.h"
 
 class CMachineData;
@@ -9,7 +10,7 @@ class CMachineData;
 // receive group lists (members). Each rule returns the areas it changed.
 namespace tablerules {
 
-inline constexpr int kDmrContacts = 512;
+inline constexpr int kDmrContacts = static_cast<int>(DMR_CONTACT_TABLE.Count());
 inline constexpr int kDmrGroupLists = 32;
 
 // Contact n went away (clearChannels) or stopped being a group call. An emergency system whose channel
@@ -21,9 +22,11 @@ inline constexpr int kDmrGroupLists = 32;
 // slot is freed); a list left empty is erased and the channels that received it receive none.
 CAreaSet DmrContactPurged(CMachineData& data, int contact, bool clearChannels);
 
-// Contact n changed its call type from oldType: keys and operations that call it as a contact of the old
-// type are cleared and the emergency systems whose channel transmits to it are repaired as above. A former
-// group call also leaves the receive group lists; a list left empty is erased and unlinked as above.
+// Contact n changed its call type from oldType (the record holds the new type): keys and operations whose
+// call type does not call a contact of the new type (a private call of a group, a group call or a call with
+// a message of a contact of neither type) are cleared and the emergency systems whose channel transmits to it
+// are repaired as above. A former group call also leaves the receive group lists; a list left empty is erased
+// and unlinked as above.
 CAreaSet DmrContactRetyped(CMachineData& data, int contact, int oldType);
 
 // False when contact n is a member of a receive group list and no list in use holds any other contact: its

@@ -5,7 +5,9 @@
 #include "codeplug/areas/Channels.h"
 #include "codeplug/areas/DmrContacts.h"
 #include "codeplug/areas/Emergency.h"
+#include "codeplug/rules/ChannelRules.h"
 #include "codeplug/rules/DmrContactRules.h"
+#include "codeplug/rules/ReferenceClearing.h"
 
 #include <cstring>
 
@@ -13,7 +15,6 @@ namespace tablerules {
 
 namespace {
 
-constexpr int kChannels = 1024;
 constexpr uint8_t kGroupCall = 1;
 
 bool IsDigitalInUse(const CHANNEL_INFO* c) {
@@ -33,7 +34,7 @@ int ContactType(const CMachineData& data, int n) {
 
 std::vector<int> AnalogRevertChannels(const CMachineData& data) {
     std::vector<int> channels;
-    for (int n = 1; n <= kChannels; ++n) {
+    for (int n = 1; n <= kChannelCount; ++n) {
         const CHANNEL_INFO* c = ChannelRecord(data, n);
         if (c != nullptr && c->InUse() && c->mode == 1) {
             channels.push_back(n);
@@ -49,7 +50,7 @@ bool IsGroupCallChannel(const CMachineData& data, int channel) {
 
 std::vector<int> GroupCallChannels(const CMachineData& data) {
     std::vector<int> channels;
-    for (int n = 1; n <= kChannels; ++n) {
+    for (int n = 1; n <= kChannelCount; ++n) {
         if (IsGroupCallChannel(data, n)) {
             channels.push_back(n);
         }
@@ -59,7 +60,7 @@ std::vector<int> GroupCallChannels(const CMachineData& data) {
 
 bool DigitalEmergencyMayNameNoChannel(const CMachineData& data) {
     int digital = 0;
-    for (int n = 1; n <= kChannels; ++n) {
+    for (int n = 1; n <= kChannelCount; ++n) {
         const CHANNEL_INFO* c = ChannelRecord(data, n);
         if (!IsDigitalInUse(c)) {
             continue;
@@ -80,15 +81,7 @@ CAreaSet DigitalEmergencySwitched(CMachineData& data, int system) {
     if (system < 1 || system > kEmergencySystems) {
         return {};
     }
-    CAreaSet changed;
-    for (int n = 1; n <= kChannels; ++n) {
-        CHANNEL_INFO* c = ChannelRecord(data, n);
-        if (c != nullptr && c->InUse() && c->emergencySystem == system) {
-            c->emergencySystem = 0;
-            changed.Add(CHANNEL_TABLE);
-        }
-    }
-    return changed;
+    return ClearPlainReferences(data, RefTarget::DigitalEmergency, static_cast<uint32_t>(system));
 }
 
 CAreaSet AnalogEmergencySwitched(CMachineData& data, const ImageArea& table, int system) {
@@ -96,15 +89,7 @@ CAreaSet AnalogEmergencySwitched(CMachineData& data, const ImageArea& table, int
     if (system < 1 || system > kEmergencySystems || table.offset != named.offset) {
         return {};
     }
-    CAreaSet changed;
-    for (int n = 1; n <= kChannels; ++n) {
-        CHANNEL_INFO* c = ChannelRecord(data, n);
-        if (c != nullptr && c->InUse() && c->mode == 1 && c->emergencySystem == system) {
-            c->emergencySystem = 0;
-            changed.Add(CHANNEL_TABLE);
-        }
-    }
-    return changed;
+    return ClearPlainReferences(data, RefTarget::AnalogEmergency, static_cast<uint32_t>(system));
 }
 
 CAreaSet EraseDigitalEmergency(CMachineData& data, int system) {

@@ -18,10 +18,10 @@ constexpr uint8_t kPdtGroupCall = 1;
 constexpr uint8_t kPdtExcludedOption = 2;
 constexpr uint8_t kMptGroupCall = 0;
 constexpr uint8_t kMptFreeType = 100; // this call type and above: a free record
-constexpr int kMptContacts = 512;
+constexpr int kMptContacts = static_cast<int>(MPT_CONTACT_TABLE.Count());
 constexpr size_t kContactNameBytes = 34; // DMR and PDT: 16 characters and the terminator
 constexpr size_t kMptContactNameBytes = 32;
-constexpr size_t kMptDialRule = 5; // of the personal settings: 1 "1343", 0 and 2 the CPS rules
+constexpr size_t kMptDialRule = kMptDialRuleByte;
 constexpr size_t kMptCpsGroupAttribute = 0x27;
 constexpr size_t kMpt1343GroupAttribute = 0x28;
 constexpr uint8_t kNoSlot = 0xFF;
@@ -36,31 +36,9 @@ const ImageArea& ClusterSlots(GroupListKind kind) {
 }
 
 bool Offered(const CMachineData& data, GroupListKind kind, int n) {
-    if (!GroupContactExists(data, kind, n)) {
-        return false;
-    }
-    const uint8_t* r = ContactRecord(data, kind, n);
-    switch (kind) {
-    case GroupListKind::Dmr:
-        return reinterpret_cast<const DIGITAL_CONTACT_INFO*>(r)->callType == kDmrGroupCall;
-    case GroupListKind::Pdt:
-        return r[kPdtContactCallType] == kPdtGroupCall && r[kPdtContactOption] != kPdtExcludedOption;
-    case GroupListKind::Mpt: {
-        if (r[kMptContactCallType] != kMptGroupCall) {
-            return false;
-        }
-        switch (data.Area(MPT_PERSONAL_SETTINGS)[kMptDialRule]) {
-        case 0:
-        case 2:
-            return r[kMptCpsGroupAttribute] < 2;
-        case 1:
-            return r[kMpt1343GroupAttribute] < 2;
-        default:
-            return false;
-        }
-    }
-    }
-    return false;
+    return GroupContactExists(data, kind, n) &&
+           IsGroupMemberKind(kind, ContactRecord(data, kind, n),
+                             data.Area(MPT_PERSONAL_SETTINGS)[kMptDialRule]);
 }
 
 // Removes every slot holding list: the later slots move one place up and the vacated last slot is freed.
@@ -79,6 +57,30 @@ bool RemoveClusterSlots(uint8_t* cluster, int list) {
 }
 
 } // namespace
+
+bool IsGroupMemberKind(GroupListKind kind, const uint8_t* contact, uint8_t mptDialRule) {
+    switch (kind) {
+    case GroupListKind::Dmr:
+        return reinterpret_cast<const DIGITAL_CONTACT_INFO*>(contact)->callType == kDmrGroupCall;
+    case GroupListKind::Pdt:
+        return contact[kPdtContactCallType] == kPdtGroupCall &&
+               contact[kPdtContactOption] != kPdtExcludedOption;
+    case GroupListKind::Mpt:
+        if (contact[kMptContactCallType] != kMptGroupCall) {
+            return false;
+        }
+        switch (mptDialRule) {
+        case 0:
+        case 2:
+            return contact[kMptCpsGroupAttribute] < 2;
+        case 1:
+            return contact[kMpt1343GroupAttribute] < 2;
+        default:
+            return false;
+        }
+    }
+    return false;
+}
 
 const ImageArea& GroupListTable(GroupListKind kind) {
     switch (kind) {

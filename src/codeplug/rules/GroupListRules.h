@@ -41,6 +41,10 @@ struct GroupContact {
 // are not of option 2; MPT group-call contacts whose group attribute (placed by the system's dial rule) is
 // below 2.
 std::vector<GroupContact> OfferedGroupContacts(const CMachineData& data, GroupListKind kind);
+// Whether a contact record (in use) is of the kind a list takes as a member, as above; mptDialRule is the
+// MPT dial rule byte of the personal settings the contact belongs to.
+bool IsGroupMemberKind(GroupListKind kind, const uint8_t* contact, uint8_t mptDialRule);
+inline constexpr size_t kMptDialRuleByte = 5; // of the MPT personal settings
 // Whether contact n is in the kind's contact table, and its name (empty when it is not).
 bool GroupContactExists(const CMachineData& data, GroupListKind kind, int n);
 QString GroupContactName(const CMachineData& data, GroupListKind kind, int n);

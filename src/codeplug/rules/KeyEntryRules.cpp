@@ -5,6 +5,22 @@
 
 namespace tablerules {
 
+namespace {
+constexpr int kPrivateContact = 0;
+constexpr int kGroupContact = 1;
+constexpr int kGroupKeyCall = 2;
+} // namespace
+
+bool KeyCallTypeCalls(int keyCallType, int contactType) {
+    if (keyCallType < 0 || keyCallType >= kKeyCallTypes) {
+        return false;
+    }
+    if (keyCallType == kKeyCallWithMessage) {
+        return contactType == kPrivateContact || contactType == kGroupContact;
+    }
+    return contactType == (keyCallType == kGroupKeyCall ? kGroupContact : kPrivateContact);
+}
+
 bool ForEachKeyEntry(CMachineData& data, const std::function<bool(KeyEntry)>& visit) {
     KEY_SETTINGS_INFO& keys = KeySettings(data);
     bool changed = false;

@@ -23,6 +23,14 @@ inline constexpr uint8_t kNoKeyCallType = 0xFF;
 inline constexpr uint16_t kNoKeyMessage = 0;
 inline constexpr uint16_t kNoKeyTarget = 0xFFFF;
 
+// The call types of a DMR call entry: 0 and 1 private calls, 2 the group call, 3 the call with a message
+// (private or group), 4..7 the private variants of the one-touch operations. The DMR contact call types they
+// call: 0 private, 1 group.
+inline constexpr int kKeyCallWithMessage = 3;
+inline constexpr int kKeyCallTypes = 8;
+// True when an entry of the DMR call type keyCallType calls a contact of call type contactType.
+bool KeyCallTypeCalls(int keyCallType, int contactType);
+
 struct KeyEntry {
     uint8_t& kind;
     uint8_t& callType;

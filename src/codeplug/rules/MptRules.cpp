@@ -1,4 +1,5 @@
 #include "codeplug/rules/MptRules.h"
+#include "codeplug/rules/GroupListRules.h"
 
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
@@ -258,6 +259,31 @@ CAreaSet MptContactDeleted(CMachineData& data, int n) {
     return changed;
 }
 
+CAreaSet MptContactRetyped(CMachineData& data, int n) {
+    if (n < 1 || n > MptContactCount(data)) {
+        return {};
+    }
+    CAreaSet changed;
+    const bool member = IsGroupMemberKind(
+        GroupListKind::Mpt, data.Area(MPT_CONTACT_TABLE) + MPT_CONTACT_TABLE.recordSize * (n - 1),
+        data.Area(MPT_PERSONAL_SETTINGS)[kMptDialRuleByte]);
+    if (!member && RemapGroupMembers(data, [n](int m) { return m == n ? 0 : m; })) {
+        changed.Add(MPT_GROUP_TABLE);
+        if (RepairSlots(data)) {
+            changed.Add(MPT_CLUSTER_SLOT_LIST);
+        }
+    }
+    MPT_HUNT_INFO& hunt = Hunt(data);
+    if (Contact(data, n - 1)->callType != kGroupCall && hunt.standbyGroup + 1 == n) {
+        const int first = FirstGroupCall(data);
+        if (first >= 0) {
+            hunt.standbyGroup = static_cast<uint16_t>(first);
+            changed.Add(MPT_HUNT_SETTINGS);
+        }
+    }
+    return changed;
+}
+
 CAreaSet MptContactsRebuilt(CMachineData& data) {
     ResetMptContacts(data);
     CAreaSet changed{MPT_CONTACT_TABLE};
@@ -431,6 +457,16 @@ std::vector<SchemeRow> Mpt1343Schemes(const CMachineData& data) {
         }
     }
     return rows;
+}
+
+bool OwnFleetBeginsABlock(const CMachineData& data, const std::vector<SchemeRow>& rows) {
+    const auto& personal = *data.At<MPT_PERSONAL_INFO>(MPT_PERSONAL_SETTINGS.offset);
+    if (personal.dialRule != kMptDialRule1343) {
+        return true;
+    }
+    const int fleet = QString::number(personal.identity1343).mid(3, 4).toInt();
+    return std::any_of(rows.begin(), rows.end(),
+                       [fleet](const SchemeRow& row) { return !row.group && row.firstFleet == fleet; });
 }
 
 // ---- Status messages ----

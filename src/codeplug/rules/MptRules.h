@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codeplug/AreaMap.h"
 #include "codeplug/rules/AreaSet.h"
 
 #include <QString>
@@ -17,7 +18,7 @@ class CMachineData;
 namespace tablerules {
 
 inline constexpr int kMptSystems = 6;
-inline constexpr int kMptContacts = 512;
+inline constexpr int kMptContacts = static_cast<int>(MPT_CONTACT_TABLE.Count());
 inline constexpr int kMptGroups = 32;
 inline constexpr int kMptDialRule1343 = 1;
 
@@ -53,6 +54,12 @@ int MptContactCount(const CMachineData& data);
 // the group slot list (slot 0 then takes the first group in use when no slot is left); a standby group above
 // n is lowered by one, the standby group n moves to the first group call. Contact 1 is never deleted.
 CAreaSet MptContactDeleted(CMachineData& data, int n);
+
+// Contact n (1-based) changed its call type or group attribute (the record holds the new ones). When the
+// groups no longer take it (a group call whose group attribute is below 2) it leaves them as on deletion
+// (groups left empty are freed and leave the group slot list); when it is no longer a group call, a standby
+// group n moves to the first other group call.
+CAreaSet MptContactRetyped(CMachineData& data, int n);
 
 // The contact list is rebuilt for the working dial rule and numbering variant (contact 1 only): group members
 // that no longer exist are dropped (empty groups freed, their slots removed) and the standby group becomes
@@ -98,6 +105,9 @@ bool CheckMpt1343Scheme(const std::vector<SchemeRow>& rows, int r, bool sizeColu
 CAreaSet StoreMpt1343Schemes(CMachineData& data, const std::vector<SchemeRow>& rows, int variant);
 // The rows of the table: every record whose record number is 1..200, in table order.
 std::vector<SchemeRow> Mpt1343Schemes(const CMachineData& data);
+// Under the MPT1343 dial rule the radio's own individual fleet (digits 4..7 of its identity) begins an
+// individual block of the schemes: true when one of the rows does, and always under the other rules.
+bool OwnFleetBeginsABlock(const CMachineData& data, const std::vector<SchemeRow>& rows);
 
 // ---- Status messages ----
 

@@ -5,7 +5,9 @@
 #include "codeplug/areas/PdtRecords.h"
 #include "codeplug/areas/Zones.h"
 #include "codeplug/rules/ChannelRules.h"
+#include "codeplug/rules/GroupListRules.h"
 #include "codeplug/rules/ListRules.h"
+#include "codeplug/rules/PdtMessageRules.h"
 #include "codeplug/rules/RecordNames.h"
 #include "common/Globals.h"
 
@@ -19,7 +21,7 @@ namespace {
 
 using Contact = PDT_CONTACT_INFO;
 
-constexpr int kContacts = 1024;
+constexpr int kContacts = static_cast<int>(PDT_CONTACT_TABLE.Count());
 constexpr int kGroups = 32;
 constexpr int kGroupMembers = 512;
 constexpr uint16_t kNone = 0xFFFF;
@@ -302,7 +304,11 @@ bool OtherPdtGroupContactExists(const CMachineData& data, int entry) {
     return false;
 }
 
-CAreaSet PurgePdtContactReferences(CMachineData& data, int entry) {
+namespace {
+
+// The contact leaves every place that takes only group calls: the groups (a group left empty is erased and
+// leaves the cluster list), the zones (a zone left empty is erased and unnamed) and the common contacts.
+CAreaSet LeaveGroupPlaces(CMachineData& data, int entry) {
     CAreaSet changed;
     // Groups: the member leaves; a group left without members is erased.
     for (int g = 0; g < kGroups; ++g) {
@@ -404,6 +410,13 @@ CAreaSet PurgePdtContactReferences(CMachineData& data, int entry) {
             ->contact = kNone;
         changed.Add(PDT_COMMON_CONTACT_TABLE);
     }
+    return changed;
+}
+
+} // namespace
+
+CAreaSet PurgePdtContactReferences(CMachineData& data, int entry) {
+    CAreaSet changed = LeaveGroupPlaces(data, entry);
     // One-touch operations and one-key calls naming it name nothing.
     for (size_t i = 0; i < PDT_SHORTCUT_TABLE.Count(); ++i) {
         uint8_t* r = data.Data() + PDT_SHORTCUT_TABLE.Record(i);
@@ -424,6 +437,19 @@ CAreaSet PurgePdtContactReferences(CMachineData& data, int entry) {
             changed.Add(PDT_ONE_KEY_CALL_TABLE);
         }
     }
+    return changed;
+}
+
+CAreaSet PdtContactRetyped(CMachineData& data, int entry) {
+    if (entry < 1 || entry > kContacts) {
+        return {};
+    }
+    CAreaSet changed;
+    if (!IsGroupMemberKind(GroupListKind::Pdt, reinterpret_cast<const uint8_t*>(&ContactAt(data, entry - 1)),
+                           0)) {
+        changed.Add(LeaveGroupPlaces(data, entry));
+    }
+    changed.Add(PdtOneKeyContactRetyped(data, entry));
     return changed;
 }
 

@@ -48,6 +48,12 @@ bool OtherPdtGroupContactExists(const CMachineData& data, int entry);
 // left empty is erased and unnamed), common contact references, one-touch operations and one-key calls.
 CAreaSet PurgePdtContactReferences(CMachineData& data, int entry);
 
+// Contact entry changed its call type or sub-type (the record holds the new ones). When it is no longer a
+// contact the group lists take (a group call not of sub-type 2) it leaves the groups, the cluster list, the
+// zones and the common contacts as above (an emptied group or zone is freed and unnamed); the one-key calls
+// naming it whose action it no longer offers get the call action.
+CAreaSet PdtContactRetyped(CMachineData& data, int entry);
+
 // The display positions of the contacts in use, by slot (0 for a free slot): the stored order when it
 // numbers the contacts 1..count once each, else slot order.
 std::vector<int> PdtContactPositions(const CMachineData& data);

@@ -15,7 +15,7 @@ namespace {
 using Status = PDT_STATUS_MESSAGE_INFO;
 using OneKey = PDT_ONE_KEY_CALL_INFO;
 
-constexpr int kContacts = 1024;
+constexpr int kContacts = static_cast<int>(PDT_CONTACT_TABLE.Count());
 constexpr int kStandardTypedChars = 23;
 constexpr int kRegionalTypedChars = 92;
 constexpr uint8_t kEmpty = 0xFF;
@@ -255,6 +255,19 @@ CAreaSet SetPdtOneKeyAction(CMachineData& data, int call, int action) {
         }
     }
     return {PDT_ONE_KEY_CALL_TABLE};
+}
+
+CAreaSet PdtOneKeyContactRetyped(CMachineData& data, int contact) {
+    const PdtCallClass now = PdtContactCallClass(data, contact);
+    CAreaSet changed;
+    for (int call = 1; call <= kPdtOneKeyCalls; ++call) {
+        const OneKey& k = OneKeyAt(data, call);
+        if (contact >= 1 && k.contact == contact && !PdtOneKeyActionOffered(now, k.action)) {
+            changed.Add(SetPdtOneKeyAction(
+                data, call, PdtOneKeyActionOffered(now, OneKey::kCall) ? OneKey::kCall : OneKey::kNone));
+        }
+    }
+    return changed;
 }
 
 CAreaSet SetPdtOneKeyMessage(CMachineData& data, int call, int message) {

@@ -55,5 +55,8 @@ CAreaSet SetPdtOneKeyContact(CMachineData& data, int call, int contact);
 // action no message.
 CAreaSet SetPdtOneKeyAction(CMachineData& data, int call, int action);
 CAreaSet SetPdtOneKeyMessage(CMachineData& data, int call, int message);
+// Contact n changed its call type: the one-key calls naming it whose action is no longer offered for it get
+// the call action (no action when it offers no call), as a new action above.
+CAreaSet PdtOneKeyContactRetyped(CMachineData& data, int contact);
 
 } // namespace tablerules

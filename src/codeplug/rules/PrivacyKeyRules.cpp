@@ -3,6 +3,7 @@
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/Channels.h"
 #include "codeplug/areas/PrivacyKeys.h"
+#include "codeplug/rules/ChannelRules.h"
 #include "platform/SecureRandom.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@ namespace tablerules {
 
 namespace {
 
-constexpr int kChannels = 1024;
 constexpr int kBytesOfType[kKeyLengthTypes] = {5, 8, 16, 24, 32};
 
 bool IsDigitalInUse(const CHANNEL_INFO* c) {
@@ -87,7 +87,7 @@ CAreaSet PrivacyKeyRemoved(CMachineData& data, int key) {
         }
     }
     CAreaSet changed;
-    for (int n = 1; n <= kChannels; ++n) {
+    for (int n = 1; n <= kChannelCount; ++n) {
         CHANNEL_INFO* c = ChannelRecord(data, n);
         if (IsDigitalInUse(c) && c->privacyKey == key) {
             c->privacyKey = static_cast<uint8_t>(lowest);
@@ -100,7 +100,7 @@ CAreaSet PrivacyKeyRemoved(CMachineData& data, int key) {
 
 CAreaSet EncryptionSwitchedOff(CMachineData& data) {
     CAreaSet changed;
-    for (int n = 1; n <= kChannels; ++n) {
+    for (int n = 1; n <= kChannelCount; ++n) {
         CHANNEL_INFO* c = ChannelRecord(data, n);
         if (IsDigitalInUse(c) && c->encryption != 0) {
             c->encryption = 0;

@@ -10,14 +10,6 @@ namespace tablerules {
 
 namespace {
 
-uint32_t ReadValue(const uint8_t* at, int width) {
-    uint32_t value = 0;
-    for (int i = width - 1; i >= 0; --i) {
-        value = (value << 8) | at[i];
-    }
-    return value;
-}
-
 bool IsMptWorkingArea(const ImageArea& area) {
     return std::any_of(kMptSystemBlocks.begin(), kMptSystemBlocks.end(), [&](const MptBlockPair& pair) {
         return area.offset >= pair.working.offset && area.offset < pair.working.End();
@@ -26,25 +18,25 @@ bool IsMptWorkingArea(const ImageArea& area) {
 
 void CheckField(const ReferenceView& view, const ReferenceField& f, std::vector<DanglingReference>& found) {
     const ImageArea& area = *f.area;
-    const size_t stride = f.stride != 0 ? f.stride : static_cast<size_t>(f.at.width);
     for (size_t r = 0; r < area.Count(); ++r) {
         const uint8_t* record = view.Record(area, r);
         if (f.record != nullptr && !f.record(view, record, r)) {
             continue;
         }
-        const int counted = f.counted != nullptr ? std::min(f.counted(record), f.elements) : f.elements;
-        const uint32_t companion =
-            f.companion.width > 0 ? ReadValue(record + f.companion.offset, f.companion.width) : 0;
+        const int counted = CountedElements(f, record);
         for (int k = 0; k < counted; ++k) {
             if (f.element != nullptr && !f.element(record, k)) {
                 continue;
             }
-            const uint32_t value =
-                ReadValue(record + f.at.offset + stride * static_cast<size_t>(k), f.at.width);
-            if (value == f.none[0] || value == f.none[1] || TargetExists(view, f.target, value, companion)) {
+            const uint32_t value = ValueOf(f, record, k);
+            if (value == f.none[0] || value == f.none[1]) {
                 continue;
             }
-            found.push_back({&f, view.MptSystem(), r, k, value});
+            if (!TargetExists(view, f.target, value)) {
+                found.push_back({&f, view.MptSystem(), r, k, value, false});
+            } else if (!KindFits(view, f.target, f.kind, value, CompanionOf(f, record, k))) {
+                found.push_back({&f, view.MptSystem(), r, k, value, true});
+            }
         }
     }
 }
@@ -89,10 +81,15 @@ QString Describe(const DanglingReference& reference) {
         field.replace(QStringLiteral("[]"), QStringLiteral("[%1]").arg(reference.element + 1));
     }
     const std::string_view target = TargetName(f.target);
-    return QStringLiteral("%1, %2 = %3: no %4 %3")
-        .arg(where, field)
-        .arg(reference.value)
-        .arg(QString::fromUtf8(target.data(), static_cast<qsizetype>(target.size())));
+    const QString targetName = QString::fromUtf8(target.data(), static_cast<qsizetype>(target.size()));
+    if (reference.wrongKind) {
+        const std::string_view kind = KindName(f.kind);
+        return QStringLiteral("%1, %2 = %3: %4 %3 is not %5")
+            .arg(where, field)
+            .arg(reference.value)
+            .arg(targetName, QString::fromUtf8(kind.data(), static_cast<qsizetype>(kind.size())));
+    }
+    return QStringLiteral("%1, %2 = %3: no %4 %3").arg(where, field).arg(reference.value).arg(targetName);
 }
 
 QStringList DescribeDanglingReferences(const CMachineData& data) {

@@ -30,6 +30,15 @@ namespace tablerules {
 namespace {
 
 using T = RefTarget;
+using K = RefKind;
+
+uint32_t ReadValue(const uint8_t* at, int width) {
+    uint32_t value = 0;
+    for (int i = width - 1; i >= 0; --i) {
+        value = (value << 8) | at[i];
+    }
+    return value;
+}
 
 // ---- when a record counts --------------------------------------------------------------------------------
 
@@ -143,8 +152,8 @@ constexpr ReferenceField kFields[] = {
      .record = AnyChannel},
 
     // Zones, scan lists, roam lists and the settings that name zones and channels.
-    {REF_ARRAY(ZONE_TABLE, ZONE_INFO, members), .target = T::ZoneMember, .record = InUseByte<0>,
-     .counted = MemberCount<ZONE_INFO>},
+    {REF_ARRAY(ZONE_TABLE, ZONE_INFO, members), .target = T::ZoneMember, .kind = K::GroupCall,
+     .record = InUseByte<0>, .counted = MemberCount<ZONE_INFO>},
     {REF_ARRAY(SCAN_LIST_TABLE, SCAN_LIST_INFO, members), .target = T::Channel,
      .record = InUseByte<offsetof(SCAN_LIST_INFO, inUse)>, .counted = MemberCount<SCAN_LIST_INFO>},
     {REF(SCAN_LIST_TABLE, SCAN_LIST_INFO, designatedChannel), .target = T::Channel, .none = {0xFFFF, 0xFFFF},
@@ -153,18 +162,21 @@ constexpr ReferenceField kFields[] = {
      .record = InUseByte<offsetof(SCAN_LIST_INFO, inUse)>},
     {REF(SCAN_LIST_TABLE, SCAN_LIST_INFO, priority2Channel), .target = T::Channel, .none = {0xFFFF, 0xFFFF},
      .record = InUseByte<offsetof(SCAN_LIST_INFO, inUse)>},
-    {REF_ARRAY(ROAM_LIST_TABLE, ROAM_LIST_INFO, members), .target = T::RoamChannel, .record = InUseByte<0>,
-     .counted = MemberCount<ROAM_LIST_INFO>},
+    {REF_ARRAY(ROAM_LIST_TABLE, ROAM_LIST_INFO, members), .target = T::Channel, .kind = K::Roaming,
+     .record = InUseByte<0>, .counted = MemberCount<ROAM_LIST_INFO>},
     {REF(GENERAL_CHANNEL_SETTINGS, GENERAL_CHANNEL_INFO, zone1), .target = T::Zone, .none = {0xFF, 0xFF}},
-    {REF(GENERAL_CHANNEL_SETTINGS, GENERAL_CHANNEL_INFO, channel1), .target = T::ZoneChannel,
-     .none = {0xFFFF, 0xFFFF}, .companion = VORL_MEMBER(GENERAL_CHANNEL_INFO, zone1)},
+    {REF(GENERAL_CHANNEL_SETTINGS, GENERAL_CHANNEL_INFO, channel1), .target = T::ZoneMember,
+     .kind = K::PairedZoneMember, .none = {0xFFFF, 0xFFFF},
+     .companion = VORL_MEMBER(GENERAL_CHANNEL_INFO, zone1)},
     {REF(GENERAL_CHANNEL_SETTINGS, GENERAL_CHANNEL_INFO, zone2), .target = T::Zone, .none = {0xFF, 0xFF}},
-    {REF(GENERAL_CHANNEL_SETTINGS, GENERAL_CHANNEL_INFO, channel2), .target = T::ZoneChannel,
-     .none = {0xFFFF, 0xFFFF}, .companion = VORL_MEMBER(GENERAL_CHANNEL_INFO, zone2)},
+    {REF(GENERAL_CHANNEL_SETTINGS, GENERAL_CHANNEL_INFO, channel2), .target = T::ZoneMember,
+     .kind = K::PairedZoneMember, .none = {0xFFFF, 0xFFFF},
+     .companion = VORL_MEMBER(GENERAL_CHANNEL_INFO, zone2)},
     {REF(GENERAL_CURRENT_CHANNEL, GENERAL_CURRENT_CHANNEL_INFO, zone), .target = T::Zone,
      .none = {0xFF, 0xFF}},
-    {REF(GENERAL_CURRENT_CHANNEL, GENERAL_CURRENT_CHANNEL_INFO, channel), .target = T::ZoneChannel,
-     .none = {0xFFFF, 0xFFFF}, .companion = VORL_MEMBER(GENERAL_CURRENT_CHANNEL_INFO, zone)},
+    {REF(GENERAL_CURRENT_CHANNEL, GENERAL_CURRENT_CHANNEL_INFO, channel), .target = T::ZoneMember,
+     .kind = K::PairedZoneMember, .none = {0xFFFF, 0xFFFF},
+     .companion = VORL_MEMBER(GENERAL_CURRENT_CHANNEL_INFO, zone)},
     {REF(GENERAL_MISC_SETTINGS, GENERAL_MISC_INFO, voiceZone1), .target = T::Zone, .none = {0x00FF, 0xFFFF}},
     {REF(GENERAL_MISC_SETTINGS, GENERAL_MISC_INFO, voiceZone2), .target = T::Zone, .none = {0x00FF, 0xFFFF}},
     {REF(GENERAL_TIME_SETTINGS, GENERAL_TIME_INFO, alarm1.ringTone), .target = T::AlarmRingTone},
@@ -173,18 +185,21 @@ constexpr ReferenceField kFields[] = {
     {REF(GENERAL_TIME_SETTINGS, GENERAL_TIME_INFO, alarm4.ringTone), .target = T::AlarmRingTone},
 
     // Emergency systems.
-    {REF(DIGITAL_EMERGENCY_TABLE, EMERGENCY_SYSTEM_INFO, revertChannel), .target = T::RevertChannel,
+    {REF(DIGITAL_EMERGENCY_TABLE, EMERGENCY_SYSTEM_INFO, revertChannel), .target = T::Channel,
+     .kind = K::GroupCallChannel, .none = {0, 0},
+     .record = InUseByte<offsetof(EMERGENCY_SYSTEM_INFO, inUse)>},
+    {REF(MDC_EMERGENCY_TABLE, EMERGENCY_SYSTEM_INFO, revertChannel), .target = T::Channel, .kind = K::Analog,
      .none = {0, 0}, .record = InUseByte<offsetof(EMERGENCY_SYSTEM_INFO, inUse)>},
-    {REF(MDC_EMERGENCY_TABLE, EMERGENCY_SYSTEM_INFO, revertChannel), .target = T::AnalogChannel,
-     .none = {0, 0}, .record = InUseByte<offsetof(EMERGENCY_SYSTEM_INFO, inUse)>},
-    {REF(FIVE_TONE_EMERGENCY_TABLE, EMERGENCY_SYSTEM_INFO, revertChannel), .target = T::AnalogChannel,
-     .none = {0, 0}, .record = InUseByte<offsetof(EMERGENCY_SYSTEM_INFO, inUse)>},
+    {REF(FIVE_TONE_EMERGENCY_TABLE, EMERGENCY_SYSTEM_INFO, revertChannel), .target = T::Channel,
+     .kind = K::Analog, .none = {0, 0}, .record = InUseByte<offsetof(EMERGENCY_SYSTEM_INFO, inUse)>},
     {REF(FIVE_TONE_EMERGENCY_TABLE, EMERGENCY_SYSTEM_INFO, emergencyTelegram), .target = T::FiveToneTelegram,
      .record = InUseByte<offsetof(EMERGENCY_SYSTEM_INFO, inUse)>},
 
     // Call keys and one-touch operations: the target by the key's kind, the message of a DMR call.
     {REF_ARRAY(KEY_SETTINGS, KEY_SETTINGS_INFO, oneTouchTarget), .target = T::DmrContact,
-     .none = {kNoKeyTarget, kNoKeyTarget}, .element = KeyKind<kOneTouchKinds, kDmrKind>},
+     .kind = K::KeyCallType, .none = {kNoKeyTarget, kNoKeyTarget},
+     .element = KeyKind<kOneTouchKinds, kDmrKind>,
+     .companion = VORL_MEMBER(KEY_SETTINGS_INFO, oneTouchType[0]), .companionStride = 1},
     {REF_ARRAY(KEY_SETTINGS, KEY_SETTINGS_INFO, oneTouchTarget), .target = T::FiveToneTelegram,
      .none = {kNoKeyTarget, kNoKeyTarget}, .element = KeyKind<kOneTouchKinds, kTelegramKind>},
     {REF_ARRAY(KEY_SETTINGS, KEY_SETTINGS_INFO, oneTouchTarget), .target = T::MdcKeyMessage,
@@ -196,7 +211,9 @@ constexpr ReferenceField kFields[] = {
     {REF_ARRAY(KEY_SETTINGS, KEY_SETTINGS_INFO, oneTouchMessage), .target = T::DmrKeyMessage, .none = {0, 0},
      .element = KeyKind<kOneTouchKinds, kDmrKind>},
     {REF_ARRAY(KEY_SETTINGS, KEY_SETTINGS_INFO, shortCutTarget), .target = T::DmrContact,
-     .none = {kNoKeyTarget, kNoKeyTarget}, .element = KeyKind<kShortCutKinds, kDmrKind>},
+     .kind = K::KeyCallType, .none = {kNoKeyTarget, kNoKeyTarget},
+     .element = KeyKind<kShortCutKinds, kDmrKind>,
+     .companion = VORL_MEMBER(KEY_SETTINGS_INFO, shortCutType[0]), .companionStride = 1},
     {REF_ARRAY(KEY_SETTINGS, KEY_SETTINGS_INFO, shortCutTarget), .target = T::FiveToneTelegram,
      .none = {kNoKeyTarget, kNoKeyTarget}, .element = KeyKind<kShortCutKinds, kTelegramKind>},
     {REF_ARRAY(KEY_SETTINGS, KEY_SETTINGS_INFO, shortCutTarget), .target = T::MdcKeyMessage,
@@ -222,14 +239,17 @@ constexpr ReferenceField kFields[] = {
      .elements = kTelemetryEntries,
      .stride = sizeof(TELEMETRY_ENTRY_INFO),
      .target = T::Channel,
+     .kind = K::TransmitCapable,
      .none = {0, 0}},
 
     // DTMF.
     {REF(DTMF_CALL_TABLE, DTMF_CALL_INFO, dtmfSystem), .target = T::DtmfSystem,
      .record = InUseByte<offsetof(DTMF_CALL_INFO, inUse)>},
-    {REF(DTMF_CALL_TABLE, DTMF_CALL_INFO, transmitChannel), .target = T::AnalogChannel, .none = {0, 0},
-     .record = InUseByte<offsetof(DTMF_CALL_INFO, inUse)>},
+    {REF(DTMF_CALL_TABLE, DTMF_CALL_INFO, transmitChannel), .target = T::Channel, .kind = K::Analog,
+     .none = {0, 0}, .record = InUseByte<offsetof(DTMF_CALL_INFO, inUse)>},
     {REF(DTMF_DECODE_TABLE, DTMF_DECODE_INFO, autoAnswer), .target = T::DtmfCall, .none = {0, 0},
+     .record = InUseByte<offsetof(DTMF_DECODE_INFO, inUse)>},
+    {REF(DTMF_DECODE_TABLE, DTMF_DECODE_INFO, alertTone), .target = T::UserAlert, .none = {0, 0},
      .record = InUseByte<offsetof(DTMF_DECODE_INFO, inUse)>},
 
     // Two-tone.
@@ -259,8 +279,8 @@ constexpr ReferenceField kFields[] = {
      .record = InUseByte<offsetof(FIVE_TONE_ENCODE_TEL_INFO, inUse)>},
     {REF(FIVE_TONE_AUTO_ACK_TABLE, FIVE_TONE_AUTO_ACK_INFO, answerTelegram), .target = T::FiveToneTelegram,
      .record = InUseByte<offsetof(FIVE_TONE_AUTO_ACK_INFO, inUse)>},
-    {REF(FIVE_TONE_AUTO_ACK_TABLE, FIVE_TONE_AUTO_ACK_INFO, replyChannel), .target = T::AnalogChannel,
-     .none = {0, 0}, .record = InUseByte<offsetof(FIVE_TONE_AUTO_ACK_INFO, inUse)>},
+    {REF(FIVE_TONE_AUTO_ACK_TABLE, FIVE_TONE_AUTO_ACK_INFO, replyChannel), .target = T::Channel,
+     .kind = K::Analog, .none = {0, 0}, .record = InUseByte<offsetof(FIVE_TONE_AUTO_ACK_INFO, inUse)>},
     {REF(FIVE_TONE_CONTACT_TABLE, FIVE_TONE_CONTACT_INFO, telegram), .target = T::FiveToneTelegram,
      .record = NumberInRange<offsetof(FIVE_TONE_CONTACT_INFO, number), uint16_t, 512>},
     {REF(PERSONALITY_TABLE, PERSONALITY_INFO, onlineCodeTelegram), .target = T::FiveToneTelegram,
@@ -283,12 +303,12 @@ constexpr ReferenceField kFields[] = {
      .record = InUseByte<offsetof(MDC_STATUS_INFO, inUse)>},
 
     // Receive group lists and the cluster slot lists that name them.
-    {REF_ARRAY(DMR_RX_GROUP_TABLE, DIGITAL_RX_GROUP_INFO, members), .target = T::DmrGroupContact,
-     .record = InUseByte<0>, .counted = DmrGroupMembers},
-    {REF_ARRAY(PDT_GROUP_TABLE, TRUNK_GROUP_INFO, members), .target = T::PdtContact, .record = InUseByte<0>,
-     .counted = TrunkGroupMembers, .trunking = true},
-    {REF_ARRAY(MPT_GROUP_TABLE, TRUNK_GROUP_INFO, members), .target = T::MptContact, .record = InUseByte<0>,
-     .counted = TrunkGroupMembers, .trunking = true},
+    {REF_ARRAY(DMR_RX_GROUP_TABLE, DIGITAL_RX_GROUP_INFO, members), .target = T::DmrContact,
+     .kind = K::GroupCall, .record = InUseByte<0>, .counted = DmrGroupMembers},
+    {REF_ARRAY(PDT_GROUP_TABLE, TRUNK_GROUP_INFO, members), .target = T::PdtContact, .kind = K::GroupCall,
+     .record = InUseByte<0>, .counted = TrunkGroupMembers, .trunking = true},
+    {REF_ARRAY(MPT_GROUP_TABLE, TRUNK_GROUP_INFO, members), .target = T::MptContact, .kind = K::GroupCall,
+     .record = InUseByte<0>, .counted = TrunkGroupMembers, .trunking = true},
     {.area = &PDT_CLUSTER_SLOT_LIST,
      .name = "PDT_CLUSTER_SLOT_LIST",
      .at = {0, 1},
@@ -305,7 +325,7 @@ constexpr ReferenceField kFields[] = {
     // PDT contacts named by the common contacts, the one-touch operations and the one-key calls, and the
     // messages these send.
     {REF(PDT_COMMON_CONTACT_TABLE, PDT_COMMON_CONTACT_INFO, contact), .target = T::PdtContact,
-     .none = {0xFFFF, 0}, .trunking = true},
+     .kind = K::GroupCall, .none = {0xFFFF, 0}, .trunking = true},
     {REF(PDT_SHORTCUT_TABLE, PDT_SHORTCUT_INFO, contact), .target = T::PdtContact, .none = {0, 0},
      .trunking = true},
     {REF(PDT_SHORTCUT_TABLE, PDT_SHORTCUT_INFO, message), .target = T::PdtQuickText, .none = {0, 0},
@@ -320,7 +340,8 @@ constexpr ReferenceField kFields[] = {
      .record = ActionIs<PDT_ONE_KEY_CALL_INFO, PDT_ONE_KEY_CALL_INFO::kStatus>, .trunking = true},
 
     // MPT: the standby group of the hunt settings.
-    {REF(MPT_HUNT_SETTINGS, MPT_HUNT_INFO, standbyGroup), .target = T::MptContactIndex, .trunking = true},
+    {REF(MPT_HUNT_SETTINGS, MPT_HUNT_INFO, standbyGroup), .target = T::MptContactIndex, .kind = K::GroupCall,
+     .trunking = true},
 };
 
 #undef REF
@@ -330,6 +351,31 @@ constexpr ReferenceField kFields[] = {
 
 std::span<const ReferenceField> ReferenceFields() {
     return kFields;
+}
+
+int CountedElements(const ReferenceField& f, const uint8_t* record) {
+    return f.counted != nullptr ? std::min(f.counted(record), f.elements) : f.elements;
+}
+
+uint32_t ValueOf(const ReferenceField& f, const uint8_t* record, int element) {
+    const size_t stride = f.stride != 0 ? f.stride : static_cast<size_t>(f.at.width);
+    return ReadValue(record + f.at.offset + stride * static_cast<size_t>(element), f.at.width);
+}
+
+uint32_t CompanionOf(const ReferenceField& f, const uint8_t* record, int element) {
+    if (f.companion.width == 0) {
+        return 0;
+    }
+    return ReadValue(record + f.companion.offset + f.companionStride * static_cast<size_t>(element),
+                     f.companion.width);
+}
+
+void SetValue(const ReferenceField& f, uint8_t* record, int element, uint32_t value) {
+    const size_t stride = f.stride != 0 ? f.stride : static_cast<size_t>(f.at.width);
+    uint8_t* at = record + f.at.offset + stride * static_cast<size_t>(element);
+    for (int i = 0; i < f.at.width; ++i) {
+        at[i] = static_cast<uint8_t>(value >> (8 * i));
+    }
 }
 
 } // namespace tablerules

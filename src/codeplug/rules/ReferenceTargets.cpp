@@ -20,6 +20,7 @@
 #include "codeplug/rules/EmergencyRules.h"
 #include "codeplug/rules/FiveToneRules.h"
 #include "codeplug/rules/GroupListRules.h"
+#include "codeplug/rules/KeyEntryRules.h"
 #include "codeplug/rules/MdcRules.h"
 #include "codeplug/rules/PdtMessageRules.h"
 #include "codeplug/rules/PersonalityRules.h"
@@ -34,7 +35,7 @@ namespace tablerules {
 namespace {
 
 constexpr uint8_t kFree = 0xFF;
-constexpr uint8_t kDmrGroupCall = 1;
+constexpr uint8_t kMptGroupCallType = 0;
 constexpr uint32_t kNoZone = 0xFF;
 constexpr int kBuiltInRingTones = 8;
 constexpr int kSignallingFamilySize = 8;
@@ -49,16 +50,6 @@ int Int(uint32_t value) {
 bool IsChannel(const ReferenceView& v, uint32_t n) {
     return v.ChannelKindOf(n) != 0;
 }
-bool IsAnalogChannel(const ReferenceView& v, uint32_t n) {
-    return v.ChannelKindOf(n) == static_cast<uint8_t>(ChannelKind::Analog);
-}
-bool IsRoamChannel(const ReferenceView& v, uint32_t n) {
-    return v.ChannelKindOf(n) == static_cast<uint8_t>(ChannelKind::Digital) &&
-           ChannelRecord(v.Data(), Int(n))->roaming == 1;
-}
-bool IsRevertChannel(const ReferenceView& v, uint32_t n) {
-    return In(n, 1, kChannelCount) && IsGroupCallChannel(v.Data(), Int(n));
-}
 bool IsZone(const ReferenceView& v, uint32_t n) {
     return In(n, 1, kZoneCount) && ZoneRecord(v.Data(), Int(n))->InUse();
 }
@@ -68,22 +59,6 @@ bool IsPdtContact(const ReferenceView& v, uint32_t n) {
 bool IsZoneMember(const ReferenceView& v, uint32_t n) {
     constexpr uint32_t kPdtContact = ZONE_INFO::kPdtContactMember;
     return IsChannel(v, n) || (n > kPdtContact && IsPdtContact(v, n - kPdtContact));
-}
-// A member of the zone the pair names; without a zone, a channel in use.
-bool IsZoneChannel(const ReferenceView& v, uint32_t n, uint32_t zone) {
-    if (zone == kNoZone) {
-        return IsChannel(v, n);
-    }
-    if (!IsZone(v, zone) || !IsZoneMember(v, n)) {
-        return false;
-    }
-    const ZONE_INFO& z = *ZoneRecord(v.Data(), Int(zone));
-    for (int k = 0; k < z.Count(); ++k) {
-        if (z.members[k] == n) {
-            return true;
-        }
-    }
-    return false;
 }
 bool IsScanList(const ReferenceView& v, uint32_t n) {
     return In(n, 1, kScanListCount) && ScanListRecord(v.Data(), Int(n))->InUse();
@@ -99,9 +74,6 @@ const DIGITAL_CONTACT_INFO* DmrContactRecord(const ReferenceView& v, uint32_t n)
 bool IsDmrContact(const ReferenceView& v, uint32_t n) {
     const DIGITAL_CONTACT_INFO* c = DmrContactRecord(v, n);
     return c != nullptr && c->number == n;
-}
-bool IsDmrGroupContact(const ReferenceView& v, uint32_t n) {
-    return IsDmrContact(v, n) && DmrContactRecord(v, n)->callType == kDmrGroupCall;
 }
 bool IsDmrGroupList(const ReferenceView& v, uint32_t n) {
     return GroupListInUse(v.Data(), GroupListKind::Dmr, Int(n));
@@ -211,53 +183,43 @@ bool IsMptGroup(const ReferenceView& v, uint32_t n) {
 struct TargetKind {
     RefTarget target;
     std::string_view name;
-    bool (*exists)(const ReferenceView&, uint32_t value, uint32_t companion);
+    bool (*exists)(const ReferenceView&, uint32_t value);
 };
-
-template <bool (*Exists)(const ReferenceView&, uint32_t)>
-bool Plain(const ReferenceView& v, uint32_t value, uint32_t) {
-    return Exists(v, value);
-}
 
 // One line per target, in the order of RefTarget.
 constexpr TargetKind kTargets[] = {
-    {RefTarget::Channel, "channel", Plain<IsChannel>},
-    {RefTarget::AnalogChannel, "analog channel", Plain<IsAnalogChannel>},
-    {RefTarget::RoamChannel, "roaming digital channel", Plain<IsRoamChannel>},
-    {RefTarget::RevertChannel, "group-call channel that may transmit", Plain<IsRevertChannel>},
-    {RefTarget::ZoneChannel, "member of the paired zone", IsZoneChannel},
-    {RefTarget::ZoneMember, "channel or PDT contact", Plain<IsZoneMember>},
-    {RefTarget::Zone, "zone", Plain<IsZone>},
-    {RefTarget::ScanList, "scan list", Plain<IsScanList>},
-    {RefTarget::RoamList, "roam list", Plain<IsRoamList>},
-    {RefTarget::DmrContact, "DMR contact", Plain<IsDmrContact>},
-    {RefTarget::DmrGroupContact, "DMR group-call contact", Plain<IsDmrGroupContact>},
-    {RefTarget::DmrGroupList, "DMR receive group list", Plain<IsDmrGroupList>},
-    {RefTarget::DmrKeyMessage, "quick text or DMR status message", Plain<IsDmrKeyMessage>},
-    {RefTarget::PrivacyKey, "privacy key", Plain<IsPrivacyKey>},
-    {RefTarget::DigitalEmergency, "digital emergency system", Plain<IsDigitalEmergency>},
-    {RefTarget::AnalogEmergency, "five-tone or MDC1200 emergency system", Plain<IsAnalogEmergency>},
-    {RefTarget::Personality, "personality template", Plain<IsPersonality>},
-    {RefTarget::SignallingSystem, "signalling system", Plain<IsSignallingSystem>},
-    {RefTarget::UserAlert, "user-defined alert", Plain<IsUserAlert>},
-    {RefTarget::AlarmRingTone, "ring tone", Plain<IsAlarmRingTone>},
-    {RefTarget::FiveToneSystemIndex, "five-tone system (by index)", Plain<IsFiveToneSystemIndex>},
-    {RefTarget::FiveToneSequence, "five-tone encode sequence", Plain<IsFiveToneSequence>},
-    {RefTarget::FiveToneTelegram, "five-tone telegram", Plain<IsFiveToneTelegram>},
-    {RefTarget::FiveToneAutoAck, "five-tone auto-acknowledge entry", Plain<IsFiveToneAutoAck>},
-    {RefTarget::MdcSystem, "MDC1200 system", Plain<IsMdcSystem>},
-    {RefTarget::MdcKeyMessage, "MDC1200 status or short message", Plain<IsMdcKeyMessage>},
-    {RefTarget::TwoToneSystem, "two-tone system", Plain<IsTwoToneSystem>},
-    {RefTarget::TwoToneContact, "two-tone contact", Plain<IsTwoToneContact>},
-    {RefTarget::DtmfSystem, "DTMF system", Plain<IsDtmfSystem>},
-    {RefTarget::DtmfCall, "DTMF call", Plain<IsDtmfCall>},
-    {RefTarget::PdtContact, "PDT contact", Plain<IsPdtContact>},
-    {RefTarget::PdtGroup, "PDT group list", Plain<IsPdtGroup>},
-    {RefTarget::PdtStatus, "PDT status message", Plain<IsPdtStatus>},
-    {RefTarget::PdtQuickText, "PDT quick text", Plain<IsPdtQuickText>},
-    {RefTarget::MptContact, "MPT contact", Plain<IsMptContact>},
-    {RefTarget::MptContactIndex, "MPT contact (by index)", Plain<IsMptContactIndex>},
-    {RefTarget::MptGroup, "MPT group list", Plain<IsMptGroup>},
+    {RefTarget::Channel, "channel", IsChannel},
+    {RefTarget::ZoneMember, "channel or PDT contact", IsZoneMember},
+    {RefTarget::Zone, "zone", IsZone},
+    {RefTarget::ScanList, "scan list", IsScanList},
+    {RefTarget::RoamList, "roam list", IsRoamList},
+    {RefTarget::DmrContact, "DMR contact", IsDmrContact},
+    {RefTarget::DmrGroupList, "DMR receive group list", IsDmrGroupList},
+    {RefTarget::DmrKeyMessage, "quick text or DMR status message", IsDmrKeyMessage},
+    {RefTarget::PrivacyKey, "privacy key", IsPrivacyKey},
+    {RefTarget::DigitalEmergency, "digital emergency system", IsDigitalEmergency},
+    {RefTarget::AnalogEmergency, "five-tone or MDC1200 emergency system", IsAnalogEmergency},
+    {RefTarget::Personality, "personality template", IsPersonality},
+    {RefTarget::SignallingSystem, "signalling system", IsSignallingSystem},
+    {RefTarget::UserAlert, "user-defined alert", IsUserAlert},
+    {RefTarget::AlarmRingTone, "ring tone", IsAlarmRingTone},
+    {RefTarget::FiveToneSystemIndex, "five-tone system (by index)", IsFiveToneSystemIndex},
+    {RefTarget::FiveToneSequence, "five-tone encode sequence", IsFiveToneSequence},
+    {RefTarget::FiveToneTelegram, "five-tone telegram", IsFiveToneTelegram},
+    {RefTarget::FiveToneAutoAck, "five-tone auto-acknowledge entry", IsFiveToneAutoAck},
+    {RefTarget::MdcSystem, "MDC1200 system", IsMdcSystem},
+    {RefTarget::MdcKeyMessage, "MDC1200 status or short message", IsMdcKeyMessage},
+    {RefTarget::TwoToneSystem, "two-tone system", IsTwoToneSystem},
+    {RefTarget::TwoToneContact, "two-tone contact", IsTwoToneContact},
+    {RefTarget::DtmfSystem, "DTMF system", IsDtmfSystem},
+    {RefTarget::DtmfCall, "DTMF call", IsDtmfCall},
+    {RefTarget::PdtContact, "PDT contact", IsPdtContact},
+    {RefTarget::PdtGroup, "PDT group list", IsPdtGroup},
+    {RefTarget::PdtStatus, "PDT status message", IsPdtStatus},
+    {RefTarget::PdtQuickText, "PDT quick text", IsPdtQuickText},
+    {RefTarget::MptContact, "MPT contact", IsMptContact},
+    {RefTarget::MptContactIndex, "MPT contact (by index)", IsMptContactIndex},
+    {RefTarget::MptGroup, "MPT group list", IsMptGroup},
 };
 
 constexpr bool TargetsInOrder() {
@@ -270,6 +232,61 @@ constexpr bool TargetsInOrder() {
 }
 static_assert(TargetsInOrder(), "kTargets follows the order of RefTarget");
 static_assert(std::size(kTargets) == static_cast<size_t>(RefTarget::MptGroup) + 1);
+
+// ---- kinds ----------------------------------------------------------------------------------------------
+
+bool IsAnalog(const ReferenceView& v, uint32_t n) {
+    return v.ChannelKindOf(n) == static_cast<uint8_t>(ChannelKind::Analog);
+}
+bool Roams(const ReferenceView& v, uint32_t n) {
+    return v.ChannelKindOf(n) == static_cast<uint8_t>(ChannelKind::Digital) &&
+           ChannelRecord(v.Data(), Int(n))->roaming == 1;
+}
+bool MayTransmit(const ReferenceView& v, uint32_t n) {
+    return ChannelRecord(v.Data(), Int(n))->rxOnly == 0;
+}
+// A member of the zone the pair names; without a zone, any channel.
+bool IsPairedZoneMember(const ReferenceView& v, uint32_t n, uint32_t zone) {
+    if (zone == kNoZone) {
+        return IsChannel(v, n);
+    }
+    if (!IsZone(v, zone)) {
+        return false;
+    }
+    const ZONE_INFO& z = *ZoneRecord(v.Data(), Int(zone));
+    for (int k = 0; k < z.Count(); ++k) {
+        if (z.members[k] == n) {
+            return true;
+        }
+    }
+    return false;
+}
+uint8_t MptDialRule(const ReferenceView& v) {
+    return v.Area(MPT_PERSONAL_SETTINGS)[kMptDialRuleByte];
+}
+bool IsGroupCall(const ReferenceView& v, RefTarget target, uint32_t n) {
+    constexpr uint32_t kPdtContact = ZONE_INFO::kPdtContactMember;
+    switch (target) {
+    case RefTarget::DmrContact:
+        return IsGroupMemberKind(GroupListKind::Dmr, v.Record(DMR_CONTACT_TABLE, n - 1), 0);
+    case RefTarget::ZoneMember:
+        if (n <= kPdtContact) {
+            return true;
+        }
+        return IsGroupMemberKind(GroupListKind::Pdt, v.Record(PDT_CONTACT_TABLE, n - kPdtContact - 1), 0);
+    case RefTarget::PdtContact:
+        return IsGroupMemberKind(GroupListKind::Pdt, v.Record(PDT_CONTACT_TABLE, n - 1), 0);
+    case RefTarget::MptContact:
+        return IsGroupMemberKind(GroupListKind::Mpt, v.Record(MPT_CONTACT_TABLE, n - 1), MptDialRule(v));
+    case RefTarget::MptContactIndex:
+        return v.Record(MPT_CONTACT_TABLE, n)[kMptContactCallType] == kMptGroupCallType;
+    default:
+        return false;
+    }
+}
+bool KeyCalls(const ReferenceView& v, uint32_t n, uint32_t keyCallType) {
+    return KeyCallTypeCalls(Int(keyCallType), DmrContactRecord(v, n)->callType);
+}
 
 int CountMptContacts(const ReferenceView& v) {
     int n = 0;
@@ -313,8 +330,53 @@ std::string_view TargetName(RefTarget target) {
     return kTargets[static_cast<size_t>(target)].name;
 }
 
-bool TargetExists(const ReferenceView& view, RefTarget target, uint32_t value, uint32_t companion) {
-    return kTargets[static_cast<size_t>(target)].exists(view, value, companion);
+bool TargetExists(const ReferenceView& view, RefTarget target, uint32_t value) {
+    return kTargets[static_cast<size_t>(target)].exists(view, value);
+}
+
+std::string_view KindName(RefKind kind) {
+    switch (kind) {
+    case RefKind::Any:
+        return "a record of its kind";
+    case RefKind::Analog:
+        return "an analog channel";
+    case RefKind::Roaming:
+        return "a digital channel that roams";
+    case RefKind::TransmitCapable:
+        return "a digital channel that may transmit";
+    case RefKind::GroupCallChannel:
+        return "a group-call channel that may transmit";
+    case RefKind::PairedZoneMember:
+        return "a member of the paired zone";
+    case RefKind::GroupCall:
+        return "a group call";
+    case RefKind::KeyCallType:
+        return "a contact the entry's call type calls";
+    }
+    return {};
+}
+
+bool KindFits(const ReferenceView& view, RefTarget target, RefKind kind, uint32_t value, uint32_t companion) {
+    switch (kind) {
+    case RefKind::Any:
+        return true;
+    case RefKind::Analog:
+        return IsAnalog(view, value);
+    case RefKind::Roaming:
+        return Roams(view, value);
+    case RefKind::TransmitCapable:
+        return view.ChannelKindOf(value) == static_cast<uint8_t>(ChannelKind::Digital) &&
+               MayTransmit(view, value);
+    case RefKind::GroupCallChannel:
+        return In(value, 1, kChannelCount) && IsGroupCallChannel(view.Data(), Int(value));
+    case RefKind::PairedZoneMember:
+        return IsPairedZoneMember(view, value, companion);
+    case RefKind::GroupCall:
+        return IsGroupCall(view, target, value);
+    case RefKind::KeyCallType:
+        return KeyCalls(view, value, companion);
+    }
+    return false;
 }
 
 } // namespace tablerules

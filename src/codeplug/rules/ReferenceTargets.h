@@ -45,16 +45,11 @@ private:
 
 enum class RefTarget : uint8_t {
     Channel,             // a channel in use, either kind
-    AnalogChannel,       // an analog channel in use
-    RoamChannel,         // a digital channel in use that roams
-    RevertChannel,       // a digital channel that may transmit and transmits to a group-call contact
-    ZoneChannel,         // a channel in use that is a member of the zone the companion field names
     ZoneMember,          // a channel, or 0x2000 + n for PDT contact n
     Zone,                // zone 1..255 in use
     ScanList,            // 1..256 in use
     RoamList,            // 1..255 in use
     DmrContact,          // DMR contact 1..512 in use
-    DmrGroupContact,     // a DMR contact in use of the group call type
     DmrGroupList,        // DMR receive group list 1..32 in use
     DmrKeyMessage,       // 1..10 quick text with a text, 128 + n status message n in use
     PrivacyKey,          // key 1..128 in use
@@ -83,10 +78,29 @@ enum class RefTarget : uint8_t {
     MptGroup,            // MPT group list 1..32 in use
 };
 
+// The kind of record of its target a field may name, beyond the record being there: a reference to a record
+// of another kind is as wrong as one to a record that is not there.
+enum class RefKind : uint8_t {
+    Any,              // every record of the target
+    Analog,           // an analog channel
+    Roaming,          // a digital channel that roams
+    TransmitCapable,  // a digital channel that may transmit (not receive only)
+    GroupCallChannel, // a digital channel that may transmit and transmits to a DMR group-call contact
+    PairedZoneMember, // a counted member of the zone the companion field names (without a zone: any channel)
+    GroupCall,        // a contact the group lists take: DMR group call; PDT group call not of sub-type 2; MPT
+                      // group call whose group attribute is below 2 (channels of a zone: any); for the MPT
+                      // standby group, a contact of the group call type
+    KeyCallType,      // a DMR contact of a call type the entry's call type (the companion field) calls
+};
+
 // The target's name in reports ("channel", "DMR contact", ...).
 std::string_view TargetName(RefTarget target);
-// True when value names a record of the target that is there. companion is the value of the field the row
-// pairs with the reference (the zone of a zone channel); 0 when the row has none.
-bool TargetExists(const ReferenceView& view, RefTarget target, uint32_t value, uint32_t companion);
+// True when value names a record of the target that is there.
+bool TargetExists(const ReferenceView& view, RefTarget target, uint32_t value);
+// How a report names the kind ("an analog channel", ...).
+std::string_view KindName(RefKind kind);
+// True when the record value names (which is there) is of the kind. companion is the value of the field the
+// row pairs with the reference (the zone of a zone channel, the call type of a key); 0 when it has none.
+bool KindFits(const ReferenceView& view, RefTarget target, RefKind kind, uint32_t value, uint32_t companion);
 
 } // namespace tablerules

@@ -20,9 +20,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cstring>
 
 #include <algorithm>
 #include <cmath>
@@ -407,6 +409,8 @@ void CChanEditDlg::CopyFrequency(int from, int to) {
 // ---- channels ---------------------------------------------------------------------------------------------
 
 void CChanEditDlg::ShowRow(int row) {
+    m_shownImage.assign(g_pMachineData->Data(), g_pMachineData->Data() + CMachineData::Size());
+    m_unstored = {};
     m_nRow = row;
     Edit(kRow)->setText(QString::number(row));
     m_nChannel = row >= 1 && row <= static_cast<int>(m_channels.size()) ? m_channels[row - 1] : 0;
@@ -485,6 +489,8 @@ bool CChanEditDlg::Store() {
         return false;
     }
     StoreChannel();
+    m_unstored = {};
+    m_shownImage.assign(g_pMachineData->Data(), g_pMachineData->Data() + CMachineData::Size());
     return true;
 }
 
@@ -516,6 +522,19 @@ void CChanEditDlg::OnOK() {
     if (Store()) {
         accept();
     }
+}
+
+void CChanEditDlg::reject() {
+    for (const ImageArea& area : m_unstored.Areas()) {
+        std::memcpy(g_pMachineData->Data() + area.offset, m_shownImage.data() + area.offset, area.size);
+    }
+    m_unstored = {};
+    QDialog::reject();
+}
+
+void CChanEditDlg::RuleRan(const CAreaSet& areas) {
+    m_changed.Add(areas);
+    m_unstored.Add(areas);
 }
 
 bool CChanEditDlg::eventFilter(QObject* watched, QEvent* event) {

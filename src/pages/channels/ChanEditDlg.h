@@ -72,6 +72,10 @@ public:
     int Row() const { return m_nRow; }
     // The areas the dialog's rules changed besides the channel table.
     const CAreaSet& Changed() const { return m_changed; }
+    // Closed without storing the shown record (the title bar's close button): what the table rules did at
+    // once for that record is put back, so that the roam lists or emergency systems never stay changed
+    // without the record that caused it.
+    void reject() override;
 
     // The frequency offset last entered in either dialog, shown by the next one.
     static QString& FreqOffset();
@@ -103,6 +107,10 @@ protected:
     bool Store();
 
     void keyPressEvent(QKeyEvent* event) override;
+    // A table rule ran at once for the shown record (roaming cleared, receive only, another contact): its
+    // areas are reloaded after the dialog, and put back as they were when the record was shown should the
+    // dialog close without storing it.
+    void RuleRan(const CAreaSet& areas);
     // Up and Down in the row edit step through the channels.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -154,6 +162,8 @@ protected:
 
     CHANNEL_INFO m_record{}; // the scratch copy of the shown channel
     CAreaSet m_changed;
+    CAreaSet m_unstored;               // the areas rules changed since the shown record was loaded or stored
+    std::vector<uint8_t> m_shownImage; // the image as it was then
     tablerules::ChannelKind m_kind;
 
 private:

@@ -321,7 +321,7 @@ void CDigiChanEditDlg::OnRoaming() {
         FillScanList(false);
         // A scan list stays chosen; only a roam list goes.
         SelectData(list, previous > kRoamItem ? 0 : previous);
-        m_changed.Add(tablerules::RemoveChannelFromRoamLists(*g_pMachineData, Channel()));
+        RuleRan(tablerules::RemoveChannelFromRoamLists(*g_pMachineData, Channel()));
     }
     UpdateAutoScanCheck();
 }
@@ -347,7 +347,7 @@ void CDigiChanEditDlg::OnRxOnly() {
     }
     UpdateRxOnlyControls(rxOnly);
     if (rxOnly) {
-        m_changed.Add(tablerules::RepointEmergencyOnRxOnly(*g_pMachineData, Channel()));
+        RuleRan(tablerules::RepointEmergencyOnRxOnly(*g_pMachineData, Channel()));
         EnableBox(kVox, false);
     } else {
         UpdateVoxCheck(false);
@@ -362,7 +362,7 @@ void CDigiChanEditDlg::OnSelchangeTxContact() {
         return;
     }
     const int contact = List(kTxContact)->currentData().toInt();
-    m_changed.Add(tablerules::RepointEmergencyOnContactChange(*g_pMachineData, Channel(), contact, previous));
+    RuleRan(tablerules::RepointEmergencyOnContactChange(*g_pMachineData, Channel(), contact, previous));
     m_nPrevTxContact = contact;
 }
 

@@ -8,6 +8,7 @@
 #include "codeplug/areas/Mdc.h"
 #include "codeplug/areas/TwoTone.h"
 #include "codeplug/rules/DmrMessageRules.h"
+#include "codeplug/rules/KeyEntryRules.h"
 #include "codeplug/rules/RecordNames.h"
 #include "common/Globals.h"
 #include "common/UfApp.h"
@@ -26,25 +27,6 @@ template <class Record>
 const Record* RecordOf(const CMachineData& data, const ImageArea& table, size_t index) {
     static_assert(sizeof(Record) <= 64 * 1024);
     return reinterpret_cast<const Record*>(data.Data() + table.Record(index));
-}
-
-// The kind of contact a call type calls: private, group, or both (-1); none (-2) for an unknown type.
-int ContactKind(int callType) {
-    switch (callType) {
-    case 0:
-    case 1:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-        return kPrivate;
-    case 2:
-        return kGroup;
-    case kCallWithMessage:
-        return -1;
-    default:
-        return -2;
-    }
 }
 
 QString Numbered(const char* format, int n) {
@@ -95,15 +77,9 @@ Items CallTypes(const CMachineData& data, bool shortCuts) {
 
 Items Contacts(const CMachineData& data, int callType) {
     Items items;
-    const int kind = ContactKind(callType);
-    if (kind == -2) {
-        return items;
-    }
     for (size_t i = 0; i < DMR_CONTACT_TABLE.Count(); ++i) {
         const auto* c = RecordOf<DIGITAL_CONTACT_INFO>(data, DMR_CONTACT_TABLE, i);
-        const bool match =
-            kind == -1 ? (c->callType == kPrivate || c->callType == kGroup) : c->callType == kind;
-        if (match) {
+        if (tablerules::KeyCallTypeCalls(callType, c->callType)) {
             items.push_back({recordnames::SlotText(c->name, sizeof c->name), c->number});
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "codeplug/rules/KeyEntryRules.h"
+
 #include <QString>
 
 #include <optional>
@@ -21,7 +23,7 @@ using Items = std::vector<Item>;
 // Call modes (item data): 0 none, 1 digital, 2 five-tone telegram, 3 MDC1200, 4 two-tone, 5 DTMF.
 enum CallMode { kNone = 0, kDigital = 1, kFiveTone = 2, kMdc = 3, kTwoTone = 4, kDtmf = 5 };
 // The digital call type that sends a message as well.
-inline constexpr int kCallWithMessage = 3;
+inline constexpr int kCallWithMessage = tablerules::kKeyCallWithMessage;
 // Message words: quick text n is n, status message n is 128 + n.
 inline constexpr int kStatusWordBase = 128;
 

@@ -230,7 +230,13 @@ void CMpt1343SchemeFrm::OnDelete() {
         return; // row 1 and the only scheme stay
     }
     m_pEditor->Close();
+    const bool ownFleetBegun = tablerules::OwnFleetBeginsABlock(*g_pMachineData, rows);
     rows.erase(rows.begin() + (row - 1));
+    // The block the radio's own individual fleet begins stays while no other block begins it.
+    if (ownFleetBegun && !tablerules::OwnFleetBeginsABlock(*g_pMachineData, rows)) {
+        CUfAppUi::ShowMessage(CUfApp::GetLangText(81200_txt));
+        return;
+    }
     Store(rows);
     m_pGrid->SetRow(std::min(row, m_pGrid->GetRows() - 1));
 }

@@ -403,7 +403,9 @@ void CMptContactFrm::CommitRow(int row) {
     MPT_CONTACT_INFO& stored = Contact(row);
     if (std::memcmp(&stored, &record, sizeof record) != 0) {
         std::memcpy(&stored, &record, sizeof record);
-        Changed({MPT_CONTACT_TABLE});
+        CAreaSet changed{MPT_CONTACT_TABLE};
+        changed.Add(tablerules::MptContactRetyped(*g_pMachineData, row));
+        Changed(changed);
     }
 }
 

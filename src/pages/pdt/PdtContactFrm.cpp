@@ -27,7 +27,8 @@ namespace {
 using T = PDT_CONTACT_INFO;
 constexpr int kNumberChars = 8;
 constexpr int kDialTextChars = 31;
-constexpr uint32_t kFixedNumber = 16777215; // shown, never edited
+constexpr uint32_t kFixedNumber = 16777215;  // shown, never edited
+constexpr uint8_t kUnlistedGroupSubType = 2; // the group lists, zones and common contacts do not take it
 const QString kDigits = QStringLiteral("0123456789");
 
 T* Contact(int index) {
@@ -300,12 +301,13 @@ void CPdtContactFrm::CommitText(int index, int column, const QString& text) {
                 return;
             }
         }
+        c.number = static_cast<uint32_t>(value);
+        std::memset(c.dialText, 0, sizeof c.dialText);
         if (retyped) {
             c.callType = type;
             c.subType = 0;
+            AreaRefresh::ReloadPagesShowing(tablerules::PdtContactRetyped(*g_pMachineData, index + 1), this);
         }
-        c.number = static_cast<uint32_t>(value);
-        std::memset(c.dialText, 0, sizeof c.dialText);
     } else {
         c.number = T::kNumberAsText;
         SetDialText(c, text);
@@ -336,6 +338,7 @@ void CPdtContactFrm::CommitItem(int index, int column, int itemData) {
         c.subType = 0;
         c.number = number;
         std::memset(c.dialText, 0, sizeof c.dialText);
+        AreaRefresh::ReloadPagesShowing(tablerules::PdtContactRetyped(*g_pMachineData, entry), this);
         return;
     }
     if (column == kSubType) {
@@ -358,6 +361,12 @@ void CPdtContactFrm::CommitItem(int index, int column, int itemData) {
             AreaRefresh::ReloadPagesShowing(tablerules::PurgePdtContactReferences(*g_pMachineData, entry),
                                             this);
         }
+        // A group sub-type the group lists do not take is refused as a call type change is.
+        if (c.callType == T::kGroup && itemData == kUnlistedGroupSubType &&
+            tablerules::PdtContactEmptiesGroups(*g_pMachineData, entry)) {
+            Refuse(3606_txt);
+            return;
+        }
         const QString shown = NumberText(c);
         c.subType = static_cast<uint8_t>(itemData);
         if (c.callType == T::kIndividual && itemData == 0) {
@@ -367,6 +376,7 @@ void CPdtContactFrm::CommitItem(int index, int column, int itemData) {
             c.number = T::kNumberAsText;
             SetDialText(c, shown);
         }
+        AreaRefresh::ReloadPagesShowing(tablerules::PdtContactRetyped(*g_pMachineData, entry), this);
         return;
     }
     if (column == kOption) {

@@ -16,6 +16,7 @@
 #include "codeplug/areas/ScanLists.h"
 #include "codeplug/areas/Zones.h"
 #include "codeplug/rules/DtmfRules.h"
+#include "codeplug/rules/EmergencyRules.h"
 #include "codeplug/rules/FiveToneRules.h"
 #include "codeplug/rules/MdcRules.h"
 #include "codeplug/rules/PrivacyKeyRules.h"
@@ -403,12 +404,31 @@ TEST_F(ChannelRulesTest, DeletionRemovesEveryReferenceToTheChannel) {
     }
 }
 
+// A list may hold a channel twice: a deleted channel leaves every slot, not only the first.
+TEST_F(ChannelRulesTest, ADeletedChannelLeavesEverySlotOfAListThatHeldItTwice) {
+    MakeZone(1, {2, 3, 2});
+    MakeScanList(1, {2, 4, 2});
+    Channel(6).roaming = 1;
+    Channel(7).roaming = 1;
+    MakeRoamList(1, {6, 7, 6});
+    DeleteChannel(*image, 2);
+    DeleteChannel(*image, 6);
+    EXPECT_EQ(Zone(1).memberCount, 1);
+    EXPECT_EQ(Zone(1).members[0], 3);
+    EXPECT_EQ(Zone(1).members[1], 0xFFFF);
+    EXPECT_EQ(Scan(1).memberCount, 1);
+    EXPECT_EQ(Scan(1).members[0], 4);
+    EXPECT_EQ(Roam(1).memberCount, 1);
+    EXPECT_EQ(Roam(1).members[0], 7);
+    EXPECT_EQ(Roam(1).members[1], 0xFFFF);
+}
+
 // Revert channel repair of the digital emergency systems when channel 6 can no longer serve.
 TEST_F(ChannelRulesTest, RevertChannelRepairTouchesOnlySystemsNamingTheChannel) {
     const auto build = [&] {
         MakeSystem(DIGITAL_EMERGENCY_TABLE, 1, 6);
         MakeSystem(DIGITAL_EMERGENCY_TABLE, 2, 6);
-        MakeSystem(DIGITAL_EMERGENCY_TABLE, 3, 0); // the selected channel
+        MakeSystem(DIGITAL_EMERGENCY_TABLE, 3, 0); // none: the selected channel
         MakeSystem(DIGITAL_EMERGENCY_TABLE, 4, 7);
         MakeContact(1, kPrivateCall);
         MakeContact(2, kGroupCall);
@@ -423,12 +443,30 @@ TEST_F(ChannelRulesTest, RevertChannelRepairTouchesOnlySystemsNamingTheChannel) 
     } cases[] = {
         {"deleted, group call on channel 8", [&] { return DeleteChannel(*image, 6); }, true},
         {"deleted, no group call left", [&] { return DeleteChannel(*image, 6); }, false},
-        {"receive only, group call on channel 8", [&] { return RepointEmergencyOnRxOnly(*image, 6); }, true},
-        {"receive only, no group call left", [&] { return RepointEmergencyOnRxOnly(*image, 6); }, false},
+        {"receive only, group call on channel 8",
+         [&] {
+             Channel(6).rxOnly = 1;
+             return RepointEmergencyOnRxOnly(*image, 6);
+         },
+         true},
+        {"receive only, no group call left",
+         [&] {
+             Channel(6).rxOnly = 1;
+             return RepointEmergencyOnRxOnly(*image, 6);
+         },
+         false},
         {"contact changed to a private call",
-         [&] { return RepointEmergencyOnContactChange(*image, 6, 1, 2); }, true},
+         [&] {
+             Channel(6).txContact = 1;
+             return RepointEmergencyOnContactChange(*image, 6, 1, 2);
+         },
+         true},
         {"contact changed to none, no group call left",
-         [&] { return RepointEmergencyOnContactChange(*image, 6, 0, 2); }, false},
+         [&] {
+             Channel(6).txContact = 0;
+             return RepointEmergencyOnContactChange(*image, 6, 0, 2);
+         },
+         false},
     };
     // System 4 names channel 7, which calls a private contact: left as it is, though it cannot serve.
     AllowDanglingReferences("system 4 reverts to a channel that calls no group");
@@ -455,10 +493,53 @@ TEST_F(ChannelRulesTest, RevertChannelRepairTouchesOnlySystemsNamingTheChannel) 
         }
         // A channel that used an erased system uses none.
         EXPECT_EQ(Channel(7).emergencySystem, c.groupCallChannel ? 1 : 0);
-        EXPECT_EQ(System(DIGITAL_EMERGENCY_TABLE, 3).inUse, 0);
-        EXPECT_EQ(System(DIGITAL_EMERGENCY_TABLE, 3).revertChannel, 0);
+        // System 3 named no channel: with channel 6 gone, receive only or calling no group, no longer every
+        // digital channel calls a group, so it takes the first group-call channel as the page shows it.
+        if (c.groupCallChannel) {
+            EXPECT_EQ(System(DIGITAL_EMERGENCY_TABLE, 3).revertChannel, 8);
+        } else {
+            EXPECT_TRUE(Erased(&System(DIGITAL_EMERGENCY_TABLE, 3), sizeof(EMERGENCY_SYSTEM_INFO)));
+        }
         EXPECT_EQ(System(DIGITAL_EMERGENCY_TABLE, 4).revertChannel, 7);
     }
+}
+
+TEST_F(ChannelRulesTest, ASystemNamingNoChannelKeepsItOnlyWhileEveryDigitalChannelCallsAGroup) {
+    MakeContact(2, kGroupCall);
+    for (int n = 5; n <= 8; ++n) {
+        Channel(n).txContact = 2;
+    }
+    MakeSystem(DIGITAL_EMERGENCY_TABLE, 1, 0);
+    MakeSystem(DIGITAL_EMERGENCY_TABLE, 2, 7);
+    ASSERT_TRUE(DigitalEmergencyMayNameNoChannel(*image));
+    // A channel added or pasted while every digital channel calls a group keeps "none" offered.
+    const ChannelsAdded copy = PasteChannels(*image, kDigital, {6});
+    ASSERT_EQ(copy.numbers.size(), 1U);
+    EXPECT_EQ(System(DIGITAL_EMERGENCY_TABLE, 1).revertChannel, 0);
+    EXPECT_FALSE(copy.changed.Contains(DIGITAL_EMERGENCY_TABLE));
+    // A new digital channel calls no contact: "none" is no longer offered, the page would show channel 5.
+    const ChannelsAdded added = AddChannels(*image, kDigital);
+    ASSERT_EQ(added.numbers.size(), 1U);
+    EXPECT_EQ(System(DIGITAL_EMERGENCY_TABLE, 1).revertChannel, 5);
+    EXPECT_EQ(System(DIGITAL_EMERGENCY_TABLE, 2).revertChannel, 7);
+    EXPECT_TRUE(added.changed.Contains(DIGITAL_EMERGENCY_TABLE));
+}
+
+TEST_F(ChannelRulesTest, AChannelMadeReceiveOnlyLeavesTheTelemetryEntriesThatSendOnIt) {
+    TELEMETRY_INFO& telemetry = *image->At<TELEMETRY_INFO>(TELEMETRY_SETTINGS.offset);
+    for (TELEMETRY_ENTRY_INFO& entry : telemetry.entries) {
+        entry.channel = 0;
+    }
+    telemetry.entries[0].channel = 6;
+    telemetry.entries[1].channel = 7;
+    telemetry.entries[2].channel = 6;
+    Channel(6).rxOnly = 1;
+    const CAreaSet changed = RepointEmergencyOnRxOnly(*image, 6);
+    EXPECT_EQ(telemetry.entries[0].channel, 0);
+    EXPECT_EQ(telemetry.entries[1].channel, 7);
+    EXPECT_EQ(telemetry.entries[2].channel, 0);
+    EXPECT_TRUE(changed.Contains(TELEMETRY_SETTINGS));
+    EXPECT_TRUE(RepointEmergencyOnRxOnly(*image, 7).Empty()); // still transmits: nothing to do
 }
 
 TEST_F(ChannelRulesTest, ContactChangeKeepsTheSystemsWhileTheChannelCallsAGroup) {

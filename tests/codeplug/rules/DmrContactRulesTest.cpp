@@ -10,6 +10,7 @@
 #include "codeplug/areas/Emergency.h"
 #include "codeplug/areas/TwoTone.h"
 #include "codeplug/rules/ChannelRules.h"
+#include "codeplug/rules/ReferenceCheck.h"
 #include "codeplug/rules/TwoToneRules.h"
 
 #include <gtest/gtest.h>
@@ -175,33 +176,63 @@ TEST_F(DmrContactRulesTest, SlotsBeyondTheMemberCountAreNoMembers) {
     EXPECT_EQ(List(1).members[2], 2);      // past the count: untouched
 }
 
-TEST_F(DmrContactRulesTest, ARetypedContactLosesOnlyTheKeysOfItsOldTypeAndAGroupCallLeavesItsLists) {
-    KeySettings(*image).oneTouchMode[0] = 1;
-    KeySettings(*image).oneTouchTarget[0] = 2;
-    KeySettings(*image).oneTouchType[0] = 2; // called as a group call
-    KeySettings(*image).shortCutMode[0] = 1;
-    KeySettings(*image).shortCutTarget[0] = 2;
-    KeySettings(*image).shortCutType[0] = 1; // called as a type 0 contact: stays
-    KeySettings(*image).shortCutMessage[0] = 0;
+TEST_F(DmrContactRulesTest, ARetypedContactLosesTheKeysWhoseCallTypeNoLongerCallsItsType) {
+    // Entry call types: 0 and 1 private calls, 2 group call, 3 call with a message, 4..7 private variants.
+    struct Case {
+        int oldType, newType, keyCallType;
+        bool kept;
+    };
+    const Case cases[] = {
+        {0, 1, 0, false}, {0, 1, 1, false}, {0, 1, 3, true}, {0, 1, 4, false}, {0, 1, 7, false},
+        {1, 0, 2, false}, {1, 0, 3, true},  {1, 0, 0, true}, {0, 2, 3, false}, {0, 2, 0, false},
+        {1, 2, 2, false}, {2, 0, 5, true},  {2, 1, 2, true}, {2, 1, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "type " << c.oldType << " -> " << c.newType << ", key call type " << c.keyCallType);
+        image->FillArea(KEY_SETTINGS, 0xFF);
+        Contact(2).callType = static_cast<uint8_t>(c.newType);
+        KEY_SETTINGS_INFO& keys = KeySettings(*image);
+        keys.oneTouchMode[1] = 1;
+        keys.oneTouchType[1] = static_cast<uint8_t>(c.keyCallType);
+        keys.oneTouchTarget[1] = 2;
+        keys.oneTouchMessage[1] = 0;
+        keys.shortCutMode[3] = 1;
+        keys.shortCutType[3] = static_cast<uint8_t>(c.keyCallType);
+        keys.shortCutTarget[3] = 2;
+        keys.shortCutMessage[3] = 0;
+
+        const CAreaSet changed = DmrContactRetyped(*image, 2, c.oldType);
+
+        EXPECT_EQ(keys.oneTouchTarget[1], c.kept ? 2 : 0xFFFF);
+        EXPECT_EQ(keys.oneTouchMode[1], c.kept ? 1 : 0);
+        EXPECT_EQ(keys.shortCutTarget[3], c.kept ? 2 : 0xFFFF);
+        EXPECT_EQ(changed.Contains(KEY_SETTINGS), !c.kept);
+        const QStringList keyFaults = DescribeDanglingReferences(*image).filter(u"KEY_SETTINGS");
+        EXPECT_TRUE(keyFaults.isEmpty()) << keyFaults.join(u'\n').toStdString();
+        Contact(2).callType = 1;
+    }
+}
+
+TEST_F(DmrContactRulesTest, AFormerGroupCallLeavesItsListsAndAnEmptiedListIsNoLongerReceived) {
     MakeList(1, {2});
     MakeList(2, {2, 3});
     Channel(1).rxGroupList = 1;
+    Contact(2).callType = 0;
 
     const CAreaSet changed = DmrContactRetyped(*image, 2, 1);
 
-    EXPECT_EQ(KeySettings(*image).oneTouchMode[0], 0);
-    EXPECT_EQ(KeySettings(*image).oneTouchTarget[0], 0xFFFF);
-    EXPECT_EQ(KeySettings(*image).shortCutTarget[0], 2);
     EXPECT_EQ(List(1).inUse, 0xFF);
     EXPECT_EQ(Channel(1).rxGroupList, 0); // the emptied list is no longer received
     EXPECT_EQ(List(2).memberCount, 1);
     EXPECT_EQ(List(2).members[0], 3);
-    EXPECT_TRUE(changed.Contains(KEY_SETTINGS));
     EXPECT_TRUE(changed.Contains(DMR_RX_GROUP_TABLE));
     EXPECT_TRUE(changed.Contains(CHANNEL_TABLE));
 
     MakeList(3, {1});
-    DmrContactRetyped(*image, 1, 0); // not a group call before: the lists stay
+    Contact(3).callType = 0;
+    DmrContactRetyped(*image, 3, 0); // a group call now, not before: the lists stay
+    Contact(3).callType = 1;
     EXPECT_EQ(List(3).memberCount, 1);
 }
 

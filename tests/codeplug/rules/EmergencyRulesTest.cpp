@@ -82,15 +82,15 @@ TEST(EmergencyRules, NoDigitalChannelMeansNoNoneChoice) {
     EXPECT_TRUE(GroupCallChannels(*t.image).empty());
 }
 
-TEST(EmergencyRules, ASwitchedSystemLeavesTheChannelsThatUsedIt) {
+TEST(EmergencyRules, ASwitchedSystemLeavesTheDigitalChannelsThatUsedIt) {
     ChannelImage t;
     t.Channel(1).emergencySystem = 5;
     t.Channel(2).emergencySystem = 6;
-    t.Channel(4).emergencySystem = 5;
+    t.Channel(4).emergencySystem = 5; // the analog channel names five-tone or MDC1200 system 5
     const CAreaSet changed = DigitalEmergencySwitched(*t.image, 5);
     EXPECT_EQ(t.Channel(1).emergencySystem, 0);
     EXPECT_EQ(t.Channel(2).emergencySystem, 6);
-    EXPECT_EQ(t.Channel(4).emergencySystem, 0);
+    EXPECT_EQ(t.Channel(4).emergencySystem, 5);
     EXPECT_TRUE(changed.Contains(CHANNEL_TABLE));
     EXPECT_TRUE(DigitalEmergencySwitched(*t.image, 5).Empty());
     EXPECT_TRUE(DigitalEmergencySwitched(*t.image, 33).Empty());
@@ -114,14 +114,16 @@ TEST(EmergencyRules, ASwitchedOffAnalogSystemLeavesTheAnalogChannelsOfItsSignall
     EXPECT_EQ(t.Channel(4).emergencySystem, 0);
 }
 
-TEST(EmergencyRules, AnErasedDigitalSystemLeavesItsChannels) {
+TEST(EmergencyRules, AnErasedDigitalSystemLeavesItsDigitalChannels) {
     ChannelImage t;
     t.Channel(2).emergencySystem = 3;
+    t.Channel(4).emergencySystem = 3; // analog: another system 3
     auto* system = t.image->At<EMERGENCY_SYSTEM_INFO>(DIGITAL_EMERGENCY_TABLE.Record(2));
     system->inUse = 0;
     const CAreaSet changed = EraseDigitalEmergency(*t.image, 3);
     EXPECT_EQ(system->inUse, 0xFF);
     EXPECT_EQ(t.Channel(2).emergencySystem, 0);
+    EXPECT_EQ(t.Channel(4).emergencySystem, 3);
     EXPECT_TRUE(changed.Contains(DIGITAL_EMERGENCY_TABLE));
     EXPECT_TRUE(changed.Contains(CHANNEL_TABLE));
 }

@@ -172,7 +172,7 @@ TEST_F(MptRulesTest, SixEnabledSystemsSaveLoadAndSaveByteIdentical) {
 }
 
 TEST_F(MptRulesTest, DeletingAContactRenumbersTheReferencesAboveIt) {
-    UseContacts({0, 2, 0, 2}); // contacts 2..5
+    UseContacts({0, 0, 0, 0}); // contacts 2..5, group calls as the groups take them
     UseGroup(1, {2, 3, 5});
     UseGroup(2, {3});
     UseGroup(3, {4});
@@ -194,6 +194,30 @@ TEST_F(MptRulesTest, DeletingAContactRenumbersTheReferencesAboveIt) {
     EXPECT_EQ(Hunt().standbyGroup, 2); // still contact "C4", now contact 3
     // Contact 1 is never deleted.
     EXPECT_TRUE(MptContactDeleted(*image, 1).Empty());
+}
+
+// Contact 3 stops being a group call: it leaves the groups (an emptied group is freed and leaves the slots)
+// and, as the standby group, gives way to the first other group call.
+TEST_F(MptRulesTest, AContactNoLongerAGroupCallLeavesTheGroupsAndTheStandbyGroup) {
+    UseContacts({2, 0, 0}); // contact 2 individual, 3 and 4 group calls
+    UseGroup(1, {3, 4});
+    UseGroup(2, {3});
+    SetSlots({2, 1});
+    Hunt().standbyGroup = 2; // contact 3
+    Contact(3).callType = 2;
+
+    const CAreaSet changed = MptContactRetyped(*image, 3);
+
+    EXPECT_EQ(Members(1), (std::vector<int>{4}));
+    EXPECT_EQ(Group(2).inUse, 0xFF);
+    EXPECT_EQ(SlotList(), (std::vector<int>{1}));
+    EXPECT_EQ(Hunt().standbyGroup, 0); // contact 1, the first group call
+    EXPECT_TRUE(changed.Contains(MPT_GROUP_TABLE));
+    EXPECT_TRUE(changed.Contains(MPT_CLUSTER_SLOT_LIST));
+    EXPECT_TRUE(changed.Contains(MPT_HUNT_SETTINGS));
+    // A group call stays where it is.
+    EXPECT_TRUE(MptContactRetyped(*image, 4).Empty());
+    EXPECT_EQ(Members(1), (std::vector<int>{4}));
 }
 
 struct SlotCase {

@@ -4,12 +4,14 @@
 #include "ReferenceCheckedTest.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/MptContacts.h"
+#include "codeplug/areas/PdtMessageRecords.h"
 #include "codeplug/areas/PdtRecords.h"
 #include "codeplug/areas/Zones.h"
 #include "codeplug/rules/RecordNames.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -71,6 +73,14 @@ protected:
         return m;
     }
     ZONE_INFO& Zone(int n) { return *data->At<ZONE_INFO>(ZONE_TABLE.Record(static_cast<size_t>(n - 1))); }
+    // Zone n in use with the members (the slots after them as they were).
+    ZONE_INFO& UseZone(int n, std::initializer_list<uint16_t> members) {
+        ZONE_INFO& zone = Zone(n);
+        zone.inUse = 0;
+        zone.memberCount = static_cast<uint16_t>(members.size());
+        std::copy(members.begin(), members.end(), zone.members);
+        return zone;
+    }
     std::vector<uint8_t> Cluster() {
         const uint8_t* p = data->Area(PDT_CLUSTER_SLOT_LIST);
         return {p, p + 4};
@@ -231,16 +241,8 @@ TEST_F(PdtContactRules, PurgeLeavesNoReferenceToTheDeletedContact) {
     AddGroup(2, {1});
     AddGroup(3, {3, 2, 1});
     std::memcpy(data->Area(PDT_CLUSTER_SLOT_LIST), "\x01\x03\x02", 3);
-    ZONE_INFO& z1 = Zone(1);
-    z1.inUse = 0;
-    z1.memberCount = 3;
-    z1.members[0] = 5;
-    z1.members[1] = 0x2002;
-    z1.members[2] = 0x2003;
-    ZONE_INFO& z2 = Zone(2);
-    z2.inUse = 0;
-    z2.memberCount = 1;
-    z2.members[0] = 0x2002;
+    ZONE_INFO& z1 = UseZone(1, {5, 0x2002, 0x2003});
+    UseZone(2, {0x2002});
     for (unsigned i : {0u, 1u, 2u}) {
         SetWord(PDT_COMMON_CONTACT_TABLE.Record(i), i + 1);
         data->Data()[PDT_COMMON_CONTACT_TABLE.Record(i) + 2] = static_cast<uint8_t>(0x10 + i);
@@ -301,4 +303,68 @@ TEST_F(PdtContactRules, PurgeOfAnUnnamedContactChangesNothing) {
     const std::vector<uint8_t> before(data->Data(), data->Data() + CMachineData::Size());
     EXPECT_TRUE(PurgePdtContactReferences(*data, 7).Empty());
     EXPECT_TRUE(std::memcmp(before.data(), data->Data(), before.size()) == 0);
+}
+
+// Contact 2 stops being a contact the group lists take: it leaves the groups, the zones and the common
+// contacts; the one-key calls keep it with an action it still offers.
+TEST_F(PdtContactRules, AContactNoLongerAGroupCallLeavesThePlacesThatTakeOnlyGroupCalls) {
+    AllowDanglingReferences("zones name channels the image does not hold");
+    struct Case {
+        const char* what;
+        uint8_t callType, subType;
+        bool leaves;
+        unsigned groupAction; // the action of the one-key call that had the group action
+    };
+    const Case cases[] = {
+        {"made an individual call", PDT_CONTACT_INFO::kIndividual, 0, true, PDT_ONE_KEY_CALL_INFO::kCall},
+        {"group sub-type 2", PDT_CONTACT_INFO::kGroup, 2, true, PDT_ONE_KEY_CALL_INFO::kGroupAction},
+        {"group sub-type 1", PDT_CONTACT_INFO::kGroup, 1, false, PDT_ONE_KEY_CALL_INFO::kGroupAction},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const ImageArea& a : {PDT_COMMON_CONTACT_TABLE, PDT_GROUP_TABLE, PDT_CLUSTER_SLOT_LIST,
+                                   ZONE_TABLE, PDT_ONE_KEY_CALL_TABLE}) {
+            data->FillArea(a, 0xFF);
+        }
+        for (int e = 1; e <= 3; ++e) {
+            Add(e, 80020900 + static_cast<uint32_t>(e), PDT_CONTACT_INFO::kGroup, e);
+        }
+        AddGroup(1, {2, 1});
+        AddGroup(2, {2});
+        std::memcpy(data->Area(PDT_CLUSTER_SLOT_LIST), "\x02\x01", 2);
+        ZONE_INFO& zone = UseZone(1, {0x2002, 0x2001});
+        SetWord(PDT_COMMON_CONTACT_TABLE.Record(0), 2);
+        SetWord(PDT_COMMON_CONTACT_TABLE.Record(1), 1);
+        auto& groupKey = *data->At<PDT_ONE_KEY_CALL_INFO>(PDT_ONE_KEY_CALL_TABLE.Record(0));
+        groupKey = {};
+        groupKey.contact = 2;
+        groupKey.action = PDT_ONE_KEY_CALL_INFO::kGroupAction;
+        auto& textKey = *data->At<PDT_ONE_KEY_CALL_INFO>(PDT_ONE_KEY_CALL_TABLE.Record(1));
+        textKey = {};
+        textKey.contact = 2;
+        textKey.action = PDT_ONE_KEY_CALL_INFO::kQuickText;
+        textKey.message = 3;
+        Contact(2).callType = c.callType;
+        Contact(2).subType = c.subType;
+
+        const CAreaSet changed = PdtContactRetyped(*data, 2);
+
+        const std::vector<unsigned> members =
+            c.leaves ? std::vector<unsigned>{1} : std::vector<unsigned>{2, 1};
+        EXPECT_EQ(Members(1), members);
+        EXPECT_EQ(data->Data()[GroupAt(2)], c.leaves ? 0xFF : 0); // emptied: freed
+        const std::vector<uint8_t> cluster =
+            c.leaves ? std::vector<uint8_t>{1, 0xFF, 0xFF, 0xFF} : std::vector<uint8_t>{2, 1, 0xFF, 0xFF};
+        EXPECT_EQ(Cluster(), cluster);
+        EXPECT_EQ(zone.memberCount, c.leaves ? 1 : 2);
+        EXPECT_EQ(zone.members[0], c.leaves ? 0x2001 : 0x2002);
+        EXPECT_EQ(Word(PDT_COMMON_CONTACT_TABLE.Record(0)), c.leaves ? 1u : 2u);
+        EXPECT_EQ(groupKey.contact, 2);
+        EXPECT_EQ(groupKey.action, c.groupAction);
+        EXPECT_EQ(textKey.action, PDT_ONE_KEY_CALL_INFO::kQuickText);
+        EXPECT_EQ(textKey.message, 3);
+        EXPECT_EQ(changed.Contains(PDT_GROUP_TABLE), c.leaves);
+        EXPECT_EQ(changed.Contains(ZONE_TABLE), c.leaves);
+        EXPECT_EQ(changed.Contains(PDT_COMMON_CONTACT_TABLE), c.leaves);
+    }
 }

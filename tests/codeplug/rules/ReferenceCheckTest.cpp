@@ -15,6 +15,8 @@
 #include "support/CodeplugModelScope.h"
 #include "support/TempProgramFolder.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -135,4 +137,19 @@ TEST_F(ReferenceCheckTest, TheStoresOfTheOtherMptSystemsAreCheckedAgainstTheirOw
     // The working areas hold the current system; its own store is not read.
     g_nMptCurrentSystem = 2;
     EXPECT_TRUE(Found().isEmpty()) << Found().join(u'\n').toStdString();
+}
+
+// The sample codeplugs of each family (the richest images at hand: trunking with PDT and MPT, the MDC1200 and
+// the five-tone sets) load whole: every reference names a record that is there and of its kind.
+TEST_F(ReferenceCheckTest, TheSampleCodeplugsOfEverySetAreWhole) {
+    const QDir corpus(QStringLiteral(VORL_SOURCE_DIR "/fuzz/corpus/recordtree"));
+    const QStringList files = corpus.entryList({QStringLiteral("*.dat")});
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        auto loaded = std::make_unique<CMachineData>();
+        loaded->SetDefaults();
+        ASSERT_TRUE(loaded->LoadFromFile(corpus.filePath(name)));
+        EXPECT_EQ(DescribeDanglingReferences(*loaded).join(u'\n').toStdString(), "");
+    }
 }

@@ -84,6 +84,27 @@ TEST_F(DigitalEditDialog, ClearingRoamingTakesTheChannelOutOfEveryRoamListAndClo
     EXPECT_EQ(env.Channel(5).roamList, 0);
 }
 
+// The title bar's close button stores nothing: the roam lists the cleared box took the channel out of are
+// put back, with the record that still roams.
+TEST_F(DigitalEditDialog, ClearingRoamingAndClosingByTheTitleBarLeavesTheChannelAndItsRoamListsAsTheyWere) {
+    MakeRoaming();
+    env.MakeRoamList(1, "One", {5, 6});
+    env.Channel(6).txFrequency = env.Channel(6).rxFrequency + 5;
+    env.Channel(6).roaming = 1;
+    env.Channel(5).roamList = 1;
+    const auto before = env.Snapshot();
+    auto dialog = Open(1);
+    Toggle(dialog.get(), D::kRoaming);
+    EXPECT_EQ(Members(1), (std::vector<uint16_t>{6, 0xFFFF, 0xFFFF, 0xFFFF}));
+    ASSERT_TRUE(dialog->close());
+    PageFixture::ProcessEvents();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(env.Channel(5).roaming, 1);
+    EXPECT_EQ(env.Channel(5).roamList, 1);
+    EXPECT_EQ(Members(1), (std::vector<uint16_t>{5, 6, 0xFFFF, 0xFFFF}));
+    EXPECT_TRUE(env.Snapshot() == before);
+}
+
 TEST_F(DigitalEditDialog, AFrequencyChangeOfAChannelWithoutRoamingKeepsItsScanList) {
     env.MakeScanList(2, "Scan two");
     env.Channel(5).scanList = 2;
@@ -139,7 +160,8 @@ TEST_F(DigitalEditDialog, ReceiveOnlyStoresTheChannelAndRepointsTheEmergencySyst
     Toggle(dialog.get(), D::kRxOnly);
     EXPECT_EQ(env.Channel(5).rxOnly, 1);
     EXPECT_EQ(env.System(1).revertChannel, 6);
-    EXPECT_EQ(env.System(2).revertChannel, 0); // a revert channel of 0 is left alone
+    // None is no longer offered once channel 5 cannot transmit: system 2 takes the first group-call channel.
+    EXPECT_EQ(env.System(2).revertChannel, 6);
     EXPECT_EQ(env.System(3).revertChannel, 7);
     for (int id : {int(D::kTxFrequency), int(D::kTxContact), int(D::kPower), int(D::kAdmit)}) {
         EXPECT_FALSE(Ctl<QWidget>(dialog.get(), id)->isEnabled()) << id;

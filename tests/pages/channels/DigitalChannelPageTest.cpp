@@ -104,8 +104,13 @@ protected:
                 EXPECT_EQ(env.System(i).inUse, 0xFF) << i;
             }
         }
-        EXPECT_EQ(env.System(3).revertChannel, 0);
-        EXPECT_EQ(env.System(3).inUse, 0);
+        // System 3 named none: channel 5 no longer calls a group (or transmits), so none is no longer offered
+        // and the system takes the channel the others took, or goes with them.
+        if (GetParam().expectedRevert != 0) {
+            EXPECT_EQ(env.System(3).revertChannel, GetParam().expectedRevert);
+        } else {
+            EXPECT_EQ(env.System(3).inUse, 0xFF);
+        }
         EXPECT_EQ(env.System(4).revertChannel, 8);
     }
 };

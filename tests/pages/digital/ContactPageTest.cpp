@@ -218,6 +218,9 @@ TEST_F(ContactPage, GroupCallsThatMustStayAreRefusedOnDeleteAndRetype) {
          }) {
         SCOPED_TRACE(c.what);
         UseContacts(c.contacts);
+        // The default keys call contact 2 as a group call: no key calls anything here.
+        std::memset(env.Keys().oneTouchMode, 0, sizeof env.Keys().oneTouchMode);
+        std::memset(env.Keys().shortCutMode, 0, sizeof env.Keys().shortCutMode);
         NoLists();
         if (!c.list1.empty()) {
             MakeList(1, c.list1);
@@ -339,4 +342,34 @@ TEST_F(ContactPage, ARetypeMarksTheCodeplugModifiedAtOnceAndAnEmptiedGroupListIs
     EXPECT_EQ(Channel(1).rxGroupList, 0);
     EXPECT_EQ(Channel(2).rxGroupList, 2);
     EXPECT_EQ(g_bDataModified, 1);
+}
+
+// A contact made a group call leaves every key whose call type calls private calls only: the plain private
+// call (type 0) and the private variants of the one-touch operations as well as type 1; the call with a
+// message calls either and keeps it. The key pages then have nothing to re-target on a mere view.
+TEST_F(ContactPage, ARetypedContactLeavesEveryKeyWhoseCallTypeNoLongerCallsIt) {
+    UseContacts({{1, 1, 1}, {3, 3, 0}, {4, 4, 0}});
+    NoLists();
+    MakeList(1, {1});
+    KEY_SETTINGS_INFO& keys = env.Keys();
+    const auto call = [&](uint8_t& mode, uint8_t& type, uint16_t& message, uint16_t& target, int callType) {
+        mode = 1;
+        type = static_cast<uint8_t>(callType);
+        message = 0;
+        target = 4;
+    };
+    call(keys.oneTouchMode[0], keys.oneTouchType[0], keys.oneTouchMessage[0], keys.oneTouchTarget[0], 0);
+    call(keys.oneTouchMode[1], keys.oneTouchType[1], keys.oneTouchMessage[1], keys.oneTouchTarget[1], 3);
+    call(keys.shortCutMode[2], keys.shortCutType[2], keys.shortCutMessage[2], keys.shortCutTarget[2], 5);
+    Open();
+
+    ChooseType(3, C::kGroup); // contact 4, on row 3
+
+    EXPECT_EQ(Contact(4).callType, 1);
+    EXPECT_EQ(keys.oneTouchMode[0], 0);
+    EXPECT_EQ(keys.oneTouchTarget[0], 0xFFFF);
+    EXPECT_EQ(keys.oneTouchMode[1], 1);
+    EXPECT_EQ(keys.oneTouchTarget[1], 4);
+    EXPECT_EQ(keys.shortCutMode[2], 0);
+    EXPECT_EQ(keys.shortCutTarget[2], 0xFFFF);
 }

@@ -384,3 +384,23 @@ TEST_F(EmergencyPage, AnAnalogSystemSwitchedOffIsUsedByNoAnalogChannelOfItsSigna
     EXPECT_EQ(Channel(2).emergencySystem, 0); // a system switched on later as 2 is not used by it
     EXPECT_EQ(g_bDataModified, 1);
 }
+
+// The microphone byte is a hidden field where the model shows no microphone choice: a view passes it through.
+TEST_F(EmergencyPage, TheMdcMicrophoneByteOfAModelWithoutTheChoicePassesThroughAView) {
+    S& s = System(MDC_EMERGENCY_TABLE, 1);
+    ASSERT_EQ(s.inUse, 0);
+    s.alarmMicrophone = 0xFF;
+    const std::vector<uint8_t> before(Image().Area(MDC_EMERGENCY_TABLE),
+                                      Image().Area(MDC_EMERGENCY_TABLE) + MDC_EMERGENCY_TABLE.size);
+    g_bDataModified = 0;
+    auto* page = env.Open<CEmerMDCFrm>();
+    ASSERT_FALSE(Ui::ById(page, P::kMicrophone)->isVisibleTo(page));
+    ClickTab(page, 1);
+    ClickTab(page, 0);
+    CloseAll();
+    EXPECT_EQ(s.alarmMicrophone, 0xFF);
+    EXPECT_EQ(std::vector<uint8_t>(Image().Area(MDC_EMERGENCY_TABLE),
+                                   Image().Area(MDC_EMERGENCY_TABLE) + MDC_EMERGENCY_TABLE.size),
+              before);
+    EXPECT_EQ(g_bDataModified, 0);
+}

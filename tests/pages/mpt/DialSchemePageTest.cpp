@@ -170,3 +170,29 @@ TEST_F(CpsPageTest, TheCps4610PresetShowsItsOwnRows) {
         EXPECT_EQ(Row(r).mid(1), (QStringList{"4861", "0", "4861", "0"})) << r;
     }
 }
+
+// The radio's own individual fleet (digits 4..7 of its MPT1343 identity) must begin an individual block: the
+// block that begins it is not deleted while no other block begins it.
+TEST_F(SchemePageTest, TheBlockThatBeginsTheOwnIndividualFleetIsNotDeleted) {
+    int row = 0;
+    for (int i = 1; i < 20 && row == 0; ++i) {
+        row = Record(i).type == 0 ? i + 1 : 0;
+    }
+    ASSERT_GT(row, 1) << "an individual block after the first";
+    auto& personal = *env.Image().At<MPT_PERSONAL_INFO>(MPT_PERSONAL_SETTINGS.offset);
+    personal.identity1343 = 200'0000'200u + Record(row - 1).firstFleet * 1000u;
+    Open();
+    const int rows = Rows();
+    grid->SetRow(row);
+    Press(S::kDelete);
+    EXPECT_EQ(env.Messages(), QStringList{Lang(81200)});
+    EXPECT_EQ(Rows(), rows);
+    EXPECT_EQ(g_bDataModified, 0);
+
+    personal.identity1343 = 200'0000'200u + Record(0).firstFleet * 1000u; // the first block begins it now
+    env.fixture.Prompts().Clear();
+    grid->SetRow(row);
+    Press(S::kDelete);
+    EXPECT_TRUE(env.Messages().isEmpty());
+    EXPECT_EQ(Rows(), rows - 1);
+}

@@ -2,11 +2,14 @@
 // the call type that follows a typed number, the contacts that must stay, and what a deletion leaves behind.
 #include "PdtPageTest.h"
 
+#include "codeplug/areas/PdtMessageRecords.h"
 #include "pages/pdt/PdtCommonContactFrm.h"
 #include "pages/pdt/PdtContactFrm.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+
+#include <functional>
 
 namespace {
 
@@ -22,6 +25,17 @@ protected:
         emit List()->activated(item);
     }
     void SelectRow(int row) { ClickCell(grid, row, C::kCallType); }
+    // Zone 1 in use with the members.
+    ZONE_INFO& UseZone(std::initializer_list<uint16_t> members) {
+        ZONE_INFO& zone = *env.Image().At<ZONE_INFO>(ZONE_TABLE.Record(0));
+        std::memset(&zone, 0xFF, sizeof zone);
+        zone.inUse = 0;
+        zone.memberCount = 0;
+        for (const uint16_t m : members) {
+            zone.AddMember(m);
+        }
+        return zone;
+    }
     // Contacts of the numbers, group calls unless below member 900, entry n at row n.
     void UseContacts(std::initializer_list<uint32_t> numbers) {
         env.ClearContacts();
@@ -241,12 +255,7 @@ TEST_F(PdtContactPage, DeletingAContactClearsItEverywhereAndTheOpenCommonContact
     env.AddGroup(PDT_GROUP_TABLE, 1, QStringLiteral("G1"), {2});
     env.AddGroup(PDT_GROUP_TABLE, 2, QStringLiteral("G2"), {1, 3});
     env.SetSlots(PDT_CLUSTER_SLOT_LIST, {1, 2});
-    ZONE_INFO& zone = *env.Image().At<ZONE_INFO>(ZONE_TABLE.Record(0));
-    std::memset(&zone, 0xFF, sizeof zone);
-    zone.inUse = 0;
-    zone.memberCount = 2;
-    zone.members[0] = 0x2002;
-    zone.members[1] = 0x2001;
+    ZONE_INFO& zone = UseZone({0x2002, 0x2001});
     for (unsigned i : {0u, 1u, 2u}) {
         env.SetWord(PDT_COMMON_CONTACT_TABLE.Record(i), i + 1);
     }
@@ -294,4 +303,49 @@ TEST_F(PdtContactPage, AnIndividualNumberTypedIntoAGroupContactThatMustStayIsRef
     EXPECT_EQ(env.Contact(2).callType, 1); // ...so contact 2 stays a group call
     EXPECT_EQ(env.Contact(2).number, 80020901u);
     EXPECT_EQ(Cell(2, C::kCallType), Lang(3806));
+}
+
+// Contact 2 stops being a contact the group lists take, by the call-type list, a typed individual number or
+// group sub-type 2: it leaves the groups, the zones and the common contacts, which take only group calls, and
+// its one-key call with the group action gets the call action when it is no longer a group call.
+TEST_F(PdtContactPage, AContactNoLongerAGroupCallLeavesThePlacesThatTakeOnlyGroupCalls) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        uint16_t oneKeyAction;
+    };
+    const Case cases[] = {
+        {"call-type list", [this] { ChooseCell(2, C::kCallType, 0); }, 1},
+        {"typed number", [this] { TypeCell(2, C::kNumber, QStringLiteral("32820300")); }, 1},
+        {"sub-type 2", [this] { ChooseCell(2, C::kSubType, 2); }, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        env.CloseAll();
+        UseContacts({80020900, 80020901, 80020902});
+        env.AddGroup(PDT_GROUP_TABLE, 1, QStringLiteral("G1"), {2, 1});
+        env.AddGroup(PDT_GROUP_TABLE, 2, QStringLiteral("G2"), {3});
+        env.SetSlots(PDT_CLUSTER_SLOT_LIST, {1, 2});
+        ZONE_INFO& zone = UseZone({0x2002, 0x2003});
+        env.Image().FillArea(PDT_COMMON_CONTACT_TABLE, 0xFF);
+        env.SetWord(PDT_COMMON_CONTACT_TABLE.Record(0), 2);
+        env.SetWord(PDT_COMMON_CONTACT_TABLE.Record(1), 3);
+        auto& key = *env.Image().At<PDT_ONE_KEY_CALL_INFO>(PDT_ONE_KEY_CALL_TABLE.Record(0));
+        key = {};
+        key.contact = 2;
+        key.action = PDT_ONE_KEY_CALL_INFO::kGroupAction;
+        env.fixture.Prompts().Clear();
+        Open();
+
+        c.change();
+
+        EXPECT_TRUE(env.Messages().isEmpty()) << env.Messages().join(u'\n').toStdString();
+        EXPECT_EQ(env.Word(PDT_GROUP_TABLE.Record(0) + kTrunkGroupCount), 1u);
+        EXPECT_EQ(env.Word(PDT_GROUP_TABLE.Record(0) + kTrunkGroupMembers), 1u);
+        EXPECT_EQ(zone.memberCount, 1);
+        EXPECT_EQ(zone.members[0], 0x2003);
+        EXPECT_EQ(env.Word(PDT_COMMON_CONTACT_TABLE.Record(0)), 3u);
+        EXPECT_EQ(key.contact, 2);
+        EXPECT_EQ(key.action, c.oneKeyAction);
+    }
 }
