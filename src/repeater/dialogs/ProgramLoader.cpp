@@ -98,6 +98,7 @@ QString ChooseFolder(QWidget* parent) {
 
 CProgramLoader::PortLister s_portLister;
 CProgramLoader::HostLister s_hostLister;
+CProgramLoader::SourceFinder s_sourceFinder;
 CProgramLoader::FolderChooser s_folderChooser;
 uint16_t s_telnetPort = CTelnetConsole::kTelnetPort;
 uint16_t s_tftpPort = CTftpServer::kPort;
@@ -114,6 +115,10 @@ QList<QPair<QString, QString>> ListPorts() {
 
 QList<LoaderAddresses::HostAddress> ListHostAddresses() {
     return s_hostLister ? s_hostLister() : LoaderAddresses::HostAddresses();
+}
+
+QString SourceTowards(const QString& repeater) {
+    return s_sourceFinder ? s_sourceFinder(repeater) : LoaderAddresses::SourceAddressTowards(repeater);
 }
 
 QLineEdit* MakeAddressEdit(QWidget* parent, int id) {
@@ -153,6 +158,10 @@ void CProgramLoader::SetPortLister(PortLister lister) {
 
 void CProgramLoader::SetHostLister(HostLister lister) {
     s_hostLister = std::move(lister);
+}
+
+void CProgramLoader::SetSourceFinder(SourceFinder finder) {
+    s_sourceFinder = std::move(finder);
 }
 
 void CProgramLoader::SetFolderChooser(FolderChooser chooser) {
@@ -405,15 +414,24 @@ void CProgramLoader::ShowTabControls() {
     }
 }
 
+void CProgramLoader::SetLinkAddress(LinkAddress address) {
+    m_fnLinkAddress = std::move(address);
+    TakeLinkAddress();
+}
+
 void CProgramLoader::OnTabSelChange() {
     ShowTabControls();
-    const int tab = CurrentTab();
-    if (tab != kBootTab && m_fnLinkAddress) {
-        const QString address = m_fnLinkAddress();
-        if (!address.isEmpty()) {
-            m_pRepeaterIp->setText(address);
-            DetectTftpServerIp();
-        }
+    TakeLinkAddress();
+}
+
+void CProgramLoader::TakeLinkAddress() {
+    if (CurrentTab() == kBootTab || !m_fnLinkAddress) {
+        return;
+    }
+    const QString address = m_fnLinkAddress();
+    if (!address.isEmpty()) {
+        m_pRepeaterIp->setText(address);
+        DetectTftpServerIp();
     }
 }
 
@@ -610,7 +628,9 @@ void CProgramLoader::LoadMacAddress(const QString& text) {
 
 void CProgramLoader::DetectTftpServerIp() {
     m_strLog.clear();
-    const QString chosen = LoaderAddresses::ChooseServerAddress(GetRepeaterIp(), ListHostAddresses());
+    const QString repeater = GetRepeaterIp();
+    const QString chosen =
+        LoaderAddresses::OfferServerAddress(repeater, ListHostAddresses(), SourceTowards(repeater));
     if (!chosen.isEmpty()) {
         m_pTftpIp->setText(chosen);
         if (m_pTftp->IsBound() && m_pTftp->Address() != QHostAddress(chosen)) {

@@ -54,9 +54,9 @@ public:
     ~CProgramLoader() override;
 
     // What the main frame tells the loader: the repeater address of its link while that is connected (empty
-    // otherwise).
+    // otherwise). The system and application tabs take it, the one shown at once.
     using LinkAddress = std::function<QString()>;
-    void SetLinkAddress(LinkAddress address) { m_fnLinkAddress = std::move(address); }
+    void SetLinkAddress(LinkAddress address);
 
     // Where the serial ports are listed from: (name shown, device path) pairs. Tests list pseudo-terminals.
     using PortLister = std::function<QList<QPair<QString, QString>>()>;
@@ -64,6 +64,9 @@ public:
     // Where the PC's addresses come from (tests give their own).
     using HostLister = std::function<QList<LoaderAddresses::HostAddress>()>;
     static void SetHostLister(HostLister lister);
+    // Where the source address towards a repeater comes from (tests give their own routes).
+    using SourceFinder = std::function<QString(const QString& repeater)>;
+    static void SetSourceFinder(SourceFinder finder);
     // The folder chooser (tests answer it).
     using FolderChooser = std::function<QString(QWidget*)>;
     static void SetFolderChooser(FolderChooser chooser);
@@ -109,6 +112,9 @@ private:
     void BuildControls();
     void ShowTabControls();
     void OnTabSelChange();
+    // On the system and application tabs: the link's repeater address, when it is connected, and the TFTP
+    // address that goes with it.
+    void TakeLinkAddress();
     void OnBrowseImage(int kind);
     void OnBrowseFolder();
     void OnImageCheck(int kind);
