@@ -6,6 +6,7 @@
 #include "app/CommandTable.h"
 #include "app/MsgDlg.h"
 #include "app/PasInputDlg.h"
+#include "app/TreeFit.h"
 #include "app/TreeKeyOpener.h"
 #include "app/TreeRebuild.h"
 #include "codeplug/CodeplugGlobals.h"
@@ -192,7 +193,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
             [this](QTreeWidgetItem* item, int) { OnRepeaterItemRenamed(item); });
     m_pEditBar->setWidget(m_pTree);
     addDockWidget(Qt::LeftDockWidgetArea, m_pEditBar);
-    resizeDocks({m_pEditBar}, {210}, Qt::Horizontal);
+    new CTreeFit(this, m_pEditBar, m_pTree);
     InstallPageCloseKeys();
 
     m_pTimer = new QTimer(this);
