@@ -1,6 +1,7 @@
 #pragma once
 
 #include "repeater/dialogs/LoaderAddresses.h"
+#include "repeater/dialogs/LoaderImageEntry.h"
 #include "repeater/dialogs/LoaderImageScan.h"
 #include "repeater/loader/LoaderImages.h"
 
@@ -27,18 +28,6 @@ class QProgressBar;
 class QPushButton;
 class QTabBar;
 class QTimer;
-
-// One image row's file: its name and folder, and whether the TFTP server sent it out whole.
-struct LoaderImageEntry {
-    bool delivered = false;
-    QString fileName;
-    QString folder; // ends in "/"
-
-    // A path with a "/" sets folder and name; a bare name sets the name only.
-    void SetPath(const QString& path);
-    QString GetFullPath() const { return folder + fileName; }
-    QString GetFileName() const { return fileName; }
-};
 
 // The repeater's firmware loader: the boot loaders by the chip vendor's flash tool on a serial port, the
 // kernel, FPGA and file system through the U-Boot console, and the application files through the Linux shell
