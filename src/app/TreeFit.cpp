@@ -10,6 +10,16 @@
 
 #include <algorithm>
 
+namespace {
+
+// The width the widest label shown needs, its indentation and picture included (QTreeView keeps its own
+// answer protected; the view's public one reaches it).
+int LabelsWidth(const QTreeWidget* tree) {
+    return static_cast<const QAbstractItemView*>(tree)->sizeHintForColumn(0);
+}
+
+} // namespace
+
 CTreeFit::CTreeFit(QMainWindow* frame, QDockWidget* bar, QTreeWidget* tree)
     : QObject(tree), m_pFrame(frame), m_pBar(bar), m_pTree(tree) {
     frame->resizeDocks({bar}, {kStartWidth}, Qt::Horizontal);
@@ -19,9 +29,11 @@ CTreeFit::CTreeFit(QMainWindow* frame, QDockWidget* bar, QTreeWidget* tree)
     frame->installEventFilter(this);
     QAbstractItemModel* model = tree->model();
     connect(model, &QAbstractItemModel::rowsInserted, this, &CTreeFit::Refit);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &CTreeFit::Refit);
+    connect(model, &QAbstractItemModel::modelReset, this, &CTreeFit::Refit);
     connect(model, &QAbstractItemModel::dataChanged, this, &CTreeFit::Refit);
     connect(tree, &QTreeWidget::itemExpanded, this, &CTreeFit::Refit);
-    connect(tree, &QTreeWidget::itemCollapsed, this, &CTreeFit::FitColumn);
+    connect(tree, &QTreeWidget::itemCollapsed, this, &CTreeFit::Refit);
 }
 
 bool CTreeFit::eventFilter(QObject* watched, QEvent* event) {
@@ -42,23 +54,15 @@ void CTreeFit::Refit() {
     m_bRefitDue = true;
     QTimer::singleShot(0, this, [this] {
         m_bRefitDue = false;
+        // Measured once a change: the labels' width holds until the tree changes again.
+        m_nLabels = LabelsWidth(m_pTree);
         FitBar();
         FitColumn();
     });
 }
 
-namespace {
-
-// The width the widest label shown needs, its indentation and picture included (QTreeView keeps its own
-// answer protected; the view's public one reaches it).
-int LabelsWidth(const QTreeWidget* tree) {
-    return static_cast<const QAbstractItemView*>(tree)->sizeHintForColumn(0);
-}
-
-} // namespace
-
 void CTreeFit::FitBar() {
-    const int labels = LabelsWidth(m_pTree);
+    const int labels = m_nLabels;
     if (labels <= 0) {
         return;
     }
@@ -78,7 +82,7 @@ void CTreeFit::FitBar() {
 void CTreeFit::FitColumn() {
     QHeaderView* header = m_pTree->header();
     const int room = m_pTree->viewport()->width();
-    const int labels = LabelsWidth(m_pTree);
+    const int labels = m_nLabels;
     const bool fits = labels <= room;
     if (header->stretchLastSection() != fits) {
         header->setStretchLastSection(fits);

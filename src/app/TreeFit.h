@@ -29,5 +29,6 @@ private:
     QDockWidget* m_pBar;
     QTreeWidget* m_pTree;
     bool m_bRefitDue = false;
+    int m_nLabels = 0;               // the width the widest label shown needs, as last measured
     int m_nAskedWidth = kStartWidth; // the bar's width last asked for, until it is shown
 };
