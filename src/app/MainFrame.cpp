@@ -6,6 +6,7 @@
 #include "app/CommandTable.h"
 #include "app/MsgDlg.h"
 #include "app/PasInputDlg.h"
+#include "app/TreeFit.h"
 #include "app/TreeKeyOpener.h"
 #include "app/TreeRebuild.h"
 #include "codeplug/CodeplugGlobals.h"
@@ -192,7 +193,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
             [this](QTreeWidgetItem* item, int) { OnRepeaterItemRenamed(item); });
     m_pEditBar->setWidget(m_pTree);
     addDockWidget(Qt::LeftDockWidgetArea, m_pEditBar);
-    resizeDocks({m_pEditBar}, {210}, Qt::Horizontal);
+    new CTreeFit(this, m_pEditBar, m_pTree);
     InstallPageCloseKeys();
 
     m_pTimer = new QTimer(this);
@@ -930,8 +931,10 @@ CMainFrame::SavePromptResult CMainFrame::SavePrompt() {
         g_bDataModified = RepeaterFiles::Current().Config()->modified ? 1 : 0;
     }
     int question = 0;
-    if (g_bReadNotSaved == 1) {
-        question = 202_txt;
+    const bool readNotSaved = g_bReadNotSaved == 1;
+    if (readNotSaved) {
+        // What was read came from the radio, or with the repeater model from the repeater.
+        question = IsRepeaterModel() ? 81350_txt : 202_txt;
     } else if (g_bDataModified) {
         question = g_strCurrentFile.isEmpty() ? 204_txt : 203_txt;
     } else {
@@ -946,7 +949,7 @@ CMainFrame::SavePromptResult CMainFrame::SavePrompt() {
         m_fnFileSave();
     }
     // A Save that worked clears the flag the question was about; a failed or cancelled one leaves it set.
-    const bool stillUnsaved = question == 202_txt ? g_bReadNotSaved != 0 : g_bDataModified != 0;
+    const bool stillUnsaved = readNotSaved ? g_bReadNotSaved != 0 : g_bDataModified != 0;
     return stillUnsaved ? SavePromptResult::SaveFailed : SavePromptResult::Saved;
 }
 

@@ -48,16 +48,20 @@ TEST_F(ClosingTest, TheQuestionDependsOnWhatIsUnsaved) {
         bool hasFile;
         const char* question;
         const char* caption;
+        const char* model = "XR410";
     };
     const Case cases[] = {
         {"read, not saved", 1, 0, false, "The data read from the radio has not been saved. Save it now?",
          "Vorl"},
+        {"read from the repeater, not saved", 1, 0, false,
+         "The configuration read from the repeater has not been saved. Save it now?", "Vorl", "VTR2160"},
         {"modified, no file", 0, 1, false, "The data has been changed. Save it to a file?", "Vorl"},
         {"modified, current file", 0, 1, true, "The data has been changed. Save it to the current file?",
          "Vorl"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        g_strRadioModel = QLatin1String(c.model);
         g_bReadNotSaved = c.readNotSaved;
         g_bDataModified = c.modified;
         g_strCurrentFile = c.hasFile ? folder.FilePath("a.dat") : QString();
@@ -68,6 +72,7 @@ TEST_F(ClosingTest, TheQuestionDependsOnWhatIsUnsaved) {
         EXPECT_EQ(Asked()[0].toStdString(), c.question);
         EXPECT_EQ(Captions()[0].toStdString(), c.caption);
     }
+    g_strRadioModel = QStringLiteral("XR410");
     EXPECT_EQ(saves, 0);
 }
 

@@ -68,6 +68,7 @@ protected:
         QObject::connect(&closer, &QTimer::timeout, [&] {
             if (auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
                 seen = QLatin1String(dlg->metaObject()->className());
+                seenTitle = dlg->windowTitle();
                 if (auto* tuning = qobject_cast<CTunningGridDlg*>(dlg)) {
                     frequencyGridShown = tuning->FrequencyGrid()->isVisible();
                 }
@@ -90,6 +91,7 @@ protected:
     RepeaterSim sim;
     CMainFrame* frame = nullptr;
     bool frequencyGridShown = true;
+    QString seenTitle; // the title of the dialog RunAndClose closed
 };
 
 } // namespace
@@ -104,6 +106,7 @@ TEST_F(RepeaterBenchCommandsTest, TestModeOpensTheTestDialogOnlyWithTheLinkUp) {
     QTest::keyClicks(box, "127.0.0.1");
     ASSERT_TRUE(WaitFor([&] { return frame->Link()->IsConnected(); }));
     EXPECT_EQ(RunAndClose(32777), "CRepeaterTest");
+    EXPECT_EQ(seenTitle, "Test Mode") << "titled by its command, not the executable's name";
     ASSERT_TRUE(WaitFor([&] { return sim.Lines().contains("TEST_OAM_TO_CHCU:CHECK16;"); }))
         << "closing asks for channel 16";
 }

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -224,8 +225,9 @@ TEST_F(RepeaterJourney, ConfigurationTestDialogAndFirmwareLoaderOverTheNetwork) 
                 QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(application).center());
                 User::Settle();
                 EXPECT_EQ(tabs->currentIndex(), application);
-                EXPECT_TRUE(User::Type(loader, 3307, QStringLiteral("127.0.0.1")));
-                EXPECT_TRUE(User::Type(loader, 3309, QStringLiteral("127.0.0.1")));
+                // The link's repeater, and the address this machine reaches it from.
+                EXPECT_EQ(User::Control<QLineEdit>(loader, 3307)->text(), QStringLiteral("127.0.0.1"));
+                EXPECT_EQ(User::Control<QLineEdit>(loader, 3309)->text(), QStringLiteral("127.0.0.1"));
                 loader->Driver().SetTickPeriod(50);
                 prompts.ExpectMessage(90031); // the load has ended well
                 EXPECT_TRUE(User::Click(loader, 3304));
@@ -239,6 +241,9 @@ TEST_F(RepeaterJourney, ConfigurationTestDialogAndFirmwareLoaderOverTheNetwork) 
     ExpectMessagesShown(Texts({90031, 202}));
 
     EXPECT_EQ(results, (QStringList{CBase::GetLangText(235), CBase::GetLangText(233)}));
+    // File > Exit asked about what was read from the repeater.
+    EXPECT_TRUE(prompts.MessageTexts().contains(CBase::GetLangText(81350)))
+        << prompts.MessageTexts().join('|').toStdString();
     // The repeater's busybox fetched the files from the loader's server into its autostart folder.
     EXPECT_EQ(ReadFile(repeaterFiles + QStringLiteral("/autostart/halvic-repeater")), app);
     EXPECT_EQ(ReadFile(repeaterFiles + QStringLiteral("/autostart/Loop1.out")), dsp);

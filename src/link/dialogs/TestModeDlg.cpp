@@ -57,7 +57,7 @@ const int kBerTexts[] = {5241_txt, 5281_txt, 5282_txt, 5283_txt, 5284_txt};
 CTestModeDlg::CTestModeDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("15000"));
     setWindowTitle(QStringLiteral("Tune"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     BuildLayout();
     m_pLink = std::make_unique<CLinkWorker>(this);
     m_berTimer.setInterval(360);
@@ -468,18 +468,53 @@ void CTestModeDlg::TakeChannels(const QByteArray& records) {
 }
 
 void CTestModeDlg::OnExit() {
+    if (m_bExiting) {
+        return;
+    }
+    m_bExiting = true;
     Transact(
         CMD_TEST_EXIT, {}, 0, false, [this](const QByteArray&) { Finish(QDialog::Accepted); },
         [this] { Finish(QDialog::Accepted); });
     Control(kExit)->setEnabled(false);
 }
 
+void CTestModeDlg::OnCloseRequested() {
+    if (m_bExiting) {
+        return;
+    }
+    if (!m_bAdjust) {
+        OnExit();
+        return;
+    }
+    // Adjust mode is left first, as the adjust-mode button leaves it (an open item is abandoned); the radio
+    // then leaves test mode whether or not it answered.
+    m_bExiting = true;
+    Control(kAdjustMode)->setEnabled(false);
+    StopPolling();
+    m_sendTimer.stop();
+    m_bPending = false;
+    const auto exit = [this] {
+        m_bExiting = false;
+        OnExit();
+    };
+    Transact(
+        CMD_ADJUST_LEAVE, Byte(0), 1, false,
+        [this, exit](const QByteArray&) {
+            m_bAdjust = false;
+            exit();
+        },
+        exit);
+}
+
 void CTestModeDlg::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Escape:
+        event->accept();
+        close(); // as the close box
+        return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        event->accept(); // the dialog is left by Exit only
+        event->accept(); // no default button
         return;
     default:
         QDialog::keyPressEvent(event);
@@ -491,7 +526,8 @@ void CTestModeDlg::closeEvent(QCloseEvent* event) {
         QDialog::closeEvent(event);
         return;
     }
-    event->ignore(); // the radio leaves test mode through Exit
+    event->ignore(); // the radio leaves test mode through Exit, which ends the dialog
+    OnCloseRequested();
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -133,6 +133,8 @@ private:
     void OnSquelch();
     void OnPtt();
     void OnExit();
+    // The close box and Escape: Exit, leaving adjust mode first when it is on.
+    void OnCloseRequested();
     void OnBegin();
     void OnEnd();
 
@@ -176,6 +178,7 @@ private:
     bool m_bEntered = false;
     bool m_bDiskOpen = false;
     bool m_bEnding = false;
+    bool m_bExiting = false; // Exit is under way
     bool m_bAdjust = false;
     bool m_bPtt = false;
     bool m_bPending = false; // timer 2 armed

@@ -6,6 +6,8 @@
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace LoaderAddresses {
 
@@ -73,6 +75,40 @@ QString ChooseServerAddress(const QString& repeater, const QList<HostAddress>& h
         }
     }
     return {};
+}
+
+QString SourceAddressTowards(const QString& repeater) {
+    uint32_t target = 0;
+    if (!ParseIpv4(repeater, &target) || target == 0 || target == 0xFFFFFFFF) {
+        return {};
+    }
+    // Connecting a datagram socket sends nothing: it only asks the kernel for the route and its source.
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return {};
+    }
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(69);
+    peer.sin_addr.s_addr = htonl(target);
+    sockaddr_in local{};
+    socklen_t length = sizeof(local);
+    const bool routed = ::connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof(peer)) == 0 &&
+                        ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0 &&
+                        local.sin_family == AF_INET && local.sin_addr.s_addr != 0;
+    ::close(fd);
+    return routed ? FormatIpv4(ntohl(local.sin_addr.s_addr)) : QString();
+}
+
+QString OfferServerAddress(const QString& repeater, const QList<HostAddress>& host, const QString& source) {
+    const QString onSubnet = ChooseServerAddress(repeater, host);
+    if (!onSubnet.isEmpty()) {
+        return onSubnet;
+    }
+    if (ParseIpv4(source, nullptr)) {
+        return source;
+    }
+    return host.isEmpty() ? QString() : FormatIpv4(host.first().address);
 }
 
 bool IsValidMac(const QString& text) {

@@ -22,6 +22,13 @@ QList<HostAddress> HostAddresses();
 // The first of the PC's addresses on the repeater's subnet (address & netmask equal to the repeater's
 // address & that netmask); empty when none is.
 QString ChooseServerAddress(const QString& repeater, const QList<HostAddress>& host);
+// The address this machine sends from towards the repeater, as the routing table has it (the source address a
+// socket connected to the repeater gets); empty when the repeater's address is none or no route leads there.
+QString SourceAddressTowards(const QString& repeater);
+// The TFTP address to offer: the one on the repeater's subnet, else the source address towards the repeater
+// (the route to a repeater behind a router, or the loopback address for a repeater on this machine), else the
+// first of the PC's addresses; empty when the PC has none.
+QString OfferServerAddress(const QString& repeater, const QList<HostAddress>& host, const QString& source);
 // Six pairs of hexadecimal digits joined with ":".
 bool IsValidMac(const QString& text);
 

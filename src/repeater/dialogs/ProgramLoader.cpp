@@ -31,9 +31,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScrollBar>
 #include <QSerialPortInfo>
-#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -98,15 +96,8 @@ QString ChooseFolder(QWidget* parent) {
 
 CProgramLoader::PortLister s_portLister;
 CProgramLoader::HostLister s_hostLister;
+CProgramLoader::SourceFinder s_sourceFinder;
 CProgramLoader::FolderChooser s_folderChooser;
-uint16_t s_telnetPort = CTelnetConsole::kTelnetPort;
-uint16_t s_tftpPort = CTftpServer::kPort;
-
-// The file begins with the UTF-16LE byte-order mark FF FE.
-bool IsUtf16File(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(2) == QByteArray("\xff\xfe", 2);
-}
 
 QList<QPair<QString, QString>> ListPorts() {
     return s_portLister ? s_portLister() : SystemPorts();
@@ -114,6 +105,10 @@ QList<QPair<QString, QString>> ListPorts() {
 
 QList<LoaderAddresses::HostAddress> ListHostAddresses() {
     return s_hostLister ? s_hostLister() : LoaderAddresses::HostAddresses();
+}
+
+QString SourceTowards(const QString& repeater) {
+    return s_sourceFinder ? s_sourceFinder(repeater) : LoaderAddresses::SourceAddressTowards(repeater);
 }
 
 QLineEdit* MakeAddressEdit(QWidget* parent, int id) {
@@ -137,16 +132,6 @@ bool IsHexPair(const QString& text) {
 
 } // namespace
 
-void LoaderImageEntry::SetPath(const QString& path) {
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0) {
-        fileName = path;
-        return;
-    }
-    folder = path.left(slash + 1);
-    fileName = path.mid(slash + 1);
-}
-
 void CProgramLoader::SetPortLister(PortLister lister) {
     s_portLister = std::move(lister);
 }
@@ -155,16 +140,12 @@ void CProgramLoader::SetHostLister(HostLister lister) {
     s_hostLister = std::move(lister);
 }
 
+void CProgramLoader::SetSourceFinder(SourceFinder finder) {
+    s_sourceFinder = std::move(finder);
+}
+
 void CProgramLoader::SetFolderChooser(FolderChooser chooser) {
     s_folderChooser = std::move(chooser);
-}
-
-void CProgramLoader::SetTelnetPort(uint16_t port) {
-    s_telnetPort = port;
-}
-
-void CProgramLoader::SetTftpPort(uint16_t port) {
-    s_tftpPort = port;
 }
 
 CProgramLoader::CProgramLoader(QWidget* parent) : QDialog(parent) {
@@ -405,15 +386,24 @@ void CProgramLoader::ShowTabControls() {
     }
 }
 
+void CProgramLoader::SetLinkAddress(LinkAddress address) {
+    m_fnLinkAddress = std::move(address);
+    TakeLinkAddress();
+}
+
 void CProgramLoader::OnTabSelChange() {
     ShowTabControls();
-    const int tab = CurrentTab();
-    if (tab != kBootTab && m_fnLinkAddress) {
-        const QString address = m_fnLinkAddress();
-        if (!address.isEmpty()) {
-            m_pRepeaterIp->setText(address);
-            DetectTftpServerIp();
-        }
+    TakeLinkAddress();
+}
+
+void CProgramLoader::TakeLinkAddress() {
+    if (CurrentTab() == kBootTab || !m_fnLinkAddress) {
+        return;
+    }
+    const QString address = m_fnLinkAddress();
+    if (!address.isEmpty()) {
+        m_pRepeaterIp->setText(address);
+        DetectTftpServerIp();
     }
 }
 
@@ -610,7 +600,9 @@ void CProgramLoader::LoadMacAddress(const QString& text) {
 
 void CProgramLoader::DetectTftpServerIp() {
     m_strLog.clear();
-    const QString chosen = LoaderAddresses::ChooseServerAddress(GetRepeaterIp(), ListHostAddresses());
+    const QString repeater = GetRepeaterIp();
+    const QString chosen =
+        LoaderAddresses::OfferServerAddress(repeater, ListHostAddresses(), SourceTowards(repeater));
     if (!chosen.isEmpty()) {
         m_pTftpIp->setText(chosen);
         if (m_pTftp->IsBound() && m_pTftp->Address() != QHostAddress(chosen)) {
@@ -815,220 +807,4 @@ void CProgramLoader::OnEraseOrClose() {
     }
     RunFlashTool(tool, {QStringLiteral("-erase"), QStringLiteral("-targetType"), QStringLiteral("OMAPL138"),
                         QStringLiteral("-flashType"), QStringLiteral("NAND"), QStringLiteral("-P"), port});
-}
-
-void CProgramLoader::OnClearLog() {
-    m_strLog.clear();
-    m_pLog->setPlainText(m_strLog);
-    m_nShownLogLength = 0;
-}
-
-bool CProgramLoader::CheckAddresses() {
-    const int tab = CurrentTab();
-    QStringList bad;
-    const auto check = [&](const QString& text, const char* key) {
-        uint32_t value = 0;
-        if (!LoaderAddresses::ParseIpv4(text, &value) || value == 0) {
-            bad << Lookup(key);
-        }
-    };
-    check(GetRepeaterIp(), "repip");
-    check(GetTftpServerIp(), "tftpip");
-    if (tab == kSystemTab && !m_bRestricted && m_pEnv->isChecked()) {
-        check(GetGatewayIp(), "gateway");
-        check(GetMaskIp(), "mask");
-        if (!LoaderAddresses::IsValidMac(GetMacText())) {
-            bad << Lookup("mac");
-        }
-    }
-    if (!bad.isEmpty()) {
-        Prompt::MessageBox(this, Lookup("inputerr") + QStringLiteral("\n") + bad.join(QLatin1Char('\n')));
-        return false;
-    }
-    return true;
-}
-
-void CProgramLoader::OnDownload() {
-    if (CurrentTab() == kBootTab) {
-        RunBootLoaderLoad();
-    } else {
-        if (!CheckAddresses()) {
-            return;
-        }
-        QString error;
-        if (m_bTelnet) {
-            m_pTelnet->SetAddress(GetRepeaterIp(), s_telnetPort);
-            m_pTelnet->SetPassword(ConsolePassword());
-            if (!m_pTelnet->Open(&error)) {
-                Prompt::MessageBox(this, error);
-                return;
-            }
-        } else {
-            const QString port = m_pCom->currentData().toString();
-            if (port.isEmpty()) {
-                Prompt::MessageBox(this, Lookup("comerr"));
-                return;
-            }
-            m_pSerial->SetPortName(port);
-            if (!m_pSerial->Open(&error)) {
-                Prompt::MessageBox(this, CBase::GetLangText(406) + QStringLiteral("\n") + error);
-                return;
-            }
-        }
-        StartConsoleLoad();
-    }
-    for (LoaderImageEntry& entry : m_entries) {
-        entry.delivered = false;
-    }
-    m_pLogTimer->start();
-    RefreshLog();
-}
-
-void CProgramLoader::StartConsoleLoad() {
-    if (!StartTftpServer(true)) {
-        return;
-    }
-    m_pTftp->SetPeer(QHostAddress(GetRepeaterIp()));
-    m_pDriver->SetConsole(m_bTelnet ? static_cast<CRepeaterConsole*>(m_pTelnet.get())
-                                    : static_cast<CRepeaterConsole*>(m_pSerial.get()));
-    m_pCommProgress->Finish();
-    const LoaderSetup setup = BuildSetup();
-    QString refusal;
-    bool started = false;
-    if (!m_bTelnet) {
-        m_pProgress->setRange(0, 20);
-        started = m_pDriver->StartUboot(setup, &refusal);
-    } else {
-        // A numbered application first fetches the repeater's own configuration, unless a configuration file
-        // is loaded with it.
-        bool readBack = false;
-        if (IsRowChecked(kArmApp)) {
-            m_pProgress->setRange(0, 18);
-            const bool numbered = IsNumberedArmApp(m_entries[kArmApp].GetFileName());
-            if (m_bRestricted) {
-                m_pChecks[kConfig]->setChecked(false);
-                readBack = numbered;
-            } else if (IsRowChecked(kConfig)) {
-                if (numbered && IsUtf16File(m_entries[kConfig].GetFullPath())) {
-                    Prompt::MessageBox(this, LangText("invalidconf"));
-                    return;
-                }
-            } else {
-                readBack = numbered;
-            }
-        }
-        started = m_pDriver->StartApplication(BuildSetup(), readBack, &refusal);
-    }
-    if (!started && !refusal.isEmpty()) {
-        Prompt::MessageBox(this, refusal);
-    }
-}
-
-bool CProgramLoader::StartTftpServer(bool showFailure) {
-    const QHostAddress address(GetTftpServerIp());
-    if (m_pTftp->IsBound() && m_pTftp->Address() == address) {
-        return true;
-    }
-    QString error;
-    // Only the address on the repeater's subnet is bound, and only while the loader is open.
-    if (address.isNull() || !m_pTftp->Start(address, s_tftpPort, &error)) {
-        if (showFailure) {
-            QString text = QStringLiteral("TFTP %1:%2\n%3").arg(GetTftpServerIp()).arg(s_tftpPort).arg(error);
-            if (m_pTftp->BindError() == QAbstractSocket::SocketAccessError) {
-                // A port below the first unprivileged one: the README says how to allow it.
-                text += QLatin1Char('\n') + LangText("tftpport");
-            }
-            Prompt::MessageBox(this, text);
-        }
-        return false;
-    }
-    return true;
-}
-
-LoaderSetup CProgramLoader::BuildSetup() const {
-    LoaderSetup setup;
-    for (int k = 0; k < IMG_COUNT && k < kEntries; ++k) {
-        LoaderImage& image = setup.images[static_cast<size_t>(k)];
-        const LoaderImageEntry& entry = m_entries[static_cast<size_t>(k)];
-        image.fileName = entry.GetFileName();
-        image.fullPath = entry.fileName.isEmpty() ? QString() : entry.GetFullPath();
-        image.ticked = k < kRowKinds ? IsRowChecked(k) : k == kRestartScript;
-    }
-    setup.environment = m_pEnv->isChecked();
-    setup.repeaterIp = GetRepeaterIp();
-    setup.gatewayIp = GetGatewayIp();
-    setup.maskIp = GetMaskIp();
-    setup.serverIp = GetTftpServerIp();
-    setup.macText = GetMacText();
-    return setup;
-}
-
-void CProgramLoader::ConnectDriver() {
-    CTftpServer* tftp = m_pTftp.get();
-    connect(tftp, &CTftpServer::Delivered, this, [this](int entry) {
-        if (entry >= 0 && entry < kEntries) {
-            m_entries[static_cast<size_t>(entry)].delivered = true;
-        }
-    });
-    connect(tftp, &CTftpServer::SendStarted, this, [this](const QString& path, int blocks) {
-        m_pCommProgress->SetRange(blocks, 0, path);
-        m_pCommProgress->show();
-    });
-    connect(tftp, &CTftpServer::SendProgress, this,
-            [this](int block) { m_pCommProgress->SetPos(block, QStringLiteral(" ")); });
-    connect(tftp, &CTftpServer::SendEnded, this, [this] { m_pCommProgress->Finish(); });
-
-    CLoaderStepDriver* driver = m_pDriver.get();
-    connect(driver, &CLoaderStepDriver::ProgressChanged, this, [this](int range, int position) {
-        m_pProgress->setRange(0, range);
-        m_pProgress->setValue(position);
-    });
-    connect(driver, &CLoaderStepDriver::ProgressWindowShown, this, [this](const QString& caption, int range) {
-        m_pCommProgress->SetRange(range, 0, caption);
-        m_pCommProgress->SetPos(0, QStringLiteral(" "));
-        m_pCommProgress->show();
-    });
-    connect(driver, &CLoaderStepDriver::ProgressWindowMoved, this,
-            [this](int position) { m_pCommProgress->SetPos(position, QStringLiteral(" ")); });
-    connect(driver, &CLoaderStepDriver::ProgressWindowHidden, this, [this] { m_pCommProgress->Finish(); });
-    // Boxes are shown after the step that asks has returned.
-    connect(
-        driver, &CLoaderStepDriver::Message, this,
-        [this](const QString& text, const QString& caption) {
-            // Every box is titled with the program's name, so a caption (the image that failed) goes into the
-            // text.
-            Prompt::MessageBox(this, caption.isEmpty() ? text : text + QLatin1Char('\n') + caption, caption);
-        },
-        Qt::QueuedConnection);
-    connect(
-        driver, &CLoaderStepDriver::Question, this,
-        [this](CConsoleSteps::Question, const QString& text, const QString& caption) {
-            const bool yes = Prompt::MessageBox(this, text, caption, Prompt::kYesNo) == Prompt::kIdYes;
-            m_pDriver->Answer(yes);
-        },
-        Qt::QueuedConnection);
-    connect(driver, &CLoaderStepDriver::BoardMac, this, [this](const QStringList& groups) {
-        for (int i = 0; i < 6 && i < groups.size(); ++i) {
-            const QSignalBlocker quiet(m_pMac[static_cast<size_t>(i)]);
-            m_pMac[static_cast<size_t>(i)]->setText(groups[i]);
-        }
-    });
-    connect(driver, &CLoaderStepDriver::ConfigReplaced, this, [this](const QString& path) {
-        m_entries[kConfig].SetPath(path);
-        m_pPaths[kConfig]->setText(path);
-        m_pChecks[kConfig]->setChecked(true);
-    });
-}
-
-void CProgramLoader::AppendLog(const QByteArray& text) {
-    m_strLog += QString::fromLocal8Bit(text);
-}
-
-void CProgramLoader::RefreshLog() {
-    if (m_strLog.isEmpty() || m_strLog.size() == m_nShownLogLength) {
-        return;
-    }
-    m_pLog->setPlainText(m_strLog);
-    m_pLog->verticalScrollBar()->setValue(m_pLog->verticalScrollBar()->maximum());
-    m_nShownLogLength = m_strLog.size();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "repeater/dialogs/LoaderAddresses.h"
+#include "repeater/dialogs/LoaderImageEntry.h"
 #include "repeater/dialogs/LoaderImageScan.h"
 #include "repeater/loader/LoaderImages.h"
 
@@ -28,18 +29,6 @@ class QPushButton;
 class QTabBar;
 class QTimer;
 
-// One image row's file: its name and folder, and whether the TFTP server sent it out whole.
-struct LoaderImageEntry {
-    bool delivered = false;
-    QString fileName;
-    QString folder; // ends in "/"
-
-    // A path with a "/" sets folder and name; a bare name sets the name only.
-    void SetPath(const QString& path);
-    QString GetFullPath() const { return folder + fileName; }
-    QString GetFileName() const { return fileName; }
-};
-
 // The repeater's firmware loader: the boot loaders by the chip vendor's flash tool on a serial port, the
 // kernel, FPGA and file system through the U-Boot console, and the application files through the Linux shell
 // over Telnet. Full mode (marker file "supermode.txt" in the program folder) offers every image; restricted
@@ -54,9 +43,9 @@ public:
     ~CProgramLoader() override;
 
     // What the main frame tells the loader: the repeater address of its link while that is connected (empty
-    // otherwise).
+    // otherwise). The system and application tabs take it, the one shown at once.
     using LinkAddress = std::function<QString()>;
-    void SetLinkAddress(LinkAddress address) { m_fnLinkAddress = std::move(address); }
+    void SetLinkAddress(LinkAddress address);
 
     // Where the serial ports are listed from: (name shown, device path) pairs. Tests list pseudo-terminals.
     using PortLister = std::function<QList<QPair<QString, QString>>()>;
@@ -64,6 +53,9 @@ public:
     // Where the PC's addresses come from (tests give their own).
     using HostLister = std::function<QList<LoaderAddresses::HostAddress>()>;
     static void SetHostLister(HostLister lister);
+    // Where the source address towards a repeater comes from (tests give their own routes).
+    using SourceFinder = std::function<QString(const QString& repeater)>;
+    static void SetSourceFinder(SourceFinder finder);
     // The folder chooser (tests answer it).
     using FolderChooser = std::function<QString(QWidget*)>;
     static void SetFolderChooser(FolderChooser chooser);
@@ -109,6 +101,9 @@ private:
     void BuildControls();
     void ShowTabControls();
     void OnTabSelChange();
+    // On the system and application tabs: the link's repeater address, when it is connected, and the TFTP
+    // address that goes with it.
+    void TakeLinkAddress();
     void OnBrowseImage(int kind);
     void OnBrowseFolder();
     void OnImageCheck(int kind);

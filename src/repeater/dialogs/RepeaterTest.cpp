@@ -70,6 +70,7 @@ QString SquelchKind(uint32_t type) {
 
 CRepeaterTest::CRepeaterTest(RepeaterLink* link, QWidget* parent) : QDialog(parent), m_pLink(link) {
     setObjectName(QStringLiteral("456"));
+    setWindowTitle(LangText("test_mode")); // the command that opens it
     m_band = RepeaterAlignment::BandFromLimits(g_dMinRxFreq, g_dMaxRxFreq);
     for (int k = 0; k < 8; ++k) {
         m_checkRx[k] = CBase::ReadIniString(kCheckFreq, QStringLiteral("recvfreq%1").arg(k)).toInt();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "repeater/loader/LoaderImages.h"
+#include "repeater/loader/LoaderText.h"
+#include "repeater/loader/NandLayout.h"
 
 #include <QByteArray>
 #include <QString>
@@ -8,39 +10,6 @@
 
 #include <array>
 #include <cstdint>
-
-// A text for the user: a numbered language text, a key-based one or a literal, with arguments for its
-// %1, %2... placeholders. LoaderText::Resolve gives the text in the current language.
-struct LoaderText {
-    int number = 0;
-    const char* key = nullptr;
-    QString literal;
-    QStringList args;
-
-    QString Resolve() const;
-    bool IsEmpty() const { return number == 0 && key == nullptr && literal.isEmpty(); }
-};
-
-// The layout of the repeater's NAND by U-Boot version: where U-Boot loads each image in RAM and where it
-// goes in NAND.
-struct NandLayout {
-    uint32_t kernelRam;
-    uint32_t kernelOffset;
-    uint32_t kernelEraseBase; // the erase covers half of it
-    uint32_t fpgaRam;
-    uint32_t fpgaOffset;
-    uint32_t fpgaEraseLength;
-    uint32_t jffs2Ram;
-    uint32_t jffs2Offset; // the erase runs from here to the end of the NAND
-};
-extern const NandLayout g_NandLayoutOdd;
-extern const NandLayout g_NandLayoutEven;
-
-// ((n - 1) / 4096 + 1) * 4096, and 0 for 0.
-uint64_t RoundUp4096(uint64_t n);
-// The NAND size in a U-Boot banner line such as "NAND:  512 MiB" or "NAND:  2 GiB", in bytes; 0 when the
-// text after "NAND:" holds no number.
-uint64_t ParseNandBytes(const QByteArray& text);
 
 // The firmware loader's console steps: U-Boot on the serial console (steps 20..40: environment, kernel, FPGA
 // and file system into NAND), the Linux shell over Telnet (steps 50..68: application files into

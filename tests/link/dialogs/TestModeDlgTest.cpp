@@ -24,6 +24,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -443,6 +444,50 @@ TEST(TestModeDlg, ExitLeavesTestModeAndTheLogShowsEveryExchange) {
     ASSERT_TRUE(WaitUntil([&] { return !t.dlg->isVisible(); }));
     EXPECT_EQ(t.Codes().back(), CMD_TEST_EXIT);
     EXPECT_FALSE(t.fixture.sim.Test().entered);
+}
+
+// The window manager's close box and Escape end test mode as Exit does; in adjust mode the radio leaves
+// adjust mode first, as the user would have had to.
+TEST(TestModeDlg, TheCloseBoxAndEscapeActAsExit) {
+    const auto ended = [](TestModeEnv& t) {
+        return QTest::qWaitFor([&] { return !t.dlg->isVisible(); }, 10000);
+    };
+    {
+        TestModeEnv t;
+        t.Open();
+        ASSERT_TRUE(t.dlg->Entered());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : t.dlg.get(),
+                        Qt::Key_Escape);
+        EXPECT_TRUE(ended(t));
+        EXPECT_EQ(t.Codes().back(), CMD_TEST_EXIT);
+        EXPECT_EQ(t.Sent(CMD_TEST_EXIT).size(), 1u);
+        EXPECT_FALSE(t.fixture.sim.Test().entered);
+    }
+    {
+        TestModeEnv t;
+        t.Open();
+        ASSERT_TRUE(t.dlg->Entered());
+        t.dlg->windowHandle()->close(); // what the window manager's close box asks
+        EXPECT_TRUE(ended(t));
+        EXPECT_EQ(t.dlg->result(), QDialog::Accepted);
+        EXPECT_EQ(t.Codes().back(), CMD_TEST_EXIT);
+        EXPECT_FALSE(t.fixture.sim.Test().entered);
+    }
+    {
+        TestModeEnv t;
+        t.Open();
+        t.EnterAdjustMode();
+        t.OpenItem(1);
+        t.dlg->windowHandle()->close();
+        EXPECT_TRUE(ended(t));
+        const std::vector<uint16_t> codes = t.Codes();
+        ASSERT_GE(codes.size(), 2u);
+        EXPECT_EQ(codes[codes.size() - 2], CMD_ADJUST_LEAVE);
+        EXPECT_EQ(codes.back(), CMD_TEST_EXIT);
+        EXPECT_FALSE(t.fixture.sim.Test().adjusting);
+        EXPECT_FALSE(t.fixture.sim.Test().entered);
+        EXPECT_TRUE(t.Messages().isEmpty());
+    }
 }
 
 TEST(TestModeDlg, TheTestModeMenuItemRunsTheDialogFromTheMainFrame) {

@@ -51,11 +51,14 @@ protected:
             return QList<LoaderAddresses::HostAddress>{
                 {0x0A000005, 0xFF000000}, {0xC0A80A07, 0xFFFFFF00}, {0xC0A80114, 0xFFFFFF00}};
         });
+        // The PC's route to any repeater leaves from `route` (none when it is empty).
+        CProgramLoader::SetSourceFinder([this](const QString&) { return route; });
     }
     void TearDown() override {
         dialog.reset();
         CProgramLoader::SetPortLister(nullptr);
         CProgramLoader::SetHostLister(nullptr);
+        CProgramLoader::SetSourceFinder(nullptr);
         CProgramLoader::SetFolderChooser(nullptr);
         CProgramLoader::SetTftpPort(69);
         LangFreeAll();
@@ -105,5 +108,6 @@ protected:
     ScriptedPrompts prompts;
     int master = -1;
     QString portPath;
+    QString route;
     std::unique_ptr<CProgramLoader> dialog;
 };

@@ -113,6 +113,69 @@ TEST(LoaderAddresses, TheTftpAddressIsTheOneOnTheRepeatersSubnet) {
     EXPECT_FALSE(LoaderAddresses::ParseIpv4(QStringLiteral("1.2.3.+4"), nullptr));
 }
 
+// Off the repeater's subnet the TFTP address is the route's source towards the repeater, else the PC's first
+// address; the source address comes from the kernel's own routing.
+TEST(LoaderAddresses, TheOfferedTftpAddressIsTheSubnetsTheRoutesOrThePCsFirst) {
+    using LoaderAddresses::HostAddress;
+    const QList<HostAddress> host = {
+        {0xC0A80A07, 0xFFFFFF00}, {0xC0A80114, 0xFFFFFF00}, {0x0A000005, 0xFF000000}};
+    const struct {
+        const char* repeater;
+        const char* source;
+        QList<HostAddress> host;
+        const char* offered;
+    } cases[] = {
+        {"192.168.1.99", "10.0.0.5", host, "192.168.1.20"}, // the subnet's comes first
+        {"172.16.0.1", "10.0.0.5", host, "10.0.0.5"},       // a repeater behind a router
+        {"172.16.0.1", "", host, "192.168.10.7"},           // no route: the PC's first address
+        {"127.0.0.1", "127.0.0.1", host, "127.0.0.1"},      // a repeater on this machine
+        {"172.16.0.1", "172.16.0.", host, "192.168.10.7"},  // no address is no source
+        {"172.16.0.1", "", {}, ""},                         // no address at all
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(
+            LoaderAddresses::OfferServerAddress(QLatin1String(c.repeater), c.host, QLatin1String(c.source)),
+            QLatin1String(c.offered))
+            << c.repeater << " from " << c.source;
+    }
+    EXPECT_EQ(LoaderAddresses::SourceAddressTowards(QStringLiteral("127.0.0.1")), "127.0.0.1");
+    EXPECT_EQ(LoaderAddresses::SourceAddressTowards(QStringLiteral("127.3.4.5")), "127.0.0.1");
+    EXPECT_EQ(LoaderAddresses::SourceAddressTowards(QStringLiteral("0.0.0.0")), "");
+    EXPECT_EQ(LoaderAddresses::SourceAddressTowards(QStringLiteral("192.168.1")), "");
+}
+
+// The loader opens on the repeater the link is connected to, with a TFTP address to match, whatever address
+// was stored; with the link down it keeps the stored one and still offers a TFTP address.
+TEST_F(LoaderFixture, TheAddressesFollowTheLinkOnTheFirstTabShownAndOnEachTabEntered) {
+    QString link = QStringLiteral("172.16.0.9");
+    route = QStringLiteral("192.168.10.7");
+    Open().SetLinkAddress([&link] { return link; });
+    EXPECT_EQ(Control(3307)->text(), "172.16.0.9");
+    EXPECT_EQ(Control(3309)->text(), "192.168.10.7");
+    Close();
+    EXPECT_EQ(CBase::ReadIniString(kSection, QStringLiteral("localip")), "172.16.0.9");
+
+    link.clear(); // the link is down
+    route.clear();
+    Open().SetLinkAddress([&link] { return link; });
+    EXPECT_EQ(Control(3307)->text(), "172.16.0.9");
+    EXPECT_EQ(Control(3309)->text(), "10.0.0.5") << "no route: the PC's first address";
+    Close();
+
+    // Full mode opens on the boot loader tab, which shows no address: the system tab takes the link's.
+    folder.AddMarker(QStringLiteral("supermode.txt"));
+    link = QStringLiteral("192.168.1.77");
+    CProgramLoader& loader = Open();
+    loader.SetLinkAddress([&link] { return link; });
+    EXPECT_EQ(Control(3307)->text(), "172.16.0.9");
+    auto* tabs = Control<QTabBar>(3300);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    EXPECT_EQ(loader.CurrentTab(), CProgramLoader::kSystemTab);
+    EXPECT_EQ(Control(3307)->text(), "192.168.1.77");
+    EXPECT_EQ(Control(3309)->text(), "192.168.1.20");
+    Close();
+}
+
 TEST_F(LoaderFixture, RestrictedModeHasTwoTabsWithoutBootLoaderJffs2ConfigurationOrLog) {
     CProgramLoader& loader = Open();
     EXPECT_TRUE(loader.IsRestricted());
