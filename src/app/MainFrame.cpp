@@ -184,12 +184,15 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     m_pTree = new QTreeWidget(m_pEditBar);
     m_pTree->header()->hide();
     m_pTree->setObjectName(QStringLiteral("2001"));
-    connect(m_pTree, &QTreeWidget::itemPressed, this, &CMainFrame::OnTreeItemPressed);
-    new CTreeKeyOpener(m_pTree, [this](QTreeWidgetItem* item) { OnTreeItemPressed(item); });
+    connect(m_pTree, &QTreeWidget::itemPressed, this,
+            AsCommand<QTreeWidgetItem*>([this](QTreeWidgetItem* item) { OnTreeItemPressed(item); }));
+    new CTreeKeyOpener(
+        m_pTree, AsCommand<QTreeWidgetItem*>([this](QTreeWidgetItem* item) { OnTreeItemPressed(item); }));
     m_pTree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_pTree, &QTreeWidget::customContextMenuRequested, this, &CMainFrame::OnRepeaterTreeMenu);
     connect(m_pTree, &QTreeWidget::itemChanged, this,
-            [this](QTreeWidgetItem* item, int) { OnRepeaterItemRenamed(item); });
+            AsCommand<QTreeWidgetItem*, int>(
+                [this](QTreeWidgetItem* item, int) { OnRepeaterItemRenamed(item); }));
     m_pEditBar->setWidget(m_pTree);
     addDockWidget(Qt::LeftDockWidgetArea, m_pEditBar);
     resizeDocks({m_pEditBar}, {210}, Qt::Horizontal);
@@ -229,11 +232,11 @@ void CMainFrame::InstallPageCloseKeys() {
         for (QWidget* owner : pagesAnswer ? QList<QWidget*>{m_pEditBar, m_pToolBar} : QList<QWidget*>{this}) {
             auto* shortcut = new QShortcut(keys, owner);
             shortcut->setContext(pagesAnswer ? Qt::WidgetWithChildrenShortcut : Qt::WindowShortcut);
-            connect(shortcut, &QShortcut::activated, this, [this] {
-                if (QMdiSubWindow* page = m_pMdiArea->activeSubWindow()) {
-                    page->close();
-                }
-            });
+            connect(shortcut, &QShortcut::activated, this, AsCommand([this] {
+                        if (QMdiSubWindow* page = m_pMdiArea->activeSubWindow()) {
+                            page->close();
+                        }
+                    }));
         }
     }
 }
@@ -394,7 +397,7 @@ void CMainFrame::CreateToolBar() {
             if (button.tooltip != 0) {
                 action->setToolTip(CBase::GetLangText(button.tooltip));
             }
-            connect(action, &QAction::triggered, this, [this, id = button.id] { OnCommand(id); });
+            connect(action, &QAction::triggered, this, AsCommand([this, id = button.id] { OnCommand(id); }));
         }
         action->setObjectName(QString::number(button.id));
         action->setProperty("commandId", button.id);
@@ -481,7 +484,6 @@ bool CMainFrame::OnCommand(int id) {
     if (!IsCommandEnabled(id)) {
         return false;
     }
-    const CommandScope scope(this);
     if (CommandTable::FindPageCommand(id)) {
         return OpenPageCommand(id);
     }
@@ -737,7 +739,8 @@ void CMainFrame::ApplyMenu() {
                     QAction* action = menu->addAction(node.caption);
                     action->setObjectName(QString::number(node.id));
                     action->setProperty("commandId", node.id);
-                    connect(action, &QAction::triggered, this, [this, id = node.id] { OnCommand(id); });
+                    connect(action, &QAction::triggered, this,
+                            AsCommand([this, id = node.id] { OnCommand(id); }));
                     // The key shown after the tab works while the main window is active, whatever has
                     // the focus; the command's state is asked at the moment the key is pressed.
                     const qsizetype tab = node.caption.indexOf(u'\t');
@@ -745,11 +748,11 @@ void CMainFrame::ApplyMenu() {
                         tab < 0 ? QKeySequence() : QKeySequence::fromString(node.caption.mid(tab + 1));
                     if (!keys.isEmpty()) {
                         auto* shortcut = new QShortcut(keys, this);
-                        connect(shortcut, &QShortcut::activated, this, [this, id = node.id] {
-                            if (IsCommandEnabled(id)) {
-                                OnCommand(id);
-                            }
-                        });
+                        connect(shortcut, &QShortcut::activated, this, AsCommand([this, id = node.id] {
+                                    if (IsCommandEnabled(id)) {
+                                        OnCommand(id);
+                                    }
+                                }));
                         m_menuShortcuts << shortcut;
                     }
                     break;
@@ -825,7 +828,6 @@ void CMainFrame::OnTreeItemPressed(QTreeWidgetItem* item) {
     if (!item) {
         return;
     }
-    const CommandScope scope(this);
     if (IsRepeaterModel()) {
         if (const int type = RepeaterKeyOf(item); type != 0) {
             OpenRepeaterView(type);
