@@ -45,7 +45,8 @@ public:
     QToolBar* ToolBar() const { return m_pToolBar; }
 
     // The command router: runs a command of the menus, the tree or the tool bar. False when the command is
-    // unknown or not available (disabled).
+    // unknown or not available (disabled). The menus, keys, tool bar and tree run it as a command (see
+    // CommandScope).
     bool OnCommand(int id);
     bool IsCommandEnabled(int id) const;
 
@@ -69,7 +70,7 @@ public:
     const TreeRebuild::ShownTree& ShownTree() const { return m_shownTree; }
     // The command of a tree item (TreeTable::kToneContacts for the tone contacts) is kept in this role.
     static constexpr int kTreeCommandRole = Qt::UserRole + 1;
-    // A press on a tree item sends its command to the command router.
+    // A press on a tree item (the mouse, Return or Space) sends its command to the command router.
     void OnTreeItemPressed(QTreeWidgetItem* item);
 
     // The repeater's tree: items carry their node key (1 to 5) or channel slot + 6 in this role.
@@ -181,6 +182,15 @@ private:
         CMainFrame* m_pFrame;
     };
     enum PendingRebuild : int { kTreePending = 1, kMenuPending = 2 };
+    // What a menu item, tool bar button, key or tree item runs, as it is connected to them: the run inside a
+    // CommandScope. Every such entry point is connected through it, so that none runs a command unguarded.
+    template <class... Args, class Run>
+    auto AsCommand(Run run) {
+        return [this, run = std::move(run)](Args... args) {
+            const CommandScope scope(this);
+            run(args...);
+        };
+    }
 
     void RebuildRepeaterTree();
     QTreeWidgetItem* InsertChannelItem(int slot, const QString& name, int pictureKind);

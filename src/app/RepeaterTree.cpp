@@ -138,7 +138,7 @@ void CMainFrame::OnRepeaterTreeMenu(const QPoint& pos) {
             QAction* action = to->addAction(LangText(entry.textKey));
             action->setObjectName(QString::number(entry.id));
             const int id = entry.id;
-            connect(action, &QAction::triggered, this, [this, id] { OnRepeaterTreeCommand(id); });
+            connect(action, &QAction::triggered, this, AsCommand([this, id] { OnRepeaterTreeCommand(id); }));
         }
     };
     QMenu menu(this);
@@ -157,7 +157,6 @@ void CMainFrame::OnRepeaterTreeCommand(int id) {
     if (!item) {
         return;
     }
-    const CommandScope scope(this);
     switch (id) {
     case kAddAnalog:
         OnTreeAddChannel(kRepeaterChannelAnalog, item);

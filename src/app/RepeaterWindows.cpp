@@ -68,12 +68,13 @@ int CMainFrame::OpenRepeaterView(int type, int param) {
     if (auto* list = qobject_cast<ChannelListView*>(view)) {
         // The list's channel buttons and renames go through the tree's handlers.
         const auto item = [this](int slot) { return FindRepeaterItem(slot + RepeaterViews::kFirstChannel); };
-        connect(list, &ChannelListView::AddChannelRequested, this,
-                [this](int kind) { OnTreeAddChannel(kind, FindRepeaterItem(RepeaterViews::kChannelList)); });
+        connect(list, &ChannelListView::AddChannelRequested, this, AsCommand<int>([this](int kind) {
+                    OnTreeAddChannel(kind, FindRepeaterItem(RepeaterViews::kChannelList));
+                }));
         connect(list, &ChannelListView::DeleteChannelRequested, this,
-                [this, item](int slot) { OnTreeDeleteChannel(item(slot)); });
+                AsCommand<int>([this, item](int slot) { OnTreeDeleteChannel(item(slot)); }));
         connect(list, &ChannelListView::SetActiveChannelRequested, this,
-                [this, item](int slot) { OnTreeSetActiveChannel(item(slot)); });
+                AsCommand<int>([this, item](int slot) { OnTreeSetActiveChannel(item(slot)); }));
         connect(list, &ChannelListView::ChannelRenamed, this, [this, item](int slot, const QString& name) {
             if (QTreeWidgetItem* renamed = item(slot)) {
                 const QSignalBlocker quiet(m_pTree);

@@ -1,6 +1,7 @@
 #include "codeplug/ModelChecks.h"
 
 #include "codeplug/CodeplugGlobals.h"
+#include "codeplug/ModelChoice.h"
 #include "codeplug/ModelTraits.h"
 #include "codeplug/RadioInfo.h"
 #include "common/LittleEndian.h"
@@ -54,13 +55,11 @@ constexpr std::array<BandRule, 8> kBandRules = {{
     {true, 350, 370, 3},
 }};
 
-void ResetStartupModel(const QString& model, int subTypeLow) {
+// A stored model that does not belong to its kind gives way to what File > New offers first for the kind,
+// the whole choice: a save of its defaults loads back as it was saved.
+void ResetStartupModel(int kind) {
     CBase::WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), QString());
-    g_strRadioModel = model;
-    g_nSubTypeLow = subTypeLow;
-    g_nFreqNo = 1;
-    g_dMinRxFreq = 400.0;
-    g_dMaxRxFreq = 470.0;
+    ModelChoice::NewDefault(kind).Apply();
 }
 
 } // namespace
@@ -159,19 +158,19 @@ bool CModelChecks::CheckStartupModel(int kind, const QString& model) {
         if (ModelHas(model, ModelRule::CodeplugPortable)) {
             return true;
         }
-        ResetStartupModel(models::kXR410.toString(), 2);
+        ResetStartupModel(0);
         return false;
     }
     if (kind == 1) {
         if (ModelHas(model, ModelRule::CodeplugMobile)) {
             return true;
         }
-        ResetStartupModel(models::kXM530.toString(), 2);
+        ResetStartupModel(1);
         return false;
     }
     if (g_nSubTypeLow <= 1) {
         return true;
     }
-    ResetStartupModel(models::kVTR2160.toString(), 0);
+    ResetStartupModel(kind);
     return false;
 }

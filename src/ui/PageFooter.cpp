@@ -9,7 +9,19 @@
 namespace PageFooter {
 namespace {
 
-// A row holding push buttons and nothing else but spacing.
+void CollectLaidOut(QLayout* layout, QSet<QWidget*>& widgets) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QWidget* w = item->widget()) {
+            widgets.insert(w);
+        } else if (QLayout* inner = item->layout()) {
+            CollectLaidOut(inner, widgets);
+        }
+    }
+}
+
+} // namespace
+
 bool IsButtonRow(QLayoutItem* item) {
     auto* row = qobject_cast<QBoxLayout*>(item->layout());
     if (!row) {
@@ -29,33 +41,29 @@ bool IsButtonRow(QLayoutItem* item) {
     return button;
 }
 
-void CollectLaidOut(QLayout* layout, QSet<QWidget*>& widgets) {
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem* item = layout->itemAt(i);
-        if (QWidget* w = item->widget()) {
-            widgets.insert(w);
-        } else if (QLayout* inner = item->layout()) {
-            CollectLaidOut(inner, widgets);
+QLayout* ButtonRow(QWidget* page) {
+    auto* main = qobject_cast<QVBoxLayout*>(page->layout());
+    if (!main) {
+        return nullptr;
+    }
+    for (int i = main->count() - 1; i >= 0; --i) {
+        if (IsButtonRow(main->itemAt(i))) {
+            return i > 0 ? main->itemAt(i)->layout() : nullptr;
         }
     }
+    return nullptr;
 }
-
-} // namespace
 
 bool KeepButtonRowInView(QWidget* page) {
     auto* main = qobject_cast<QVBoxLayout*>(page->layout());
     if (!main) {
         return false;
     }
-    int footer = -1;
-    for (int i = main->count() - 1; i >= 0 && footer < 0; --i) {
-        if (IsButtonRow(main->itemAt(i))) {
-            footer = i;
-        }
-    }
-    if (footer <= 0) {
+    QLayout* row = ButtonRow(page);
+    if (!row) {
         return false;
     }
+    const int footer = main->indexOf(row);
     // A shown control the page places itself (a search row over a grid) is placed against the page: such a
     // page keeps its shape.
     QSet<QWidget*> laidOut;
@@ -86,6 +94,7 @@ bool KeepButtonRowInView(QWidget* page) {
     }
     auto* pane = new QScrollArea(page);
     pane->setObjectName(QStringLiteral("pageControls"));
+    pane->setFocusPolicy(Qt::NoFocus); // it scrolls to the control Tab reaches, and is no stop itself
     pane->setWidgetResizable(true);
     pane->setFrameShape(QFrame::NoFrame);
     pane->setWidget(content);

@@ -1,6 +1,7 @@
 #include "ui/PageRegistry.h"
 
 #include "ui/PageFooter.h"
+#include "ui/PageTabOrder.h"
 
 #include <QEvent>
 #include <QMdiArea>
@@ -68,6 +69,7 @@ CSettingsPage* CPageRegistry::OpenPage(const QString& className, const Factory& 
     frame->setStyle(style);
     // The page scrolls inside its frame when the window is smaller than the page's controls.
     auto* scroller = new QScrollArea();
+    scroller->setFocusPolicy(Qt::NoFocus); // the page's first control takes the first focus
     scroller->setWidgetResizable(true);
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidget(page);
@@ -79,8 +81,10 @@ CSettingsPage* CPageRegistry::OpenPage(const QString& className, const Factory& 
     connect(frame, &QObject::destroyed, this, [this, className] { m_slots.remove(className); });
     page->OnInitialUpdate();
     PageFooter::KeepButtonRowInView(page);
+    PageTabOrder::Apply(page);
     frame->showMaximized();
     m_pArea->setActiveSubWindow(frame);
+    PageTabOrder::FocusFirst(page);
     if (m_pActive != page) {
         // The area may not report the activation while the main window itself is not active.
         OnSubWindowActivated(frame);

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -148,6 +149,38 @@ TEST_F(RepeaterTreeTest, DeletingTheCurrentChannelAsksAndTheFirstBecomesCurrent)
     EXPECT_EQ(DataNames(), QStringList({"A", "B", "C", "E"}));
     EXPECT_EQ(RepeaterFiles::Current().GetActiveChannel(), 0);
     EXPECT_TRUE(Bold(6));
+}
+
+// A command of the tree's context menu runs as a command: it sees itself running, and a menu rebuild it asks
+// for waits until it has returned.
+TEST_F(RepeaterTreeTest, AContextMenuEntryRunsItsCommandAsACommand) {
+    struct Looking : Prompt::IAnswerer {
+        CMainFrame* frame = nullptr;
+        bool asked = false;
+        bool running = false;
+        bool deferred = false;
+        int Message(const Prompt::MessageRequest&) override {
+            asked = true;
+            running = frame->CommandRunning();
+            const QList<QAction*> before = frame->menuBar()->actions();
+            frame->RebuildMenu();
+            deferred = frame->menuBar()->actions() == before;
+            return Prompt::kIdNo;
+        }
+        QString File(const Prompt::FileRequest&) override { return {}; }
+    } looking;
+    looking.frame = frame;
+    Prompt::IAnswerer* previous = Prompt::CurrentAnswerer();
+    Prompt::SetAnswerer(&looking);
+    const QList<QAction*> before = frame->menuBar()->actions();
+    RightClick(Item(9), 33788); // deleting the current channel asks first
+    Prompt::SetAnswerer(previous);
+    EXPECT_TRUE(looking.asked);
+    EXPECT_TRUE(looking.running);
+    EXPECT_TRUE(looking.deferred);
+    EXPECT_FALSE(frame->CommandRunning());
+    EXPECT_NE(frame->menuBar()->actions(), before) << "the rebuild asked for never came";
+    EXPECT_EQ(DataNames().size(), 5);
 }
 
 TEST_F(RepeaterTreeTest, AddingFromTheChannelsNodeUpToSixteen) {

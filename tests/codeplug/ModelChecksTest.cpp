@@ -223,10 +223,15 @@ TEST(ModelChecks, StartupCheck) {
     folder.WriteText("system.ini", "[file]\nfile_path=/x/a.dat\n");
     auto filePath = [&] { return CUfApp::ReadIniString("file", "file_path"); };
 
+    g_nIfFrequency = 45000000;
     EXPECT_FALSE(CModelChecks::CheckStartupModel(0, "XM560"));
     EXPECT_EQ(g_strRadioModel, "XR410");
     EXPECT_EQ(filePath(), "");
+    // The whole choice File > New offers first: the stored sub-type names the signalling set it gets.
+    EXPECT_EQ(g_bySubType, 2);
     EXPECT_EQ(g_nSubTypeLow, 2);
+    EXPECT_EQ(g_nRadioKind, 0);
+    EXPECT_EQ(g_nIfFrequency, 49950000);
     EXPECT_EQ(g_nFreqNo, 1);
     EXPECT_EQ(g_dMinRxFreq, 400.0);
     EXPECT_EQ(g_dMaxRxFreq, 470.0);
@@ -240,7 +245,9 @@ TEST(ModelChecks, StartupCheck) {
 
     EXPECT_FALSE(CModelChecks::CheckStartupModel(1, "XR410"));
     EXPECT_EQ(g_strRadioModel, "XM530");
+    EXPECT_EQ(g_bySubType, 2);
     EXPECT_EQ(g_nSubTypeLow, 2);
+    EXPECT_EQ(g_nRadioKind, 1);
 
     CodeplugModelScope::Set("XR410", 1, 1);
     EXPECT_TRUE(CModelChecks::CheckStartupModel(2, "XR410"));

@@ -5,6 +5,7 @@
 #include "codeplug/AreaMap.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
+#include "codeplug/ModelChoice.h"
 #include "common/Base.h"
 #include "common/Globals.h"
 #include "common/LangKeyTexts.h"
@@ -42,8 +43,7 @@ constexpr size_t kInfoIfHz = 256;
 constexpr size_t kInfoIfConversion = 260;
 constexpr size_t kInfoDoubling = 261;
 constexpr size_t kInfoPolarity = 262;
-constexpr int kCustomBand = 16;
-constexpr uint32_t kFixedIfHz = 49950000;
+constexpr int kCustomBand = ModelChoice::kCustomBand;
 
 bool Marker(const char* name) {
     return CBase::FileExists(g_strAppDir + u'/' + QLatin1String(name));
@@ -486,47 +486,21 @@ void CRadioModelDlg::OnOk() {
     LinkDialogServices& services = LinkDialogServices::Current();
     services.closeAllPages();
 
-    g_bySubType = static_cast<uint8_t>(subType);
-    g_nFreqNo = band;
-    g_nSubTypeLow = subType & 0x0F;
-    if (kind == 2) {
-        g_nSubTypeLow = m_pModel->currentIndex();
+    ModelChoice choice;
+    choice.kind = kind;
+    choice.model = model;
+    choice.subType = static_cast<uint8_t>(subType);
+    choice.repeaterModel = m_pModel->currentIndex();
+    choice.band = band;
+    if (band == kCustomBand) {
+        choice.customLow = low;
+        choice.customHigh = high;
+        choice.customIfHz = static_cast<int>(IfHzFromMhz(ifMhz));
+        choice.customIfConversion = m_pConversion->currentIndex();
+        choice.customDoubling = m_pDoubling->isChecked() ? 1 : 0;
+        choice.customDcsPolarity = m_pPolarity->currentIndex();
     }
-    g_strRadioModel = model;
-    g_nRadioKind = kind;
-    switch (g_nFreqNo) {
-    case 0:
-        g_dMinRxFreq = 136;
-        g_dMaxRxFreq = 174;
-        break;
-    case 1:
-        g_dMinRxFreq = 400;
-        g_dMaxRxFreq = 470;
-        break;
-    case 2:
-        g_dMinRxFreq = 450;
-        g_dMaxRxFreq = 520;
-        break;
-    case 3:
-        g_dMinRxFreq = 350;
-        g_dMaxRxFreq = model == models::kNB305D ? 370 : 400;
-        break;
-    default:
-        break;
-    }
-    if (g_nFreqNo == kCustomBand) {
-        g_dMinRxFreq = low;
-        g_dMaxRxFreq = high;
-        g_nIfFrequency = static_cast<int>(IfHzFromMhz(ifMhz));
-        g_nIfConversionMode = m_pConversion->currentIndex();
-        g_bFrequencyDoubling = m_pDoubling->isChecked() ? 1 : 0;
-        g_nDcsPolarity = m_pPolarity->currentIndex();
-    } else {
-        g_nIfFrequency = static_cast<int>(kFixedIfHz);
-        g_nIfConversionMode = 0;
-        g_bFrequencyDoubling = 0;
-        g_nDcsPolarity = 0;
-    }
+    choice.Apply();
     if (model == models::kVTR2160) {
         if (g_bNewFromMenu) {
             g_strCurrentFile.clear();

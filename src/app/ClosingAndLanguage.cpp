@@ -1,0 +1,82 @@
+// The main frame's closing and the language switch, with the save prompt they share with New and Open.
+#include "app/MainFrame.h"
+
+#include "codeplug/CodeplugGlobals.h"
+#include "common/Base.h"
+#include "common/ShellGlobals.h"
+#include "common/controls/PromptService.h"
+#include "repeater/RepeaterData.h"
+#include "repeater/RepeaterFiles.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QLineEdit>
+#include <QTimer>
+
+CMainFrame::SavePromptResult CMainFrame::SavePrompt() {
+    if (IsRepeaterModel() && RepeaterFiles::Current().Config()) {
+        g_bDataModified = RepeaterFiles::Current().Config()->modified ? 1 : 0;
+    }
+    int question = 0;
+    const bool readNotSaved = g_bReadNotSaved == 1;
+    if (readNotSaved) {
+        // What was read came from the radio, or with the repeater model from the repeater.
+        question = IsRepeaterModel() ? 81350_txt : 202_txt;
+    } else if (g_bDataModified) {
+        question = g_strCurrentFile.isEmpty() ? 204_txt : 203_txt;
+    } else {
+        return SavePromptResult::NothingToSave;
+    }
+    const int answer =
+        Prompt::MessageBox(this, CBase::GetLangText(question), QString(), Prompt::kYesNo, Prompt::kQuestion);
+    if (answer != Prompt::kIdYes) {
+        return SavePromptResult::Declined;
+    }
+    if (m_fnFileSave) {
+        m_fnFileSave();
+    }
+    // A Save that worked clears the flag the question was about; a failed or cancelled one leaves it set.
+    const bool stillUnsaved = readNotSaved ? g_bReadNotSaved != 0 : g_bDataModified != 0;
+    return stillUnsaved ? SavePromptResult::SaveFailed : SavePromptResult::Saved;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (m_bClosingForRestart) {
+        g_bFrameClosing = 1;
+        event->accept();
+        return;
+    }
+    WriteBackActivePage();
+    OnCloseAllWindows();
+    CBase::WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), g_strCurrentFile);
+    if (SavePrompt() == SavePromptResult::SaveFailed) {
+        // The user asked to save and the save did not happen: keep the program and the work open.
+        event->ignore();
+        return;
+    }
+    const QString address = m_pAddressBox->text().trimmed();
+    CBase::WriteIniString(QStringLiteral("LOCAL_SOFT"), QStringLiteral("device_ip"),
+                          address.isEmpty() ? QStringLiteral("0.0.0.0") : address);
+    CBase::WriteIniInt(QStringLiteral("LOCAL_SOFT"), QStringLiteral("use_network"), m_bUseNetwork);
+    m_pTimer->stop();
+    g_bFrameClosing = 1;
+    event->accept();
+}
+
+void CMainFrame::SwitchLanguage(int language) {
+    if (Prompt::MessageBox(this, CBase::GetLangText(240_txt), QString(), Prompt::kYesNo) != Prompt::kIdYes) {
+        return;
+    }
+    // The restart must not lose work: pages write their data back and unsaved work is offered for saving.
+    WriteBackActivePage();
+    OnCloseAllWindows();
+    if (SavePrompt() == SavePromptResult::SaveFailed) {
+        return;
+    }
+    QDir::setCurrent(g_strAppDir);
+    CBase::WriteIniInt(QStringLiteral("language"), QStringLiteral("language"), language);
+    g_bRestartOnExit = 1;
+    m_bClosingForRestart = true;
+    m_pTimer->stop();
+    close();
+}

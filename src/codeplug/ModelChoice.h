@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// A radio model as the user chooses it: kind, model, sub-type and band (a custom band with its limits and
+// intermediate frequency). File > New, Model > Radio Model and the start-up check all set the model globals
+// through ModelChoice::Apply, so that what one of them sets the others set too.
+struct ModelChoice {
+    static constexpr int kCustomBand = 16;
+    static constexpr int kFixedIfHz = 49950000; // the intermediate frequency of the fixed bands
+
+    int kind = 0; // 0 portable, 1 mobile, 2 the repeater
+    QString model;
+    uint8_t subType = 2;    // 16 and more: trunking; the low four bits name the signalling set
+    int repeaterModel = 0;  // the repeater's model index, which is its signalling set
+    int band = 1;           // 0..3, or kCustomBand
+    double customLow = 0.0; // a custom band's limits in MHz and its intermediate frequency and options
+    double customHigh = 0.0;
+    int customIfHz = kFixedIfHz;
+    int customIfConversion = 0;
+    uint8_t customDoubling = 0;
+    int customDcsPolarity = 0;
+
+    // What File > New offers first for a kind: XR410, XM530 or the repeater, each with its first sub-type and
+    // the 400 - 470 MHz band.
+    static ModelChoice NewDefault(int kind);
+
+    // Sets the model globals: model, kind, sub-type and signalling set, band number, band limits and the
+    // intermediate frequency with its options.
+    void Apply() const;
+};
