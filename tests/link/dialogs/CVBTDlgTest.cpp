@@ -1,6 +1,5 @@
 // The voice-prompt tool as a user runs it: groups picked with ">>" and put back with "<<", clips given files
 // one by one or from a folder, the table saved and opened, and the picked groups written to the simulator.
-#include "BoundedWait.h"
 #include "RWDlgFixture.h"
 #include "WavFile.h"
 

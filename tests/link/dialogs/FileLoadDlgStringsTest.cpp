@@ -1,11 +1,11 @@
 // The character-string and picture downloads as a user meets them: a table file that is not what the radio
 // takes is refused before anything reaches the radio, with a message that says why; old-style line ends are
 // lines; Download without a file asks for one.
-#include "BoundedWait.h"
 #include "RWDlgFixture.h"
 #include "common/Base.h"
 #include "link/dialogs/FileLoadDlg.h"
 #include "support/FileBytes.h"
+#include "support/WaitUntil.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -1,12 +1,12 @@
 // The tuning table written to a radio of another band: refused before anything reaches the radio, with the
 // radio's band and the table's named, programming mode left, and the grid kept as it was.
-#include "BoundedWait.h"
 #include "RWDlgFixture.h"
 #include "common/Base.h"
 #include "common/Globals.h"
 #include "common/controls/MSHFlexGrid.h"
 #include "link/dialogs/TunningGridDlg.h"
 #include "support/FileBytes.h"
+#include "support/WaitUntil.h"
 
 #include <QFile>
 #include <QPushButton>
