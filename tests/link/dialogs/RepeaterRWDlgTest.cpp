@@ -242,7 +242,7 @@ TEST_F(RepeaterRWDlgTest, WriteChecksTheModelThenSendsTheConfiguration) {
 }
 
 TEST_F(RepeaterRWDlgTest, ACommunityThatCouldEndTheAgentLineIsNotSent) {
-    Serve(Script(RepeaterConfiguration("VTR2160", 1)));
+    Serve(Script(RepeaterConfiguration("VTR2160", 1)), 1000); // the link stays up through the four writes
     for (const char* community : {"public\r\nrocommunity open", "two words", "", "quote\"d"}) {
         SCOPED_TRACE(community);
         fix.Prompts().Clear();
