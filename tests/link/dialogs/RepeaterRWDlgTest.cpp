@@ -134,7 +134,7 @@ TEST_F(RepeaterRWDlgTest, ReadTakesTheRepeatersConfigurationAsTheProgramsOwn) {
 }
 
 // A failed read says why, and the program's configuration stays as it was; a repeater that holds no
-// configuration is told apart from a damaged answer.
+// configuration is told apart from a damaged answer, and one that answers nothing is said not to answer.
 TEST_F(RepeaterRWDlgTest, AFailedReadSaysWhyAndLeavesTheConfigurationAsItWas) {
     UseRepeaterTexts();
     struct Case {
@@ -142,6 +142,7 @@ TEST_F(RepeaterRWDlgTest, AFailedReadSaysWhyAndLeavesTheConfigurationAsItWas) {
         QByteArray configuration;
         RepeaterSim::Script::ReadFault fault;
         const char* shown;
+        bool silent = false;
     };
     const Case cases[] = {
         {"wrong check", RepeaterConfiguration("VTR2160", 1), RepeaterSim::Script::ReadFault::WrongCheck,
@@ -151,13 +152,16 @@ TEST_F(RepeaterRWDlgTest, AFailedReadSaysWhyAndLeavesTheConfigurationAsItWas) {
         {"text shorter than announced", RepeaterConfiguration("VTR2160", 1),
          RepeaterSim::Script::ReadFault::ShortText,
          "Reading failed:1\nThe configuration received is incomplete."},
+        {"no answer at all", RepeaterConfiguration("VTR2160", 1), RepeaterSim::Script::ReadFault::None,
+         "Reading failed\nThe repeater did not answer.", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         results.clear();
         RepeaterSim::Script script = Script(c.configuration);
         script.readFault = c.fault;
-        Serve(script);
+        script.silent = c.silent;
+        Serve(script, c.silent ? 1000 : 20);
         const QString before = CfgToText(RepeaterFiles::Current().Config());
         CRWDlg dlg(nullptr, false);
         Press(dlg);
@@ -167,21 +171,7 @@ TEST_F(RepeaterRWDlgTest, AFailedReadSaysWhyAndLeavesTheConfigurationAsItWas) {
     }
 }
 
-// A repeater that answers nothing: the read and the write say that it did not answer, not only that they
-// failed, and the program's configuration stays as it was.
-TEST_F(RepeaterRWDlgTest, ASilentRepeaterIsSaidNotToAnswerARead) {
-    RepeaterSim::Script script = Script(RepeaterConfiguration("VTR2160", 1));
-    script.silent = true;
-    Serve(script, 1000);
-    const QString before = CfgToText(RepeaterFiles::Current().Config());
-    CRWDlg dlg(nullptr, false);
-    Press(dlg);
-    EXPECT_TRUE(Messages().isEmpty());
-    EXPECT_EQ(results, QStringList({"Reading failed\nThe repeater did not answer."}));
-    EXPECT_EQ(CfgToText(RepeaterFiles::Current().Config()), before);
-    EXPECT_EQ(g_bReadNotSaved, 0);
-}
-
+// A repeater that answers nothing: the write says that it did not answer, not only that it failed.
 TEST_F(RepeaterRWDlgTest, ASilentRepeaterIsSaidNotToAnswerAWrite) {
     RepeaterSim::Script script = Script(RepeaterConfiguration("VTR2160", 1));
     script.silent = true;
@@ -242,7 +232,7 @@ TEST_F(RepeaterRWDlgTest, WriteChecksTheModelThenSendsTheConfiguration) {
 }
 
 TEST_F(RepeaterRWDlgTest, ACommunityThatCouldEndTheAgentLineIsNotSent) {
-    Serve(Script(RepeaterConfiguration("VTR2160", 1)));
+    Serve(Script(RepeaterConfiguration("VTR2160", 1)), 1000); // the link stays up through the four writes
     for (const char* community : {"public\r\nrocommunity open", "two words", "", "quote\"d"}) {
         SCOPED_TRACE(community);
         fix.Prompts().Clear();
