@@ -13,10 +13,8 @@
 #include "common/ShellGlobals.h"
 #include "support/widgets/QtPrinters.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QTest>
 
 #include <memory>
 #include <vector>
@@ -63,17 +61,7 @@ protected:
             ADD_FAILURE() << "the program folder holds a system.ini";
             return nullptr;
         }
-        app = std::make_unique<CVorlApp>();
-        if (!app->InitInstance(folder.Path())) {
-            ADD_FAILURE() << "the program did not start";
-            return nullptr;
-        }
-        frame = app->MainFrame();
-        QApplication::setActiveWindow(frame);
-        if (!QTest::qWaitForWindowActive(frame)) {
-            ADD_FAILURE() << "the main window did not become active";
-        }
-        return frame;
+        return StartOnFolder();
     }
 
     // File > Save As the file, File > Open it (no message), then File > Save: the file saves as it was, but
@@ -139,12 +127,12 @@ TEST_F(FirstStartJourney, TheFirstFileSavedOpensReadsAndWrites) {
         EXPECT_TRUE(SameFile(ReadFileBytes(written), ReadFileBytes(image), true, false));
     });
     // The write stamped the programming time into the image: closing asks to save it, and the user declines.
-    Exit(user, true);
+    ExitDecliningToSave(user, 203);
     ASSERT_TRUE(user.Run()) << user.Failure().toStdString();
 
     // Read and Write succeeded, and the only message box was the question on closing.
     EXPECT_EQ(results, (QStringList{CBase::GetLangText(235), CBase::GetLangText(233)}));
-    EXPECT_EQ(prompts.MessageTexts(), QStringList{CBase::GetLangText(203)});
+    ExpectMessagesShown(Texts({203}));
     EndProgram();
     EXPECT_TRUE(StopRadio(1));
 }

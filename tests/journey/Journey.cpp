@@ -130,6 +130,10 @@ CMainFrame* Journey::StartProgram(const QString& model, int subType, int band) {
             .arg(band)
             .arg(kBandEdges[band][0])
             .arg(kBandEdges[band][1]));
+    return StartOnFolder();
+}
+
+CMainFrame* Journey::StartOnFolder() {
     app = std::make_unique<CVorlApp>();
     if (!app->InitInstance(folder.Path())) {
         ADD_FAILURE() << "the program did not start";

@@ -33,6 +33,8 @@ protected:
     // Starts the program with system.ini naming the model, sub-type and band (English texts); its window
     // shows and is active.
     CMainFrame* StartProgram(const QString& model = QStringLiteral("XR410"), int subType = 4, int band = 1);
+    // Starts the program on the folder as it is (with whatever system.ini it holds, or none).
+    CMainFrame* StartOnFolder();
     // File > Exit and the window closing, as the script's last steps.
     void Exit(UserScript& user);
     // The same when there is something to save: the program asks the question (its text number) and the
