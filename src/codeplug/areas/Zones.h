@@ -55,5 +55,5 @@ bool SaveZones(CMachineData& data, RECFILE file, int32_t parent);
 // short record or a number outside 1..255 fails.
 bool LoadZones(CMachineData& data, RECFILE file);
 // Drops from every zone in use the members that name a channel or a PDT contact (0x2000 + n) that is not
-// there; a zone left without members is freed. The loaders of zones (file, template, CSV) end with it.
+// there; a zone left without members is freed. A file load and a template paste end with it.
 void DropMissingZoneMembers(CMachineData& data);

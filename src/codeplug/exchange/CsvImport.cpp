@@ -5,7 +5,6 @@
 #include "codeplug/ModelTraits.h"
 #include "codeplug/RadioInfo.h"
 #include "codeplug/areas/DmrContacts.h"
-#include "codeplug/areas/Zones.h"
 #include "codeplug/exchange/CsvCells.h"
 #include "codeplug/exchange/CsvExchange.h"
 #include "codeplug/exchange/CsvRecords.h"
@@ -181,7 +180,6 @@ bool ImportCsvZones(CMachineData& data, const CTextTable& table) {
             return false;
         }
     }
-    DropMissingZoneMembers(data);
     return true;
 }
 

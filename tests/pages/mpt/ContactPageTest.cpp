@@ -269,3 +269,34 @@ TEST_F(ContactPageTest, ScrollingTheGridStoresTheNameBeingTyped) {
     EXPECT_EQ(Cell(2, P::kName), "Depot");
     EXPECT_EQ(env.ContactName(2), "Depot");
 }
+
+// A group call made an individual call in its type cell leaves the groups (an emptied group is freed and
+// leaves the slots) and, as the standby group, gives way to the first group call.
+TEST_F(ContactPageTest, AGroupCallMadeAnIndividualCallLeavesTheGroupsAndTheStandbyGroup) {
+    Open();
+    AddContacts({0, 0}); // contacts 2 and 3, group calls
+    for (const auto& [g, members] :
+         {std::pair{1, std::vector<uint16_t>{2, 3}}, {2, std::vector<uint16_t>{2}}}) {
+        TRUNK_GROUP_INFO& info = env.Group(g);
+        std::memset(&info, 0xFF, sizeof info);
+        info.inUse = 0;
+        info.number = static_cast<uint16_t>(g);
+        info.memberCount = static_cast<uint16_t>(members.size());
+        std::copy(members.begin(), members.end(), info.members);
+    }
+    uint8_t* slotList = env.Image().Area(MPT_CLUSTER_SLOT_LIST);
+    std::memset(slotList, 0xFF, 32);
+    slotList[0] = 2;
+    slotList[1] = 1;
+    env.Hunt().standbyGroup = 1; // contact 2
+
+    ChooseInCell(2, P::kType, Lang(7257));
+
+    EXPECT_EQ(env.Contact(2).callType, 2);
+    EXPECT_EQ(env.Group(1).memberCount, 1);
+    EXPECT_EQ(env.Group(1).members[0], 3);
+    EXPECT_EQ(env.Group(2).inUse, 0xFF);
+    EXPECT_EQ(slotList[0], 1);
+    EXPECT_EQ(slotList[1], 0xFF);
+    EXPECT_EQ(env.Hunt().standbyGroup, 0); // contact 1, the first group call
+}
