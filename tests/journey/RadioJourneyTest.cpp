@@ -60,6 +60,7 @@ Edit GridCell(const char* what, const char* page, int column, const QString& tex
             return false;
         }
         grid->scrollToItem(grid->item(0, column - 1));
+        User::Settle(); // scrolled before the click, as a user sees the cell first (a scroll commits an edit)
         const QRect cell = grid->visualRect(grid->model()->index(0, column - 1));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         User::Settle();

@@ -87,6 +87,9 @@ protected:
             QThread::msleep(10);
         }
         ASSERT_TRUE(link->IsConnected());
+        // Connected, the link keeps its own pace: heartbeats 20 ms apart close it after a fifth of a second
+        // without replies, which a loaded machine takes.
+        link->SetPassInterval(RepeaterLink::kPassMs);
     }
     RepeaterSim::Script Script(const QByteArray& configuration) {
         RepeaterSim::Script script;
