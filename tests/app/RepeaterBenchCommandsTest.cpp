@@ -1,6 +1,7 @@
 // The repeater's bench tools from the main window's menu: Test Mode opens the repeater test dialog while the
 // link is up (the link message otherwise), Tune Data opens the tuning dialog for the repeater's record.
 #include "ShellFixture.h"
+#include "support/WaitUntil.h"
 
 #include "app/MainFrame.h"
 #include "codeplug/CodeplugGlobals.h"
@@ -50,14 +51,7 @@ protected:
         RepeaterFiles::Current().SetConfig(nullptr);
         g_strRadioModel = "XR410";
     }
-    bool WaitFor(const std::function<bool()>& condition) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition() && timer.elapsed() < 8000) {
-            QTest::qWait(20);
-        }
-        return condition();
-    }
+    bool WaitFor(const std::function<bool()>& condition) { return WaitUntil(condition, 8000); }
     QAction* MenuAction(int id) const {
         return frame->menuBar()->findChild<QAction*>(QString::number(id), Qt::FindChildrenRecursively);
     }

@@ -1,6 +1,7 @@
 // The repeater link of the main window as a user drives it: the address typed into the tool bar's box, the
 // network button, the title's link state, a busy repeater.
 #include "ShellFixture.h"
+#include "support/WaitUntil.h"
 
 #include "app/MainFrame.h"
 #include "codeplug/CodeplugGlobals.h"
@@ -47,14 +48,7 @@ protected:
         RepeaterFiles::Current().SetConfig(nullptr);
         g_strRadioModel = "XR410";
     }
-    bool WaitFor(const std::function<bool()>& condition) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition() && timer.elapsed() < 8000) {
-            QTest::qWait(20);
-        }
-        return condition();
-    }
+    bool WaitFor(const std::function<bool()>& condition) { return WaitUntil(condition, 8000); }
     void TypeAddress(const QString& address) {
         auto* box = frame->ToolBar()->findChild<QLineEdit*>(QStringLiteral("31002"));
         ASSERT_NE(box, nullptr);

@@ -29,16 +29,7 @@ struct ManualClock {
 };
 
 bool WaitFor(const std::function<bool()>& condition, int ms = kWaitMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms) {
-            return false;
-        }
-        QCoreApplication::processEvents();
-        QThread::msleep(5);
-    }
-    return true;
+    return WaitUntil(condition, ms);
 }
 
 bool ConnectTo(BaseSock& sock, const RepeaterSim& sim) {

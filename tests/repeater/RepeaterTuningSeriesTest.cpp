@@ -1,5 +1,6 @@
 #include "repeater/RepeaterTuningSeries.h"
 #include "repeater/RepeaterLink.h"
+#include "support/WaitUntil.h"
 
 #include "repeatersim/RepeaterSim.h"
 #include "repeatersim/RepeaterSimBench.h"
@@ -13,16 +14,7 @@
 namespace {
 
 bool WaitFor(const std::function<bool()>& condition, int ms = 8000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms) {
-            return false;
-        }
-        QCoreApplication::processEvents();
-        QThread::msleep(5);
-    }
-    return true;
+    return WaitUntil(condition, ms);
 }
 
 // A repeater on the bench with its link up.

@@ -6,6 +6,7 @@
 #include "repeatersim/RepeaterSim.h"
 #include "repeatersim/RepeaterSimBench.h"
 #include "support/TempProgramFolder.h"
+#include "support/WaitUntil.h"
 #include "support/widgets/ScriptedPrompts.h"
 
 #include <QAbstractButton>
@@ -41,15 +42,7 @@ protected:
     void TearDown() override { LangFreeAll(); }
 
     static bool WaitFor(const std::function<bool()>& condition, int ms = 8000) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition()) {
-            if (timer.elapsed() > ms) {
-                return false;
-            }
-            QTest::qWait(20);
-        }
-        return true;
+        return WaitUntil(condition, ms);
     }
     template <class T = QWidget>
     static T* Control(QWidget* dialog, int id) {

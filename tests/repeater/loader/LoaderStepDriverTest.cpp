@@ -2,6 +2,7 @@
 #include "repeater/loader/LoaderLog.h"
 #include "repeater/loader/RepeaterConsole.h"
 #include "repeater/loader/TftpServer.h"
+#include "support/WaitUntil.h"
 
 #include "UbootTranscript.h"
 #include "support/TempProgramFolder.h"
@@ -28,16 +29,7 @@ namespace {
 const QHostAddress kLoopback(QStringLiteral("127.0.0.1"));
 
 bool WaitFor(const std::function<bool()>& condition, int ms = 30000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return true;
+    return WaitUntil(condition, ms);
 }
 
 QByteArray Bytes(int size, char seed) {

@@ -1,5 +1,6 @@
 #include "repeater/loader/TftpServer.h"
 #include "repeater/loader/TftpPackets.h"
+#include "support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -26,16 +27,7 @@ const QHostAddress kLoopback(QStringLiteral("127.0.0.1"));
 constexpr int kKernelEntry = 2;
 
 bool WaitFor(const std::function<bool()>& condition, int ms = 20000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
+    return WaitUntil(condition, ms);
 }
 
 QByteArray Request(uint16_t opcode, const QByteArray& name, const QByteArray& mode = "octet") {
