@@ -85,10 +85,10 @@ void CMainFrame::OnUseNetworkButton() {
     if (button && m_bUseNetwork == 0) {
         button->setChecked(false);
     } else if (button && !button->isChecked() && typed != m_strButtonAddress &&
-               RepeaterLink::IsRepeaterAddress(typed) && m_pRepeaterLink &&
-               m_pRepeaterLink->ConnectedAddress() != typed) {
-        // A click after typing another address asks for that address: the button stays down and the link
-        // goes there. Connected there already, the click releases the link.
+               RepeaterLink::IsRepeaterAddress(typed)) {
+        // The first click after typing another address asks for that address, however soon or late it comes
+        // and whether or not the link has followed the box meanwhile: the button stays down and the link
+        // goes there. A click on the address of the last click releases the link.
         button->setChecked(true);
     }
     if (button && button->isChecked()) {
