@@ -235,15 +235,13 @@ TEST_F(RepeaterJourney, ConfigurationTestDialogAndFirmwareLoaderOverTheNetwork) 
         .Then(
             "Close once the load has ended", [&] { return prompts.StillExpected().isEmpty(); },
             [] { EXPECT_TRUE(User::Click(User::Modal<CProgramLoader>(), 1066)); }, 60000);
-    ExitDecliningToSave(user, 202_txt);
+    // File > Exit asks about what was read from the repeater.
+    ExitDecliningToSave(user, 81350_txt);
     ASSERT_TRUE(user.Run());
     EndProgram();
-    ExpectMessagesShown(Texts({90031, 202}));
+    ExpectMessagesShown(Texts({90031, 81350}));
 
     EXPECT_EQ(results, (QStringList{CBase::GetLangText(235), CBase::GetLangText(233)}));
-    // File > Exit asked about what was read from the repeater.
-    EXPECT_TRUE(prompts.MessageTexts().contains(CBase::GetLangText(81350)))
-        << prompts.MessageTexts().join('|').toStdString();
     // The repeater's busybox fetched the files from the loader's server into its autostart folder.
     EXPECT_EQ(ReadFile(repeaterFiles + QStringLiteral("/autostart/halvic-repeater")), app);
     EXPECT_EQ(ReadFile(repeaterFiles + QStringLiteral("/autostart/Loop1.out")), dsp);
