@@ -52,13 +52,10 @@ CAreaSet AnalogEmergencyOff(CMachineData& d, int n) {
 bool FiveToneSystemOn(CMachineData& d, int n) {
     return FiveToneSystemInUse(d, n);
 }
-void SwitchFiveToneSystemOn(CMachineData& d, int n) {
-    auto& s = At<FIVE_TONE_SYSTEM_INFO>(d, FIVE_TONE_SYSTEM_TABLE, n);
-    std::memset(&s, 0, sizeof s);
-    s.systemNumber = static_cast<uint8_t>(n);
-}
-void SwitchMdcSystemOn(CMachineData& d, int n) {
-    auto& s = At<MDC_SYSTEM_INFO>(d, MDC_SYSTEM_TABLE, n);
+// A signalling system switched on as its page does: the record zeroed, then numbered.
+template <class Record, const ImageArea& Table>
+void SwitchZeroedSystemOn(CMachineData& d, int n) {
+    auto& s = At<Record>(d, Table, n);
     std::memset(&s, 0, sizeof s);
     s.systemNumber = static_cast<uint8_t>(n);
 }
@@ -67,11 +64,6 @@ void SwitchTwoToneSystemOn(CMachineData& d, int n) {
     SetTwoToneSystemRecordDefaults(s, n);
     s.systemNumber = static_cast<uint8_t>(n);
     s.inUse = 0;
-}
-void SwitchDtmfSystemOn(CMachineData& d, int n) {
-    auto& s = At<DTMF_SYSTEM_INFO>(d, DTMF_SYSTEM_TABLE, n);
-    std::memset(&s, 0, sizeof s);
-    s.systemNumber = static_cast<uint8_t>(n);
 }
 void SwitchSequenceOn(CMachineData& d, int n) {
     auto& s = At<FIVE_TONE_ENCODE_SEQ_INFO>(d, FIVE_TONE_ENCODE_SEQ_TABLE, n);
@@ -186,13 +178,13 @@ const Switchable kSwitchables[] = {
      EmergencyInUse<FIVE_TONE_EMERGENCY_TABLE>, AnalogEmergencyOn<FIVE_TONE_EMERGENCY_TABLE>,
      AnalogEmergencyOff<FIVE_TONE_EMERGENCY_TABLE>},
     {"five-tone system", &FIVE_TONE_SYSTEM_TABLE, kFiveToneSystems, true, FiveToneSystemOn,
-     SwitchFiveToneSystemOn, FiveToneSystemRemoved},
-    {"MDC1200 system", &MDC_SYSTEM_TABLE, kMdcSystems, true, MdcSystemOn, SwitchMdcSystemOn,
-     MdcSystemRemoved},
+     SwitchZeroedSystemOn<FIVE_TONE_SYSTEM_INFO, FIVE_TONE_SYSTEM_TABLE>, FiveToneSystemRemoved},
+    {"MDC1200 system", &MDC_SYSTEM_TABLE, kMdcSystems, true, MdcSystemOn,
+     SwitchZeroedSystemOn<MDC_SYSTEM_INFO, MDC_SYSTEM_TABLE>, MdcSystemRemoved},
     {"two-tone system", &TWO_TONE_SYSTEM_TABLE, kTwoToneSystems, true, TwoToneSystemOn, SwitchTwoToneSystemOn,
      TwoToneSystemRemoved},
-    {"DTMF system", &DTMF_SYSTEM_TABLE, kDtmfSystems, true, DtmfSystemOn, SwitchDtmfSystemOn,
-     DtmfSystemRemoved},
+    {"DTMF system", &DTMF_SYSTEM_TABLE, kDtmfSystems, true, DtmfSystemOn,
+     SwitchZeroedSystemOn<DTMF_SYSTEM_INFO, DTMF_SYSTEM_TABLE>, DtmfSystemRemoved},
     {"five-tone encode sequence", &FIVE_TONE_ENCODE_SEQ_TABLE, 20, true, FiveToneSequenceOn, SwitchSequenceOn,
      FiveToneSequenceRemoved},
     {"five-tone telegram", &FIVE_TONE_ENCODE_TEL_SETTINGS, 20, true, FiveToneTelegramOn, SwitchTelegramOn,
