@@ -98,6 +98,7 @@ private:
     void MoveOn();
     bool Prompt() const { return received_.contains("U-Boot >"); }
     bool ShellPrompt() const { return received_.indexOf('#') >= 0; }
+    bool UploadPromptBack() const;
     QByteArray Name(int kind) const { return setup_.images[kind].fileName.toLatin1(); }
     uint64_t Length(int kind) const;
     bool Exists(int kind) const;

@@ -236,7 +236,7 @@ void CConsoleSteps::ReadBackTick() {
         if (lastEntered_ < step_) {
             uploaded_ = false;
             Send("tftp -pl \"" + QByteArray(kConfigName) + "\" " + setup_.serverIp.toLatin1() + '\r');
-        } else if (ShellPrompt()) {
+        } else if (UploadPromptBack()) {
             MoveOn();
             readBackTicks_ = 0;
         }
@@ -247,6 +247,13 @@ void CConsoleSteps::ReadBackTick() {
     if (mode_ == Mode::ReadBack && step_ == before) {
         lastEntered_ = step_;
     }
+}
+
+// The prompt that ends the upload follows the shell's echo of the upload command. A prompt before it answers
+// one of step 69's wake-ups that a slow shell served late, while the upload had not even begun.
+bool CConsoleSteps::UploadPromptBack() const {
+    const qsizetype echo = received_.indexOf("tftp -pl");
+    return echo >= 0 && received_.indexOf('#', echo) >= 0;
 }
 
 void CConsoleSteps::ReadBackEnd() {

@@ -150,8 +150,12 @@ protected:
     }
 };
 
-// The repeater's Linux shell in /autostart (a folder of the test): rm, mv, chmod, tar and tftp -g.
+// The repeater's Linux shell in /autostart (a folder of the test): rm, mv, chmod, tar and tftp -g. A busy
+// shell answers each command `answerMs` late, in order, as a loaded board does.
 class FakeShell : public FakeConsole {
+public:
+    int answerMs = 2;
+
 protected:
     void Answer(const QByteArray& command) override {
         const QString line = QString::fromLatin1(command.trimmed());
@@ -181,7 +185,7 @@ protected:
         } else if (auto r = kRemove.match(line); r.hasMatch()) {
             QFile::remove(work + u'/' + r.captured(1));
         }
-        Say(echo + "/autostart# ");
+        Say(echo + "/autostart# ", answerMs);
     }
 };
 
@@ -307,8 +311,11 @@ TEST_F(LoaderStepDriverTest, LoadsTheApplicationIntoAutostart) {
 }
 
 // A numbered application first has the repeater upload its configuration, stored beside the application
-// image; then the application goes out.
-TEST_F(LoaderStepDriverTest, ReadsTheConfigurationBackBeforeANumberedApplication) {
+// image; then the application goes out. A shell slow to wake answers the loader's repeated wake-ups late;
+// those late prompts are not taken for the end of the upload.
+class LoaderReadBackTest : public LoaderStepDriverTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LoaderReadBackTest, ReadsTheConfigurationBackBeforeANumberedApplication) {
     const QByteArray app = Image(IMG_ARM_APP, QStringLiteral("arm_app_R1.00.005"), 2000, 4);
     setup.images[IMG_FPGA] = {};
     const QByteArray config = "[NET]\r\nip=192.168.1.99\r\n" + QByteArray(600, 'c');
@@ -317,13 +324,15 @@ TEST_F(LoaderStepDriverTest, ReadsTheConfigurationBackBeforeANumberedApplication
     onRepeater.write(config);
     onRepeater.close();
     FakeShell shell;
+    shell.answerMs = GetParam();
     Prepare(shell);
     QSignalSpy finished(&driver, &CLoaderStepDriver::Finished);
     QSignalSpy questions(&driver, &CLoaderStepDriver::Question);
     ASSERT_TRUE(driver.StartApplication(setup, true, nullptr));
-    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1 || questions.count() > 0; }));
+    ASSERT_EQ(questions.count(), 0) << "the loader asked question "
+                                    << int(qvariant_cast<CConsoleSteps::Question>(questions.at(0).at(0)));
     EXPECT_TRUE(finished.at(0).at(0).toBool());
-    EXPECT_EQ(questions.count(), 0);
     QFile stored(setup.images[IMG_ARM_APP].fullPath + QStringLiteral("_chcu_config.ini"));
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     EXPECT_TRUE(stored.readAll() == config);
@@ -334,6 +343,11 @@ TEST_F(LoaderStepDriverTest, ReadsTheConfigurationBackBeforeANumberedApplication
         return w.first == "tftp -pl \"chcu_config.ini\" 127.0.0.1\r";
     }));
 }
+
+INSTANTIATE_TEST_SUITE_P(ShellAnswering, LoaderReadBackTest, ::testing::Values(2, 60),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "After" + std::to_string(info.param) + "ms";
+                         });
 
 // A fetch the server cannot serve fails four times and ends the load with the file's name as the caption.
 TEST_F(LoaderStepDriverTest, FourFailedFetchesEndTheApplicationLoad) {
