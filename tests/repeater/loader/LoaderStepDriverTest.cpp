@@ -150,16 +150,25 @@ protected:
     }
 };
 
-// The repeater's Linux shell in /autostart (a folder of the test): rm, mv, chmod, tar and tftp -g. A busy
-// shell answers each command `answerMs` late, in order, as a loaded board does.
+// The repeater's Linux shell in /autostart (a folder of the test): rm, mv, chmod, tar and tftp -g. A shell
+// slow to wake (`lateWakeUps`) answers each "cd /autostart" only when the next line reaches it, and begins an
+// upload 300 ms late, as a board still busy stopping its application does.
 class FakeShell : public FakeConsole {
 public:
-    int answerMs = 2;
+    bool lateWakeUps = false;
 
 protected:
     void Answer(const QByteArray& command) override {
         const QString line = QString::fromLatin1(command.trimmed());
         const QByteArray echo = command.trimmed() + "\r\n";
+        if (!heldAnswer_.isEmpty() && command != "\x03") {
+            Say(heldAnswer_);
+            heldAnswer_.clear();
+        }
+        if (lateWakeUps && command == "cd /autostart\r") {
+            heldAnswer_ = echo + "/autostart# ";
+            return;
+        }
         static const QRegularExpression kFetch(QStringLiteral("^tftp -g -r \"([^\"]+)\" \\S+$"));
         static const QRegularExpression kMove(QStringLiteral("^mv -f \\./\"([^\"]+)\" \\./(\\S+)$"));
         static const QRegularExpression kRemove(QStringLiteral("^rm \"([^\"]+)\"$"));
@@ -174,8 +183,11 @@ protected:
         }
         static const QRegularExpression kPut(QStringLiteral("^tftp -pl \"([^\"]+)\" \\S+$"));
         if (auto p = kPut.match(line); p.hasMatch()) {
-            Upload(this, work, tftpPort, p.captured(1), [this, echo](bool ok) {
-                Say(echo + (ok ? QByteArray() : QByteArray("tftp: timeout\r\n")) + "/autostart# ");
+            const QString name = p.captured(1);
+            QTimer::singleShot(lateWakeUps ? 300 : 0, this, [this, echo, name] {
+                Upload(this, work, tftpPort, name, [this, echo](bool ok) {
+                    Say(echo + (ok ? QByteArray() : QByteArray("tftp: timeout\r\n")) + "/autostart# ");
+                });
             });
             return;
         }
@@ -185,8 +197,11 @@ protected:
         } else if (auto r = kRemove.match(line); r.hasMatch()) {
             QFile::remove(work + u'/' + r.captured(1));
         }
-        Say(echo + "/autostart# ", answerMs);
+        Say(echo + "/autostart# ");
     }
+
+private:
+    QByteArray heldAnswer_;
 };
 
 class LoaderStepDriverTest : public ::testing::Test {
@@ -312,8 +327,8 @@ TEST_F(LoaderStepDriverTest, LoadsTheApplicationIntoAutostart) {
 
 // A numbered application first has the repeater upload its configuration, stored beside the application
 // image; then the application goes out. A shell slow to wake answers the loader's repeated wake-ups late;
-// those late prompts are not taken for the end of the upload.
-class LoaderReadBackTest : public LoaderStepDriverTest, public ::testing::WithParamInterface<int> {};
+// such a late prompt is not taken for the end of the upload.
+class LoaderReadBackTest : public LoaderStepDriverTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(LoaderReadBackTest, ReadsTheConfigurationBackBeforeANumberedApplication) {
     const QByteArray app = Image(IMG_ARM_APP, QStringLiteral("arm_app_R1.00.005"), 2000, 4);
@@ -324,14 +339,22 @@ TEST_P(LoaderReadBackTest, ReadsTheConfigurationBackBeforeANumberedApplication) 
     onRepeater.write(config);
     onRepeater.close();
     FakeShell shell;
-    shell.answerMs = GetParam();
+    shell.lateWakeUps = GetParam();
     Prepare(shell);
+    // The read-back counts ticks, not time: six for the prompt (each tick wakes the shell anew) and 61 for
+    // the upload. At the steps' own period that is 3 s and 30 s; a fifth of it still leaves a loaded
+    // machine's scheduler its delays.
+    driver.SetTickPeriod(100);
     QSignalSpy finished(&driver, &CLoaderStepDriver::Finished);
     QSignalSpy questions(&driver, &CLoaderStepDriver::Question);
     ASSERT_TRUE(driver.StartApplication(setup, true, nullptr));
     ASSERT_TRUE(WaitFor([&] { return finished.count() == 1 || questions.count() > 0; }));
-    ASSERT_EQ(questions.count(), 0) << "the loader asked question "
-                                    << int(qvariant_cast<CConsoleSteps::Question>(questions.at(0).at(0)));
+    // A question here (the configuration check failed) would end the load; name what the shell was sent.
+    QByteArray sent;
+    for (const auto& w : shell.written) {
+        sent += w.first.trimmed() + " | ";
+    }
+    ASSERT_EQ(questions.count(), 0) << "asked after: " << sent.toStdString();
     EXPECT_TRUE(finished.at(0).at(0).toBool());
     QFile stored(setup.images[IMG_ARM_APP].fullPath + QStringLiteral("_chcu_config.ini"));
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
@@ -344,9 +367,9 @@ TEST_P(LoaderReadBackTest, ReadsTheConfigurationBackBeforeANumberedApplication) 
     }));
 }
 
-INSTANTIATE_TEST_SUITE_P(ShellAnswering, LoaderReadBackTest, ::testing::Values(2, 60),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return "After" + std::to_string(info.param) + "ms";
+INSTANTIATE_TEST_SUITE_P(ShellAnswering, LoaderReadBackTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "WakeUpsLate" : "AtOnce");
                          });
 
 // A fetch the server cannot serve fails four times and ends the load with the file's name as the caption.
