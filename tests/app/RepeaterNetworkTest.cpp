@@ -77,9 +77,18 @@ TEST_F(RepeaterNetworkTest, TheLinkFollowsTheAddressBoxAndTheButton) {
     EXPECT_EQ(sim->Connections(), 1);
     EXPECT_EQ(frame->PaneText(2), " [Net ok] 127.0.0.1") << "the pane names the repeater";
 
-    Button()->trigger(); // released
+    Button()->trigger(); // the first click after typing asks for the typed address: the link stays
+    EXPECT_TRUE(Button()->isChecked());
+    Button()->trigger(); // a click on the address of the last click: released
+    EXPECT_FALSE(Button()->isChecked());
     ASSERT_TRUE(WaitFor([&] { return frame->windowTitle().endsWith(" [Net xx]"); }));
+    const int connections = sim->Connections();
+    const int passes = frame->Link()->Passes();
+    ASSERT_TRUE(WaitFor([&] { return frame->Link()->Passes() >= passes + 3; })); // passes that would connect
+    ASSERT_TRUE(PostedEventsHandled()); // and their reports have come
     EXPECT_FALSE(frame->Link()->IsConnected());
+    EXPECT_TRUE(frame->windowTitle().endsWith(" [Net xx]")) << frame->windowTitle().toStdString();
+    EXPECT_EQ(sim->Connections(), connections) << "no new attempt while the button is up";
 }
 
 // No address yet (the box holds 0.0.0.0) means no link, not one to this machine. One click on the button

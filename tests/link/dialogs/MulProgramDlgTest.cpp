@@ -22,10 +22,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -62,11 +64,37 @@ const char* const kStatusIds[] = {"3503", "3506", "3508", "3510", "3512",
 const char* const kButtonIds[] = {"3505", "1758", "3509", "3511", "3513",
                                   "3515", "3517", "3519", "3521", "3523"};
 
+// Passes everything on to the radio and counts the transfers made on the window's thread: a radio's work done
+// there holds the window for as long as the radio takes.
+class ThreadNotingDevice : public RadioDevice {
+public:
+    ThreadNotingDevice(std::unique_ptr<RadioDevice> device, std::atomic<int>& uiThreadTransfers)
+        : m_device(std::move(device)), m_uiThreadTransfers(uiThreadTransfers) {}
+    int Write(const ScsiCdb& cdb, const uint8_t* data, uint32_t length) override {
+        Note();
+        return m_device->Write(cdb, data, length);
+    }
+    int Read(const ScsiCdb& cdb, uint8_t* data, uint32_t length) override {
+        Note();
+        return m_device->Read(cdb, data, length);
+    }
+
+private:
+    void Note() {
+        if (QThread::currentThread() == qApp->thread()) {
+            ++m_uiThreadTransfers;
+        }
+    }
+    std::unique_ptr<RadioDevice> m_device;
+    std::atomic<int>& m_uiThreadTransfers;
+};
+
 class MulProgramDlgTest : public ::testing::Test {
 protected:
     PageFixture fix;
     QTemporaryDir dir;
     std::vector<std::unique_ptr<RadioSimulator>> radios;
+    std::atomic<int> uiThreadTransfers{0};
 
     void SetUp() override {
         SetLinkSleepFunction(&NoSleep);
@@ -77,7 +105,8 @@ protected:
                 n >= static_cast<int>(radios.size())) {
                 return nullptr;
             }
-            return radios[static_cast<size_t>(n)]->MakeDevice();
+            return std::make_unique<ThreadNotingDevice>(radios[static_cast<size_t>(n)]->MakeDevice(),
+                                                        uiThreadTransfers);
         });
     }
     void TearDown() override {
@@ -146,11 +175,13 @@ TEST_F(MulProgramDlgTest, TenRadiosOfMixedFamiliesLoadAtOnceAndTheWindowStaysRes
         radio->SetTransferDelay(1);
     }
     radios[4]->UnplugAtTransfer(60);
-    // The event loop's answer times while the slots run.
+    // The longest the window's thread went without serving its timer, from before the click on Download All
+    // until every slot has ended: the click's own handling counts as well.
     QElapsedTimer clock;
     qint64 last = 0;
     qint64 worst = 0;
     qint64 worstAt = 0;
+    qint64 clickMs = -1;
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout, [&] {
         const qint64 now = clock.elapsed();
@@ -160,25 +191,32 @@ TEST_F(MulProgramDlgTest, TenRadiosOfMixedFamiliesLoadAtOnceAndTheWindowStaysRes
         }
         last = now;
     });
-    QElapsedTimer starting;
-    starting.start();
-    QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("3504")), Qt::LeftButton);
-    RecordProperty("start_all_ms", static_cast<int>(starting.elapsed()));
     clock.start();
     probe.start(10);
-    ASSERT_TRUE(WaitUntil([&] { return !dlg.AnySlotRunning(); }, 60000));
+    QTimer::singleShot(0, &dlg, [&] {
+        QElapsedTimer click;
+        click.start();
+        QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("3504")), Qt::LeftButton);
+        clickMs = click.elapsed();
+    });
+    ASSERT_TRUE(WaitUntil([&] { return clickMs >= 0 && !dlg.AnySlotRunning(); }, 60000));
     probe.stop();
+    const qint64 run = clock.elapsed();
     PageFixture::ProcessEvents();
+    RecordProperty("start_all_ms", static_cast<int>(clickMs));
     RecordProperty("worst_event_loop_gap_ms", static_cast<int>(worst));
-    std::printf("start all: %lld ms, worst event loop gap while running: %lld ms (ending %lld ms after the "
-                "start, of %lld)\n",
-                static_cast<long long>(starting.elapsed() - clock.elapsed()), static_cast<long long>(worst),
-                static_cast<long long>(worstAt), static_cast<long long>(clock.elapsed()));
-    // Starting ten radios does not wait for any of them on the window's thread. The gap bound leaves room for
-    // the sanitizer build on a busy machine, where the scheduler alone has been seen to hold the thread for
-    // over 100 ms; a radio exchange on the window's thread takes far longer than either.
-    EXPECT_LT(starting.elapsed() - clock.elapsed(), 100);
-    EXPECT_LT(worst, 400);
+    std::printf(
+        "start all: %lld ms, worst event loop gap: %lld ms (ending %lld ms after the start, of %lld)\n",
+        static_cast<long long>(clickMs), static_cast<long long>(worst), static_cast<long long>(worstAt),
+        static_cast<long long>(run));
+    // No radio is spoken to on the window's thread: the load command and the radio's checks run on the slot's
+    // worker as the body does.
+    EXPECT_EQ(uiThreadTransfers.load(), 0);
+    // The loads run side by side, so a single load lasts about as long as the whole run. Had the window's
+    // thread done a load's work or waited for one, it would have gone without its events for that long; the
+    // bound follows the time the radios take on this machine, not a fixed figure the scheduler of a busy
+    // machine may exceed.
+    EXPECT_LT(worst, run / 2) << "the window's thread was held while the radios loaded";
     for (int slot = 1; slot <= 10; ++slot) {
         const RadioSimulator& radio = *radios[static_cast<size_t>(slot - 1)];
         EXPECT_EQ(dlg.SlotState(slot), 2) << slot;

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,10 @@ TEST(Test1Dlg, StartCountsAndStopEndsTheThreadWithoutDeadlock) {
     t.Press(CTest1Dlg::kStartThread); // a second Start is ignored: the same count goes on
     ASSERT_TRUE(WaitUntil([&] { return t.Count() > before + 2; }, 10000));
 
-    t.Press(CTest1Dlg::kStopThread); // waits for the thread while counts are still on their way
+    // The window's thread is held while the thread counts on: its counts queue up, unhandled, and are still
+    // on their way when Stop waits for the thread.
+    QThread::msleep(200);
+    t.Press(CTest1Dlg::kStopThread);
     EXPECT_FALSE(t.dlg.ThreadRunning());
     EXPECT_EQ(t.Label(), QString::fromUtf8("成功"));
     ASSERT_TRUE(PostedEventsHandled()); // no count still on its way overwrites the result
