@@ -116,7 +116,7 @@ void UserScript::Poll() {
     m_stepStarted = Now();
     PollLater(kPollMs);
     ActivateWindowOnTop();
-    m_actsOpenOver.push_back(QApplication::activeModalWidget());
+    m_actsOpenOver.push_back(OpenModalWindows());
     m_actBounds.push_back(step.timeoutMs);
     act();
     m_actBounds.pop_back();
@@ -155,7 +155,21 @@ void UserScript::ActivateWindowOnTop() {
 }
 
 bool UserScript::ActBusy() const {
-    return !m_actsOpenOver.empty() && m_actsOpenOver.back() == QApplication::activeModalWidget();
+    if (m_actsOpenOver.empty()) {
+        return false;
+    }
+    QWidget* top = QApplication::activeModalWidget();
+    return !top || m_actsOpenOver.back().contains(top);
+}
+
+QList<QPointer<QWidget>> UserScript::OpenModalWindows() {
+    QList<QPointer<QWidget>> open;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->isModal()) {
+            open << window;
+        }
+    }
+    return open;
 }
 
 void UserScript::CloseWindowsLeftOpen() {

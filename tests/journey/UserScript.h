@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QWidget;
@@ -50,17 +52,20 @@ private:
     };
     void Poll();
     void PollLater(int ms);
-    // True while an act runs without having opened a window of its own on top.
+    // True while an act runs without having opened a window of its own on top: also when it closed the window
+    // it acted in and has not yet returned (a poll then comes from the act's own event handling, and the next
+    // step must not run inside it, above a dialog whose exec has not returned).
     bool ActBusy() const;
     void CloseWindowsLeftOpen();
     // True (and the failure noted) when a message the prompts' script did not expect has come.
     bool UnscriptedMessage();
     static void ActivateWindowOnTop();
+    static QList<QPointer<QWidget>> OpenModalWindows();
 
     QObject m_context; // the polls end with the script
     std::vector<Step> m_steps;
-    // The modal window on top when each running act began (the innermost last).
-    std::vector<const QWidget*> m_actsOpenOver;
+    // The modal windows open when each running act began (the innermost last).
+    std::vector<QList<QPointer<QWidget>>> m_actsOpenOver;
     std::vector<int> m_actBounds; // the bound of each running act
     size_t m_next = 0;
     qsizetype m_unscriptedSeen = 0;
