@@ -9,7 +9,9 @@
 #include "codeplug/RadioInfo.h"
 #include "codeplug/areas/Channels.h"
 #include "codeplug/areas/DmrContacts.h"
+#include "codeplug/areas/PdtRecords.h"
 #include "codeplug/areas/PrivacyKeys.h"
+#include "codeplug/areas/Zones.h"
 #include "common/ShellGlobals.h"
 #include "common/controls/PromptService.h"
 
@@ -442,6 +444,63 @@ TEST_F(FileCommandsTest, CsvImportRefusesAGroupListLongerThanAListHolds) {
     for (int m = 0; m < kDmrGroupMemberLimit; ++m) {
         EXPECT_EQ(list->members[m], m + 1);
     }
+}
+
+// Zone members 0x2000 + n name PDT contact n. The zones an imported file carries lose the members naming a
+// PDT contact the codeplug lacks, the later members moving up, and a zone left without members is freed;
+// the zones behind the file's (249 on) keep every byte.
+TEST_F(FileCommandsTest, CsvImportDropsZoneMembersNamingPdtContactsTheCodeplugLacks) {
+    const auto pdtContact = [](int n) {
+        return g_pMachineData->At<PDT_CONTACT_INFO>(PDT_CONTACT_TABLE.Record(static_cast<size_t>(n - 1)));
+    };
+    // PDT contact 1 is there, contact 3 is not.
+    g_pMachineData->FillArea(PDT_CONTACT_TABLE, 0xFF);
+    PDT_CONTACT_INFO& contact1 = *pdtContact(1);
+    std::memset(&contact1, 0, sizeof contact1);
+    contact1.number = 80020900;
+    contact1.callType = PDT_CONTACT_INFO::kGroup;
+    contact1.entry = 1;
+    const auto setZone = [](int number, std::initializer_list<uint16_t> members) {
+        ZONE_INFO& zone = *ZoneRecord(*g_pMachineData, number);
+        std::memset(&zone, 0xFF, sizeof zone);
+        zone.inUse = 0;
+        zone.SetName(QStringLiteral("Zone %1").arg(number));
+        zone.number = static_cast<uint16_t>(number);
+        zone.memberCount = 0;
+        for (const uint16_t member : members) {
+            EXPECT_TRUE(zone.AddMember(member));
+        }
+    };
+    setZone(2, {1, 0x2001, 0x2003, 1, 0x2003});
+    setZone(3, {0x2003});
+    setZone(250, {1, 0x2003});
+    const auto zoneBytes = [](int number) {
+        const auto* at = reinterpret_cast<const uint8_t*>(ZoneRecord(*g_pMachineData, number));
+        return std::vector<uint8_t>(at, at + sizeof(ZONE_INFO));
+    };
+    const std::vector<uint8_t> zone250 = zoneBytes(250);
+
+    const QString csv = folder.FilePath("zones.csv");
+    prompts.AnswerFile(csv);
+    Run(32976);
+    prompts.Clear();
+    prompts.AnswerFile(csv);
+    Run(32975);
+    EXPECT_TRUE(Asked().isEmpty()) << Asked().join(u'\n').toStdString();
+
+    const ZONE_INFO& zone2 = *ZoneRecord(*g_pMachineData, 2);
+    ASSERT_TRUE(zone2.InUse());
+    EXPECT_EQ(zone2.Name(), QStringLiteral("Zone 2"));
+    EXPECT_EQ(std::vector<uint16_t>(zone2.members, zone2.members + ZONE_INFO::kMaxMembers), [] {
+        std::vector<uint16_t> members(ZONE_INFO::kMaxMembers, 0xFFFF);
+        members[0] = 1;
+        members[1] = 0x2001;
+        members[2] = 1;
+        return members;
+    }());
+    EXPECT_EQ(zone2.memberCount, 3);
+    EXPECT_EQ(zoneBytes(3), std::vector<uint8_t>(sizeof(ZONE_INFO), 0xFF)); // emptied: freed
+    EXPECT_TRUE(zoneBytes(250) == zone250);
 }
 
 TEST_F(FileCommandsTest, TheRepeaterModelLeavesItsFileCommandsToTheRepeaterSupportAndNewRunsTheModelDialog) {

@@ -59,7 +59,7 @@ struct PDT_ONE_KEY_CALL_INFO {
     enum Action : uint16_t { kNone = 0, kCall = 1, kQuickText = 2, kStatus = 3, kGroupAction = 4 };
 
     uint16_t contact; // slot number 1..1024 of a PDT contact, 0 = none
-    uint16_t action;  // Action; kGroupAction only for group contacts
+    uint16_t action;  // Action; kGroupAction only for group contacts the group lists take (not sub-type 2)
     uint16_t message; // kQuickText: quick text 1..10; kStatus: status message slot 1..95; 0 = none
     uint8_t unused[42];
 };

@@ -34,27 +34,45 @@ bool IsMissingPdtContact(const CMachineData& data, uint16_t member) {
     return !data.At<PDT_CONTACT_INFO>(PDT_CONTACT_TABLE.Record(slot))->InUse(slot);
 }
 
-// Drops the members that name a missing channel (and, with pdtContacts, a missing PDT contact); frees the
-// zone when none is left.
-void CheckMembers(const CMachineData& data, ZONE_INFO& zone, bool pdtContacts = false) {
+// Drops the members for which drops(member) holds, the later ones moving up; the count changes only when one
+// was dropped. True when one was.
+template <class Drops>
+bool DropMembers(ZONE_INFO& zone, Drops drops) {
     int count = zone.Count();
     int position = 0;
+    bool dropped = false;
     while (position < count) {
-        const uint16_t member = zone.members[position];
-        if ((member >= 1 && member <= 1024 && !ChannelExists(data, member)) ||
-            (pdtContacts && IsMissingPdtContact(data, member))) {
+        if (drops(zone.members[position])) {
             for (int i = position; i + 1 < ZONE_INFO::kMaxMembers; ++i) {
                 zone.members[i] = zone.members[i + 1];
             }
             zone.members[ZONE_INFO::kMaxMembers - 1] = 0xFFFF; // the slot left behind is empty
             --count;
+            dropped = true;
         } else {
             ++position;
         }
     }
-    zone.memberCount = static_cast<uint16_t>(count);
-    if (count == 0) {
-        std::memset(&zone, 0xFF, sizeof(zone));
+    if (dropped) {
+        zone.memberCount = static_cast<uint16_t>(count);
+    }
+    return dropped;
+}
+
+void FreeZone(ZONE_INFO& zone) {
+    std::memset(&zone, 0xFF, sizeof(zone));
+}
+
+// Drops the members that name a missing channel (and, with pdtContacts, a missing PDT contact); frees the
+// zone when none is left.
+void CheckMembers(const CMachineData& data, ZONE_INFO& zone, bool pdtContacts = false) {
+    DropMembers(zone, [&](uint16_t member) {
+        return (member >= 1 && member <= 1024 && !ChannelExists(data, member)) ||
+               (pdtContacts && IsMissingPdtContact(data, member));
+    });
+    zone.memberCount = static_cast<uint16_t>(zone.Count());
+    if (zone.memberCount == 0) {
+        FreeZone(zone);
     }
 }
 
@@ -74,6 +92,15 @@ void DropMissingZoneMembers(CMachineData& data) {
         if (zone.InUse()) {
             CheckMembers(data, zone, true);
         }
+    }
+}
+
+void DropMissingPdtContactMembers(CMachineData& data, int number) {
+    ZONE_INFO* zone = ZoneRecord(data, number);
+    if (zone != nullptr && zone->InUse() &&
+        DropMembers(*zone, [&](uint16_t member) { return IsMissingPdtContact(data, member); }) &&
+        zone->memberCount == 0) {
+        FreeZone(*zone);
     }
 }
 

@@ -57,3 +57,7 @@ bool LoadZones(CMachineData& data, RECFILE file);
 // Drops from every zone in use the members that name a channel or a PDT contact (0x2000 + n) that is not
 // there; a zone left without members is freed. A file load and a template paste end with it.
 void DropMissingZoneMembers(CMachineData& data);
+// Drops from zone n (1..255), when it is in use, the members that name a PDT contact (0x2000 + n) that is
+// not there, the later members moving up; a zone the drop leaves without members is freed. The other
+// members and the bytes of a zone without such members stay as they are.
+void DropMissingPdtContactMembers(CMachineData& data, int number);

@@ -49,16 +49,17 @@ bool ImportCsvContacts(CMachineData& data, const CTextTable& table);
 bool ImportCsvRxGroupLists(CMachineData& data, const CTextTable& table);
 bool ImportCsvQuickTexts(CMachineData& data, const CTextTable& table);
 bool ImportCsvStatusMessages(CMachineData& data, const CTextTable& table);
-// All seven readers in file order on a scratch copy of data, from data.m_csvTable; data takes the result
-// only when all of them succeeded. False leaves data as it was.
+// All seven readers in file order on a scratch copy of data, from data.m_csvTable, after which the zones the
+// file carries lose the members that name a PDT contact the codeplug lacks (DropMissingPdtContactMembers);
+// data takes the result only when all of them succeeded. False leaves data as it was.
 bool ImportCsv(CMachineData& data);
 
 // The whole import of a loaded table (data.m_csvTable): model, band and version checks, then the sections.
-// Nothing changes unless everything is valid; then the lists, the band limits of the radio information and
-// the band globals are taken over and the codeplug is marked modified. 0 on success, else the number of the
-// language text that reports the failure: 250 for a file of no known model (also an unreadable file), 80018
-// for a file of another band, 80942 for a receive group list with more members than a list holds
-// (kDmrGroupMemberLimit), 245 for a bad version or a bad section.
+// Nothing changes unless everything is valid; then the lists (the zones as ImportCsv leaves them), the band
+// limits of the radio information and the band globals are taken over and the codeplug is marked modified.
+// 0 on success, else the number of the language text that reports the failure: 250 for a file of no known
+// model (also an unreadable file), 80018 for a file of another band, 80942 for a receive group list with more
+// members than a list holds (kDmrGroupMemberLimit), 245 for a bad version or a bad section.
 int ImportCsvTable(CMachineData& data);
 // Loads the file into data.m_csvTable and imports it (ImportCsvTable).
 int ImportCsvFile(CMachineData& data, const QString& path);

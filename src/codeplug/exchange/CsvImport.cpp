@@ -5,6 +5,7 @@
 #include "codeplug/ModelTraits.h"
 #include "codeplug/RadioInfo.h"
 #include "codeplug/areas/DmrContacts.h"
+#include "codeplug/areas/Zones.h"
 #include "codeplug/exchange/CsvCells.h"
 #include "codeplug/exchange/CsvExchange.h"
 #include "codeplug/exchange/CsvRecords.h"
@@ -120,10 +121,27 @@ bool GroupListsFit(const CTextTable& table) {
     return true;
 }
 
+// Once every section is in, the zones the file carries lose the members that name a PDT contact the
+// codeplug lacks; the zones the file does not carry keep every byte.
+void DropMissingPdtMembersOfImportedZones(CMachineData& data, const CTextTable& table) {
+    CsvLayout l;
+    if (!FindLayout(table, l)) {
+        return;
+    }
+    for (int i = 0; i < l.zones; ++i) {
+        csvcell::Row row(table, l.zoneHead + 2 + i);
+        DropMissingPdtContactMembers(data, static_cast<int>(row.Int(2, 1, kImportedZones)));
+    }
+}
+
 bool ImportSections(CMachineData& data, const CTextTable& table) {
-    return ImportCsvChannels(data, table) && ImportCsvZones(data, table) && ImportCsvScanLists(data, table) &&
-           ImportCsvContacts(data, table) && ImportCsvRxGroupLists(data, table) &&
-           ImportCsvQuickTexts(data, table) && ImportCsvStatusMessages(data, table);
+    if (!(ImportCsvChannels(data, table) && ImportCsvZones(data, table) && ImportCsvScanLists(data, table) &&
+          ImportCsvContacts(data, table) && ImportCsvRxGroupLists(data, table) &&
+          ImportCsvQuickTexts(data, table) && ImportCsvStatusMessages(data, table))) {
+        return false;
+    }
+    DropMissingPdtMembersOfImportedZones(data, table);
+    return true;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "codeplug/areas/PdtMessageRecords.h"
 #include "codeplug/areas/PdtPanelRecords.h"
 #include "codeplug/areas/PdtRecords.h"
+#include "codeplug/rules/GroupListRules.h"
 #include "codeplug/rules/RecordNames.h"
 
 #include <cstring>
@@ -68,6 +69,11 @@ bool ClearEntriesSending(CMachineData& data, uint16_t action, int message) {
         clear(s.action, s.message);
     }
     return changed;
+}
+
+// The call type a class stands for: a group call of sub-type 2 is still a group call.
+PdtCallClass CallTypeOf(PdtCallClass cls) {
+    return cls == PdtCallClass::ExcludedGroup ? PdtCallClass::Group : cls;
 }
 
 size_t QuickTextNumberAt(bool regional) {
@@ -197,7 +203,9 @@ PdtCallClass PdtContactCallClass(const CMachineData& data, int contact) {
     case PDT_CONTACT_INFO::kIndividual:
         return PdtCallClass::Individual;
     case PDT_CONTACT_INFO::kGroup:
-        return PdtCallClass::Group;
+        return IsGroupMemberKind(GroupListKind::Pdt, reinterpret_cast<const uint8_t*>(c), 0)
+                   ? PdtCallClass::Group
+                   : PdtCallClass::ExcludedGroup;
     default:
         return PdtCallClass::Other;
     }
@@ -210,7 +218,8 @@ bool PdtOneKeyActionOffered(PdtCallClass cls, int action) {
     case OneKey::kCall:
     case OneKey::kQuickText:
     case OneKey::kStatus:
-        return cls == PdtCallClass::Individual || cls == PdtCallClass::Group;
+        return cls == PdtCallClass::Individual || cls == PdtCallClass::Group ||
+               cls == PdtCallClass::ExcludedGroup;
     case OneKey::kGroupAction:
         return cls == PdtCallClass::Group;
     default:
@@ -231,7 +240,8 @@ CAreaSet SetPdtOneKeyContact(CMachineData& data, int call, int contact) {
     if (contact == 0) {
         k.action = OneKey::kNone;
         k.message = 0;
-    } else if (const PdtCallClass now = PdtContactCallClass(data, contact); now != before) {
+    } else if (const PdtCallClass now = PdtContactCallClass(data, contact);
+               CallTypeOf(now) != CallTypeOf(before) || !PdtOneKeyActionOffered(now, k.action)) {
         k.action = PdtOneKeyActionOffered(now, OneKey::kCall) ? OneKey::kCall : OneKey::kNone;
     }
     return {PDT_ONE_KEY_CALL_TABLE};

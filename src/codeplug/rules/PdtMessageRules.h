@@ -43,20 +43,22 @@ QString PdtQuickText(const CMachineData& data, bool regional, int n);
 // the text (terminated when shorter, 0xFF after it); the spare bytes keep their values.
 CAreaSet SetPdtQuickText(CMachineData& data, bool regional, int n, const QString& text);
 
-// The call type of the contact a one-key call names, which decides the actions offered.
-enum class PdtCallClass { None, Individual, Group, Other };
+// The call type of the contact a one-key call names, which decides the actions offered. ExcludedGroup is a
+// group call of sub-type 2: the group lists do not take it, and it offers no group action.
+enum class PdtCallClass { None, Individual, Group, ExcludedGroup, Other };
 PdtCallClass PdtContactCallClass(const CMachineData& data, int contact);
 // True when the action is offered for a contact of the class.
 bool PdtOneKeyActionOffered(PdtCallClass cls, int action);
 // One-key call i (1..5) names another contact: none clears action and message; a contact of another call
-// type than before gets the call action (a contact that offers no call gets no action); the message stays.
+// type than before, or one that does not offer the entry's action, gets the call action (a contact that
+// offers no call gets no action); the message stays.
 CAreaSet SetPdtOneKeyContact(CMachineData& data, int call, int contact);
 // A new action: the status message action takes the first status message that has a text, every other
 // action no message.
 CAreaSet SetPdtOneKeyAction(CMachineData& data, int call, int action);
 CAreaSet SetPdtOneKeyMessage(CMachineData& data, int call, int message);
-// Contact n changed its call type: the one-key calls naming it whose action is no longer offered for it get
-// the call action (no action when it offers no call), as a new action above.
+// Contact n changed its call type or sub-type: the one-key calls naming it whose action is no longer offered
+// for it get the call action (no action when it offers no call), as a new action above.
 CAreaSet PdtOneKeyContactRetyped(CMachineData& data, int contact);
 
 } // namespace tablerules

@@ -76,7 +76,7 @@ bool CodeSequenceInUse(const ReferenceView&, const uint8_t* record, size_t) {
     const auto* s = reinterpret_cast<const FIVE_TONE_ENCODE_SEQ_INFO*>(record);
     return s->inUse == 0 && s->signallingType == 0;
 }
-// A PDT one-touch or one-key entry whose action sends a message of the kind.
+// A PDT one-touch or one-key entry of the action (one that sends a message of a kind, or the group action).
 template <class Entry, uint16_t Action>
 bool ActionIs(const ReferenceView&, const uint8_t* record, size_t) {
     return reinterpret_cast<const Entry*>(record)->action == Action;
@@ -334,6 +334,10 @@ constexpr ReferenceField kFields[] = {
      .record = ActionIs<PDT_SHORTCUT_INFO, PDT_ONE_KEY_CALL_INFO::kStatus>, .trunking = true},
     {REF(PDT_ONE_KEY_CALL_TABLE, PDT_ONE_KEY_CALL_INFO, contact), .target = T::PdtContact, .none = {0, 0},
      .trunking = true},
+    // The group action is offered only for a contact the group lists take.
+    {REF(PDT_ONE_KEY_CALL_TABLE, PDT_ONE_KEY_CALL_INFO, contact), .target = T::PdtContact,
+     .kind = K::GroupCall, .none = {0, 0},
+     .record = ActionIs<PDT_ONE_KEY_CALL_INFO, PDT_ONE_KEY_CALL_INFO::kGroupAction>, .trunking = true},
     {REF(PDT_ONE_KEY_CALL_TABLE, PDT_ONE_KEY_CALL_INFO, message), .target = T::PdtQuickText, .none = {0, 0},
      .record = ActionIs<PDT_ONE_KEY_CALL_INFO, PDT_ONE_KEY_CALL_INFO::kQuickText>, .trunking = true},
     {REF(PDT_ONE_KEY_CALL_TABLE, PDT_ONE_KEY_CALL_INFO, message), .target = T::PdtStatus, .none = {0, 0},

@@ -51,7 +51,7 @@ int ActionText(PdtCallClass cls, int action) {
     case K::kNone:
         return kNoneText;
     case K::kCall:
-        return cls == PdtCallClass::Group ? 6120_txt : 6117_txt;
+        return cls == PdtCallClass::Individual ? 6117_txt : 6120_txt;
     case K::kQuickText:
         return 6118_txt;
     case K::kStatus:

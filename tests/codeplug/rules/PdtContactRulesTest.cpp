@@ -7,7 +7,10 @@
 #include "codeplug/areas/PdtMessageRecords.h"
 #include "codeplug/areas/PdtRecords.h"
 #include "codeplug/areas/Zones.h"
+#include "codeplug/rules/PdtMessageRules.h"
 #include "codeplug/rules/RecordNames.h"
+#include "codeplug/rules/ReferenceCheck.h"
+#include "support/CodeplugModelScope.h"
 
 #include <gtest/gtest.h>
 
@@ -306,7 +309,8 @@ TEST_F(PdtContactRules, PurgeOfAnUnnamedContactChangesNothing) {
 }
 
 // Contact 2 stops being a contact the group lists take: it leaves the groups, the zones and the common
-// contacts; the one-key calls keep it with an action it still offers.
+// contacts; the one-key calls keep it with an action it still offers (the group action only while the group
+// lists take it).
 TEST_F(PdtContactRules, AContactNoLongerAGroupCallLeavesThePlacesThatTakeOnlyGroupCalls) {
     AllowDanglingReferences("zones name channels the image does not hold");
     struct Case {
@@ -317,7 +321,7 @@ TEST_F(PdtContactRules, AContactNoLongerAGroupCallLeavesThePlacesThatTakeOnlyGro
     };
     const Case cases[] = {
         {"made an individual call", PDT_CONTACT_INFO::kIndividual, 0, true, PDT_ONE_KEY_CALL_INFO::kCall},
-        {"group sub-type 2", PDT_CONTACT_INFO::kGroup, 2, true, PDT_ONE_KEY_CALL_INFO::kGroupAction},
+        {"group sub-type 2", PDT_CONTACT_INFO::kGroup, 2, true, PDT_ONE_KEY_CALL_INFO::kCall},
         {"group sub-type 1", PDT_CONTACT_INFO::kGroup, 1, false, PDT_ONE_KEY_CALL_INFO::kGroupAction},
     };
     for (const Case& c : cases) {
@@ -367,4 +371,51 @@ TEST_F(PdtContactRules, AContactNoLongerAGroupCallLeavesThePlacesThatTakeOnlyGro
         EXPECT_EQ(changed.Contains(ZONE_TABLE), c.leaves);
         EXPECT_EQ(changed.Contains(PDT_COMMON_CONTACT_TABLE), c.leaves);
     }
+}
+
+// The group action of a one-key call is offered only for a contact the group lists take. A group contact
+// moved to sub-type 2 left on such a call is a reference of the wrong kind; the retype rule gives the call
+// the call action, and a call that names the contact anew takes it too, while the actions the contact still
+// offers stay.
+TEST_F(PdtContactRules, AGroupContactOfSubTypeTwoKeepsNoOneKeyGroupAction) {
+    using Key = PDT_ONE_KEY_CALL_INFO;
+    CodeplugModelScope model{"NB305D", 20, 4}; // a trunking codeplug: the PDT fields are checked
+    data->SetDefaults();
+    Add(2, 80020901, PDT_CONTACT_INFO::kGroup, 2);
+    const auto key = [&](int n) -> Key& {
+        return *data->At<Key>(PDT_ONE_KEY_CALL_TABLE.Record(static_cast<size_t>(n - 1)));
+    };
+    key(1) = {2, Key::kGroupAction, 0, {}};
+    key(2) = {2, Key::kStatus, 0, {}};
+    key(3) = {1, Key::kGroupAction, 0, {}};
+    key(4) = {1, Key::kQuickText, 0, {}};
+    ASSERT_TRUE(DescribeDanglingReferences(*data).isEmpty())
+        << DescribeDanglingReferences(*data).join(u'\n').toStdString();
+
+    Contact(2).subType = 2;
+    EXPECT_EQ(PdtContactCallClass(*data, 2), PdtCallClass::ExcludedGroup);
+    const QStringList wrong = DescribeDanglingReferences(*data);
+    ASSERT_EQ(wrong.size(), 1) << wrong.join(u'\n').toStdString();
+    EXPECT_TRUE(wrong[0].contains(QStringLiteral("PDT_ONE_KEY_CALL_INFO.contact"))) << wrong[0].toStdString();
+
+    const CAreaSet changed = PdtContactRetyped(*data, 2);
+    EXPECT_TRUE(changed.Contains(PDT_ONE_KEY_CALL_TABLE));
+    EXPECT_EQ(key(1).contact, 2);
+    EXPECT_EQ(key(1).action, Key::kCall);
+    EXPECT_EQ(key(2).action, Key::kStatus);
+    EXPECT_TRUE(DescribeDanglingReferences(*data).isEmpty())
+        << DescribeDanglingReferences(*data).join(u'\n').toStdString();
+
+    // Named anew: the group action becomes the call; an action the contact offers stays.
+    SetPdtOneKeyContact(*data, 3, 2);
+    SetPdtOneKeyContact(*data, 4, 2);
+    EXPECT_EQ(key(3).action, Key::kCall);
+    EXPECT_EQ(key(4).action, Key::kQuickText);
+    for (const auto& [action, offered] :
+         {std::pair{Key::kNone, true}, std::pair{Key::kCall, true}, std::pair{Key::kQuickText, true},
+          std::pair{Key::kStatus, true}, std::pair{Key::kGroupAction, false}}) {
+        EXPECT_EQ(PdtOneKeyActionOffered(PdtCallClass::ExcludedGroup, action), offered) << action;
+    }
+    EXPECT_TRUE(DescribeDanglingReferences(*data).isEmpty())
+        << DescribeDanglingReferences(*data).join(u'\n').toStdString();
 }

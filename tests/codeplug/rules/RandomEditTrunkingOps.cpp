@@ -90,7 +90,10 @@ QString PdtOneKeyOp(Editor& e) {
         return QStringLiteral("one-key call %1 contact %2").arg(call).arg(contact);
     }
     case 1: {
-        const int action = e.Pick(0, 4);
+        // The actions the page's list offers for the entry's contact.
+        const PdtCallClass cls =
+            PdtContactCallClass(e.d, At<PDT_ONE_KEY_CALL_INFO>(e.d, PDT_ONE_KEY_CALL_TABLE, call).contact);
+        const int action = e.PickWhere(0, 4, [&](int a) { return PdtOneKeyActionOffered(cls, a); });
         SetPdtOneKeyAction(e.d, call, action);
         return QStringLiteral("one-key call %1 action %2").arg(call).arg(action);
     }

@@ -3,6 +3,8 @@
 #include "PdtPageTest.h"
 
 #include "codeplug/areas/PdtMessageRecords.h"
+#include "codeplug/rules/ReferenceCheck.h"
+#include "pages/pdt/PdtBaseOneKeyCallFrm.h"
 #include "pages/pdt/PdtCommonContactFrm.h"
 #include "pages/pdt/PdtContactFrm.h"
 
@@ -307,7 +309,7 @@ TEST_F(PdtContactPage, AnIndividualNumberTypedIntoAGroupContactThatMustStayIsRef
 
 // Contact 2 stops being a contact the group lists take, by the call-type list, a typed individual number or
 // group sub-type 2: it leaves the groups, the zones and the common contacts, which take only group calls, and
-// its one-key call with the group action gets the call action when it is no longer a group call.
+// its one-key call with the group action, which only those contacts offer, gets the call action.
 TEST_F(PdtContactPage, AContactNoLongerAGroupCallLeavesThePlacesThatTakeOnlyGroupCalls) {
     struct Case {
         const char* what;
@@ -317,7 +319,7 @@ TEST_F(PdtContactPage, AContactNoLongerAGroupCallLeavesThePlacesThatTakeOnlyGrou
     const Case cases[] = {
         {"call-type list", [this] { ChooseCell(2, C::kCallType, 0); }, 1},
         {"typed number", [this] { TypeCell(2, C::kNumber, QStringLiteral("32820300")); }, 1},
-        {"sub-type 2", [this] { ChooseCell(2, C::kSubType, 2); }, 4},
+        {"sub-type 2", [this] { ChooseCell(2, C::kSubType, 2); }, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -348,4 +350,42 @@ TEST_F(PdtContactPage, AContactNoLongerAGroupCallLeavesThePlacesThatTakeOnlyGrou
         EXPECT_EQ(key.contact, 2);
         EXPECT_EQ(key.action, c.oneKeyAction);
     }
+}
+
+// A group contact moved to sub-type 2 is no longer one the group lists take, and only those offer the group
+// action: its one-key call takes the call, the one-key page offers it no group action, opening and closing
+// that page changes no byte, and the kind check finds nothing.
+TEST_F(PdtContactPage, AGroupContactMovedToSubTypeTwoIsOfferedNoOneKeyGroupAction) {
+    using K = CPdtBaseOneKeyCallFrm;
+    UseContacts({80020900, 80020901});
+    auto& key = *env.Image().At<PDT_ONE_KEY_CALL_INFO>(PDT_ONE_KEY_CALL_TABLE.Record(0));
+    key.contact = 2;
+    key.action = PDT_ONE_KEY_CALL_INFO::kGroupAction;
+    key.message = 0;
+    ASSERT_TRUE(tablerules::DescribeDanglingReferences(env.Image()).isEmpty());
+    Open();
+    ChooseCell(2, C::kSubType, 2);
+    EXPECT_TRUE(env.Messages().isEmpty());
+    EXPECT_EQ(env.Contact(2).subType, 2);
+    EXPECT_EQ(key.contact, 2);
+    EXPECT_EQ(key.action, PDT_ONE_KEY_CALL_INFO::kCall);
+    env.CloseAll();
+
+    K* keys = env.Open<K>();
+    CMSHFlexGrid* keyGrid = keys->Grid();
+    EXPECT_EQ(keyGrid->GetTextMatrix(1, K::kContact), QStringLiteral("80020901"));
+    EXPECT_EQ(keyGrid->GetTextMatrix(1, K::kAction), Lang(6120));
+    const auto before = env.Snapshot();
+    ClickCell(keyGrid, 1, K::kAction);
+    auto* actions = Ui::ById<QComboBox>(keys, K::kCombo);
+    ASSERT_TRUE(actions->isVisible());
+    QStringList offered;
+    for (int i = 0; i < actions->count(); ++i) {
+        offered << actions->itemText(i);
+    }
+    EXPECT_EQ(offered, (QStringList{Lang(6106), Lang(6120), Lang(6118), Lang(6119)}));
+    env.CloseAll();
+    EXPECT_EQ(env.FirstDifference(before), -1);
+    EXPECT_TRUE(tablerules::DescribeDanglingReferences(env.Image()).isEmpty())
+        << tablerules::DescribeDanglingReferences(env.Image()).join(u'\n').toStdString();
 }

@@ -73,20 +73,25 @@ TEST_F(PdtOneKeyCallPage, ShowsFiveEntriesNamingNothing) {
 }
 
 TEST_F(PdtOneKeyCallPage, TheActionsOfferedFollowTheContactsCallType) {
+    env.AddContact(5, 80020901, PDT_CONTACT_INFO::kGroup, 4, QStringLiteral("Outside"));
+    env.Contact(5).subType = 2; // a group call the group lists do not take
     Entry(1).contact = 1;
     Entry(2).contact = 3;
     Entry(3).contact = 4;
+    Entry(5).contact = 5;
     Open();
     EXPECT_EQ(Items(1, K::kAction), (QStringList{Lang(6106), Lang(6117), Lang(6118), Lang(6119)}));
     EXPECT_EQ(Items(2, K::kAction),
               (QStringList{Lang(6106), Lang(6120), Lang(6118), Lang(6119), Lang(6121)}));
     EXPECT_EQ(Items(3, K::kAction), (QStringList{Lang(6106)}));
     EXPECT_EQ(Items(4, K::kAction), (QStringList{Lang(6106)}));
+    EXPECT_EQ(Items(5, K::kAction), (QStringList{Lang(6106), Lang(6120), Lang(6118), Lang(6119)}));
 
     ChooseItem(2, K::kAction, Lang(6121));
     EXPECT_EQ(Entry(2).action, R::kGroupAction);
     EXPECT_EQ(Cell(2, K::kMessage), Lang(6106));
     // An action the call type does not offer shows nothing.
+    env.fixture.AllowDanglingReferences("one-key call 1 has the group action on an individual contact");
     Entry(1).action = R::kGroupAction;
     page->ReloadEntries();
     EXPECT_EQ(Cell(1, K::kAction), "");
