@@ -28,8 +28,12 @@ namespace {
 
 class RepeaterNetworkTest : public ShellFixture {
 protected:
-    // localSoft: further lines of system.ini (the address the box starts with).
-    void StartWith(const RepeaterSim::Script& script, const QString& localSoft = {}, int passMs = 50) {
+    // localSoft: further lines of system.ini (the address the box starts with). The link keeps its own pace
+    // unless a test asks for another: its heartbeat rules (a heartbeat held back after data counts as missed)
+    // hold at that pace, while at a few tens of ms the link closes itself now and then, and a loaded machine
+    // then sees a second connection or a drop the test did not make.
+    void StartWith(const RepeaterSim::Script& script, const QString& localSoft = {},
+                   int passMs = RepeaterLink::kPassMs) {
         sim = std::make_unique<RepeaterSim>(script);
         CMainFrame::SetRepeaterPort(sim->Port());
         WriteSystemIni(
