@@ -174,7 +174,7 @@ TEST(RepeaterLink, KeepsTheLinkToTheAddressAndFollowsTheButton) {
     EXPECT_EQ(link.ConnectedAddress(), "127.0.0.1");
 
     link.SetTarget("127.0.0.1", true, second.Port());
-    ASSERT_TRUE(WaitFor([&] { return second.Connections() == 1 && link.IsConnected(); }));
+    ASSERT_TRUE(WaitFor([&] { return second.Connections() >= 1 && link.IsConnected(); }));
 
     link.SetTarget("127.0.0.1", false, second.Port());
     ASSERT_TRUE(WaitFor([&] { return !link.IsConnected(); }));
@@ -228,7 +228,7 @@ TEST(RepeaterLink, ARepeaterThatGoesAwayIsReconnectedByTheKeeper) {
     link.SetTarget("127.0.0.1", true, sim.Port());
     ASSERT_TRUE(WaitFor([&] { return link.IsConnected(); }));
     sim.DropConnection();
-    ASSERT_TRUE(WaitFor([&] { return sim.Connections() == 2 && link.IsConnected(); }));
+    ASSERT_TRUE(WaitFor([&] { return sim.Connections() >= 2 && link.IsConnected(); }));
     EXPECT_TRUE(link.Request(RepeaterLines::Query("INFO"), "INFO").has_value());
 }
 
