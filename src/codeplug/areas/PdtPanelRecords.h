@@ -14,7 +14,7 @@
 // One one-touch operation: a typed number or a PDT contact, and what one touch does with it.
 struct PDT_SHORTCUT_INFO {
     uint16_t contact; // PDT contact slot 1..1024, 0 = none
-    uint16_t action;  // 0 none, 1 call, 2 quick text, 3 status message, 4 the further action of call type 1
+    uint16_t action; // 0 none, 1 call, 2 quick text, 3 status message, 4 group action (group lists' contacts)
     uint16_t message; // quick text 1..10 (action 2) or status message slot 1..95 (action 3), 0 = none
     uint8_t unused1[2];
     uint32_t number; // a typed target number of at most 8 digits, 0 = none

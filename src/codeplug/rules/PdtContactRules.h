@@ -51,7 +51,7 @@ CAreaSet PurgePdtContactReferences(CMachineData& data, int entry);
 // Contact entry changed its call type or sub-type (the record holds the new ones). When it is no longer a
 // contact the group lists take (a group call not of sub-type 2) it leaves the groups, the cluster list, the
 // zones and the common contacts as above (an emptied group or zone is freed and unnamed); the one-key calls
-// naming it whose action it no longer offers get the call action.
+// and one-touch operations naming it whose action it no longer offers get the call action.
 CAreaSet PdtContactRetyped(CMachineData& data, int entry);
 
 // The display positions of the contacts in use, by slot (0 for a free slot): the stored order when it

@@ -227,6 +227,13 @@ bool PdtOneKeyActionOffered(PdtCallClass cls, int action) {
     }
 }
 
+int PdtActionForNewContact(PdtCallClass before, PdtCallClass now, int action) {
+    if (CallTypeOf(now) == CallTypeOf(before) && PdtOneKeyActionOffered(now, action)) {
+        return action;
+    }
+    return PdtOneKeyActionOffered(now, OneKey::kCall) ? OneKey::kCall : OneKey::kNone;
+}
+
 CAreaSet SetPdtOneKeyContact(CMachineData& data, int call, int contact) {
     if (!ValidCall(call)) {
         return {};
@@ -240,9 +247,9 @@ CAreaSet SetPdtOneKeyContact(CMachineData& data, int call, int contact) {
     if (contact == 0) {
         k.action = OneKey::kNone;
         k.message = 0;
-    } else if (const PdtCallClass now = PdtContactCallClass(data, contact);
-               CallTypeOf(now) != CallTypeOf(before) || !PdtOneKeyActionOffered(now, k.action)) {
-        k.action = PdtOneKeyActionOffered(now, OneKey::kCall) ? OneKey::kCall : OneKey::kNone;
+    } else {
+        k.action = static_cast<uint16_t>(
+            PdtActionForNewContact(before, PdtContactCallClass(data, contact), k.action));
     }
     return {PDT_ONE_KEY_CALL_TABLE};
 }
@@ -269,12 +276,23 @@ CAreaSet SetPdtOneKeyAction(CMachineData& data, int call, int action) {
 
 CAreaSet PdtOneKeyContactRetyped(CMachineData& data, int contact) {
     const PdtCallClass now = PdtContactCallClass(data, contact);
+    const uint16_t kept = PdtOneKeyActionOffered(now, OneKey::kCall) ? OneKey::kCall : OneKey::kNone;
     CAreaSet changed;
+    if (contact < 1) {
+        return changed;
+    }
     for (int call = 1; call <= kPdtOneKeyCalls; ++call) {
         const OneKey& k = OneKeyAt(data, call);
-        if (contact >= 1 && k.contact == contact && !PdtOneKeyActionOffered(now, k.action)) {
-            changed.Add(SetPdtOneKeyAction(
-                data, call, PdtOneKeyActionOffered(now, OneKey::kCall) ? OneKey::kCall : OneKey::kNone));
+        if (k.contact == contact && !PdtOneKeyActionOffered(now, k.action)) {
+            changed.Add(SetPdtOneKeyAction(data, call, kept));
+        }
+    }
+    for (size_t i = 0; i < PDT_SHORTCUT_TABLE.Count(); ++i) {
+        auto& s = *data.At<PDT_SHORTCUT_INFO>(PDT_SHORTCUT_TABLE.Record(i));
+        if (s.contact == contact && !PdtOneKeyActionOffered(now, s.action)) {
+            s.action = kept;
+            s.message = 0;
+            changed.Add(PDT_SHORTCUT_TABLE);
         }
     }
     return changed;

@@ -49,6 +49,10 @@ enum class PdtCallClass { None, Individual, Group, ExcludedGroup, Other };
 PdtCallClass PdtContactCallClass(const CMachineData& data, int contact);
 // True when the action is offered for a contact of the class.
 bool PdtOneKeyActionOffered(PdtCallClass cls, int action);
+// The action an entry naming a contact of class before keeps when it names a contact of class now instead:
+// the call (none when now offers no call) when the call type differs or now does not offer the action, else
+// the action itself.
+int PdtActionForNewContact(PdtCallClass before, PdtCallClass now, int action);
 // One-key call i (1..5) names another contact: none clears action and message; a contact of another call
 // type than before, or one that does not offer the entry's action, gets the call action (a contact that
 // offers no call gets no action); the message stays.
@@ -58,7 +62,8 @@ CAreaSet SetPdtOneKeyContact(CMachineData& data, int call, int contact);
 CAreaSet SetPdtOneKeyAction(CMachineData& data, int call, int action);
 CAreaSet SetPdtOneKeyMessage(CMachineData& data, int call, int message);
 // Contact n changed its call type or sub-type: the one-key calls naming it whose action is no longer offered
-// for it get the call action (no action when it offers no call), as a new action above.
+// for it get the call action (no action when it offers no call), as a new action above; so do the one-touch
+// operations (all fifteen entries) naming it, whose message becomes 0 and whose number stays.
 CAreaSet PdtOneKeyContactRetyped(CMachineData& data, int contact);
 
 } // namespace tablerules

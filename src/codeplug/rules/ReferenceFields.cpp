@@ -328,6 +328,10 @@ constexpr ReferenceField kFields[] = {
      .kind = K::GroupCall, .none = {0xFFFF, 0}, .trunking = true},
     {REF(PDT_SHORTCUT_TABLE, PDT_SHORTCUT_INFO, contact), .target = T::PdtContact, .none = {0, 0},
      .trunking = true},
+    // The group action is offered only for a contact the group lists take.
+    {REF(PDT_SHORTCUT_TABLE, PDT_SHORTCUT_INFO, contact), .target = T::PdtContact, .kind = K::GroupCall,
+     .none = {0, 0}, .record = ActionIs<PDT_SHORTCUT_INFO, PDT_ONE_KEY_CALL_INFO::kGroupAction>,
+     .trunking = true},
     {REF(PDT_SHORTCUT_TABLE, PDT_SHORTCUT_INFO, message), .target = T::PdtQuickText, .none = {0, 0},
      .record = ActionIs<PDT_SHORTCUT_INFO, PDT_ONE_KEY_CALL_INFO::kQuickText>, .trunking = true},
     {REF(PDT_SHORTCUT_TABLE, PDT_SHORTCUT_INFO, message), .target = T::PdtStatus, .none = {0, 0},

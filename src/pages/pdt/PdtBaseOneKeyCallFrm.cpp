@@ -10,6 +10,7 @@
 #include "common/Globals.h"
 #include "common/UfApp.h"
 #include "common/controls/MSHFlexGrid.h"
+#include "pages/pdt/PdtActionText.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -40,25 +41,6 @@ QString ContactName(int contact) {
     const auto* c =
         g_pMachineData->At<PDT_CONTACT_INFO>(PDT_CONTACT_TABLE.Record(static_cast<size_t>(contact - 1)));
     return recordnames::SlotText(reinterpret_cast<const uint8_t*>(c->name), sizeof c->name);
-}
-
-// The text of an action for a contact of the class; 0 when it is not offered.
-int ActionText(PdtCallClass cls, int action) {
-    if (!tablerules::PdtOneKeyActionOffered(cls, action)) {
-        return 0;
-    }
-    switch (action) {
-    case K::kNone:
-        return kNoneText;
-    case K::kCall:
-        return cls == PdtCallClass::Individual ? 6117_txt : 6120_txt;
-    case K::kQuickText:
-        return 6118_txt;
-    case K::kStatus:
-        return 6119_txt;
-    default:
-        return 6121_txt;
-    }
 }
 
 } // namespace
@@ -102,11 +84,11 @@ QString CPdtBaseOneKeyCallFrm::CellText(int index, int column) const {
         }
         return cls != PdtCallClass::None ? ContactName(k.contact) : QString();
     case kAction: {
-        const int text = ActionText(cls, k.action);
+        const int text = PdtActionText(cls, k.action);
         return text != 0 ? CUfApp::GetLangText(text) : QString();
     }
     case kMessage:
-        if (ActionText(cls, k.action) == 0) {
+        if (PdtActionText(cls, k.action) == 0) {
             return {};
         }
         if (k.action == K::kQuickText || k.action == K::kStatus) {
@@ -142,7 +124,7 @@ void CPdtBaseOneKeyCallFrm::FillCellList(int index, int column, QComboBox* list)
     case kAction: {
         const PdtCallClass cls = ClassOf(k.contact);
         for (int action : {K::kCall, K::kQuickText, K::kStatus, K::kGroupAction}) {
-            if (const int text = ActionText(cls, action); text != 0) {
+            if (const int text = PdtActionText(cls, action); text != 0) {
                 list->addItem(CUfApp::GetLangText(text), action);
             }
         }

@@ -11,6 +11,7 @@
 #include "common/UfApp.h"
 #include "common/controls/MSHFlexGrid.h"
 #include "common/controls/SubEdit.h"
+#include "pages/pdt/PdtActionText.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -28,13 +29,14 @@ constexpr int kNone = 6106_txt;
 constexpr int kStatusSlots = tablerules::kPdtStatusMessages;
 constexpr int kQuickTexts = tablerules::kPdtQuickTexts;
 
-// What a row targets, which decides the actions it offers.
-enum class Target {
-    Nothing,    // no contact and no number
-    Individual, // a contact of call type 0
-    Group,      // a contact of call type 1
-    Other,      // a contact of another call type, or a contact value that names no contact
-    Number,     // no contact, a typed number
+using tablerules::PdtCallClass;
+
+// What a row targets, which decides the actions it offers: the call class of its contact (the rules' own, so
+// that a group contact the group lists do not take offers no group action), or for a row without a contact
+// a typed number or nothing.
+struct Target {
+    PdtCallClass cls = PdtCallClass::None;
+    bool number = false; // no contact, a typed number
 };
 
 const PDT_CONTACT_INFO* ContactOf(int slot) {
@@ -50,38 +52,27 @@ QString ContactName(const PDT_CONTACT_INFO& c) {
     return recordnames::SlotText(reinterpret_cast<const uint8_t*>(c.name), sizeof c.name);
 }
 
+PdtCallClass ClassOf(uint16_t contact) {
+    return tablerules::PdtContactCallClass(*g_pMachineData, contact);
+}
+
 Target TargetOf(uint16_t contact, uint32_t number) {
-    if (contact == 0) {
-        return number != 0 ? Target::Number : Target::Nothing;
-    }
-    const PDT_CONTACT_INFO* c = ContactOf(contact);
-    if (!c) {
-        return Target::Other;
-    }
-    return c->callType == 0 ? Target::Individual : c->callType == 1 ? Target::Group : Target::Other;
+    return contact == 0 ? Target{PdtCallClass::None, number != 0} : Target{ClassOf(contact), false};
 }
 
 // The text of a stored action for a target; 0 when the target does not offer it (the cell stays empty).
 int ActionText(Target target, uint16_t action) {
     using F = CPdtBaseShortCutFrm;
-    if (action == F::kNoAction) {
-        return kNone;
+    if (!target.number) {
+        return PdtActionText(target.cls, action);
     }
-    switch (target) {
-    case Target::Individual:
-    case Target::Group:
-        if (action == F::kCall) {
-            return target == Target::Individual ? 6117_txt : 6120_txt;
-        }
-        if (action == F::kQuickText) {
-            return 6118_txt;
-        }
-        if (action == F::kStatusMessage) {
-            return 6119_txt;
-        }
-        return action == F::kFurther && target == Target::Group ? 6121_txt : 0;
-    case Target::Number:
-        return action == F::kQuickText ? 6118_txt : action == F::kStatusMessage ? 6119_txt : 0;
+    switch (action) {
+    case F::kNoAction:
+        return kNone;
+    case F::kQuickText:
+        return 6118_txt;
+    case F::kStatusMessage:
+        return 6119_txt;
     default:
         return 0;
     }
@@ -90,16 +81,16 @@ int ActionText(Target target, uint16_t action) {
 // The actions a target offers in its list (the quick text is never offered on this page).
 std::vector<uint16_t> ActionsOffered(Target target) {
     using F = CPdtBaseShortCutFrm;
-    switch (target) {
-    case Target::Individual:
-        return {F::kNoAction, F::kCall, F::kStatusMessage};
-    case Target::Group:
-        return {F::kNoAction, F::kCall, F::kStatusMessage, F::kFurther};
-    case Target::Number:
+    if (target.number) {
         return {F::kNoAction, F::kStatusMessage};
-    default:
-        return {F::kNoAction};
     }
+    std::vector<uint16_t> offered;
+    for (uint16_t action : {F::kNoAction, F::kCall, F::kStatusMessage, F::kFurther}) {
+        if (tablerules::PdtOneKeyActionOffered(target.cls, action)) {
+            offered.push_back(action);
+        }
+    }
+    return offered;
 }
 
 QString QuickText(int n) {
@@ -398,17 +389,18 @@ void CPdtBaseShortCutFrm::OnItemChosen(int item) {
     Entry& e = m_entries[static_cast<size_t>(row - 1)];
     if (value != CellValue(row, column)) {
         if (column == kContactCol) {
-            const Target before = TargetOf(e.contact, 0);
+            const PdtCallClass before = ClassOf(e.contact);
             e.contact = static_cast<uint16_t>(value);
-            const Target after = TargetOf(e.contact, 0);
             if (e.contact == 0) {
                 if (e.number == 0) {
                     e.action = kNoAction;
                     e.message = 0;
                 }
-            } else if (after != before) {
-                // Another kind of contact: it is called.
-                e.action = after == Target::Other ? kNoAction : kCall;
+            } else if (const int action =
+                           tablerules::PdtActionForNewContact(before, ClassOf(e.contact), e.action);
+                       action != e.action) {
+                // Another kind of contact, or one that does not offer the action: it is called.
+                e.action = static_cast<uint16_t>(action);
                 e.message = 0;
             }
         } else if (column == kActionCol) {

@@ -5,6 +5,7 @@
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/MptContacts.h"
 #include "codeplug/areas/PdtMessageRecords.h"
+#include "codeplug/areas/PdtPanelRecords.h"
 #include "codeplug/areas/PdtRecords.h"
 #include "codeplug/areas/Zones.h"
 #include "codeplug/rules/PdtMessageRules.h"
@@ -418,4 +419,70 @@ TEST_F(PdtContactRules, AGroupContactOfSubTypeTwoKeepsNoOneKeyGroupAction) {
     }
     EXPECT_TRUE(DescribeDanglingReferences(*data).isEmpty())
         << DescribeDanglingReferences(*data).join(u'\n').toStdString();
+}
+
+// The one-touch operations follow their contact's kind as the one-key calls do, all fifteen of them (the
+// page shows ten): a group action left on a contact the group lists no longer take takes the call (nothing
+// when the contact offers no call) and sends no message, the number stays, and the actions the contact still
+// offers stay.
+TEST_F(PdtContactRules, ARetypedContactLeavesItsOneTouchOperationsOnlyActionsItOffers) {
+    using S = PDT_SHORTCUT_INFO;
+    using Key = PDT_ONE_KEY_CALL_INFO;
+    CodeplugModelScope model{"NB305D", 20, 4}; // a trunking codeplug: the PDT fields are checked
+    struct Case {
+        const char* what;
+        uint8_t callType, subType;
+        unsigned groupAction; // the action the entries with the group action end with
+    };
+    const Case cases[] = {
+        {"made an individual call", PDT_CONTACT_INFO::kIndividual, 0, Key::kCall},
+        {"group sub-type 2", PDT_CONTACT_INFO::kGroup, 2, Key::kCall},
+        {"another call type", 2, 0, Key::kNone},
+        {"group sub-type 1", PDT_CONTACT_INFO::kGroup, 1, Key::kGroupAction},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        data->SetDefaults();
+        Add(2, 80020901, PDT_CONTACT_INFO::kGroup, 2);
+        const auto entry = [&](int n) -> S& {
+            return *data->At<S>(PDT_SHORTCUT_TABLE.Record(static_cast<size_t>(n - 1)));
+        };
+        entry(1).contact = 2;
+        entry(1).action = Key::kGroupAction;
+        entry(2).contact = 2;
+        entry(2).action = Key::kQuickText;
+        entry(2).message = 0;
+        entry(3).contact = 1;
+        entry(3).action = Key::kGroupAction;
+        entry(12).contact = 2; // not shown on the page
+        entry(12).action = Key::kGroupAction;
+        entry(12).message = 7;
+        entry(12).number = 12345678;
+        ASSERT_TRUE(DescribeDanglingReferences(*data).isEmpty())
+            << DescribeDanglingReferences(*data).join(u'\n').toStdString();
+
+        Contact(2).callType = c.callType;
+        Contact(2).subType = c.subType;
+        const bool excluded = c.groupAction != Key::kGroupAction;
+        // The kind check finds the two group actions naming a contact the group lists do not take.
+        const QStringList wrong = DescribeDanglingReferences(*data);
+        EXPECT_EQ(wrong.size(), excluded ? 2 : 0) << wrong.join(u'\n').toStdString();
+        EXPECT_EQ(wrong.filter(QStringLiteral("PDT_SHORTCUT_INFO.contact")).size(), wrong.size());
+
+        const CAreaSet changed = PdtContactRetyped(*data, 2);
+
+        EXPECT_EQ(changed.Contains(PDT_SHORTCUT_TABLE), excluded);
+        for (int n : {1, 12}) {
+            SCOPED_TRACE(n);
+            EXPECT_EQ(entry(n).contact, 2);
+            EXPECT_EQ(entry(n).action, c.groupAction);
+        }
+        EXPECT_EQ(entry(1).message, 0);
+        EXPECT_EQ(entry(12).message, excluded ? 0 : 7);
+        EXPECT_EQ(entry(12).number, 12345678u);
+        EXPECT_EQ(entry(2).action, c.groupAction == Key::kNone ? Key::kNone : Key::kQuickText);
+        EXPECT_EQ(entry(3).action, Key::kGroupAction);
+        EXPECT_TRUE(DescribeDanglingReferences(*data).isEmpty())
+            << DescribeDanglingReferences(*data).join(u'\n').toStdString();
+    }
 }

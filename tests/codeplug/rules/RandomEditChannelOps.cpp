@@ -110,12 +110,13 @@ QString RoamingOp(Editor& e) {
 // -------------------------------------------
 
 // The fields a page stores from a list of the records they may name; member lists, keys, the channel
-// settings pairs, the roam list of a channel and the contact of a PDT one-key call (whose action follows it)
-// have operations of their own.
+// settings pairs, the roam list of a channel and the contact of a PDT one-key call or one-touch operation
+// (whose action follows it) have operations of their own.
 bool PointedByAList(const ReferenceField& f) {
     return f.counted == nullptr && f.element == nullptr && f.area != &GENERAL_CHANNEL_SETTINGS &&
            f.area != &GENERAL_CURRENT_CHANNEL && f.name != "CHANNEL_INFO.roamList" &&
-           f.name != "CHANNEL_INFO.txContact" && f.name != "PDT_ONE_KEY_CALL_INFO.contact";
+           f.name != "CHANNEL_INFO.txContact" && f.name != "PDT_ONE_KEY_CALL_INFO.contact" &&
+           f.name != "PDT_SHORTCUT_INFO.contact";
 }
 
 QString PointFieldOp(Editor& e) {

@@ -35,7 +35,7 @@ const WeightedOperation kOperations[] = {
     {StatusMessageOp, 2, false},   {QuickTextOp, 2, false},        {KeyOp, 4, false},
     {SwitchOp, 10, false},         {AddPdtContactOp, 3, true},     {DeletePdtContactOp, 3, true},
     {RetypePdtContactOp, 3, true}, {PdtStatusOp, 2, true},         {PdtQuickTextOp, 2, true},
-    {PdtOneKeyOp, 3, true},        {PdtShortCutActionOp, 1, true}, {AddMptContactOp, 2, true},
+    {PdtOneKeyOp, 3, true},        {PdtShortCutOp, 1, true},       {AddMptContactOp, 2, true},
     {DeleteMptContactOp, 2, true}, {RetypeMptContactOp, 2, true},  {MptSystemOp, 1, true},
 };
 

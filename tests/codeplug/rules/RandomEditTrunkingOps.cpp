@@ -112,10 +112,26 @@ QString PdtOneKeyOp(Editor& e) {
     }
 }
 
-QString PdtShortCutActionOp(Editor& e) {
+// A one-touch operation names another contact (its action following as the page has it) or takes another
+// action its contact offers.
+QString PdtShortCutOp(Editor& e) {
     const int n = e.Pick(1, static_cast<int>(PDT_SHORTCUT_TABLE.Count()));
     auto& s = At<PDT_SHORTCUT_INFO>(e.d, PDT_SHORTCUT_TABLE, n);
-    s.action = static_cast<uint16_t>(e.Pick(0, 4));
+    if (e.Chance(50)) {
+        const int contact = e.Chance(15) ? 0 : e.PickWhere(1, 1024, [&](int k) { return PdtInUse(e.d, k); });
+        const int action = contact == 0 ? 0
+                                        : PdtActionForNewContact(PdtContactCallClass(e.d, s.contact),
+                                                                 PdtContactCallClass(e.d, contact), s.action);
+        if (action != s.action) {
+            s.action = static_cast<uint16_t>(action);
+            s.message = 0;
+        }
+        s.contact = static_cast<uint16_t>(contact);
+        return QStringLiteral("one-touch operation %1 contact %2").arg(n).arg(contact);
+    }
+    const PdtCallClass cls = PdtContactCallClass(e.d, s.contact);
+    s.action = static_cast<uint16_t>(
+        e.PickWhere(0, 4, [&](int a) { return s.contact == 0 || PdtOneKeyActionOffered(cls, a); }));
     s.message = 0;
     return QStringLiteral("one-touch operation %1 action %2").arg(n).arg(s.action);
 }

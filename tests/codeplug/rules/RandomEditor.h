@@ -144,7 +144,7 @@ QString DeletePdtContactOp(Editor& e);
 QString PdtStatusOp(Editor& e);
 QString PdtQuickTextOp(Editor& e);
 QString PdtOneKeyOp(Editor& e);
-QString PdtShortCutActionOp(Editor& e);
+QString PdtShortCutOp(Editor& e);
 QString AddMptContactOp(Editor& e);
 QString DeleteMptContactOp(Editor& e);
 QString RetypeMptContactOp(Editor& e);

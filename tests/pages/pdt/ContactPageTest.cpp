@@ -3,8 +3,10 @@
 #include "PdtPageTest.h"
 
 #include "codeplug/areas/PdtMessageRecords.h"
+#include "codeplug/areas/PdtPanelRecords.h"
 #include "codeplug/rules/ReferenceCheck.h"
 #include "pages/pdt/PdtBaseOneKeyCallFrm.h"
+#include "pages/pdt/PdtBaseShortCutFrm.h"
 #include "pages/pdt/PdtCommonContactFrm.h"
 #include "pages/pdt/PdtContactFrm.h"
 
@@ -388,4 +390,67 @@ TEST_F(PdtContactPage, AGroupContactMovedToSubTypeTwoIsOfferedNoOneKeyGroupActio
     EXPECT_EQ(env.FirstDifference(before), -1);
     EXPECT_TRUE(tablerules::DescribeDanglingReferences(env.Image()).isEmpty())
         << tablerules::DescribeDanglingReferences(env.Image()).join(u'\n').toStdString();
+}
+
+// Contact 2 stops being one the group lists take, by the call-type list, a typed individual number or
+// sub-type 2, while the one-touch page is open behind the contact page: its one-touch operations with the
+// group action, shown (1) or not (12), take the call, and the open page, reloaded, does not write the group
+// action back when it closes. Opened again, the page shows the call, offers no group action, changes no byte,
+// and the kind check finds nothing.
+TEST_F(PdtContactPage, AContactNoLongerInTheGroupListsIsOfferedNoOneTouchGroupAction) {
+    using S = CPdtBaseShortCutFrm;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int callText;
+    };
+    const Case cases[] = {
+        {"call-type list", [this] { ChooseCell(2, C::kCallType, 0); }, 6117},
+        {"typed number", [this] { TypeCell(2, C::kNumber, QStringLiteral("32820300")); }, 6117},
+        {"sub-type 2", [this] { ChooseCell(2, C::kSubType, 2); }, 6120},
+    };
+    const auto entry = [this](int n) -> PDT_SHORTCUT_INFO& {
+        return *env.Image().At<PDT_SHORTCUT_INFO>(PDT_SHORTCUT_TABLE.Record(static_cast<size_t>(n - 1)));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        env.CloseAll();
+        UseContacts({80020900, 80020901});
+        for (int n : {1, 12}) {
+            entry(n).contact = 2;
+            entry(n).action = S::kFurther;
+            entry(n).message = 0;
+        }
+        ASSERT_TRUE(tablerules::DescribeDanglingReferences(env.Image()).isEmpty());
+        env.Open<S>();
+        Open();
+
+        c.change();
+
+        EXPECT_TRUE(env.Messages().isEmpty()) << env.Messages().join(u'\n').toStdString();
+        env.CloseAll();
+        for (int n : {1, 12}) {
+            SCOPED_TRACE(n);
+            EXPECT_EQ(entry(n).contact, 2);
+            EXPECT_EQ(entry(n).action, S::kCall);
+        }
+
+        S* touches = env.Open<S>();
+        CMSHFlexGrid* touchGrid = touches->Grid();
+        EXPECT_EQ(touchGrid->GetTextMatrix(1, S::kContactCol), QStringLiteral("80020901"));
+        EXPECT_EQ(touchGrid->GetTextMatrix(1, S::kActionCol), Lang(c.callText));
+        const auto before = env.Snapshot();
+        ClickCell(touchGrid, 1, S::kActionCol);
+        auto* actions = Ui::ById<QComboBox>(touches, S::kCombo);
+        ASSERT_TRUE(actions->isVisible());
+        QStringList offered;
+        for (int i = 0; i < actions->count(); ++i) {
+            offered << actions->itemText(i);
+        }
+        EXPECT_EQ(offered, (QStringList{Lang(6106), Lang(c.callText), Lang(6119)}));
+        env.CloseAll();
+        EXPECT_EQ(env.FirstDifference(before), -1);
+        EXPECT_TRUE(tablerules::DescribeDanglingReferences(env.Image()).isEmpty())
+            << tablerules::DescribeDanglingReferences(env.Image()).join(u'\n').toStdString();
+    }
 }

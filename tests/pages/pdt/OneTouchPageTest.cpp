@@ -1,6 +1,7 @@
 // The PDT one-touch page: the defaults shown, targets and messages stored by what they are (slot numbers, not
 // the first matching text), the typed number target, the kept quick-text action, the entries the page does
-// not show, and the reload after a contact goes away.
+// not show, the actions a sub-type 2 group contact offers, and the reload after a contact goes away or is
+// retyped.
 #include "pages/pdt/PdtBaseShortCutFrm.h"
 
 #include "PdtPageTest.h"
@@ -220,6 +221,37 @@ TEST_F(OneTouchPage, ContactRemovalReloadsTheOpenPage) {
     const CAreaSet changed = tablerules::PurgePdtContactReferences(env.Image(), 2);
     AreaRefresh::ReloadPagesShowing(changed);
     EXPECT_EQ(Row(7), (QStringList{QString(), Lang(6106), Lang(6106), Lang(6106)}));
+}
+
+// A group contact of sub-type 2 is not one the group lists take and offers no group action: its list lacks
+// it, and a row with the group action that is given such a contact takes the call.
+TEST_F(OneTouchPage, AGroupContactOfSubTypeTwoOffersNoGroupAction) {
+    env.AddContact(4, 32820204, PDT_CONTACT_INFO::kGroup, 4, QStringLiteral("Outside"));
+    env.Contact(4).subType = 2;
+    Entry(1).contact = 2;
+    Entry(1).action = F::kFurther;
+    Open();
+    ChooseText(1, 2, "Outside");
+    EXPECT_EQ(Row(1), (QStringList{QString(), "Outside", Lang(6120), Lang(6106)}));
+    ClickCell(grid, 1, 3);
+    EXPECT_EQ(ListTexts(), (QStringList{Lang(6106), Lang(6120), Lang(6119)}));
+    env.CloseAll();
+    EXPECT_EQ(Entry(1).contact, 4);
+    EXPECT_EQ(Entry(1).action, F::kCall);
+}
+
+// The open page takes what the retype rule changed: a group action the contact no longer offers shows (and
+// is stored as) the call.
+TEST_F(OneTouchPage, ContactRetypeReloadsTheOpenPage) {
+    Entry(7).contact = 2;
+    Entry(7).action = F::kFurther;
+    Open();
+    EXPECT_EQ(Row(7), (QStringList{QString(), "Team", Lang(6121), Lang(6106)}));
+    env.Contact(2).subType = 2;
+    AreaRefresh::ReloadPagesShowing(tablerules::PdtContactRetyped(env.Image(), 2));
+    EXPECT_EQ(Row(7), (QStringList{QString(), "Team", Lang(6120), Lang(6106)}));
+    env.CloseAll();
+    EXPECT_EQ(Entry(7).action, F::kCall);
 }
 
 TEST_F(OneTouchPage, ContactNamesFollowTheSlot) {
