@@ -21,6 +21,17 @@ using C = CPdtContactFrm;
 
 class PdtContactPage : public GridPageTest<C, PdtEnv> {
 protected:
+    // The ways contact 2 stops being one the group lists take; by sub-type 2 it is still a group call.
+    struct WayOut {
+        const char* what;
+        std::function<void()> change;
+        bool stillAGroupCall;
+    };
+    std::vector<WayOut> WaysOutOfTheGroupLists() {
+        return {{"call-type list", [this] { ChooseCell(2, C::kCallType, 0); }, false},
+                {"typed number", [this] { TypeCell(2, C::kNumber, QStringLiteral("32820300")); }, false},
+                {"sub-type 2", [this] { ChooseCell(2, C::kSubType, 2); }, true}};
+    }
     QComboBox* List() { return Ui::ById<QComboBox>(page, C::kCombo); }
     void ChooseCell(int row, int col, int item) {
         ClickCell(grid, row, col);
@@ -313,17 +324,7 @@ TEST_F(PdtContactPage, AnIndividualNumberTypedIntoAGroupContactThatMustStayIsRef
 // group sub-type 2: it leaves the groups, the zones and the common contacts, which take only group calls, and
 // its one-key call with the group action, which only those contacts offer, gets the call action.
 TEST_F(PdtContactPage, AContactNoLongerAGroupCallLeavesThePlacesThatTakeOnlyGroupCalls) {
-    struct Case {
-        const char* what;
-        std::function<void()> change;
-        uint16_t oneKeyAction;
-    };
-    const Case cases[] = {
-        {"call-type list", [this] { ChooseCell(2, C::kCallType, 0); }, 1},
-        {"typed number", [this] { TypeCell(2, C::kNumber, QStringLiteral("32820300")); }, 1},
-        {"sub-type 2", [this] { ChooseCell(2, C::kSubType, 2); }, 1},
-    };
-    for (const Case& c : cases) {
+    for (const WayOut& c : WaysOutOfTheGroupLists()) {
         SCOPED_TRACE(c.what);
         env.CloseAll();
         UseContacts({80020900, 80020901, 80020902});
@@ -350,7 +351,7 @@ TEST_F(PdtContactPage, AContactNoLongerAGroupCallLeavesThePlacesThatTakeOnlyGrou
         EXPECT_EQ(zone.members[0], 0x2003);
         EXPECT_EQ(env.Word(PDT_COMMON_CONTACT_TABLE.Record(0)), 3u);
         EXPECT_EQ(key.contact, 2);
-        EXPECT_EQ(key.action, c.oneKeyAction);
+        EXPECT_EQ(key.action, PDT_ONE_KEY_CALL_INFO::kCall);
     }
 }
 
@@ -399,20 +400,10 @@ TEST_F(PdtContactPage, AGroupContactMovedToSubTypeTwoIsOfferedNoOneKeyGroupActio
 // and the kind check finds nothing.
 TEST_F(PdtContactPage, AContactNoLongerInTheGroupListsIsOfferedNoOneTouchGroupAction) {
     using S = CPdtBaseShortCutFrm;
-    struct Case {
-        const char* what;
-        std::function<void()> change;
-        int callText;
-    };
-    const Case cases[] = {
-        {"call-type list", [this] { ChooseCell(2, C::kCallType, 0); }, 6117},
-        {"typed number", [this] { TypeCell(2, C::kNumber, QStringLiteral("32820300")); }, 6117},
-        {"sub-type 2", [this] { ChooseCell(2, C::kSubType, 2); }, 6120},
-    };
     const auto entry = [this](int n) -> PDT_SHORTCUT_INFO& {
         return *env.Image().At<PDT_SHORTCUT_INFO>(PDT_SHORTCUT_TABLE.Record(static_cast<size_t>(n - 1)));
     };
-    for (const Case& c : cases) {
+    for (const WayOut& c : WaysOutOfTheGroupLists()) {
         SCOPED_TRACE(c.what);
         env.CloseAll();
         UseContacts({80020900, 80020901});
@@ -438,7 +429,7 @@ TEST_F(PdtContactPage, AContactNoLongerInTheGroupListsIsOfferedNoOneTouchGroupAc
         S* touches = env.Open<S>();
         CMSHFlexGrid* touchGrid = touches->Grid();
         EXPECT_EQ(touchGrid->GetTextMatrix(1, S::kContactCol), QStringLiteral("80020901"));
-        EXPECT_EQ(touchGrid->GetTextMatrix(1, S::kActionCol), Lang(c.callText));
+        EXPECT_EQ(touchGrid->GetTextMatrix(1, S::kActionCol), Lang(c.stillAGroupCall ? 6120 : 6117));
         const auto before = env.Snapshot();
         ClickCell(touchGrid, 1, S::kActionCol);
         auto* actions = Ui::ById<QComboBox>(touches, S::kCombo);
@@ -447,7 +438,7 @@ TEST_F(PdtContactPage, AContactNoLongerInTheGroupListsIsOfferedNoOneTouchGroupAc
         for (int i = 0; i < actions->count(); ++i) {
             offered << actions->itemText(i);
         }
-        EXPECT_EQ(offered, (QStringList{Lang(6106), Lang(c.callText), Lang(6119)}));
+        EXPECT_EQ(offered, (QStringList{Lang(6106), Lang(c.stillAGroupCall ? 6120 : 6117), Lang(6119)}));
         env.CloseAll();
         EXPECT_EQ(env.FirstDifference(before), -1);
         EXPECT_TRUE(tablerules::DescribeDanglingReferences(env.Image()).isEmpty())
