@@ -21,6 +21,20 @@ using C = CPdtContactFrm;
 
 class PdtContactPage : public GridPageTest<C, PdtEnv> {
 protected:
+    // What the list of a page's cell in row 1 offers, opened by a click as the user opens it.
+    QStringList ListOfCell(QWidget* on, CMSHFlexGrid* cells, int column, int listId) {
+        ClickCell(cells, 1, column);
+        auto* list = Ui::ById<QComboBox>(on, listId);
+        if (!list || !list->isVisible()) {
+            ADD_FAILURE() << "no list on the cell";
+            return {};
+        }
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i) {
+            items << list->itemText(i);
+        }
+        return items;
+    }
     // The ways contact 2 stops being one the group lists take; by sub-type 2 it is still a group call.
     struct WayOut {
         const char* what;
@@ -379,14 +393,8 @@ TEST_F(PdtContactPage, AGroupContactMovedToSubTypeTwoIsOfferedNoOneKeyGroupActio
     EXPECT_EQ(keyGrid->GetTextMatrix(1, K::kContact), QStringLiteral("80020901"));
     EXPECT_EQ(keyGrid->GetTextMatrix(1, K::kAction), Lang(6120));
     const auto before = env.Snapshot();
-    ClickCell(keyGrid, 1, K::kAction);
-    auto* actions = Ui::ById<QComboBox>(keys, K::kCombo);
-    ASSERT_TRUE(actions->isVisible());
-    QStringList offered;
-    for (int i = 0; i < actions->count(); ++i) {
-        offered << actions->itemText(i);
-    }
-    EXPECT_EQ(offered, (QStringList{Lang(6106), Lang(6120), Lang(6118), Lang(6119)}));
+    EXPECT_EQ(ListOfCell(keys, keyGrid, K::kAction, K::kCombo),
+              (QStringList{Lang(6106), Lang(6120), Lang(6118), Lang(6119)}));
     env.CloseAll();
     EXPECT_EQ(env.FirstDifference(before), -1);
     EXPECT_TRUE(tablerules::DescribeDanglingReferences(env.Image()).isEmpty())
@@ -431,14 +439,8 @@ TEST_F(PdtContactPage, AContactNoLongerInTheGroupListsIsOfferedNoOneTouchGroupAc
         EXPECT_EQ(touchGrid->GetTextMatrix(1, S::kContactCol), QStringLiteral("80020901"));
         EXPECT_EQ(touchGrid->GetTextMatrix(1, S::kActionCol), Lang(c.stillAGroupCall ? 6120 : 6117));
         const auto before = env.Snapshot();
-        ClickCell(touchGrid, 1, S::kActionCol);
-        auto* actions = Ui::ById<QComboBox>(touches, S::kCombo);
-        ASSERT_TRUE(actions->isVisible());
-        QStringList offered;
-        for (int i = 0; i < actions->count(); ++i) {
-            offered << actions->itemText(i);
-        }
-        EXPECT_EQ(offered, (QStringList{Lang(6106), Lang(c.stillAGroupCall ? 6120 : 6117), Lang(6119)}));
+        EXPECT_EQ(ListOfCell(touches, touchGrid, S::kActionCol, S::kCombo),
+                  (QStringList{Lang(6106), Lang(c.stillAGroupCall ? 6120 : 6117), Lang(6119)}));
         env.CloseAll();
         EXPECT_EQ(env.FirstDifference(before), -1);
         EXPECT_TRUE(tablerules::DescribeDanglingReferences(env.Image()).isEmpty())
