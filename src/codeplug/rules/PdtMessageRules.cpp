@@ -227,6 +227,10 @@ bool PdtOneKeyActionOffered(PdtCallClass cls, int action) {
     }
 }
 
+bool PdtSameCallType(PdtCallClass a, PdtCallClass b) {
+    return CallTypeOf(a) == CallTypeOf(b);
+}
+
 int PdtActionForNewContact(PdtCallClass before, PdtCallClass now, int action) {
     if (CallTypeOf(now) == CallTypeOf(before) && PdtOneKeyActionOffered(now, action)) {
         return action;

@@ -53,6 +53,8 @@ bool PdtOneKeyActionOffered(PdtCallClass cls, int action);
 // the call (none when now offers no call) when the call type differs or now does not offer the action, else
 // the action itself.
 int PdtActionForNewContact(PdtCallClass before, PdtCallClass now, int action);
+// True when both classes stand for one call type (a group call of sub-type 2 is still a group call).
+bool PdtSameCallType(PdtCallClass a, PdtCallClass b);
 // One-key call i (1..5) names another contact: none clears action and message; a contact of another call
 // type than before, or one that does not offer the entry's action, gets the call action (a contact that
 // offers no call gets no action); the message stays.

@@ -396,11 +396,11 @@ void CPdtBaseShortCutFrm::OnItemChosen(int item) {
                     e.action = kNoAction;
                     e.message = 0;
                 }
-            } else if (const int action =
-                           tablerules::PdtActionForNewContact(before, ClassOf(e.contact), e.action);
-                       action != e.action) {
+            } else if (const PdtCallClass now = ClassOf(e.contact);
+                       !tablerules::PdtSameCallType(before, now) ||
+                       tablerules::PdtActionForNewContact(before, now, e.action) != e.action) {
                 // Another kind of contact, or one that does not offer the action: it is called.
-                e.action = static_cast<uint16_t>(action);
+                e.action = static_cast<uint16_t>(tablerules::PdtActionForNewContact(before, now, e.action));
                 e.message = 0;
             }
         } else if (column == kActionCol) {

@@ -111,6 +111,10 @@ TEST_F(OneTouchPage, MessagesAreStoredBySlotNotByText) {
 }
 
 TEST_F(OneTouchPage, ContactChangesResetTheAction) {
+    // Entry 4 calls an individual contact and carries a message byte the call does not show.
+    Entry(4).contact = 1;
+    Entry(4).action = F::kCall;
+    Entry(4).message = 5;
     Open();
     ChooseText(2, 2, "Alpha");
     EXPECT_EQ(Cell(2, 3), Lang(6117));
@@ -123,7 +127,11 @@ TEST_F(OneTouchPage, ContactChangesResetTheAction) {
     ChooseText(3, 3, Lang(6121));
     ChooseInCell(3, 2, 0);
     EXPECT_EQ(Row(3), (QStringList{QString(), Lang(6106), Lang(6106), Lang(6106)}));
+    ChooseText(4, 2, "Team"); // another kind of contact: called anew, without the message
+    EXPECT_EQ(Cell(4, 3), Lang(6120));
     env.CloseAll();
+    EXPECT_EQ(Entry(4).action, F::kCall);
+    EXPECT_EQ(Entry(4).message, 0);
     EXPECT_EQ(Entry(2).contact, 2);
     EXPECT_EQ(Entry(2).action, F::kCall);
     EXPECT_EQ(Entry(2).message, 0);
