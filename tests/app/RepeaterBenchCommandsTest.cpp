@@ -42,7 +42,8 @@ protected:
         ops = CodeplugOps::Defaults();
         frame = Start();
         ASSERT_NE(frame, nullptr);
-        frame->Link()->SetPassInterval(50);
+        // The link keeps its own pace: at a few tens of ms it closes itself now and then (a heartbeat held
+        // back after data counts as missed), and a line sent meanwhile would be lost.
     }
     void TearDown() override {
         app.reset();

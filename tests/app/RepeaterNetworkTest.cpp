@@ -174,7 +174,9 @@ TEST_F(RepeaterNetworkTest, ASilentRepeaterLeavesTheWindowResponsiveAndShowsTheW
     ASSERT_EQ(frame->OpenRepeaterView(1), 0); // the information window asks the repeater at once
     probe.stop();
     EXPECT_GE(elapsed.elapsed(), 2000) << "three waits for the reply";
-    EXPECT_GE(ticks, 40) << "the window's events went on meanwhile";
+    // A window held by the wait would see the probe once or twice; one that goes on sees it every 20 ms, and
+    // a busy machine still serves it every few hundred.
+    EXPECT_GE(ticks, 10) << "the window's events went on meanwhile";
     EXPECT_TRUE(message);
     EXPECT_TRUE(busyCursor);
     EXPECT_TRUE(frame->statusBar()->currentMessage().isEmpty());
