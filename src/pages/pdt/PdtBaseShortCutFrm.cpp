@@ -396,12 +396,14 @@ void CPdtBaseShortCutFrm::OnItemChosen(int item) {
                     e.action = kNoAction;
                     e.message = 0;
                 }
-            } else if (const PdtCallClass now = ClassOf(e.contact);
-                       !tablerules::PdtSameCallType(before, now) ||
-                       tablerules::PdtActionForNewContact(before, now, e.action) != e.action) {
+            } else {
                 // Another kind of contact, or one that does not offer the action: it is called.
-                e.action = static_cast<uint16_t>(tablerules::PdtActionForNewContact(before, now, e.action));
-                e.message = 0;
+                const PdtCallClass now = ClassOf(e.contact);
+                const int action = tablerules::PdtActionForNewContact(before, now, e.action);
+                if (action != e.action || !tablerules::PdtSameCallType(before, now)) {
+                    e.action = static_cast<uint16_t>(action);
+                    e.message = 0;
+                }
             }
         } else if (column == kActionCol) {
             e.action = static_cast<uint16_t>(value);
