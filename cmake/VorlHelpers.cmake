@@ -1,3 +1,14 @@
+# The leak checker's options for the tests and fuzz targets (the programs they start inherit them). Leaks are
+# looked for; tools/lsan.supp names only leaks of the system's libraries, never ours. The runtime of this
+# toolchain (LLVM before 17) follows each thread's dynamic TLS through its __tls_get_addr interceptor and takes
+# a block that malloc placed 16 bytes past a page boundary for the headed block of glibc 2.19-2.24: it reads a
+# start and a size from the allocator's own bytes before it and the leak check at exit dies scanning them
+# ("Tracer caught signal 11 ... LeakSanitizer has encountered a fatal error"), failing a passed test by chance.
+# Since glibc 2.25 those blocks are plain heap blocks that the scan reaches through the thread's own TLS, so
+# the interceptor is turned off.
+set(VORL_LSAN_OPTIONS
+    "suppressions=${PROJECT_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0:intercept_tls_get_addr=0")
+
 # Precompiled headers. Every library and test executable of one layer shares one precompiled header, built
 # once by a small host target of that layer (the flags of a layer are the same, which a shared header needs):
 # Qt Core and the standard library for the core libraries, Qt Widgets added only for the widget libraries,
@@ -133,7 +144,7 @@ function(vorl_add_test name)
     else()
         vorl_use_pch(${name} TESTS_CORE${_network_layer} vorl_test_usage GTest::gmock ${_network_usage})
     endif()
-    set(_env "QT_QPA_PLATFORM=offscreen;VORL_SOURCE_DIR=${PROJECT_SOURCE_DIR};VORL_BIN_DIR=${VORL_BIN_DIR};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0")
+    set(_env "QT_QPA_PLATFORM=offscreen;VORL_SOURCE_DIR=${PROJECT_SOURCE_DIR};VORL_BIN_DIR=${VORL_BIN_DIR};LSAN_OPTIONS=${VORL_LSAN_OPTIONS}")
     if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
         add_test(NAME ${name} COMMAND ${name})
         set_tests_properties(${name} PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 600)
