@@ -2,6 +2,7 @@
 
 #include "common/Base.h"
 #include "common/Globals.h"
+#include "common/QuitLoopFromAnyThread.h"
 #include "platform/RegularFile.h"
 
 #include <QEventLoop>
@@ -27,7 +28,7 @@ RegularFile::ReadResult ReadAside(const QString& path, qint64 maxBytes, const Pr
             total = t;
             done = d;
         });
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        QuitLoopFromAnyThread(&loop);
     });
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] {

@@ -1,5 +1,6 @@
 #include "repeater/RepeaterLink.h"
 
+#include "common/QuitLoopFromAnyThread.h"
 #include "repeater/RepeaterLines.h"
 
 #include <QCoreApplication>
@@ -142,7 +143,7 @@ void RepeaterLink::Run(const std::function<void()>& use) {
             std::lock_guard lock(handover->lock);
             handover->done = true;
             if (handover->loop) {
-                QMetaObject::invokeMethod(handover->loop, &QEventLoop::quit, Qt::QueuedConnection);
+                QuitLoopFromAnyThread(handover->loop);
             }
         });
     }
