@@ -232,7 +232,7 @@ bool PdtSameCallType(PdtCallClass a, PdtCallClass b) {
 }
 
 int PdtActionForNewContact(PdtCallClass before, PdtCallClass now, int action) {
-    if (CallTypeOf(now) == CallTypeOf(before) && PdtOneKeyActionOffered(now, action)) {
+    if (PdtSameCallType(before, now) && PdtOneKeyActionOffered(now, action)) {
         return action;
     }
     return PdtOneKeyActionOffered(now, OneKey::kCall) ? OneKey::kCall : OneKey::kNone;
