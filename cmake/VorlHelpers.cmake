@@ -113,13 +113,16 @@ function(vorl_add_library name)
     endif()
 endfunction()
 
-# vorl_add_test(<name> DIR <folder> | SOURCES <files>... [WIDGETS] [SHARDS <n>] [DEPS <targets>...])
+# vorl_add_test(<name> DIR <folder> | SOURCES <files>... [WIDGETS] [SHARDS <n>] [SWEEPS <filter>=<n>...]
+#               [DEPS <targets>...])
 # One test executable per library: every .cpp directly inside the test folder (or the files named). WIDGETS starts an offscreen
 # QApplication instead of a QCoreApplication. SHARDS n runs the executable as n ctest entries (<name>_1 to
 # <name>_n), each running every n-th test through Google Test's sharding, so that a long executable runs
-# in parallel with itself.
+# in parallel with itself. SWEEPS takes the long sweeps (every model, every page) out of those shards: the
+# tests a Google Test filter names run as n entries of their own (<name>_<filter as a name>_1 to _n), so
+# that no entry waits for a whole sweep and the shards' lengths do not hang on where a sweep's cases fall.
 function(vorl_add_test name)
-    cmake_parse_arguments(ARG "WIDGETS" "DIR;SHARDS" "DEPS;SOURCES" ${ARGN})
+    cmake_parse_arguments(ARG "WIDGETS" "DIR;SHARDS" "DEPS;SOURCES;SWEEPS" ${ARGN})
     set(_sources ${ARG_SOURCES})
     if(ARG_DIR)
         file(GLOB _sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
@@ -145,17 +148,44 @@ function(vorl_add_test name)
         vorl_use_pch(${name} TESTS_CORE${_network_layer} vorl_test_usage GTest::gmock ${_network_usage})
     endif()
     set(_env "QT_QPA_PLATFORM=offscreen;VORL_SOURCE_DIR=${PROJECT_SOURCE_DIR};VORL_BIN_DIR=${VORL_BIN_DIR};LSAN_OPTIONS=${VORL_LSAN_OPTIONS}")
-    if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
-        add_test(NAME ${name} COMMAND ${name})
-        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 600)
+    set(_swept "")
+    foreach(_sweep IN LISTS ARG_SWEEPS)
+        string(REGEX MATCH "^(.+)=([0-9]+)$" _parts "${_sweep}")
+        if(NOT _parts)
+            message(FATAL_ERROR "vorl_add_test(${name}): SWEEPS takes <filter>=<entries>, not '${_sweep}'")
+        endif()
+        set(_filter ${CMAKE_MATCH_1})
+        set(_entries ${CMAKE_MATCH_2})
+        string(REGEX REPLACE "[^A-Za-z0-9]+" "_" _label "${_filter}")
+        string(REGEX REPLACE "^_|_$" "" _label "${_label}")
+        vorl_add_test_entries(${name} ${name}_${_label} ${_entries} "${_env};GTEST_FILTER=${_filter}")
+        list(APPEND _swept ${_filter})
+    endforeach()
+    if(_swept)
+        list(JOIN _swept ":" _swept)
+        set(_env "${_env};GTEST_FILTER=-${_swept}")
+    endif()
+    if(NOT ARG_SHARDS)
+        set(ARG_SHARDS 1)
+    endif()
+    vorl_add_test_entries(${name} ${name} ${ARG_SHARDS} "${_env}")
+endfunction()
+
+# vorl_add_test_entries(<executable> <entry name> <n> <environment>)
+# The executable as one ctest entry <entry name>, or as n entries <entry name>_1 to _n each running every n-th
+# test through Google Test's sharding.
+function(vorl_add_test_entries executable entry count env)
+    if(count LESS 2)
+        add_test(NAME ${entry} COMMAND ${executable})
+        set_tests_properties(${entry} PROPERTIES ENVIRONMENT "${env}" LABELS ${executable} TIMEOUT 600)
         return()
     endif()
-    foreach(_shard RANGE 1 ${ARG_SHARDS})
+    foreach(_shard RANGE 1 ${count})
         math(EXPR _index "${_shard} - 1")
-        add_test(NAME ${name}_${_shard} COMMAND ${name})
-        set_tests_properties(${name}_${_shard} PROPERTIES
-            ENVIRONMENT "${_env};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${_index}"
-            LABELS ${name} TIMEOUT 600)
+        add_test(NAME ${entry}_${_shard} COMMAND ${executable})
+        set_tests_properties(${entry}_${_shard} PROPERTIES
+            ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${count};GTEST_SHARD_INDEX=${_index}"
+            LABELS ${executable} TIMEOUT 600)
     endforeach()
 endfunction()
 
