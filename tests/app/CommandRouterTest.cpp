@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 #include "app/PageFactories.h"
 #include "codeplug/CodeplugGlobals.h"
+#include "codeplug/MachineData.h"
 #include "common/ShellGlobals.h"
 #include "ui/PageRegistry.h"
 #include "ui/SettingsPage.h"
@@ -16,6 +17,8 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QSet>
+
+#include <string>
 
 namespace {
 
@@ -54,8 +57,8 @@ const PageFactories::Row kTestPages[] = {
 class CommandRouterTest : public ShellFixture {
 protected:
     void SetUp() override {
-        WriteSystemIni("[language]\nlanguage=1\n[default]\nradio_model=XM210\n");
-        frame = Start();
+        // A trunking XR410 whose menus and tree offer the pages of every family.
+        frame = StartOnCodeplug(20);
         ASSERT_NE(frame, nullptr);
         g_stored.clear();
     }
@@ -94,14 +97,20 @@ protected:
 
 TEST_F(CommandRouterTest, EveryPageCommandIsPresentButDisabledUntilItsPageIsBuilt) {
     const CommandTable::VariantState state = CommandTable::CurrentVariantState();
+    int enabled = 0;
     for (const CommandTable::PageCommand& page : CommandTable::PageCommands()) {
-        if (PageFactories::Find(CommandTable::ResolvePageClass(page, state))) {
+        // Offered by the menus or the tree of the model, and built.
+        const bool offered = MenuRebuild::Offers(frame->ShownMenu(), page.id) ||
+                             TreeRebuild::Offers(frame->ShownTree(), page.id, TreeRebuild::CurrentState());
+        if (offered && PageFactories::Find(CommandTable::ResolvePageClass(page, state))) {
             EXPECT_TRUE(frame->IsCommandEnabled(page.id)) << page.id;
+            ++enabled;
             continue; // built pages are opened by the tests of their own
         }
         EXPECT_FALSE(frame->IsCommandEnabled(page.id)) << page.id;
         EXPECT_FALSE(frame->OnCommand(page.id)) << page.id;
     }
+    EXPECT_GT(enabled, 60);
     EXPECT_TRUE(Windows().isEmpty());
     EXPECT_TRUE(frame->OnCommand(32782));
     EXPECT_NE(frame->FindPage(QStringLiteral("CRadioInfoFrm")), nullptr);
@@ -329,4 +338,32 @@ TEST_F(CommandRouterTest, EveryEnabledPageCommandOpensABuiltPage) {
     }
     EXPECT_GT(opened, 20);
     EXPECT_TRUE(Windows().isEmpty());
+}
+
+// A page command that the model's menus and settings tree do not offer does not run, whoever sends it: on the
+// defaults of an XR410 of a conventional sub-type the MPT control channel and personalisation commands open
+// nothing and change no byte; the trunking sub-type offers and opens them.
+class OfferedPageCommandsTest : public ShellFixture {};
+
+TEST_F(OfferedPageCommandsTest, APageCommandTheModelDoesNotOfferDoesNotRun) {
+    for (int subType : {2, 4, 18}) {
+        SCOPED_TRACE("sub-type " + std::to_string(subType));
+        app.reset();
+        CMainFrame* frame = StartOnCodeplug(subType);
+        ASSERT_NE(frame, nullptr);
+        const bool trunking = subType >= 16;
+        const QByteArray before(reinterpret_cast<const char*>(g_pMachineData->Data()), CMachineData::Size());
+        for (int id : {33957, 33953}) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(MenuRebuild::Offers(frame->ShownMenu(), id), trunking);
+            EXPECT_EQ(frame->IsCommandEnabled(id), trunking);
+            EXPECT_EQ(frame->OnCommand(id), trunking);
+            EXPECT_EQ(frame->MdiArea()->subWindowList().size(), trunking ? 1 : 0);
+            frame->OnCommand(32778); // Close All
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(g_pMachineData->Data()), CMachineData::Size()),
+                  before);
+        EXPECT_EQ(g_bDataModified, 0);
+    }
 }
