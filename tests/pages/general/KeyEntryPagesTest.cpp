@@ -211,7 +211,7 @@ TEST(CallKeysPage, ModesNotOfferedAreShownAsNotAvailableAndKept) {
 // five-tone variant only, with the telegrams in use as targets.
 TEST(ShortCutPage, CallModesByVariantAndTelegramTargets) {
     GenPageEnv env;
-    env.fixture.AllowDanglingReferences("telegrams switched on and off by their in-use bytes alone");
+    env.fixture.AllowDanglingReference(QStringLiteral("TODO"), "telegrams switched on and off by their in-use bytes alone");
     g_nSubTypeLow = 2;
     auto* keys = env.Open<CKeySetCallKeyFrm>();
     EXPECT_EQ(Data(keys, kFirst.mode), (std::vector<int>{0, 1}));
