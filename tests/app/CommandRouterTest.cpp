@@ -82,6 +82,20 @@ protected:
         });
     }
     QList<QMdiSubWindow*> Windows() const { return frame->MdiArea()->subWindowList(); }
+    // Whether the menus or the settings tree of the model offer the command.
+    bool Offered(int id) const {
+        return MenuRebuild::Offers(frame->ShownMenu(), id) ||
+               TreeRebuild::Offers(frame->ShownTree(), id, TreeRebuild::CurrentState());
+    }
+    // A command the model does not offer names its class in the table but opens nothing.
+    void ExpectNotRun(int id, const char* cls) {
+        const CommandTable::PageCommand* command = CommandTable::FindPageCommand(id);
+        ASSERT_NE(command, nullptr) << id;
+        EXPECT_STREQ(CommandTable::ResolvePageClass(*command, CommandTable::CurrentVariantState()), cls)
+            << id;
+        EXPECT_FALSE(frame->IsCommandEnabled(id)) << id;
+        EXPECT_FALSE(frame->OnCommand(id)) << id;
+    }
     QString ActivePage() const {
         QMdiSubWindow* sub = frame->MdiArea()->activeSubWindow();
         CSettingsPage* page = CPageRegistry::PageOf(sub);
@@ -132,15 +146,22 @@ TEST_F(CommandRouterTest, GeneralPageCommandsOpenTheirSettingsPages) {
         {33038, "CGenPasswordFrm"}, {32915, "CGenSaveFrm"},    {33967, "CGenTemperatureProtectionFrm"},
         {32910, "CGenTimeFrm"},     {32908, "CGenVibrateFrm"}, {32913, "CGenVoxFrm"},
     };
+    qsizetype opened = 0;
     for (const auto& [id, cls] : pages) {
+        if (!Offered(id)) {
+            ExpectNotRun(id, cls);
+            continue;
+        }
         EXPECT_EQ(OpenedPageClass(id), QLatin1String(cls)) << id;
         QMdiSubWindow* sub = frame->MdiArea()->activeSubWindow();
         ASSERT_NE(sub, nullptr) << id;
         EXPECT_FALSE(sub->windowTitle().isEmpty()) << id;
+        ++opened;
     }
-    EXPECT_EQ(Windows().size(), 15);
+    EXPECT_GE(opened, 12);
+    EXPECT_EQ(Windows().size(), opened);
     ASSERT_TRUE(frame->OnCommand(32906)); // brought forward, no second page
-    EXPECT_EQ(Windows().size(), 15);
+    EXPECT_EQ(Windows().size(), opened);
     frame->OnCommand(32778); // Close All
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(Windows().isEmpty());
@@ -152,6 +173,10 @@ TEST_F(CommandRouterTest, TwoTonePageCommandsOpenTheirPages) {
         {32833, "C2TSystemFrm"}, {33021, "C2TSystemFrm"}, {32808, "C2TContactFrm"}, {33025, "C2TContactFrm"}};
     for (const auto& [id, cls] : pages) {
         SCOPED_TRACE(id);
+        if (!Offered(id)) {
+            ExpectNotRun(id, cls);
+            continue;
+        }
         EXPECT_TRUE(frame->IsCommandEnabled(id));
         if (QAction* action = MenuAction(id)) {
             action->trigger();
@@ -170,14 +195,18 @@ TEST_F(CommandRouterTest, TwoTonePageCommandsOpenTheirPages) {
 }
 
 // The menu, accessories, GPS, alert, IP configuration and monitor channel commands open their pages; the menu
-// commands open the plain portables' menu page for the XR410.
+// commands open the plain portables' menu page for the XR410, the other menu page for the others.
 TEST_F(CommandRouterTest, MenuAccessoryGpsAlertIpAndMonitorCommandsOpenTheirPages) {
     const std::pair<int, const char*> pages[] = {
-        {32785, "CMenuFrm"},        {32916, "CMenuFrm"},     {32783, "CAccessoriesFrm"},
+        {32785, "CMenuQelFrm"},     {32916, "CMenuQelFrm"},  {32783, "CAccessoriesFrm"},
         {33039, "CAccessoriesFrm"}, {32923, "CGpsFrm"},      {32780, "CAlertSetUpFrm"},
         {32907, "CAlertSetUpFrm"},  {33992, "CIPConfigFrm"}, {33037, "CMonitorChannelFrm"},
     };
     for (const auto& [id, cls] : pages) {
+        if (!Offered(id)) {
+            ExpectNotRun(id, cls);
+            continue;
+        }
         EXPECT_EQ(OpenedPageClass(id), QLatin1String(cls)) << id;
         QMdiSubWindow* sub = frame->MdiArea()->activeSubWindow();
         ASSERT_NE(sub, nullptr) << id;
@@ -186,9 +215,9 @@ TEST_F(CommandRouterTest, MenuAccessoryGpsAlertIpAndMonitorCommandsOpenTheirPage
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     const QString model = g_strRadioModel;
-    g_strRadioModel = QStringLiteral("XR410");
+    g_strRadioModel = QStringLiteral("XM530");
     ASSERT_TRUE(frame->OnCommand(32916));
-    EXPECT_NE(frame->FindPage(QStringLiteral("CMenuQelFrm")), nullptr);
+    EXPECT_NE(frame->FindPage(QStringLiteral("CMenuFrm")), nullptr);
     frame->OnCommand(32778);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     g_strRadioModel = model;

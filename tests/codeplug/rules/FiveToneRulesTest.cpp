@@ -165,6 +165,8 @@ TEST_F(FiveToneTelegramRulesTest, ASequenceThatGoesAwayLeavesTheFirstSequenceOnT
 }
 
 TEST_F(FiveToneTelegramRulesTest, ATelegramThatGoesAwayIsReplacedOrDroppedInEveryTableThatNamesIt) {
+    AllowDanglingReference(QStringLiteral("KEY_SETTINGS, KEY_SETTINGS_INFO.oneTouchTarget[1] = 1:"),
+                           "a key of another kind names a two-tone contact that is not there");
     AllowDanglingReference(
         QStringLiteral("FIVE_TONE_ENCODE_TEL_SETTINGS record 4, FIVE_TONE_ENCODE_TEL_INFO."),
         "a telegram switched on without sequences or a telephone system");

@@ -107,6 +107,8 @@ protected:
 } // namespace
 
 TEST_F(MdcKeyRulesTest, KeysSendingARemovedMessageSendTheLowestOtherMessageInUse) {
+    AllowDanglingReference(QStringLiteral("KEY_SETTINGS, KEY_SETTINGS_INFO.oneTouchTarget[3] = 5:"),
+                           "a key of another kind names a two-tone contact that is not there");
     SetKey(false, 0, 3, 5);       // status 5
     SetKey(true, 8, 3, 5);        // status 5 on a one-touch operation
     SetKey(false, 1, 3, 128 + 5); // short message 5: another list

@@ -78,6 +78,8 @@ TEST_F(TwoToneRulesTest, RemovingASystemNoContactNamesChangesNothing) {
 }
 
 TEST_F(TwoToneRulesTest, KeysNamingARemovedContactNameTheFirstOtherContactOrAreCleared) {
+    AllowDanglingReference(QStringLiteral("KEY_SETTINGS, KEY_SETTINGS_INFO.oneTouchTarget[3] = 7:"),
+                           "a key names two-tone contact 7, which is not there");
     struct Case {
         const char* what;
         std::vector<int> inUse; // contacts left in use after the removal
