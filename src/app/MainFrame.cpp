@@ -258,6 +258,12 @@ const PageFactories::Row* CMainFrame::FindFactory(const QString& pageClass) cons
 
 bool CMainFrame::IsCommandEnabled(int id) const {
     if (const CommandTable::PageCommand* page = CommandTable::FindPageCommand(id)) {
+        // A page runs only where the model's menus or its settings tree offer it: the pages of another
+        // model may not know this model's defaults, and a key or a stale tree item must not open them.
+        if (!MenuRebuild::Offers(m_shownMenu, id) &&
+            !TreeRebuild::Offers(m_shownTree, id, TreeRebuild::CurrentState())) {
+            return false;
+        }
         const char* cls = CommandTable::ResolvePageClass(*page, CommandTable::CurrentVariantState());
         return FindFactory(QLatin1String(cls)) != nullptr;
     }

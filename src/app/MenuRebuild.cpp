@@ -6,6 +6,8 @@
 #include "common/Globals.h"
 #include "common/LangKeyTexts.h"
 
+#include <algorithm>
+#include <functional>
 #include <initializer_list>
 
 namespace MenuRebuild {
@@ -341,6 +343,15 @@ MenuState CurrentState() {
     s.chinese = g_nLangTextBase == kLangBaseChinese;
     s.markerPresent = [](const QString& name) { return CBase::FileExists(g_strAppDir + u'/' + name); };
     return s;
+}
+
+bool Offers(const ShownMenu& menu, int id) {
+    const std::function<bool(const std::vector<MenuNode>&)> holds = [&](const std::vector<MenuNode>& nodes) {
+        return std::any_of(nodes.begin(), nodes.end(), [&](const MenuNode& node) {
+            return (node.kind == MenuTable::Kind::Item && node.id == id) || holds(node.children);
+        });
+    };
+    return holds(menu.bar);
 }
 
 QString Listing(const ShownMenu& menu) {

@@ -45,6 +45,9 @@ ShownMenu Build(const MenuState& state);
 // folder.
 MenuState CurrentState();
 
+// Whether the menu has an item of the command, at any depth.
+bool Offers(const ShownMenu& menu, int id);
+
 // A readable listing of a menu, one line per entry, indented by depth: "<id> <caption>" for items,
 // "[<caption>]" for popups, "---" for separators. Tab characters in captions are written as "\t".
 QString Listing(const ShownMenu& menu);

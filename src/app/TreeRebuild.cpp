@@ -4,6 +4,9 @@
 #include "common/Base.h"
 #include "common/Globals.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace TreeRebuild {
 namespace {
 
@@ -63,6 +66,16 @@ TreeTable::State CurrentState() {
     state.subTypeLow = g_nSubTypeLow;
     state.markerPresent = [](const QString& name) { return CBase::FileExists(g_strAppDir + u'/' + name); };
     return state;
+}
+
+bool Offers(const ShownTree& tree, int command, const TreeTable::State& state) {
+    const std::function<bool(const std::vector<TreeNode>&)> holds = [&](const std::vector<TreeNode>& nodes) {
+        return std::any_of(nodes.begin(), nodes.end(), [&](const TreeNode& node) {
+            return (node.command != 0 && TreeTable::PressCommand(node.command, state) == command) ||
+                   holds(node.children);
+        });
+    };
+    return holds(tree.roots);
 }
 
 QString Listing(const ShownTree& tree) {

@@ -26,6 +26,9 @@ ShownTree Build(const TreeTable::State& state);
 // The state of the running program: current model globals and the marker files of the program folder.
 TreeTable::State CurrentState();
 
+// Whether a press on a node of the tree sends the command in the state.
+bool Offers(const ShownTree& tree, int command, const TreeTable::State& state);
+
 // A readable listing, one line per node indented by depth: "<caption> | <command> | <picture>" (a dash for
 // none; the tone contacts command as "tone").
 QString Listing(const ShownTree& tree);

@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 #include "app/PageFactories.h"
 #include "codeplug/CodeplugGlobals.h"
+#include "codeplug/MachineData.h"
 #include "common/ShellGlobals.h"
 #include "ui/PageRegistry.h"
 #include "ui/SettingsPage.h"
@@ -16,6 +17,8 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QSet>
+
+#include <string>
 
 namespace {
 
@@ -54,8 +57,8 @@ const PageFactories::Row kTestPages[] = {
 class CommandRouterTest : public ShellFixture {
 protected:
     void SetUp() override {
-        WriteSystemIni("[language]\nlanguage=1\n[default]\nradio_model=XM210\n");
-        frame = Start();
+        // A trunking XR410 whose menus and tree offer the pages of every family.
+        frame = StartOnCodeplug(20);
         ASSERT_NE(frame, nullptr);
         g_stored.clear();
     }
@@ -79,6 +82,20 @@ protected:
         });
     }
     QList<QMdiSubWindow*> Windows() const { return frame->MdiArea()->subWindowList(); }
+    // Whether the menus or the settings tree of the model offer the command.
+    bool Offered(int id) const {
+        return MenuRebuild::Offers(frame->ShownMenu(), id) ||
+               TreeRebuild::Offers(frame->ShownTree(), id, TreeRebuild::CurrentState());
+    }
+    // A command the model does not offer names its class in the table but opens nothing.
+    void ExpectNotRun(int id, const char* cls) {
+        const CommandTable::PageCommand* command = CommandTable::FindPageCommand(id);
+        ASSERT_NE(command, nullptr) << id;
+        EXPECT_STREQ(CommandTable::ResolvePageClass(*command, CommandTable::CurrentVariantState()), cls)
+            << id;
+        EXPECT_FALSE(frame->IsCommandEnabled(id)) << id;
+        EXPECT_FALSE(frame->OnCommand(id)) << id;
+    }
     QString ActivePage() const {
         QMdiSubWindow* sub = frame->MdiArea()->activeSubWindow();
         CSettingsPage* page = CPageRegistry::PageOf(sub);
@@ -94,14 +111,20 @@ protected:
 
 TEST_F(CommandRouterTest, EveryPageCommandIsPresentButDisabledUntilItsPageIsBuilt) {
     const CommandTable::VariantState state = CommandTable::CurrentVariantState();
+    int enabled = 0;
     for (const CommandTable::PageCommand& page : CommandTable::PageCommands()) {
-        if (PageFactories::Find(CommandTable::ResolvePageClass(page, state))) {
+        // Offered by the menus or the tree of the model, and built.
+        const bool offered = MenuRebuild::Offers(frame->ShownMenu(), page.id) ||
+                             TreeRebuild::Offers(frame->ShownTree(), page.id, TreeRebuild::CurrentState());
+        if (offered && PageFactories::Find(CommandTable::ResolvePageClass(page, state))) {
             EXPECT_TRUE(frame->IsCommandEnabled(page.id)) << page.id;
+            ++enabled;
             continue; // built pages are opened by the tests of their own
         }
         EXPECT_FALSE(frame->IsCommandEnabled(page.id)) << page.id;
         EXPECT_FALSE(frame->OnCommand(page.id)) << page.id;
     }
+    EXPECT_GT(enabled, 60);
     EXPECT_TRUE(Windows().isEmpty());
     EXPECT_TRUE(frame->OnCommand(32782));
     EXPECT_NE(frame->FindPage(QStringLiteral("CRadioInfoFrm")), nullptr);
@@ -123,15 +146,22 @@ TEST_F(CommandRouterTest, GeneralPageCommandsOpenTheirSettingsPages) {
         {33038, "CGenPasswordFrm"}, {32915, "CGenSaveFrm"},    {33967, "CGenTemperatureProtectionFrm"},
         {32910, "CGenTimeFrm"},     {32908, "CGenVibrateFrm"}, {32913, "CGenVoxFrm"},
     };
+    qsizetype opened = 0;
     for (const auto& [id, cls] : pages) {
+        if (!Offered(id)) {
+            ExpectNotRun(id, cls);
+            continue;
+        }
         EXPECT_EQ(OpenedPageClass(id), QLatin1String(cls)) << id;
         QMdiSubWindow* sub = frame->MdiArea()->activeSubWindow();
         ASSERT_NE(sub, nullptr) << id;
         EXPECT_FALSE(sub->windowTitle().isEmpty()) << id;
+        ++opened;
     }
-    EXPECT_EQ(Windows().size(), 15);
+    EXPECT_GE(opened, 12);
+    EXPECT_EQ(Windows().size(), opened);
     ASSERT_TRUE(frame->OnCommand(32906)); // brought forward, no second page
-    EXPECT_EQ(Windows().size(), 15);
+    EXPECT_EQ(Windows().size(), opened);
     frame->OnCommand(32778); // Close All
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(Windows().isEmpty());
@@ -143,6 +173,10 @@ TEST_F(CommandRouterTest, TwoTonePageCommandsOpenTheirPages) {
         {32833, "C2TSystemFrm"}, {33021, "C2TSystemFrm"}, {32808, "C2TContactFrm"}, {33025, "C2TContactFrm"}};
     for (const auto& [id, cls] : pages) {
         SCOPED_TRACE(id);
+        if (!Offered(id)) {
+            ExpectNotRun(id, cls);
+            continue;
+        }
         EXPECT_TRUE(frame->IsCommandEnabled(id));
         if (QAction* action = MenuAction(id)) {
             action->trigger();
@@ -161,14 +195,18 @@ TEST_F(CommandRouterTest, TwoTonePageCommandsOpenTheirPages) {
 }
 
 // The menu, accessories, GPS, alert, IP configuration and monitor channel commands open their pages; the menu
-// commands open the plain portables' menu page for the XR410.
+// commands open the plain portables' menu page for the XR410, the other menu page for the others.
 TEST_F(CommandRouterTest, MenuAccessoryGpsAlertIpAndMonitorCommandsOpenTheirPages) {
     const std::pair<int, const char*> pages[] = {
-        {32785, "CMenuFrm"},        {32916, "CMenuFrm"},     {32783, "CAccessoriesFrm"},
+        {32785, "CMenuQelFrm"},     {32916, "CMenuQelFrm"},  {32783, "CAccessoriesFrm"},
         {33039, "CAccessoriesFrm"}, {32923, "CGpsFrm"},      {32780, "CAlertSetUpFrm"},
         {32907, "CAlertSetUpFrm"},  {33992, "CIPConfigFrm"}, {33037, "CMonitorChannelFrm"},
     };
     for (const auto& [id, cls] : pages) {
+        if (!Offered(id)) {
+            ExpectNotRun(id, cls);
+            continue;
+        }
         EXPECT_EQ(OpenedPageClass(id), QLatin1String(cls)) << id;
         QMdiSubWindow* sub = frame->MdiArea()->activeSubWindow();
         ASSERT_NE(sub, nullptr) << id;
@@ -177,9 +215,9 @@ TEST_F(CommandRouterTest, MenuAccessoryGpsAlertIpAndMonitorCommandsOpenTheirPage
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     const QString model = g_strRadioModel;
-    g_strRadioModel = QStringLiteral("XR410");
+    g_strRadioModel = QStringLiteral("XM530");
     ASSERT_TRUE(frame->OnCommand(32916));
-    EXPECT_NE(frame->FindPage(QStringLiteral("CMenuQelFrm")), nullptr);
+    EXPECT_NE(frame->FindPage(QStringLiteral("CMenuFrm")), nullptr);
     frame->OnCommand(32778);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     g_strRadioModel = model;
@@ -329,4 +367,32 @@ TEST_F(CommandRouterTest, EveryEnabledPageCommandOpensABuiltPage) {
     }
     EXPECT_GT(opened, 20);
     EXPECT_TRUE(Windows().isEmpty());
+}
+
+// A page command that the model's menus and settings tree do not offer does not run, whoever sends it: on the
+// defaults of an XR410 of a conventional sub-type the MPT control channel and personalisation commands open
+// nothing and change no byte; the trunking sub-type offers and opens them.
+class OfferedPageCommandsTest : public ShellFixture {};
+
+TEST_F(OfferedPageCommandsTest, APageCommandTheModelDoesNotOfferDoesNotRun) {
+    for (int subType : {2, 4, 18}) {
+        SCOPED_TRACE("sub-type " + std::to_string(subType));
+        app.reset();
+        CMainFrame* frame = StartOnCodeplug(subType);
+        ASSERT_NE(frame, nullptr);
+        const bool trunking = subType >= 16;
+        const QByteArray before(reinterpret_cast<const char*>(g_pMachineData->Data()), CMachineData::Size());
+        for (int id : {33957, 33953}) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(MenuRebuild::Offers(frame->ShownMenu(), id), trunking);
+            EXPECT_EQ(frame->IsCommandEnabled(id), trunking);
+            EXPECT_EQ(frame->OnCommand(id), trunking);
+            EXPECT_EQ(frame->MdiArea()->subWindowList().size(), trunking ? 1 : 0);
+            frame->OnCommand(32778); // Close All
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(g_pMachineData->Data()), CMachineData::Size()),
+                  before);
+        EXPECT_EQ(g_bDataModified, 0);
+    }
 }

@@ -27,8 +27,10 @@ class RxGroupListModesTest : public ShellFixture {
 protected:
     void SetUp() override {
         ops = CodeplugOps::Defaults();
-        WriteSystemIni("[language]\nlanguage=1\n[default]\nradio_kind=0\nradio_model=XR410\nradio_SubType=4\n"
-                       "radio_FreqNo=1\nradio_MinRxFreq=400\nradio_MaxRxFreq=470\n");
+        // A trunking XR410, whose menus offer the DMR, MPT and PDT list commands.
+        WriteSystemIni(
+            "[language]\nlanguage=1\n[default]\nradio_kind=0\nradio_model=XR410\nradio_SubType=20\n"
+            "radio_FreqNo=1\nradio_MinRxFreq=400\nradio_MaxRxFreq=470\n");
         frame = Start();
         ASSERT_NE(frame, nullptr);
         frame->SetModelDialog([] { return false; });

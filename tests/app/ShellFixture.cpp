@@ -2,6 +2,7 @@
 
 #include "app/MainFrame.h"
 #include "codeplug/CodeplugGlobals.h"
+#include "codeplug/ModelTraits.h"
 #include "common/ShellGlobals.h"
 #include "platform/ProfileFile.h"
 #include "support/FileBytes.h"
@@ -47,11 +48,21 @@ CMainFrame* ShellFixture::Start() {
 }
 
 CMainFrame* ShellFixture::StartOnCodeplug(int subType) {
+    return StartOnDefaults(QStringLiteral("XR410"), subType, 1, 400, 470);
+}
+
+CMainFrame* ShellFixture::StartOnDefaults(const QString& model, int subType, int band, int minRx, int maxRx) {
     ops = CodeplugOps::Defaults();
+    const int kind = ModelKindOf(model) == ModelKind::Mobile ? 1 : 0;
     WriteSystemIni(
-        QStringLiteral("[language]\nlanguage=1\n[default]\nradio_kind=0\nradio_model=XR410\n"
-                       "radio_SubType=%1\nradio_FreqNo=1\nradio_MinRxFreq=400\nradio_MaxRxFreq=470\n")
-            .arg(subType));
+        QStringLiteral("[language]\nlanguage=1\n[default]\nradio_kind=%1\nradio_model=%2\n"
+                       "radio_SubType=%3\nradio_FreqNo=%4\nradio_MinRxFreq=%5\nradio_MaxRxFreq=%6\n")
+            .arg(kind)
+            .arg(model)
+            .arg(subType)
+            .arg(band)
+            .arg(minRx)
+            .arg(maxRx));
     CMainFrame* frame = Start();
     if (frame) {
         frame->SetModelDialog([] { return false; });

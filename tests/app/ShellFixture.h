@@ -21,6 +21,9 @@ protected:
     // Starts the program in English on the real codeplug (defaults, drivers and files) of an XR410 of a
     // sub-type (16 and up: trunking), with the model dialog of New answered by Cancel.
     CMainFrame* StartOnCodeplug(int subType);
+    // Starts the program in English on its own defaults of a codeplug model, sub-type and band (its limits in
+    // MHz), with the model dialog of New answered by Cancel.
+    CMainFrame* StartOnDefaults(const QString& model, int subType, int band, int minRx, int maxRx);
     void WriteSystemIni(const QString& text) const { folder.WriteText("system.ini", text); }
     // Copies the program's key-based texts (the repeater's captions and messages) into the folder.
     void UseRepeaterTexts() const;

@@ -109,6 +109,7 @@ void CMptCtrlChanFrm::StoreGrid() {
         auto* r = reinterpret_cast<MPT_CONTROL_CHANNEL_INFO*>(table.data()) + (row - 1);
         r->channel = static_cast<uint16_t>(channel.toInt());
         r->kind = m_kinds[static_cast<size_t>(row - 1)];
+        r->reserved = Record(row - 1).reserved; // not the page's: kept as it is
     }
     std::memcpy(g_pMachineData->Area(MPT_CONTROL_CHANNEL_TABLE), table.data(), table.size());
     m_pEditor->Close();

@@ -10,7 +10,7 @@ class CMSHFlexGrid;
 
 // The control channels of the current MPT system: 128 rows of a channel number and its kind. A channel above
 // the last channel the hunt settings search is refused. The rows are stored when the page is left; an empty
-// row stays an erased record in its place.
+// row stays an erased record in its place; the byte after a record's kind is not the page's and is kept.
 class CMptCtrlChanFrm : public CFieldPage {
     Q_OBJECT
 public:

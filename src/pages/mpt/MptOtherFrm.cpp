@@ -181,6 +181,12 @@ void CMptOtherFrm::LoadIrregular() {
     FieldBinding::SetTextFitting(Ctrl<CSubEdit>(kAlarmAddress), m_strAlarm);
     OnDialRuleChange(true);
     ApplyCurrentGroup();
+    m_loaded = {Rule(),
+                Ctrl<CSubEdit>(kPrefix)->text(),
+                Ctrl<CSubEdit>(kOwnFleet)->text(),
+                Ctrl<CSubEdit>(kOwnNumber)->text(),
+                Ctrl<CSubEdit>(kGroupFleet)->text(),
+                Ctrl<CSubEdit>(kAlarmAddress)->text()};
 }
 
 void CMptOtherFrm::SaveIrregular() {
@@ -201,22 +207,30 @@ void CMptOtherFrm::SaveIrregular() {
     const QString prefix = Ctrl<CSubEdit>(kPrefix)->text();
     const QString fleet = Ctrl<CSubEdit>(kOwnFleet)->text();
     const QString number = Ctrl<CSubEdit>(kOwnNumber)->text();
-    if (Rule() == kRule1343) {
+    const QString groupFleet = Ctrl<CSubEdit>(kGroupFleet)->text();
+    const QString alarmText = Ctrl<CSubEdit>(kAlarmAddress)->text();
+    // Under the rule it loaded with, what the user left as the page showed it keeps its bytes.
+    const bool sameRule = Rule() == m_loaded.rule;
+    const bool identityEdited =
+        !sameRule || prefix != m_loaded.prefix || fleet != m_loaded.ownFleet || number != m_loaded.ownNumber;
+    if (identityEdited && Rule() == kRule1343) {
         // Prefix, fleet and number written one after the other; a value beyond 32 bits is not stored.
         bool ok = false;
         const qulonglong identity = (prefix + fleet + number).toULongLong(&ok);
         if (ok && identity <= 0xFFFFFFFFull) {
             SetIfChanged(Personal().identity1343, identity);
         }
-    } else if (Rule() >= 0) {
+    } else if (identityEdited && Rule() >= 0) {
         SetIfChanged(h.ownPrefix, prefix.toUInt());
         SetIfChanged(h.ownFleet, std::min(fleet.toUInt(), 255u));
         SetIfChanged(h.ownNumber, number.toUInt());
     }
-    SetIfChanged(h.groupFleet, std::min(Ctrl<CSubEdit>(kGroupFleet)->text().toUInt(), 255u));
+    if (!sameRule || groupFleet != m_loaded.groupFleet) {
+        SetIfChanged(h.groupFleet, std::min(groupFleet.toUInt(), 255u));
+    }
     bool ok = false;
-    const qulonglong alarm = Ctrl<CSubEdit>(kAlarmAddress)->text().toULongLong(&ok);
-    if (ok && alarm <= 0xFFFFFFFFull) {
+    const qulonglong alarm = alarmText.toULongLong(&ok);
+    if ((!sameRule || alarmText != m_loaded.alarm) && ok && alarm <= 0xFFFFFFFFull) {
         SetIfChanged(Personal().alarmAddress, alarm);
     }
 }

@@ -13,7 +13,7 @@
 // variant, own prefix, fleets and number, standby group, emergency alarm address, trunking-system variant and
 // the audio switches. A change of the dial rule or the numbering variant rebuilds the tables that depend on
 // it at once (closing the pages that show them first); invalid entries silently get the last accepted value
-// back.
+// back. A stored value the page shows corrected is stored corrected only once the user edits it.
 class CMptOtherFrm : public CFieldPage, public CAreaViewer {
     Q_OBJECT
 public:
@@ -66,6 +66,13 @@ private:
     QString m_strOwnFleet;
     QString m_strOwnNumber;
     QString m_strAlarm;
+    // The dial rule and the texts of the identity edits as the page loaded them (a value out of range shown
+    // corrected): an edit the user left as it was under the same rule keeps its bytes.
+    struct LoadedIdentity {
+        int rule = -1;
+        QString prefix, ownFleet, ownNumber, groupFleet, alarm;
+    };
+    LoadedIdentity m_loaded;
     std::vector<uint16_t> m_ownFleets;
     std::vector<uint16_t> m_groupFleets;
 };

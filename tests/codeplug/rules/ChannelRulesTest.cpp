@@ -469,7 +469,9 @@ TEST_F(ChannelRulesTest, RevertChannelRepairTouchesOnlySystemsNamingTheChannel) 
          false},
     };
     // System 4 names channel 7, which calls a private contact: left as it is, though it cannot serve.
-    AllowDanglingReferences("system 4 reverts to a channel that calls no group");
+    AllowDanglingReference(
+        QStringLiteral("DIGITAL_EMERGENCY_TABLE record 4, EMERGENCY_SYSTEM_INFO.revertChannel = 7"),
+        "system 4 reverts to a channel that calls no group");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Reset();
@@ -609,7 +611,12 @@ TEST_F(ChannelRulesTest, DecodeToneRule) {
 }
 
 TEST_F(ChannelRulesTest, ANewChannelNamesOnlyATemplateAndAKeyThatAreThere) {
-    AllowDanglingReferences("the template and the key of the fixture's channels are taken away");
+    // The template and the key of the fixture's channels are taken away by hand.
+    for (const char* reference :
+         {"CHANNEL_INFO.personality = 1:", "CHANNEL_TABLE record 10, CHANNEL_INFO.personality = 9:",
+          "CHANNEL_TABLE record 9, CHANNEL_INFO.privacyKey = 1:"}) {
+        AllowDanglingReference(QLatin1String(reference), "the tables they name are emptied by hand");
+    }
     image->FillArea(PERSONALITY_TABLE, 0xFF);
     image->FillArea(PRIVACY_KEY_RECORDS, 0xFF);
     At<PERSONALITY_INFO>(PERSONALITY_TABLE, 1).inUse = 0;

@@ -149,7 +149,9 @@ TEST_F(DmrContactRulesTest, EmergencySystemsMoveToAnotherGroupChannelOrAreErased
     }
     System(1).revertChannel = 1;
     System(2).revertChannel = 2000; // names no channel: left alone
-    AllowDanglingReferences("system 2 names no channel");
+    AllowDanglingReference(
+        QStringLiteral("DIGITAL_EMERGENCY_TABLE record 2, EMERGENCY_SYSTEM_INFO.revertChannel = 2000"),
+        "system 2 names no channel");
     System(3).revertChannel = 2;
 
     DmrContactPurged(*image, 2, false);

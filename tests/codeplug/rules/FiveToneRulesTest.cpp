@@ -165,7 +165,11 @@ TEST_F(FiveToneTelegramRulesTest, ASequenceThatGoesAwayLeavesTheFirstSequenceOnT
 }
 
 TEST_F(FiveToneTelegramRulesTest, ATelegramThatGoesAwayIsReplacedOrDroppedInEveryTableThatNamesIt) {
-    AllowDanglingReferences("telegrams switched on without sequences or a telephone system");
+    AllowDanglingReference(QStringLiteral("KEY_SETTINGS, KEY_SETTINGS_INFO.oneTouchTarget[1] = 1:"),
+                           "a key of another kind names a two-tone contact that is not there");
+    AllowDanglingReference(
+        QStringLiteral("FIVE_TONE_ENCODE_TEL_SETTINGS record 4, FIVE_TONE_ENCODE_TEL_INFO."),
+        "a telegram switched on without sequences or a telephone system");
     UseTelegram(4); // telegram 1 was just switched off; 4 is the lowest in use
     auto& p = At<PERSONALITY_INFO>(PERSONALITY_TABLE, 2);
     p.onlineCodeTelegram = 1;
@@ -211,7 +215,9 @@ TEST_F(FiveToneTelegramRulesTest, ATelegramThatGoesAwayIsReplacedOrDroppedInEver
 }
 
 TEST_F(FiveToneTelegramRulesTest, WithNoOtherTelegramKeysAreClearedAndTheOtherReferencesStay) {
-    AllowDanglingReferences("telegrams switched on without sequences or a telephone system");
+    AllowDanglingReference(
+        QStringLiteral("FIVE_TONE_ENCODE_TEL_SETTINGS record 5, FIVE_TONE_ENCODE_TEL_INFO."),
+        "a telegram switched on without sequences or a telephone system");
     // No telegram in use at all (loaded data): keys are cleared, every other reference keeps telegram 5.
     At<FIVE_TONE_CONTACT_INFO>(FIVE_TONE_CONTACT_TABLE, 1).telegram = 5;
     At<PERSONALITY_INFO>(PERSONALITY_TABLE, 1).onlineCodeTelegram = 5;

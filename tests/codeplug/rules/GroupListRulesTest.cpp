@@ -124,7 +124,8 @@ TEST_F(GroupListRulesTest, AFreedListLeavesTheClusterSlotListAndTheVacatedLastSl
 }
 
 TEST_F(GroupListRulesTest, FreeingADmrListErasesItAndUnlinksItFromTheChannelsInUse) {
-    AllowDanglingReferences("a list in use whose members are not contacts");
+    AllowDanglingReference(QStringLiteral("DMR_RX_GROUP_TABLE record 5, DIGITAL_RX_GROUP_INFO.members"),
+                           "a list in use whose members are not contacts");
     for (int n = 1; n <= 3; ++n) {
         SetChannelMode(*image, n, static_cast<uint8_t>(ChannelKind::Digital));
         InitNewChannel(*image, ChannelKind::Digital, n, n);

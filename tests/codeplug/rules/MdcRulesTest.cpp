@@ -107,7 +107,8 @@ protected:
 } // namespace
 
 TEST_F(MdcKeyRulesTest, KeysSendingARemovedMessageSendTheLowestOtherMessageInUse) {
-    AllowDanglingReferences("a key of another kind names a two-tone contact that is not there");
+    AllowDanglingReference(QStringLiteral("KEY_SETTINGS, KEY_SETTINGS_INFO.oneTouchTarget[3] = 5:"),
+                           "a key of another kind names a two-tone contact that is not there");
     SetKey(false, 0, 3, 5);       // status 5
     SetKey(true, 8, 3, 5);        // status 5 on a one-touch operation
     SetKey(false, 1, 3, 128 + 5); // short message 5: another list
@@ -144,7 +145,7 @@ TEST_F(MdcKeyRulesTest, KeysAreClearedWhenNoOtherMessageIsInUse) {
 }
 
 TEST_F(MdcRulesTest, ANewCallTakesTheFirstFreeDefaultNameNumberAmongTheCallsInUse) {
-    AllowDanglingReferences("calls in use without a system");
+    AllowDanglingReference(QStringLiteral("MDC_CALL_INFO.mdcSystem = 255:"), "calls in use without a system");
     const auto useCall = [this](int n, const QString& name) {
         recordnames::SetSlotText(Call(n).name, sizeof Call(n).name, name);
         Call(n).number = static_cast<uint16_t>(n);

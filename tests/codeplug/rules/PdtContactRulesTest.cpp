@@ -237,7 +237,8 @@ TEST_F(PdtContactRules, GroupsKeepAMemberAndTheLastGroupCallStays) {
 // listed in the cluster list, a member of zones 1 and 2, a common contact, one-touch operation 4 and one-key
 // call 2.
 TEST_F(PdtContactRules, PurgeLeavesNoReferenceToTheDeletedContact) {
-    AllowDanglingReferences("zones name channels the image does not hold");
+    AllowDanglingReference(QStringLiteral("ZONE_TABLE record 1, ZONE_INFO.members[1] = 5:"),
+                           "the zone names a channel the image does not hold");
     Add(1, 80020900, 1, 1);
     Add(2, 80020901, 1, 2);
     Add(3, 80020902, 1, 3);
@@ -313,7 +314,6 @@ TEST_F(PdtContactRules, PurgeOfAnUnnamedContactChangesNothing) {
 // contacts; the one-key calls keep it with an action it still offers (the group action only while the group
 // lists take it).
 TEST_F(PdtContactRules, AContactNoLongerAGroupCallLeavesThePlacesThatTakeOnlyGroupCalls) {
-    AllowDanglingReferences("zones name channels the image does not hold");
     struct Case {
         const char* what;
         uint8_t callType, subType;

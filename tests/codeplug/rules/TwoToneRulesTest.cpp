@@ -78,7 +78,8 @@ TEST_F(TwoToneRulesTest, RemovingASystemNoContactNamesChangesNothing) {
 }
 
 TEST_F(TwoToneRulesTest, KeysNamingARemovedContactNameTheFirstOtherContactOrAreCleared) {
-    AllowDanglingReferences("a key names two-tone contact 7, which is not there");
+    AllowDanglingReference(QStringLiteral("KEY_SETTINGS, KEY_SETTINGS_INFO.oneTouchTarget[3] = 7:"),
+                           "a key names two-tone contact 7, which is not there");
     struct Case {
         const char* what;
         std::vector<int> inUse; // contacts left in use after the removal
@@ -133,7 +134,9 @@ TEST_F(TwoToneRulesTest, KeysNamingARemovedContactNameTheFirstOtherContactOrAreC
 }
 
 TEST_F(TwoToneRulesTest, RemovingAContactNoKeyNamesReportsNoChange) {
-    AllowDanglingReferences("a contact of system 1 with no system in use");
+    AllowDanglingReference(
+        QStringLiteral("TWO_TONE_CONTACT_TABLE record 1, TWO_TONE_CONTACT_INFO.system = 1:"),
+        "a contact of system 1 with no system in use");
     UseContact(1, 1);
     Keys().oneTouchMode[0] = kTwoToneKind;
     Keys().oneTouchTarget[0] = 1;
@@ -145,7 +148,11 @@ TEST_F(TwoToneRulesTest, RemovingAContactNoKeyNamesReportsNoChange) {
 }
 
 TEST_F(TwoToneRulesTest, ANewContactNamesTheLowestSystemInUseOrSystemOne) {
-    AllowDanglingReferences("a new contact names system 1 when no system is in use");
+    // New contacts name a system when none is in use.
+    for (const char* reference : {"TWO_TONE_CONTACT_TABLE record 3, TWO_TONE_CONTACT_INFO.system = 2:",
+                                  "TWO_TONE_CONTACT_TABLE record 7, TWO_TONE_CONTACT_INFO.system = 1:"}) {
+        AllowDanglingReference(QLatin1String(reference), "no two-tone system is in use");
+    }
     struct Case {
         std::vector<int> systems;
         int contact;

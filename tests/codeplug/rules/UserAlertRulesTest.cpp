@@ -40,7 +40,8 @@ protected:
 } // namespace
 
 TEST_F(UserAlertRulesTest, AlertThreeSwitchedOffClearsRingToneTenAndDecodeAlertsThree) {
-    AllowDanglingReferences("an alarm rings user alert 4, which is off");
+    AllowDanglingReference(QStringLiteral("GENERAL_TIME_SETTINGS, GENERAL_TIME_INFO.alarm3.ringTone = 11:"),
+                           "an alarm rings user alert 4, which is off");
     UserAlertToneInUse(*image, 0) = 0;
     const uint8_t rings[] = {10, 3, 11, 10}; // user alert 3, built-in tone 3, user alert 4, user alert 3
     for (int k = 0; k < kAlarmClocks; ++k) {

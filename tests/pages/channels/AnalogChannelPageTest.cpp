@@ -253,6 +253,7 @@ TEST_F(AnalogChannelPage, TheSearchHidesRowsAndAnEditUnderItKeepsEveryChannelInI
 
 TEST_F(AnalogChannelPage, RowsCopiedAndPastedThroughTheStripMenuBecomeNewChannels) {
     env.Channel(2).power = 2;
+    env.MakeScanList(5, "Scan 5");
     env.Channel(2).scanList = 5;
     std::memcpy(env.Channel(3).rxTone, "D023N", 6);
     Open();

@@ -41,7 +41,9 @@ const size_t kTarget = offsetof(K, oneTouchTarget);
 DIGITAL_CONTACT_INFO* Contact(PageEnv& env, int index) {
     return reinterpret_cast<DIGITAL_CONTACT_INFO*>(env.fixture.Bytes() + DMR_CONTACT_TABLE.Record(index));
 }
-void SetContact(PageEnv& env, int index, uint8_t callType, uint16_t number, const QString& name) {
+// A contact's number is its record number: contact n lies in record n.
+void SetContact(PageEnv& env, uint8_t callType, uint16_t number, const QString& name) {
+    const int index = number - 1;
     DIGITAL_CONTACT_INFO* c = Contact(env, index);
     std::memset(c, 0, sizeof *c);
     c->callType = callType;
@@ -97,7 +99,7 @@ TEST(CallKeysPage, CallTypeOrderDependsOnWhichContactComesFirst) {
         GenPageEnv env;
         ClearContacts(env);
         for (size_t i = 0; i < c.contactTypes.size(); ++i) {
-            SetContact(env, static_cast<int>(i), c.contactTypes[i], static_cast<uint16_t>(i + 1), "C");
+            SetContact(env, c.contactTypes[i], static_cast<uint16_t>(i + 1), "C");
         }
         QWidget* page = c.shortCuts ? static_cast<QWidget*>(env.Open<CKeySetShortCutFrm>())
                                     : env.Open<CKeySetCallKeyFrm>();
@@ -113,9 +115,9 @@ TEST(CallKeysPage, CallTypeOrderDependsOnWhichContactComesFirst) {
 TEST(CallKeysPage, ChoicesLandInTheKeyBytes) {
     GenPageEnv env;
     ClearContacts(env);
-    SetContact(env, 0, 0, 7, "Alice");
-    SetContact(env, 1, 1, 9, "Team");
-    SetContact(env, 2, 0, 11, "Bob");
+    SetContact(env, 0, 7, "Alice");
+    SetContact(env, 1, 9, "Team");
+    SetContact(env, 0, 11, "Bob");
     tablerules::SetQuickText(env.fixture.Image(), 2, "On my way");
     auto* page = env.Open<CKeySetCallKeyFrm>();
     // The defaults: digital group call to contact 2... which is no group contact here: the first group.
@@ -211,7 +213,12 @@ TEST(CallKeysPage, ModesNotOfferedAreShownAsNotAvailableAndKept) {
 // five-tone variant only, with the telegrams in use as targets.
 TEST(ShortCutPage, CallModesByVariantAndTelegramTargets) {
     GenPageEnv env;
-    env.fixture.AllowDanglingReferences("telegrams switched on and off by their in-use bytes alone");
+    // Telegrams are switched on and off below by their in-use bytes alone.
+    for (const char* reference : {": no five-tone telegram 1", "FIVE_TONE_ENCODE_TEL_SETTINGS record 3, ",
+                                  "FIVE_TONE_ENCODE_TEL_SETTINGS record 6, "}) {
+        env.fixture.AllowDanglingReference(QLatin1String(reference),
+                                           "telegrams switched by their in-use bytes");
+    }
     g_nSubTypeLow = 2;
     auto* keys = env.Open<CKeySetCallKeyFrm>();
     EXPECT_EQ(Data(keys, kFirst.mode), (std::vector<int>{0, 1}));
@@ -265,8 +272,8 @@ TEST(CallKeysPage, TwoToneTargetIsTheRecordNumber) {
 TEST(ShortCutPage, FurtherPrivateCallTypesReloadAsStored) {
     GenPageEnv env;
     ClearContacts(env);
-    SetContact(env, 0, 0, 21, "Alice");
-    SetContact(env, 3, 0, 24, "Bob");
+    SetContact(env, 0, 21, "Alice");
+    SetContact(env, 0, 24, "Bob");
     const size_t e = 7;
     env.Byte(kKeys + offsetof(K, shortCutMode) + e) = 1;
     env.Byte(kKeys + offsetof(K, shortCutType) + e) = 5;

@@ -127,7 +127,6 @@ TEST_F(RoamListPage, AListLosingItsLastMemberIsFreedAndUnnamedByItsChannels) {
         env.Channel(2).roamList = 1;
         env.Channel(5).roamList = 1;
         env.Channel(6).roamList = 2;
-        env.fixture.AllowDanglingReferences("channel 6 names roam list 2, which is not in use");
         R* page = OpenAt(0);
         if (c.byEnableBox) {
             Click(page, R::kEnable); // the last list in use may go too
@@ -148,7 +147,6 @@ TEST_F(RoamListPage, AListLosingItsLastMemberIsFreedAndUnnamedByItsChannels) {
 
 TEST_F(RoamListPage, MembersNoLongerOnOfferAreKept) {
     env.UseRoam(1, "First", {2, 7, 8}); // an analog channel and one that stopped roaming
-    env.fixture.AllowDanglingReferences("members that are no roaming channels");
     const auto before = env.Snapshot();
     R* page = OpenAt(0);
     EXPECT_EQ(Entries(page, R::kMembers), (QStringList{"Selected Channel", "Ch 2", "Ch 7", "Ch 8"}));
@@ -161,7 +159,6 @@ TEST_F(RoamListPage, SwitchingOnWithNoRoamingChannelIsRefused) {
     for (int n = 1; n <= 6; ++n) {
         env.Channel(n).roaming = 0;
     }
-    env.fixture.AllowDanglingReferences("roam list 1 keeps members that stopped roaming");
     R* page = OpenAt(1);
     Click(page, R::kEnable);
     EXPECT_FALSE(W<QCheckBox>(page, R::kEnable)->isChecked());

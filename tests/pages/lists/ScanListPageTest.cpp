@@ -35,7 +35,6 @@ TEST_F(ScanListPage, AListSwitchedOnIsStoredAtOnceWithTheDefaults) {
     env.Channel(4).scanList = 5;
     env.Channel(12).scanList = 5;
     env.Channel(13).scanList = 1;
-    env.fixture.AllowDanglingReferences("channels name scan list 5 before it is switched on");
     S* page = OpenAt(4);
     Click(page, S::kEnable);
     EXPECT_EQ(Text(page, S::kAlias), "Scan 5");
@@ -195,7 +194,6 @@ TEST_F(ScanListPage, DeletingTheOnlyMemberFreesTheListAndUnnamesItsChannels) {
     env.Channel(6).scanList = 3;
     env.Channel(15).scanList = 3;
     env.Channel(16).scanList = 2;
-    env.fixture.AllowDanglingReferences("channel 16 names scan list 2, which the cleared table lacks");
     S* page = OpenAt(2);
     Press(page, S::kDelete);
     EXPECT_FALSE(W<QCheckBox>(page, S::kEnable)->isChecked());

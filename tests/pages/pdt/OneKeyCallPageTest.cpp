@@ -91,7 +91,9 @@ TEST_F(PdtOneKeyCallPage, TheActionsOfferedFollowTheContactsCallType) {
     EXPECT_EQ(Entry(2).action, R::kGroupAction);
     EXPECT_EQ(Cell(2, K::kMessage), Lang(6106));
     // An action the call type does not offer shows nothing.
-    env.fixture.AllowDanglingReferences("one-key call 1 has the group action on an individual contact");
+    env.fixture.AllowDanglingReference(
+        QStringLiteral("PDT_ONE_KEY_CALL_TABLE record 1, PDT_ONE_KEY_CALL_INFO.contact = 1:"),
+        "one-key call 1 has the group action on an individual contact");
     Entry(1).action = R::kGroupAction;
     page->ReloadEntries();
     EXPECT_EQ(Cell(1, K::kAction), "");
@@ -159,7 +161,9 @@ TEST_F(PdtOneKeyCallPage, TheContactIsStoredBySlotSoARenamedContactShowsItsNewNa
     page->ReloadEntries();
     EXPECT_EQ(RowCells(2), (QStringList{"Yard", Lang(6120), Lang(6106)}));
     Entry(3).contact = 2; // a free slot names nothing that can be shown
-    env.fixture.AllowDanglingReferences("one-key call 3 names a free contact slot");
+    env.fixture.AllowDanglingReference(
+        QStringLiteral("PDT_ONE_KEY_CALL_TABLE record 3, PDT_ONE_KEY_CALL_INFO.contact = 2:"),
+        "one-key call 3 names a free contact slot");
     page->ReloadEntries();
     EXPECT_EQ(Cell(3, K::kContact), "");
     EXPECT_EQ(Cell(3, K::kAction), Lang(6106));

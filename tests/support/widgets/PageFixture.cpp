@@ -2,7 +2,6 @@
 
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
-#include "codeplug/rules/ReferenceCheck.h"
 #include "common/controls/UiHelpers.h"
 #include "ui/PageRegistry.h"
 
@@ -17,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 
 TestHostWindow::TestHostWindow() {
@@ -61,26 +59,7 @@ void PageFixture::Finish() {
     m_bFinished = true;
     m_pHost.reset();
     ProcessEvents();
-    if (!m_bHostMade || m_danglingAllowed != nullptr) {
-        return;
-    }
-    if (!m_danglingAtStart.isEmpty()) {
-        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::fprintf(stderr,
-                     "note: %s.%s: the reference check did not run: the image had references to records that "
-                     "are not there before the first page opened (a test that builds such an image on "
-                     "purpose says so with AllowDanglingReferences):\n%s\n",
-                     test ? test->test_suite_name() : "?", test ? test->name() : "?",
-                     qPrintable(m_danglingAtStart.mid(0, 8).join(u'\n')));
-        return;
-    }
-    const QStringList dangling = tablerules::DescribeDanglingReferences(*m_pImage);
-    if (!dangling.isEmpty()) {
-        ADD_FAILURE()
-            << "the pages left references to records that are not there (a test that builds such an "
-               "image on purpose says so with AllowDanglingReferences):\n"
-            << dangling.join(u'\n').toStdString();
-    }
+    m_watch.Finish(*m_pImage);
 }
 
 uint8_t* PageFixture::Bytes() {
@@ -89,8 +68,7 @@ uint8_t* PageFixture::Bytes() {
 
 TestHostWindow& PageFixture::Host() {
     if (!m_pHost) {
-        m_bHostMade = true;
-        m_danglingAtStart = tablerules::DescribeDanglingReferences(*m_pImage);
+        m_watch.Start(*m_pImage);
         m_pHost = std::make_unique<TestHostWindow>();
         m_pHost->show();
         m_pHost->activateWindow();

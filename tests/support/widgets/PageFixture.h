@@ -6,6 +6,7 @@
 #include "QtPrinters.h"
 #include "ScriptedPrompts.h"
 
+#include "support/ReferenceWatch.h"
 #include "support/TempProgramFolder.h"
 
 #include <QList>
@@ -57,13 +58,12 @@ public:
     static void ProcessEvents();
 
     // The end of the test: every page closes (writing back as it closes) and the reference check must find
-    // the image whole, so that a page that writes around the table rules fails its test. When the image was
-    // not whole already as the first page opened, the check cannot tell the pages' doing and says so, naming
-    // what was broken (a test that builds such an image on purpose says so with AllowDanglingReferences and
-    // is not told). Runs once; the destructor runs it when the test did not.
+    // no reference dangling that was whole as the first page opened (ReferenceWatch), so that a page that
+    // writes around the table rules fails its test. Runs once; the destructor runs it when the test did not.
     void Finish();
-    // The test builds an image whose references are not whole on purpose: the check at the end is skipped.
-    void AllowDanglingReferences(const char* why) { m_danglingAllowed = why; }
+    // The test leaves the references whose description holds `reference` dangling on purpose, for the reason
+    // given; every other reference is still checked.
+    void AllowDanglingReference(const QString& reference, const char* why) { m_watch.Allow(reference, why); }
 
 private:
     TempProgramFolder m_folder;
@@ -73,10 +73,8 @@ private:
     QString m_savedModel;
     QList<QUrl> m_urls;
     std::unique_ptr<TestHostWindow> m_pHost;
-    QStringList m_danglingAtStart; // the references not whole as the first page opened
-    bool m_bHostMade = false;
+    ReferenceWatch m_watch; // started as the first page opens
     bool m_bFinished = false;
-    const char* m_danglingAllowed = nullptr;
 };
 
 // Finding controls by id, typing into them and moving the focus, as a user would.

@@ -1,0 +1,75 @@
+#pragma once
+
+// The reference check at the end of a test: a reference the image leaves dangling at the end that it did not
+// leave when the watch started fails the test, so a rule or a page that leaves a reference behind is caught
+// by every test that runs it, while an image that was broken before (an erased image, a fixture built so)
+// does not hide what the test broke. A test that leaves references dangling on purpose names each of them
+// (part of its description, "CHANNEL_TABLE record 16, CHANNEL_INFO.scanList = 2") and says why; every other
+// reference is still checked, and an allowance that names no reference the test left dangling fails too, so
+// that it goes once the fault it stands for is mended.
+#include "codeplug/MachineData.h"
+#include "codeplug/rules/ReferenceCheck.h"
+
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+class ReferenceWatch {
+public:
+    void Start(const CMachineData& image) {
+        m_before.clear();
+        for (const tablerules::DanglingReference& r : tablerules::FindDanglingReferences(image)) {
+            m_before.insert(Key(r));
+        }
+        m_started = true;
+    }
+    bool Started() const { return m_started; }
+
+    void Finish(const CMachineData& image) {
+        if (!m_started) {
+            return;
+        }
+        m_started = false;
+        QStringList added;
+        for (const tablerules::DanglingReference& r : tablerules::FindDanglingReferences(image)) {
+            if (m_before.count(Key(r))) {
+                continue;
+            }
+            const QString described = tablerules::Describe(r);
+            const bool allowed = std::any_of(m_allowed.begin(), m_allowed.end(), [&](const Allowance& a) {
+                return described.contains(a.reference);
+            });
+            if (!allowed) {
+                added << described;
+            }
+        }
+        EXPECT_TRUE(added.isEmpty())
+            << "references left dangling (a test that leaves one on purpose names it with "
+               "AllowDanglingReference):\n"
+            << added.join(u'\n').toStdString();
+    }
+
+    // The references whose description holds `reference` may be left dangling by the test, for the reason
+    // given.
+    void Allow(const QString& reference, const char* why) { m_allowed.push_back({reference, why}); }
+
+private:
+    struct Allowance {
+        QString reference;
+        std::string why;
+    };
+    using Ref = std::tuple<const tablerules::ReferenceField*, int, size_t, int, uint32_t, bool>;
+    static Ref Key(const tablerules::DanglingReference& r) {
+        return {r.field, r.mptSystem, r.record, r.element, r.value, r.wrongKind};
+    }
+
+    std::set<Ref> m_before;
+    std::vector<Allowance> m_allowed;
+    bool m_started = false;
+};
