@@ -115,6 +115,11 @@ CAreaSet RepairAfterBulkChange(CMachineData& data, const CMachineData& before) {
     {
         const ReferenceView then(before);
         const ReferenceView now(data);
+        // The contacts first: the channels then re-point to channels that transmit to a group call as the
+        // new contacts have it.
+        for (int n = 1; n <= kDmrContacts; ++n) {
+            changed.Add(RepairContact(data, before, then, now, n));
+        }
         for (int n = 1; n <= kChannelCount; ++n) {
             const uint8_t was = then.ChannelKindOf(static_cast<uint32_t>(n));
             if (was != 0 &&
@@ -122,9 +127,6 @@ CAreaSet RepairAfterBulkChange(CMachineData& data, const CMachineData& before) {
                  !SameRecord<CHANNEL_INFO>(data, before, CHANNEL_TABLE, static_cast<size_t>(n - 1)))) {
                 changed.Add(RepairChannel(data, now, static_cast<ChannelKind>(was), n));
             }
-        }
-        for (int n = 1; n <= kDmrContacts; ++n) {
-            changed.Add(RepairContact(data, before, then, now, n));
         }
     }
     for (int n = 1; n <= kQuickTexts; ++n) {
