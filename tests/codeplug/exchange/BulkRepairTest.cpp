@@ -8,10 +8,16 @@
 #include "codeplug/areas/DmrContacts.h"
 #include "codeplug/areas/DmrMessages.h"
 #include "codeplug/areas/Emergency.h"
+#include "codeplug/areas/GeneralSettings.h"
+#include "codeplug/areas/PdtRecords.h"
+#include "codeplug/areas/Zones.h"
 #include "codeplug/exchange/Templates.h"
 #include "codeplug/rules/ChannelRules.h"
 #include "codeplug/rules/DmrContactRules.h"
 #include "codeplug/rules/ReferenceCheck.h"
+
+#include <functional>
+#include <string>
 
 using namespace csvtest;
 using namespace tablerules;
@@ -187,4 +193,46 @@ TEST_F(BulkRepairTest, ARefusedChangeChangesNoByte) {
     csv = WithCell(csv, LineStarting(csv, QStringLiteral("Zone 1\t")), 2, QStringLiteral("249"));
     EXPECT_EQ(Import(*image, csv), 245);
     EXPECT_EQ(FirstDifference(Bytes(*before), *image), -1);
+}
+
+// On a trunking codeplug a zone may hold PDT group calls. The zones a change writes lose the members naming a
+// PDT contact that is not there or is not a group the zones take; a zone left without members is freed, and
+// the settings that named it name no zone.
+TEST_F(BulkRepairTest, ZonesTheChangeWritesKeepOnlyPdtGroupsAndAFreedZoneIsUnnamed) {
+    struct Case {
+        const char* what;
+        std::function<void(PDT_CONTACT_INFO&)> edit;
+    };
+    const Case cases[] = {
+        {"contact not there", [](PDT_CONTACT_INFO& c) { c.entry = 0xFFFF; }},
+        {"individual contact", [](PDT_CONTACT_INFO& c) { c.callType = PDT_CONTACT_INFO::kIndividual; }},
+    };
+    CodeplugModelScope::Set(QStringLiteral("NB305D"), 20, 4);
+    constexpr int kPdtContact = 100; // a slot the defaults leave free
+    constexpr uint16_t kMember = ZONE_INFO::kPdtContactMember + kPdtContact;
+    for (const Way way : kWays) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(Name(way)) + ", " + c.what);
+            image->SetDefaults();
+            // The file: zone 2 holds PDT group contact 100.
+            auto& contact = *image->At<PDT_CONTACT_INFO>(PDT_CONTACT_TABLE.Record(kPdtContact - 1));
+            std::memset(&contact, 0, sizeof contact);
+            contact.callType = PDT_CONTACT_INFO::kGroup;
+            contact.entry = kPdtContact;
+            SetZone(*image, 2, QStringLiteral("Trunked"), {kMember});
+            ASSERT_EQ(DescribeDanglingReferences(*image).join(u'\n').toStdString(), "");
+            const QString file = Write(way, *image);
+
+            // The user's image: zone 2 holds channel 1 and is the first voice zone; PDT contact 100 changed.
+            SetZone(*image, 2, QStringLiteral("Trunked"), {1});
+            GeneralMisc(*image).voiceZone1 = 2;
+            c.edit(contact);
+            ASSERT_EQ(DescribeDanglingReferences(*image).join(u'\n').toStdString(), "");
+
+            ASSERT_TRUE(Load(way, *image, file));
+            EXPECT_EQ(DescribeDanglingReferences(*image).join(u'\n').toStdString(), "");
+            EXPECT_FALSE(ZoneRecord(*image, 2)->InUse());
+            EXPECT_EQ(GeneralMisc(*image).voiceZone1, 0x00FF);
+        }
+    }
 }
