@@ -130,7 +130,7 @@ bool ImportSections(CMachineData& data, const CMachineData& before, const CTextT
           ImportCsvQuickTexts(data, table) && ImportCsvStatusMessages(data, table))) {
         return false;
     }
-    tablerules::RepairAfterBulkChange(data, before);
+    tablerules::RepairAfterBulkChange(data, before, kImportedZones);
     return true;
 }
 

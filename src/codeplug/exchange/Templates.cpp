@@ -5,6 +5,7 @@
 #include "codeplug/MachineData.h"
 #include "codeplug/RecordTree.h"
 #include "codeplug/RecordTreeCheck.h"
+#include "codeplug/areas/Zones.h"
 #include "codeplug/rules/BulkChangeRules.h"
 #include "common/Globals.h"
 
@@ -157,7 +158,7 @@ bool LoadTemplate(CMachineData& data, const QString& path, int* messageText) {
         }
     }
     // What the rest of the image named in the replaced tables follows them, as after an edit on their pages.
-    tablerules::RepairAfterBulkChange(*scratch, data);
+    tablerules::RepairAfterBulkChange(*scratch, data, kZoneCount);
     std::memcpy(data.Data(), scratch->Data(), CMachineData::Size());
     return true;
 }

@@ -105,10 +105,11 @@ CAreaSet RepairContact(CMachineData& data, const CMachineData& before, const Ref
 
 } // namespace
 
-CAreaSet RepairAfterBulkChange(CMachineData& data, const CMachineData& before) {
+CAreaSet RepairAfterBulkChange(CMachineData& data, const CMachineData& before, int writtenZones) {
     CAreaSet changed;
     for (int z = 1; z <= kZoneCount; ++z) {
-        if (!SameRecord<ZONE_INFO>(data, before, ZONE_TABLE, static_cast<size_t>(z - 1))) {
+        if (z <= writtenZones ||
+            !SameRecord<ZONE_INFO>(data, before, ZONE_TABLE, static_cast<size_t>(z - 1))) {
             changed.Add(RepairZone(data, before, z));
         }
     }

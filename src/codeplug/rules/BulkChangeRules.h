@@ -21,11 +21,11 @@ namespace tablerules {
 //   (DmrContactRetyped);
 // - the keys that send a quick text or status message that is gone are cleared (ClearKeysSendingMessage);
 // - a zone that is gone is unnamed (ClearZoneReferences); the (zone, channel) pairs of a member that left a
-//   zone are reset (ClearZoneMemberReferences). The zones the change wrote lose the members that name a PDT
-//   contact that is not there or that the zones do not take, and a zone left without members is freed and
-//   unnamed;
+//   zone are reset (ClearZoneMemberReferences). The zones the change wrote (zones 1..writtenZones, and any
+//   other whose record changed) lose the members that name a PDT contact that is not there or that the zones
+//   do not take, and a zone left without members is freed and unnamed;
 // - the digital emergency systems that name no revert channel are repaired (RepairNoRevertChannel).
 // Returns the areas the repair changed.
-CAreaSet RepairAfterBulkChange(CMachineData& data, const CMachineData& before);
+CAreaSet RepairAfterBulkChange(CMachineData& data, const CMachineData& before, int writtenZones);
 
 } // namespace tablerules
