@@ -2,7 +2,7 @@
 // not load leaves the image as it was.
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
-#include "codeplug/Templates.h"
+#include "codeplug/exchange/Templates.h"
 #include "common/Globals.h"
 
 #include "FuzzInput.h"

@@ -6,7 +6,7 @@
 #include "codeplug/MachineData.h"
 #include "codeplug/ModelTraits.h"
 #include "codeplug/RadioInfo.h"
-#include "codeplug/Templates.h"
+#include "codeplug/exchange/Templates.h"
 #include "codeplug/areas/PdtSettings.h"
 #include "codeplug/areas/PrivacyKeys.h"
 #include "codeplug/exchange/CsvExchange.h"

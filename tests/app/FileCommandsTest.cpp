@@ -7,11 +7,16 @@
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/RadioInfo.h"
+#include "codeplug/areas/AlertsKeysMenu.h"
 #include "codeplug/areas/Channels.h"
 #include "codeplug/areas/DmrContacts.h"
+#include "codeplug/areas/DmrMessages.h"
+#include "codeplug/areas/Emergency.h"
 #include "codeplug/areas/PdtRecords.h"
 #include "codeplug/areas/PrivacyKeys.h"
 #include "codeplug/areas/Zones.h"
+#include "codeplug/rules/ChannelRules.h"
+#include "codeplug/rules/ReferenceCheck.h"
 #include "common/ShellGlobals.h"
 #include "common/controls/PromptService.h"
 
@@ -528,4 +533,53 @@ TEST_F(FileCommandsTest, TheRepeaterModelLeavesItsFileCommandsToTheRepeaterSuppo
     }
     EXPECT_TRUE(frame->IsCommandEnabled(57601));
     g_strRadioModel = QStringLiteral("XR410");
+}
+
+// Pasting a template or importing a CSV file written before the user added a private contact and two
+// channels, and a key, a telemetry entry and an emergency system naming them: the change leaves nothing
+// naming the records it took away.
+TEST_F(FileCommandsTest, PasteAndImportLeaveNoReferenceToTheRecordsTheyReplaced) {
+    struct Way {
+        const char* file;
+        int write, load;
+    };
+    const Way ways[] = {{"defaults.tat", 32977, 32978}, {"defaults.csv", 32976, 32975}};
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.file);
+        const QString path = folder.FilePath(way.file);
+        prompts.Clear();
+        prompts.AnswerFile(path);
+        Run(way.write);
+        ASSERT_TRUE(QFile::exists(path));
+
+        auto& contact = *g_pMachineData->At<DIGITAL_CONTACT_INFO>(DMR_CONTACT_TABLE.Record(8));
+        std::memset(&contact, 0xFF, sizeof contact);
+        contact.callType = 0; // private
+        contact.number = 9;
+        const int analog =
+            tablerules::AddChannels(*g_pMachineData, tablerules::ChannelKind::Analog).numbers.at(0);
+        const int digital =
+            tablerules::AddChannels(*g_pMachineData, tablerules::ChannelKind::Digital).numbers.at(0);
+        KEY_SETTINGS_INFO& keys = KeySettings(*g_pMachineData);
+        keys.oneTouchMode[0] = 1;
+        keys.oneTouchType[0] = 0;
+        keys.oneTouchMessage[0] = 0;
+        keys.oneTouchTarget[0] = 9;
+        auto& telemetry = *g_pMachineData->At<TELEMETRY_INFO>(TELEMETRY_SETTINGS.offset);
+        telemetry.entries[0].contact = 9;
+        telemetry.entries[0].channel = static_cast<uint16_t>(digital);
+        auto& mdc = *g_pMachineData->At<EMERGENCY_SYSTEM_INFO>(MDC_EMERGENCY_TABLE.Record(0));
+        mdc.inUse = 0;
+        mdc.revertChannel = static_cast<uint16_t>(analog);
+        ASSERT_EQ(tablerules::DescribeDanglingReferences(*g_pMachineData).join(u'\n').toStdString(), "");
+
+        prompts.AnswerFile(path);
+        Run(way.load);
+        EXPECT_TRUE(Asked().isEmpty());
+        EXPECT_EQ(tablerules::DescribeDanglingReferences(*g_pMachineData).join(u'\n').toStdString(), "");
+        EXPECT_EQ(keys.oneTouchMode[0], 0);
+        EXPECT_EQ(telemetry.entries[0].contact, 0);
+        EXPECT_EQ(telemetry.entries[0].channel, 0);
+        EXPECT_EQ(mdc.revertChannel, 0);
+    }
 }

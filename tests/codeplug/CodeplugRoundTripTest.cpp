@@ -4,7 +4,7 @@
 #include "codeplug/CodeplugFamilies.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
-#include "codeplug/Templates.h"
+#include "codeplug/exchange/Templates.h"
 #include "codeplug/areas/Channels.h"
 #include "codeplug/areas/DmrContacts.h"
 #include "codeplug/areas/Dtmf.h"

@@ -5,7 +5,7 @@
 #include "codeplug/ModelChecks.h"
 #include "codeplug/RecordTree.h"
 #include "codeplug/RecordTreeCheck.h"
-#include "codeplug/Templates.h"
+#include "codeplug/exchange/Templates.h"
 #include "common/UfApp.h"
 
 #include "support/ByteFields.h"

@@ -10,6 +10,8 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 using namespace areakit;
 
@@ -35,28 +37,32 @@ bool IsMissingPdtContact(const CMachineData& data, uint16_t member) {
 }
 
 // Drops the members for which drops(member) holds, the later ones moving up; the count changes only when one
-// was dropped. True when one was.
+// was dropped. The dropped members go to dropped when it is given. True when one was.
 template <class Drops>
-bool DropMembers(ZONE_INFO& zone, Drops drops) {
+bool DropMembers(ZONE_INFO& zone, Drops drops, std::vector<uint16_t>* dropped = nullptr) {
     int count = zone.Count();
     int position = 0;
-    bool dropped = false;
+    bool any = false;
     while (position < count) {
-        if (drops(zone.members[position])) {
+        const uint16_t member = zone.members[position];
+        if (drops(member)) {
             for (int i = position; i + 1 < ZONE_INFO::kMaxMembers; ++i) {
                 zone.members[i] = zone.members[i + 1];
             }
             zone.members[ZONE_INFO::kMaxMembers - 1] = 0xFFFF; // the slot left behind is empty
             --count;
-            dropped = true;
+            any = true;
+            if (dropped != nullptr) {
+                dropped->push_back(member);
+            }
         } else {
             ++position;
         }
     }
-    if (dropped) {
+    if (any) {
         zone.memberCount = static_cast<uint16_t>(count);
     }
-    return dropped;
+    return any;
 }
 
 void FreeZone(ZONE_INFO& zone) {
@@ -95,13 +101,10 @@ void DropMissingZoneMembers(CMachineData& data) {
     }
 }
 
-void DropMissingPdtContactMembers(CMachineData& data, int number) {
-    ZONE_INFO* zone = ZoneRecord(data, number);
-    if (zone != nullptr && zone->InUse() &&
-        DropMembers(*zone, [&](uint16_t member) { return IsMissingPdtContact(data, member); }) &&
-        zone->memberCount == 0) {
-        FreeZone(*zone);
-    }
+std::vector<uint16_t> DropZoneMembers(ZONE_INFO& zone, const std::function<bool(uint16_t)>& drops) {
+    std::vector<uint16_t> dropped;
+    DropMembers(zone, drops, &dropped);
+    return dropped;
 }
 
 QString ZONE_INFO::Name() const {

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 class CMachineData;
 
@@ -55,9 +57,9 @@ bool SaveZones(CMachineData& data, RECFILE file, int32_t parent);
 // short record or a number outside 1..255 fails.
 bool LoadZones(CMachineData& data, RECFILE file);
 // Drops from every zone in use the members that name a channel or a PDT contact (0x2000 + n) that is not
-// there; a zone left without members is freed. A file load and a template paste end with it.
+// there; a zone left without members is freed. A file load ends with it.
 void DropMissingZoneMembers(CMachineData& data);
-// Drops from zone n (1..255), when it is in use, the members that name a PDT contact (0x2000 + n) that is
-// not there, the later members moving up; a zone the drop leaves without members is freed. The other
-// members and the bytes of a zone without such members stay as they are.
-void DropMissingPdtContactMembers(CMachineData& data, int number);
+// Drops from the zone the counted members for which drops(member) holds, the later ones moving up and each
+// vacated slot left empty; a zone without such members keeps every byte. The dropped members, in order; the
+// caller frees a zone left without members.
+std::vector<uint16_t> DropZoneMembers(ZONE_INFO& zone, const std::function<bool(uint16_t)>& drops);

@@ -49,9 +49,11 @@ bool ImportCsvContacts(CMachineData& data, const CTextTable& table);
 bool ImportCsvRxGroupLists(CMachineData& data, const CTextTable& table);
 bool ImportCsvQuickTexts(CMachineData& data, const CTextTable& table);
 bool ImportCsvStatusMessages(CMachineData& data, const CTextTable& table);
-// All seven readers in file order on a scratch copy of data, from data.m_csvTable, after which the zones the
-// file carries lose the members that name a PDT contact the codeplug lacks (DropMissingPdtContactMembers);
-// data takes the result only when all of them succeeded. False leaves data as it was.
+// All seven readers in file order on a scratch copy of data, from data.m_csvTable, after which the rest of
+// the image follows the replaced tables as after edits on their pages (tablerules::RepairAfterBulkChange:
+// what named a record that is gone or changed kind is cleared or re-pointed, the zones the file wrote lose
+// the members naming a PDT contact that is not there or not a group they take); data takes the result only
+// when all of them succeeded. False leaves data as it was.
 bool ImportCsv(CMachineData& data);
 
 // The whole import of a loaded table (data.m_csvTable): model, band and version checks, then the sections.

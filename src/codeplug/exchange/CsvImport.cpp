@@ -9,6 +9,7 @@
 #include "codeplug/exchange/CsvCells.h"
 #include "codeplug/exchange/CsvExchange.h"
 #include "codeplug/exchange/CsvRecords.h"
+#include "codeplug/rules/BulkChangeRules.h"
 #include "common/Globals.h"
 #include "common/TextTable.h"
 
@@ -121,26 +122,15 @@ bool GroupListsFit(const CTextTable& table) {
     return true;
 }
 
-// Once every section is in, the zones the file carries lose the members that name a PDT contact the
-// codeplug lacks; the zones the file does not carry keep every byte.
-void DropMissingPdtMembersOfImportedZones(CMachineData& data, const CTextTable& table) {
-    CsvLayout l;
-    if (!FindLayout(table, l)) {
-        return;
-    }
-    for (int i = 0; i < l.zones; ++i) {
-        csvcell::Row row(table, l.zoneHead + 2 + i);
-        DropMissingPdtContactMembers(data, static_cast<int>(row.Int(2, 1, kImportedZones)));
-    }
-}
-
-bool ImportSections(CMachineData& data, const CTextTable& table) {
+// Reads every section into data; once all are in, what the rest of the image named in the replaced tables
+// follows them (before: the image as it was), as after an edit on their pages.
+bool ImportSections(CMachineData& data, const CMachineData& before, const CTextTable& table) {
     if (!(ImportCsvChannels(data, table) && ImportCsvZones(data, table) && ImportCsvScanLists(data, table) &&
           ImportCsvContacts(data, table) && ImportCsvRxGroupLists(data, table) &&
           ImportCsvQuickTexts(data, table) && ImportCsvStatusMessages(data, table))) {
         return false;
     }
-    DropMissingPdtMembersOfImportedZones(data, table);
+    tablerules::RepairAfterBulkChange(data, before, kImportedZones);
     return true;
 }
 
@@ -361,7 +351,7 @@ bool ImportCsvStatusMessages(CMachineData& data, const CTextTable& table) {
 bool ImportCsv(CMachineData& data) {
     auto scratch = std::make_unique<CMachineData>();
     std::memcpy(scratch->Data(), data.Data(), CMachineData::Size());
-    if (!ImportSections(*scratch, data.m_csvTable)) {
+    if (!ImportSections(*scratch, data, data.m_csvTable)) {
         return false;
     }
     std::memcpy(data.Data(), scratch->Data(), CMachineData::Size());
@@ -401,7 +391,7 @@ int ImportCsvTable(CMachineData& data) {
     info[radioinfo::kBandNumber] = static_cast<uint8_t>(band);
     Put16(info + radioinfo::kBandLow, static_cast<uint16_t>(minFreq));
     Put16(info + radioinfo::kBandHigh, static_cast<uint16_t>(maxFreq));
-    if (!ImportSections(*scratch, table)) {
+    if (!ImportSections(*scratch, data, table)) {
         g_nCsvVersion = savedVersion;
         return 245_txt;
     }

@@ -32,18 +32,18 @@ uint8_t* StatusSlot(CMachineData& d, int message) {
     return d.Area(DMR_STATUS_MESSAGE_TABLE) + kStatusTextBytes * static_cast<size_t>(message - 1);
 }
 
-// Clears every call key and one-touch operation whose message word is `word`. True when one changed.
-bool ClearKeysSending(CMachineData& data, int word) {
-    return ForEachKeyEntry(data, [&](KeyEntry e) {
+} // namespace
+
+CAreaSet ClearKeysSendingMessage(CMachineData& data, int word) {
+    const bool changed = ForEachKeyEntry(data, [&](KeyEntry e) {
         if (e.message != word) {
             return false;
         }
         ClearKeyEntry(e);
         return true;
     });
+    return changed ? CAreaSet{KEY_SETTINGS} : CAreaSet{};
 }
-
-} // namespace
 
 bool StatusMessageInUse(const CMachineData& data, int message) {
     return message >= 1 && message <= kStatusMessages &&
@@ -109,9 +109,7 @@ CAreaSet StatusMessageRemoved(CMachineData& data, int message) {
     Put16(Word(data, DMR_STATUS_MESSAGE_CODE, message), 0xFFFF);
     Put16(Word(data, DMR_STATUS_MESSAGE_NUMBER, message), 0xFFFF);
     CAreaSet changed{DMR_STATUS_MESSAGE_TABLE, DMR_STATUS_MESSAGE_CODE, DMR_STATUS_MESSAGE_NUMBER};
-    if (ClearKeysSending(data, kStatusMessageWordBase + message)) {
-        changed.Add(KEY_SETTINGS);
-    }
+    changed.Add(ClearKeysSendingMessage(data, kStatusMessageWordBase + message));
     return changed;
 }
 
@@ -132,8 +130,8 @@ CAreaSet SetQuickText(CMachineData& data, int text, const QString& value) {
     area[kQuickPresence + static_cast<size_t>(text - 1)] =
         stored.isEmpty() ? 0xFF : static_cast<uint8_t>(text);
     CAreaSet changed{DMR_QUICK_TEXT_TABLE};
-    if (stored.isEmpty() && ClearKeysSending(data, text)) {
-        changed.Add(KEY_SETTINGS);
+    if (stored.isEmpty()) {
+        changed.Add(ClearKeysSendingMessage(data, text));
     }
     return changed;
 }

@@ -16,6 +16,10 @@ inline constexpr int kStatusCodeMax = 1023;
 inline constexpr int kStatusMessageWordBase = 128;
 inline constexpr int kQuickTexts = 10;
 
+// The message with the key word (1..10 quick text n, 128 + n status message n) went away: every call key and
+// one-touch operation that sends it is cleared.
+CAreaSet ClearKeysSendingMessage(CMachineData& data, int word);
+
 // Status message n (1..1024) is in use while its entry number is n.
 bool StatusMessageInUse(const CMachineData& data, int message);
 int StatusCode(const CMachineData& data, int message);

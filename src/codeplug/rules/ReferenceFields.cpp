@@ -57,6 +57,13 @@ template <size_t At>
 bool InUseByte(const ReferenceView&, const uint8_t* record, size_t) {
     return record[At] == 0;
 }
+// The record is in use and its byte at ByteAt is Value.
+template <size_t InUseAt, size_t ByteAt, uint8_t Value>
+bool InUseWith(const ReferenceView&, const uint8_t* record, size_t) {
+    return record[InUseAt] == 0 && record[ByteAt] == Value;
+}
+constexpr uint8_t kReplyOnDesignatedChannel = 1; // a scan list's reply channel mode
+constexpr uint8_t kPriorityMemberChannel = 2;    // a priority channel kind: a channel of the list
 // The record's own number (Width bytes at At) is its position.
 template <size_t At, class Number>
 bool OwnNumber(const ReferenceView&, const uint8_t* record, size_t index) {
@@ -148,20 +155,32 @@ constexpr ReferenceField kFields[] = {
      .record = kAnalog},
     {REF(CHANNEL_TABLE, CHANNEL_INFO, txSignalSystem), .target = T::SignallingSystem, .none = {0, 0},
      .record = kAnalog},
-    {REF(CHANNEL_TABLE, CHANNEL_INFO, gpsReplyChannel), .target = T::Channel, .none = {0, 0},
-     .record = AnyChannel},
+    // A channel's dialog offers GPS reply channels of its own kind.
+    {REF(CHANNEL_TABLE, CHANNEL_INFO, gpsReplyChannel), .target = T::Channel, .kind = K::Analog,
+     .none = {0, 0}, .record = kAnalog},
+    {REF(CHANNEL_TABLE, CHANNEL_INFO, gpsReplyChannel), .target = T::Channel, .kind = K::Digital,
+     .none = {0, 0}, .record = kDigital},
 
     // Zones, scan lists, roam lists and the settings that name zones and channels.
     {REF_ARRAY(ZONE_TABLE, ZONE_INFO, members), .target = T::ZoneMember, .kind = K::GroupCall,
      .record = InUseByte<0>, .counted = MemberCount<ZONE_INFO>},
     {REF_ARRAY(SCAN_LIST_TABLE, SCAN_LIST_INFO, members), .target = T::Channel,
      .record = InUseByte<offsetof(SCAN_LIST_INFO, inUse)>, .counted = MemberCount<SCAN_LIST_INFO>},
+    // The designated channel counts while the list replies on it; a priority channel while its kind is a
+    // channel of the list, which it must then be.
     {REF(SCAN_LIST_TABLE, SCAN_LIST_INFO, designatedChannel), .target = T::Channel, .none = {0xFFFF, 0xFFFF},
-     .record = InUseByte<offsetof(SCAN_LIST_INFO, inUse)>},
-    {REF(SCAN_LIST_TABLE, SCAN_LIST_INFO, priority1Channel), .target = T::Channel, .none = {0xFFFF, 0xFFFF},
-     .record = InUseByte<offsetof(SCAN_LIST_INFO, inUse)>},
-    {REF(SCAN_LIST_TABLE, SCAN_LIST_INFO, priority2Channel), .target = T::Channel, .none = {0xFFFF, 0xFFFF},
-     .record = InUseByte<offsetof(SCAN_LIST_INFO, inUse)>},
+     .record = InUseWith<offsetof(SCAN_LIST_INFO, inUse), offsetof(SCAN_LIST_INFO, replyChannelMode),
+                         kReplyOnDesignatedChannel>},
+    {REF(SCAN_LIST_TABLE, SCAN_LIST_INFO, priority1Channel), .target = T::Channel, .kind = K::ScanListMember,
+     .none = {0xFFFF, 0xFFFF},
+     .record = InUseWith<offsetof(SCAN_LIST_INFO, inUse), offsetof(SCAN_LIST_INFO, priority1Mode),
+                         kPriorityMemberChannel>,
+     .companion = VORL_MEMBER(SCAN_LIST_INFO, number)},
+    {REF(SCAN_LIST_TABLE, SCAN_LIST_INFO, priority2Channel), .target = T::Channel, .kind = K::ScanListMember,
+     .none = {0xFFFF, 0xFFFF},
+     .record = InUseWith<offsetof(SCAN_LIST_INFO, inUse), offsetof(SCAN_LIST_INFO, priority2Mode),
+                         kPriorityMemberChannel>,
+     .companion = VORL_MEMBER(SCAN_LIST_INFO, number)},
     {REF_ARRAY(ROAM_LIST_TABLE, ROAM_LIST_INFO, members), .target = T::Channel, .kind = K::Roaming,
      .record = InUseByte<0>, .counted = MemberCount<ROAM_LIST_INFO>},
     {REF(GENERAL_CHANNEL_SETTINGS, GENERAL_CHANNEL_INFO, zone1), .target = T::Zone, .none = {0xFF, 0xFF}},

@@ -28,6 +28,7 @@
 #include "codeplug/rules/TwoToneRules.h"
 #include "codeplug/rules/UserAlertRules.h"
 
+#include <algorithm>
 #include <array>
 
 namespace tablerules {
@@ -261,6 +262,14 @@ bool IsPairedZoneMember(const ReferenceView& v, uint32_t n, uint32_t zone) {
     }
     return false;
 }
+bool IsScanListMember(const ReferenceView& v, uint32_t n, uint32_t list) {
+    if (!IsScanList(v, list)) {
+        return false;
+    }
+    const SCAN_LIST_INFO& l = *ScanListRecord(v.Data(), Int(list));
+    const uint16_t* end = l.members + l.Count();
+    return std::find(l.members, end, n) != end;
+}
 uint8_t MptDialRule(const ReferenceView& v) {
     return v.Area(MPT_PERSONAL_SETTINGS)[kMptDialRuleByte];
 }
@@ -340,6 +349,8 @@ std::string_view KindName(RefKind kind) {
         return "a record of its kind";
     case RefKind::Analog:
         return "an analog channel";
+    case RefKind::Digital:
+        return "a digital channel";
     case RefKind::Roaming:
         return "a digital channel that roams";
     case RefKind::TransmitCapable:
@@ -352,6 +363,8 @@ std::string_view KindName(RefKind kind) {
         return "a group call";
     case RefKind::KeyCallType:
         return "a contact the entry's call type calls";
+    case RefKind::ScanListMember:
+        return "a member of its scan list";
     }
     return {};
 }
@@ -362,6 +375,8 @@ bool KindFits(const ReferenceView& view, RefTarget target, RefKind kind, uint32_
         return true;
     case RefKind::Analog:
         return IsAnalog(view, value);
+    case RefKind::Digital:
+        return view.ChannelKindOf(value) == static_cast<uint8_t>(ChannelKind::Digital);
     case RefKind::Roaming:
         return Roams(view, value);
     case RefKind::TransmitCapable:
@@ -375,6 +390,8 @@ bool KindFits(const ReferenceView& view, RefTarget target, RefKind kind, uint32_
         return IsGroupCall(view, target, value);
     case RefKind::KeyCallType:
         return KeyCalls(view, value, companion);
+    case RefKind::ScanListMember:
+        return IsScanListMember(view, value, companion);
     }
     return false;
 }

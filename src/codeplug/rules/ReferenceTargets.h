@@ -83,6 +83,7 @@ enum class RefTarget : uint8_t {
 enum class RefKind : uint8_t {
     Any,              // every record of the target
     Analog,           // an analog channel
+    Digital,          // a digital channel
     Roaming,          // a digital channel that roams
     TransmitCapable,  // a digital channel that may transmit (not receive only)
     GroupCallChannel, // a digital channel that may transmit and transmits to a DMR group-call contact
@@ -91,6 +92,7 @@ enum class RefKind : uint8_t {
                       // group call whose group attribute is below 2 (channels of a zone: any); for the MPT
                       // standby group, a contact of the group call type
     KeyCallType,      // a DMR contact of a call type the entry's call type (the companion field) calls
+    ScanListMember,   // a counted member of the scan list the companion field numbers
 };
 
 // The target's name in reports ("channel", "DMR contact", ...).

@@ -367,9 +367,10 @@ TEST_F(ChannelRulesTest, DeletionRemovesEveryReferenceToTheChannel) {
         {"GPS reply channel, telemetry entry, DTMF call and acknowledgement",
          4,
          [&] {
+             // An analog channel replies on an analog channel.
              Channel(1).gpsReplyChannel = 4;
-             Channel(6).gpsReplyChannel = 4;
-             Channel(7).gpsReplyChannel = 3;
+             Channel(2).gpsReplyChannel = 4;
+             Channel(3).gpsReplyChannel = 2;
              image->At<TELEMETRY_INFO>(TELEMETRY_SETTINGS.offset)->entries[2].channel = 4;
              auto* call = image->At<DTMF_CALL_INFO>(DTMF_CALL_TABLE.Record(2));
              call->inUse = 0;
@@ -382,8 +383,8 @@ TEST_F(ChannelRulesTest, DeletionRemovesEveryReferenceToTheChannel) {
              // None of them names the next channel that takes number 4.
              EXPECT_EQ(AddChannels(*image, kAnalog).numbers, std::vector<int>{4});
              EXPECT_EQ(Channel(1).gpsReplyChannel, 0);
-             EXPECT_EQ(Channel(6).gpsReplyChannel, 0);
-             EXPECT_EQ(Channel(7).gpsReplyChannel, 3);
+             EXPECT_EQ(Channel(2).gpsReplyChannel, 0);
+             EXPECT_EQ(Channel(3).gpsReplyChannel, 2);
              EXPECT_EQ(image->At<TELEMETRY_INFO>(TELEMETRY_SETTINGS.offset)->entries[2].channel, 0);
              EXPECT_EQ(image->At<DTMF_CALL_INFO>(DTMF_CALL_TABLE.Record(2))->transmitChannel, 0);
              EXPECT_EQ(image->At<FIVE_TONE_AUTO_ACK_INFO>(FIVE_TONE_AUTO_ACK_TABLE.Record(1))->replyChannel,

@@ -1,4 +1,4 @@
-#include "codeplug/Templates.h"
+#include "codeplug/exchange/Templates.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/RadioInfo.h"

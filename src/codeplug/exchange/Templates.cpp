@@ -1,4 +1,4 @@
-#include "codeplug/Templates.h"
+#include "codeplug/exchange/Templates.h"
 
 #include "codeplug/CodeplugFamilies.h"
 #include "codeplug/CodeplugGlobals.h"
@@ -6,6 +6,7 @@
 #include "codeplug/RecordTree.h"
 #include "codeplug/RecordTreeCheck.h"
 #include "codeplug/areas/Zones.h"
+#include "codeplug/rules/BulkChangeRules.h"
 #include "common/Globals.h"
 
 #include <QtEndian>
@@ -156,8 +157,8 @@ bool LoadTemplate(CMachineData& data, const QString& path, int* messageText) {
             return false;
         }
     }
-    // The pasted zones may name PDT contacts this codeplug lacks.
-    DropMissingZoneMembers(*scratch);
+    // What the rest of the image named in the replaced tables follows them, as after an edit on their pages.
+    tablerules::RepairAfterBulkChange(*scratch, data, kZoneCount);
     std::memcpy(data.Data(), scratch->Data(), CMachineData::Size());
     return true;
 }

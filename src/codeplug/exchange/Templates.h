@@ -11,8 +11,9 @@ class CMachineData;
 // Writes a template of the image. False when the file cannot be written (an existing file is left whole).
 bool SaveTemplate(CMachineData& data, const QString& path);
 
-// Pastes a template into the image, replacing exactly its areas (and the band fields, the version text and
-// the band and data-version globals). The paste is built on a copy of the image: on failure the image and the
-// globals are as they were. A file that is not a template sets *messageText to the text the caller shows
-// (0 for every other failure).
+// Pastes a template into the image, replacing its areas (and the band fields, the version text and the band
+// and data-version globals); the rest of the image then follows the replaced tables as after edits on their
+// pages (tablerules::RepairAfterBulkChange). The paste is built on a copy of the image: on failure the image
+// and the globals are as they were. A file that is not a template sets *messageText to the text the caller
+// shows (0 for every other failure).
 bool LoadTemplate(CMachineData& data, const QString& path, int* messageText = nullptr);
