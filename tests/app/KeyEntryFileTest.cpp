@@ -8,6 +8,7 @@
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/AlertsKeysMenu.h"
+#include "codeplug/rules/KeyEntryRules.h"
 #include "common/ShellGlobals.h"
 #include "support/widgets/PageFixture.h"
 
@@ -34,31 +35,21 @@ std::string KeyBytes() {
 
 class KeyEntryFileTest : public ShellFixture {
 protected:
-    void SetUp() override {
-        ops = CodeplugOps::Defaults();
-        WriteSystemIni("[language]\nlanguage=1\n[default]\nradio_kind=0\nradio_model=XR410\nradio_SubType=4\n"
-                       "radio_FreqNo=1\nradio_MinRxFreq=400\nradio_MaxRxFreq=470\n");
-        frame = Start();
-        ASSERT_NE(frame, nullptr);
-        frame->SetModelDialog([] { return false; });
-    }
     void TearDown() override { QDir::setCurrent(m_savedCurrent); }
 
     const QString m_savedCurrent = QDir::currentPath();
-    CMainFrame* frame = nullptr;
 };
 
 TEST_F(KeyEntryFileTest, AnEntryThatCallsNothingOpensAsSavedAndTheKeyPagesKeepIt) {
+    CMainFrame* frame = StartOnCodeplug(4);
+    ASSERT_NE(frame, nullptr);
     // Call key 2 and one-touch operation 3 call nothing, as the key pages store such an entry.
     KEY_SETTINGS_INFO& keys = KeySettings(*g_pMachineData);
-    keys.oneTouchMode[1] = 0;
-    keys.oneTouchType[1] = 0xFF;
-    keys.oneTouchMessage[1] = 0;
-    keys.oneTouchTarget[1] = 0xFFFF;
-    keys.shortCutMode[2] = 0;
-    keys.shortCutType[2] = 0xFF;
-    keys.shortCutMessage[2] = 0;
-    keys.shortCutTarget[2] = 0xFFFF;
+    tablerules::ClearKeyEntry(
+        {keys.oneTouchMode[1], keys.oneTouchType[1], keys.oneTouchMessage[1], keys.oneTouchTarget[1]});
+    tablerules::ClearKeyEntry(
+        {keys.shortCutMode[2], keys.shortCutType[2], keys.shortCutMessage[2], keys.shortCutTarget[2]});
+    ASSERT_EQ(keys.shortCutType[2], 0xFF);
     const std::string saved = KeyBytes();
     const QString path = folder.FilePath("keys.dat");
     prompts.AnswerFile(path);
