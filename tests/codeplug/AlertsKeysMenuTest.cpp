@@ -112,6 +112,8 @@ TEST_F(AlertsKeysMenuTest, KeysAndTheVersionGate) {
     k.oneTouchType[5] = 9;
     k.oneTouchTarget[5] = 300;
     k.shortCutMessage[8] = 77;
+    k.shortCutMode[3] = 0; // an entry that calls nothing: no call type, kept in four bits
+    k.shortCutType[3] = 0xFF;
     ASSERT_TRUE(SaveKeySettings(*image, &tree.file, n2));
     EXPECT_EQ(tree.Value("/2/4"), 2);
     const std::vector<uint8_t> oneTouch = tree.Bytes("/2/4/2");
@@ -119,6 +121,7 @@ TEST_F(AlertsKeysMenuTest, KeysAndTheVersionGate) {
     EXPECT_EQ(oneTouch[31], 0xF9);
     EXPECT_EQ(U16(oneTouch, 34), 300);
     EXPECT_EQ(U16(tree.Bytes("/2/4/3"), 50), 77);
+    EXPECT_EQ(tree.Bytes("/2/4/3")[19] & 0x0F, 0x0F);
 
     auto loaded = ErasedImage();
     ASSERT_TRUE(LoadKeySettings(*loaded, &tree.file));

@@ -72,6 +72,16 @@ constexpr bool StoredAsZero(int item) {
     return item == 38 || item == 50;
 }
 
+// A key entry's call type as the file keeps it, in four bits: none (0xFF) is stored as 0xF and read back as
+// none, so that a saved and opened entry is the one saved.
+constexpr uint8_t kNoCallType = 0xFF;
+constexpr uint8_t kNoCallTypeBits = 0x0F;
+
+uint8_t CallTypeFromFile(uint8_t byte) {
+    const uint8_t type = GetBits(byte, 0, 4);
+    return type == kNoCallTypeBits ? kNoCallType : type;
+}
+
 void PutEntry(uint8_t* e, uint8_t mode, uint8_t type, uint16_t message, uint16_t target) {
     e[0] = mode;
     PutBits(e[1], 0, 4, type);
@@ -397,7 +407,7 @@ bool LoadKeySettings(CMachineData& data, RECFILE file) {
     for (int i = 0; i < KEY_SETTINGS_INFO::kOneTouch; ++i) {
         const uint8_t* e = &oneTouch[static_cast<size_t>(6 * i)];
         k.oneTouchMode[i] = e[0];
-        k.oneTouchType[i] = GetBits(e[1], 0, 4);
+        k.oneTouchType[i] = CallTypeFromFile(e[1]);
         k.oneTouchMessage[i] = Get16(e + 2);
         k.oneTouchTarget[i] = Get16(e + 4);
     }
@@ -413,7 +423,7 @@ bool LoadKeySettings(CMachineData& data, RECFILE file) {
     for (int i = 0; i < KEY_SETTINGS_INFO::kShortCuts; ++i) {
         const uint8_t* e = &shortCuts[static_cast<size_t>(6 * i)];
         k.shortCutMode[i] = e[0];
-        k.shortCutType[i] = GetBits(e[1], 0, 4);
+        k.shortCutType[i] = CallTypeFromFile(e[1]);
         k.shortCutMessage[i] = Get16(e + 2);
         k.shortCutTarget[i] = Get16(e + 4);
     }

@@ -26,7 +26,8 @@ CAreaSet DmrContactPurged(CMachineData& data, int contact, bool clearChannels);
 // call type does not call a contact of the new type (a private call of a group, a group call or a call with
 // a message of a contact of neither type) are cleared and the emergency systems whose channel transmits to it
 // are repaired as above. A former group call also leaves the receive group lists; a list left empty is erased
-// and unlinked as above.
+// and unlinked as above. This is the whole rule of a retype: a key that still calls the contact stays, also
+// when the contact was a group call.
 CAreaSet DmrContactRetyped(CMachineData& data, int contact, int oldType);
 
 // False when contact n is a member of a receive group list and no list in use holds any other contact: its

@@ -353,6 +353,9 @@ void CDigiChanEditDlg::OnRxOnly() {
         UpdateVoxCheck(false);
         OnKillFocusTxFreq();
     }
+    // The record takes the boxes the change cleared, and keeps the repairs made for it however the dialog
+    // closes.
+    StoreNow();
 }
 
 void CDigiChanEditDlg::OnSelchangeTxContact() {
@@ -364,6 +367,8 @@ void CDigiChanEditDlg::OnSelchangeTxContact() {
     const int contact = List(kTxContact)->currentData().toInt();
     RuleRan(tablerules::RepointEmergencyOnContactChange(*g_pMachineData, Channel(), contact, previous));
     m_nPrevTxContact = contact;
+    // The repairs go with the stored record however the dialog closes.
+    StoreNow();
 }
 
 void CDigiChanEditDlg::UpdateEncryptionControls() {

@@ -8,7 +8,8 @@
 // group list, encryption, the one list of scan lists and (while roaming is on) roam lists, roaming, direct
 // mode and virtual cluster. Equal frequencies make a direct (simplex) channel: talkaround forced, no roaming.
 // A channel without roaming leaves every roam list at once. Receive only and a new transmit contact store the
-// channel and hand its place as revert channel of the digital emergency systems on.
+// channel and hand its place as revert channel of the digital emergency systems on; the channel is then
+// stored again as the dialog shows it, so that those repairs stay with it whichever way the dialog closes.
 class CDigiChanEditDlg : public CChanEditDlg {
     Q_OBJECT
 public:

@@ -104,12 +104,8 @@ void CDigitalContactFrm::CommitItem(int index, int column, int itemData) {
     if (column != kCallType || itemData == oldType || itemData < kPrivate || itemData > kAll) {
         return;
     }
-    CAreaSet changed;
-    if (oldType == kGroup) {
-        if (!GroupCallMayGo(index + 1)) {
-            return;
-        }
-        changed.Add(tablerules::DmrContactPurged(*g_pMachineData, index + 1, false));
+    if (oldType == kGroup && !GroupCallMayGo(index + 1)) {
+        return;
     }
     const int row = Order().RowOf(index);
     if (itemData == kAll) {
@@ -118,7 +114,7 @@ void CDigitalContactFrm::CommitItem(int index, int column, int itemData) {
         c->callId = ProposeCallId(itemData, row, index);
     }
     c->callType = static_cast<uint8_t>(itemData);
-    changed.Add(tablerules::DmrContactRetyped(*g_pMachineData, index + 1, oldType));
+    const CAreaSet changed = tablerules::DmrContactRetyped(*g_pMachineData, index + 1, oldType);
     AreaRefresh::ReloadPagesShowing(changed, this);
 }
 

@@ -42,11 +42,8 @@ QString RetypeDmrContactOp(Editor& e) {
     if (newType == oldType) {
         return {};
     }
-    if (oldType == 1) {
-        if (!CanRemoveGroupMember(e.d, n) || IsOnlyGroupContact(e.d, n)) {
-            return {};
-        }
-        DmrContactPurged(e.d, n, false);
+    if (oldType == 1 && (!CanRemoveGroupMember(e.d, n) || IsOnlyGroupContact(e.d, n))) {
+        return {};
     }
     c.callType = static_cast<uint8_t>(newType);
     DmrContactRetyped(e.d, n, oldType);

@@ -5,12 +5,14 @@
 #include "pages/channels/AnaChanInfoFrm.h"
 
 #include "codeplug/AreaMap.h"
+#include "codeplug/rules/ReferenceCheck.h"
 #include "support/TempProgramFolder.h"
 
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -197,6 +199,40 @@ TEST_F(AnalogEditDialog, ReceiveOnlySwitchesTheTransmitSideOffAndBack) {
     }
     EXPECT_TRUE(Ctl<QCheckBox>(dialog.get(), D::kVox)->isEnabled());
     EXPECT_TRUE(Ctl<QCheckBox>(dialog.get(), D::kTalkaround)->isEnabled());
+}
+
+// The analog dialog repairs nothing at once: Close stores receive only, the title bar's close button and
+// Escape (which leaves the dialog open until the title bar closes it) store nothing. Each way out leaves an
+// image the reference check accepts.
+TEST_F(AnalogEditDialog, ReceiveOnlyIsStoredByCloseAloneAndEveryWayOutLeavesTheReferencesWhole) {
+    ASSERT_EQ(tablerules::DescribeDanglingReferences(env.Image()), QStringList());
+    const std::vector<uint8_t> start = env.Snapshot();
+    enum class Way { Close, TitleBar, Escape };
+    for (Way way : {Way::Close, Way::TitleBar, Way::Escape}) {
+        SCOPED_TRACE(way == Way::Close ? "Close" : way == Way::TitleBar ? "the title bar" : "Escape");
+        std::memcpy(env.Image().Data(), start.data(), start.size());
+        auto dialog = Open(1);
+        Toggle(dialog.get(), D::kRxOnly);
+        switch (way) {
+        case Way::Close:
+            Close(dialog.get());
+            EXPECT_EQ(env.Channel(1).rxOnly, 1);
+            break;
+        case Way::TitleBar:
+            ASSERT_TRUE(dialog->close());
+            EXPECT_TRUE(env.Snapshot() == start);
+            break;
+        case Way::Escape:
+            QTest::keyClick(Ctl<QLineEdit>(dialog.get(), D::kRow), Qt::Key_Escape);
+            EXPECT_TRUE(dialog->isVisible());
+            ASSERT_TRUE(dialog->close());
+            EXPECT_TRUE(env.Snapshot() == start);
+            break;
+        }
+        PageFixture::ProcessEvents();
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(tablerules::DescribeDanglingReferences(env.Image()), QStringList());
+    }
 }
 
 TEST_F(AnalogEditDialog, EqualFrequenciesTonesAndSystemsAllowNoTalkaround) {

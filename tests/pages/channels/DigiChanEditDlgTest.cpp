@@ -4,10 +4,15 @@
 
 #include "pages/channels/DigiChanEditDlg.h"
 
+#include "codeplug/areas/DmrMessages.h"
+#include "codeplug/rules/ReferenceCheck.h"
+
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -62,6 +67,7 @@ protected:
         env.Channel(5).txFrequency = env.Channel(5).rxFrequency + 5;
         env.Channel(5).roaming = 1;
     }
+    TELEMETRY_INFO& Telemetry() { return *env.Image().At<TELEMETRY_INFO>(TELEMETRY_SETTINGS.offset); }
     ChannelEnv env;
 };
 
@@ -165,6 +171,64 @@ TEST_F(DigitalEditDialog, ReceiveOnlyStoresTheChannelAndRepointsTheEmergencySyst
     EXPECT_EQ(env.System(3).revertChannel, 7);
     for (int id : {int(D::kTxFrequency), int(D::kTxContact), int(D::kPower), int(D::kAdmit)}) {
         EXPECT_FALSE(Ctl<QWidget>(dialog.get(), id)->isEnabled()) << id;
+    }
+}
+
+// Receive only and a private transmit contact store the channel and repair what named it at once: however
+// the dialog then closes (Close, the title bar's close button, or Escape, which leaves it open until the
+// title bar closes it), the image is the one Close gives and the reference check finds nothing in it.
+TEST_F(DigitalEditDialog, ARepairMadeForAStoredChannelStaysWhicheverWayTheDialogCloses) {
+    env.MakeContact(1, "Group", 1);
+    env.MakeContact(2, "Private", 0);
+    env.Channel(5).txContact = 1;
+    env.Channel(6).txContact = 1;
+    env.MakeSystem(1, 5);
+    Telemetry().entries[0].channel = 5;
+    ASSERT_EQ(tablerules::DescribeDanglingReferences(env.Image()), QStringList());
+    const std::vector<uint8_t> start = env.Snapshot();
+
+    struct Change {
+        const char* what;
+        std::function<void(D*)> make;
+        int telemetryChannel; // what telemetry entry 1 names afterwards
+    };
+    const Change changes[] = {
+        {"receive only", [this](D* dialog) { Toggle(dialog, D::kRxOnly); }, 0},
+        {"a private contact", [this](D* dialog) { Choose(dialog, D::kTxContact, 2); }, 5},
+    };
+    enum class Way { Close, TitleBar, Escape };
+    for (const Change& change : changes) {
+        std::vector<uint8_t> closed; // what Close gives
+        for (Way way : {Way::Close, Way::TitleBar, Way::Escape}) {
+            SCOPED_TRACE(std::string(change.what) + ", closed by " +
+                         (way == Way::Close      ? "Close"
+                          : way == Way::TitleBar ? "the title bar"
+                                                 : "Escape"));
+            std::memcpy(env.Image().Data(), start.data(), start.size());
+            auto dialog = Open(1);
+            change.make(dialog.get());
+            switch (way) {
+            case Way::Close:
+                Close(dialog.get());
+                closed = env.Snapshot();
+                break;
+            case Way::TitleBar:
+                ASSERT_TRUE(dialog->close());
+                break;
+            case Way::Escape:
+                QTest::keyClick(Ctl<QLineEdit>(dialog.get(), D::kRow), Qt::Key_Escape);
+                EXPECT_TRUE(dialog->isVisible());
+                EXPECT_TRUE(env.Snapshot() == closed);
+                ASSERT_TRUE(dialog->close());
+                break;
+            }
+            PageFixture::ProcessEvents();
+            EXPECT_FALSE(dialog->isVisible());
+            EXPECT_EQ(env.System(1).revertChannel, 6);
+            EXPECT_EQ(Telemetry().entries[0].channel, change.telemetryChannel);
+            EXPECT_EQ(tablerules::DescribeDanglingReferences(env.Image()), QStringList());
+            EXPECT_TRUE(env.Snapshot() == closed);
+        }
     }
 }
 

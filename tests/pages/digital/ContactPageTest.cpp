@@ -6,6 +6,7 @@
 #include "codeplug/areas/DmrContacts.h"
 #include "codeplug/areas/Emergency.h"
 #include "codeplug/rules/ChannelRules.h"
+#include "codeplug/rules/ReferenceCheck.h"
 #include "pages/digital/DigitalContactFrm.h"
 #include "support/widgets/PageEnv.h"
 
@@ -372,4 +373,66 @@ TEST_F(ContactPage, ARetypedContactLeavesEveryKeyWhoseCallTypeNoLongerCallsIt) {
     EXPECT_EQ(keys.oneTouchTarget[1], 4);
     EXPECT_EQ(keys.shortCutMode[2], 0);
     EXPECT_EQ(keys.shortCutTarget[2], 0xFFFF);
+}
+
+// A group call made a private call keeps the keys and one-touch entries that still call it: the call with a
+// message calls either type, and its message stays. Those of the group call type go. The contact still leaves
+// its receive group list, and the emergency system whose channel transmits to it moves to another group-call
+// channel.
+TEST_F(ContactPage, AGroupMadePrivateKeepsItsCallWithAMessageKeysAndStillLeavesListsAndEmergencySystems) {
+    UseContacts({{1, 1, 1}, {2, 2, 1}});
+    UseChannels(2);
+    Channel(1).txContact = 2;
+    Channel(2).txContact = 1;
+    Channel(2).rxGroupList = 1;
+    Image().FillArea(DIGITAL_EMERGENCY_TABLE, 0xFF);
+    std::memset(&System(1), 0, sizeof(EMERGENCY_SYSTEM_INFO));
+    System(1).revertChannel = 1;
+    NoLists();
+    MakeList(1, {2, 1});
+    KEY_SETTINGS_INFO& keys = env.Keys();
+    std::memset(keys.oneTouchMode, 0, sizeof keys.oneTouchMode);
+    std::memset(keys.shortCutMode, 0, sizeof keys.shortCutMode);
+    struct Key {
+        uint8_t& mode;
+        uint8_t& type;
+        uint16_t& message;
+        uint16_t& target;
+        int callType;
+        uint16_t message0;
+        bool kept;
+    };
+    const Key entries[] = {
+        {keys.oneTouchMode[0], keys.oneTouchType[0], keys.oneTouchMessage[0], keys.oneTouchTarget[0], 3, 1,
+         true},
+        {keys.shortCutMode[1], keys.shortCutType[1], keys.shortCutMessage[1], keys.shortCutTarget[1], 3, 2,
+         true},
+        {keys.oneTouchMode[2], keys.oneTouchType[2], keys.oneTouchMessage[2], keys.oneTouchTarget[2], 2, 0,
+         false},
+        {keys.shortCutMode[3], keys.shortCutType[3], keys.shortCutMessage[3], keys.shortCutTarget[3], 2, 0,
+         false},
+    };
+    for (const Key& k : entries) {
+        k.mode = 1;
+        k.type = static_cast<uint8_t>(k.callType);
+        k.message = k.message0;
+        k.target = 2;
+    }
+    ASSERT_EQ(tablerules::DescribeDanglingReferences(Image()), QStringList());
+    Open();
+
+    ChooseType(2, C::kPrivate);
+
+    ASSERT_EQ(Contact(2).callType, 0);
+    for (const Key& k : entries) {
+        SCOPED_TRACE(::testing::Message() << "call type " << k.callType << ", message " << k.message0);
+        EXPECT_EQ(k.mode, k.kept ? 1 : 0);
+        EXPECT_EQ(k.type, k.kept ? k.callType : 0xFF);
+        EXPECT_EQ(k.message, k.message0);
+        EXPECT_EQ(k.target, k.kept ? 2 : 0xFFFF);
+    }
+    EXPECT_EQ(List(1).memberCount, 1);
+    EXPECT_EQ(List(1).members[0], 1);
+    EXPECT_EQ(System(1).revertChannel, 2);
+    EXPECT_EQ(tablerules::DescribeDanglingReferences(Image()), QStringList());
 }
