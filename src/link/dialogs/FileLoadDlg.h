@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -55,6 +56,9 @@ private:
     bool FileChosen(int text);
     // Shows how far the chosen file has been read, on the progress bar.
     DownloadFile::Progress ReadingProgress();
+    // Reads the chosen file, Close and Esc taken meanwhile. Nothing when it was not read (its text shown) or
+    // when a stop was asked for during the read (nothing shown: nothing is to go to the radio).
+    std::optional<QByteArray> ReadChosenFile(qint64 maxBytes, int cannotOpenText, bool withPath);
     bool PrepareFirmware();
     bool PrepareLanguage();
     bool PreparePicture();
