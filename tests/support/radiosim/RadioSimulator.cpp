@@ -301,7 +301,10 @@ void RadioSimulator::ClearTranscript() {
     m_transferNo = 0;
     m_transfers.clear();
     m_commands.clear();
-    m_downloads.clear();
+    // A download under way keeps its record: the raw transfers still to come belong to it.
+    m_downloads.erase(m_downloads.begin(), m_raw != RawPhase::None && !m_downloads.empty()
+                                               ? m_downloads.end() - 1
+                                               : m_downloads.end());
     m_violations.clear();
 }
 
