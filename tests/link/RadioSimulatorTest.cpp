@@ -1,21 +1,9 @@
 #include "SimTestSupport.h"
+#include "support/FileBytes.h"
 
 #include <set>
 
 namespace {
-
-QString Utf16At(const QByteArray& b, int at, int chars) {
-    QString s;
-    for (int i = 0; i < chars; ++i) {
-        const char16_t c = static_cast<char16_t>(static_cast<uint8_t>(b[at + 2 * i]) |
-                                                 static_cast<uint8_t>(b[at + 2 * i + 1]) << 8);
-        if (c == 0 || c == 0xFFFF) {
-            break;
-        }
-        s.append(QChar(c));
-    }
-    return s;
-}
 
 QByteArray Codeplug(int size) {
     QByteArray b(size, '\0');

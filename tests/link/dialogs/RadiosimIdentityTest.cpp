@@ -15,24 +15,6 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-namespace {
-
-// A UTF-16LE text field of a file, up to its first 0 or 0xFFFF unit.
-QString Utf16At(const QByteArray& bytes, int at, int units) {
-    QString text;
-    for (int i = 0; i < units && at + 2 * i + 1 < bytes.size(); ++i) {
-        const auto unit = static_cast<char16_t>(static_cast<uint8_t>(bytes[at + 2 * i]) |
-                                                static_cast<uint8_t>(bytes[at + 2 * i + 1]) << 8);
-        if (unit == 0 || unit == 0xFFFF) {
-            break;
-        }
-        text.append(QChar(unit));
-    }
-    return text;
-}
-
-} // namespace
-
 TEST(RadiosimIdentity, RadioInformationShowsTheSerialAndTheVersionTheToolWasGiven) {
     RWDlgFixture t(QStringLiteral("XR410"), 4);
     QTemporaryDir dir;

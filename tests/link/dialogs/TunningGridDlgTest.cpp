@@ -20,6 +20,8 @@
 
 namespace {
 
+QByteArray RadioValues();
+
 struct TuningEnv {
     TuningEnv() : fixture(QStringLiteral("XR410"), 0, 1) {}
     void Press(int id) {
@@ -38,6 +40,14 @@ struct TuningEnv {
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, text);
         Ui::FocusOut(edit);
+    }
+    // Starts the write of a new table to a radio that holds RadioValues() and takes delayMs a transfer.
+    void StartNewTableWrite(int delayMs) {
+        dlg.show();
+        fixture.sim.SetTuningValues(RadioValues());
+        Press(CTunningGridDlg::kInitialize);
+        fixture.sim.SetTransferDelay(delayMs);
+        Press(CTunningGridDlg::kWrite);
     }
     QStringList Messages() const { return fixture.Messages(); }
     std::vector<uint16_t> Codes() const { return fixture.sim.CommandCodes(); }
@@ -329,11 +339,7 @@ TEST(TunningGridDlg, ClosingBeforeTheTableWentStopsTheWriteAndSaysNothingWasWrit
     for (const auto& action : kCloseActions) {
         SCOPED_TRACE(action.what);
         TuningEnv t;
-        t.dlg.show();
-        t.fixture.sim.SetTuningValues(RadioValues());
-        t.Press(CTunningGridDlg::kInitialize);
-        t.fixture.sim.SetTransferDelay(40); // entering programming mode takes a while
-        t.Press(CTunningGridDlg::kWrite);
+        t.StartNewTableWrite(40); // entering programming mode takes a while
         ASSERT_TRUE(t.dlg.Busy());
         action.close(t.dlg);
         EXPECT_TRUE(t.dlg.isVisible()); // a stop request: the dialog stays to tell how the write ended
@@ -354,11 +360,7 @@ TEST(TunningGridDlg, ClosingBeforeTheTableWentStopsTheWriteAndSaysNothingWasWrit
 
 TEST(TunningGridDlg, ClosingOnceTheTableWentLetsTheWriteEndAndSaysItWasWritten) {
     TuningEnv t;
-    t.dlg.show();
-    t.fixture.sim.SetTuningValues(RadioValues());
-    t.Press(CTunningGridDlg::kInitialize);
-    t.fixture.sim.SetTransferDelay(100); // leaving programming mode takes a while
-    t.Press(CTunningGridDlg::kWrite);
+    t.StartNewTableWrite(100); // leaving programming mode takes a while
     ASSERT_TRUE(WaitUntil(
         [&] {
             const auto codes = t.Codes();
