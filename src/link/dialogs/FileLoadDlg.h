@@ -23,7 +23,8 @@ class QTimer;
 // trunking data or the radio's table of character strings. File... chooses the file, Download checks the
 // file and the radio, sends the mode's load command and, once the radio has taken it, sends the body on a
 // worker thread while the dialog shows the progress. Close during a download stops it before its next
-// chunk; the dialog stays open for another download.
+// chunk; Close while the file is still being read stops the download before anything reaches the radio. The
+// dialog stays open for another download.
 class CFileLoadDlg : public QDialog {
     Q_OBJECT
 public:

@@ -19,7 +19,7 @@ class QLabel;
 // The radio's tuning table on the bench: read from the radio, shown and edited in a grid (the 24 adjust
 // rows, then the two blocks of per-MHz values), kept in .bat files, reset to its defaults and written back.
 // The test points' frequencies have a grid of their own. Radio exchanges run on a worker thread; the dialog
-// shows a waiting text meanwhile and stays responsive.
+// shows a waiting text meanwhile and stays responsive, and closing it then asks the exchange to stop.
 class CTunningGridDlg : public QDialog {
     Q_OBJECT
 public:
