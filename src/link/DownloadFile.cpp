@@ -15,9 +15,10 @@ namespace DownloadFile {
 
 namespace {
 
-// Reads the file on a thread of its own; the calling thread runs its events (but the user's input) meanwhile
-// and is told the progress every kTickMs.
-RegularFile::ReadResult ReadAside(const QString& path, qint64 maxBytes, const Progress& progress) {
+// Reads the file on a thread of its own; the calling thread runs its events (the user's input as asked)
+// meanwhile and is told the progress every kTickMs.
+RegularFile::ReadResult ReadAside(const QString& path, qint64 maxBytes, const Progress& progress,
+                                  UserInput input) {
     constexpr int kTickMs = 50;
     std::atomic<qint64> done{0};
     std::atomic<qint64> total{0};
@@ -37,7 +38,7 @@ RegularFile::ReadResult ReadAside(const QString& path, qint64 maxBytes, const Pr
         }
     });
     tick.start(kTickMs);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loop.exec(input == UserInput::Taken ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     reader.join();
     if (progress && read.bytes) {
         progress(read.bytes->size(), read.bytes->size());
@@ -47,9 +48,9 @@ RegularFile::ReadResult ReadAside(const QString& path, qint64 maxBytes, const Pr
 
 } // namespace
 
-Result Read(const QString& path, qint64 maxBytes, int cannotOpenText, bool withPath,
-            const Progress& progress) {
-    RegularFile::ReadResult read = ReadAside(path, maxBytes, progress);
+Result Read(const QString& path, qint64 maxBytes, int cannotOpenText, bool withPath, const Progress& progress,
+            UserInput input) {
+    RegularFile::ReadResult read = ReadAside(path, maxBytes, progress, input);
     Result out;
     switch (read.failure) {
     case RegularFile::Failure::None:

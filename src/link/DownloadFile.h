@@ -24,12 +24,16 @@ struct Result {
 // Told on the calling thread, while a file is read, the bytes read so far and the file's size.
 using Progress = std::function<void(qint64 done, qint64 total)>;
 
+// Whether the calling thread takes the user's input while the file is read: a caller that takes it has left
+// only what may be done meanwhile (a stop request) enabled.
+enum class UserInput { HeldBack, Taken };
+
 // Reads the file at path, of at most maxBytes bytes. A file that cannot be opened or read gets
 // cannotOpenText (followed by the path when withPath); one that is no regular file or is too large gets a
 // text that says so, with the path. The file is read on a thread of its own while the calling thread keeps
-// handling its events (but the user's input), so that a large file does not freeze the windows; progress is
-// told there as the file comes in, and once more at its end.
+// handling its events (the user's input only when input says so), so that a large file does not freeze the
+// windows; progress is told there as the file comes in, and once more at its end.
 Result Read(const QString& path, qint64 maxBytes, int cannotOpenText, bool withPath,
-            const Progress& progress = {});
+            const Progress& progress = {}, UserInput input = UserInput::HeldBack);
 
 } // namespace DownloadFile

@@ -76,7 +76,8 @@ void DropAnnouncedFrames(const LinkFrameReader& readFrame, uint8_t* frame, int a
 }
 
 // Reads and drops up to left frames of a reply refused part-way, whatever they hold, up to the first read
-// that brings no frame.
+// that brings no frame. The count is the one the reply's first frame announced: a later frame refused for
+// its countdown cannot be trusted for how many follow it.
 void DropRemainingFrames(const LinkFrameReader& readFrame, uint8_t* frame, int left) {
     for (int k = 0; k < left; ++k) {
         if (readFrame(frame) != kLinkFrameSize) {
@@ -115,9 +116,8 @@ int AssembleRadioMessage(const LinkFrameReader& readFrame, uint8_t* frameBuffer,
         const bool checks = XorChecksum(frameBuffer, kLinkFrameSize) == 0;
         if (!checks || frameBuffer[2] != left) {
             // The radio may still hold the rest of the reply: read it away, or the next exchange would get
-            // it for its own reply and every exchange after it would be one reply behind. A frame that checks
-            // tells how many follow it.
-            DropRemainingFrames(readFrame, frameBuffer, checks ? std::min<int>(frameBuffer[2], left) : left);
+            // it for its own reply and every exchange after it would be one reply behind.
+            DropRemainingFrames(readFrame, frameBuffer, left);
             return -1;
         }
         std::memcpy(messageBuffer + k * kLinkFramePayload, frameBuffer + kLinkFrameHeaderSize,

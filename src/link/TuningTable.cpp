@@ -195,6 +195,23 @@ void CTuningTable::SetTestFrequency(int i, double rxMhz, double txMhz) {
     SetLong(kTestTx + 2 * i, RoundedHz(txMhz));
 }
 
+uint32_t CTuningTable::TestFrequencyOutside(int lowMhz, int highMhz) const {
+    if (!HasTestFrequencies()) {
+        return 0;
+    }
+    const uint64_t low = static_cast<uint64_t>(std::max(lowMhz, 0)) * 1000000u;
+    const uint64_t high = static_cast<uint64_t>(std::max(highMhz, 0)) * 1000000u;
+    for (int i = 0; i < 8; ++i) {
+        for (int first : {kTestRx, kTestTx}) {
+            const uint32_t hz = Long(first + 2 * i);
+            if (hz != 0 && hz != 0xFFFFFFFFu && (hz < low || hz > high)) {
+                return hz;
+            }
+        }
+    }
+    return 0;
+}
+
 QByteArray CTuningTable::Request() const {
     QByteArray out(reinterpret_cast<const char*>(m_bytes.data()), kTableBytes);
     std::memset(out.data(), 0, kHeaderBytes);

@@ -70,6 +70,10 @@ public:
     double TestRxMhz(int i) const { return Long(kTestRx + 2 * i) / 1e6; }
     double TestTxMhz(int i) const { return Long(kTestTx + 2 * i) / 1e6; }
     void SetTestFrequency(int i, double rxMhz, double txMhz);
+    // The first test frequency (receive, then transmit, point by point), Hz, that lies outside
+    // lowMhz..highMhz; 0 when every one lies inside or the table holds none. An erased or zero point is no
+    // frequency.
+    uint32_t TestFrequencyOutside(int lowMhz, int highMhz) const;
     static uint32_t RoundedHz(double mhz);
 
     // The 730 bytes sent to the radio, the header rebuilt.

@@ -34,6 +34,12 @@ bool Transact(uint16_t command, const QByteArray& request, QByteArray& reply) {
     return true;
 }
 
+// True when the calling thread's exchange has been asked to stop.
+bool StopAsked() {
+    const std::atomic<bool>* stop = LinkStopFlag();
+    return stop != nullptr && stop->load();
+}
+
 } // namespace
 
 bool Enter(uint8_t mode, Entry& entry) {
@@ -67,9 +73,13 @@ void Leave(uint8_t failed) {
 
 int Read(CTuningTable& table, Entry& entry) {
     if (!Enter(kReadMode, entry)) {
-        return kFailedText;
+        return StopAsked() ? kStoppedReadText : kFailedText;
     }
     QThread::msleep(50);
+    if (StopAsked()) {
+        Leave(1);
+        return kStoppedReadText;
+    }
     QByteArray reply;
     if (!Transact(CMD_READ_PARAM, {}, reply) || reply.size() != CTuningTable::kTableBytes ||
         !table.TakeReply(reply)) {
@@ -82,15 +92,20 @@ int Read(CTuningTable& table, Entry& entry) {
 
 int Write(const CTuningTable& table, const Band& band, Entry& entry) {
     if (!Enter(kWriteMode, entry)) {
-        return kFailedText;
+        return StopAsked() ? kStoppedWriteText : kFailedText;
     }
     const bool edgesKnown = band.lowMhz != 0 || band.highMhz != 0;
     if (entry.points != band.points ||
-        (edgesKnown && (entry.lowMhz != band.lowMhz || entry.highMhz != band.highMhz))) {
+        (edgesKnown && (entry.lowMhz != band.lowMhz || entry.highMhz != band.highMhz)) ||
+        (band.byTestFrequencies && table.TestFrequencyOutside(entry.lowMhz, entry.highMhz) != 0)) {
         Leave(1);
         return kOtherBandText;
     }
     QThread::msleep(50);
+    if (StopAsked()) {
+        Leave(1);
+        return kStoppedWriteText;
+    }
     QByteArray reply;
     if (!Transact(CMD_WRITE_TUNING, table.Request(), reply)) {
         Leave(1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Globals.h"
 #include "link/TuningTable.h"
 
 #include <QByteArray>
@@ -14,6 +15,10 @@ inline constexpr uint8_t kWriteMode = 5;
 inline constexpr int kFailedText = 427;
 // A write refused because the radio's band is not the table's: nothing was written.
 inline constexpr int kOtherBandText = 81250;
+// A stop asked for (the link's stop flag of the calling thread, SetLinkStopFlag) before the table went
+// across: the radio was told to leave and nothing was written, or nothing read.
+inline constexpr int kStoppedWriteText = 97501_txt;
+inline constexpr int kStoppedReadText = 97502_txt;
 
 // What the radio told about itself on entry.
 struct Entry {
@@ -24,11 +29,13 @@ struct Entry {
 };
 
 // The band a table was made for: its frequency-point count and, when known, its edges in MHz (0 when only the
-// count is known, as for a table from a data file).
+// count is known, as for a table from a data file). A data file that holds test frequencies tells its band
+// by them: they lie in the band of the radio that made it.
 struct Band {
     int lowMhz = 0;
     int highMhz = 0;
     int points = 0;
+    bool byTestFrequencies = false; // the table's test frequencies must lie in the radio's band
 };
 
 // Enters programming mode. A reply that is short, announces an identity below 151 bytes or gives a band
@@ -39,12 +46,14 @@ bool Enter(uint8_t mode, Entry& entry);
 void Leave(uint8_t failed);
 
 // Reads the table: 0 when its value bytes are in table, else the language text of the failure (table
-// unchanged).
+// unchanged). A stop asked for once the read request has gone leaves the read to end as it does.
 int Read(CTuningTable& table, Entry& entry);
 // Writes the table (its header rebuilt): 0, or the language text of the failure. A radio whose band has
-// another point count than band, or other edges when band knows them, gets nothing: it is told to leave
-// (with 1) and kOtherBandText is returned, so that no point of the radio is overwritten with values of
-// another band or with the filler of points the table does not have.
+// another point count than band, or other edges when band knows them, or (band.byTestFrequencies) whose
+// band does not hold every test frequency of the table, gets nothing: it is told to leave (with 1) and
+// kOtherBandText is returned, so that no point of the radio is overwritten with values of another band or
+// with the filler of points the table does not have. A stop asked for once the table has gone leaves the
+// write to end as it does: the radio may have taken it.
 int Write(const CTuningTable& table, const Band& band, Entry& entry);
 
 } // namespace TuningTransfer

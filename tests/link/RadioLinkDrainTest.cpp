@@ -11,6 +11,7 @@ TEST_F(SimTest, AReplyRefusedAtALaterFrameIsReadAwaySoTheNextExchangeGetsItsOwnR
         {"the second of three frames does not check", F::BadSecondFrameCheck},
         {"the second of three frames carries the wrong countdown", F::WrongCountdown},
         {"the last of three frames does not check", F::BadFrameCheck},
+        {"the second of three frames checks but says it is the last", F::EarlyLastCountdown},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,19 +1,9 @@
 #include "SimTestSupport.h"
+#include "support/FileBytes.h"
+
+#include <set>
 
 namespace {
-
-QString Utf16At(const QByteArray& b, int at, int chars) {
-    QString s;
-    for (int i = 0; i < chars; ++i) {
-        const char16_t c = static_cast<char16_t>(static_cast<uint8_t>(b[at + 2 * i]) |
-                                                 static_cast<uint8_t>(b[at + 2 * i + 1]) << 8);
-        if (c == 0 || c == 0xFFFF) {
-            break;
-        }
-        s.append(QChar(c));
-    }
-    return s;
-}
 
 QByteArray Codeplug(int size) {
     QByteArray b(size, '\0');
@@ -42,8 +32,8 @@ QByteArray PasswordRequest(uint8_t code, const QString& password) {
 TEST(RadioSimIdentity, FieldsSitAtTheirOffsets) {
     RadioSimIdentity id;
     id.model = QStringLiteral("XM530H");
-    id.serialText = QStringLiteral("AB1234567890");
-    id.version = QStringLiteral("V2.01");
+    id.version = QStringLiteral("V2.01.080.01");
+    id.serial = QStringLiteral("AB1234567890");
     id.SetBand(2);
     id.options = 0xA4;
     id.hardware = 18;
@@ -52,8 +42,9 @@ TEST(RadioSimIdentity, FieldsSitAtTheirOffsets) {
     const QByteArray b = id.Build();
     ASSERT_EQ(b.size(), 168);
     EXPECT_EQ(Utf16At(b, 36, 16), QStringLiteral("XM530H"));
-    EXPECT_EQ(Utf16At(b, 68, 16), QStringLiteral("AB1234567890"));
-    EXPECT_EQ(Utf16At(b, 100, 16), QStringLiteral("V2.01"));
+    // The firmware version text at 68, the serial number text at 100, as the program reads them.
+    EXPECT_EQ(Utf16At(b, 68, 16), QStringLiteral("V2.01.080.01"));
+    EXPECT_EQ(Utf16At(b, 100, 16), QStringLiteral("AB1234567890"));
     EXPECT_EQ(static_cast<uint8_t>(b[148]) | static_cast<uint8_t>(b[149]) << 8, 450);
     EXPECT_EQ(static_cast<uint8_t>(b[150]) | static_cast<uint8_t>(b[151]) << 8, 520);
     EXPECT_EQ(static_cast<uint8_t>(b[152]), 0xA4);
@@ -183,6 +174,35 @@ TEST_F(SimTest, TuningTableReadAndWrite) {
     EXPECT_EQ(Ask(CMD_WRITE_TUNING, table.left(729)).code, RadioSimulator::kRefusedReply);
     EXPECT_EQ(Ask(CMD_WRITE_TUNING, table).code, 0x8048);
     EXPECT_EQ(sim.TuningValues(), table.mid(26));
+}
+
+TEST_F(SimTest, ATuningTableNotGivenHoldsTestPointsOfTheRadiosBand) {
+    const struct {
+        int band;
+        uint32_t lowHz;
+        uint32_t highHz;
+    } cases[] = {{0, 136000000, 174000000},
+                 {1, 400000000, 470000000},
+                 {2, 450000000, 520000000},
+                 {3, 350000000, 400000000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.band);
+        sim.identity.SetBand(c.band);
+        ASSERT_EQ(Ask(CMD_ENTER_PROGRAM, Bytes({4})).code, 0x8045);
+        const Reply read = Ask(CMD_READ_PARAM);
+        ASSERT_EQ(read.body.size(), 730);
+        std::set<uint32_t> points;
+        for (int word = 320; word < 352; word += 2) { // 8 receive, then 8 transmit frequencies
+            const uint32_t hz = GetU32(read.body, 26 + 2 * word);
+            EXPECT_GT(hz, c.lowHz) << word;
+            EXPECT_LT(hz, c.highHz) << word;
+            EXPECT_EQ(hz % 12500, 0u) << word;
+            points.insert(hz);
+        }
+        EXPECT_EQ(points.size(), 8u); // eight points across the band
+        EXPECT_EQ(sim.TuningValues(), read.body.mid(26));
+        Ask(CMD_EXIT_PROGRAM, Bytes({0}));
+    }
 }
 
 TEST_F(SimTest, FirmwareDownloadWithLengthPacketBodyAndStatus) {

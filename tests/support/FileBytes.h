@@ -18,6 +18,20 @@ inline bool WriteFileBytes(const QString& path, const QByteArray& bytes) {
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+// A UTF-16LE text field of up to units code units at byte at, ending at its first 0 or 0xFFFF unit.
+inline QString Utf16At(const QByteArray& bytes, int at, int units) {
+    QString text;
+    for (int i = 0; i < units && at + 2 * i + 1 < bytes.size(); ++i) {
+        const auto unit = static_cast<char16_t>(static_cast<uint8_t>(bytes[at + 2 * i]) |
+                                                static_cast<uint8_t>(bytes[at + 2 * i + 1]) << 8);
+        if (unit == 0 || unit == 0xFFFF) {
+            break;
+        }
+        text.append(QChar(unit));
+    }
+    return text;
+}
+
 // A text as UTF-16LE behind the byte-order mark FF FE.
 inline QByteArray Utf16WithBom(const QString& text) {
     QByteArray bytes("\xFF\xFE", 2);

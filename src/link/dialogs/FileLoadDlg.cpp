@@ -269,8 +269,12 @@ void CFileLoadDlg::OnDownload() {
         return;
     }
     // The file may take a while to read, with the window's events running: a close asked for meanwhile is a
-    // stop request, as during the transfer.
+    // stop request, as during the transfer, and then nothing goes to the radio. Close is all that may be
+    // pressed meanwhile.
     m_nBusy = 1;
+    for (QPushButton* button : {m_pBrowse, m_pDownload, m_pClear}) {
+        button->setEnabled(false);
+    }
     bool prepared = false;
     switch (m_nMode) {
     case kFirmware:
@@ -293,6 +297,9 @@ void CFileLoadDlg::OnDownload() {
     }
     const bool stopAsked = m_nBusy == -1;
     m_nBusy = 0;
+    for (QPushButton* button : {m_pBrowse, m_pDownload, m_pClear}) {
+        button->setEnabled(true);
+    }
     if (!prepared) {
         m_pProgress->setValue(0); // a file read and then refused is no progress
         return;
@@ -312,6 +319,18 @@ DownloadFile::Progress CFileLoadDlg::ReadingProgress() {
     };
 }
 
+std::optional<QByteArray> CFileLoadDlg::ReadChosenFile(qint64 maxBytes, int cannotOpenText, bool withPath) {
+    DownloadFile::Result file = DownloadFile::Read(m_pPath->text(), maxBytes, cannotOpenText, withPath,
+                                                   ReadingProgress(), DownloadFile::UserInput::Taken);
+    if (m_nBusy == -1) {
+        return std::nullopt;
+    }
+    if (!file.bytes) {
+        ShowText(this, file.message);
+    }
+    return std::move(file.bytes);
+}
+
 bool CFileLoadDlg::FileChosen(int text) {
     if (!m_pPath->text().isEmpty()) {
         return true;
@@ -326,14 +345,11 @@ bool CFileLoadDlg::PrepareFirmware() {
     if (!FileChosen(80030_txt) || !RadioStep()) {
         return false;
     }
-    const QString path = m_pPath->text();
-    DownloadFile::Result file =
-        DownloadFile::Read(path, DownloadFile::kMaxTrailedFileBytes, 90048_txt, true, ReadingProgress());
-    if (!file.bytes) {
-        ShowText(this, file.message);
+    std::optional<QByteArray> file = ReadChosenFile(DownloadFile::kMaxTrailedFileBytes, 90048_txt, true);
+    if (!file) {
         return false;
     }
-    TrailedFile split = SplitTrailedFile(std::move(*file.bytes));
+    TrailedFile split = SplitTrailedFile(std::move(*file));
     if (split.errorText != 0) {
         ShowText(this, CBase::GetLangText(split.errorText));
         return false;
@@ -376,13 +392,11 @@ bool CFileLoadDlg::PrepareLanguage() {
     if (!FileChosen(80982_txt) || !RadioStep()) {
         return false;
     }
-    DownloadFile::Result file =
-        DownloadFile::Read(m_pPath->text(), DownloadFile::kMaxBodyBytes, 207_txt, false, ReadingProgress());
-    if (!file.bytes) {
-        ShowText(this, file.message);
+    std::optional<QByteArray> file = ReadChosenFile(DownloadFile::kMaxBodyBytes, 207_txt, false);
+    if (!file) {
         return false;
     }
-    m_buffer = std::move(*file.bytes);
+    m_buffer = std::move(*file);
     if (!Transact(CMD_LOAD_LANGUAGE, LittleEndian(static_cast<uint32_t>(m_buffer.size()), 4),
                   RadioReplyCode(CMD_LOAD_LANGUAGE), true)) {
         m_buffer.clear();
@@ -412,13 +426,11 @@ bool CFileLoadDlg::PrepareMptData() {
     if (!FileChosen(80982_txt) || !RadioStep()) {
         return false;
     }
-    DownloadFile::Result file = DownloadFile::Read(m_pPath->text(), DownloadFile::kMaxTrailedFileBytes,
-                                                   207_txt, false, ReadingProgress());
-    if (!file.bytes) {
-        ShowText(this, file.message);
+    std::optional<QByteArray> file = ReadChosenFile(DownloadFile::kMaxTrailedFileBytes, 207_txt, false);
+    if (!file) {
         return false;
     }
-    TrailedFile split = SplitTrailedFile(std::move(*file.bytes));
+    TrailedFile split = SplitTrailedFile(std::move(*file));
     if (split.errorText != 0) {
         ShowText(this, CBase::GetLangText(split.errorText));
         return false;

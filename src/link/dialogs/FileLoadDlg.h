@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -22,7 +23,8 @@ class QTimer;
 // trunking data or the radio's table of character strings. File... chooses the file, Download checks the
 // file and the radio, sends the mode's load command and, once the radio has taken it, sends the body on a
 // worker thread while the dialog shows the progress. Close during a download stops it before its next
-// chunk; the dialog stays open for another download.
+// chunk; Close while the file is still being read stops the download before anything reaches the radio. The
+// dialog stays open for another download.
 class CFileLoadDlg : public QDialog {
     Q_OBJECT
 public:
@@ -55,6 +57,9 @@ private:
     bool FileChosen(int text);
     // Shows how far the chosen file has been read, on the progress bar.
     DownloadFile::Progress ReadingProgress();
+    // Reads the chosen file, Close and Esc taken meanwhile. Nothing when it was not read (its text shown) or
+    // when a stop was asked for during the read (nothing shown: nothing is to go to the radio).
+    std::optional<QByteArray> ReadChosenFile(qint64 maxBytes, int cannotOpenText, bool withPath);
     bool PrepareFirmware();
     bool PrepareLanguage();
     bool PreparePicture();

@@ -101,7 +101,7 @@ CTunningGridDlg::CTunningGridDlg(QWidget* parent) : QDialog(parent) {
     auto* close = new QPushButton(CBase::GetLangText(5259_txt), this);
     close->setObjectName(QString::number(kClose));
     close->setAutoDefault(false);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(close, &QPushButton::clicked, this, &CTunningGridDlg::reject);
     buttons->addWidget(close);
     layout->addLayout(buttons);
 
@@ -143,9 +143,19 @@ CTunningGridDlg::~CTunningGridDlg() {
     disconnect(m_pEdit, nullptr, this, nullptr);
     disconnect(m_pFreqEdit, nullptr, this, nullptr);
     if (m_pWorker) {
+        m_bStopAsked = true;
         m_pWorker->wait();
         delete m_pWorker;
     }
+}
+
+void CTunningGridDlg::reject() {
+    if (m_bBusy) {
+        // The exchange goes on to a point where the radio is left in a known state; its outcome is shown.
+        m_bStopAsked = true;
+        return;
+    }
+    QDialog::reject();
 }
 
 bool CTunningGridDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -393,7 +403,7 @@ void CTunningGridDlg::OnInitialize() {
     }
     m_table.Initialize();
     m_points = points;
-    m_band = {static_cast<int>(g_dMinRxFreq), static_cast<int>(g_dMaxRxFreq), n};
+    m_band = {static_cast<int>(g_dMinRxFreq), static_cast<int>(g_dMaxRxFreq), n, false};
     m_nValueBytes = CTuningTable::kValueBytes;
     InitTuningGrid(2 * m_points.rows + kFirstBlockRow);
     ShowTable();
@@ -421,7 +431,9 @@ void CTunningGridDlg::OnOpen() {
     }
     m_table = table;
     CTuningTable::PointsOf(n, m_points);
-    m_band = {0, 0, n}; // a data file names its point count, not its band edges
+    // A data file names its point count, not its band edges; its test frequencies, when it holds them, lie in
+    // the band of the radio that made it.
+    m_band = {0, 0, n, table.HasTestFrequencies()};
     m_nValueBytes = valueBytes;
     InitTuningGrid(2 * m_points.rows + kFirstBlockRow);
     ShowTable();
@@ -493,6 +505,7 @@ void CTunningGridDlg::StartTransfer(bool write) {
         m_pWorker = nullptr;
     }
     m_bBusy = true;
+    m_bStopAsked = false;
     for (int id : {kOpen, kSave, kRead, kWrite, kInitialize}) {
         findChild<QPushButton*>(QString::number(id))->setEnabled(false);
     }
@@ -501,8 +514,10 @@ void CTunningGridDlg::StartTransfer(bool write) {
     const TuningTransfer::Band band = m_band;
     m_pWorker = QThread::create([this, write, table, band]() mutable {
         TuningTransfer::Entry entry;
+        SetLinkStopFlag(&m_bStopAsked);
         const int failure =
             write ? TuningTransfer::Write(table, band, entry) : TuningTransfer::Read(table, entry);
+        SetLinkStopFlag(nullptr);
         m_mailbox.Post(
             [this, write, failure, table, entry] { OnTransferFinished(write, failure, table, entry); });
     });
@@ -529,9 +544,15 @@ void CTunningGridDlg::OnTransferFinished(bool write, int failure, const CTuningT
         findChild<QPushButton*>(QString::number(id))->setEnabled(true);
     }
     if (failure == TuningTransfer::kOtherBandText) {
-        CUfAppUi::ShowMessage(
-            CBase::GetLangText(81250_txt).arg(BandText(entry.lowMhz, entry.highMhz, entry.points),
-                                              BandText(m_band.lowMhz, m_band.highMhz, m_band.points)));
+        const uint32_t outside = m_band.byTestFrequencies && entry.points == m_band.points
+                                     ? m_table.TestFrequencyOutside(entry.lowMhz, entry.highMhz)
+                                     : 0;
+        const QString tableText = outside != 0 ? CBase::GetLangText(97500_txt)
+                                                     .arg(m_band.points)
+                                                     .arg(QString::asprintf("%.6f", outside / 1e6))
+                                               : BandText(m_band.lowMhz, m_band.highMhz, m_band.points);
+        CUfAppUi::ShowMessage(CBase::GetLangText(81250_txt).arg(
+            BandText(entry.lowMhz, entry.highMhz, entry.points), tableText));
         emit TransferDone();
         return;
     }
@@ -541,7 +562,7 @@ void CTunningGridDlg::OnTransferFinished(bool write, int failure, const CTuningT
         return;
     }
     // The table is now the radio's, of its band.
-    m_band = {entry.lowMhz, entry.highMhz, entry.points};
+    m_band = {entry.lowMhz, entry.highMhz, entry.points, false};
     if (!write) {
         CTuningTable::PointsOf(entry.points, m_points);
         m_table = table;

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 
+#include <atomic>
 #include <functional>
 
 class CCommProgress;
@@ -18,7 +19,7 @@ class QLabel;
 // The radio's tuning table on the bench: read from the radio, shown and edited in a grid (the 24 adjust
 // rows, then the two blocks of per-MHz values), kept in .bat files, reset to its defaults and written back.
 // The test points' frequencies have a grid of their own. Radio exchanges run on a worker thread; the dialog
-// shows a waiting text meanwhile and stays responsive.
+// shows a waiting text meanwhile and stays responsive, and closing it then asks the exchange to stop.
 class CTunningGridDlg : public QDialog {
     Q_OBJECT
 public:
@@ -46,6 +47,9 @@ public:
     const CTuningTable::Points& Points() const { return m_points; }
     // True while a radio exchange runs.
     bool Busy() const { return m_bBusy; }
+    // Close, Esc and the window's close box: while a radio exchange runs, a request to stop it (the dialog
+    // stays open and shows how the exchange ended); otherwise the dialog ends.
+    void reject() override;
 
     void OnOpen();
     void OnSave();
@@ -119,7 +123,8 @@ private:
     int m_nFreqCol = 0;
     bool m_bBusy = false;
     class QThread* m_pWorker = nullptr;
-    CThreadMailbox m_mailbox; // the transfer's outcome to the dialog's thread
+    std::atomic<bool> m_bStopAsked{false}; // read by the worker's exchange
+    CThreadMailbox m_mailbox;              // the transfer's outcome to the dialog's thread
     bool m_bRepeater = IsRepeaterMode();
     ChcuTuningRecord m_record;
     CCommProgress* m_pProgress = nullptr;

@@ -24,8 +24,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -359,6 +363,68 @@ TEST_F(FileLoadDlgTest, EscapeDuringADownloadStopsItAndTheDialogStaysOpen) {
     // Close now ends the dialog.
     QTest::mouseClick(Child<QPushButton>(dlg, "1005"), Qt::LeftButton);
     EXPECT_FALSE(dlg.isVisible());
+}
+
+TEST_F(FileLoadDlgTest, ACloseDuringTheFilesReadStopsTheDownloadBeforeAnythingIsSent) {
+    const struct {
+        const char* what;
+        std::function<void(CFileLoadDlg&)> close;
+    } actions[] = {
+        {"Close",
+         [](CFileLoadDlg& dlg) { QTest::mouseClick(Child<QPushButton>(dlg, "1005"), Qt::LeftButton); }},
+        {"Esc", [](CFileLoadDlg& dlg) { QTest::keyClick(&dlg, Qt::Key_Escape); }},
+        {"close box", [](CFileLoadDlg& dlg) { dlg.windowHandle()->close(); }},
+    };
+    const struct {
+        int mode;
+        QString file;
+    } modes[] = {
+        {CFileLoadDlg::kFirmware, WriteFile("fw.bin", Trailed(Body(300 * 1024), 5, '0', '0'))},
+        {CFileLoadDlg::kLanguage, WriteFile("lang.bin", Body(300 * 1024))},
+        {CFileLoadDlg::kMptData, WriteFile("mpt.bin", Trailed(Body(300 * 1024), 9, '8', 'q'))},
+    };
+    for (const auto& mode : modes) {
+        for (const auto& action : actions) {
+            SCOPED_TRACE(std::to_string(mode.mode) + " " + action.what);
+            CFileLoadDlg dlg(mode.mode);
+            dlg.show();
+            Choose(dlg, mode.file);
+            t.fix.Prompts().Clear();
+            t.sim.ClearTranscript();
+            // The user closes as soon as the read shows progress, while the file is still being read.
+            bool closed = false;
+            bool onlyCloseEnabled = false;
+            QObject::connect(Child<QProgressBar>(dlg, "1481"), &QProgressBar::valueChanged, &dlg, [&] {
+                if (closed || dlg.BusyState() == 0) {
+                    return;
+                }
+                closed = true;
+                onlyCloseEnabled = Child<QPushButton>(dlg, "1005")->isEnabled() &&
+                                   !Child<QPushButton>(dlg, "1757")->isEnabled() &&
+                                   !Child<QPushButton>(dlg, "1003")->isEnabled();
+                action.close(dlg);
+            });
+            QTest::mouseClick(Child<QPushButton>(dlg, "1757"), Qt::LeftButton);
+            ASSERT_TRUE(WaitUntil([&] { return dlg.BusyState() == 0; }, 10000));
+            PageFixture::ProcessEvents();
+            ASSERT_TRUE(closed);
+            EXPECT_TRUE(onlyCloseEnabled);
+            // A stop request: the dialog stays, and the radio was sent nothing.
+            EXPECT_TRUE(dlg.isVisible());
+            EXPECT_TRUE(t.sim.Transfers().empty()) << t.sim.TranscriptText().toStdString();
+            EXPECT_TRUE(t.Messages().isEmpty());
+            EXPECT_EQ(Child<QProgressBar>(dlg, "1481")->value(), 0);
+            EXPECT_TRUE(Child<QPushButton>(dlg, "1757")->isEnabled());
+            EXPECT_TRUE(Child<QPushButton>(dlg, "1003")->isEnabled());
+            // Idle, the same action ends the dialog.
+            action.close(dlg);
+            EXPECT_FALSE(dlg.isVisible());
+        }
+    }
+    // The radio is free for the next download.
+    CFileLoadDlg dlg(CFileLoadDlg::kLanguage);
+    EXPECT_EQ(Run(dlg, modes[1].file), QStringList{Text(90045)});
+    EXPECT_TRUE(t.sim.Downloads().back().complete);
 }
 
 TEST_F(FileLoadDlgTest, ClosingTheDialogMidTransferJoinsTheWorker) {

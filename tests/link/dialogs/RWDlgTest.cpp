@@ -87,14 +87,14 @@ bool EndedWithAbort(const RadioSimulator& sim) {
 }
 
 // The radio's version text as a read writes it at byte 40 of the radio information.
-void PutVersion(QByteArray& image, const QString& version) {
+void PutSerial(QByteArray& image, const QString& serial) {
     const int at = static_cast<int>(RADIO_INFO.offset) + 40;
     for (int i = 0; i < 34; ++i) {
         image[at + i] = 0;
     }
-    for (int i = 0; i < version.size() && i < 16; ++i) {
-        image[at + 2 * i] = static_cast<char>(version[i].unicode() & 0xFF);
-        image[at + 2 * i + 1] = static_cast<char>(version[i].unicode() >> 8);
+    for (int i = 0; i < serial.size() && i < 16; ++i) {
+        image[at + 2 * i] = static_cast<char>(serial[i].unicode() & 0xFF);
+        image[at + 2 * i + 1] = static_cast<char>(serial[i].unicode() >> 8);
     }
 }
 
@@ -108,7 +108,7 @@ TEST(RWDlgRead, LeavesTheImageEqualToTheRadiosCodeplugAndRebuildsForItsModel) {
     ASSERT_FALSE(stored.isEmpty());
     t.sim.SetStoredCodeplug(stored);
     QByteArray expected = LoadedImage(stored);
-    PutVersion(expected, t.sim.identity.version);
+    PutSerial(expected, t.sim.identity.serial);
     // The image held something else before the read.
     std::memset(g_pMachineData->Area(CHANNEL_TABLE), 0x5A, 4096);
 
@@ -148,7 +148,7 @@ TEST(RWDlgRead, TheReadmeRadiosimStepsServeACodeplugSavedByTheProgram) {
         held[24 + i] = static_cast<char>(held.size() >> (8 * i) & 0xFF);
     }
     QByteArray expected = LoadedImage(held);
-    PutVersion(expected, RadioSimIdentity().version);
+    PutSerial(expected, RadioSimIdentity().serial);
     std::memset(g_pMachineData->Area(CHANNEL_TABLE), 0x5A, 4096); // the image holds something else
 
     // radiosim --socket /tmp/radio.sock --model XR410 --band 1 --codeplug my.dat --save out.dat &
@@ -191,7 +191,7 @@ TEST(RWDlgRead, ReachesTheRadiosimSocketNamedInTheEnvironment) {
     const QByteArray stored = t.DefaultCodeplug();
     t.sim.SetStoredCodeplug(stored);
     QByteArray expected = LoadedImage(stored);
-    PutVersion(expected, t.sim.identity.version);
+    PutSerial(expected, t.sim.identity.serial);
     t.ServeOnSocket();
     CRWDlg dlg(nullptr, false);
     t.Run(dlg);
@@ -225,7 +225,8 @@ TEST(RWDlgKeys, ReturnStartsTheReadOrWriteAndOnStopClosesTheDialog) {
 
 TEST(RWDlgWrite, DeliversTheSavedFileWithItsLengthAndTheRadiosIdentity) {
     RWDlgFixture t(QStringLiteral("XR410"), 2);
-    t.sim.identity.serialText = QStringLiteral("RS0001100123");
+    t.sim.identity.version = QStringLiteral("V1.00.100.01");
+    t.sim.identity.serial = QStringLiteral("SN0001100123");
     t.sim.identity.bytes156 = {9, 8, 7, 6, 5, 4};
     t.sim.identity.options = 0xFC;
     g_bDataModified = 0;
@@ -378,7 +379,7 @@ TEST(RWDlgRefusals, EachRefusalShowsItsTextLetsTheRadioGoAndChangesNothing) {
         {"XM560 new hardware, old firmware written", true, "XM560", 18,
          [](RWDlgFixture& t) {
              t.sim.identity.hardware = 16;
-             t.sim.identity.serialText = QStringLiteral("RS0001079123"); // identity number 79
+             t.sim.identity.version = QStringLiteral("V1.00.079.01"); // firmware number 79
          },
          80077, true},
         {"other band written", true, "XR410", 2, [](RWDlgFixture& t) { t.sim.identity.SetBand(2); }, 80018,
@@ -388,7 +389,7 @@ TEST(RWDlgRefusals, EachRefusalShowsItsTextLetsTheRadioGoAndChangesNothing) {
         {"old firmware, unsuitable steps", true, "XM530", 2,
          [](RWDlgFixture& t) {
              g_pMachineData->Area(GENERAL_EXTENDED_SETTINGS)[0] = 15;
-             t.sim.identity.version = QStringLiteral("ABCD1400EFGHIJKL");
+             t.sim.identity.serial = QStringLiteral("ABCD1400EFGHIJKL");
          },
          80074, true},
         {"radio refuses reading", false, "XR410", 2, [](RWDlgFixture& t) { t.sim.refuseRead = true; }, 80057,

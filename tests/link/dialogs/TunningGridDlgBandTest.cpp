@@ -45,6 +45,28 @@ QByteArray LeaveBytes(const RadioSimulator& sim) {
     return out;
 }
 
+// The values of a .bat file made by a radio of a 70 MHz band from lowMhz: its eight test points across
+// the band, at lowMhz + 1.125 MHz and on, 9 MHz apart, receive and transmit alike (words 320 to 351, u32 Hz).
+QByteArray ValuesWithTestPoints(int lowMhz) {
+    QByteArray values = RadioValues();
+    for (int i = 0; i < 8; ++i) {
+        const uint32_t hz = static_cast<uint32_t>(lowMhz + 1 + 9 * i) * 1000000u + 125000u;
+        for (int word : {CTuningTable::kTestRx + 2 * i, CTuningTable::kTestTx + 2 * i}) {
+            for (int k = 0; k < 4; ++k) {
+                values[2 * word + k] = static_cast<char>(hz >> (8 * k));
+            }
+        }
+    }
+    return values;
+}
+
+// The same values with the test points erased: the file holds no test frequencies.
+QByteArray ValuesWithoutTestPoints() {
+    QByteArray values = RadioValues();
+    values.replace(2 * CTuningTable::kTestRx, 64, QByteArray(64, '\xFF'));
+    return values;
+}
+
 // How the grid got its table before the write.
 enum class Source { ReadFromRadio, Initialize, DataFile };
 
@@ -120,7 +142,8 @@ TEST(TunningGridDlgBand, ATableFromAFileGoesToARadioOfItsPointCountAndThenBelong
     RWDlgFixture fixture(QStringLiteral("XR410"), 0, 1);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("uhf.bat"));
-    ASSERT_TRUE(WriteFileBytes(path, QByteArray::fromHex("4700") + RadioValues()));
+    // A file without test frequencies tells only its point count.
+    ASSERT_TRUE(WriteFileBytes(path, QByteArray::fromHex("4700") + ValuesWithoutTestPoints()));
     CTunningGridDlg dlg;
     dlg.show();
     fixture.fix.Prompts().AnswerFile(path);
@@ -130,7 +153,7 @@ TEST(TunningGridDlgBand, ATableFromAFileGoesToARadioOfItsPointCountAndThenBelong
     ASSERT_TRUE(RunTransfer(dlg, CTunningGridDlg::kWrite));
     EXPECT_EQ(fixture.Messages().last(), CBase::GetLangText(233));
     EXPECT_EQ(fixture.sim.TuningValues().mid(2 * CTuningTable::kBlock1, 2 * 71),
-              RadioValues().mid(2 * CTuningTable::kBlock1, 2 * 71));
+              ValuesWithoutTestPoints().mid(2 * CTuningTable::kBlock1, 2 * 71));
 
     // Written once, the table is that radio's: another radio of the same count but of another band is
     // refused.
@@ -141,4 +164,52 @@ TEST(TunningGridDlgBand, ATableFromAFileGoesToARadioOfItsPointCountAndThenBelong
                                              .arg(QStringLiteral("400-470 MHz, 71 frequency points"))
                                              .arg(QStringLiteral("450-520 MHz, 71 frequency points")));
     EXPECT_EQ(fixture.sim.TuningValues(), before);
+}
+
+TEST(TunningGridDlgBand, AFileWhoseTestFrequenciesLieOutsideTheRadiosBandIsRefused) {
+    const struct {
+        const char* what;
+        int fileLow;         // the band of the radio that made the file (0: no test frequencies)
+        int radioBand;       // of the radio written, 71 points as the file
+        const char* refusal; // the table's part of text 81250; empty when the file is written
+    } cases[] = {
+        {"400-470 file to a 450-520 radio", 400, 2, "71 frequency points, test frequency 401.125000 MHz"},
+        {"450-520 file to a 400-470 radio", 450, 1, "71 frequency points, test frequency 478.125000 MHz"},
+        {"400-470 file to a 400-470 radio", 400, 1, ""},
+        {"file without test frequencies to a 450-520 radio", 0, 2, ""},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RWDlgFixture fixture(QStringLiteral("XR410"), 0, 1);
+        const QByteArray values =
+            c.fileLow != 0 ? ValuesWithTestPoints(c.fileLow) : ValuesWithoutTestPoints();
+        const QString path = dir.filePath(QStringLiteral("made.bat"));
+        ASSERT_TRUE(WriteFileBytes(path, QByteArray::fromHex("4700") + values));
+        CTunningGridDlg dlg;
+        dlg.show();
+        fixture.fix.Prompts().AnswerFile(path);
+        Press(dlg, CTunningGridDlg::kOpen);
+        ASSERT_GE(dlg.TuningGrid()->GetRows(), 3);
+
+        fixture.sim.identity.SetBand(c.radioBand);
+        const QByteArray radioOwn = QByteArray(RadioValues()).replace(0, 2, QByteArray::fromHex("3412"));
+        fixture.sim.SetTuningValues(radioOwn);
+        fixture.sim.ClearTranscript();
+        ASSERT_TRUE(RunTransfer(dlg, CTunningGridDlg::kWrite));
+        const QString radioText = c.radioBand == 1 ? QStringLiteral("400-470 MHz, 71 frequency points")
+                                                   : QStringLiteral("450-520 MHz, 71 frequency points");
+        if (*c.refusal != 0) {
+            EXPECT_EQ(fixture.Messages().last(),
+                      CBase::GetLangText(81250).arg(radioText).arg(QString::fromLatin1(c.refusal)));
+            EXPECT_EQ(fixture.sim.TuningValues(), radioOwn); // nothing of the radio's was overwritten
+            EXPECT_EQ(fixture.sim.CommandCodes(), (std::vector<uint16_t>{0x45, 0x46}));
+            EXPECT_EQ(LeaveBytes(fixture.sim), QByteArray(1, '\1'));
+        } else {
+            EXPECT_EQ(fixture.Messages().last(), CBase::GetLangText(233));
+            EXPECT_EQ(fixture.sim.TuningValues().mid(2 * CTuningTable::kBlock1, 2 * 71),
+                      values.mid(2 * CTuningTable::kBlock1, 2 * 71));
+            EXPECT_EQ(fixture.sim.CommandCodes(), (std::vector<uint16_t>{0x45, 0x48, 0x46}));
+        }
+    }
 }

@@ -11,10 +11,16 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
+
+QByteArray RadioValues();
 
 struct TuningEnv {
     TuningEnv() : fixture(QStringLiteral("XR410"), 0, 1) {}
@@ -34,6 +40,14 @@ struct TuningEnv {
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, text);
         Ui::FocusOut(edit);
+    }
+    // Starts the write of a new table to a radio that holds RadioValues() and takes delayMs a transfer.
+    void StartNewTableWrite(int delayMs) {
+        dlg.show();
+        fixture.sim.SetTuningValues(RadioValues());
+        Press(CTunningGridDlg::kInitialize);
+        fixture.sim.SetTransferDelay(delayMs);
+        Press(CTunningGridDlg::kWrite);
     }
     QStringList Messages() const { return fixture.Messages(); }
     std::vector<uint16_t> Codes() const { return fixture.sim.CommandCodes(); }
@@ -306,6 +320,78 @@ TEST(TunningGridDlg, AFifoChosenAsADataFileIsNotWaitedFor) {
     t.fixture.fix.Prompts().AnswerFile(fifo);
     t.Press(CTunningGridDlg::kOpen);
     EXPECT_EQ(t.Cell(1, 1), QStringLiteral("2048")); // the grid keeps what it showed
+}
+
+// Close, Esc and the window's close box during a transfer, as the user gives them.
+const struct {
+    const char* what;
+    std::function<void(CTunningGridDlg&)> close;
+} kCloseActions[] = {
+    {"Close",
+     [](CTunningGridDlg& dlg) {
+         QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1148")), Qt::LeftButton);
+     }},
+    {"Esc", [](CTunningGridDlg& dlg) { QTest::keyClick(&dlg, Qt::Key_Escape); }},
+    {"close box", [](CTunningGridDlg& dlg) { dlg.windowHandle()->close(); }},
+};
+
+TEST(TunningGridDlg, ClosingBeforeTheTableWentStopsTheWriteAndSaysNothingWasWritten) {
+    for (const auto& action : kCloseActions) {
+        SCOPED_TRACE(action.what);
+        TuningEnv t;
+        t.StartNewTableWrite(40); // entering programming mode takes a while
+        ASSERT_TRUE(t.dlg.Busy());
+        action.close(t.dlg);
+        EXPECT_TRUE(t.dlg.isVisible()); // a stop request: the dialog stays to tell how the write ended
+        ASSERT_TRUE(WaitUntil([&] { return !t.dlg.Busy(); }, 10000));
+        EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(97501)});
+        // And so it is: the radio keeps its table and was told to leave as after a failed transfer.
+        EXPECT_EQ(t.fixture.sim.TuningValues(), RadioValues());
+        EXPECT_EQ(t.Codes(), (std::vector<uint16_t>{0x45, 0x46}));
+        EXPECT_EQ(t.fixture.sim.Commands().back().body, QByteArray(1, '\1'));
+        EXPECT_EQ(t.fixture.sim.ProgrammingMode(), -1);
+        EXPECT_TRUE(t.dlg.isVisible());
+        EXPECT_TRUE(t.dlg.findChild<QPushButton*>(QStringLiteral("1524"))->isEnabled());
+        // Idle again, the same action ends the dialog.
+        action.close(t.dlg);
+        EXPECT_FALSE(t.dlg.isVisible());
+    }
+}
+
+TEST(TunningGridDlg, ClosingOnceTheTableWentLetsTheWriteEndAndSaysItWasWritten) {
+    TuningEnv t;
+    t.StartNewTableWrite(100); // leaving programming mode takes a while
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const auto codes = t.Codes();
+            return std::find(codes.begin(), codes.end(), 0x48) != codes.end();
+        },
+        10000));
+    ASSERT_TRUE(t.dlg.Busy());
+    QTest::keyClick(&t.dlg, Qt::Key_Escape);
+    EXPECT_TRUE(t.dlg.isVisible());
+    ASSERT_TRUE(WaitUntil([&] { return !t.dlg.Busy(); }, 10000));
+    EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(233)});
+    const QByteArray stored = t.fixture.sim.TuningValues();
+    EXPECT_EQ(static_cast<uint8_t>(stored[0]) | static_cast<uint8_t>(stored[1]) << 8, 2048); // the new table
+    EXPECT_EQ(t.Codes(), (std::vector<uint16_t>{0x45, 0x48, 0x46}));
+    EXPECT_EQ(t.fixture.sim.Commands().back().body, QByteArray(1, '\0'));
+}
+
+TEST(TunningGridDlg, ClosingDuringAReadStopsItAndTheGridKeepsItsTable) {
+    TuningEnv t;
+    t.dlg.show();
+    t.Press(CTunningGridDlg::kInitialize);
+    t.fixture.sim.SetTuningValues(RadioValues());
+    t.fixture.sim.SetTransferDelay(40);
+    t.Press(CTunningGridDlg::kRead);
+    ASSERT_TRUE(t.dlg.Busy());
+    t.dlg.windowHandle()->close();
+    EXPECT_TRUE(t.dlg.isVisible());
+    ASSERT_TRUE(WaitUntil([&] { return !t.dlg.Busy(); }, 10000));
+    EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(97502)});
+    EXPECT_EQ(t.Codes(), (std::vector<uint16_t>{0x45, 0x46}));
+    EXPECT_EQ(t.Cell(1, 1), QStringLiteral("2048")); // the new table, not the radio's
 }
 
 TEST(TunningGridDlg, ClosingDuringATransferWaitsForIt) {

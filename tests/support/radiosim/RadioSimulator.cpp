@@ -72,6 +72,8 @@ bool IsWideItem(int item) {
 constexpr uint32_t kVoiceGroupBytes = 512000;
 constexpr int kTuningTableSize = 730;
 constexpr int kTuningValueBytes = 704;
+constexpr int kTuningTestRxWord = 320; // 8 u32 in Hz
+constexpr int kTuningTestTxWord = 336;
 constexpr int kTestChannelBytes = 16 * 72;
 constexpr int kTestToneBytes = 64;
 
@@ -95,8 +97,8 @@ void RadioSimIdentity::SetBand(int index) {
 QByteArray RadioSimIdentity::Build() const {
     QByteArray b(kSize, static_cast<char>(0xFF));
     PutText(b, 36, 32, model);
-    PutText(b, 68, 32, serialText);
-    PutText(b, 100, 32, version);
+    PutText(b, 68, 32, version);
+    PutText(b, 100, 32, serial);
     for (int i = 132; i < 148; ++i) {
         b[i] = 0;
     }
@@ -158,11 +160,30 @@ QByteArray RadioSimulator::StoredCodeplug() const {
 void RadioSimulator::SetTuningValues(const QByteArray& values) {
     std::lock_guard lock(m_lock);
     m_tuning = values.left(kTuningValueBytes).leftJustified(kTuningValueBytes, '\0');
+    m_tuningGiven = true;
 }
 
 QByteArray RadioSimulator::TuningValues() const {
     std::lock_guard lock(m_lock);
-    return m_tuning;
+    return TuningLocked();
+}
+
+QByteArray RadioSimulator::TuningLocked() const {
+    if (m_tuningGiven) {
+        return m_tuning;
+    }
+    // A radio aligned for its band: test point i at the middle of the i-th eighth of the band, on a 12.5 kHz
+    // raster, transmit and receive alike.
+    QByteArray values = m_tuning;
+    const uint32_t lowHz = identity.bandLowMHz * 1000000u;
+    const uint32_t spanHz =
+        (identity.bandHighMHz - std::min(identity.bandLowMHz, identity.bandHighMHz)) * 1000000u;
+    for (int i = 0; i < 8; ++i) {
+        const uint32_t hz = lowHz + spanHz / 16 * static_cast<uint32_t>(2 * i + 1) / 12500 * 12500;
+        PutU32(values, 2 * (kTuningTestRxWord + 2 * i), hz);
+        PutU32(values, 2 * (kTuningTestTxWord + 2 * i), hz);
+    }
+    return values;
 }
 
 void RadioSimulator::SetTestChannels(const QByteArray& records) {
@@ -280,7 +301,10 @@ void RadioSimulator::ClearTranscript() {
     m_transferNo = 0;
     m_transfers.clear();
     m_commands.clear();
-    m_downloads.clear();
+    // A download under way keeps its record: the raw transfers still to come belong to it.
+    m_downloads.erase(m_downloads.begin(), m_raw != RawPhase::None && !m_downloads.empty()
+                                               ? m_downloads.end() - 1
+                                               : m_downloads.end());
     m_violations.clear();
 }
 
@@ -524,6 +548,9 @@ void RadioSimulator::QueueReply(uint16_t code, const QByteArray& given) {
         out.back()[11] = static_cast<char>(out.back()[11] ^ 0x01);
     } else if (fault == ReplyFault::BadSecondFrameCheck && out.size() > 1) {
         out[1][11] = static_cast<char>(out[1][11] ^ 0x01);
+    } else if (fault == ReplyFault::EarlyLastCountdown && out.size() > 2) {
+        out[1][2] = 0;
+        reseal(out[1]);
     } else if (fault == ReplyFault::WrongCountdown) {
         if (out.size() == 1) {
             out[0][2] = 1; // announce a second frame, which then carries the wrong countdown
@@ -608,7 +635,7 @@ RadioSimulator::Reply RadioSimulator::Handle(uint16_t code, const QByteArray& bo
         QByteArray table(26, '\0');
         PutU16(table, 4, kTuningValueBytes);
         PutU16(table, 24, kTuningTableSize);
-        table.append(m_tuning);
+        table.append(TuningLocked());
         return {reply, table};
     }
     case CMD_WRITE_TUNING:
@@ -619,6 +646,7 @@ RadioSimulator::Reply RadioSimulator::Handle(uint16_t code, const QByteArray& bo
             Violation(QStringLiteral("tuning table header"));
         }
         m_tuning = body.mid(26);
+        m_tuningGiven = true;
         return {reply, ok};
     case CMD_LOAD_LANGUAGE:
     case CMD_LOAD_PICTURE:

@@ -15,12 +15,12 @@
 // The identity record a radio returns 3 bytes into the reply of CMD_ENTER_PROGRAM and CMD_LOAD_FIRMWARE.
 struct RadioSimIdentity {
     QString model = QStringLiteral("XR410"); // byte 36, 16 UTF-16 characters
-    QString serialText =
-        QStringLiteral("RS0001100123");               // byte 68; characters 6 to 8 form the identity number
-    QString version = QStringLiteral("V1.00.01.001"); // byte 100, 32 bytes of UTF-16
-    uint16_t bandLowMHz = 400;                        // byte 148
-    uint16_t bandHighMHz = 470;                       // byte 150
-    uint8_t options = 0xFC;                           // byte 152: bits 2 to 7 are the six option flags
+    // byte 68, the firmware version text: 16 UTF-16 characters, characters 6 to 8 the firmware number
+    QString version = QStringLiteral("V1.00.100.01");
+    QString serial = QStringLiteral("SN0001100123"); // byte 100, the serial number text, 16 characters
+    uint16_t bandLowMHz = 400;                       // byte 148
+    uint16_t bandHighMHz = 470;                      // byte 150
+    uint8_t options = 0xFC;                          // byte 152: bits 2 to 7 are the six option flags
     std::array<uint8_t, 6> bytes156 = {1, 2, 3, 4, 5, 6};
     uint8_t byte162 = 0;
     uint8_t hardware = 1;    // byte 166
@@ -71,7 +71,8 @@ public:
     static constexpr int kCodeplugLengthOffset = 24;
     bool StoreCodeplugFile(const QByteArray& file);
     QByteArray StoredCodeplug() const;
-    // The 704 value bytes of the tuning table.
+    // The 704 value bytes of the tuning table. Until values are given or written, the radio holds values of
+    // its own whose eight test points (words 320 to 351) lie in the identity's band.
     void SetTuningValues(const QByteArray& values);
     QByteArray TuningValues() const;
     // 16 test channel records of 72 bytes, and the 64-byte test tone block.
@@ -99,6 +100,8 @@ public:
         ShortBody,           // the reply carries its status byte and nothing after it
         RefusedStatus,       // the reply's status byte is 1
         BadSecondFrameCheck, // the second frame of a reply of several frames does not XOR to zero
+        EarlyLastCountdown,  // the second frame of a reply of three or more frames says it is the last
+                             // (countdown 0) and checks; the frames after it still come
     };
     void FaultNextReply(ReplyFault fault);   // queued: each fault spoils one reply, in order
     void SetTransferDelay(int milliseconds); // slow radio: every transfer takes that long
@@ -188,12 +191,14 @@ private:
     Reply HandleTest(uint16_t code, const QByteArray& body);
     Reply IdentityReply(uint8_t status) const;
     QByteArray ChannelsLocked() const;
+    QByteArray TuningLocked() const;
     void QueueReply(uint16_t code, const QByteArray& body);
     void Violation(const QString& what);
 
     mutable std::mutex m_lock;
     QByteArray m_codeplug;
     QByteArray m_tuning;
+    bool m_tuningGiven = false; // the tuning values were given or written, test points included
     QByteArray m_channels;
     QByteArray m_tones;
 

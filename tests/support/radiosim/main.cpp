@@ -40,9 +40,12 @@ int main(int argc, char** argv) {
     const QCommandLineOption bandOpt(
         QStringLiteral("band"), QStringLiteral("Band index: 0 136-174, 1 400-470, 2 450-520, 3 350-400."),
         QStringLiteral("n"));
-    const QCommandLineOption versionOpt(QStringLiteral("version"), QStringLiteral("Firmware version text."),
-                                        QStringLiteral("text"));
-    const QCommandLineOption serialOpt(QStringLiteral("serial"), QStringLiteral("Identity text at byte 68."),
+    const QCommandLineOption versionOpt(
+        QStringLiteral("version"),
+        QStringLiteral("Firmware version text (identity byte 68; characters 6 to 8 the firmware number)."),
+        QStringLiteral("text"));
+    const QCommandLineOption serialOpt(QStringLiteral("serial"),
+                                       QStringLiteral("Serial number text (identity byte 100)."),
                                        QStringLiteral("text"));
     const QCommandLineOption hardwareOpt(QStringLiteral("hardware"), QStringLiteral("Hardware byte."),
                                          QStringLiteral("n"));
@@ -94,7 +97,7 @@ int main(int argc, char** argv) {
         sim.identity.version = parser.value(versionOpt);
     }
     if (parser.isSet(serialOpt)) {
-        sim.identity.serialText = parser.value(serialOpt);
+        sim.identity.serial = parser.value(serialOpt);
     }
     if (parser.isSet(hardwareOpt)) {
         if (!ToInt(parser.value(hardwareOpt), &n) || n < 0 || n > 255) {
