@@ -220,12 +220,12 @@ TEST_F(ChannelRulesTest, PastedChannelsTakeTheFreeDefaultNamesInRowOrder) {
 
     const ChannelsAdded pasted = PasteChannels(*image, kAnalog, {1, 2, 1, 12, 4, 4});
     ASSERT_EQ(pasted.numbers, (std::vector<int>{3, 9, 10, 11, 13, 14}));
-    std::vector<QString> names;
+    QStringList names;
     for (int n : pasted.numbers) {
         names.push_back(Channel(n).Name());
     }
-    EXPECT_EQ(names, (std::vector<QString>{"AChannel 1", "AChannel 3", "AChannel 6", "AChannel 7",
-                                           "AChannel 8", "AChannel 9"}));
+    EXPECT_EQ(names.join(u',').toStdString(),
+              "AChannel 1,AChannel 3,AChannel 6,AChannel 7,AChannel 8,AChannel 9");
     EXPECT_EQ(Channel(AddChannels(*image, kAnalog).numbers.at(0)).Name(), "AChannel 10");
     EXPECT_EQ(Channel(PasteChannels(*image, kDigital, {6}).numbers.at(0)).Name(), "DChannel 1");
 }
