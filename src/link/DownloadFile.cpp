@@ -13,19 +13,14 @@
 
 namespace DownloadFile {
 
-namespace {
-
-// Reads the file on a thread of its own; the calling thread runs its events (the user's input as asked)
-// meanwhile and is told the progress every kTickMs.
-RegularFile::ReadResult ReadAside(const QString& path, qint64 maxBytes, const Progress& progress,
-                                  UserInput input) {
+std::optional<QByteArray> ReadAside(const Reader& read, const Progress& progress, UserInput input) {
     constexpr int kTickMs = 50;
     std::atomic<qint64> done{0};
     std::atomic<qint64> total{0};
-    RegularFile::ReadResult read;
+    std::optional<QByteArray> bytes;
     QEventLoop loop;
     std::thread reader([&] {
-        read = RegularFile::Read(path, maxBytes, [&done, &total](qint64 d, qint64 t) {
+        bytes = read([&done, &total](qint64 d, qint64 t) {
             total = t;
             done = d;
         });
@@ -40,17 +35,21 @@ RegularFile::ReadResult ReadAside(const QString& path, qint64 maxBytes, const Pr
     tick.start(kTickMs);
     loop.exec(input == UserInput::Taken ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     reader.join();
-    if (progress && read.bytes) {
-        progress(read.bytes->size(), read.bytes->size());
+    if (progress && bytes) {
+        progress(bytes->size(), bytes->size());
     }
-    return read;
+    return bytes;
 }
-
-} // namespace
 
 Result Read(const QString& path, qint64 maxBytes, int cannotOpenText, bool withPath, const Progress& progress,
             UserInput input) {
-    RegularFile::ReadResult read = ReadAside(path, maxBytes, progress, input);
+    RegularFile::ReadResult read;
+    read.bytes = ReadAside(
+        [&](const Progress& readProgress) {
+            read = RegularFile::Read(path, maxBytes, readProgress);
+            return std::move(read.bytes);
+        },
+        progress, input);
     Result out;
     switch (read.failure) {
     case RegularFile::Failure::None:

@@ -36,4 +36,11 @@ enum class UserInput { HeldBack, Taken };
 Result Read(const QString& path, qint64 maxBytes, int cannotOpenText, bool withPath,
             const Progress& progress = {}, UserInput input = UserInput::HeldBack);
 
+// How Read reads: runs read on a thread of its own while the calling thread handles its events (the user's
+// input only when input says so), tells progress there every 50 ms what read has reported so far, and once
+// more at the end (the whole, when bytes came). read is handed what to tell its progress to.
+using Reader = std::function<std::optional<QByteArray>(const Progress& readProgress)>;
+std::optional<QByteArray> ReadAside(const Reader& read, const Progress& progress,
+                                    UserInput input = UserInput::HeldBack);
+
 } // namespace DownloadFile

@@ -1,7 +1,8 @@
 #include "link/RadioMessage.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 int XorChecksum(const uint8_t* data, int length) {
@@ -98,7 +99,7 @@ int AssembleRadioMessage(const LinkFrameReader& readFrame, uint8_t* frameBuffer,
     }
     const int count = frameBuffer[2] + 1;
     if (count > 3) {
-        std::fputs("package is much!\n", stdout);
+        qDebug("radio link: package is much! (a reply of %d frames)", count); // the program's log, not stdout
     }
     // A reply announcing more frames than the message buffer holds is refused before anything is copied; its
     // further frames are read and dropped.

@@ -124,9 +124,11 @@ void RepeaterLink::Run(const std::function<void()>& use) {
         return;
     }
     // The keeper runs it; this thread handles its events meanwhile. The keeper wakes the wait through the
-    // event queue, and not at all once the wait has gone.
+    // event queue, and not at all once the wait has gone. Once the application has been told to exit, an
+    // event loop returns at once: then the wait sleeps on the handover until the keeper is done.
     struct Handover {
         std::mutex lock;
+        std::condition_variable doneChanged;
         bool done = false;
         QEventLoop* loop = nullptr;
     };
@@ -142,6 +144,7 @@ void RepeaterLink::Run(const std::function<void()>& use) {
             }
             std::lock_guard lock(handover->lock);
             handover->done = true;
+            handover->doneChanged.notify_all();
             if (handover->loop) {
                 QuitLoopFromAnyThread(handover->loop);
             }
@@ -167,7 +170,11 @@ void RepeaterLink::Run(const std::function<void()>& use) {
                 break;
             }
         }
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (loop.exec(QEventLoop::ExcludeUserInputEvents) < 0) {
+            // No event loop runs any more on this thread (the application is exiting).
+            std::unique_lock lock(handover->lock);
+            handover->doneChanged.wait(lock, [&handover] { return handover->done; });
+        }
     }
     shown.stop();
     if (--waitDepth_ == 0 && waitingShown_) {

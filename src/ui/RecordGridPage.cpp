@@ -312,17 +312,19 @@ void CRecordGridPage::OnAdd() {
 
 void CRecordGridPage::AppendRecordRows(const std::vector<int>& indexes) {
     m_pGrid->SetRedraw(false);
+    int last = 0;
     for (int index : indexes) {
         if (!m_order.Add(index)) {
             continue;
         }
-        const int row = m_pGrid->GetRows();
-        m_pGrid->SetRows(row + 1);
-        m_pGrid->setRowHidden(row - 1, false);
-        m_pGrid->SetRowHeight(row, kRowTwips);
-        FillRow(index, row);
-        SelectRow(row);
+        last = m_pGrid->GetRows();
+        m_pGrid->SetRows(last + 1);
+        m_pGrid->setRowHidden(last - 1, false);
+        m_pGrid->SetRowHeight(last, kRowTwips);
+        FillRow(index, last);
     }
+    // The last new row is selected; selecting each on the way would lay the grid out once a row.
+    SelectRow(last);
     m_pGrid->SetRedraw(true);
     StoreOrder();
     Control(m_layout.addButton)->setEnabled(!m_order.IsFull());

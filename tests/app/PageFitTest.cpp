@@ -216,12 +216,16 @@ protected:
 
     void ExpectEveryPageFits(const char* model, int subType) {
         StartWith(model, subType);
+        QStringList checked;
+        QStringList notOpened;
         for (const PageFactories::Row& row : PageFactories::All()) {
             const QString cls = QLatin1String(row.pageClass);
             CSettingsPage* page = frame->OpenPage(cls);
             if (!page) {
-                continue; // a page that lives beside its dialog
+                notOpened << cls;
+                continue;
             }
+            checked << cls;
             Settle();
             EXPECT_EQ(Misfits(page).join(QStringLiteral("; ")).toStdString(), "")
                 << model << " " << subType << ": " << row.pageClass;
@@ -231,6 +235,12 @@ protected:
                 sub->close();
             }
             QApplication::processEvents();
+        }
+        // Every page was checked, the pages that live beside their dialogs among them.
+        EXPECT_EQ(notOpened.join(QStringLiteral(", ")).toStdString(), "") << model << " " << subType;
+        EXPECT_EQ(checked.size(), static_cast<qsizetype>(PageFactories::All().size()));
+        for (const char* besideDialog : {"CRadioInfoFrm", "CTestFrequencyFrm"}) {
+            EXPECT_TRUE(checked.contains(QLatin1String(besideDialog))) << besideDialog;
         }
     }
 

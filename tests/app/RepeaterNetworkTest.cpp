@@ -139,7 +139,9 @@ TEST_F(RepeaterNetworkTest, TheFirstClickAfterTypingKeepsTheLinkUpHoweverLateItC
     QTest::qWait(300); // the user takes a while before clicking
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(Button()->isChecked());
-    QTest::qWait(1500); // more than a pass of the link
+    const int passes = frame->Link()->Passes();
+    ASSERT_TRUE(WaitFor([&] { return frame->Link()->Passes() >= passes + 2; }))
+        << "a whole pass of the link after the click";
     EXPECT_TRUE(frame->Link()->IsConnected());
     EXPECT_EQ(frame->PaneText(2), LangText("netok") + " 127.0.0.1");
     EXPECT_EQ(sim->Connections(), 1) << "the link was never released";

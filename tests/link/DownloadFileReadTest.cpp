@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <numeric>
 #include <utility>
 #include <vector>
@@ -49,6 +51,31 @@ TEST(DownloadFileRead, TheCallingThreadKeepsHandlingItsEventsAndIsToldTheProgres
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(told.back(), (std::pair<qint64, qint64>{content.size(), content.size()}));
     EXPECT_FALSE(toldElsewhere);
+}
+
+// The progress is told while the read runs, not only once it has ended: this read goes on only once the
+// calling thread has been told its first piece (or after 3 s, and then the test fails).
+TEST(DownloadFileRead, TheProgressIsToldWhileTheReadRuns) {
+    std::atomic<bool> toldFirstPiece{false};
+    std::vector<std::pair<qint64, qint64>> told;
+    const std::optional<QByteArray> bytes = DownloadFile::ReadAside(
+        [&toldFirstPiece](const DownloadFile::Progress& readProgress) {
+            readProgress(4, 10);
+            for (int i = 0; i < 300 && !toldFirstPiece; ++i) {
+                QThread::msleep(10);
+            }
+            readProgress(10, 10);
+            return std::optional<QByteArray>(QByteArray(10, 'x'));
+        },
+        [&](qint64 done, qint64 total) {
+            told.emplace_back(done, total);
+            toldFirstPiece = toldFirstPiece || done == 4;
+        });
+    ASSERT_TRUE(bytes);
+    EXPECT_TRUE(std::find(told.begin(), told.end(), std::pair<qint64, qint64>{4, 10}) != told.end())
+        << "the first piece was not told during the read";
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), (std::pair<qint64, qint64>{10, 10}));
 }
 
 TEST(DownloadFileRead, ARefusedFileIsStillRefusedWithItsText) {

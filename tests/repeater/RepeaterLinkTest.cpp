@@ -5,6 +5,7 @@
 #include "repeatersim/RepeaterSim.h"
 #include "support/WaitUntil.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QThread>
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -285,6 +288,38 @@ TEST(RepeaterLink, ARequestLeavesTheUserInterfaceThreadItsEvents) {
     elapsed.restart();
     EXPECT_FALSE(link.Request(RepeaterLines::Query("INFO"), "INFO", 3, 300).has_value());
     EXPECT_LT(elapsed.elapsed(), 1200) << "three reads, however the bytes come";
+}
+
+// Once the application has been told to exit, every event loop returns at once: a request made then still
+// waits for its end, asleep, without spinning through event loops.
+TEST(RepeaterLink, ARequestAfterTheApplicationWasToldToExitWaitsWithoutSpinning) {
+    RepeaterSim::Script script = RepeaterSim::DefaultScript();
+    script.silent = true;
+    RepeaterSim sim(script);
+    RepeaterLink link;
+    ASSERT_TRUE(KeepTo(link, sim));
+    const auto threadCpuMs = [] {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000LL +
+               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+    };
+    // The application's loop runs once more when the test ends, which clears the exit for the tests after.
+    struct ExitCleared {
+        ~ExitCleared() {
+            QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
+            QCoreApplication::exec();
+        }
+    } cleared;
+    QCoreApplication::exit(0);
+    const long long cpuBefore = threadCpuMs();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_FALSE(link.Request(RepeaterLines::Query("INFO"), "INFO", 3, 300).has_value());
+    const long long waited = elapsed.elapsed();
+    const long long cpu = threadCpuMs() - cpuBefore;
+    EXPECT_GE(waited, 850) << "the request ran its whole time";
+    EXPECT_LT(cpu, 250) << "this thread used " << cpu << " ms of CPU time in " << waited << " ms of waiting";
 }
 
 // A quick answer shows no waiting state at all.

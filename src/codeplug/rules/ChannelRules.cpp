@@ -120,11 +120,66 @@ void PutValue(CHANNEL_INFO& c, FieldAt field, int value) {
     }
 }
 
+// The value of the digits of a default name of the kind ("AChannel 7", "DChannel 007"); 0 for any other name.
+long long DefaultNameValue(ChannelKind kind, const QString& name) {
+    const QString prefix =
+        kind == ChannelKind::Analog ? QStringLiteral("AChannel ") : QStringLiteral("DChannel ");
+    if (name.size() <= prefix.size() || !name.startsWith(prefix, Qt::CaseSensitive)) {
+        return 0;
+    }
+    const QString digits = name.mid(prefix.size());
+    if (!std::all_of(digits.begin(), digits.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; })) {
+        return 0;
+    }
+    return digits.toLongLong(); // 0 when it overflows, which no number k >= 1 equals
+}
+
+// The default-name numbers the channels of a kind carry, read in one walk of the table. Take hands out the
+// lowest free number and counts it taken, so that a run of new channels needs no further walk.
+class CDefaultNameNumbers {
+public:
+    CDefaultNameNumbers(const CMachineData& data, ChannelKind kind)
+        : m_taken(static_cast<size_t>(kChannelCount) + 2, false) {
+        for (int n = 1; n <= kChannelCount; ++n) {
+            if (ChannelMode(data, n) != static_cast<uint8_t>(kind)) {
+                continue;
+            }
+            // The lowest free number lies within 1..channels + 1, so higher numbers never matter.
+            const long long k = DefaultNameValue(kind, ChannelRecord(data, n)->Name());
+            if (k >= 1 && k < static_cast<long long>(m_taken.size())) {
+                m_taken[static_cast<size_t>(k)] = true;
+            }
+        }
+    }
+
+    int Lowest() {
+        while (m_next < static_cast<int>(m_taken.size()) && m_taken[static_cast<size_t>(m_next)]) {
+            ++m_next;
+        }
+        return m_next;
+    }
+
+    int Take() {
+        const int k = Lowest();
+        if (k >= static_cast<int>(m_taken.size())) {
+            m_taken.resize(static_cast<size_t>(k) + 1, false);
+        }
+        m_taken[static_cast<size_t>(k)] = true;
+        return k;
+    }
+
+private:
+    std::vector<bool> m_taken; // by number
+    int m_next = 1;            // no number below it is free
+};
+
 // Empties the record and gives it the identity of a channel of the kind: its default name, number and row.
-void StartRecord(CMachineData& data, ChannelKind kind, int n, int gridRow) {
+// names hands out the default name of a run of new channels; without it the table is walked for the lowest
+// free one.
+void StartRecord(CMachineData& data, ChannelKind kind, int n, int gridRow, CDefaultNameNumbers* names) {
     CHANNEL_INFO& c = *ChannelRecord(data, n);
     std::memset(&c, 0xFF, sizeof c);
-    c.SetName(DefaultChannelName(kind, NextDefaultNameNumber(data, kind)));
+    c.SetName(DefaultChannelName(kind, names ? names->Take() : NextDefaultNameNumber(data, kind)));
     c.gridRow = static_cast<uint16_t>(gridRow);
     c.number = static_cast<uint16_t>(n);
 }
@@ -357,21 +412,9 @@ QString DefaultChannelName(ChannelKind kind, int k) {
 }
 
 bool IsDefaultNameTaken(const CMachineData& data, ChannelKind kind, int k) {
-    const QString prefix =
-        kind == ChannelKind::Analog ? QStringLiteral("AChannel ") : QStringLiteral("DChannel ");
     for (int n = 1; n <= kChannelCount; ++n) {
-        if (ChannelMode(data, n) != static_cast<uint8_t>(kind)) {
-            continue;
-        }
-        const QString name = ChannelRecord(data, n)->Name();
-        if (name.size() <= prefix.size() || !name.startsWith(prefix, Qt::CaseSensitive)) {
-            continue;
-        }
-        const QString digits = name.mid(prefix.size());
-        if (!std::all_of(digits.begin(), digits.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; })) {
-            continue;
-        }
-        if (digits.toLongLong() == k) {
+        if (ChannelMode(data, n) == static_cast<uint8_t>(kind) &&
+            DefaultNameValue(kind, ChannelRecord(data, n)->Name()) == k) {
             return true;
         }
     }
@@ -379,17 +422,7 @@ bool IsDefaultNameTaken(const CMachineData& data, ChannelKind kind, int k) {
 }
 
 int NextDefaultNameNumber(const CMachineData& data, ChannelKind kind) {
-    int count = 0;
-    for (int n = 1; n <= kChannelCount; ++n) {
-        count += ChannelMode(data, n) == static_cast<uint8_t>(kind) ? 1 : 0;
-    }
-    // Fewer than count + 1 channels carry a default name, so one of 1..count + 1 is free.
-    for (int k = 1; k <= count; ++k) {
-        if (!IsDefaultNameTaken(data, kind, k)) {
-            return k;
-        }
-    }
-    return count + 1;
+    return CDefaultNameNumbers(data, kind).Lowest();
 }
 
 int ChannelNameClash(const CMachineData& data, int n, const QString& name) {
@@ -418,11 +451,13 @@ bool ApplyDecodeToneRule(CHANNEL_INFO& c) {
     return changed;
 }
 
-CAreaSet InitNewChannel(CMachineData& data, ChannelKind kind, int n, int gridRow) {
+namespace {
+
+CAreaSet InitChannel(CMachineData& data, ChannelKind kind, int n, int gridRow, CDefaultNameNumbers* names) {
     if (n < 1 || n > kChannelCount) {
         return {};
     }
-    StartRecord(data, kind, n, gridRow);
+    StartRecord(data, kind, n, gridRow, names);
     CHANNEL_INFO& c = *ChannelRecord(data, n);
     c.mode = RecordMode(kind);
     for (const NewChannelField& f : kNewChannelFields) {
@@ -440,11 +475,12 @@ CAreaSet InitNewChannel(CMachineData& data, ChannelKind kind, int n, int gridRow
     return {CHANNEL_TABLE};
 }
 
-CAreaSet CopyChannelRecord(CMachineData& data, ChannelKind kind, int source, int n, int gridRow) {
+CAreaSet CopyChannel(CMachineData& data, ChannelKind kind, int source, int n, int gridRow,
+                     CDefaultNameNumbers* names) {
     if (!IsChannelOfKind(data, source, kind) || n < 1 || n > kChannelCount || n == source) {
         return {};
     }
-    StartRecord(data, kind, n, gridRow);
+    StartRecord(data, kind, n, gridRow, names);
     const auto* from = reinterpret_cast<const uint8_t*>(ChannelRecord(data, source));
     auto* to = reinterpret_cast<uint8_t*>(ChannelRecord(data, n));
     for (const NewChannelField& f : kNewChannelFields) {
@@ -458,6 +494,16 @@ CAreaSet CopyChannelRecord(CMachineData& data, ChannelKind kind, int source, int
     return {CHANNEL_TABLE};
 }
 
+} // namespace
+
+CAreaSet InitNewChannel(CMachineData& data, ChannelKind kind, int n, int gridRow) {
+    return InitChannel(data, kind, n, gridRow, nullptr);
+}
+
+CAreaSet CopyChannelRecord(CMachineData& data, ChannelKind kind, int source, int n, int gridRow) {
+    return CopyChannel(data, kind, source, n, gridRow, nullptr);
+}
+
 ChannelsAdded AddChannels(CMachineData& data, ChannelKind kind, int count) {
     ChannelsAdded result;
     if (count < 1 || !ChannelsFit(data, count)) {
@@ -465,9 +511,10 @@ ChannelsAdded AddChannels(CMachineData& data, ChannelKind kind, int count) {
         return result;
     }
     int row = ChannelCountOfKind(data, kind);
+    CDefaultNameNumbers names(data, kind);
     for (int n : FreeNumbers(data, count)) {
         SetChannelMode(data, n, static_cast<uint8_t>(kind));
-        InitNewChannel(data, kind, n, ++row);
+        InitChannel(data, kind, n, ++row, &names);
         result.numbers.push_back(n);
     }
     RecountChannels(data);
@@ -491,9 +538,10 @@ ChannelsAdded PasteChannels(CMachineData& data, ChannelKind kind, const std::vec
     }
     int row = ChannelCountOfKind(data, kind);
     const std::vector<int> numbers = FreeNumbers(data, count);
+    CDefaultNameNumbers names(data, kind);
     for (size_t i = 0; i < numbers.size(); ++i) {
         SetChannelMode(data, numbers[i], static_cast<uint8_t>(kind));
-        CopyChannelRecord(data, kind, sources[i], numbers[i], ++row);
+        CopyChannel(data, kind, sources[i], numbers[i], ++row, &names);
         result.numbers.push_back(numbers[i]);
     }
     RecountChannels(data);

@@ -302,7 +302,11 @@ QRgb CMSHFlexGrid::GetCellBackColor() const {
 }
 
 void CMSHFlexGrid::SetCellBackColor(QRgb color) {
-    if (QTableWidgetItem* it = CellItem(m_nRow, m_nCol, true)) {
+    SetCellBackColorAt(m_nRow, m_nCol, color);
+}
+
+void CMSHFlexGrid::SetCellBackColorAt(int row, int col, QRgb color) {
+    if (QTableWidgetItem* it = CellItem(row, col, true)) {
         it->setBackground(QColor(color));
     }
 }

@@ -43,6 +43,9 @@ public:
     // Properties of the current cell.
     QRgb GetCellBackColor() const;
     void SetCellBackColor(QRgb color);
+    // The colour of the cell at (row, col), the current cell left where it is: moving the current cell lays
+    // out the grid, which a page filling row after row cannot afford.
+    void SetCellBackColorAt(int row, int col, QRgb color);
     bool GetCellFontBold() const;
     void SetCellFontBold(bool bold);
     int GetCellLeft() const;   // twips from the grid's left edge

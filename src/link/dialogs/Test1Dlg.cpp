@@ -2,7 +2,6 @@
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -95,16 +94,16 @@ void CTest1Dlg::OnStartThread() {
     t.owner = this;
     const quint64 run = ++t.run;
     CTest1Dlg* dialog = this; // lives until it has joined the thread
-    t.thread = std::thread([dialog, run, &t] {
+    CThreadMailbox* mailbox = &m_mailbox;
+    t.thread = std::thread([dialog, mailbox, run, &t] {
         int n = 0;
         for (;;) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             if (t.stop) {
                 return;
             }
-            // Handed to the dialog's thread; the count of a dialog that is gone goes nowhere.
-            QMetaObject::invokeMethod(
-                dialog, [dialog, n, run] { dialog->OnShowNumber(n, run); }, Qt::QueuedConnection);
+            // Handed to the dialog's thread; a count of an ended run is not shown.
+            mailbox->Post([dialog, n, run] { dialog->OnShowNumber(n, run); });
             ++n;
         }
     });

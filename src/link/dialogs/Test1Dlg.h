@@ -1,14 +1,16 @@
 #pragma once
 
+#include "common/ThreadMailbox.h"
+
 #include <QDialog>
 
 class QLabel;
 
 // A developer's dialog that exercises a worker thread: Start runs a thread that counts up about twenty
 // times a second in a label, Stop ends it and waits for its end. Opened from the main frame it closes again
-// at once. The thread hands each count to the dialog's thread, so the label is only touched there, and the
-// Stop handler's wait never holds up the thread. One test thread at a time runs in the process; closing the
-// dialog stops and joins it.
+// at once. The thread hands each count to the dialog's thread through the dialog's mailbox, so the label is
+// only touched there, and the Stop handler's wait never holds up the thread. One test thread at a time runs
+// in the process; closing the dialog stops and joins it.
 class CTest1Dlg : public QDialog {
     Q_OBJECT
 public:
@@ -32,4 +34,5 @@ private:
     void OnShowNumber(int number, quint64 run);
 
     QLabel* m_pLabel = nullptr;
+    CThreadMailbox m_mailbox; // the counts of the test thread, which has ended before the mailbox goes
 };

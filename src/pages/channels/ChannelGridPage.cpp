@@ -250,16 +250,9 @@ void CChannelGridPage::ApplyRowColours(int row) {
     if (index < 0) {
         return;
     }
-    CMSHFlexGrid* grid = Grid();
-    const int keepRow = grid->GetRow();
-    const int keepCol = grid->GetCol();
-    grid->SetRow(row);
     for (int column : m_kind.greyColumns) {
-        grid->SetCol(column);
-        grid->SetCellBackColor(Channel(index).rxOnly == 1 ? m_kind.grey : kWhite);
+        Grid()->SetCellBackColorAt(row, column, Channel(index).rxOnly == 1 ? m_kind.grey : kWhite);
     }
-    grid->SetRow(keepRow);
-    grid->SetCol(keepCol);
 }
 
 // ---- channels ---------------------------------------------------------------------------------------------

@@ -199,12 +199,5 @@ void C2TContactFrm::ApplyRowColours(int row) {
     if (index < 0) {
         return;
     }
-    CMSHFlexGrid* grid = Grid();
-    const int keepRow = grid->GetRow();
-    const int keepCol = grid->GetCol();
-    grid->SetRow(row);
-    grid->SetCol(kSecondTone);
-    grid->SetCellBackColor(Contact(index)->callFormat != 0 ? kGrey : kWhite);
-    grid->SetRow(keepRow);
-    grid->SetCol(keepCol);
+    Grid()->SetCellBackColorAt(row, kSecondTone, Contact(index)->callFormat != 0 ? kGrey : kWhite);
 }

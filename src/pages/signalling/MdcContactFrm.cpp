@@ -255,14 +255,7 @@ void CMdcContactFrm::ApplyRowColours(int row) {
     if (index < 0) {
         return;
     }
-    CMSHFlexGrid* grid = Grid();
-    const int keepRow = grid->GetRow();
-    const int keepCol = grid->GetCol();
-    grid->SetRow(row);
     for (int column : {kId, kTwoDigitCode, kOneDigitCode}) {
-        grid->SetCol(column);
-        grid->SetCellBackColor(CellLocked(row, column) ? kGrey : kWhite);
+        Grid()->SetCellBackColorAt(row, column, CellLocked(row, column) ? kGrey : kWhite);
     }
-    grid->SetRow(keepRow);
-    grid->SetCol(keepCol);
 }

@@ -98,6 +98,10 @@ private:
     void MoveOn();
     bool Prompt() const { return received_.contains("U-Boot >"); }
     bool ShellPrompt() const { return received_.indexOf('#') >= 0; }
+    // The prompt back after the shell's echo of the fetch of the image: a prompt before the echo ended an
+    // earlier command whose answer came late, not the fetch.
+    bool FetchPromptBack(int kind) const;
+    QByteArray FetchedName(int kind) const;
     bool UploadPromptBack() const;
     QByteArray Name(int kind) const { return setup_.images[kind].fileName.toLatin1(); }
     uint64_t Length(int kind) const;

@@ -27,7 +27,7 @@ void CConsoleSteps::ShellTick(int64_t nowMs) {
     bool failed = received_.contains("tftp: timeout") || received_.contains("tftp: server error");
     const int kind = StepImageIndex(step_);
     bool undecided = false;
-    if (!failed && kind >= 0 && received_.indexOf('#') > 0 && tftpBound_ && !delivered_[kind]) {
+    if (!failed && kind >= 0 && FetchPromptBack(kind) && tftpBound_ && !delivered_[kind]) {
         // The prompt is back but the server has not seen the last ACK yet: look once more a little later.
         if (deliveryCheckAt_ < 0) {
             deliveryCheckAt_ = nowMs;
@@ -50,6 +50,15 @@ void CConsoleSteps::ShellTick(int64_t nowMs) {
     if (mode_ == Mode::Shell && step_ == before) {
         lastEntered_ = step_;
     }
+}
+
+QByteArray CConsoleSteps::FetchedName(int kind) const {
+    return kind == IMG_RESTART_SCRIPT ? QByteArray("apprestart.sh") : Name(kind);
+}
+
+bool CConsoleSteps::FetchPromptBack(int kind) const {
+    const qsizetype echo = received_.indexOf("-r \"" + FetchedName(kind) + '"');
+    return echo >= 0 && received_.indexOf('#', echo) > 0;
 }
 
 bool CConsoleSteps::TftpFetch(bool entering, bool failed, int kind, const QByteArray& name, int pauseMs) {
@@ -87,8 +96,9 @@ void CConsoleSteps::ShellStep(bool entering, bool failed) {
         }
     };
     auto fetchStep = [&](int kind, const QByteArray& name, int pauseMs = 0) {
-        if (TftpFetch(entering, failed, kind, name, pauseMs)) {
-            wait();
+        if (TftpFetch(entering, failed, kind, name, pauseMs) && FetchPromptBack(kind)) {
+            MoveOn();
+            tftpRetries_ = 0;
         }
     };
     switch (step_) {

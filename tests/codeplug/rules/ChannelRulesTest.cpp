@@ -206,6 +206,30 @@ TEST_F(ChannelRulesTest, DefaultNamesFillTheGaps) {
     EXPECT_EQ(Channel(added.numbers.at(0)).Name(), "AChannel 1");
 }
 
+TEST_F(ChannelRulesTest, PastedChannelsTakeTheFreeDefaultNamesInRowOrder) {
+    // Numbers 3 and 9..11 are free; analog default numbers 2, 4 and 5 are taken, 7a and the other kind's
+    // names take none, and the digital channel's analog-looking name does not count.
+    ASSERT_FALSE(DeleteChannel(*image, 3).Empty());
+    MakeChannel(12, kAnalog);
+    Channel(1).SetName("AChannel 2");
+    Channel(2).SetName("AChannel 05");
+    Channel(4).SetName("AChannel 7a");
+    Channel(12).SetName("AChannel 4");
+    Channel(5).SetName("AChannel 1");
+    Channel(6).SetName("DChannel 3");
+
+    const ChannelsAdded pasted = PasteChannels(*image, kAnalog, {1, 2, 1, 12, 4, 4});
+    ASSERT_EQ(pasted.numbers, (std::vector<int>{3, 9, 10, 11, 13, 14}));
+    QStringList names;
+    for (int n : pasted.numbers) {
+        names.push_back(Channel(n).Name());
+    }
+    EXPECT_EQ(names.join(u',').toStdString(),
+              "AChannel 1,AChannel 3,AChannel 6,AChannel 7,AChannel 8,AChannel 9");
+    EXPECT_EQ(Channel(AddChannels(*image, kAnalog).numbers.at(0)).Name(), "AChannel 10");
+    EXPECT_EQ(Channel(PasteChannels(*image, kDigital, {6}).numbers.at(0)).Name(), "DChannel 1");
+}
+
 TEST_F(ChannelRulesTest, CapacityIsCheckedBeforeAnyNumberIsTaken) {
     g_nMaxChannelCount = 10; // eight are in use
     const std::vector<uint8_t> modes = Bytes(CHANNEL_MODE_TABLE);

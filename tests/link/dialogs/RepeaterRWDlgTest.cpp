@@ -11,6 +11,7 @@
 #include "repeater/RepeaterFiles.h"
 #include "repeater/RepeaterLink.h"
 #include "repeatersim/RepeaterSim.h"
+#include "support/WaitUntil.h"
 #include "widgets/PageFixture.h"
 
 #include <QElapsedTimer>
@@ -250,7 +251,9 @@ TEST_F(RepeaterRWDlgTest, ACommunityThatCouldEndTheAgentLineIsNotSent) {
             << "it says where to mend it: " << Messages()[0].toStdString();
         EXPECT_TRUE(results.isEmpty());
     }
-    QThread::msleep(100);
+    // A line sent now reaches the repeater after anything the dialogs sent.
+    ASSERT_TRUE(link->Send(QStringLiteral("TEST_CHCU_TO_OAM:INFO=?\r\n")));
+    ASSERT_TRUE(WaitUntil([&] { return sim->Lines().contains("TEST_CHCU_TO_OAM:INFO=?"); }, 8000));
     EXPECT_TRUE(sim->Writes().isEmpty()) << "the repeater is not even asked";
 }
 

@@ -138,9 +138,11 @@ TEST_F(TuningRepeaterTest, ASilentRepeaterIsSaidNotToAnswerAndNothingIsWritten) 
     EXPECT_LT(dlg.TuningGrid()->GetRows(), 3) << "no values were read";
     Press(&dlg, CTunningGridDlg::kWrite);
     EXPECT_EQ(prompts.MessageTexts().size(), 1);
-    QTest::qWait(300);
-    EXPECT_EQ(Lines(), QList<QByteArray>({"TEST_CHCU_TO_OAM:CLOCK=?"}))
-        << "the read stopped at the silent group";
+    // A line sent after the Write reaches the repeater after anything the Write sent.
+    ASSERT_TRUE(link.Send(QStringLiteral("TEST_CHCU_TO_OAM:INFO=?\r\n")));
+    ASSERT_TRUE(WaitFor([&] { return Lines().contains("TEST_CHCU_TO_OAM:INFO=?"); }));
+    EXPECT_EQ(Lines(), QList<QByteArray>({"TEST_CHCU_TO_OAM:CLOCK=?", "TEST_CHCU_TO_OAM:INFO=?"}))
+        << "the read stopped at the silent group, and the Write sent nothing";
     EXPECT_TRUE(bench->Saves().isEmpty());
 }
 

@@ -646,6 +646,55 @@ TEST_F(ShellStepsTest, FourFailedFetchesEndTheLoad) {
     }
 }
 
+// A prompt that answers an earlier command late (a repeater slower than the ticks: step 50 sends its
+// commands again) and arrives after a fetch was sent is not that fetch's end: each failure counted is a fetch
+// the shell answered, so the load ends after four fetches the repeater tried, and a fetch that delivers moves
+// on only at its own prompt.
+TEST_F(ShellStepsTest, APromptBeforeTheFetchsEchoIsNotTheFetchsEnd) {
+    for (bool delivers : {false, true}) {
+        SCOPED_TRACE(delivers);
+        Recorder recorder;
+        CConsoleSteps machine(recorder);
+        machine.SetTftpBound(true);
+        ASSERT_TRUE(machine.StartApplication(setup, false, nullptr));
+        std::size_t answered = 0;
+        int fetches = 0;
+        for (int i = 0; i < 200 && machine.IsRunning() && machine.Step() < 58; ++i) {
+            machine.Tick(now += 500, true);
+            for (; answered < recorder.sent.size(); ++answered) {
+                const QByteArray& command = recorder.sent[answered];
+                QByteArray answer = command.trimmed() + "\r\n";
+                if (command.startsWith("tftp -g -r \"dsp")) {
+                    ++fetches;
+                    // The late prompt first, then ticks long past the delivery check before the answer.
+                    machine.Receive("/autostart# ");
+                    for (int k = 0; k < 3; ++k) {
+                        machine.Tick(now += 500, true);
+                    }
+                    ASSERT_EQ(recorder.sent.size(), answered + 1) << "moved on at the late prompt";
+                    if (delivers) {
+                        machine.SetDelivered(machine.ServedImage());
+                    } else {
+                        answer += "tftp: server error: (1) File not found\r\n";
+                    }
+                } else if (command.startsWith("tftp -g")) {
+                    machine.SetDelivered(machine.ServedImage());
+                }
+                machine.Receive(answer + "/autostart# ");
+            }
+        }
+        if (delivers) {
+            EXPECT_EQ(fetches, 1);
+            EXPECT_TRUE(recorder.messages.empty());
+            EXPECT_EQ(machine.Step(), 58);
+        } else {
+            EXPECT_EQ(fetches, 4);
+            ASSERT_EQ(recorder.messages.size(), 1u);
+            EXPECT_EQ(recorder.messages[0].number, 90038);
+        }
+    }
+}
+
 TEST_F(ShellStepsTest, WaitsWhileTheConsoleIsNotReady) {
     ASSERT_TRUE(steps.StartApplication(setup, false, nullptr));
     for (int i = 0; i < 10; ++i) {

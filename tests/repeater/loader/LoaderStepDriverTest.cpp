@@ -417,7 +417,11 @@ TEST_F(LoaderStepDriverTest, AFailingConsoleEndsTheLoad) {
     EXPECT_EQ(messages.at(0).at(0).toString(), QStringLiteral("connection lost"));
     EXPECT_FALSE(driver.IsRunning());
     const auto sent = shell.written.size();
-    QTest::qWait(100);
+    // A timer started now and due after two of the driver's ticks fires after every tick or paced write that
+    // was still due.
+    bool ticksPassed = false;
+    QTimer::singleShot(2 * 25 + 10, [&ticksPassed] { ticksPassed = true; });
+    ASSERT_TRUE(WaitFor([&] { return ticksPassed; }));
     EXPECT_EQ(shell.written.size(), sent);
 }
 
