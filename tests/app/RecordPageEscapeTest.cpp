@@ -1,24 +1,32 @@
 // Escape closes every record page alike: those with page buttons, those whose records all have a tab, and
 // the user-defined tone tables.
-#include "SignallingPageTest.h"
-
+#include "codeplug/CodeplugGlobals.h"
+#include "codeplug/MachineData.h"
 #include "codeplug/areas/FiveToneSystems.h"
 #include "common/controls/SubTabCtrl.h"
 #include "pages/signalling/5TDecodeDefineFrm.h"
 #include "pages/signalling/5TStatusFrm.h"
 #include "pages/signalling/5TSystemFrm.h"
 #include "pages/signalling/UserDefSys5TFrm.h"
+#include "support/CodeplugModelScope.h"
+#include "support/widgets/PageFixture.h"
+#include "ui/PageRegistry.h"
 
 #include <QPointer>
+#include <QTest>
+#include <gtest/gtest.h>
 
 namespace {
 
 template <class Page>
 void ExpectEscapeCloses(const char* name) {
     SCOPED_TRACE(name);
-    TwoToneEnv env;
-    SetFiveToneOptionDefaults(env.fixture.Image());
-    Page* page = env.Open<Page>();
+    PageFixture fixture;
+    CodeplugModelScope scope(QStringLiteral("XR410"), 4, 4);
+    fixture.Image().SetDefaults();
+    SetFiveToneOptionDefaults(fixture.Image());
+    Page* page = fixture.Registry().OpenPage<Page>();
+    PageFixture::ProcessEvents();
     ASSERT_NE(page, nullptr);
     QPointer<Page> alive(page);
     auto* tabs = Ui::ById<CSubTabCtrl>(page, 1006);
@@ -27,6 +35,7 @@ void ExpectEscapeCloses(const char* name) {
     QTest::keyClick(tabs, Qt::Key_Escape);
     PageFixture::ProcessEvents();
     EXPECT_TRUE(alive.isNull());
+    fixture.Finish();
 }
 
 } // namespace
