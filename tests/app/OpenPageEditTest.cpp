@@ -9,6 +9,7 @@
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/GeneralSettings.h"
 #include "common/Base.h"
+#include "common/Globals.h"
 #include "common/ShellGlobals.h"
 #include "common/controls/PromptService.h"
 #include "support/widgets/PageFixture.h"
@@ -24,6 +25,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -176,7 +178,7 @@ TEST_F(OpenPageEditTest, EscAtTheSaveQuestionGoesBackWithNothingLost) {
     });
     struct Entry {
         const char* name;
-        std::initializer_list<int> answers; // what comes before the save question, then Esc
+        std::vector<int> answers; // what comes before the save question, then Esc
         std::function<void()> run;
     };
     const Entry entries[] = {
@@ -189,10 +191,12 @@ TEST_F(OpenPageEditTest, EscAtTheSaveQuestionGoesBackWithNothingLost) {
     for (const Entry& e : entries) {
         SCOPED_TRACE(e.name);
         TypeOnOpenPage(kTyped[0]);
-        Answer(e.answers);
+        for (const int answer : e.answers) {
+            prompts.AnswerMessage(answer);
+        }
         prompts.AnswerMessage(ScriptedPrompts::kEscape);
         e.run();
-        ASSERT_EQ(Asked().size(), e.answers.size() + 1);
+        ASSERT_EQ(Asked().size(), static_cast<qsizetype>(e.answers.size()) + 1);
         EXPECT_EQ(Asked().back(), CBase::GetLangText(204_txt));
         EXPECT_TRUE(frame->isVisible());
         EXPECT_EQ(g_bFrameClosing, 0);

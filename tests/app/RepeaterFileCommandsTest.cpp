@@ -121,7 +121,7 @@ TEST_F(RepeaterFileCommandsTest, EscAtTheRepeaterSaveQuestionKeepsTheProgramAndT
     Answer({ScriptedPrompts::kEscape});
     EXPECT_FALSE(frame->close());
     ASSERT_EQ(Asked().size(), 1);
-    EXPECT_EQ(Asked()[0], "The data has been changed. Save it to the current file?");
+    EXPECT_EQ(Asked()[0].toStdString(), "The data has been changed. Save it to the current file?");
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(Data().GetChannel(0)->chn_name, "Quay");
 
@@ -129,7 +129,8 @@ TEST_F(RepeaterFileCommandsTest, EscAtTheRepeaterSaveQuestionKeepsTheProgramAndT
     g_bReadNotSaved = 1;
     Answer({ScriptedPrompts::kEscape});
     Run(57665);
-    EXPECT_EQ(Asked().back(), "The configuration read from the repeater has not been saved. Save it now?");
+    EXPECT_EQ(Asked().back().toStdString(),
+              "The configuration read from the repeater has not been saved. Save it now?");
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(g_bReadNotSaved, 1);
 
