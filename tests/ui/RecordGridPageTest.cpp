@@ -14,6 +14,10 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
 namespace {
 
 class RecordGridPageTest : public ::testing::Test {
@@ -153,6 +157,21 @@ TEST_F(RecordGridPageTest, TabFromTheLastCellLeavesTheGrid) {
     EXPECT_EQ(grid->GetCol(), CTestGridPage::kTone);
     QTest::keyClick(list, Qt::Key_Tab); // the last cell: out of the grid
     EXPECT_FALSE(list->isVisible());
-    EXPECT_EQ(page->focusWidget(), Ui::ById<QPushButton>(page, CTestGridPage::kAdd));
     EXPECT_EQ(grid->GetRow(), 2) << "the grid does not wrap to its first row";
+    QWidget* focus = page->focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_FALSE(focus == grid || grid->isAncestorOf(focus)) << focus->metaObject()->className();
+    // On from there: the buttons below the grid, in their row's order.
+    std::vector<QString> reached;
+    for (int step = 0; step < 12 && page->focusWidget() != grid; ++step) {
+        reached.push_back(page->focusWidget()->objectName());
+        QTest::keyClick(page->focusWidget(), Qt::Key_Tab);
+    }
+    const auto at = [&](int id) {
+        return std::find(reached.begin(), reached.end(), QString::number(id)) - reached.begin();
+    };
+    ASSERT_LT(at(CTestGridPage::kHelpButton), static_cast<std::ptrdiff_t>(reached.size()));
+    EXPECT_LT(at(CTestGridPage::kAdd), at(CTestGridPage::kDelete));
+    EXPECT_LT(at(CTestGridPage::kDelete), at(CTestGridPage::kOk));
+    EXPECT_LT(at(CTestGridPage::kOk), at(CTestGridPage::kHelpButton));
 }

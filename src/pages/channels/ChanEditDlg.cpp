@@ -9,6 +9,7 @@
 #include "common/controls/SubEdit.h"
 #include "common/controls/SubSpin.h"
 #include "common/controls/UfAppUi.h"
+#include "ui/PageTabOrder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,8 +29,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
-#include <vector>
 
 namespace {
 
@@ -49,41 +48,6 @@ void Place(QGridLayout* grid, QWidget* label, QWidget* control) {
         grid->addWidget(control, row, col + 1);
     } else {
         grid->addWidget(control, row, col, 1, 2);
-    }
-}
-
-// The controls of a layout in reading order: a box layout's items in turn, a grid's by row and then by
-// column; a widget with a layout of its own (a group, a box of controls) or a scroll pane in its place.
-void CollectInReadingOrder(QLayout* layout, std::vector<QWidget*>& out) {
-    struct Item {
-        int row, col;
-        QLayoutItem* item;
-    };
-    std::vector<Item> items;
-    auto* grid = qobject_cast<QGridLayout*>(layout);
-    for (int i = 0; i < layout->count(); ++i) {
-        int row = i;
-        int col = 0;
-        int rowSpan = 0;
-        int colSpan = 0;
-        if (grid) {
-            grid->getItemPosition(i, &row, &col, &rowSpan, &colSpan);
-        }
-        items.push_back({row, col, layout->itemAt(i)});
-    }
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-        return std::tie(a.row, a.col) < std::tie(b.row, b.col);
-    });
-    for (const Item& i : items) {
-        QWidget* w = i.item->widget();
-        if (auto* scroll = qobject_cast<QScrollArea*>(w); scroll && scroll->widget()) {
-            w = scroll->widget();
-        }
-        if (QLayout* inner = w ? w->layout() : i.item->layout()) {
-            CollectInReadingOrder(inner, out);
-        } else if (w && (w->focusPolicy() & Qt::TabFocus)) {
-            out.push_back(w);
-        }
     }
 }
 
@@ -120,13 +84,13 @@ void CChanEditDlg::Start() {
     const int rows = static_cast<int>(m_channels.size());
     ShowRow(m_nRow >= 1 && m_nRow <= rows ? m_nRow : 1);
     // Tab goes through the controls as they are read, group by group; the first one has the focus.
-    std::vector<QWidget*> order;
-    CollectInReadingOrder(layout(), order);
-    for (size_t i = 1; i < order.size(); ++i) {
-        QWidget::setTabOrder(order[i - 1], order[i]);
-    }
-    if (!order.empty()) {
-        order.front()->setFocus(Qt::TabFocusReason);
+    PageTabOrder::Apply(this);
+    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() &&
+            w->isVisibleTo(this) && w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            break;
+        }
     }
 }
 
