@@ -357,3 +357,25 @@ TEST(RadioModelDlg, CustomerMarkersChangeKindAndModelLists) {
 }
 
 } // namespace
+
+TEST(RadioModelDlg, ZzShot) {
+    if (qEnvironmentVariableIsEmpty("VORL_SHOT")) {
+        return;
+    }
+    ModelFixture t;
+    CRadioModelDlg dlg;
+    dlg.show();
+    t.Choose(dlg, 1331, t.Combo(dlg, 1331)->itemText(0));
+    for (int m = 0; m < t.Combo(dlg, 1328)->count(); ++m) {
+        t.Choose(dlg, 1328, t.Combo(dlg, 1328)->itemText(m));
+        for (int i = 0; i < t.Combo(dlg, 1329)->count(); ++i) {
+            if (t.Combo(dlg, 1329)->itemText(i) == CBase::GetLangText(671)) {
+                t.Combo(dlg, 1329)->setCurrentIndex(i);
+                PageFixture::ProcessEvents();
+                QTest::qWait(300);
+                dlg.grab().save(qEnvironmentVariable("VORL_SHOT"));
+                return;
+            }
+        }
+    }
+}
