@@ -195,7 +195,7 @@ TEST_F(AnalogEditDialog, TabGoesInReadingOrderFromTheFirstControl) {
     const int expected[] = {D::kRow,        D::kName,        D::kRxFrequency, D::kOffset, D::kCopyRxToTx,
                             D::kCopyTxToRx, D::kTxFrequency, D::kTot,         D::kReset,  D::kPower,
                             D::kAdmit,      D::kSpacing,     D::kScanList,    D::kRxTone, D::kTxTone,
-                            D::kRxOnly,     D::kVox,         D::kEmphasis,    D::kClose,  D::kHelp};
+                            D::kRxOnly,     D::kEmphasis,    D::kClose,       D::kHelp};
     for (size_t i = 1; i < std::size(expected); ++i) {
         ASSERT_LT(at(expected[i]), static_cast<int>(visited.size())) << expected[i] << " never reached";
         EXPECT_LT(at(expected[i - 1]), at(expected[i])) << expected[i - 1] << " before " << expected[i];
