@@ -107,10 +107,11 @@ TEST(RadioModelDlg, WithoutTheRangeMarkerEachModelOffersItsOwnBands) {
 }
 
 // Whatever kind and model is chosen, each list shows its longest item whole (e.g. "Trunking + MDC1200").
-TEST(RadioModelDlg, EveryListShowsItsLongestItemWhole) {
-    ModelFixture t;
+void EveryListShowsItsLongestItemWhole(const QString& opened) {
+    ModelFixture t(opened);
     CRadioModelDlg dlg;
     dlg.show();
+    PageFixture::ProcessEvents();
     bool sawLongSubType = false;
     QComboBox* kinds = t.Combo(dlg, 1331);
     for (int k = 0; k < kinds->count(); ++k) {
@@ -138,6 +139,14 @@ TEST(RadioModelDlg, EveryListShowsItsLongestItemWhole) {
         }
     }
     EXPECT_TRUE(sawLongSubType);
+}
+
+TEST(RadioModelDlg, EveryListShowsItsLongestItemWhole) {
+    // Opened on a digital model and on one whose own sub-types are all short.
+    for (const char* opened : {"XR410", "YM520"}) {
+        SCOPED_TRACE(opened);
+        EveryListShowsItsLongestItemWhole(QLatin1String(opened));
+    }
 }
 
 TEST(RadioModelDlg, TheRangeMarkerOffersEveryBandAndNb305dGetsItsOwnLimits) {
@@ -357,25 +366,3 @@ TEST(RadioModelDlg, CustomerMarkersChangeKindAndModelLists) {
 }
 
 } // namespace
-
-TEST(RadioModelDlg, ZzShot) {
-    if (qEnvironmentVariableIsEmpty("VORL_SHOT")) {
-        return;
-    }
-    ModelFixture t;
-    CRadioModelDlg dlg;
-    dlg.show();
-    t.Choose(dlg, 1331, t.Combo(dlg, 1331)->itemText(0));
-    for (int m = 0; m < t.Combo(dlg, 1328)->count(); ++m) {
-        t.Choose(dlg, 1328, t.Combo(dlg, 1328)->itemText(m));
-        for (int i = 0; i < t.Combo(dlg, 1329)->count(); ++i) {
-            if (t.Combo(dlg, 1329)->itemText(i) == CBase::GetLangText(671)) {
-                t.Combo(dlg, 1329)->setCurrentIndex(i);
-                PageFixture::ProcessEvents();
-                QTest::qWait(300);
-                dlg.grab().save(qEnvironmentVariable("VORL_SHOT"));
-                return;
-            }
-        }
-    }
-}
