@@ -29,6 +29,9 @@ CMainFrame::SavePromptResult CMainFrame::SavePrompt() {
     }
     const int answer =
         Prompt::MessageBox(this, CBase::GetLangText(question), QString(), Prompt::kYesNo, Prompt::kQuestion);
+    if (answer == Prompt::kIdCancel) {
+        return SavePromptResult::Cancelled;
+    }
     if (answer != Prompt::kIdYes) {
         return SavePromptResult::Declined;
     }
@@ -40,6 +43,11 @@ CMainFrame::SavePromptResult CMainFrame::SavePrompt() {
     return stillUnsaved ? SavePromptResult::SaveFailed : SavePromptResult::Saved;
 }
 
+bool CMainFrame::SavePromptLetsGoOn() {
+    const SavePromptResult result = SavePrompt();
+    return result != SavePromptResult::SaveFailed && result != SavePromptResult::Cancelled;
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
     if (m_bClosingForRestart) {
         g_bFrameClosing = 1;
@@ -49,8 +57,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     WriteBackActivePage();
     OnCloseAllWindows();
     CBase::WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), g_strCurrentFile);
-    if (SavePrompt() == SavePromptResult::SaveFailed) {
-        // The user asked to save and the save did not happen: keep the program and the work open.
+    if (!SavePromptLetsGoOn()) {
+        // Not now, or the user asked to save and the save did not happen: keep the program and the work open.
         event->ignore();
         return;
     }
@@ -70,7 +78,7 @@ void CMainFrame::SwitchLanguage(int language) {
     // The restart must not lose work: pages write their data back and unsaved work is offered for saving.
     WriteBackActivePage();
     OnCloseAllWindows();
-    if (SavePrompt() == SavePromptResult::SaveFailed) {
+    if (!SavePromptLetsGoOn()) {
         return;
     }
     QDir::setCurrent(g_strAppDir);

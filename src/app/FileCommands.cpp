@@ -81,8 +81,8 @@ bool CMainFrame::IsRepeaterModel() {
 void CMainFrame::OnFileNew() {
     WriteBackActivePage();
     OnCloseAllWindows();
-    if (SavePrompt() == SavePromptResult::SaveFailed) {
-        return; // the user wanted the work saved and it was not
+    if (!SavePromptLetsGoOn()) {
+        return; // not now, or the user wanted the work saved and it was not
     }
     if (!m_fnModelDialog) {
         return;
@@ -101,7 +101,7 @@ void CMainFrame::OnFileNew() {
 void CMainFrame::OnFileOpen() {
     WriteBackActivePage();
     OnCloseAllWindows();
-    if (SavePrompt() == SavePromptResult::SaveFailed) {
+    if (!SavePromptLetsGoOn()) {
         return;
     }
     // With the repeater model its configuration files are offered first; a codeplug may be opened too.

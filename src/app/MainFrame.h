@@ -104,9 +104,13 @@ public:
     // The integer value of a key in section MODULE of module.ini.
     static int GetModuleValue(const QString& key);
 
-    // The save prompt shared by closing, the language switch, New and Open.
-    enum class SavePromptResult { NothingToSave, Declined, Saved, SaveFailed };
+    // The save prompt shared by closing, the language switch, New and Open. Cancelled: the user pressed Esc
+    // or closed the question, and means "not now".
+    enum class SavePromptResult { NothingToSave, Declined, Saved, SaveFailed, Cancelled };
     SavePromptResult SavePrompt();
+    // The save prompt; false when the command that asked must stop and leave the work as it is (the question
+    // was cancelled, or the save the user asked for did not happen).
+    bool SavePromptLetsGoOn();
     // Closes every page; pages write their controls back while they close.
     void OnCloseAllWindows();
     // The active page writes its controls back and stays open. Every command that reads or replaces the whole

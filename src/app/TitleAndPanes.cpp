@@ -29,6 +29,11 @@ QString AppFolderFile(const char* name) {
     return g_strAppDir + u'/' + QLatin1String(name);
 }
 
+// The clock pane's text: the local time.
+QString ClockText() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
 } // namespace
 
 void CMainFrame::CreateStatusBar() {
@@ -54,6 +59,7 @@ void CMainFrame::CreateStatusBar() {
         m_pPanes[i] = label;
     }
     m_pPanes[kPaneVersion]->setText(CBase::GetLangText(97309_txt) + g_strAppVersion); // "Version:"
+    m_pPanes[kPaneClock]->setText(ClockText()); // the time from the start, not the pane's placeholder
     statusBar()->show();
 }
 
@@ -129,8 +135,7 @@ void CMainFrame::UpdateFilePane() {
 }
 
 void CMainFrame::OnTimer() {
-    m_pPanes[kPaneClock]->setText(
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    m_pPanes[kPaneClock]->setText(ClockText());
     UpdateFilePane();
     if (m_bUseNetwork) {
         RefreshTitle();

@@ -15,7 +15,7 @@ class QComboBox;
 // a drop-down list, both placed over the grid's current cell. It remembers the cell of the open editor and
 // tells the page when the edit is left (it lost the focus while open) and when an item of the list is chosen.
 // When the grid scrolls under an open editor, the editor is committed as leaving it would commit it.
-// Closing an editor never commits it.
+// Closing an editor never commits it. Return in an open editor commits it and closes it; Esc closes it.
 class CGridCellEditor : public QObject {
     Q_OBJECT
 public:
@@ -47,6 +47,9 @@ public:
 signals:
     void EditLeft();
     void ListChosen(int item);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QRect CellRect() const;

@@ -552,8 +552,14 @@ bool CRecordGridPage::TabToNextCell() {
     const int last = static_cast<int>(m_columns.size());
     for (int step = 0; step < 2 * last * m_pGrid->GetRows(); ++step) {
         if (++col >= last) {
+            if (row >= m_pGrid->GetRows() - 1) {
+                // Past the last cell Tab leaves the grid for the controls after it.
+                HideEditors();
+                focusNextPrevChild(true);
+                return true;
+            }
             col = 1;
-            row = row >= m_pGrid->GetRows() - 1 ? 1 : row + 1;
+            ++row;
         }
         const Column& spec = m_columns[static_cast<size_t>(col - 1)];
         if (spec.editor != Editor::None && spec.widthTwips > 0 && !m_pGrid->isRowHidden(row - 1) &&
@@ -583,6 +589,23 @@ bool CRecordGridPage::eventFilter(QObject* watched, QEvent* event) {
             (watched == m_pGrid || watched == m_pEdit || watched == m_pList || watched == m_pTone ||
              watched == m_pTone->lineEdit())) {
             return TabToNextCell();
+        }
+        const bool inEditor =
+            watched == m_pEdit || watched == m_pList || watched == m_pTone || watched == m_pTone->lineEdit();
+        if (inEditor && m_nEditRow != 0 && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            // Return commits the cell and closes its editor, as leaving it does.
+            if (watched == m_pList) {
+                OnListActivated(m_pList->currentIndex());
+            } else {
+                m_pGrid->setFocus(Qt::OtherFocusReason);
+            }
+            return true;
+        }
+        if (inEditor && m_nEditRow != 0 && key->key() == Qt::Key_Escape) {
+            // Esc gives the cell up: the editor closes and the record keeps what it held.
+            HideEditors();
+            m_pGrid->setFocus(Qt::OtherFocusReason);
+            return true;
         }
     }
     return CSettingsPage::eventFilter(watched, event);

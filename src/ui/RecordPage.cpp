@@ -448,7 +448,7 @@ void CRecordPage::keyPressEvent(QKeyEvent* event) {
         event->accept(); // Enter never presses a button of the page
         return;
     }
-    if (m_nCount > m_nTabsShown && event->key() == Qt::Key_Escape) {
+    if (event->key() == Qt::Key_Escape) { // every record page, paged or not
         event->accept();
         CloseView();
         return;

@@ -22,7 +22,7 @@ class QGroupBox;
 // A page that edits a table of records through a row of tabs (eight unless the layout asks for more): the
 // record on tab k is page start + k. An enable box switches the shown record on (it starts from the page's
 // default record) or off (all 0xFF; the last record in use cannot be switched off). Tables of more records
-// than tabs add the page buttons and a go-to edit (Enter shows the typed record; Escape closes the page).
+// than tabs add the page buttons and a go-to edit (Enter shows the typed record). Escape closes the page.
 // Tabs of records not in use are drawn grey.
 //
 // A page gives its record layout, its field rows (offsets within the record), its default record and, where

@@ -121,7 +121,9 @@ TEST_F(InterfaceTextsTest, TheLanguageSwitchAsksInTheInterfacesLanguage) {
         }
         question = box->text();
         for (QAbstractButton* button : box->buttons()) {
-            buttons << button->text();
+            if (button->isVisible()) { // the buttons the user sees
+                buttons << button->text();
+            }
         }
         if (QAbstractButton* no = box->button(QMessageBox::No)) {
             no->click();

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTest>
 #include <QTreeWidget>
@@ -253,6 +254,10 @@ TEST_F(KeyboardWindowTest, TheSideBarAndVersionTextsComeFromTheLanguageFile) {
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->windowTitle(), QStringLiteral("Side Menu"));
     EXPECT_TRUE(frame->PaneText(1).startsWith(QStringLiteral("Version:")));
+    // Before the clock's first tick its pane already shows the time, and no pane a placeholder text.
+    const QRegularExpression clock(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
+    EXPECT_TRUE(clock.match(frame->PaneText(3)).hasMatch()) << frame->PaneText(3).toStdString();
+    EXPECT_FALSE(frame->PaneText(0).contains(QStringLiteral("参数文件"))) << frame->PaneText(0).toStdString();
     app.reset();
     StartWith(0);
     bar = frame->findChild<QDockWidget*>(QStringLiteral("123"));

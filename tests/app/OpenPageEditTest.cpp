@@ -8,6 +8,8 @@
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/GeneralSettings.h"
+#include "common/Base.h"
+#include "common/Globals.h"
 #include "common/ShellGlobals.h"
 #include "common/controls/PromptService.h"
 #include "support/widgets/PageFixture.h"
@@ -22,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -162,6 +166,51 @@ TEST_F(OpenPageEditTest, ReadAndWriteTakeTheEditBeforeTheirDialogOpens) {
             EXPECT_EQ(g_bDataModified, 1);
         }
     }
+}
+
+// Esc or the close button at the save question means "not now": whatever asked it stops, the program stays
+// open and the edit stays in the image, still to be saved.
+TEST_F(OpenPageEditTest, EscAtTheSaveQuestionGoesBackWithNothingLost) {
+    int modelDialogs = 0;
+    frame->SetModelDialog([&] {
+        ++modelDialogs;
+        return false;
+    });
+    struct Entry {
+        const char* name;
+        std::vector<int> answers; // what comes before the save question, then Esc
+        std::function<void()> run;
+    };
+    const Entry entries[] = {
+        {"the close box", {}, [&] { EXPECT_FALSE(frame->close()); }},
+        {"File > Exit", {}, [&] { Run(57665); }},
+        {"File > New", {}, [&] { Run(57600); }},
+        {"File > Open", {}, [&] { Run(57601); }},
+        {"the language switch", {Prompt::kIdYes}, [&] { Run(32773); }},
+    };
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.name);
+        TypeOnOpenPage(kTyped[0]);
+        for (const int answer : e.answers) {
+            prompts.AnswerMessage(answer);
+        }
+        prompts.AnswerMessage(ScriptedPrompts::kEscape);
+        e.run();
+        ASSERT_EQ(Asked().size(), static_cast<qsizetype>(e.answers.size()) + 1);
+        EXPECT_EQ(Asked().back(), CBase::GetLangText(204_txt));
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_EQ(g_bFrameClosing, 0);
+        EXPECT_EQ(g_bRestartOnExit, 0);
+        EXPECT_EQ(SystemIniValue("language", "language"), "1");
+        EXPECT_TRUE(prompts.Files().empty()) << "no Open chooser";
+        EXPECT_EQ(modelDialogs, 0);
+        EXPECT_EQ(Stored(), kTyped[0].stored);
+        EXPECT_EQ(g_bDataModified, 1) << "the edit is still to be saved";
+    }
+    // Yes and No keep their meaning: No now closes without saving.
+    Answer({Prompt::kIdNo});
+    EXPECT_TRUE(frame->close());
+    EXPECT_FALSE(frame->isVisible());
 }
 
 TEST_F(OpenPageEditTest, ClosingTheProgramCorrectsTheEditBeforeAskingToSave) {

@@ -113,6 +113,34 @@ TEST_F(RepeaterFileCommandsTest, AGarbledModelRecordNeverReachesSystemIni) {
     EXPECT_EQ(Data().GetChannel(1)->chn_name, "Depot");
 }
 
+// With the repeater, Esc at its save question keeps the program and the changed configuration; Yes then
+// saves it and closes.
+TEST_F(RepeaterFileCommandsTest, EscAtTheRepeaterSaveQuestionKeepsTheProgramAndTheChange) {
+    OpenRepeater();
+    ASSERT_TRUE(Data().RenameChannel(0, "Quay"));
+    Answer({ScriptedPrompts::kEscape});
+    EXPECT_FALSE(frame->close());
+    ASSERT_EQ(Asked().size(), 1);
+    EXPECT_EQ(Asked()[0].toStdString(), "The data has been changed. Save it to the current file?");
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(Data().GetChannel(0)->chn_name, "Quay");
+
+    // The configuration read from a repeater: the same.
+    g_bReadNotSaved = 1;
+    Answer({ScriptedPrompts::kEscape});
+    Run(57665);
+    EXPECT_EQ(Asked().back().toStdString(),
+              "The configuration read from the repeater has not been saved. Save it now?");
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(g_bReadNotSaved, 1);
+
+    Answer({Prompt::kIdYes});
+    EXPECT_TRUE(frame->close());
+    RepeaterData reread;
+    reread.SetConfig(CfgLoad(repeaterFile));
+    EXPECT_EQ(reread.GetChannel(0)->chn_name, "Quay");
+}
+
 TEST_F(RepeaterFileCommandsTest, SaveWritesTheConfigurationForTheOwnerOnlyAndClearsTheQuestion) {
     OpenRepeater();
     ASSERT_TRUE(Data().RenameChannel(0, "Quay"));

@@ -1,6 +1,6 @@
 // The record grid page on a test page of 16 records: the tone editor, and the row limit of a small table.
-#include "common/controls/UfAppUi.h"
 #include "TestGridPage.h"
+#include "common/controls/UfAppUi.h"
 
 #include "common/UfApp.h"
 #include "common/controls/MSHFlexGrid.h"
@@ -8,10 +8,15 @@
 #include "ui/PageRegistry.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
 
 namespace {
 
@@ -89,4 +94,84 @@ TEST_F(RecordGridPageTest, TheWheelMovesTheTopRowByOne) {
     EXPECT_EQ(grid->GetTopRow(), 3);
     wheel(120);
     EXPECT_EQ(grid->GetTopRow(), 2);
+}
+
+TEST_F(RecordGridPageTest, ReturnCommitsTheCellAndEscGivesItUp) {
+    CTestGridPage* page = Open();
+    page->OnAdd();
+    CMSHFlexGrid* grid = page->Grid();
+    auto* edit = Ui::ById<QLineEdit>(page, CTestGridPage::kEdit);
+    auto* list = Ui::ById<QComboBox>(page, CTestGridPage::kCombo);
+    const auto name = [] { return recordnames::SlotText(CTestGridPage::Record(0).name, 34); };
+    const auto tone = [] { return recordnames::SlotText(CTestGridPage::Record(0).tone, 34); };
+
+    ClickCell(grid, 1, CTestGridPage::kName);
+    ASSERT_TRUE(edit->isVisible());
+    edit->selectAll();
+    QTest::keyClicks(edit, "Alpha");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_EQ(name(), "Alpha");
+    EXPECT_EQ(grid->GetTextMatrix(1, CTestGridPage::kName), "Alpha");
+
+    ClickCell(grid, 1, CTestGridPage::kName);
+    ASSERT_TRUE(edit->isVisible());
+    edit->selectAll();
+    QTest::keyClicks(edit, "Beta");
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_TRUE(page->isVisible()) << "Esc in a cell closes the cell, not the page";
+    EXPECT_EQ(name(), "Alpha");
+    EXPECT_EQ(grid->GetTextMatrix(1, CTestGridPage::kName), "Alpha");
+
+    const QString before = tone();
+    ClickCell(grid, 1, CTestGridPage::kTone);
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_GT(list->count(), 3);
+    list->setCurrentIndex(3);
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(tone(), before);
+    ClickCell(grid, 1, CTestGridPage::kTone);
+    list->setCurrentIndex(2);
+    const QString chosen = list->itemText(2);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(tone(), chosen);
+}
+
+TEST_F(RecordGridPageTest, TabFromTheLastCellLeavesTheGrid) {
+    CTestGridPage* page = Open();
+    page->OnAdd();
+    page->OnAdd();
+    CMSHFlexGrid* grid = page->Grid();
+    auto* edit = Ui::ById<QLineEdit>(page, CTestGridPage::kEdit);
+    auto* list = Ui::ById<QComboBox>(page, CTestGridPage::kCombo);
+    ClickCell(grid, 1, CTestGridPage::kTone);
+    ASSERT_TRUE(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Tab); // on to the next row
+    EXPECT_EQ(grid->GetRow(), 2);
+    EXPECT_TRUE(edit->isVisible());
+    QTest::keyClick(edit, Qt::Key_Tab);
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(grid->GetCol(), CTestGridPage::kTone);
+    QTest::keyClick(list, Qt::Key_Tab); // the last cell: out of the grid
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(grid->GetRow(), 2) << "the grid does not wrap to its first row";
+    QWidget* focus = page->focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_FALSE(focus == grid || grid->isAncestorOf(focus)) << focus->metaObject()->className();
+    // On from there: the buttons below the grid, in their row's order.
+    std::vector<QString> reached;
+    for (int step = 0; step < 12 && page->focusWidget() != grid; ++step) {
+        reached.push_back(page->focusWidget()->objectName());
+        QTest::keyClick(page->focusWidget(), Qt::Key_Tab);
+    }
+    const auto at = [&](int id) {
+        return std::find(reached.begin(), reached.end(), QString::number(id)) - reached.begin();
+    };
+    ASSERT_LT(at(CTestGridPage::kHelpButton), static_cast<std::ptrdiff_t>(reached.size()));
+    EXPECT_LT(at(CTestGridPage::kAdd), at(CTestGridPage::kDelete));
+    EXPECT_LT(at(CTestGridPage::kDelete), at(CTestGridPage::kOk));
+    EXPECT_LT(at(CTestGridPage::kOk), at(CTestGridPage::kHelpButton));
 }

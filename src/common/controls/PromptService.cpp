@@ -62,7 +62,11 @@ int RealMessage(const MessageRequest& r) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     case kYesNo:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        // Qt would take Esc and the close button as No, which at a "save first?" question discards the work.
+        // A Cancel nobody sees answers them instead.
+        box.button(QMessageBox::Cancel)->hide();
+        box.setEscapeButton(box.button(QMessageBox::Cancel));
         break;
     default:
         box.setStandardButtons(QMessageBox::Ok);
@@ -109,6 +113,10 @@ void SetAnswerer(IAnswerer* answerer) {
 
 IAnswerer* CurrentAnswerer() {
     return g_pAnswerer;
+}
+
+int EscapeAnswer(int buttons) {
+    return buttons == kOkCancel || buttons == kYesNoCancel || buttons == kYesNo ? kIdCancel : kIdOk;
 }
 
 QString ProgramName() {

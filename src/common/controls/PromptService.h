@@ -8,7 +8,8 @@ class QWidget;
 // real modal windows; tests install a scripted answerer, so that no test ever waits on a modal window.
 namespace Prompt {
 
-// Button sets and answers, with the values the program's message boxes always used.
+// Button sets and answers, with the values the program's message boxes always used. A box with Yes and No
+// shows only those two, but Esc and its close button answer kIdCancel: "not now", neither Yes nor No.
 enum Buttons { kOk = 0, kOkCancel = 1, kYesNoCancel = 3, kYesNo = 4 };
 enum Icon { kNoIcon = 0, kError = 0x10, kQuestion = 0x20, kWarning = 0x30, kInformation = 0x40 };
 enum Answer { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
@@ -41,6 +42,9 @@ public:
 // alive.
 void SetAnswerer(IAnswerer* answerer);
 IAnswerer* CurrentAnswerer();
+
+// What a box with these buttons answers to Esc and to its close button.
+int EscapeAnswer(int buttons);
 
 // The title of every message box: the program's name, the same in every language.
 QString ProgramName();

@@ -445,8 +445,9 @@ void CCVBTDlg::OnExit() {
     if (m_table != m_baseline) {
         const int answer = Prompt::MessageBox(this, Text(m_strPath.isEmpty() ? 7433_txt : 7432_txt),
                                               Text(7434_txt), Prompt::kYesNo, Prompt::kQuestion);
-        // Yes with the save chooser cancelled, or a save that failed, keeps the tool open with its edits.
-        if (answer == Prompt::kIdYes && !OnSave()) {
+        // Esc or the question's close button, Yes with the save chooser cancelled, or a save that failed,
+        // keeps the tool open with its edits.
+        if (answer == Prompt::kIdCancel || (answer == Prompt::kIdYes && !OnSave())) {
             return;
         }
     }

@@ -398,7 +398,7 @@ void CRWDlg::WritePath() {
             if (CurrentModelHas(ModelRule::DigitalRadio)) {
                 if ((hardware >= 1 && hardware <= 15 && g_bySubType > 15) ||
                     (hardware >= 16 && g_bySubType < 16)) {
-                    Refuse(80009_txt);
+                    Refuse(97460_txt); // the model is the same: the board or sub-type is not
                     return;
                 }
                 if (CurrentModelHas(ModelRule::FirmwareLevelCheck) &&

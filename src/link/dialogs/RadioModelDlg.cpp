@@ -124,6 +124,8 @@ CRadioModelDlg::CRadioModelDlg(QWidget* parent) : QDialog(parent) {
     auto combo = [this](int id) {
         auto* box = new QComboBox(this);
         box->setObjectName(QString::number(id));
+        // The lists are filled again with each choice: each box stays as wide as its longest item.
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         return box;
     };
     m_pKind = combo(1331);

@@ -9,6 +9,7 @@
 #include "common/controls/SubEdit.h"
 #include "common/controls/SubSpin.h"
 #include "common/controls/UfAppUi.h"
+#include "ui/PageTabOrder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -82,6 +83,15 @@ void CChanEditDlg::Start() {
     }
     const int rows = static_cast<int>(m_channels.size());
     ShowRow(m_nRow >= 1 && m_nRow <= rows ? m_nRow : 1);
+    // Tab goes through the controls as they are read, group by group; the first one has the focus.
+    PageTabOrder::Apply(this);
+    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() &&
+            w->isVisibleTo(this) && w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            break;
+        }
+    }
 }
 
 // ---- layout -----------------------------------------------------------------------------------------------
@@ -122,6 +132,7 @@ void CChanEditDlg::BuildCommon() {
     // The fields scroll when the screen is too small for them; the buttons stay below.
     auto* outer = new QVBoxLayout(this);
     auto* scroll = new QScrollArea(this);
+    scroll->setFocusPolicy(Qt::NoFocus); // the focus goes to the fields, which the pane scrolls into view
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* content = new QWidget(scroll);

@@ -6,6 +6,7 @@
 #include "common/controls/SubTabCtrl.h"
 #include "ui/PageForm.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -95,4 +96,13 @@ void CUserDefSys5TFrm::OnTabChanged(int index) {
     m_nRecord = index;
     m_fields = RowsOf(index);
     LoadControls();
+}
+
+void CUserDefSys5TFrm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        CloseView();
+        return;
+    }
+    CFieldPage::keyPressEvent(event);
 }

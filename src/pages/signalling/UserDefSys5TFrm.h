@@ -6,7 +6,7 @@ class CSubTabCtrl;
 
 // The two user-defined five-tone tone tables, one on each tab: the frequency of each tone symbol 0..9 and
 // A..F, the duration of an encoded tone and the time window a received tone must fall in. Both tables always
-// exist (no enable box).
+// exist (no enable box). Escape closes the page, as it closes the other record pages.
 class CUserDefSys5TFrm : public CFieldPage {
     Q_OBJECT
 public:
@@ -36,6 +36,7 @@ public:
 
 protected:
     void PageRules(PageStep step) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The rows of table index (0 or 1).

@@ -5,8 +5,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -52,7 +55,9 @@ TEST(PromptService, TheButtonsAreCaptionedInTheInterfacesLanguage) {
         QTimer::singleShot(0, [&] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 for (QAbstractButton* button : box->buttons()) {
-                    shown << button->text();
+                    if (button->isVisible()) {
+                        shown << button->text();
+                    }
                 }
                 box->reject();
             }
@@ -62,6 +67,61 @@ TEST(PromptService, TheButtonsAreCaptionedInTheInterfacesLanguage) {
         QStringList expected = c.captions;
         expected.sort();
         EXPECT_EQ(shown, expected);
+    }
+    Prompt::SetAnswerer(scripted);
+}
+
+// The real box: Esc and the close button at a Yes/No question answer Cancel ("not now"), never No; Yes and
+// No keep their answers; the scripted answerer's Esc gives what the real box gives.
+TEST(PromptService, EscAndTheCloseButtonOfAYesNoQuestionAnswerCancel) {
+    enum class Act { Esc, CloseButton, ClickYes, ClickNo };
+    struct Case {
+        int buttons;
+        Act act;
+        int answer;
+    };
+    const Case cases[] = {
+        {Prompt::kYesNo, Act::Esc, Prompt::kIdCancel},
+        {Prompt::kYesNo, Act::CloseButton, Prompt::kIdCancel},
+        {Prompt::kYesNo, Act::ClickYes, Prompt::kIdYes},
+        {Prompt::kYesNo, Act::ClickNo, Prompt::kIdNo},
+        {Prompt::kYesNoCancel, Act::Esc, Prompt::kIdCancel},
+        {Prompt::kOkCancel, Act::Esc, Prompt::kIdCancel},
+        {Prompt::kOk, Act::Esc, Prompt::kIdOk},
+    };
+    Prompt::IAnswerer* scripted = Prompt::CurrentAnswerer();
+    Prompt::SetAnswerer(nullptr);
+    TempProgramFolder folder(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.buttons) + " " + std::to_string(static_cast<int>(c.act)));
+        bool acted = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                return;
+            }
+            acted = true;
+            switch (c.act) {
+            case Act::Esc:
+                QTest::keyClick(box, Qt::Key_Escape);
+                break;
+            case Act::CloseButton:
+                box->close(); // as the window manager's close button asks
+                break;
+            case Act::ClickYes:
+                QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+                break;
+            case Act::ClickNo:
+                QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+                break;
+            }
+        });
+        const int answer = Prompt::MessageBox(nullptr, QStringLiteral("Save first?"), QString(), c.buttons);
+        EXPECT_TRUE(acted);
+        EXPECT_EQ(answer, c.answer);
+        if (c.act == Act::Esc) {
+            EXPECT_EQ(Prompt::EscapeAnswer(c.buttons), c.answer);
+        }
     }
     Prompt::SetAnswerer(scripted);
 }

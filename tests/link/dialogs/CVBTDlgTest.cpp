@@ -295,6 +295,7 @@ TEST_F(CVBTDlgTest, EscapeAsksTheQuestionOfExitBeforeEditsAreLost) {
     } cases[] = {
         {"Yes with the save chooser cancelled keeps the edits", Prompt::kIdYes, true},
         {"No ends the tool without saving", Prompt::kIdNo, false},
+        {"Esc at the question goes back to the tool with its edits", ScriptedPrompts::kEscape, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

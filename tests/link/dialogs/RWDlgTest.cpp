@@ -367,9 +367,9 @@ TEST(RWDlgRefusals, EachRefusalShowsItsTextLetsTheRadioGoAndChangesNothing) {
         {"other model written", true, "XR410", 2,
          [](RWDlgFixture& t) { t.sim.identity.model = QStringLiteral("XR620"); }, 80009, true},
         {"trunking hardware, plain sub-type", true, "XR410", 2,
-         [](RWDlgFixture& t) { t.sim.identity.hardware = 16; }, 80009, true},
+         [](RWDlgFixture& t) { t.sim.identity.hardware = 16; }, 97460, true},
         {"plain hardware, trunking sub-type", true, "XR410", 18,
-         [](RWDlgFixture& t) { t.sim.identity.hardware = 3; }, 80009, true},
+         [](RWDlgFixture& t) { t.sim.identity.hardware = 3; }, 97460, true},
         {"XR420 hardware 0 read", false, "XR410", 2,
          [](RWDlgFixture& t) {
              t.sim.identity.model = QStringLiteral("XR420");

@@ -15,6 +15,8 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 #include "common/controls/PromptService.h"
@@ -104,6 +106,49 @@ TEST(RadioModelDlg, WithoutTheRangeMarkerEachModelOffersItsOwnBands) {
     EXPECT_EQ(t.Combo(dlg, 1329)->currentData().toInt(), 18);
 }
 
+// Whatever kind and model is chosen, each list shows its longest item whole (e.g. "Trunking + MDC1200").
+void EveryListShowsItsLongestItemWhole(const QString& opened) {
+    ModelFixture t(opened);
+    CRadioModelDlg dlg;
+    dlg.show();
+    PageFixture::ProcessEvents();
+    bool sawLongSubType = false;
+    QComboBox* kinds = t.Combo(dlg, 1331);
+    for (int k = 0; k < kinds->count(); ++k) {
+        t.Choose(dlg, 1331, kinds->itemText(k));
+        QComboBox* models = t.Combo(dlg, 1328);
+        for (int m = 0; m < models->count(); ++m) {
+            t.Choose(dlg, 1328, models->itemText(m));
+            PageFixture::ProcessEvents();
+            for (int id : {1331, 1328, 1329, 1330}) {
+                QComboBox* box = t.Combo(dlg, id);
+                QStyleOptionComboBox option;
+                option.initFrom(box);
+                option.rect = box->rect();
+                const int field =
+                    box->style()
+                        ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box)
+                        .width();
+                for (int i = 0; i < box->count(); ++i) {
+                    sawLongSubType |= box->itemText(i) == CBase::GetLangText(671);
+                    EXPECT_GE(field, box->fontMetrics().horizontalAdvance(box->itemText(i)))
+                        << id << " " << box->itemText(i).toStdString() << " with "
+                        << models->itemText(m).toStdString();
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(sawLongSubType);
+}
+
+TEST(RadioModelDlg, EveryListShowsItsLongestItemWhole) {
+    // Opened on a digital model and on one whose own sub-types are all short.
+    for (const char* opened : {"XR410", "YM520"}) {
+        SCOPED_TRACE(opened);
+        EveryListShowsItsLongestItemWhole(QLatin1String(opened));
+    }
+}
+
 TEST(RadioModelDlg, TheRangeMarkerOffersEveryBandAndNb305dGetsItsOwnLimits) {
     ModelFixture t;
     t.fix.Folder().AddMarker(QStringLiteral("FreqRange.txt"));
@@ -129,9 +174,10 @@ TEST(RadioModelDlg, TheRangeMarkerOffersEveryBandAndNb305dGetsItsOwnLimits) {
 }
 
 TEST(RadioModelDlg, NoToTheQuestionOrAnUnchangedChoiceChangesNothing) {
-    {
+    for (const int answer : {int(Prompt::kIdNo), ScriptedPrompts::kEscape}) { // No, or Esc at the question
+        SCOPED_TRACE(answer);
         ModelFixture t;
-        t.fix.Prompts().AnswerMessage(7); // No
+        t.fix.Prompts().AnswerMessage(answer);
         CRadioModelDlg dlg;
         t.Choose(dlg, 1328, QStringLiteral("XR620"));
         t.Ok(dlg);
@@ -139,6 +185,7 @@ TEST(RadioModelDlg, NoToTheQuestionOrAnUnchangedChoiceChangesNothing) {
         EXPECT_EQ(g_strRadioModel, QStringLiteral("XR410"));
         EXPECT_EQ(t.closes, 0);
         EXPECT_EQ(g_strCurrentFile, QStringLiteral("/a/file.dat"));
+        EXPECT_EQ(g_bDataModified, 1);
     }
     {
         ModelFixture t;

@@ -12,8 +12,11 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -162,6 +165,43 @@ TEST_F(AnalogEditDialog, EscapeAndCancelChangeNothing) {
     EXPECT_TRUE(dialog->isVisible());
     dialog->reject();
     EXPECT_EQ(env.Snapshot(), before);
+}
+
+// The first control has the focus when the dialog opens, and Tab goes through the controls as they are read:
+// the row and the name, the receive group, the transmit group, the lists below, the check boxes, the buttons.
+TEST_F(AnalogEditDialog, TabGoesInReadingOrderFromTheFirstControl) {
+    auto dialog = Open(1);
+    const auto named = [&]() -> int {
+        QWidget* w = dialog->focusWidget();
+        while (w && w != dialog.get() && w->objectName().toInt() == 0) {
+            w = w->parentWidget(); // a box's own edit
+        }
+        return w ? w->objectName().toInt() : 0;
+    };
+    EXPECT_EQ(named(), D::kRow);
+    std::vector<int> visited;
+    for (int step = 0; step < 80; ++step) {
+        const int id = named();
+        if (id != 0 && (visited.empty() || visited.back() != id)) {
+            visited.push_back(id);
+        }
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+        if (named() == D::kRow) {
+            break;
+        }
+    }
+    ASSERT_EQ(named(), D::kRow) << "Tab comes round to the first control";
+    const auto at = [&](int id) {
+        return static_cast<int>(std::find(visited.begin(), visited.end(), id) - visited.begin());
+    };
+    const int expected[] = {D::kRow,        D::kName,        D::kRxFrequency, D::kOffset, D::kCopyRxToTx,
+                            D::kCopyTxToRx, D::kTxFrequency, D::kTot,         D::kReset,  D::kPower,
+                            D::kAdmit,      D::kSpacing,     D::kScanList,    D::kRxTone, D::kTxTone,
+                            D::kRxOnly,     D::kEmphasis,    D::kClose,       D::kHelp};
+    for (size_t i = 1; i < std::size(expected); ++i) {
+        ASSERT_LT(at(expected[i]), static_cast<int>(visited.size())) << expected[i] << " never reached";
+        EXPECT_LT(at(expected[i - 1]), at(expected[i])) << expected[i - 1] << " before " << expected[i];
+    }
 }
 
 TEST_F(AnalogEditDialog, OpeningAndClosingKeepsValuesThatNoListOffers) {

@@ -11,6 +11,14 @@ int FirstButton(const Prompt::MessageRequest& request) {
                                                                                         : Prompt::kIdOk;
 }
 
+// A scripted answer as the box gives it: the first button and Esc stand for what that box answers.
+int Resolved(int answer, const Prompt::MessageRequest& request) {
+    if (answer == ScriptedPrompts::kFirstButton) {
+        return FirstButton(request);
+    }
+    return answer == ScriptedPrompts::kEscape ? Prompt::EscapeAnswer(request.buttons) : answer;
+}
+
 } // namespace
 
 ScriptedPrompts::ScriptedPrompts() : m_pPrevious(Prompt::CurrentAnswerer()) {
@@ -59,7 +67,7 @@ int ScriptedPrompts::Message(const Prompt::MessageRequest& request) {
     if (!m_expected.empty() && m_expected.front().text == request.text) {
         const int answer = m_expected.front().answer;
         m_expected.pop_front();
-        return answer == kFirstButton ? FirstButton(request) : answer;
+        return Resolved(answer, request);
     }
     if (m_strict) {
         m_unscripted << request.text;
@@ -72,7 +80,7 @@ int ScriptedPrompts::Message(const Prompt::MessageRequest& request) {
     if (!m_messageAnswers.empty()) {
         const int answer = m_messageAnswers.front();
         m_messageAnswers.pop_front();
-        return answer;
+        return Resolved(answer, request);
     }
     return FirstButton(request);
 }

@@ -23,6 +23,8 @@ public:
     void AnswerMessage(int answer) { m_messageAnswers.push_back(answer); }
     // The first button's answer (OK or Yes), whatever the box's buttons.
     static constexpr int kFirstButton = 0;
+    // What Esc or the box's close button answers (Cancel, or OK for a box with only OK).
+    static constexpr int kEscape = -1;
     void SetStrict(bool strict) { m_strict = strict; }
     // Strict: the next message box the script expects, by its text or its text's number, and its answer.
     void ExpectMessage(const QString& text, int answer = kFirstButton);

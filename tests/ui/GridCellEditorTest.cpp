@@ -1,0 +1,74 @@
+// The in-place editors of a grid as the keyboard meets them: Return commits the cell as leaving it does and
+// closes the editor, Esc closes it and commits nothing.
+#include "ui/GridCellEditor.h"
+
+#include "common/controls/MSHFlexGrid.h"
+#include "common/controls/SubEdit.h"
+#include "support/widgets/PageFixture.h"
+
+#include <QComboBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct Grid {
+    Grid() {
+        grid.SetRows(3);
+        grid.SetCols(3);
+        grid.resize(400, 200);
+        grid.show();
+        QObject::connect(&editor, &CGridCellEditor::EditLeft, [this] {
+            int row = 0;
+            int col = 0;
+            QString text;
+            if (editor.TakeEdit(row, col, text)) {
+                grid.SetTextMatrix(row, col, text);
+            }
+        });
+        QObject::connect(&editor, &CGridCellEditor::ListChosen, [this](int item) {
+            grid.SetTextMatrix(editor.Row(), editor.Col(), editor.List()->itemText(item));
+            editor.Close();
+        });
+        PageFixture::ProcessEvents();
+    }
+    CMSHFlexGrid grid;
+    CGridCellEditor editor{&grid, 1047, 1049};
+};
+
+const std::vector<std::pair<QString, int>> kItems = {{"Low", 0}, {"Middle", 1}, {"High", 2}};
+
+} // namespace
+
+TEST(GridCellEditor, ReturnCommitsTheCellAndEscGivesItUp) {
+    PageFixture fixture;
+    Grid g;
+    g.grid.SetTextMatrix(1, 1, "old");
+    g.editor.OpenEdit(1, 1, "old", 16, QString());
+    QTest::keyClicks(g.editor.Edit(), "new");
+    QTest::keyClick(g.editor.Edit(), Qt::Key_Return);
+    EXPECT_FALSE(g.editor.EditOpen());
+    EXPECT_EQ(g.grid.GetTextMatrix(1, 1), "new");
+
+    g.editor.OpenEdit(1, 1, "new", 16, QString());
+    QTest::keyClicks(g.editor.Edit(), "typed");
+    QTest::keyClick(g.editor.Edit(), Qt::Key_Escape);
+    EXPECT_FALSE(g.editor.EditOpen());
+    EXPECT_EQ(g.editor.Row(), 0);
+    EXPECT_EQ(g.grid.GetTextMatrix(1, 1), "new");
+
+    g.grid.SetTextMatrix(2, 2, "Low");
+    g.editor.OpenList(2, 2, kItems, 0, 0);
+    g.editor.List()->setCurrentIndex(2);
+    QTest::keyClick(g.editor.List(), Qt::Key_Escape);
+    EXPECT_TRUE(g.editor.List()->isHidden());
+    EXPECT_EQ(g.grid.GetTextMatrix(2, 2), "Low");
+    g.editor.OpenList(2, 2, kItems, 0, 0);
+    g.editor.List()->setCurrentIndex(1);
+    QTest::keyClick(g.editor.List(), Qt::Key_Return);
+    EXPECT_TRUE(g.editor.List()->isHidden());
+    EXPECT_EQ(g.grid.GetTextMatrix(2, 2), "Middle");
+}
