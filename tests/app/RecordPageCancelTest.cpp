@@ -374,3 +374,25 @@ TEST_F(RecordPageCancelTest, ARecordAnotherTableNamesSinceStays) {
     EXPECT_EQ(FirstDifference(named), -1);
     EXPECT_TRUE(Dangling().isEmpty()) << Dangling().join('\n').toStdString();
 }
+
+// A channel renamed (as the channel dialog stores it, while another page is the active one) after the group
+// list page's rule changed the channels: Cancel on that page would take the new name away; it keeps both.
+TEST_F(RecordPageCancelTest, AChannelRenamedMeanwhileIsNotTakenBack) {
+    CopyFirstRecord(DMR_RX_GROUP_TABLE);
+    Channel(channel)->rxGroupList = 2;
+    CSettingsPage* lists = Open("CDigitalRxGroupListFrm");
+    ASSERT_NE(lists, nullptr);
+    ShowTab(lists, R::kTabs, 1);
+    ClickEnable(lists); // list 2 goes, and with it the channel's list
+    ASSERT_EQ(Channel(channel)->rxGroupList, 0);
+    ASSERT_NE(Open("CZoneSettingFrm"), nullptr);
+    Channel(channel)->SetName(QStringLiteral("Quay"));
+    const std::vector<uint8_t> renamed = Image();
+
+    ASSERT_EQ(Open("CDigitalRxGroupListFrm"), lists);
+    Press(lists, R::kCancel);
+    EXPECT_EQ(Asked(), QStringList{Lang(kAnotherPageChangedText)});
+    EXPECT_EQ(FirstDifference(renamed), -1);
+    EXPECT_EQ(Channel(channel)->Name(), "Quay");
+    EXPECT_TRUE(Dangling().isEmpty()) << Dangling().join('\n').toStdString();
+}
