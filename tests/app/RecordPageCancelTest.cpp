@@ -58,6 +58,7 @@ protected:
         frame = Start();
         ASSERT_NE(frame, nullptr);
         frame->SetModelDialog([] { return false; });
+        g_nRxGroupListMode = 0; // the receive group list page shows the DMR lists
         // A digital channel that roams and calls a group: the digital emergency and roam list pages offer
         // their records only with one.
         channel = DigitalChannel();
