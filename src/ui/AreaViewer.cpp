@@ -21,9 +21,12 @@ bool CoveredBy(const CAreaSet& areas, const std::vector<CSettingsPage::Range>& r
 
 } // namespace
 
-void ReloadPagesShowing(const CAreaSet& areas, const CSettingsPage* except) {
+void ReloadPagesShowing(const CAreaSet& areas, CSettingsPage* except) {
     if (areas.Empty()) {
         return;
+    }
+    if (except) {
+        except->AreasChangedHere(areas);
     }
     // The page's modified check at closing compares only its own areas: a change outside them is a change of
     // the codeplug from now on.

@@ -101,7 +101,8 @@ CRecordPage::CRecordPage(int titleText, int helpText, const Layout& layout)
     connect(m_pTabs, &QTabBar::currentChanged, this, &CRecordPage::OnTabChanged);
     BindHelpButton();
     BindCloseButton(kOk);
-    BindCloseButton(kCancel);
+    connect(Ctrl<QPushButton>(kCancel), &QPushButton::clicked, this, &CRecordPage::OnCancel);
+    KeepCancelPoint();
 }
 
 // ---- layout -----------------------------------------------------------------------------------------------
@@ -450,10 +451,22 @@ void CRecordPage::keyPressEvent(QKeyEvent* event) {
     }
     if (event->key() == Qt::Key_Escape) { // every record page, paged or not
         event->accept();
-        CloseView();
+        if (Control(kCancel)->isVisibleTo(this)) {
+            OnCancel();
+        } else {
+            CloseView();
+        }
         return;
     }
     CSettingsPage::keyPressEvent(event);
+}
+
+void CRecordPage::OnCancel() {
+    m_nAliasRecord = -1; // an alias being edited is dropped with the rest
+    if (!RevertToCancelPoint()) {
+        CUfAppUi::ShowMessage(CUfApp::GetLangText(97480_txt));
+    }
+    CloseView();
 }
 
 void CRecordPage::OnAliasFocusIn() {

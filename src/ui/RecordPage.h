@@ -22,8 +22,11 @@ class QGroupBox;
 // A page that edits a table of records through a row of tabs (eight unless the layout asks for more): the
 // record on tab k is page start + k. An enable box switches the shown record on (it starts from the page's
 // default record) or off (all 0xFF; the last record in use cannot be switched off). Tables of more records
-// than tabs add the page buttons and a go-to edit (Enter shows the typed record). Escape closes the page.
-// Tabs of records not in use are drawn grey.
+// than tabs add the page buttons and a go-to edit (Enter shows the typed record). Tabs of records not in use
+// are drawn grey. OK closes the page with what it holds; Cancel (and Escape, on every record page) puts back
+// what the page and its table rules changed since it opened, then closes it. Where another page has changed
+// those areas since, Cancel says so and keeps the changes. A page that hides Cancel closes on Escape with what
+// it holds.
 //
 // A page gives its record layout, its field rows (offsets within the record), its default record and, where
 // other tables name its records, the rule that runs when a record goes away. A page whose records carry a
@@ -151,6 +154,7 @@ private:
     void OnTabChanged(int index);
     void OnAliasFocusIn();
     void OnAliasKillFocus();
+    void OnCancel();
 
     Layout m_layout;
     int m_nCount;      // records the tabs reach

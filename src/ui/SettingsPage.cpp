@@ -6,6 +6,8 @@
 #include "common/controls/SubSpin.h"
 #include "common/controls/UfAppUi.h"
 #include "common/controls/UiHelpers.h"
+#include "ui/AreaViewer.h"
+#include "ui/CancelPoint.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -116,6 +118,9 @@ void CSettingsPage::AddBaselineRange(size_t offset, size_t length) {
 
 void CSettingsPage::RefreshBaseline() {
     WipeBaseline();
+    if (m_pCancelPoint) {
+        m_pCancelPoint->Saved();
+    }
     if (!g_pMachineData) {
         return;
     }
@@ -152,12 +157,26 @@ void CSettingsPage::OnInitialUpdate() {
     LoadControls();
     CUfAppUi::ApplyUiFont(this);
     m_bInitialised = true;
+    if (m_pCancelPoint) {
+        CAreaSet own;
+        for (const Range& r : m_ranges) {
+            own.Add(ImageArea{"baseline", r.offset, r.length, r.length, true});
+        }
+        m_pCancelPoint->Take(own);
+    }
 }
 
 void CSettingsPage::OnActivateView(bool activate) {
     if (!activate && m_bActive && m_bInitialised && g_bFrameClosing == 0) {
         ValidatePendingEdits(this);
         SaveControls();
+    }
+    if (m_pCancelPoint && m_bInitialised && activate != m_bActive) {
+        if (activate) {
+            m_pCancelPoint->Return();
+        } else {
+            m_pCancelPoint->Leave();
+        }
     }
     m_bActive = activate;
 }
@@ -181,6 +200,36 @@ void CSettingsPage::OnFrameClosing() {
 
 void CSettingsPage::RefreshFromImage(int) {
     LoadControls();
+}
+
+void CSettingsPage::AreasChangedHere(const CAreaSet& areas) {
+    if (m_pCancelPoint) {
+        m_pCancelPoint->Touch(areas);
+    }
+}
+
+void CSettingsPage::KeepCancelPoint() {
+    m_pCancelPoint = std::make_unique<CCancelPoint>();
+}
+
+bool CSettingsPage::RevertToCancelPoint() {
+    if (!m_pCancelPoint || !m_bInitialised) {
+        return true;
+    }
+    CAreaSet restored;
+    if (!m_pCancelPoint->Restore(&restored)) {
+        return false;
+    }
+    if (!restored.Empty()) {
+        AreaRefresh::ReloadPagesShowing(restored, this);
+    }
+    RefreshFromImage(0); // the controls drop what was typed and not yet stored
+    if (m_pCancelPoint->UnchangedSincePoint()) {
+        g_bDataModified = 0;
+    } else if (!restored.Empty()) {
+        g_bDataModified = 1; // back to bytes the last save did not write
+    }
+    return true;
 }
 
 void CSettingsPage::OnHelp() {

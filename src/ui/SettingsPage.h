@@ -5,8 +5,11 @@
 #include <QWidget>
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
+class CAreaSet;
+class CCancelPoint;
 class QLineEdit;
 class CSubSpin;
 
@@ -57,6 +60,9 @@ public:
     // Another page changed data this page shows; topic says what (0: everything). Reloads the controls by
     // default.
     virtual void RefreshFromImage(int topic);
+    // The page (through its table rules) changed these areas: a page that keeps a cancel point puts them
+    // back on Cancel too.
+    void AreasChangedHere(const CAreaSet& areas);
 
     // Help: the page's help topic text to the help viewer. Close: the page's frame closes.
     void OnHelp();
@@ -82,6 +88,14 @@ protected:
     virtual void LoadControls() {}
     virtual void SaveControls() {}
 
+    // For the constructor of a page with a Cancel that undoes: the image as the page opens is the point
+    // RevertToCancelPoint returns to.
+    void KeepCancelPoint();
+    // Puts back, as one step, what the page and the table rules it ran changed since it opened, reloads the
+    // open pages that show it and this page's controls, and clears the data-modified flag again when the
+    // codeplug is as it was then. False when another page's changes stand in the way: nothing is put back.
+    bool RevertToCancelPoint();
+
 private:
     void WipeBaseline();
 
@@ -91,6 +105,7 @@ private:
     bool m_bActive = false;
     std::vector<Range> m_ranges;
     std::vector<std::vector<unsigned char>> m_baseline;
+    std::unique_ptr<CCancelPoint> m_pCancelPoint;
 };
 
 // Validates an edit against its spin control (CUfAppUi::ValidateEditBySpin) whenever the edit loses the

@@ -59,6 +59,7 @@ CRoamListFrm::CRoamListFrm()
                    .aliasClashText = 90021_txt,
                    .shownCount = kShownLists,
                    .lastRecordStays = false}) {
+    Control(kCancel)->hide(); // OK is the page's way out; Escape closes it as OK does
     AddEdit(kName, kNameLabel);
     m_recordControls.push_back(kName);
     AddSpinEdit(kWait, kWaitSpin, kWaitLabel);

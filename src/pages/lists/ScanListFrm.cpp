@@ -59,6 +59,7 @@ CScanListFrm::CScanListFrm()
                    .aliasRequired = true,
                    .shownCount = kShownLists,
                    .tabsControl = kListTabs}) {
+    Control(kCancel)->hide(); // OK is the page's way out; Escape closes it as OK does
     AddEdit(kAlias, kAliasLabel);
     m_recordControls.push_back(kAlias);
     m_pEditor = new CDualListEditor({.searchLabel = kSearchLabel,
