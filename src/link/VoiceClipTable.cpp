@@ -89,8 +89,8 @@ int VoiceGroupCode(const QString& caption, const QStringList& captions) {
 }
 
 bool IsVoiceWav(const QByteArray& header) {
-    if (header.size() < 36) {
-        return false;
+    if (header.size() < kVoiceWavCheckBytes) {
+        return false; // a header alone, or less: no sound to send
     }
     const auto u16 = [&header](int at) {
         return static_cast<uint16_t>(static_cast<uint8_t>(header[at]) | static_cast<uint8_t>(header[at + 1])

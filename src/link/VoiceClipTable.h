@@ -56,14 +56,19 @@ public:
 // The code the radio knows a group by: the position of its caption among the nine captions (-1 for none).
 int VoiceGroupCode(const QString& caption, const QStringList& captions);
 
+inline constexpr int kVoiceClipSlotBytes = 32000;
+inline constexpr int kVoiceWavHeaderBytes = 44;
+// The bytes a clip file is judged by: its header and its first sample.
+inline constexpr int kVoiceWavCheckBytes = kVoiceWavHeaderBytes + 2;
+
 // A clip file is taken when its header says WAVE (bytes 8 to 11), 8,000 samples per second (the u16 at 24)
-// and 16 bits per sample (the u16 at 34).
-bool IsVoiceWav(const QByteArray& header);
+// and 16 bits per sample (the u16 at 34), and at least one sample follows the 44-byte header. start holds
+// the file's first bytes (kVoiceWavCheckBytes of them, or the whole file when it is shorter). The clip
+// chooser and the write judge every clip by this one check.
+bool IsVoiceWav(const QByteArray& start);
 
 // The clip image of one group: 16 slots of 32,000 bytes; slot e holds the bytes of clip e's file after its
 // 44-byte header, at most 31,956 of them, then zeros. A file no longer than its header (or missing) leaves
 // its slot silent.
-inline constexpr int kVoiceClipSlotBytes = 32000;
-inline constexpr int kVoiceWavHeaderBytes = 44;
 inline constexpr int kVoiceGroupBytes = VoiceClipTable::kClips * kVoiceClipSlotBytes; // 512,000
 QByteArray BuildVoiceGroupImage(const std::array<QByteArray, VoiceClipTable::kClips>& files);

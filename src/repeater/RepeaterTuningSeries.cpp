@@ -10,6 +10,10 @@ namespace codec = RepeaterTestCodec;
 
 namespace {
 
+// A value group's reply carries every point, the squelch reply every row of every point.
+constexpr int kPoints = 8;
+constexpr int kSqlNumbers = 64;
+
 void Discard(RepeaterLink& link, int ms) {
     link.Exclusive([ms](BaseSock& sock) {
         char bytes[256];
@@ -43,9 +47,10 @@ bool ApplyReply(int group, const QByteArray& body, ChcuTuningRecord& record) {
     case codec::kBpf:
     case codec::kPowLow:
     case codec::kPowHigh: {
-        const auto triples = codec::ParseValueTriples(body);
-        if (!triples) {
-            return false;
+        int count = 0;
+        const auto triples = codec::ParseValueTriples(body, &count);
+        if (!triples || count != kPoints) {
+            return false; // a point the reply does not carry would be taken as 0 and written back so
         }
         auto& values = group == codec::kBpf      ? record.bpf
                        : group == codec::kPowLow ? record.powLow
@@ -63,10 +68,10 @@ bool ApplyReply(int group, const QByteArray& body, ChcuTuningRecord& record) {
     case codec::kSql: {
         int count = 0;
         const auto table = codec::ParseSqlTable(body, &count);
-        if (!table) {
+        if (!table || count != kSqlNumbers) {
             return false;
         }
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < kSqlNumbers; ++i) {
             record.sql[codec::SqlRowOfNumber(i)][codec::SqlPointOfNumber(i)] = (*table)[i];
         }
         return true;
@@ -75,10 +80,10 @@ bool ApplyReply(int group, const QByteArray& body, ChcuTuningRecord& record) {
     case codec::kDevHigh: {
         int count = 0;
         const auto groups = codec::ParseDevGroups(body, &count);
-        if (!groups) {
+        if (!groups || count != kPoints) {
             return false;
         }
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < kPoints; ++i) {
             const codec::DevGroup& g = (*groups)[i];
             if (group == codec::kDevLow) {
                 record.txFrequency[i] = g.frequency;
@@ -126,30 +131,31 @@ WriteResult Write(RepeaterLink& link, const ChcuTuningRecord& record, const Writ
             pacing.progress(position);
         }
     };
-    // An examined send: the link must be up and the line must go out.
+    // Every line but the last MODE is examined: the link must be up and the line must go out. A series
+    // broken after its first line has left the repeater with part of the table, which the caller must say.
     WriteResult failure = WriteResult::Done;
+    bool begun = false;
     const auto send = [&](const QString& line) {
         if (!link.IsConnected()) {
-            failure = WriteResult::NoLink;
+            failure = begun ? WriteResult::LinkLost : WriteResult::NoLink;
             return false;
         }
+        begun = true;
         if (!link.Send(line)) {
             failure = WriteResult::SendFailed;
             return false;
         }
         return true;
     };
-    const auto save = [&](int group) {
-        if (link.IsConnected()) {
-            link.Send(codec::Save(group));
-        }
-    };
+    const auto save = [&](int group) { return send(codec::Save(group)); };
 
     if (!send(codec::Clock(record.clock))) {
         return failure;
     }
     wait(100);
-    save(codec::kClock);
+    if (!save(codec::kClock)) {
+        return failure;
+    }
     wait(100);
     progress(1);
 
@@ -171,7 +177,9 @@ WriteResult Write(RepeaterLink& link, const ChcuTuningRecord& record, const Writ
             }
             wait(100);
         }
-        save(g.group);
+        if (!save(g.group)) {
+            return failure;
+        }
         wait(g.waitAfterSave);
         progress(position++);
     }
@@ -186,21 +194,27 @@ WriteResult Write(RepeaterLink& link, const ChcuTuningRecord& record, const Writ
             }
             wait(400);
         }
-        save(high ? codec::kDevHigh : codec::kDevLow);
+        if (!save(high ? codec::kDevHigh : codec::kDevLow)) {
+            return failure;
+        }
         progress(position++);
         Discard(link, 200);
     }
 
     for (int row = 0; row < 8; ++row) {
         for (uint32_t point = 0; point < 8; ++point) {
-            link.Send(codec::Sql(0, SqlSet(row), SqlParity(row), SqlLevel(row), point,
-                                 record.rxFrequency[point], record.sql[row][point]));
+            if (!send(codec::Sql(0, SqlSet(row), SqlParity(row), SqlLevel(row), point,
+                                 record.rxFrequency[point], record.sql[row][point]))) {
+                return failure;
+            }
             wait(100);
         }
         progress(7 + row);
     }
     Discard(link, 200);
-    save(codec::kSql);
+    if (!save(codec::kSql)) {
+        return failure;
+    }
     wait(300);
     link.Send(codec::Mode(0));
     return WriteResult::Done;

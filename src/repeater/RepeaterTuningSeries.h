@@ -16,7 +16,8 @@ enum class QueryResult {
     Ok,
     NoLink,    // the link is down: nothing was sent
     NoReply,   // no reply naming the group within three reads
-    Malformed, // a reply naming the group that does not have the group's form; the record is unchanged
+    Malformed, // a reply naming the group that does not have the group's form or lacks some of its points;
+               // the record is unchanged
 };
 
 // The groups a read asks for, in order.
@@ -24,13 +25,15 @@ inline constexpr int kReadGroups[] = {0, 1, 2, 3, 4, 9, 10};
 
 // Asks for one group and stores its reply into the record.
 QueryResult QueryGroup(RepeaterLink& link, int group, ChcuTuningRecord& record, int waitMs = 800);
-// Stores a reply body (the text after the group name) into the record; false when it is malformed.
+// Stores a reply body (the text after the group name) into the record; false when it is malformed or does
+// not carry all of the group's values (8 points, 64 squelch numbers), and then the record is unchanged.
 bool ApplyReply(int group, const QByteArray& body, ChcuTuningRecord& record);
 
 enum class WriteResult {
     Done,
-    NoLink,     // the link was found down before an examined send
-    SendFailed, // an examined send failed; the lines before it have gone out
+    NoLink,     // the link was down before the first line: nothing was sent
+    LinkLost,   // the link was found down after some lines had gone out: the repeater holds part of the table
+    SendFailed, // a send failed; the lines before it have gone out
 };
 
 struct WritePacing {

@@ -95,10 +95,12 @@ TEST(VoiceClipTable, GroupCodesAndClipFormat) {
     EXPECT_EQ(VoiceGroupCode(QStringLiteral("Group I"), Captions()), 8);
     EXPECT_EQ(VoiceGroupCode(QStringLiteral("Other"), Captions()), -1);
     EXPECT_EQ(VoiceGroupCode(QString(), Captions()), -1);
-    EXPECT_TRUE(IsVoiceWav(WavHeader(8000, 16)));
-    EXPECT_FALSE(IsVoiceWav(WavHeader(16000, 16)));
-    EXPECT_FALSE(IsVoiceWav(WavHeader(8000, 8)));
-    EXPECT_FALSE(IsVoiceWav(WavHeader(8000, 16, "AVI ")));
+    EXPECT_TRUE(IsVoiceWav(WavHeader(8000, 16) + QByteArray(2, 'x')));
+    EXPECT_FALSE(IsVoiceWav(WavHeader(8000, 16) + 'x')) << "no whole sample after the header";
+    EXPECT_FALSE(IsVoiceWav(WavHeader(8000, 16))) << "a header alone";
+    EXPECT_FALSE(IsVoiceWav(WavHeader(16000, 16) + QByteArray(2, 'x')));
+    EXPECT_FALSE(IsVoiceWav(WavHeader(8000, 8) + QByteArray(2, 'x')));
+    EXPECT_FALSE(IsVoiceWav(WavHeader(8000, 16, "AVI ") + QByteArray(2, 'x')));
     EXPECT_FALSE(IsVoiceWav(WavHeader(8000, 16).left(35)));
 }
 

@@ -177,9 +177,62 @@ TEST(RepeaterTuningSeries, ALinkLostInTheMiddleEndsTheWriteBeforeTheNextGroup) {
                                                          }
                                                      },
                                                      [&](int position) { positions.append(position); }});
-    EXPECT_EQ(result, RepeaterTuningSeries::WriteResult::NoLink);
+    EXPECT_EQ(result, RepeaterTuningSeries::WriteResult::LinkLost) << "lines had gone out";
     EXPECT_EQ(positions, (QList<int>{1, 2}));
     const QList<QByteArray> lines = b.Lines();
     ASSERT_EQ(lines.size(), 11);
     EXPECT_EQ(lines.last(), "TEST_OAM_TO_CHCU:SAVE1;");
+}
+
+// A group answered in part is no reading of the group: the points (or squelch numbers) it does not carry are
+// not taken as zeros, and the record keeps every value it had.
+TEST(RepeaterTuningSeries, AGroupAnsweredInPartIsUnreadableAndKeepsTheRecord) {
+    const struct {
+        int group;
+        QByteArray name;
+        int carried; // points carried by the reply (SQL: numbers)
+    } cases[] = {
+        {1, "BPF", 4},     {1, "BPF", 7},     {1, "BPF", 1},       {2, "POWLOW", 4},
+        {3, "POWHIGH", 5}, {4, "SQL", 63},    {4, "SQL", 32},      {4, "SQL", 1},
+        {9, "DEV_LOW", 7}, {9, "DEV_LOW", 3}, {10, "DEV_HIGH", 4},
+    };
+    Bench b;
+    b.bench->SetValues(SampleValues());
+    ASSERT_TRUE(WaitFor([&] { return b.link.IsConnected(); }));
+    ChcuTuningRecord read;
+    for (int group : RepeaterTuningSeries::kReadGroups) {
+        ASSERT_EQ(RepeaterTuningSeries::QueryGroup(b.link, group, read),
+                  RepeaterTuningSeries::QueryResult::Ok);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString() + " with " + std::to_string(c.carried));
+        ASSERT_TRUE(b.bench->SetCut(c.name, c.carried));
+        ChcuTuningRecord record = read;
+        EXPECT_EQ(RepeaterTuningSeries::QueryGroup(b.link, c.group, record),
+                  RepeaterTuningSeries::QueryResult::Malformed);
+        EXPECT_EQ(record, read);
+        ASSERT_TRUE(b.bench->SetCut(c.name, c.name == "SQL" ? 64 : 8));
+        EXPECT_EQ(RepeaterTuningSeries::QueryGroup(b.link, c.group, record),
+                  RepeaterTuningSeries::QueryResult::Ok);
+        EXPECT_EQ(record, read) << "the whole reply is the same values";
+    }
+}
+
+// A repeater that goes away in the middle of a write never leaves it "done", wherever the break falls: in a
+// value group, in the squelch lines (which go out last) or at the last SAVE.
+TEST(RepeaterTuningSeries, AConnectionClosedByTheRepeaterFailsTheWriteWhereverItBreaks) {
+    for (const int received : {12, 60, 111}) {
+        SCOPED_TRACE(received);
+        Bench b;
+        RepeaterSim::Script script;
+        script.closeAfterLines = received;
+        b.sim.SetScript(script);
+        ASSERT_TRUE(WaitFor([&] { return b.link.IsConnected(); }));
+        const auto result = RepeaterTuningSeries::Write(b.link, ChcuTuningRecord{}, {});
+        EXPECT_TRUE(result == RepeaterTuningSeries::WriteResult::SendFailed ||
+                    result == RepeaterTuningSeries::WriteResult::LinkLost)
+            << static_cast<int>(result);
+        EXPECT_EQ(b.Lines().size(), received);
+        EXPECT_FALSE(b.bench->Saves().contains(4)) << "the squelch table was not saved";
+    }
 }

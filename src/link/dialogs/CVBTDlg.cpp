@@ -278,8 +278,8 @@ void CCVBTDlg::OnChooseClip() {
         return;
     }
     QFile file;
-    const QByteArray header = RegularFile::Open(file, path) ? file.read(kVoiceWavHeaderBytes) : QByteArray();
-    if (!IsVoiceWav(header)) {
+    const QByteArray start = RegularFile::Open(file, path) ? file.read(kVoiceWavCheckBytes) : QByteArray();
+    if (!IsVoiceWav(start)) {
         Prompt::MessageBox(this, Text(7436_txt));
         return;
     }
@@ -404,6 +404,12 @@ void CCVBTDlg::OnWrite() {
             }
             if (!file.isOpen() || file.error() != QFileDevice::NoError) {
                 Prompt::MessageBox(this, Text(81259_txt) + u'\n' + path);
+                return;
+            }
+            // A clip changed since it was chosen (or never chosen through the check: a folder, a table
+            // file) goes out only when the chooser would take it now.
+            if (!IsVoiceWav(files[static_cast<size_t>(e)])) {
+                Prompt::MessageBox(this, Text(97521_txt) + u'\n' + path);
                 return;
             }
         }

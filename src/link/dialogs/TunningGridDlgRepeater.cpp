@@ -218,9 +218,17 @@ void CTunningGridDlg::WriteRepeaterTuning() {
     };
     const RepeaterTuningSeries::WriteResult result = RepeaterTuningSeries::Write(*link, m_record, pacing);
     m_pProgress->Finish();
-    if (result == RepeaterTuningSeries::WriteResult::NoLink) {
-        Prompt::MessageBox(this, LangText("checkcon"));
-    } else if (result == RepeaterTuningSeries::WriteResult::Done) {
+    switch (result) {
+    case RepeaterTuningSeries::WriteResult::Done:
         Prompt::MessageBox(this, CBase::GetLangText(233_txt));
+        break;
+    case RepeaterTuningSeries::WriteResult::NoLink:
+        Prompt::MessageBox(this, LangText("checkcon"));
+        break;
+    case RepeaterTuningSeries::WriteResult::LinkLost:
+    case RepeaterTuningSeries::WriteResult::SendFailed:
+        // Some lines have gone out: the repeater may keep a table that is neither the old one nor this.
+        Prompt::MessageBox(this, CBase::GetLangText(97520_txt));
+        break;
     }
 }

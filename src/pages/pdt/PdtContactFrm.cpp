@@ -279,7 +279,8 @@ void CPdtContactFrm::CommitText(int index, int column, const QString& text) {
     const bool asText = !retyped && c.NumberIsText();
     bool ok = false;
     const qulonglong value = text.toULongLong(&ok);
-    if (ok && value == 0) {
+    // Zero is no call ID; a dial text of zeros is a phone number like any other.
+    if (!asText && ok && value == 0) {
         Refuse(3603_txt);
         return;
     }

@@ -287,6 +287,45 @@ TEST_F(CVBTDlgTest, AClipThatCannotBeReadStopsTheWriteAndIsNamed) {
     EXPECT_EQ(t.sim.Downloads()[0].body.mid(8 * 32000, 100), QByteArray(100, 'j'));
 }
 
+// Every clip goes through the chooser's check again at Write, also one that came from a folder or a table
+// file or changed since: a clip that is empty, a header alone, no WAVE or of another format stops the write
+// before the radio hears anything, and is named.
+TEST_F(CVBTDlgTest, AClipTheChooserWouldRefuseStopsTheWriteAndIsNamed) {
+    QByteArray notWave = Wav(QByteArray(100, 'x'));
+    notWave.replace(8, 4, "AVI ");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"a header alone", Wav(QByteArray())},
+        {"no WAVE", notWave},
+        {"22,050 Hz 8-bit", Wav(QByteArray(100, 'x'), 22050, 8)},
+    };
+    CCVBTDlg dlg;
+    dlg.show();
+    Click(dlg, "1001");
+    folder = ClipFolder(QStringLiteral("clips"), 'a');
+    Tabs(dlg)->setCurrentIndex(0);
+    Click(dlg, "1018");
+    const QString clip = folder + QStringLiteral("/5.wav");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile file(clip);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        t.fix.Prompts().Clear();
+        Click(dlg, "1011");
+        ASSERT_TRUE(WaitUntil([&dlg] { return !dlg.IsWriting(); }, 30000));
+        PageFixture::ProcessEvents();
+        EXPECT_EQ(t.Messages(), QStringList{Text(97521) + u'\n' + clip});
+        EXPECT_FALSE(Text(97521).isEmpty());
+        EXPECT_TRUE(t.sim.Commands().empty()) << "the radio heard nothing";
+        EXPECT_TRUE(t.sim.Downloads().empty());
+    }
+}
+
 TEST_F(CVBTDlgTest, EscapeAsksTheQuestionOfExitBeforeEditsAreLost) {
     const struct {
         const char* what;

@@ -32,6 +32,8 @@ TEST_F(PdtContactPhoneNumber, APhoneNumberWithGroupLikeDigitsStaysThePhoneNumber
         {"13890912", 1},       // eight digits, still a phone number
         {"02120950", 2},       // fleet 20, member 950 as a PABX extension
         {"0086102090012345678", 2},
+        {"0", 1}, // zeros are no call ID but a dial text like any other
+        {"000", 2},
     };
     env.ClearContacts();
     env.AddContact(1, 80020900, 1, 1);

@@ -231,3 +231,88 @@ TEST_F(TuningRepeaterTest, ColumnCaptionsFollowTheRecordsRowsAndTheTitleTheLink)
     ASSERT_TRUE(WaitFor([&] { return dlg.windowTitle() == CBase::GetLangText(5264) + LangText("netxx"); }))
         << dlg.windowTitle().toStdString();
 }
+
+// A group the repeater answers with fewer points than it has (SQL: fewer than its 64 numbers) is named as
+// unreadable; the grid keeps the values read before, none of them turned to 0, and a Write sends those.
+TEST_F(TuningRepeaterTest, AGroupAnsweredInPartIsNamedAndAWriteSendsNoZeros) {
+    using V = RepeaterSimBench::Values;
+    const struct {
+        QByteArray name;
+        int carried;
+        int row; // the grid row of the group's last point (column 8)
+        QString shown;
+        std::function<uint32_t(const V&)> saved; // the repeater's saved value of that point
+    } cases[] = {
+        {"BPF", 4, 4, "1275", [](const V& v) { return v.bpf[7].value; }},
+        {"POWLOW", 7, 5, "2007", [](const V& v) { return v.powLow[7].value; }},
+        {"POWHIGH", 1, 6, "3007", [](const V& v) { return v.powHigh[7].value; }},
+        {"SQL", 32, 14, "163", [](const V& v) { return v.sql[63]; }},
+        {"DEV_LOW", 4, 15, "30007", [](const V& v) { return v.devLow[7].value; }},
+        {"DEV_HIGH", 6, 17, "40007", [](const V& v) { return v.devHigh[7].value; }},
+    };
+    const V values = bench->CurrentValues();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        bench->SetValues(values);
+        CTunningGridDlg dlg;
+        dlg.show();
+        prompts.Clear();
+        Press(&dlg, CTunningGridDlg::kRead);
+        ASSERT_EQ(prompts.MessageTexts(), QStringList({CBase::GetLangText(235)}));
+        CMSHFlexGrid* grid = dlg.TuningGrid();
+        ASSERT_EQ(grid->GetTextMatrix(c.row, 8), c.shown);
+
+        ASSERT_TRUE(bench->SetCut(c.name, c.carried));
+        prompts.Clear();
+        Press(&dlg, CTunningGridDlg::kRead);
+        EXPECT_EQ(prompts.MessageTexts(),
+                  QStringList({LangText("badreply") + ' ' + QString::fromLatin1(c.name)}));
+        EXPECT_EQ(grid->GetTextMatrix(c.row, 8), c.shown);
+        ASSERT_TRUE(bench->SetCut(c.name, c.name == "SQL" ? 64 : 8));
+
+        bench->SetValues(V{}); // what the repeater saves now comes from this write alone
+        const int saves = static_cast<int>(bench->Saves().size());
+        prompts.Clear();
+        Press(&dlg, CTunningGridDlg::kWrite);
+        EXPECT_EQ(prompts.MessageTexts(), QStringList({CBase::GetLangText(233)}));
+        ASSERT_TRUE(WaitFor([&] { return bench->Saves().size() == saves + 7; }));
+        EXPECT_EQ(c.saved(bench->SavedValues()), c.shown.toUInt());
+    }
+}
+
+// A repeater that goes away in the middle of a write is said to hold a table that may be written in part; the
+// groups after the break were neither sent nor saved.
+TEST_F(TuningRepeaterTest, AWriteTheRepeaterBreaksOffSaysTheTableMayBeWrittenInPart) {
+    const struct {
+        int received;     // write lines the repeater takes before it closes the connection
+        QList<int> saves; // the groups it saved by then
+    } cases[] = {
+        {12, {0, 1}},              // within POWLOW
+        {60, {0, 1, 2, 3, 9, 10}}, // within the squelch lines
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.received);
+        CTunningGridDlg dlg;
+        dlg.show();
+        prompts.Clear();
+        Press(&dlg, CTunningGridDlg::kRead);
+        ASSERT_EQ(prompts.MessageTexts(), QStringList({CBase::GetLangText(235)}));
+        const qsizetype before = Lines().size();
+        const QList<int> savesBefore = bench->Saves();
+        const int connections = sim.Connections();
+        RepeaterSim::Script script;
+        script.closeAfterLines = c.received; // counted from now
+        sim.SetScript(script);
+        prompts.Clear();
+        Press(&dlg, CTunningGridDlg::kWrite);
+        const QString partly = CBase::GetLangText(97520);
+        EXPECT_TRUE(partly.contains("partly written")) << partly.toStdString();
+        EXPECT_EQ(prompts.MessageTexts(), QStringList({partly}));
+        EXPECT_FALSE(dlg.Progress()->isVisible());
+        EXPECT_EQ(LinesFrom(before).size(), c.received);
+        EXPECT_EQ(bench->Saves().mid(savesBefore.size()), c.saves);
+        sim.SetScript({});
+        ASSERT_TRUE(WaitFor([&] { return sim.Connections() > connections && link.IsConnected(); }))
+            << "the link comes back for the next case";
+    }
+}

@@ -13,9 +13,10 @@ QList<uint32_t> Numbers(const QByteArray& text) {
     return numbers;
 }
 
-QByteArray Groups(const std::array<RepeaterSimBench::Triple, 8>& triples) {
+QByteArray Groups(const std::array<RepeaterSimBench::Triple, 8>& triples, qsizetype count) {
     QByteArray text;
-    for (const RepeaterSimBench::Triple& t : triples) {
+    for (qsizetype k = 0; k < count; ++k) {
+        const RepeaterSimBench::Triple& t = triples[static_cast<size_t>(k)];
         text += QByteArray::number(t.index) + ',' + QByteArray::number(t.frequency) + ',' +
                 QByteArray::number(t.value) + ';';
     }
@@ -50,21 +51,25 @@ bool RepeaterSimBench::Take(const QByteArray& line, QByteArray* reply) {
 }
 
 QByteArray RepeaterSimBench::QueryReply(const QByteArray& name) const {
+    // A cut reply carries only the first of its points (or squelch numbers).
+    const auto carried = [&](qsizetype all) { return std::min<qsizetype>(all, cuts_.value(name, all)); };
     QByteArray body;
     if (name == "CLOCK") {
         body = QByteArray::number(values_.clock);
     } else if (name == "BPF") {
-        body = Groups(values_.bpf);
+        body = Groups(values_.bpf, carried(8));
     } else if (name == "POWLOW") {
-        body = Groups(values_.powLow);
+        body = Groups(values_.powLow, carried(8));
     } else if (name == "POWHIGH") {
-        body = Groups(values_.powHigh);
+        body = Groups(values_.powHigh, carried(8));
     } else if (name == "SQL") {
-        for (size_t i = 0; i < values_.sql.size(); ++i) {
-            body += (i ? "," : "") + QByteArray::number(values_.sql[i]);
+        for (qsizetype i = 0; i < carried(64); ++i) {
+            body += (i ? "," : "") + QByteArray::number(values_.sql[static_cast<size_t>(i)]);
         }
     } else if (name == "DEV_LOW" || name == "DEV_HIGH") {
-        for (const Triple& t : name == "DEV_LOW" ? values_.devLow : values_.devHigh) {
+        const auto& groups = name == "DEV_LOW" ? values_.devLow : values_.devHigh;
+        for (qsizetype k = 0; k < carried(8); ++k) {
+            const Triple& t = groups[static_cast<size_t>(k)];
             body += QByteArray::number(t.frequency) + ',' + QByteArray::number(t.value) + ',' +
                     QByteArray::number(name == "DEV_LOW" ? t.index : 65535) + ';';
         }
@@ -221,6 +226,16 @@ void RepeaterSimBench::SetRawReply(const QByteArray& name, const QByteArray& rep
 void RepeaterSimBench::ClearRawReply(const QByteArray& name) {
     std::lock_guard lock(lock_);
     raw_.remove(name);
+}
+
+bool RepeaterSimBench::SetCut(const QByteArray& name, int count) {
+    const int all = name == "SQL" ? 64 : 8;
+    if (!kCutGroups.contains(name) || count < 0 || count > all) {
+        return false;
+    }
+    std::lock_guard lock(lock_);
+    cuts_.insert(name, count);
+    return true;
 }
 
 int RepeaterSimBench::Mode() const {

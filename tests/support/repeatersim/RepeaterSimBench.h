@@ -52,6 +52,11 @@ public:
     // unanswered), until cleared.
     void SetRawReply(const QByteArray& name, const QByteArray& reply);
     void ClearRawReply(const QByteArray& name);
+    // Cuts the reply to a group's query after its first count points (0..8; SQL: count numbers, 0..64), as a
+    // repeater that answers in part does; false for another name or count.
+    static inline const QList<QByteArray> kCutGroups = {"BPF", "POWLOW",  "POWHIGH",
+                                                        "SQL", "DEV_LOW", "DEV_HIGH"};
+    bool SetCut(const QByteArray& name, int count);
 
     int Mode() const;
     bool Keyed() const;
@@ -68,6 +73,7 @@ private:
     QList<int> saves_;
     QMap<int, QByteArray> channels_;
     QMap<QByteArray, QByteArray> raw_;
+    QMap<QByteArray, int> cuts_;
     QList<uint32_t> berErrors_;
     uint32_t berTotal_ = 1000;
     uint32_t berMissed_ = 2;

@@ -59,6 +59,17 @@ int main(int argc, char** argv) {
         QStringLiteral("bench-channel"),
         QStringLiteral("The bench's CHECK reply for a channel, as n:body (may be repeated)."),
         QStringLiteral("n:body"));
+    const QCommandLineOption cutTuningOpt(
+        QStringLiteral("cut-tuning"),
+        QStringLiteral(
+            "The bench answers a tuning group's query with only its first N points (SQL: N numbers), "
+            "as GROUP:N with GROUP one of BPF, POWLOW, POWHIGH, SQL, DEV_LOW, DEV_HIGH (may be "
+            "repeated)."),
+        QStringLiteral("GROUP:N"));
+    const QCommandLineOption closeAfterOpt(
+        QStringLiteral("close-after-lines"),
+        QStringLiteral("Close each connection after it has brought this many lines (heartbeats included)."),
+        QStringLiteral("n"));
     const QCommandLineOption shellOpt(
         QStringLiteral("shell"),
         QStringLiteral("Serve the repeater's shell on a free loopback Telnet port."));
@@ -73,7 +84,8 @@ int main(int argc, char** argv) {
         QStringLiteral("busybox whose tftp applet the shell runs, as the repeater does."),
         QStringLiteral("path"));
     parser.addOptions({portOpt, configOpt, saveOpt, busyOpt, silentOpt, delayOpt, trickleOpt, benchOpt,
-                       benchChannelOpt, shellOpt, shellRootOpt, tftpPortOpt, busyboxOpt});
+                       benchChannelOpt, cutTuningOpt, closeAfterOpt, shellOpt, shellRootOpt, tftpPortOpt,
+                       busyboxOpt});
     parser.process(app);
 
     auto die = [](const QString& why) {
@@ -99,6 +111,13 @@ int main(int argc, char** argv) {
         }
         *target = ms;
     }
+    if (parser.isSet(closeAfterOpt)) {
+        const int lines = parser.value(closeAfterOpt).toInt(&ok);
+        if (!ok || lines < 1) {
+            return die(QStringLiteral("--close-after-lines takes a number from 1"));
+        }
+        script.closeAfterLines = lines;
+    }
     if (parser.isSet(trickleOpt)) {
         script.trickleReplies = true;
         script.readFault = RepeaterSim::Script::ReadFault::Trickle;
@@ -114,7 +133,7 @@ int main(int argc, char** argv) {
     if (!sim.Listening()) {
         return die(QStringLiteral("cannot listen on 127.0.0.1:%1").arg(port));
     }
-    if (parser.isSet(benchOpt) || parser.isSet(benchChannelOpt)) {
+    if (parser.isSet(benchOpt) || parser.isSet(benchChannelOpt) || parser.isSet(cutTuningOpt)) {
         auto bench = std::make_shared<RepeaterSimBench>();
         for (const QString& channel : parser.values(benchChannelOpt)) {
             const qsizetype colon = channel.indexOf(u':');
@@ -123,6 +142,15 @@ int main(int argc, char** argv) {
                 return die(QStringLiteral("--bench-channel takes n:body with n 0..16"));
             }
             bench->SetChannel(n, channel.mid(colon + 1).toLatin1());
+        }
+        for (const QString& cut : parser.values(cutTuningOpt)) {
+            const qsizetype colon = cut.indexOf(u':');
+            const int n = cut.mid(colon + 1).toInt(&ok);
+            if (colon < 0 || !ok || !bench->SetCut(cut.left(colon).toLatin1(), n)) {
+                return die(
+                    QStringLiteral("--cut-tuning takes GROUP:N with GROUP one of BPF, POWLOW, POWHIGH, "
+                                   "SQL, DEV_LOW, DEV_HIGH and N 0..8 (SQL 0..64)"));
+            }
         }
         sim.SetBench(bench);
     }

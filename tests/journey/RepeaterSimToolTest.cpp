@@ -1,0 +1,53 @@
+// The repeatersim tool's fault options, as a developer runs them: a tuning group answered in part, and a
+// connection closed after a number of lines.
+#include "SimProcess.h"
+
+#include "repeater/ChcuTuningRecord.h"
+#include "repeater/RepeaterLink.h"
+#include "repeater/RepeaterTuningSeries.h"
+#include "support/WaitUntil.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The port from the serving line "repeatersim: serving 127.0.0.1:<port>".
+uint16_t ServedPort(const SimProcess& sim) {
+    const auto match = QRegularExpression(QStringLiteral(":(\\d+)$")).match(sim.ServingLine());
+    return match.hasMatch() ? static_cast<uint16_t>(match.captured(1).toUInt()) : 0;
+}
+
+} // namespace
+
+TEST(RepeaterSimTool, CutsATuningGroupsReplyAndClosesAfterTheLinesAskedFor) {
+    SimProcess sim(QStringLiteral("repeatersim"));
+    ASSERT_TRUE(sim.Start({"--port", "0", "--bench", "--cut-tuning", "POWLOW:5", "--cut-tuning", "SQL:63",
+                           "--close-after-lines", "3"}));
+    const uint16_t port = ServedPort(sim);
+    ASSERT_NE(port, 0) << sim.ServingLine().toStdString();
+    RepeaterLink link;
+    link.SetClock([] { return int64_t{1000000}; }); // no heartbeats: only the queries count as lines
+    link.SetTarget(QStringLiteral("127.0.0.1"), true, port);
+    ASSERT_TRUE(WaitUntil([&] { return link.IsConnected(); }, 8000));
+    link.SetPassInterval(60000); // no new connection within the test
+    using R = RepeaterTuningSeries::QueryResult;
+    ChcuTuningRecord record;
+    EXPECT_EQ(RepeaterTuningSeries::QueryGroup(link, 1, record), R::Ok) << "BPF is whole";
+    const auto powLow = link.Request(QStringLiteral("TEST_CHCU_TO_OAM:POWLOW=?\r\n"), "POWLOW");
+    ASSERT_TRUE(powLow.has_value());
+    EXPECT_EQ(powLow->count(';'), 5) << powLow->constData();
+    EXPECT_EQ(RepeaterTuningSeries::QueryGroup(link, 4, record), R::Malformed) << "63 of 64 numbers";
+    // The third line was the last the connection took.
+    EXPECT_NE(RepeaterTuningSeries::QueryGroup(link, 0, record), R::Ok);
+    EXPECT_TRUE(sim.Stop());
+}
+
+TEST(RepeaterSimTool, RefusesACutOfAnUnknownGroupOrBeyondItsPoints) {
+    for (const char* cut : {"CLOCK:1", "BPF:9", "SQL:65", "BPF", "DEV_LOW:-1"}) {
+        SCOPED_TRACE(cut);
+        SimProcess sim(QStringLiteral("repeatersim"));
+        EXPECT_FALSE(sim.Start({"--port", "0", "--bench", "--cut-tuning", cut}));
+    }
+}
