@@ -38,6 +38,10 @@ CBlockTransfer::~CBlockTransfer() {
     Join();
 }
 
+void CBlockTransfer::Finish(Outcome outcome) {
+    m_finished.Post([this, outcome] { emit Finished(outcome); });
+}
+
 void CBlockTransfer::Join() {
     if (m_thread.joinable()) {
         m_thread.join();
@@ -49,7 +53,7 @@ bool CBlockTransfer::StartRead() {
         return false;
     }
     m_bStop = false;
-    m_thread = std::thread([this] { emit Finished(RunRead()); });
+    m_thread = std::thread([this] { Finish(RunRead()); });
     return true;
 }
 
@@ -58,7 +62,7 @@ bool CBlockTransfer::StartWrite(const QByteArray& file) {
         return false;
     }
     m_bStop = false;
-    m_thread = std::thread([this, file] { emit Finished(RunWrite(file)); });
+    m_thread = std::thread([this, file] { Finish(RunWrite(file)); });
     return true;
 }
 

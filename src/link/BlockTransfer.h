@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ThreadMailbox.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -73,7 +75,12 @@ private:
     void SendAbort();
     // After a failed block request: the abort, then Stopped when a stop ended the request, else Failed.
     Outcome EndFailed();
+    // From the worker: Finished is emitted on the transfer's own thread.
+    void Finish(Outcome outcome);
 
+    // Hands the outcome over to the transfer's thread by plain C++ synchronisation, which ThreadSanitizer
+    // follows: a queued signal would copy it through Qt's event queue, which it cannot see.
+    CThreadMailbox m_finished;
     std::thread m_thread;
     std::atomic<bool> m_bStop{false};
     bool m_bBlockLog = false;

@@ -48,7 +48,7 @@ bool CDownloadJob::Start(RadioDevice* device, QByteArray body, const Options& op
         const Result result = Run(device, body, options);
         SetLinkStopFlag(nullptr);
         m_bRunning = false;
-        emit Finished(result);
+        m_finished.Post([this, result] { emit Finished(result); });
     });
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ThreadMailbox.h"
+
 #include <QByteArray>
 #include <QObject>
 
@@ -69,6 +71,9 @@ signals:
     void Finished(CDownloadJob::Result result);
 
 private:
+    // Hands the result over to the job's thread by plain C++ synchronisation, which ThreadSanitizer follows:
+    // a queued signal would copy it through Qt's event queue, which it cannot see.
+    CThreadMailbox m_finished;
     std::thread m_thread;
     std::atomic<bool> m_bStop{false};
     std::atomic<bool> m_bAbandon{false}; // the owner goes: ends even a job that ignores Stop

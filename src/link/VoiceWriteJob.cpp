@@ -27,7 +27,7 @@ bool CVoiceWriteJob::Start(std::vector<Group> groups) {
     m_thread = std::thread([this, groups = std::move(groups)] {
         const Outcome outcome = Run(groups);
         m_bRunning = false;
-        emit Finished(outcome);
+        m_finished.Post([this, outcome] { emit Finished(outcome); });
     });
     return true;
 }

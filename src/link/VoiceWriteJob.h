@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ThreadMailbox.h"
+
 #include <QByteArray>
 #include <QObject>
 
@@ -34,6 +36,9 @@ signals:
     void Finished(CVoiceWriteJob::Outcome outcome);
 
 private:
+    // Hands the outcome over to the job's thread by plain C++ synchronisation, which ThreadSanitizer follows:
+    // a queued signal would copy it through Qt's event queue, which it cannot see.
+    CThreadMailbox m_finished;
     std::thread m_thread;
     std::atomic<bool> m_bRunning{false};
 };
