@@ -1,6 +1,7 @@
 #include "codeplug/ModelChoice.h"
 
 #include "codeplug/CodeplugGlobals.h"
+#include "codeplug/ModelTraits.h"
 #include "common/Globals.h"
 #include "common/ModelNames.h"
 
@@ -13,21 +14,29 @@ ModelChoice ModelChoice::NewDefault(int kind) {
     return choice;
 }
 
-void ModelChoice::Apply() const {
-    struct Edges {
-        double low;
-        double high;
-    };
-    static constexpr Edges kBands[] = {{136, 174}, {400, 470}, {450, 520}, {350, 400}};
+std::optional<ModelChoice::BandEdges> ModelChoice::FixedBandEdges(int band, QStringView model) {
+    static constexpr BandEdges kBands[kFixedBands] = {{136, 174}, {400, 470}, {450, 520}, {350, 400}};
+    static constexpr int kNarrowBand = 3;
+    static constexpr double kNarrowBandHighMHz = 370;
+    if (band < 0 || band >= kFixedBands) {
+        return std::nullopt;
+    }
+    BandEdges edges = kBands[band];
+    if (band == kNarrowBand && ModelHas(model, ModelRule::Nb305dBands)) {
+        edges.highMHz = kNarrowBandHighMHz;
+    }
+    return edges;
+}
 
+void ModelChoice::Apply() const {
     g_strRadioModel = model;
     g_nRadioKind = kind;
     g_bySubType = subType;
     g_nSubTypeLow = kind == 2 ? repeaterModel : subType & 0x0F;
     g_nFreqNo = band;
-    if (band >= 0 && band < 4) {
-        g_dMinRxFreq = kBands[band].low;
-        g_dMaxRxFreq = band == 3 && model == models::kNB305D ? 370 : kBands[band].high;
+    if (const auto edges = FixedBandEdges(band, model)) {
+        g_dMinRxFreq = edges->lowMHz;
+        g_dMaxRxFreq = edges->highMHz;
     }
     if (band == kCustomBand) {
         g_dMinRxFreq = customLow;

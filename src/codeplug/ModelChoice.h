@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
+#include <optional>
 
 // A radio model as the user chooses it: kind, model, sub-type and band (a custom band with its limits and
 // intermediate frequency). File > New, Model > Radio Model and the start-up check all set the model globals
@@ -22,6 +24,17 @@ struct ModelChoice {
     int customIfConversion = 0;
     uint8_t customDoubling = 0;
     int customDcsPolarity = 0;
+
+    struct BandEdges {
+        double lowMHz;
+        double highMHz;
+    };
+    static constexpr int kFixedBands = 4;
+
+    // The edges of a fixed band, 0..3, as the model has it: 136 - 174, 400 - 470, 450 - 520 and 350 - 400
+    // MHz, NB305D's band 3 350 - 370 MHz. Every table of band edges reads them here; nothing for another
+    // band.
+    static std::optional<BandEdges> FixedBandEdges(int band, QStringView model);
 
     // What File > New offers first for a kind: XR410, XM530 or the repeater, each with its first sub-type and
     // the 400 - 470 MHz band.
