@@ -29,18 +29,8 @@ std::optional<ModelChoice::BandEdges> ModelChoice::FixedBandEdges(int band, QStr
 }
 
 void ModelChoice::Apply() const {
-    g_strRadioModel = model;
-    g_nRadioKind = kind;
-    g_bySubType = subType;
-    g_nSubTypeLow = kind == 2 ? repeaterModel : subType & 0x0F;
-    g_nFreqNo = band;
-    if (const auto edges = FixedBandEdges(band, model)) {
-        g_dMinRxFreq = edges->lowMHz;
-        g_dMaxRxFreq = edges->highMHz;
-    }
+    ApplyWithoutIf();
     if (band == kCustomBand) {
-        g_dMinRxFreq = customLow;
-        g_dMaxRxFreq = customHigh;
         g_nIfFrequency = customIfHz;
         g_nIfConversionMode = customIfConversion;
         g_bFrequencyDoubling = customDoubling;
@@ -51,4 +41,32 @@ void ModelChoice::Apply() const {
         g_bFrequencyDoubling = 0;
         g_nDcsPolarity = 0;
     }
+}
+
+void ModelChoice::ApplyWithoutIf() const {
+    g_strRadioModel = model;
+    g_nRadioKind = kind;
+    g_bySubType = subType;
+    g_nSubTypeLow = kind == 2 ? repeaterModel : subType & 0x0F;
+    g_nFreqNo = band;
+    if (const auto edges = FixedBandEdges(band, model)) {
+        ApplyBandEdges(edges->lowMHz, edges->highMHz);
+    } else if (band == kCustomBand) {
+        ApplyBandEdges(customLow, customHigh);
+    }
+}
+
+void ModelChoice::ApplyLoadedBand(int band, double lowMHz, double highMHz, int signallingSet) {
+    ApplyLoadedBand(band, lowMHz, highMHz);
+    g_nSubTypeLow = signallingSet;
+}
+
+void ModelChoice::ApplyLoadedBand(int band, double lowMHz, double highMHz) {
+    g_nFreqNo = band;
+    ApplyBandEdges(lowMHz, highMHz);
+}
+
+void ModelChoice::ApplyBandEdges(double lowMHz, double highMHz) {
+    g_dMinRxFreq = lowMHz;
+    g_dMaxRxFreq = highMHz;
 }

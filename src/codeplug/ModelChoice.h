@@ -43,4 +43,15 @@ struct ModelChoice {
     // Sets the model globals: model, kind, sub-type and signalling set, band number, band limits and the
     // intermediate frequency with its options.
     void Apply() const;
+    // The same but the intermediate frequency and its options, which stay as they are: what a repeater file's
+    // model record carries.
+    void ApplyWithoutIf() const;
+
+    // Takes a loaded file's or a read radio's band number and edges as they stand there, and its signalling
+    // set; the model, kind, sub-type and intermediate frequency stay as they are.
+    static void ApplyLoadedBand(int band, double lowMHz, double highMHz, int signallingSet);
+    // Takes a loaded band's number and edges alone.
+    static void ApplyLoadedBand(int band, double lowMHz, double highMHz);
+    // Takes band edges alone, of a band whose number is already the current one.
+    static void ApplyBandEdges(double lowMHz, double highMHz);
 };

@@ -76,26 +76,31 @@ void Load(const QString& path) {
     data.AddMissingDefaults();
 }
 
+// The repeater as a model choice; the intermediate frequency is no repeater's.
+ModelChoice RepeaterChoice(int32_t repeaterModel, int32_t band, double lowMHz, double highMHz) {
+    ModelChoice choice;
+    choice.kind = kRepeaterKind;
+    choice.model = models::kVTR2160.toString();
+    // The sub-type system.ini keeps: a radio's left over from before would not start as the repeater.
+    choice.subType = static_cast<uint8_t>(repeaterModel);
+    choice.repeaterModel = repeaterModel;
+    choice.band = band;
+    choice.customLow = lowMHz;
+    choice.customHigh = highMHz;
+    return choice;
+}
+
 bool ApplyModelInfo() {
     RepeaterData& data = Current();
     RepeaterModel model;
     if (data.GetModelInfo(model, QStringLiteral(" ")) && IsSoundModel(model, data.Config())) {
-        g_nRadioKind = model.type;
-        g_nSubTypeLow = model.subtype;
-        // The sub-type system.ini keeps: a radio's left over from before would not start as the repeater.
-        g_bySubType = static_cast<uint8_t>(model.subtype);
-        g_nFreqNo = model.freqno;
-        g_dMinRxFreq = model.freqmin / 1e6;
-        g_dMaxRxFreq = model.freqmax / 1e6;
-        g_strRadioModel = model.model; // the type string already reads as the model name
+        RepeaterChoice(model.subtype, model.freqno, model.freqmin / 1e6, model.freqmax / 1e6)
+            .ApplyWithoutIf();
         return true;
     }
-    g_nRadioKind = kRepeaterKind;
-    g_nSubTypeLow = 0;
-    g_bySubType = 0;
-    g_nFreqNo = kCustomBand;
-    g_dMinRxFreq = 100;
-    g_dMaxRxFreq = 800;
+    constexpr double kWideLowMHz = 100;
+    constexpr double kWideHighMHz = 800;
+    ModelChoice choice = RepeaterChoice(0, kCustomBand, kWideLowMHz, kWideHighMHz);
     for (int i = 0; i < kChannelSections; ++i) {
         uint32_t send = 0;
         if (CfgGetValue(data.Config(), RepeaterData::ChannelSectionName(i), QStringLiteral("send_freq"),
@@ -106,15 +111,13 @@ bool ApplyModelInfo() {
         for (const int32_t band : {kUhfBand, kVhfBand}) {
             const auto edges = ModelChoice::FixedBandEdges(band, models::kVTR2160);
             if (send >= ToHz(edges->lowMHz) && send <= ToHz(edges->highMHz)) {
-                g_nFreqNo = band;
-                g_dMinRxFreq = edges->lowMHz;
-                g_dMaxRxFreq = edges->highMHz;
+                choice.band = band;
                 break;
             }
         }
         break;
     }
-    g_strRadioModel = models::kVTR2160.toString();
+    choice.ApplyWithoutIf();
     StoreModelInfo();
     return false;
 }

@@ -222,3 +222,52 @@ TEST_F(RepeaterFilesTest, ACustomBandRecordIsTakenOnlyWhenTheChannelsLieInIt) {
         EXPECT_EQ(stored.freqmax, static_cast<uint32_t>(c.maxMHz * 1e6));
     }
 }
+
+// A repeater file sets the model, kind, sub-type, signalling set and band, a sound record and a mended one
+// alike, and leaves the intermediate frequency and its options as they were.
+TEST_F(RepeaterFilesTest, AFileSetsTheRepeatersModelAndLeavesTheIntermediateFrequency) {
+    struct Case {
+        const char* what;
+        const char* text;
+        bool taken;
+        int subType;
+        int band;
+        double minMHz, maxMHz;
+    };
+    const Case cases[] = {
+        {"a sound record",
+         "[SECTION_MODEL]\r\ntype=2\r\nsubtype=1\r\nmodel=VTR2160\r\nfreqno=2\r\nfreqmin=450000000\r\n"
+         "freqmax=520000000\r\n[SECTION_CHN0]\r\nchn_name=A\r\ntype=2\r\nsend_freq=460000000\r\n",
+         true, 1, 2, 450, 520},
+        {"a custom band",
+         "[SECTION_MODEL]\r\ntype=2\r\nsubtype=1\r\nmodel=VTR2160\r\nfreqno=16\r\nfreqmin=137500000\r\n"
+         "freqmax=155250000\r\n[SECTION_CHN0]\r\nchn_name=A\r\ntype=2\r\nsend_freq=150000000\r\n",
+         true, 1, 16, 137.5, 155.25},
+        {"no record, a VHF channel", "[SECTION_CHN0]\r\nchn_name=A\r\ntype=2\r\nsend_freq=150000000\r\n",
+         false, 0, 0, 136, 174},
+        {"no record, a channel of no fixed band",
+         "[SECTION_CHN0]\r\nchn_name=A\r\ntype=2\r\nsend_freq=512000000\r\n", false, 0, 16, 100, 800},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_bySubType = 34;
+        g_nSubTypeLow = 2;
+        g_nIfFrequency = 21400000;
+        g_nIfConversionMode = 1;
+        g_bFrequencyDoubling = 1;
+        g_nDcsPolarity = 1;
+        RepeaterFiles::Current().SetConfig(CfgCreateFromText(folder.FilePath("x.ini"), c.text));
+        EXPECT_EQ(RepeaterFiles::ApplyModelInfo(), c.taken);
+        EXPECT_EQ(g_strRadioModel, "VTR2160");
+        EXPECT_EQ(g_nRadioKind, 2);
+        EXPECT_EQ(g_bySubType, c.subType);
+        EXPECT_EQ(g_nSubTypeLow, c.subType);
+        EXPECT_EQ(g_nFreqNo, c.band);
+        EXPECT_DOUBLE_EQ(g_dMinRxFreq, c.minMHz);
+        EXPECT_DOUBLE_EQ(g_dMaxRxFreq, c.maxMHz);
+        EXPECT_EQ(g_nIfFrequency, 21400000);
+        EXPECT_EQ(g_nIfConversionMode, 1);
+        EXPECT_EQ(g_bFrequencyDoubling, 1);
+        EXPECT_EQ(g_nDcsPolarity, 1);
+    }
+}
