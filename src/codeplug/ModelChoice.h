@@ -8,7 +8,8 @@
 
 // A radio model as the user chooses it: kind, model, sub-type and band (a custom band with its limits and
 // intermediate frequency). File > New, Model > Radio Model and the start-up check all set the model globals
-// through ModelChoice::Apply, so that what one of them sets the others set too.
+// through ModelChoice::Apply, so that what one of them sets the others set too; a repeater file, a codeplug
+// file or radio read and a CSV import set them through ModelChoice as well.
 struct ModelChoice {
     static constexpr int kCustomBand = 16;
     static constexpr int kFixedIfHz = 49950000; // the intermediate frequency of the fixed bands

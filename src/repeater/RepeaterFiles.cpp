@@ -18,13 +18,13 @@ constexpr int32_t kCustomBand = ModelChoice::kCustomBand;
 constexpr int32_t kUhfBand = 1; // 400 - 470 MHz
 constexpr int32_t kVhfBand = 0; // 136 - 174 MHz
 
+constexpr uint32_t kLowestEdgeHz = 1000000;
+constexpr uint32_t kHighestEdgeHz = 1000000000;
+constexpr int kChannelSections = 16;
+
 uint32_t ToHz(double mhz) {
     return static_cast<uint32_t>(mhz * 1e6);
 }
-constexpr uint32_t kLowestEdgeHz = 1000000;
-constexpr uint32_t kHighestEdgeHz = 1000000000;
-
-constexpr int kChannelSections = 16;
 
 // Whether every frequency the file's channels send or receive on lies within minHz to maxHz.
 bool ChannelsLieWithin(const CfgFile* config, uint32_t minHz, uint32_t maxHz) {
