@@ -4,6 +4,8 @@
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/ModelChecks.h"
+#include "codeplug/RadioInfo.h"
+#include "common/LittleEndian.h"
 #include "common/UfApp.h"
 #include "repeater/RepeaterFiles.h"
 
@@ -27,10 +29,10 @@ CodeplugOps CodeplugOps::Defaults() {
         Band band;
         if (g_pMachineData) {
             const uint8_t* info = g_pMachineData->Data() + RADIO_INFO.offset;
-            band.minMHz = info[0x22] | info[0x23] << 8;
-            band.maxMHz = info[0x24] | info[0x25] << 8;
-            band.freqNo = info[0x26];
-            band.subTypeLow = info[0x27];
+            band.minMHz = le::Get16(info + radioinfo::kBandLow);
+            band.maxMHz = le::Get16(info + radioinfo::kBandHigh);
+            band.freqNo = info[radioinfo::kBandNumber];
+            band.subTypeLow = info[radioinfo::kSignallingSet];
         }
         return band;
     };

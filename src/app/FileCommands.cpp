@@ -4,6 +4,7 @@
 #include "codeplug/AreaMap.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
+#include "codeplug/ModelChoice.h"
 #include "codeplug/ModelTraits.h"
 #include "codeplug/RadioInfo.h"
 #include "codeplug/exchange/Templates.h"
@@ -139,10 +140,7 @@ void CMainFrame::OnFileOpen() {
     g_bReadNotSaved = 0;
     g_strCurrentFile = path;
     const CodeplugOps::Band band = ops.loadedBand();
-    g_dMinRxFreq = band.minMHz;
-    g_dMaxRxFreq = band.maxMHz;
-    g_nSubTypeLow = band.subTypeLow;
-    g_nFreqNo = band.freqNo;
+    ModelChoice::ApplyLoadedBand(band.freqNo, band.minMHz, band.maxMHz, band.subTypeLow);
     StoreFileName(path);
     RefreshTitle();
     RebuildTree();

@@ -8,6 +8,7 @@
 #include "app/ProgramIcon.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
+#include "codeplug/ModelChoice.h"
 #include "codeplug/areas/PdtSettings.h"
 #include "common/Base.h"
 #include "common/Globals.h"
@@ -180,10 +181,7 @@ void CVorlApp::LoadLastFile() {
     }
     g_strCurrentFile = path;
     const CodeplugOps::Band band = ops.loadedBand();
-    g_dMinRxFreq = band.minMHz;
-    g_dMaxRxFreq = band.maxMHz;
-    g_nSubTypeLow = band.subTypeLow;
-    g_nFreqNo = band.freqNo;
+    ModelChoice::ApplyLoadedBand(band.freqNo, band.minMHz, band.maxMHz, band.subTypeLow);
 }
 
 int CVorlApp::ExitInstance() {

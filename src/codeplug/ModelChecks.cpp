@@ -38,23 +38,6 @@ constexpr size_t kFileHeadBytes = 100;
 
 using le::Get16;
 
-struct BandRule {
-    bool nb305d; // the rule of NB305D, or of the other models
-    uint16_t low;
-    uint16_t high;
-    int band;
-};
-constexpr std::array<BandRule, 8> kBandRules = {{
-    {false, 136, 174, 0},
-    {false, 400, 470, 1},
-    {false, 450, 520, 2},
-    {false, 350, 400, 3},
-    {true, 136, 174, 0},
-    {true, 400, 470, 1},
-    {true, 450, 520, 2},
-    {true, 350, 370, 3},
-}};
-
 // A stored model that does not belong to its kind gives way to what File > New offers first for the kind,
 // the whole choice: a save of its defaults loads back as it was saved.
 void ResetStartupModel(int kind) {
@@ -76,12 +59,11 @@ bool CModelChecks::ParseRadioIdentity(QString& model, uint8_t& hardwareCode, int
 
     const uint16_t low = Get16(id + kIdBandLow);
     const uint16_t high = Get16(id + kIdBandHigh);
-    const bool nb305d = ModelHas(model, ModelRule::Nb305dBands);
-    const bool other = ModelHas(model, ModelRule::StandardBands);
-    if (nb305d || other) {
-        for (const BandRule& rule : kBandRules) {
-            if (rule.nb305d == nb305d && rule.low == low && rule.high == high) {
-                bandIndex = rule.band;
+    if (ModelHas(model, ModelRule::Nb305dBands) || ModelHas(model, ModelRule::StandardBands)) {
+        for (int band = 0; band < ModelChoice::kFixedBands; ++band) {
+            const auto edges = ModelChoice::FixedBandEdges(band, model);
+            if (edges && edges->lowMHz == low && edges->highMHz == high) {
+                bandIndex = band;
                 break;
             }
         }

@@ -1,6 +1,7 @@
 #include "codeplug/ModelChoice.h"
 
 #include "codeplug/CodeplugGlobals.h"
+#include "codeplug/ModelTraits.h"
 #include "common/Globals.h"
 #include "common/ModelNames.h"
 
@@ -13,25 +14,23 @@ ModelChoice ModelChoice::NewDefault(int kind) {
     return choice;
 }
 
-void ModelChoice::Apply() const {
-    struct Edges {
-        double low;
-        double high;
-    };
-    static constexpr Edges kBands[] = {{136, 174}, {400, 470}, {450, 520}, {350, 400}};
-
-    g_strRadioModel = model;
-    g_nRadioKind = kind;
-    g_bySubType = subType;
-    g_nSubTypeLow = kind == 2 ? repeaterModel : subType & 0x0F;
-    g_nFreqNo = band;
-    if (band >= 0 && band < 4) {
-        g_dMinRxFreq = kBands[band].low;
-        g_dMaxRxFreq = band == 3 && model == models::kNB305D ? 370 : kBands[band].high;
+std::optional<ModelChoice::BandEdges> ModelChoice::FixedBandEdges(int band, QStringView model) {
+    static constexpr BandEdges kBands[kFixedBands] = {{136, 174}, {400, 470}, {450, 520}, {350, 400}};
+    static constexpr int kNarrowBand = 3;
+    static constexpr double kNarrowBandHighMHz = 370;
+    if (band < 0 || band >= kFixedBands) {
+        return std::nullopt;
     }
+    BandEdges edges = kBands[band];
+    if (band == kNarrowBand && ModelHas(model, ModelRule::Nb305dBands)) {
+        edges.highMHz = kNarrowBandHighMHz;
+    }
+    return edges;
+}
+
+void ModelChoice::Apply() const {
+    ApplyWithoutIf();
     if (band == kCustomBand) {
-        g_dMinRxFreq = customLow;
-        g_dMaxRxFreq = customHigh;
         g_nIfFrequency = customIfHz;
         g_nIfConversionMode = customIfConversion;
         g_bFrequencyDoubling = customDoubling;
@@ -42,4 +41,32 @@ void ModelChoice::Apply() const {
         g_bFrequencyDoubling = 0;
         g_nDcsPolarity = 0;
     }
+}
+
+void ModelChoice::ApplyWithoutIf() const {
+    g_strRadioModel = model;
+    g_nRadioKind = kind;
+    g_bySubType = subType;
+    g_nSubTypeLow = kind == 2 ? repeaterModel : subType & 0x0F;
+    g_nFreqNo = band;
+    if (const auto edges = FixedBandEdges(band, model)) {
+        ApplyBandEdges(edges->lowMHz, edges->highMHz);
+    } else if (band == kCustomBand) {
+        ApplyBandEdges(customLow, customHigh);
+    }
+}
+
+void ModelChoice::ApplyLoadedBand(int band, double lowMHz, double highMHz, int signallingSet) {
+    ApplyLoadedBand(band, lowMHz, highMHz);
+    g_nSubTypeLow = signallingSet;
+}
+
+void ModelChoice::ApplyLoadedBand(int band, double lowMHz, double highMHz) {
+    g_nFreqNo = band;
+    ApplyBandEdges(lowMHz, highMHz);
+}
+
+void ModelChoice::ApplyBandEdges(double lowMHz, double highMHz) {
+    g_dMinRxFreq = lowMHz;
+    g_dMaxRxFreq = highMHz;
 }

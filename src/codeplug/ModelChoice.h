@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
+#include <optional>
 
 // A radio model as the user chooses it: kind, model, sub-type and band (a custom band with its limits and
 // intermediate frequency). File > New, Model > Radio Model and the start-up check all set the model globals
-// through ModelChoice::Apply, so that what one of them sets the others set too.
+// through ModelChoice::Apply, so that what one of them sets the others set too; a repeater file, a codeplug
+// file or radio read and a CSV import set them through ModelChoice as well.
 struct ModelChoice {
     static constexpr int kCustomBand = 16;
     static constexpr int kFixedIfHz = 49950000; // the intermediate frequency of the fixed bands
@@ -23,6 +26,17 @@ struct ModelChoice {
     uint8_t customDoubling = 0;
     int customDcsPolarity = 0;
 
+    struct BandEdges {
+        double lowMHz;
+        double highMHz;
+    };
+    static constexpr int kFixedBands = 4;
+
+    // The edges of a fixed band, 0..3, as the model has it: 136 - 174, 400 - 470, 450 - 520 and 350 - 400
+    // MHz, NB305D's band 3 350 - 370 MHz. Every table of band edges reads them here; nothing for another
+    // band.
+    static std::optional<BandEdges> FixedBandEdges(int band, QStringView model);
+
     // What File > New offers first for a kind: XR410, XM530 or the repeater, each with its first sub-type and
     // the 400 - 470 MHz band.
     static ModelChoice NewDefault(int kind);
@@ -30,4 +44,15 @@ struct ModelChoice {
     // Sets the model globals: model, kind, sub-type and signalling set, band number, band limits and the
     // intermediate frequency with its options.
     void Apply() const;
+    // The same but the intermediate frequency and its options, which stay as they are: what a repeater file's
+    // model record carries.
+    void ApplyWithoutIf() const;
+
+    // Takes a loaded file's or a read radio's band number and edges as they stand there, and its signalling
+    // set; the model, kind, sub-type and intermediate frequency stay as they are.
+    static void ApplyLoadedBand(int band, double lowMHz, double highMHz, int signallingSet);
+    // Takes a loaded band's number and edges alone.
+    static void ApplyLoadedBand(int band, double lowMHz, double highMHz);
+    // Takes band edges alone, of a band whose number is already the current one.
+    static void ApplyBandEdges(double lowMHz, double highMHz);
 };

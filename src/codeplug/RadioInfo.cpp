@@ -5,6 +5,7 @@
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/CodeplugModels.h"
 #include "codeplug/MachineData.h"
+#include "codeplug/ModelChoice.h"
 #include "common/Base.h"
 #include "common/Globals.h"
 #include "common/LittleEndian.h"
@@ -193,13 +194,10 @@ bool CMachineData::LoadRadioInfo() {
     g_bFrequencyDoubling = (ifBits >> 1) & 1u;
     g_nDcsPolarity = (ifBits >> 2) & 1u;
 
-    g_dMinRxFreq = bandLow;
-    g_dMaxRxFreq = bandHigh;
-    g_nFreqNo = rec[kRecBandNumber];
     if (set != 2) {
         set = 4;
     }
-    g_nSubTypeLow = set;
+    ModelChoice::ApplyLoadedBand(rec[kRecBandNumber], bandLow, bandHigh, set);
     info[kSignallingSet] = static_cast<uint8_t>(set);
 
     std::memset(info + kLanguageFlags, 1, 8);
@@ -302,9 +300,7 @@ bool CMachineData::LoadTemplateRadioInfo() {
     Put16(info + kBandLow, bandLow);
     Put16(info + kBandHigh, bandHigh);
     info[kBandNumber] = rec[kRecBandNumber];
-    g_dMinRxFreq = bandLow;
-    g_dMaxRxFreq = bandHigh;
-    g_nFreqNo = rec[kRecBandNumber];
+    ModelChoice::ApplyLoadedBand(rec[kRecBandNumber], bandLow, bandHigh);
     TakeText(info + kSoftwareVersion, rec + kRecSoftwareVersion, 32);
     g_nDataVersion = DataVersionFromText(CBase::CodesToString(info + kSoftwareVersion, 34));
     return true;

@@ -1,6 +1,7 @@
 #include "repeater/RepeaterFiles.h"
 
 #include "codeplug/CodeplugGlobals.h"
+#include "codeplug/ModelChoice.h"
 #include "common/Globals.h"
 #include "common/ModelNames.h"
 #include "repeater/RepeaterData.h"
@@ -13,42 +14,51 @@ namespace {
 constexpr int32_t kRepeaterKind = 2;
 constexpr int32_t kLastRepeaterSubType = 1;
 
-// The repeater's bands by number with their edges in Hz; the custom band holds what was typed, within 1 to
-// 1000 MHz.
-struct RepeaterBand {
-    int32_t number;
-    uint32_t minHz;
-    uint32_t maxHz;
-};
-constexpr RepeaterBand kFixedBands[] = {
-    {0, 136000000, 174000000},
-    {1, 400000000, 470000000},
-    {2, 450000000, 520000000},
-    {3, 350000000, 400000000},
-};
-constexpr int32_t kCustomBand = 16;
+constexpr int32_t kCustomBand = ModelChoice::kCustomBand;
+constexpr int32_t kUhfBand = 1; // 400 - 470 MHz
+constexpr int32_t kVhfBand = 0; // 136 - 174 MHz
+
 constexpr uint32_t kLowestEdgeHz = 1000000;
 constexpr uint32_t kHighestEdgeHz = 1000000000;
+constexpr int kChannelSections = 16;
 
-bool IsRepeaterBand(int32_t number, uint32_t minHz, uint32_t maxHz) {
-    if (number == kCustomBand) {
-        return minHz >= kLowestEdgeHz && minHz < maxHz && maxHz <= kHighestEdgeHz;
-    }
-    for (const RepeaterBand& band : kFixedBands) {
-        if (band.number == number) {
-            return band.minHz == minHz && band.maxHz == maxHz;
+uint32_t ToHz(double mhz) {
+    return static_cast<uint32_t>(mhz * 1e6);
+}
+
+// Whether every frequency the file's channels send or receive on lies within minHz to maxHz.
+bool ChannelsLieWithin(const CfgFile* config, uint32_t minHz, uint32_t maxHz) {
+    for (int i = 0; i < kChannelSections; ++i) {
+        for (const char* key : {"send_freq", "recv_freq"}) {
+            uint32_t hz = 0;
+            if (CfgGetValue(config, RepeaterData::ChannelSectionName(i), QLatin1String(key), &hz,
+                            CFG_UINT32) >= 0 &&
+                (hz < minHz || hz > maxHz)) {
+                return false;
+            }
         }
     }
-    return false;
+    return true;
+}
+
+// A custom band holds what was typed, within 1 to 1000 MHz, and is the file's own only when its channels lie
+// in it.
+bool IsRepeaterBand(int32_t number, uint32_t minHz, uint32_t maxHz, const CfgFile* config) {
+    if (number == kCustomBand) {
+        return minHz >= kLowestEdgeHz && minHz < maxHz && maxHz <= kHighestEdgeHz &&
+               ChannelsLieWithin(config, minHz, maxHz);
+    }
+    const auto edges = ModelChoice::FixedBandEdges(number, models::kVTR2160);
+    return edges && ToHz(edges->lowMHz) == minHz && ToHz(edges->highMHz) == maxHz;
 }
 
 // A record the program could have written. A file may hold anything: another kind or sub-type, a band number
 // no repeater has, edges that are not its band's, an empty model name; the program's model globals and
 // system.ini would otherwise take it.
-bool IsSoundModel(const RepeaterModel& model) {
+bool IsSoundModel(const RepeaterModel& model, const CfgFile* config) {
     return model.model == models::kVTR2160 && model.type == kRepeaterKind && model.subtype >= 0 &&
            model.subtype <= kLastRepeaterSubType &&
-           IsRepeaterBand(model.freqno, model.freqmin, model.freqmax);
+           IsRepeaterBand(model.freqno, model.freqmin, model.freqmax, config);
 }
 
 } // namespace
@@ -66,44 +76,48 @@ void Load(const QString& path) {
     data.AddMissingDefaults();
 }
 
+// The repeater as a model choice; the intermediate frequency is no repeater's.
+ModelChoice RepeaterChoice(int32_t repeaterModel, int32_t band, double lowMHz, double highMHz) {
+    ModelChoice choice;
+    choice.kind = kRepeaterKind;
+    choice.model = models::kVTR2160.toString();
+    // The sub-type system.ini keeps: a radio's left over from before would not start as the repeater.
+    choice.subType = static_cast<uint8_t>(repeaterModel);
+    choice.repeaterModel = repeaterModel;
+    choice.band = band;
+    choice.customLow = lowMHz;
+    choice.customHigh = highMHz;
+    return choice;
+}
+
 bool ApplyModelInfo() {
     RepeaterData& data = Current();
     RepeaterModel model;
-    if (data.GetModelInfo(model, QStringLiteral(" ")) && IsSoundModel(model)) {
-        g_nRadioKind = model.type;
-        g_nSubTypeLow = model.subtype;
-        // The sub-type system.ini keeps: a radio's left over from before would not start as the repeater.
-        g_bySubType = static_cast<uint8_t>(model.subtype);
-        g_nFreqNo = model.freqno;
-        g_dMinRxFreq = model.freqmin / 1e6;
-        g_dMaxRxFreq = model.freqmax / 1e6;
-        g_strRadioModel = model.model; // the type string already reads as the model name
+    if (data.GetModelInfo(model, QStringLiteral(" ")) && IsSoundModel(model, data.Config())) {
+        RepeaterChoice(model.subtype, model.freqno, model.freqmin / 1e6, model.freqmax / 1e6)
+            .ApplyWithoutIf();
         return true;
     }
-    g_nRadioKind = kRepeaterKind;
-    g_nSubTypeLow = 0;
-    g_bySubType = 0;
-    g_nFreqNo = kCustomBand;
-    g_dMinRxFreq = 100;
-    g_dMaxRxFreq = 800;
-    for (int i = 0; i < 16; ++i) {
+    constexpr double kWideLowMHz = 100;
+    constexpr double kWideHighMHz = 800;
+    ModelChoice choice = RepeaterChoice(0, kCustomBand, kWideLowMHz, kWideHighMHz);
+    for (int i = 0; i < kChannelSections; ++i) {
         uint32_t send = 0;
         if (CfgGetValue(data.Config(), RepeaterData::ChannelSectionName(i), QStringLiteral("send_freq"),
                         &send, CFG_UINT32) < 0) {
             continue;
         }
-        if (send >= 400000000u && send <= 470000000u) {
-            g_nFreqNo = 1;
-            g_dMinRxFreq = 400;
-            g_dMaxRxFreq = 470;
-        } else if (send >= 136000000u && send <= 174000000u) {
-            g_nFreqNo = 0;
-            g_dMinRxFreq = 136;
-            g_dMaxRxFreq = 174;
+        // The first channel's band, if it is one of these two; else the wide custom band stays.
+        for (const int32_t band : {kUhfBand, kVhfBand}) {
+            const auto edges = ModelChoice::FixedBandEdges(band, models::kVTR2160);
+            if (send >= ToHz(edges->lowMHz) && send <= ToHz(edges->highMHz)) {
+                choice.band = band;
+                break;
+            }
         }
         break;
     }
-    g_strRadioModel = models::kVTR2160.toString();
+    choice.ApplyWithoutIf();
     StoreModelInfo();
     return false;
 }

@@ -165,3 +165,109 @@ TEST_F(RepeaterFilesTest, AMissingFileLoadsAsDefaultsOnTheCurrentBand) {
     ASSERT_NE(RepeaterFiles::Current().Config(), nullptr);
     EXPECT_EQ(RepeaterFiles::Current().GetChannel(0)->recv_freq, 136012500u);
 }
+
+// A custom band's record is the repeater's own only when the file's channels, what they send and receive on,
+// lie within its edges; a record of 1 to 2 MHz over channels of 410 MHz is mended as an unsound one is, from
+// the first channel.
+TEST_F(RepeaterFilesTest, ACustomBandRecordIsTakenOnlyWhenTheChannelsLieInIt) {
+    struct Case {
+        const char* what;
+        uint32_t minHz, maxHz;
+        const char* channels;
+        bool taken;
+        int band;
+        double minMHz, maxMHz;
+    };
+    const Case cases[] = {
+        {"1 - 2 MHz over 410 MHz", 1000000, 2000000,
+         "[SECTION_CHN0]\r\nchn_name=A\r\ntype=2\r\nsend_freq=410000000\r\nrecv_freq=410000000\r\n", false, 1,
+         400, 470},
+        {"channels within", 405000000, 415000000,
+         "[SECTION_CHN0]\r\nchn_name=A\r\ntype=2\r\nsend_freq=410000000\r\nrecv_freq=405000000\r\n"
+         "[SECTION_CHN1]\r\nchn_name=B\r\ntype=2\r\nsend_freq=415000000\r\nrecv_freq=412000000\r\n",
+         true, 16, 405, 415},
+        {"a receive frequency beyond", 405000000, 415000000,
+         "[SECTION_CHN0]\r\nchn_name=A\r\ntype=2\r\nsend_freq=410000000\r\nrecv_freq=416000000\r\n", false, 1,
+         400, 470},
+        {"the second channel below", 405000000, 415000000,
+         "[SECTION_CHN0]\r\nchn_name=A\r\ntype=2\r\nsend_freq=410000000\r\nrecv_freq=410000000\r\n"
+         "[SECTION_CHN1]\r\nchn_name=B\r\ntype=2\r\nsend_freq=150000000\r\nrecv_freq=150000000\r\n",
+         false, 1, 400, 470},
+        {"a wide band over 150 MHz", 100000000, 800000000,
+         "[SECTION_CHN0]\r\nchn_name=A\r\ntype=2\r\nsend_freq=150000000\r\nrecv_freq=145000000\r\n", true, 16,
+         100, 800},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = folder.WriteUtf16(
+            "chcu_config.ini",
+            QStringLiteral(
+                "[SECTION_MODEL]\r\ntype=2\r\nsubtype=0\r\nmodel=VTR2160\r\nfreqno=16\r\nfreqmin=%1\r\n"
+                "freqmax=%2\r\n%3")
+                .arg(c.minHz)
+                .arg(c.maxHz)
+                .arg(QLatin1String(c.channels)));
+        ASSERT_TRUE(RepeaterFiles::IsRepeaterConfig(path));
+        RepeaterFiles::Load(path);
+        EXPECT_EQ(RepeaterFiles::ApplyModelInfo(), c.taken);
+        EXPECT_EQ(g_strRadioModel, "VTR2160");
+        EXPECT_EQ(g_nRadioKind, 2);
+        EXPECT_EQ(g_nFreqNo, c.band);
+        EXPECT_DOUBLE_EQ(g_dMinRxFreq, c.minMHz);
+        EXPECT_DOUBLE_EQ(g_dMaxRxFreq, c.maxMHz);
+        RepeaterModel stored;
+        ASSERT_TRUE(RepeaterFiles::Current().GetModelInfo(stored, " "));
+        EXPECT_EQ(stored.freqno, c.band);
+        EXPECT_EQ(stored.freqmin, static_cast<uint32_t>(c.minMHz * 1e6));
+        EXPECT_EQ(stored.freqmax, static_cast<uint32_t>(c.maxMHz * 1e6));
+    }
+}
+
+// A repeater file sets the model, kind, sub-type, signalling set and band, a sound record and a mended one
+// alike, and leaves the intermediate frequency and its options as they were.
+TEST_F(RepeaterFilesTest, AFileSetsTheRepeatersModelAndLeavesTheIntermediateFrequency) {
+    struct Case {
+        const char* what;
+        const char* text;
+        bool taken;
+        int subType;
+        int band;
+        double minMHz, maxMHz;
+    };
+    const Case cases[] = {
+        {"a sound record",
+         "[SECTION_MODEL]\r\ntype=2\r\nsubtype=1\r\nmodel=VTR2160\r\nfreqno=2\r\nfreqmin=450000000\r\n"
+         "freqmax=520000000\r\n[SECTION_CHN0]\r\nchn_name=A\r\ntype=2\r\nsend_freq=460000000\r\n",
+         true, 1, 2, 450, 520},
+        {"a custom band",
+         "[SECTION_MODEL]\r\ntype=2\r\nsubtype=1\r\nmodel=VTR2160\r\nfreqno=16\r\nfreqmin=137500000\r\n"
+         "freqmax=155250000\r\n[SECTION_CHN0]\r\nchn_name=A\r\ntype=2\r\nsend_freq=150000000\r\n",
+         true, 1, 16, 137.5, 155.25},
+        {"no record, a VHF channel", "[SECTION_CHN0]\r\nchn_name=A\r\ntype=2\r\nsend_freq=150000000\r\n",
+         false, 0, 0, 136, 174},
+        {"no record, a channel of no fixed band",
+         "[SECTION_CHN0]\r\nchn_name=A\r\ntype=2\r\nsend_freq=512000000\r\n", false, 0, 16, 100, 800},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_bySubType = 34;
+        g_nSubTypeLow = 2;
+        g_nIfFrequency = 21400000;
+        g_nIfConversionMode = 1;
+        g_bFrequencyDoubling = 1;
+        g_nDcsPolarity = 1;
+        RepeaterFiles::Current().SetConfig(CfgCreateFromText(folder.FilePath("x.ini"), c.text));
+        EXPECT_EQ(RepeaterFiles::ApplyModelInfo(), c.taken);
+        EXPECT_EQ(g_strRadioModel, "VTR2160");
+        EXPECT_EQ(g_nRadioKind, 2);
+        EXPECT_EQ(g_bySubType, c.subType);
+        EXPECT_EQ(g_nSubTypeLow, c.subType);
+        EXPECT_EQ(g_nFreqNo, c.band);
+        EXPECT_DOUBLE_EQ(g_dMinRxFreq, c.minMHz);
+        EXPECT_DOUBLE_EQ(g_dMaxRxFreq, c.maxMHz);
+        EXPECT_EQ(g_nIfFrequency, 21400000);
+        EXPECT_EQ(g_nIfConversionMode, 1);
+        EXPECT_EQ(g_bFrequencyDoubling, 1);
+        EXPECT_EQ(g_nDcsPolarity, 1);
+    }
+}

@@ -2,6 +2,7 @@
 // changes the image only when the whole file is valid.
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
+#include "codeplug/ModelChoice.h"
 #include "codeplug/ModelTraits.h"
 #include "codeplug/RadioInfo.h"
 #include "codeplug/areas/DmrContacts.h"
@@ -396,8 +397,7 @@ int ImportCsvTable(CMachineData& data) {
         return 245_txt;
     }
     std::memcpy(data.Data(), scratch->Data(), CMachineData::Size());
-    g_dMinRxFreq = minFreq;
-    g_dMaxRxFreq = maxFreq;
+    ModelChoice::ApplyBandEdges(minFreq, maxFreq);
     g_bDataModified = 1;
     return 0;
 }
