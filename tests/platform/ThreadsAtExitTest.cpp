@@ -29,11 +29,15 @@ bool Names(const std::vector<std::string>& names, const std::string& name) {
 // As Qt's pool threads at exit: detached, nobody joins them, they end a little later.
 TEST(ThreadsAtExit, ADetachedThreadOnItsWayOutIsWaitedFor) {
     QThreadPool::globalInstance()->waitForDone(); // no pool thread of an earlier test
+    // The thread says when it has its name: a busy machine may start it late.
+    static std::atomic<bool> named = false;
+    named = false;
     std::thread([] {
         pthread_setname_np(pthread_self(), "ending");
+        named = true;
         std::this_thread::sleep_for(150ms);
     }).detach();
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(WaitUntil([] { return named.load(); }, 10000));
     EXPECT_TRUE(Names(OtherThreads(), "ending"));
     EXPECT_TRUE(WaitUntilOnlyThread(10s).empty());
     EXPECT_TRUE(OtherThreads().empty());
