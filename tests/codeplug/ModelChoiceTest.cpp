@@ -2,6 +2,7 @@
 
 #include "codeplug/CodeplugGlobals.h"
 #include "common/Globals.h"
+#include "support/ModelGlobalsText.h"
 
 #include <QString>
 #include <gtest/gtest.h>
@@ -10,23 +11,6 @@
 #include <string>
 
 namespace {
-
-// The model globals as one comparable text.
-std::string Globals() {
-    return QStringLiteral("model %1 kind %2 sub-type %3 set %4 band %5 (%6-%7 MHz) IF %8/%9/%10/%11")
-        .arg(g_strRadioModel)
-        .arg(g_nRadioKind)
-        .arg(g_bySubType)
-        .arg(g_nSubTypeLow)
-        .arg(g_nFreqNo)
-        .arg(g_dMinRxFreq)
-        .arg(g_dMaxRxFreq)
-        .arg(g_nIfFrequency)
-        .arg(g_nIfConversionMode)
-        .arg(g_bFrequencyDoubling)
-        .arg(g_nDcsPolarity)
-        .toStdString();
-}
 
 // A state no path sets, so that each path shows what it sets and what it leaves.
 void Scramble() {
@@ -133,6 +117,6 @@ TEST_F(ModelChoiceTest, EachPathSetsItsGlobalsAndLeavesTheRest) {
         SCOPED_TRACE(c.what);
         Scramble();
         c.apply();
-        EXPECT_EQ(Globals(), c.globals);
+        EXPECT_EQ(ModelGlobalsText(), c.globals);
     }
 }
