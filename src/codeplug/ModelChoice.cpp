@@ -56,6 +56,17 @@ void ModelChoice::ApplyWithoutIf() const {
     }
 }
 
+void ModelChoice::ApplyLoaded(int signallingSet) const {
+    g_strRadioModel = model;
+    g_nRadioKind = kind;
+    g_bySubType = subType;
+    ApplyLoadedBand(band, customLow, customHigh, signallingSet);
+    g_nIfFrequency = customIfHz;
+    g_nIfConversionMode = customIfConversion;
+    g_bFrequencyDoubling = customDoubling;
+    g_nDcsPolarity = customDcsPolarity;
+}
+
 void ModelChoice::ApplyLoadedBand(int band, double lowMHz, double highMHz, int signallingSet) {
     ApplyLoadedBand(band, lowMHz, highMHz);
     g_nSubTypeLow = signallingSet;

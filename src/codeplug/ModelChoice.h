@@ -48,6 +48,10 @@ struct ModelChoice {
     // model record carries.
     void ApplyWithoutIf() const;
 
+    // Takes a loaded file's or a read radio's whole model as it stands there: model, kind, sub-type, band
+    // number, the signalling set, and the band's edges and intermediate frequency with its options from the
+    // custom fields whatever the band (a file keeps them for every band).
+    void ApplyLoaded(int signallingSet) const;
     // Takes a loaded file's or a read radio's band number and edges as they stand there, and its signalling
     // set; the model, kind, sub-type and intermediate frequency stay as they are.
     static void ApplyLoadedBand(int band, double lowMHz, double highMHz, int signallingSet);

@@ -166,19 +166,18 @@ bool CMachineData::LoadRadioInfo() {
     }
 
     uint8_t* info = Area(RADIO_INFO);
-    g_strRadioModel = model;
     PutText(info + kModel, 17, model);
     const uint16_t bandLow = Get16(rec + kRecBandLow);
     const uint16_t bandHigh = Get16(rec + kRecBandHigh);
     Put16(info + kBandLow, bandLow);
     Put16(info + kBandHigh, bandHigh);
     info[kBandNumber] = rec[kRecBandNumber];
-    g_bySubType = rec[kRecSubType];
-    if (IsTrunkingCodeplug(model, g_bySubType)) {
-        if (g_bySubType == 34) {
-            g_bySubType = 18;
-        } else if (g_bySubType == 36) {
-            g_bySubType = 20;
+    uint8_t subType = rec[kRecSubType];
+    if (IsTrunkingCodeplug(model, subType)) {
+        if (subType == 34) {
+            subType = 18;
+        } else if (subType == 36) {
+            subType = 20;
         }
     }
     int set = rec[kRecSubType] & 0x0F;
@@ -189,15 +188,10 @@ bool CMachineData::LoadRadioInfo() {
     info[kIfConversionMode] = ifBits & 1u;
     info[kFrequencyDoubling] = (ifBits >> 1) & 1u;
     info[kDcsPolarity] = (ifBits >> 2) & 1u;
-    g_nIfFrequency = static_cast<int>(ifFrequency);
-    g_nIfConversionMode = ifBits & 1u;
-    g_bFrequencyDoubling = (ifBits >> 1) & 1u;
-    g_nDcsPolarity = (ifBits >> 2) & 1u;
 
     if (set != 2) {
         set = 4;
     }
-    ModelChoice::ApplyLoadedBand(rec[kRecBandNumber], bandLow, bandHigh, set);
     info[kSignallingSet] = static_cast<uint8_t>(set);
 
     std::memset(info + kLanguageFlags, 1, 8);
@@ -214,7 +208,20 @@ bool CMachineData::LoadRadioInfo() {
     g_nRadioLanguage = rec[kRecRadioLanguage];
     const uint8_t kind = IsCodeplugMobile(model) ? 1 : 0;
     info[kRadioType] = kind;
-    g_nRadioKind = kind;
+
+    // The model globals take the file's model as it stands there, its band's edges and frequency included.
+    ModelChoice loaded;
+    loaded.kind = kind;
+    loaded.model = model;
+    loaded.subType = subType;
+    loaded.band = rec[kRecBandNumber];
+    loaded.customLow = bandLow;
+    loaded.customHigh = bandHigh;
+    loaded.customIfHz = static_cast<int>(ifFrequency);
+    loaded.customIfConversion = ifBits & 1u;
+    loaded.customDoubling = (ifBits >> 1) & 1u;
+    loaded.customDcsPolarity = (ifBits >> 2) & 1u;
+    loaded.ApplyLoaded(set);
 
     TakeText(info + kDataFileName, rec + kRecDataFileName, 64);
     TakeText(info + kFirmware, rec + kRecFirmware, 32);

@@ -60,8 +60,8 @@ TEST_F(ModelChoiceTest, EachBandHasItsEdgesFromTheOneTable) {
 }
 
 // What each way of setting the model leaves in the globals: the whole choice, the choice but its intermediate
-// frequency (a repeater file), a loaded file's band with or without its signalling set, and band edges alone
-// (a CSV import).
+// frequency (a repeater file), a loaded file's or read radio's whole model, a loaded file's band with or
+// without its signalling set, and band edges alone (a CSV import).
 TEST_F(ModelChoiceTest, EachPathSetsItsGlobalsAndLeavesTheRest) {
     ModelChoice nb305d;
     nb305d.model = QStringLiteral("NB305D");
@@ -106,6 +106,15 @@ TEST_F(ModelChoiceTest, EachPathSetsItsGlobalsAndLeavesTheRest) {
              none.ApplyWithoutIf();
          },
          "model NB305D kind 0 sub-type 18 set 2 band 7 (1.5-2.5 MHz) IF 21400000/1/1/1"},
+        {"a loaded file's whole model, its edges and frequency whatever the band",
+         [&] {
+             ModelChoice loaded = custom;
+             loaded.band = 1;
+             loaded.customLow = 400;
+             loaded.customHigh = 480;
+             loaded.ApplyLoaded(4);
+         },
+         "model XM560 kind 1 sub-type 4 set 4 band 1 (400-480 MHz) IF 45000000/1/0/1"},
         {"a loaded file's band", [] { ModelChoice::ApplyLoadedBand(3, 350, 370, 2); },
          "model before kind 7 sub-type 77 set 2 band 3 (350-370 MHz) IF 21400000/1/1/1"},
         {"a loaded template's band", [] { ModelChoice::ApplyLoadedBand(16, 137, 155); },
