@@ -52,12 +52,8 @@ const PageCase kPages[] = {
 class RecordPageCancelTest : public ShellFixture {
 protected:
     void SetUp() override {
-        ops = CodeplugOps::Defaults();
-        WriteSystemIni("[language]\nlanguage=1\n[default]\nradio_kind=0\nradio_model=XR410\nradio_SubType=4\n"
-                       "radio_FreqNo=1\nradio_MinRxFreq=400\nradio_MaxRxFreq=470\n");
-        frame = Start();
+        frame = StartOnCodeplug(4);
         ASSERT_NE(frame, nullptr);
-        frame->SetModelDialog([] { return false; });
         g_nRxGroupListMode = 0; // the receive group list page shows the DMR lists
         // A digital channel that roams and calls a group: the digital emergency and roam list pages offer
         // their records only with one.

@@ -2,6 +2,7 @@
 // rest of the image named in them follows as a delete or retype on their pages would have left it, and the
 // reference check finds nothing the change broke.
 #include "CsvFixture.h"
+#include "RefusedTemplate.h"
 
 #include "codeplug/areas/AlertsKeysMenu.h"
 #include "codeplug/areas/Channels.h"
@@ -177,16 +178,7 @@ TEST_F(BulkRepairTest, ARefusedChangeChangesNoByte) {
     const auto before = Copy(*image);
 
     // A template whose first contact has number 0; a CSV file whose first zone has number 249.
-    QByteArray raw = folder.ReadFile(QStringLiteral("defaults.tat"));
-    CRecFile file(std::vector<uint8_t>(raw.begin(), raw.end()));
-    const int32_t contact = RecTreeFindPath(&file, "/8/1/1");
-    ASSERT_NE(contact, 0);
-    uint8_t record[40];
-    ASSERT_EQ(RecTreeReadData(&file, contact, record, 40), 40);
-    record[0x26] = 0;
-    record[0x27] = 0;
-    ASSERT_EQ(RecTreeWriteData(&file, contact, record, 40), 40);
-    ASSERT_TRUE(file.SaveAs(path));
+    ASSERT_TRUE(WriteTemplateWithContactNumberZero(folder.ReadFile(QStringLiteral("defaults.tat")), path));
     EXPECT_FALSE(LoadTemplate(*image, path));
     EXPECT_EQ(FirstDifference(Bytes(*before), *image), -1);
 

@@ -1,4 +1,5 @@
 #include "codeplug/exchange/Templates.h"
+#include "RefusedTemplate.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/RadioInfo.h"
@@ -103,16 +104,7 @@ TEST_F(TemplateTest, ACodeplugFileIsRefusedAndTheImageStaysAsItWas) {
 TEST_F(TemplateTest, AFailedPasteLeavesTheImageAndTheGlobals) {
     const QString path = WriteTemplateAndSwitch();
     // Contact number 0 in the first stored DMR contact: the contact loader refuses the template.
-    QByteArray raw = folder.ReadFile("xm560.tat");
-    CRecFile file(std::vector<uint8_t>(raw.begin(), raw.end()));
-    const int32_t contact = RecTreeFindPath(&file, "/8/1/1");
-    ASSERT_NE(contact, 0);
-    uint8_t record[40];
-    ASSERT_EQ(RecTreeReadData(&file, contact, record, 40), 40);
-    record[0x26] = 0;
-    record[0x27] = 0;
-    ASSERT_EQ(RecTreeWriteData(&file, contact, record, 40), 40);
-    ASSERT_TRUE(file.SaveAs(path));
+    ASSERT_TRUE(WriteTemplateWithContactNumberZero(folder.ReadFile("xm560.tat"), path));
 
     const auto before = Copy(*target);
     const CodeplugModelGlobals globals = CodeplugModelGlobals::Capture();
