@@ -16,6 +16,7 @@ TEST(FullestCodeplugTest, IsWholeAndSavesToAFileThatLoads) {
     const QString programFolder = g_strAppDir;
     const auto image = FullestCodeplug();
     g_strAppDir = programFolder;
-    EXPECT_EQ(tablerules::DescribeDanglingReferences(*image), QStringList{});
+    const QStringList dangling = tablerules::DescribeDanglingReferences(*image);
+    EXPECT_TRUE(dangling.isEmpty()) << dangling.mid(0, 5).join(u'\n').toStdString();
     EXPECT_EQ(SaveLoadFailure(*image), QString());
 }
