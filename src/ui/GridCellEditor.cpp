@@ -4,7 +4,6 @@
 #include "common/controls/SubEdit.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
 
 CGridCellEditor::CGridCellEditor(CMSHFlexGrid* grid, int editId, int listId) : QObject(grid), m_pGrid(grid) {
     m_pEdit = new CSubEdit(grid->viewport());
@@ -29,35 +28,10 @@ CGridCellEditor::CGridCellEditor(CMSHFlexGrid* grid, int editId, int listId) : Q
         CommitOpen();
         Close();
     });
-    m_pEdit->installEventFilter(this);
+    grid->HandleEditorKeys(m_pEdit, [this] { Close(); });
     if (m_pList) {
-        m_pList->installEventFilter(this);
+        grid->HandleEditorKeys(m_pList, [this] { Close(); });
     }
-}
-
-bool CGridCellEditor::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || m_nRow == 0 || (watched != m_pEdit && watched != m_pList)) {
-        return QObject::eventFilter(watched, event);
-    }
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        // Return commits the cell as leaving it would; an edit the page refused stays open.
-        CommitOpen();
-        if (m_bList) {
-            Close();
-        }
-        if (m_nRow == 0) {
-            m_pGrid->setFocus(Qt::OtherFocusReason);
-        }
-        return true;
-    }
-    if (key == Qt::Key_Escape) {
-        // Esc gives the cell up: nothing is committed.
-        Close();
-        m_pGrid->setFocus(Qt::OtherFocusReason);
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 bool CGridCellEditor::EditOpen() const {

@@ -15,7 +15,8 @@ class QComboBox;
 // a drop-down list, both placed over the grid's current cell. It remembers the cell of the open editor and
 // tells the page when the edit is left (it lost the focus while open) and when an item of the list is chosen.
 // When the grid scrolls under an open editor, the editor is committed as leaving it would commit it.
-// Closing an editor never commits it. Return in an open editor commits it and closes it; Esc closes it.
+// Closing an editor never commits it. Return and Esc in an open editor act as in every grid
+// (CMSHFlexGrid::HandleEditorKeys): Return commits the cell, Esc gives it up.
 class CGridCellEditor : public QObject {
     Q_OBJECT
 public:
@@ -47,9 +48,6 @@ public:
 signals:
     void EditLeft();
     void ListChosen(int item);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QRect CellRect() const;

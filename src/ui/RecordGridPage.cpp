@@ -74,6 +74,10 @@ CRecordGridPage::CRecordGridPage(int titleText, int helpText, const Layout& layo
         w->installEventFilter(this);
     }
 
+    for (QWidget* editor :
+         {static_cast<QWidget*>(m_pEdit), static_cast<QWidget*>(m_pList), static_cast<QWidget*>(m_pTone)}) {
+        m_pGrid->HandleEditorKeys(editor, [this] { HideEditors(); });
+    }
     connect(m_pGrid, &CMSHFlexGrid::Click, this, &CRecordGridPage::OnGridClick);
     connect(m_pGrid, &CMSHFlexGrid::Scroll, this, &CRecordGridPage::OnGridScroll);
     connect(m_pEdit, &CSubEdit::KillFocus, this, [this] { CommitEdit(IsActive()); });
@@ -589,23 +593,6 @@ bool CRecordGridPage::eventFilter(QObject* watched, QEvent* event) {
             (watched == m_pGrid || watched == m_pEdit || watched == m_pList || watched == m_pTone ||
              watched == m_pTone->lineEdit())) {
             return TabToNextCell();
-        }
-        const bool inEditor =
-            watched == m_pEdit || watched == m_pList || watched == m_pTone || watched == m_pTone->lineEdit();
-        if (inEditor && m_nEditRow != 0 && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            // Return commits the cell and closes its editor, as leaving it does.
-            if (watched == m_pList) {
-                OnListActivated(m_pList->currentIndex());
-            } else {
-                m_pGrid->setFocus(Qt::OtherFocusReason);
-            }
-            return true;
-        }
-        if (inEditor && m_nEditRow != 0 && key->key() == Qt::Key_Escape) {
-            // Esc gives the cell up: the editor closes and the record keeps what it held.
-            HideEditors();
-            m_pGrid->setFocus(Qt::OtherFocusReason);
-            return true;
         }
     }
     return CSettingsPage::eventFilter(watched, event);

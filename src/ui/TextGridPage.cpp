@@ -29,6 +29,7 @@ CTextGridPage::CTextGridPage(int titleText, int helpText, const Layout& layout)
     form.Buttons(layout.closeButton, 90008_txt);
     connect(m_pGrid, &CMSHFlexGrid::Click, this, &CTextGridPage::OnGridClick);
     connect(m_pEdit, &CSubEdit::KillFocus, this, &CTextGridPage::CommitEdit);
+    m_pGrid->HandleEditorKeys(m_pEdit, [this] { HideEdit(); });
 }
 
 bool CTextGridPage::ShowsAnyOf(const CAreaSet& areas) const {

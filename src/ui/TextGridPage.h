@@ -11,9 +11,9 @@ class CMSHFlexGrid;
 class CSubEdit;
 
 // A page that shows the texts of a table as the fixed, numbered rows of a grid. A click on a text opens its
-// edit over the cell; leaving the edit, or the page, stores the text at once. An emptied text is stored only
-// while another text is not empty: the last text that is not empty stays. The page says how its texts are
-// read and stored, the length an edit takes and how a typed text is cleaned.
+// edit over the cell; leaving the edit (or Return), or the page, stores the text at once; Esc gives it up. An
+// emptied text is stored only while another text is not empty: the last text that is not empty stays. The
+// page says how its texts are read and stored, the length an edit takes and how a typed text is cleaned.
 class CTextGridPage : public CFieldPage, public CAreaViewer {
     Q_OBJECT
 public:

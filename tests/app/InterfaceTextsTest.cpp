@@ -135,7 +135,7 @@ TEST_F(InterfaceTextsTest, TheLanguageSwitchAsksInTheInterfacesLanguage) {
     Prompt::SetAnswerer(scripted);
     EXPECT_EQ(question, CBase::GetLangText(240));
     buttons.sort();
-    EXPECT_EQ(buttons, QStringList({QStringLiteral("否"), QStringLiteral("是")}));
+    EXPECT_EQ(buttons, QStringList({QStringLiteral("否(&N)"), QStringLiteral("是(&Y)")}));
     EXPECT_TRUE(restarts.isEmpty());
     EXPECT_EQ(SystemIniValue(QStringLiteral("language"), QStringLiteral("language")), QStringLiteral("0"));
 }

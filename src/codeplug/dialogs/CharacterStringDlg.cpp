@@ -52,7 +52,11 @@ CCharacterStringDlg::CCharacterStringDlg(QWidget* parent) : QDialog(parent) {
     m_pEditor = new CSubEdit(m_pGrid->parentWidget());
     m_pEditor->setObjectName(QString::number(kEditor));
     m_pEditor->hide();
-    connect(m_pEditor, &CSubEdit::KillFocus, this, &CCharacterStringDlg::CommitEditor);
+    connect(m_pEditor, &CSubEdit::KillFocus, this, [this] {
+        CommitEditor();
+        CloseEditor();
+    });
+    m_pGrid->HandleEditorKeys(m_pEditor, [this] { CloseEditor(); });
     connect(m_pGrid, &CMSHFlexGrid::Click, this, &CCharacterStringDlg::OnGridClick);
     connect(m_pGrid, &CMSHFlexGrid::Scroll, this, &CCharacterStringDlg::OnGridScroll);
     m_pGrid->viewport()->installEventFilter(this);
@@ -124,7 +128,7 @@ void CCharacterStringDlg::OnGridClick() {
     const int r = m_pGrid->GetRow();
     const int c = m_pGrid->GetCol();
     if (r < 1 || c < 2) {
-        m_pEditor->hide();
+        CloseEditor();
         return;
     }
     const int left = CUfAppUi::GetGridCellLeft(m_pGrid, c, 1);
@@ -148,12 +152,17 @@ void CCharacterStringDlg::CommitEditor() {
     }
 }
 
+void CCharacterStringDlg::CloseEditor() {
+    // The cell is let go first: the editor loses the focus as it hides.
+    m_nCurRow = 0;
+    m_nCurCol = 0;
+    m_pEditor->hide();
+}
+
 void CCharacterStringDlg::OnGridScroll() {
     if (m_pEditor->isVisible()) {
         CommitEditor();
-        m_pEditor->hide();
-        m_nCurRow = 0;
-        m_nCurCol = 0;
+        CloseEditor();
     }
 }
 

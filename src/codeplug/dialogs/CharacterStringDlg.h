@@ -43,6 +43,7 @@ private:
     void OnGridClick();
     void OnGridScroll();
     void CommitEditor();
+    void CloseEditor();
 
     CMSHFlexGrid* m_pGrid;
     CSubEdit* m_pEditor;

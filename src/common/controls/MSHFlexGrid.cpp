@@ -4,8 +4,10 @@
 #include "common/controls/UfAppUi.h"
 #include "common/controls/UiHelpers.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -28,10 +30,72 @@ public:
 private:
     CMSHFlexGrid* m_pGrid;
 };
+
+bool IsCellKey(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape;
+}
+
+class EditorKeys : public QObject {
+public:
+    EditorKeys(CMSHFlexGrid* grid, QWidget* editor, std::function<void()> giveUp)
+        : QObject(editor), m_pGrid(grid), m_pEditor(editor), m_giveUp(std::move(giveUp)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if ((event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) ||
+            !IsCellKey(static_cast<QKeyEvent*>(event)) || m_pEditor->isHidden()) {
+            return false;
+        }
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept(); // the key comes to the editor, whatever shortcut the window holds
+            return true;
+        }
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            GiveUp();
+        } else {
+            Commit();
+        }
+        return true;
+    }
+
+private:
+    void Commit() {
+        auto* list = qobject_cast<QComboBox*>(m_pEditor);
+        if (list && !list->isEditable()) {
+            emit list->activated(list->currentIndex());
+            if (!m_pEditor->isHidden()) {
+                GiveUp(); // committed: what is left is closing it
+            }
+        } else {
+            m_pGrid->setFocus(Qt::OtherFocusReason);
+        }
+        if (m_pEditor->isHidden()) {
+            m_pGrid->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    void GiveUp() {
+        // The editor and its line are silent while the focus leaves them: their focus loss commits.
+        auto* list = qobject_cast<QComboBox*>(m_pEditor);
+        const QSignalBlocker quiet(m_pEditor);
+        const QSignalBlocker quietLine(list ? static_cast<QObject*>(list->lineEdit()) : nullptr);
+        m_giveUp();
+        m_pGrid->setFocus(Qt::OtherFocusReason);
+    }
+
+    CMSHFlexGrid* m_pGrid;
+    QWidget* m_pEditor;
+    std::function<void()> m_giveUp;
+};
 } // namespace
 
 void CMSHFlexGrid::HandleTabIn(QWidget* w) {
     w->installEventFilter(new TabFilter(this, w));
+}
+
+void CMSHFlexGrid::HandleEditorKeys(QWidget* editor, std::function<void()> giveUp) {
+    auto* keys = new EditorKeys(this, editor, std::move(giveUp));
+    editor->installEventFilter(keys);
+    if (auto* list = qobject_cast<QComboBox*>(editor); list && list->lineEdit()) {
+        list->lineEdit()->installEventFilter(keys);
+    }
 }
 
 CMSHFlexGrid::CMSHFlexGrid(QWidget* parent) : QTableWidget(parent) {

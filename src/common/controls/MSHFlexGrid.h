@@ -3,6 +3,8 @@
 #include <QTableWidget>
 #include <QVector>
 
+#include <functional>
+
 // The settings pages' grid, with the interface of the flex grid they were written against: row 0 is the fixed
 // title row and column 0 the fixed row-number column (both stay in view while the data scrolls), data rows
 // and columns count from 1, widths and heights are in twips, and "the current cell" (Row, Col) is what the
@@ -70,6 +72,12 @@ public:
 
     // The Tab key in w (the grid itself or an editor placed over it) moves to the next editable cell.
     void HandleTabIn(QWidget* w);
+    // The keys of an editor the page places over a cell, the same in every grid: Return (and Enter) commits
+    // the cell, an edit as leaving it does (the grid takes the focus), a drop-down list by choosing the item
+    // it shows (its activated signal); Esc gives the cell up: giveUp closes the editor and nothing is
+    // committed, not even by the focus the editor loses. The grid then has the focus; an edit whose text the
+    // page refused stays open. Neither key reaches the page or dialog behind: no default button, no Cancel.
+    void HandleEditorKeys(QWidget* editor, std::function<void()> giveUp);
 
     // The colour of the title cells.
     static QRgb ButtonFace();

@@ -15,15 +15,16 @@ namespace {
 
 IAnswerer* g_pAnswerer = nullptr;
 
-// The captions of the standard buttons in the interface's language.
+// The captions of the standard buttons in the interface's language. Yes and No carry their mnemonics (Y and
+// N), so that the key alone, or with Alt, answers the question.
 void CaptionButtons(QMessageBox& box) {
     static constexpr struct {
         QMessageBox::StandardButton button;
         int text;
     } kCaptions[] = {{QMessageBox::Ok, 90008_txt},
                      {QMessageBox::Cancel, 90001_txt},
-                     {QMessageBox::Yes, 90003_txt},
-                     {QMessageBox::No, 90004_txt}};
+                     {QMessageBox::Yes, 97720_txt},
+                     {QMessageBox::No, 97721_txt}};
     for (const auto& c : kCaptions) {
         if (QAbstractButton* button = box.button(c.button)) {
             const QString caption = CBase::GetLangText(c.text);

@@ -56,6 +56,7 @@ CTestFrequencyFrm::CTestFrequencyFrm() : CSettingsPage(5200_txt, 5200_txt) {
     BindCloseButton(kCancel);
     connect(m_pGrid, &CMSHFlexGrid::Click, this, &CTestFrequencyFrm::OnGridClick);
     connect(m_pEdit, &CSubEdit::KillFocus, this, &CTestFrequencyFrm::CommitEdit);
+    m_pGrid->HandleEditorKeys(m_pEdit, [this] { HideEditor(); });
     m_pGrid->installEventFilter(this);
     m_pEdit->installEventFilter(this);
 }

@@ -128,6 +128,8 @@ CTunningGridDlg::CTunningGridDlg(QWidget* parent) : QDialog(parent) {
     connect(m_pFreqEdit, &CSubEdit::KillFocus, this, &CTunningGridDlg::CommitFrequencyEdit);
     m_pGrid->installEventFilter(this);
     m_pEdit->installEventFilter(this);
+    m_pGrid->HandleEditorKeys(m_pEdit, [this] { CloseTuningEdit(); });
+    m_pFreqGrid->HandleEditorKeys(m_pFreqEdit, [this] { CloseFrequencyEdit(); });
 
     setWindowTitle(CBase::GetLangText(5264_txt));
     InitFrequencyGrid();
@@ -191,9 +193,7 @@ void CTunningGridDlg::InitFrequencyGrid() {
 }
 
 void CTunningGridDlg::InitTuningGrid(int rows) {
-    m_pEdit->hide();
-    m_nEditRow = 0;
-    m_nEditCol = 0;
+    CloseTuningEdit();
     m_pGrid->SetRedraw(false);
     m_pGrid->SetRows(1);
     m_pGrid->SetRows(rows);
@@ -370,6 +370,11 @@ void CTunningGridDlg::CommitTuningEdit() {
                                m_bRepeater ? NormalizeRepeaterCell(m_pEdit->text(), m_nEditRow)
                                            : CTuningTable::NormalizeCell(m_pEdit->text(), m_nEditRow));
     }
+    CloseTuningEdit();
+}
+
+void CTunningGridDlg::CloseTuningEdit() {
+    // The cell is let go first: the edit loses the focus as it hides.
     m_nEditRow = 0;
     m_nEditCol = 0;
     m_pEdit->hide();
@@ -389,6 +394,10 @@ void CTunningGridDlg::CommitFrequencyEdit() {
         const double mhz = m_pFreqEdit->text().trimmed().toDouble();
         m_pFreqGrid->SetTextMatrix(m_nFreqRow, m_nFreqCol, QString::asprintf("%.6f", mhz));
     }
+    CloseFrequencyEdit();
+}
+
+void CTunningGridDlg::CloseFrequencyEdit() {
     m_nFreqRow = 0;
     m_nFreqCol = 0;
     m_pFreqEdit->hide();

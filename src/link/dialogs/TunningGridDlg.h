@@ -89,6 +89,9 @@ private:
     void OnFrequencyGridClick();
     void CommitTuningEdit();
     void CommitFrequencyEdit();
+    // The editor closed, its cell as it was.
+    void CloseTuningEdit();
+    void CloseFrequencyEdit();
     void OpenEditor(CSubEdit* edit, CMSHFlexGrid* grid, int row, int col);
     void StartTransfer(bool write);
     void OnTransferFinished(bool write, int failure, const CTuningTable& table,

@@ -11,6 +11,7 @@
 #include "common/controls/MSHFlexGrid.h"
 #include "common/controls/UfAppUi.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QMenu>
@@ -81,6 +82,27 @@ CChannelGridPage::CChannelGridPage(const Kind& kind, std::vector<CRecordGridPage
             [this] { m_bRowSelection = false; });
     strip->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(strip, &QWidget::customContextMenuRequested, this, &CChannelGridPage::OnRowStripMenu);
+    // Copy and Paste are the same commands in the strip's menu and on the keys it shows, while the grid
+    // has the focus (an open cell editor keeps the keys for its own text). Rows chosen in the strip give
+    // the grid the focus, as a click in a cell does.
+    connect(strip, &QHeaderView::sectionPressed, grid, [grid] { grid->setFocus(Qt::MouseFocusReason); });
+    const struct {
+        QAction*& action;
+        int id;
+        QKeySequence::StandardKey keys;
+        void (CChannelGridPage::*run)();
+    } rowActions[] = {
+        {m_pCopyAction, kind.menuBase, QKeySequence::Copy, &CChannelGridPage::OnCopyRows},
+        {m_pPasteAction, kind.menuBase + 1, QKeySequence::Paste, &CChannelGridPage::OnPasteRows}};
+    for (const auto& a : rowActions) {
+        a.action = new QAction(grid);
+        a.action->setObjectName(QString::number(a.id));
+        a.action->setShortcuts(a.keys);
+        a.action->setShortcutContext(Qt::WidgetShortcut);
+        grid->addAction(a.action);
+        connect(a.action, &QAction::triggered, this, a.run);
+    }
+    m_pPasteAction->setEnabled(false);
     connect(grid, &CMSHFlexGrid::DblClick, this, &CChannelGridPage::OpenEditDialog);
     connect(strip, &QHeaderView::sectionDoubleClicked, this, [this](int row) {
         Grid()->SetRow(row + 1);
@@ -300,6 +322,7 @@ std::vector<int> CChannelGridPage::SelectedChannels() const {
 void CChannelGridPage::OnCopyRows() {
     if (std::vector<int> channels = SelectedChannels(); !channels.empty()) {
         m_copied = std::move(channels);
+        m_pPasteAction->setEnabled(true);
     }
 }
 
@@ -328,14 +351,11 @@ void CChannelGridPage::OnRowStripMenu(const QPoint& pos) {
     if (!m_bRowSelection || row < 0 || !Grid()->selectionModel()->isRowSelected(row, QModelIndex())) {
         return;
     }
+    m_pCopyAction->setText(Caption(kCopyCaption));
+    m_pPasteAction->setText(Caption(kPasteCaption));
     QMenu menu(this);
-    QAction* copy = menu.addAction(Caption(kCopyCaption));
-    copy->setObjectName(QString::number(m_kind.menuBase));
-    QAction* paste = menu.addAction(Caption(kPasteCaption));
-    paste->setObjectName(QString::number(m_kind.menuBase + 1));
-    paste->setEnabled(!m_copied.empty());
-    connect(copy, &QAction::triggered, this, &CChannelGridPage::OnCopyRows);
-    connect(paste, &QAction::triggered, this, &CChannelGridPage::OnPasteRows);
+    menu.addAction(m_pCopyAction);
+    menu.addAction(m_pPasteAction);
     menu.exec(strip->viewport()->mapToGlobal(pos));
 }
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-class QMenu;
+class QAction;
 
 // The grid of the channels of one kind (analog or digital): each channel in its stored grid row, the search
 // hiding the rows that do not match. The columns every channel grid shares come first: receive and transmit
@@ -15,7 +15,8 @@ class QMenu;
 // channel's edit dialog and the hidden channel number. The cells that a receive-only channel does not use are
 // greyed and take no editor.
 //
-// Add, Delete, and Copy and Paste of rows (the context menu of the row-number strip) run the channel rules,
+// Add, Delete, and Copy and Paste of rows (the context menu of the row-number strip, and Ctrl+C and Ctrl+V
+// on the grid) run the channel rules,
 // which keep the channel numbers, the grid rows and every reference to a channel consistent; the pages that
 // show what they changed reload.
 class CChannelGridPage : public CRecordGridPage {
@@ -97,5 +98,7 @@ private:
 
     Kind m_kind;
     bool m_bRowSelection = false; // the last left press was in the row-number strip
+    QAction* m_pCopyAction = nullptr;
+    QAction* m_pPasteAction = nullptr;
     std::vector<int> m_copied;
 };

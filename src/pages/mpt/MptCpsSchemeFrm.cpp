@@ -42,6 +42,7 @@ CMptCpsSchemeFrm::CMptCpsSchemeFrm() : CFieldPage(7320_txt, 0, {MPT_CPS_DIAL_SCH
     form.Buttons(kOk);
     connect(m_pGrid, &CMSHFlexGrid::Click, this, &CMptCpsSchemeFrm::OnGridClick);
     connect(m_pList, &QComboBox::activated, this, &CMptCpsSchemeFrm::OnStartChosen);
+    m_pGrid->HandleEditorKeys(m_pList, [this] { m_pList->hide(); });
 }
 
 void CMptCpsSchemeFrm::PageRules(PageStep step) {

@@ -150,6 +150,9 @@ CPdtBaseShortCutFrm::CPdtBaseShortCutFrm() : CSettingsPage(1506_txt, 0) {
     });
     connect(m_pEdit, &CSubEdit::KillFocus, this, &CPdtBaseShortCutFrm::CommitNumber);
     connect(m_pCombo, &QComboBox::activated, this, &CPdtBaseShortCutFrm::OnItemChosen);
+    for (QWidget* editor : {static_cast<QWidget*>(m_pEdit), static_cast<QWidget*>(m_pCombo)}) {
+        m_pGrid->HandleEditorKeys(editor, [this] { HideEditors(); });
+    }
     BindCloseButton(kClose);
 }
 

@@ -84,6 +84,7 @@ CPdtNetFrm::CPdtNetFrm() : CFieldPage(6528_txt, 0, {PDT_NETWORK_SETTINGS}) {
     m_pEdit->hide();
     connect(m_pGrid, &CMSHFlexGrid::Click, this, &CPdtNetFrm::OnGridClick);
     connect(m_pEdit, &CSubEdit::KillFocus, this, &CPdtNetFrm::CommitCode);
+    m_pGrid->HandleEditorKeys(m_pEdit, [this] { CloseEdit(); });
     form.Buttons(kClose, 90008_txt);
 
     Ctrl<CSubEdit>(kSystemCode)->setReadOnly(true);
@@ -213,9 +214,13 @@ void CPdtNetFrm::SetupGrid() {
     }
 }
 
-void CPdtNetFrm::LoadGrid() {
+void CPdtNetFrm::CloseEdit() {
     m_pEdit->hide();
     m_nEditRow = 0;
+}
+
+void CPdtNetFrm::LoadGrid() {
+    CloseEdit();
     if (!g_pMachineData) {
         return;
     }

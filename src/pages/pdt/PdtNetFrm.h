@@ -44,6 +44,7 @@ private:
     void LoadGrid();
     void OnGridClick();
     void CommitCode();
+    void CloseEdit();
 
     bool m_bLoading = true;
     bool m_bControlTypeChosen = false;

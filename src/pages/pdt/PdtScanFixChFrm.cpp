@@ -181,6 +181,7 @@ CPdtScanFixChFrm::CPdtScanFixChFrm()
     m_pHomeEdit->hide();
     connect(m_pHome, &CMSHFlexGrid::Click, this, &CPdtScanFixChFrm::OnHomeClick);
     connect(m_pHomeEdit, &CSubEdit::KillFocus, this, &CPdtScanFixChFrm::CommitHome);
+    m_pHome->HandleEditorKeys(m_pHomeEdit, [this] { CloseHomeEdit(); });
 
     // Up and Down beside Add and Delete.
     auto* bottom = static_cast<QBoxLayout*>(main->itemAt(main->count() - 1)->layout());
@@ -257,10 +258,14 @@ void CPdtScanFixChFrm::LoadHeader() {
     }
 }
 
-void CPdtScanFixChFrm::LoadHome() {
+void CPdtScanFixChFrm::CloseHomeEdit() {
     m_pHomeEdit->hide();
     m_nHomeRow = 0;
     m_nHomeCol = 0;
+}
+
+void CPdtScanFixChFrm::LoadHome() {
+    CloseHomeEdit();
     if (!g_pMachineData) {
         return;
     }

@@ -45,6 +45,7 @@ private:
     void Move(int step);
     void OnHomeClick();
     void CommitHome();
+    void CloseHomeEdit();
 
     CMSHFlexGrid* m_pHome = nullptr;
     CSubEdit* m_pHomeEdit = nullptr;

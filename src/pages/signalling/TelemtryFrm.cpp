@@ -61,6 +61,7 @@ CTelemtryFrm::CTelemtryFrm() : CFieldPage(5650_txt, 5650_txt, {TELEMETRY_SETTING
     connect(m_pGrid, &CMSHFlexGrid::Click, this, &CTelemtryFrm::OnGridClick);
     connect(m_pGrid, &CMSHFlexGrid::Scroll, this, &CTelemtryFrm::HideList);
     connect(m_pList, &QComboBox::activated, this, &CTelemtryFrm::OnListActivated);
+    m_pGrid->HandleEditorKeys(m_pList, [this] { HideList(); });
     m_pGrid->installEventFilter(this);
     m_pList->installEventFilter(this);
 }

@@ -132,6 +132,7 @@ CUserDefinedAlertFrm::CUserDefinedAlertFrm()
     connect(m_pGrid, &CMSHFlexGrid::Click, this, &CUserDefinedAlertFrm::OnGridClick);
     connect(m_pGrid, &CMSHFlexGrid::Scroll, this, &CUserDefinedAlertFrm::CommitEdit);
     connect(m_pEdit, &CSubEdit::KillFocus, this, &CUserDefinedAlertFrm::CommitEdit);
+    m_pGrid->HandleEditorKeys(m_pEdit, [this] { HideEditor(); });
     connect(Ctrl<QPushButton>(kPlay), &QPushButton::clicked, this, &CUserDefinedAlertFrm::OnPlay);
     connect(Ctrl<QPushButton>(kStop), &QPushButton::clicked, this, &CUserDefinedAlertFrm::OnStop);
     connect(m_pPlayer.get(), &CAlertPlayer::Finished, this, &CUserDefinedAlertFrm::OnPlayerFinished);

@@ -39,11 +39,11 @@ TEST(PromptService, TheButtonsAreCaptionedInTheInterfacesLanguage) {
         QStringList captions; // in the box's button order
     };
     const Case cases[] = {
-        {true, Prompt::kYesNo, {"是", "否"}},
+        {true, Prompt::kYesNo, {"是(&Y)", "否(&N)"}},
         {true, Prompt::kOkCancel, {"确定", "取消"}},
-        {true, Prompt::kYesNoCancel, {"是", "否", "取消"}},
+        {true, Prompt::kYesNoCancel, {"是(&Y)", "否(&N)", "取消"}},
         {true, Prompt::kOk, {"确定"}},
-        {false, Prompt::kYesNo, {"Yes", "No"}},
+        {false, Prompt::kYesNo, {"&Yes", "&No"}},
         {false, Prompt::kOkCancel, {"OK", "Cancel"}},
     };
     Prompt::IAnswerer* scripted = Prompt::CurrentAnswerer();
@@ -122,6 +122,63 @@ TEST(PromptService, EscAndTheCloseButtonOfAYesNoQuestionAnswerCancel) {
         if (c.act == Act::Esc) {
             EXPECT_EQ(Prompt::EscapeAnswer(c.buttons), c.answer);
         }
+    }
+    Prompt::SetAnswerer(scripted);
+}
+
+// The real box answers a Yes/No question from the keyboard by the buttons' mnemonics, in both languages: the
+// letter alone or with Alt. Esc still answers Cancel.
+TEST(PromptService, YAndNAloneOrWithAltAnswerAYesNoQuestion) {
+    struct Case {
+        bool chinese;
+        int buttons;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int answer;
+    };
+    const Case cases[] = {
+        {false, Prompt::kYesNo, Qt::Key_Y, Qt::AltModifier, Prompt::kIdYes},
+        {false, Prompt::kYesNo, Qt::Key_Y, Qt::NoModifier, Prompt::kIdYes},
+        {false, Prompt::kYesNo, Qt::Key_N, Qt::AltModifier, Prompt::kIdNo},
+        {false, Prompt::kYesNo, Qt::Key_N, Qt::NoModifier, Prompt::kIdNo},
+        {false, Prompt::kYesNoCancel, Qt::Key_Y, Qt::NoModifier, Prompt::kIdYes},
+        {true, Prompt::kYesNo, Qt::Key_Y, Qt::AltModifier, Prompt::kIdYes},
+        {true, Prompt::kYesNo, Qt::Key_Y, Qt::NoModifier, Prompt::kIdYes},
+        {true, Prompt::kYesNo, Qt::Key_N, Qt::AltModifier, Prompt::kIdNo},
+        {true, Prompt::kYesNoCancel, Qt::Key_N, Qt::NoModifier, Prompt::kIdNo},
+        {true, Prompt::kYesNo, Qt::Key_Escape, Qt::NoModifier, Prompt::kIdCancel},
+    };
+    Prompt::IAnswerer* scripted = Prompt::CurrentAnswerer();
+    Prompt::SetAnswerer(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.chinese ? "Chinese " : "English ") + std::to_string(c.buttons) + " key " +
+                     std::to_string(c.key) + (c.modifiers ? " with Alt" : ""));
+        TempProgramFolder folder(c.chinese);
+        bool pressed = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                return;
+            }
+            box->activateWindow();
+            if (!QTest::qWaitForWindowActive(box)) {
+                return;
+            }
+            pressed = true;
+            QTest::keyClick(box, c.key, c.modifiers);
+        });
+        // A key the box does not take leaves it open: the guard closes it so that the test ends.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                box->done(-1);
+            }
+        });
+        guard.start(3000);
+        const int answer = Prompt::MessageBox(nullptr, QStringLiteral("Save first?"), QString(), c.buttons);
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(answer, c.answer);
     }
     Prompt::SetAnswerer(scripted);
 }

@@ -286,6 +286,30 @@ TEST_F(AnalogChannelPage, RowsCopiedAndPastedThroughTheStripMenuBecomeNewChannel
     EXPECT_EQ(UseStripMenu(1, C::kCopyRows), QStringList());
 }
 
+// The keys the strip's menu shows do what its entries do, on the grid: Ctrl+C copies the rows chosen in the
+// strip, Ctrl+V pastes them as new channels. In an open cell editor the keys stay the editor's own.
+TEST_F(AnalogChannelPage, CtrlCAndCtrlVOnTheGridCopyAndPasteTheChosenRows) {
+    Open();
+    ClickCell(grid, 1, C::kName);
+    QTest::keyClick(Editor(), Qt::Key_C, Qt::ControlModifier); // the edit's text, not the rows
+    EXPECT_TRUE(page->CopiedChannels().empty());
+    Ui::FocusOut(Editor());
+
+    ClickStrip(2);
+    ClickStrip(3, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(page->CopiedChannels(), (std::vector<int>{2, 3}));
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(RowChannels(), (std::vector<int>{1, 2, 3, 4, 9, 10}));
+    for (const auto& [copy, source] : {std::pair{9, 2}, std::pair{10, 3}}) {
+        EXPECT_EQ(env.Channel(copy).number, copy);
+        EXPECT_EQ(env.Channel(copy).rxFrequency, env.Channel(source).rxFrequency);
+        EXPECT_EQ(ChannelMode(env.Image(), copy), 1);
+    }
+    EXPECT_EQ(g_nAnalogChannelCount, 6);
+}
+
 namespace {
 
 // The grid with an edit dialog that renames the channel it is given.
