@@ -50,6 +50,10 @@ TEST_F(Journey, EscAtTheExitQuestionKeepsThePagesAndTheirCancelThenYesSavesAndEx
     };
     const QString listName = FirstListName(*g_pMachineData);
     const auto listPage = [this] { return frame->FindPage(QStringLiteral("CDigitalRxGroupListFrm")); };
+    const auto exitEscapingTheQuestion = [&] {
+        prompts.ExpectMessage(204_txt, ScriptedPrompts::kEscape);
+        EXPECT_TRUE(User::ChooseMenu(frame, kExit));
+    };
     UserScript user;
     user.Then(
             "receive group list 1 renamed, the name left in its edit", [] { return User::NothingModal(); },
@@ -63,11 +67,7 @@ TEST_F(Journey, EscAtTheExitQuestionKeepsThePagesAndTheirCancelThenYesSavesAndEx
                 EXPECT_TRUE(User::Type(page, kListName, QStringLiteral("RXQ")));
             })
         .Then(
-            "File > Exit, Esc at the question", [] { return User::NothingModal(); },
-            [&] {
-                prompts.ExpectMessage(204_txt, ScriptedPrompts::kEscape);
-                EXPECT_TRUE(User::ChooseMenu(frame, kExit));
-            })
+            "File > Exit, Esc at the question", [] { return User::NothingModal(); }, exitEscapingTheQuestion)
         .Then(
             "the page is still there with the name, and its Cancel puts the old one back",
             [] { return User::NothingModal(); },
@@ -93,11 +93,7 @@ TEST_F(Journey, EscAtTheExitQuestionKeepsThePagesAndTheirCancelThenYesSavesAndEx
                 User::Key(page, Qt::Key_Tab);
             })
         .Then(
-            "File > Exit, Esc at the question", [] { return User::NothingModal(); },
-            [&] {
-                prompts.ExpectMessage(204_txt, ScriptedPrompts::kEscape);
-                EXPECT_TRUE(User::ChooseMenu(frame, kExit));
-            })
+            "File > Exit, Esc at the question", [] { return User::NothingModal(); }, exitEscapingTheQuestion)
         .Then(
             "the program is still there with the edit", [] { return User::NothingModal(); },
             [&] {
