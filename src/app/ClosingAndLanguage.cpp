@@ -7,6 +7,7 @@
 #include "common/controls/PromptService.h"
 #include "repeater/RepeaterData.h"
 #include "repeater/RepeaterFiles.h"
+#include "ui/PageRegistry.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -48,16 +49,25 @@ bool CMainFrame::SavePromptLetsGoOn() {
     return result != SavePromptResult::SaveFailed && result != SavePromptResult::Cancelled;
 }
 
+bool CMainFrame::SavePromptThenClosePages() {
+    // The repeater's windows store what they show as they close (and say what they cannot store).
+    CloseRepeaterWindows();
+    m_pPages->WriteBackAllPages();
+    if (!SavePromptLetsGoOn()) {
+        return false; // the pages stay as they were, edits and Cancel points included
+    }
+    OnCloseAllWindows();
+    return true;
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
     if (m_bClosingForRestart) {
         g_bFrameClosing = 1;
         event->accept();
         return;
     }
-    WriteBackActivePage();
-    OnCloseAllWindows();
     CBase::WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), g_strCurrentFile);
-    if (!SavePromptLetsGoOn()) {
+    if (!SavePromptThenClosePages()) {
         // Not now, or the user asked to save and the save did not happen: keep the program and the work open.
         event->ignore();
         return;
@@ -75,10 +85,8 @@ void CMainFrame::SwitchLanguage(int language) {
     if (Prompt::MessageBox(this, CBase::GetLangText(240_txt), QString(), Prompt::kYesNo) != Prompt::kIdYes) {
         return;
     }
-    // The restart must not lose work: pages write their data back and unsaved work is offered for saving.
-    WriteBackActivePage();
-    OnCloseAllWindows();
-    if (!SavePromptLetsGoOn()) {
+    // The restart must not lose work: unsaved work, the open pages' edits included, is offered for saving.
+    if (!SavePromptThenClosePages()) {
         return;
     }
     QDir::setCurrent(g_strAppDir);

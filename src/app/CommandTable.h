@@ -9,7 +9,7 @@
 // and tool bar send the same ids to the one command router of the main frame.
 namespace CommandTable {
 
-// Commands whose page depends on the model, the sub-type or a marker file, or that recreate their page.
+// Commands whose page depends on the model, the sub-type or a marker file, or on the mode they open it in.
 enum class Variant : uint8_t {
     None,
     FiveToneDtmf,     // sub-type signalling set 2: the variant class
@@ -17,8 +17,8 @@ enum class Variant : uint8_t {
     MobileButtons,    // the mobiles: the variant class
     PdtMobileButtons, // the trunking-capable mobiles: the variant class
     QirvanNetwork,    // marker Qirvan.txt: the variant class
-    RxGroupList,      // recreates the group-list page in mode `mode` (g_nRxGroupListMode)
-    ClusterList,      // recreates the cluster-list page in mode `mode` (g_nTrunkingMode)
+    RxGroupList,      // the group-list page in mode `mode` (g_nRxGroupListMode), made anew from another mode
+    ClusterList,      // the cluster-list page in mode `mode` (g_nTrunkingMode), made anew from another mode
 };
 
 struct PageCommand {

@@ -7,10 +7,10 @@
 #include "codeplug/ModelChoice.h"
 #include "codeplug/ModelTraits.h"
 #include "codeplug/RadioInfo.h"
-#include "codeplug/exchange/Templates.h"
 #include "codeplug/areas/PdtSettings.h"
 #include "codeplug/areas/PrivacyKeys.h"
 #include "codeplug/exchange/CsvExchange.h"
+#include "codeplug/exchange/Templates.h"
 #include "common/Base.h"
 #include "common/Globals.h"
 #include "common/LangKeyTexts.h"
@@ -80,9 +80,7 @@ bool CMainFrame::IsRepeaterModel() {
 }
 
 void CMainFrame::OnFileNew() {
-    WriteBackActivePage();
-    OnCloseAllWindows();
-    if (!SavePromptLetsGoOn()) {
+    if (!SavePromptThenClosePages()) {
         return; // not now, or the user wanted the work saved and it was not
     }
     if (!m_fnModelDialog) {
@@ -100,9 +98,7 @@ void CMainFrame::OnFileNew() {
 }
 
 void CMainFrame::OnFileOpen() {
-    WriteBackActivePage();
-    OnCloseAllWindows();
-    if (!SavePromptLetsGoOn()) {
+    if (!SavePromptThenClosePages()) {
         return;
     }
     // With the repeater model its configuration files are offered first; a codeplug may be opened too.

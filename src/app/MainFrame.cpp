@@ -324,18 +324,21 @@ bool CMainFrame::OpenPageCommand(int id) {
     const CommandTable::PageCommand& command = *CommandTable::FindPageCommand(id);
     const QString cls =
         QLatin1String(CommandTable::ResolvePageClass(command, CommandTable::CurrentVariantState()));
-    if (command.variant == CommandTable::Variant::RxGroupList ||
-        command.variant == CommandTable::Variant::ClusterList) {
-        // The group-list and cluster-list pages show one list at a time: an open page stores its list and is
-        // created anew for the mode of the command.
-        if (CSettingsPage* open = FindPage(cls)) {
+    const bool groupList = command.variant == CommandTable::Variant::RxGroupList;
+    if (groupList || command.variant == CommandTable::Variant::ClusterList) {
+        // The group-list and cluster-list pages show one list at a time: an open page of another mode stores
+        // its list and is created anew for the mode of the command; one of the same mode is brought forward
+        // with its edits and its Cancel point, as every other page is.
+        const uint8_t openMode = groupList ? g_nRxGroupListMode : g_nTrunkingMode;
+        CSettingsPage* open = FindPage(cls);
+        if (open && openMode != command.mode) {
             const PageFactories::Row* row = FindFactory(cls);
             if (row && row->storeBeforeRecreate) {
                 row->storeBeforeRecreate(open);
             }
             delete open->Frame(); // the registry clears the slot
         }
-        if (command.variant == CommandTable::Variant::RxGroupList) {
+        if (groupList) {
             g_nRxGroupListMode = static_cast<uint8_t>(command.mode);
         } else {
             g_nTrunkingMode = static_cast<uint8_t>(command.mode);

@@ -111,6 +111,11 @@ public:
     // The save prompt; false when the command that asked must stop and leave the work as it is (the question
     // was cancelled, or the save the user asked for did not happen).
     bool SavePromptLetsGoOn();
+    // The save prompt of a command that leaves the work (Exit, New, Open, the language switch), asked from
+    // the image as the open pages' edits make it while the pages stay open; the pages close only when the
+    // command goes on. False when it stops: every page is left as it was, with its edits and its Cancel
+    // point.
+    bool SavePromptThenClosePages();
     // Closes every page; pages write their controls back while they close.
     void OnCloseAllWindows();
     // The active page writes its controls back and stays open. Every command that reads or replaces the whole

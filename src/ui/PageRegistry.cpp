@@ -1,5 +1,6 @@
 #include "ui/PageRegistry.h"
 
+#include "codeplug/CodeplugGlobals.h"
 #include "ui/PageFooter.h"
 #include "ui/PageTabOrder.h"
 
@@ -134,6 +135,15 @@ bool CPageRegistry::RefreshPage(const QString& className, int topic) {
 void CPageRegistry::WriteBackActivePage() {
     if (m_pActive) {
         m_pActive->WriteBack();
+    }
+}
+
+void CPageRegistry::WriteBackAllPages() {
+    WriteBackActivePage();
+    for (CSettingsPage* page : OpenPages()) {
+        if (g_bDataModified == 0 && page->DiffersFromBaseline()) {
+            g_bDataModified = 1;
+        }
     }
 }
 

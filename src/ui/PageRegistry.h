@@ -46,6 +46,10 @@ public:
     void RefreshBaselines();
     // The active page writes its controls back and stays open (unless the main frame is closing).
     void WriteBackActivePage();
+    // The image and the modified flag as closing every page would leave them, with every page left open and
+    // keeping its Cancel point: the active page writes its controls back (the others did as they were left),
+    // and a page whose bytes differ from its baseline sets the modified flag.
+    void WriteBackAllPages();
     // Closes the active page until none is left (each page writes back and compares as it closes).
     void CloseAllPages();
     QList<CSettingsPage*> OpenPages() const;

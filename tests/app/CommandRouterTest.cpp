@@ -300,7 +300,7 @@ TEST_F(CommandRouterTest, VariantsByModelAndMarker) {
     EXPECT_NE(frame->FindPage(kPdtNetQirvan), nullptr);
 }
 
-TEST_F(CommandRouterTest, GroupListCommandsRecreateThePageInTheirMode) {
+TEST_F(CommandRouterTest, GroupListCommandsRecreateThePageForAnotherMode) {
     InstallTestPages();
     frame->OnCommand(32930);
     EXPECT_EQ(g_nRxGroupListMode, 0);
@@ -315,11 +315,13 @@ TEST_F(CommandRouterTest, GroupListCommandsRecreateThePageInTheirMode) {
     EXPECT_NE(frame->FindPage(kRxGroup), nullptr);
     EXPECT_EQ(g_created, created + 1);
 
-    // The same command again also closes and reopens.
+    // The same command again brings the open page forward as it is.
+    CSettingsPage* open = frame->FindPage(kRxGroup);
     frame->OnCommand(34010);
-    EXPECT_EQ(g_stored.size(), 2);
+    EXPECT_EQ(g_stored.size(), 1);
     EXPECT_EQ(Windows().size(), 1);
-    EXPECT_EQ(g_created, created + 2);
+    EXPECT_EQ(g_created, created + 1);
+    EXPECT_EQ(frame->FindPage(kRxGroup), open);
     frame->OnCommand(33000);
     EXPECT_EQ(g_nRxGroupListMode, 1);
 }

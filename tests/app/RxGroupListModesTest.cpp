@@ -1,5 +1,6 @@
 // The group-list commands of the main frame: each opens the receive group list page in its own mode, and an
-// open page stores the list being edited before it is created anew for another mode.
+// open page stores the list being edited before it is created anew for another mode. The command of the mode
+// the page shows brings the open page forward, its edits and its Cancel point with it.
 #include "ShellFixture.h"
 
 #include "app/MainFrame.h"
@@ -12,11 +13,17 @@
 #include "common/UfApp.h"
 #include "pages/digital/DigitalRxGroupListFrm.h"
 #include "support/widgets/PageFixture.h"
+#include "ui/RecordPage.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -43,6 +50,10 @@ protected:
         frame->OnCommand(command);
         PageFixture::ProcessEvents();
         return qobject_cast<F*>(frame->FindPage(QStringLiteral("CDigitalRxGroupListFrm")));
+    }
+
+    static std::vector<uint8_t> Image() {
+        return std::vector<uint8_t>(g_pMachineData->Data(), g_pMachineData->Data() + CMachineData::Size());
     }
 
     const QString m_savedCurrent = QDir::currentPath();
@@ -86,4 +97,39 @@ TEST_F(RxGroupListModesTest, EachCommandOpensItsModeAndTheOpenListIsStoredFirst)
         }
     }
     EXPECT_EQ(recordnames::SlotText(dmr->name, sizeof dmr->name), "Team");
+}
+
+// A list renamed and the same command chosen again: Cancel still puts back the image the page found, and the
+// modified flag as it was.
+TEST_F(RxGroupListModesTest, CancelAfterTheSameCommandAgainPutsBackWhatThePageFound) {
+    for (const uint8_t modified : {uint8_t{0}, uint8_t{1}}) {
+        SCOPED_TRACE(static_cast<int>(modified));
+        prompts.Clear();
+        g_bDataModified = modified;
+        const std::vector<uint8_t> start = Image();
+        F* page = Open(32930);
+        ASSERT_NE(page, nullptr);
+        auto* enable = Ui::ById<QCheckBox>(page, CRecordPage::kEnable);
+        if (!enable->isChecked()) {
+            QTest::mouseClick(enable, Qt::LeftButton);
+            ASSERT_TRUE(enable->isChecked());
+        }
+        auto* name = Ui::ById<QLineEdit>(page, F::kName);
+        Ui::Focus(name);
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Delete);
+        QTest::keyClicks(name, "RXQ");
+
+        const QPointer<F> shown = page;
+        page = Open(32930);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page, shown.data()) << "the page was made anew";
+        EXPECT_EQ(Ui::ById<QLineEdit>(page, F::kName)->text(), "RXQ");
+        QTest::mouseClick(Ui::ById<QPushButton>(page, CRecordPage::kCancel), Qt::LeftButton);
+        PageFixture::ProcessEvents();
+        EXPECT_EQ(frame->FindPage(QStringLiteral("CDigitalRxGroupListFrm")), nullptr);
+        EXPECT_TRUE(Image() == start);
+        EXPECT_EQ(g_bDataModified, modified);
+        EXPECT_TRUE(Asked().isEmpty()) << Asked().join('\n').toStdString();
+    }
 }

@@ -1,5 +1,6 @@
 // Esc at the question File > Exit asks about unsaved work means "not now": the program stays open with the
-// edit; File > Exit again, Yes, and the edit goes to the file chosen before the program closes.
+// pages and their edits, and a record page's Cancel still puts back what it changed; File > Exit again, Yes,
+// and the edit goes to the file chosen before the program closes.
 #include "Journey.h"
 #include "User.h"
 
@@ -7,11 +8,14 @@
 #include "codeplug/AreaMap.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
+#include "codeplug/areas/DmrContacts.h"
 #include "codeplug/areas/GeneralSettings.h"
+#include "codeplug/rules/RecordNames.h"
 #include "common/Globals.h"
 #include "common/ShellGlobals.h"
 #include "ui/SettingsPage.h"
 
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
 
@@ -20,10 +24,19 @@
 namespace {
 
 constexpr int kExit = 57665;
+constexpr int kRxGroupLists = 32930;
+constexpr int kListEnable = 1015; // the record page's enable box
+constexpr int kListName = 1478;
+constexpr int kListCancel = 1088;
 constexpr int kMicGain = 1095; // the microphone page's internal gain: shown -42..20, stored shown + 42
 const size_t kInternalGain = GENERAL_MIC_SETTINGS.offset + offsetof(GENERAL_MIC_INFO, internalGain);
 
-TEST_F(Journey, EscAtTheExitQuestionKeepsTheProgramAndTheEditThenYesSavesAndExits) {
+QString FirstListName(const CMachineData& data) {
+    const auto* list = data.At<DIGITAL_RX_GROUP_INFO>(DMR_RX_GROUP_TABLE.Record(0));
+    return recordnames::SlotText(list->name, sizeof list->name);
+}
+
+TEST_F(Journey, EscAtTheExitQuestionKeepsThePagesAndTheirCancelThenYesSavesAndExits) {
     ASSERT_NE(StartProgram(), nullptr);
     const QString saved = folder.FilePath(QStringLiteral("mine.dat"));
     const auto openMicPage = [this]() -> CSettingsPage* {
@@ -35,8 +48,43 @@ TEST_F(Journey, EscAtTheExitQuestionKeepsTheProgramAndTheEditThenYesSavesAndExit
         User::PressTreeItem(frame, item);
         return frame->FindPage(QStringLiteral("CGenMicFrm"));
     };
+    const QString listName = FirstListName(*g_pMachineData);
+    const auto listPage = [this] { return frame->FindPage(QStringLiteral("CDigitalRxGroupListFrm")); };
+    const auto exitEscapingTheQuestion = [&] {
+        prompts.ExpectMessage(204_txt, ScriptedPrompts::kEscape);
+        EXPECT_TRUE(User::ChooseMenu(frame, kExit));
+    };
     UserScript user;
     user.Then(
+            "receive group list 1 renamed, the name left in its edit", [] { return User::NothingModal(); },
+            [&] {
+                EXPECT_TRUE(User::ChooseMenu(frame, kRxGroupLists));
+                CSettingsPage* page = listPage();
+                ASSERT_NE(page, nullptr);
+                if (!User::Control<QCheckBox>(page, kListEnable)->isChecked()) {
+                    EXPECT_TRUE(User::Choose(page, kListEnable));
+                }
+                EXPECT_TRUE(User::Type(page, kListName, QStringLiteral("RXQ")));
+            })
+        .Then(
+            "File > Exit, Esc at the question", [] { return User::NothingModal(); }, exitEscapingTheQuestion)
+        .Then(
+            "the page is still there with the name, and its Cancel puts the old one back",
+            [] { return User::NothingModal(); },
+            [&] {
+                EXPECT_TRUE(frame->isVisible());
+                CSettingsPage* page = listPage();
+                ASSERT_NE(page, nullptr);
+                EXPECT_EQ(User::Control<QLineEdit>(page, kListName)->text(), "RXQ");
+                EXPECT_TRUE(User::Click(page, kListCancel));
+            })
+        .Then(
+            "the page closed, and the list has its old name", [&] { return listPage() == nullptr; },
+            [&] {
+                EXPECT_EQ(FirstListName(*g_pMachineData), listName);
+                EXPECT_EQ(g_bDataModified, 0);
+            })
+        .Then(
             "the microphone gain typed", [] { return User::NothingModal(); },
             [&] {
                 CSettingsPage* page = openMicPage();
@@ -45,18 +93,17 @@ TEST_F(Journey, EscAtTheExitQuestionKeepsTheProgramAndTheEditThenYesSavesAndExit
                 User::Key(page, Qt::Key_Tab);
             })
         .Then(
-            "File > Exit, Esc at the question", [] { return User::NothingModal(); },
-            [&] {
-                prompts.ExpectMessage(204_txt, ScriptedPrompts::kEscape);
-                EXPECT_TRUE(User::ChooseMenu(frame, kExit));
-            })
+            "File > Exit, Esc at the question", [] { return User::NothingModal(); }, exitEscapingTheQuestion)
         .Then(
             "the program is still there with the edit", [] { return User::NothingModal(); },
             [&] {
                 EXPECT_TRUE(frame->isVisible());
                 EXPECT_EQ(g_bDataModified, 1);
                 EXPECT_EQ(g_pMachineData->Data()[kInternalGain], 57);
+                CSettingsPage* open = frame->FindPage(QStringLiteral("CGenMicFrm"));
+                EXPECT_NE(open, nullptr) << "the page the user worked in is still open";
                 CSettingsPage* page = openMicPage();
+                EXPECT_EQ(page, open);
                 ASSERT_NE(page, nullptr);
                 EXPECT_EQ(User::Control<QLineEdit>(page, kMicGain)->text(), "15");
             })
@@ -69,13 +116,14 @@ TEST_F(Journey, EscAtTheExitQuestionKeepsTheProgramAndTheEditThenYesSavesAndExit
             })
         .WaitFor("the program closed", [this] { return ProgramClosed(); });
     ASSERT_TRUE(user.Run());
-    ExpectMessagesShown(Texts({204, 204}));
+    ExpectMessagesShown(Texts({204, 204, 204}));
     EndProgram();
 
     ASSERT_TRUE(QFileInfo::exists(saved));
     CMachineData reread;
     ASSERT_TRUE(reread.LoadFromFile(saved));
     EXPECT_EQ(reread.Data()[kInternalGain], 57);
+    EXPECT_EQ(FirstListName(reread), listName);
 }
 
 } // namespace
