@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -89,6 +90,23 @@ TEST(RadioInfoFrm, TheValueFieldsAreDrawnAsReadOnly) {
     }
     EXPECT_TRUE(page->Ctrl<QLineEdit>(1031)->text().isEmpty());
     EXPECT_TRUE(page->Ctrl<QLineEdit>(1033)->text().isEmpty());
+}
+
+TEST(RadioInfoFrm, Screenshot) {
+    const QByteArray out = qgetenv("VORL_SCREENSHOT_DIR");
+    if (out.isEmpty()) {
+        GTEST_SKIP() << "set VORL_SCREENSHOT_DIR to keep pictures of the page in two window sizes";
+    }
+    for (const QSize size : {QSize(1280, 800), QSize(800, 600)}) {
+        InfoFixture t;
+        t.fix.Host().resize(size);
+        t.fix.Host().show();
+        t.Open();
+        PageFixture::ProcessEvents();
+        t.fix.Host().grab().save(
+            QDir(QString::fromLocal8Bit(out))
+                .filePath(QStringLiteral("radioinfo_%1x%2.png").arg(size.width()).arg(size.height())));
+    }
 }
 
 TEST(RadioInfoFrm, AnErasedRecordShowsNoTimeAndNoSelections) {
