@@ -18,12 +18,14 @@ uint16_t U16(const QByteArray& b, int at) {
     return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
 }
 
-// One request and its reply; false when either fails or the reply code is not the expected one.
-bool Transact(uint16_t command, const QByteArray& request, QByteArray& reply) {
-    if (SendRadioMessage(command, static_cast<int>(request.size()),
-                         reinterpret_cast<const uint8_t*>(request.constData())) != 0) {
-        return false;
-    }
+// One request; false when it did not go out.
+bool Send(uint16_t command, const QByteArray& request) {
+    return SendRadioMessage(command, static_cast<int>(request.size()),
+                            reinterpret_cast<const uint8_t*>(request.constData())) == 0;
+}
+
+// The reply to the request just sent; false when none came or its code is not the expected one.
+bool Receive(uint16_t command, QByteArray& reply) {
     uint16_t code = 0;
     uint16_t length = 0;
     const uint8_t* data = nullptr;
@@ -32,6 +34,11 @@ bool Transact(uint16_t command, const QByteArray& request, QByteArray& reply) {
     }
     reply = data ? QByteArray(reinterpret_cast<const char*>(data), length) : QByteArray();
     return true;
+}
+
+// One request and its reply; false when either fails or the reply code is not the expected one.
+bool Transact(uint16_t command, const QByteArray& request, QByteArray& reply) {
+    return Send(command, request) && Receive(command, reply);
 }
 
 // True when the calling thread's exchange has been asked to stop.
@@ -43,8 +50,16 @@ bool StopAsked() {
 } // namespace
 
 bool Enter(uint8_t mode, Entry& entry) {
+    if (!Send(CMD_ENTER_PROGRAM, QByteArray(1, static_cast<char>(mode)))) {
+        return false;
+    }
     QByteArray reply;
-    if (!Transact(CMD_ENTER_PROGRAM, QByteArray(1, static_cast<char>(mode)), reply)) {
+    if (!Receive(CMD_ENTER_PROGRAM, reply)) {
+        // A stop ended the wait for a radio slow to answer: it has the request and may be in programming
+        // mode by now, where it would stay.
+        if (StopAsked()) {
+            Leave(1);
+        }
         return false;
     }
     // Every field is read only once the body is known to hold it.
@@ -67,8 +82,12 @@ bool Enter(uint8_t mode, Entry& entry) {
 }
 
 void Leave(uint8_t failed) {
+    // The leave is what a stop waits for: a radio busy at that moment still gets it, with the link's retries.
+    const std::atomic<bool>* stop = LinkStopFlag();
+    SetLinkStopFlag(nullptr);
     QByteArray reply;
     Transact(CMD_EXIT_PROGRAM, QByteArray(1, static_cast<char>(failed)), reply);
+    SetLinkStopFlag(stop);
 }
 
 int Read(CTuningTable& table, Entry& entry) {

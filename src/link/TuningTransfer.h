@@ -40,9 +40,10 @@ struct Band {
 
 // Enters programming mode. A reply that is short, announces an identity below 151 bytes or gives a band
 // without 1..80 frequency points is refused: the radio is told to leave once (with 1) and false is returned.
-// A failed request sends nothing more.
+// So is a radio whose reply a stop no longer waited for (it took the request). A request that failed
+// otherwise sends nothing more.
 bool Enter(uint8_t mode, Entry& entry);
-// Leaves programming mode; the reply is not examined.
+// Leaves programming mode; the reply is not examined. A stop asked for does not cut its retries short.
 void Leave(uint8_t failed);
 
 // Reads the table: 0 when its value bytes are in table, else the language text of the failure (table

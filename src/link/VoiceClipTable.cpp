@@ -88,15 +88,17 @@ int VoiceGroupCode(const QString& caption, const QStringList& captions) {
     return static_cast<int>(captions.indexOf(caption));
 }
 
-bool IsVoiceWav(const QByteArray& header) {
-    if (header.size() < kVoiceWavCheckBytes) {
-        return false; // a header alone, or less: no sound to send
+VoiceWavCheck CheckVoiceWav(const QByteArray& start) {
+    if (start.size() < kVoiceWavHeaderBytes) {
+        return VoiceWavCheck::OtherFormat;
     }
-    const auto u16 = [&header](int at) {
-        return static_cast<uint16_t>(static_cast<uint8_t>(header[at]) | static_cast<uint8_t>(header[at + 1])
-                                                                            << 8);
-    };
-    return header.mid(8, 4) == "WAVE" && u16(24) == 8000 && u16(34) == 16;
+    const auto byte = [&start](int at) { return static_cast<uint32_t>(static_cast<uint8_t>(start[at])); };
+    const auto u16 = [&byte](int at) { return byte(at) | byte(at + 1) << 8; };
+    const auto u32 = [&u16](int at) { return u16(at) | u16(at + 2) << 16; };
+    if (start.mid(8, 4) != "WAVE" || u32(24) != 8000 || u16(34) != 16) {
+        return VoiceWavCheck::OtherFormat;
+    }
+    return start.size() < kVoiceWavCheckBytes ? VoiceWavCheck::NoSamples : VoiceWavCheck::Taken;
 }
 
 QByteArray BuildVoiceGroupImage(const std::array<QByteArray, VoiceClipTable::kClips>& files) {

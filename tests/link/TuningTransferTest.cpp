@@ -139,3 +139,61 @@ TEST_F(TuningTransferTest, NoRadioAnswerFailsWithoutMoreRequests) {
 }
 
 } // namespace
+
+namespace {
+
+// The user closes the tuning dialog during the 10th pause of the wait for the radio's entry reply; the
+// radio, busy at that moment, answers the next busyWrites writes with a SCSI error.
+std::atomic<bool> g_closed{false};
+RadioSimulator* g_slowRadio = nullptr;
+int g_entryPauses = 0;
+int g_busyWrites = 0;
+
+void CloseOnTenthPause(int) {
+    if (++g_entryPauses == 10) {
+        if (g_busyWrites > 0) {
+            g_slowRadio->FailWithScsiStatus(g_slowRadio->TransferCount() + 1, g_busyWrites);
+        }
+        g_closed = true;
+    }
+}
+
+} // namespace
+
+TEST_F(TuningTransferTest, AStopWhileTheEntryReplyIsAwaitedTellsTheRadioToLeave) {
+    const struct {
+        const char* what;
+        bool write;
+        int busyWrites;
+    } cases[] = {
+        {"read", false, 0},
+        {"write", true, 0},
+        {"read, the radio busy when told to leave", false, 2},
+        {"write, the radio busy when told to leave", true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim.SetTuningValues(StoredValues());
+        sim.ClearTranscript();
+        sim.FaultNextReply(RadioSimulator::ReplyFault::Withheld); // the entry reply does not come
+        g_closed = false;
+        g_slowRadio = &sim;
+        g_entryPauses = 0;
+        g_busyWrites = c.busyWrites;
+        SetLinkSleepFunction(&CloseOnTenthPause);
+        SetLinkStopFlag(&g_closed);
+        CTuningTable table;
+        table.Initialize();
+        TuningTransfer::Entry entry;
+        const int result = c.write ? TuningTransfer::Write(table, {400, 470, 71}, entry)
+                                   : TuningTransfer::Read(table, entry);
+        SetLinkStopFlag(nullptr);
+        SetLinkSleepFunction(&RecordPause);
+        EXPECT_EQ(result, c.write ? TuningTransfer::kStoppedWriteText : TuningTransfer::kStoppedReadText);
+        EXPECT_EQ(Codes(), (std::vector<uint16_t>{CMD_ENTER_PROGRAM, CMD_EXIT_PROGRAM}));
+        EXPECT_EQ(LeaveBytes(), Bytes({1}));
+        EXPECT_EQ(sim.ProgrammingMode(), -1); // the radio is out of programming mode
+        EXPECT_EQ(sim.TuningValues(), StoredValues());
+        EXPECT_TRUE(sim.Violations().isEmpty());
+    }
+}

@@ -39,6 +39,7 @@ void ApplyPageLook(QWidget* window) {
     p.setColor(QPalette::Window, QColor(kBackground));
     p.setColor(QPalette::Button, QColor(kBackground));
     p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::Disabled, QPalette::Base, QColor(kBackground));
     window->setPalette(p);
     window->setAutoFillBackground(true);
 }

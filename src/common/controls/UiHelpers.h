@@ -17,13 +17,14 @@ extern int g_nPixelsPerInchY;
 
 namespace UiHelpers {
 
-// The page background RGB(241, 241, 241); edit boxes stay white.
+// The page background RGB(241, 241, 241); edit boxes a user can type into stay white.
 inline constexpr QRgb kBackground = 0xFFF1F1F1;
 
 // The user-interface font made from CUfAppUi::GetUiFontName and CUfAppUi::GetUiFontSize.
 QFont UiFont();
 
-// Gives a page or dialog the program's look: light grey background, white edit boxes.
+// Gives a page or dialog the program's look: light grey background, white edit boxes; a disabled edit box
+// (a value shown only) lies on the background, so that it does not look like one to type into.
 void ApplyPageLook(QWidget* window);
 
 // Does once, ahead of the first page, the font and style work that page would otherwise wait for (the font

@@ -279,7 +279,13 @@ void CCVBTDlg::OnChooseClip() {
     }
     QFile file;
     const QByteArray start = RegularFile::Open(file, path) ? file.read(kVoiceWavCheckBytes) : QByteArray();
-    if (!IsVoiceWav(start)) {
+    switch (CheckVoiceWav(start)) {
+    case VoiceWavCheck::Taken:
+        break;
+    case VoiceWavCheck::NoSamples:
+        Prompt::MessageBox(this, Text(97660_txt));
+        return;
+    case VoiceWavCheck::OtherFormat:
         Prompt::MessageBox(this, Text(7436_txt));
         return;
     }

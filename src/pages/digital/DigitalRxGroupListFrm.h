@@ -53,6 +53,7 @@ protected:
     bool ShownRecordKept() const override;
 
 private:
+    bool MayRemoveMember() const;
     bool MembersAsLoaded() const;
     void OnAdded();
     void OnRemoved();

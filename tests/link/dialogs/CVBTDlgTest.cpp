@@ -1,7 +1,7 @@
 // The voice-prompt tool as a user runs it: groups picked with ">>" and put back with "<<", clips given files
 // one by one or from a folder, the table saved and opened, and the picked groups written to the simulator.
 #include "RWDlgFixture.h"
-#include "WavFile.h"
+#include "support/WavFile.h"
 
 #include "common/Base.h"
 #include "link/VoiceClipTable.h"
@@ -230,6 +230,41 @@ TEST_F(CVBTDlgTest, YesThenNoSaveKeepsTheToolOpenWithItsEdits) {
     t.fix.Prompts().AnswerMessage(Prompt::kIdNo);
     Click(dlg, "1012");
     EXPECT_FALSE(dlg.isVisible());
+}
+
+// The chooser refuses a clip it cannot send and says what is wrong with it; the row stays empty.
+TEST_F(CVBTDlgTest, TheChooserSaysWhatIsWrongWithARefusedClip) {
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        int text;
+    } cases[] = {
+        {"a header alone", Wav(QByteArray()), 97660},
+        {"half a sample", Wav(QByteArray(1, 'x')), 97660},
+        {"16 kHz", Wav(QByteArray(10, 'x'), 16000), 7436},
+        {"73,536 Hz", Wav(QByteArray(10, 'x'), 73536), 7436},
+    };
+    CCVBTDlg dlg;
+    dlg.show();
+    Click(dlg, "1001");
+    auto* grid = dlg.findChild<QTableWidget*>(QStringLiteral("1005"));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(3, 1)).center());
+    auto* choose = dlg.findChild<QPushButton*>(QStringLiteral("1013"));
+    ASSERT_TRUE(choose->isVisible());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile clip(dir.filePath(QStringLiteral("clip.wav")));
+        ASSERT_TRUE(clip.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        clip.write(c.bytes);
+        clip.close();
+        t.fix.Prompts().Clear();
+        t.fix.Prompts().AnswerFile(clip.fileName());
+        QTest::mouseClick(choose, Qt::LeftButton);
+        EXPECT_EQ(t.Messages(), QStringList{Text(c.text)});
+        EXPECT_TRUE(Cell(dlg, 3, 1).isEmpty());
+    }
+    EXPECT_NE(Text(97660), Text(7436));
 }
 
 TEST_F(CVBTDlgTest, AFifoChosenAsAClipOrATableIsRefusedAtOnce) {

@@ -7,8 +7,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +63,50 @@ TEST(RadioInfoFrm, ShowsTheRecordAndOnlyDisplaysIt) {
     EXPECT_FALSE(page->Ctrl<QPushButton>(1579)->isVisibleTo(page));
     EXPECT_TRUE(page->Ctrl<QCheckBox>(1283)->isChecked());
     EXPECT_FALSE(page->Ctrl<QCheckBox>(1981)->isChecked());
+}
+
+// Every value field only shows its value: typing changes nothing, and the field, the empty ones too, is
+// drawn on the page's grey, not on the white of a field a user types into.
+TEST(RadioInfoFrm, TheValueFieldsAreDrawnAsReadOnly) {
+    InfoFixture t; // the programming software version (1031) and the data file name (1033) are empty
+    t.fix.Host().resize(800, 600);
+    t.fix.Host().show();
+    CRadioInfoFrm* page = t.Open();
+    PageFixture::ProcessEvents();
+    const QColor grey = page->palette().color(QPalette::Window);
+    ASSERT_EQ(grey, QColor(241, 241, 241));
+    for (int id : {1023, 1032, 1028, 1031, 1035, 1033}) {
+        SCOPED_TRACE(id);
+        auto* edit = page->Ctrl<QLineEdit>(id);
+        const QString shown = edit->text();
+        QTest::keyClicks(edit, QStringLiteral("x"));
+        EXPECT_EQ(edit->text(), shown);
+        EXPECT_FALSE(edit->isEnabled());
+        ASSERT_TRUE(edit->isVisible());
+        EXPECT_EQ(edit->palette().color(QPalette::Disabled, QPalette::Base), grey);
+        // Inside the frame, right of any text.
+        const QImage drawn = edit->grab().toImage();
+        EXPECT_EQ(drawn.pixelColor(drawn.width() - 6, drawn.height() / 2), grey);
+    }
+    EXPECT_TRUE(page->Ctrl<QLineEdit>(1031)->text().isEmpty());
+    EXPECT_TRUE(page->Ctrl<QLineEdit>(1033)->text().isEmpty());
+}
+
+TEST(RadioInfoFrm, Screenshot) {
+    const QByteArray out = qgetenv("VORL_SCREENSHOT_DIR");
+    if (out.isEmpty()) {
+        GTEST_SKIP() << "set VORL_SCREENSHOT_DIR to keep pictures of the page in two window sizes";
+    }
+    for (const QSize size : {QSize(1280, 800), QSize(800, 600)}) {
+        InfoFixture t;
+        t.fix.Host().resize(size);
+        t.fix.Host().show();
+        t.Open();
+        PageFixture::ProcessEvents();
+        t.fix.Host().grab().save(
+            QDir(QString::fromLocal8Bit(out))
+                .filePath(QStringLiteral("radioinfo_%1x%2.png").arg(size.width()).arg(size.height())));
+    }
 }
 
 TEST(RadioInfoFrm, AnErasedRecordShowsNoTimeAndNoSelections) {

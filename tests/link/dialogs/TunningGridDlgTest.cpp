@@ -394,6 +394,42 @@ TEST(TunningGridDlg, ClosingDuringAReadStopsItAndTheGridKeepsItsTable) {
     EXPECT_EQ(t.Cell(1, 1), QStringLiteral("2048")); // the new table, not the radio's
 }
 
+// A radio slow to answer its entry (each read finds nothing for a while) is told to leave programming mode
+// when the dialog is closed while the program waits for that answer.
+TEST(TunningGridDlg, ClosingWhileTheRadioIsSlowToAnswerItsEntryTellsItToLeave) {
+    const struct {
+        const char* what;
+        int button;
+        size_t close; // in kCloseActions
+        int text;
+    } cases[] = {
+        {"Write, then Close", CTunningGridDlg::kWrite, 0, 97501},
+        {"Read, then Esc", CTunningGridDlg::kRead, 1, 97502},
+        {"Write, then the close box", CTunningGridDlg::kWrite, 2, 97501},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TuningEnv t;
+        t.dlg.show();
+        t.Press(CTunningGridDlg::kInitialize);
+        t.fixture.sim.SetTuningValues(RadioValues());
+        t.fixture.sim.SetTransferDelay(10); // 300 reads of nothing ready take 3 s
+        t.fixture.sim.FaultNextReply(RadioSimulator::ReplyFault::Withheld);
+        t.Press(c.button);
+        ASSERT_TRUE(WaitUntil([&] { return !t.Codes().empty(); }, 10000)); // the radio has the request
+        ASSERT_TRUE(t.dlg.Busy());
+        kCloseActions[c.close].close(t.dlg);
+        ASSERT_TRUE(WaitUntil([&] { return !t.dlg.Busy(); }, 10000));
+        EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(c.text)});
+        EXPECT_EQ(t.Codes(), (std::vector<uint16_t>{0x45, 0x46}));
+        EXPECT_EQ(t.fixture.sim.Commands().back().body, QByteArray(1, '\1'));
+        EXPECT_EQ(t.fixture.sim.ProgrammingMode(), -1);
+        EXPECT_EQ(t.fixture.sim.TuningValues(), RadioValues());
+        EXPECT_EQ(t.Cell(1, 1), QStringLiteral("2048")); // the grid keeps the new table
+        EXPECT_TRUE(t.dlg.isVisible());
+    }
+}
+
 TEST(TunningGridDlg, ClosingDuringATransferWaitsForIt) {
     auto t = std::make_unique<TuningEnv>();
     t->fixture.sim.SetTransferDelay(50);

@@ -252,7 +252,7 @@ TEST(RxGroupListPage, RemovingTheLastMemberFreesTheListAndUnlinksIt) {
     }
 }
 
-TEST(RxGroupListPage, TheOnlyListInUseKeepsItsLastMemberAndCannotBeSwitchedOff) {
+TEST(RxGroupListPage, TheOnlyListInUseKeepsItsLastMemberAndStaysOnSayingWhy) {
     for (GroupListKind kind : kKinds) {
         SCOPED_TRACE(KindName(kind));
         GroupEnv env(kind);
@@ -261,11 +261,13 @@ TEST(RxGroupListPage, TheOnlyListInUseKeepsItsLastMemberAndCannotBeSwitchedOff) 
         const auto before = env.Snapshot();
         F* page = env.OpenPage();
         ClickTab(page, 1);
+        Pick(page, F::kMembers, "Group 2");
         Press(page, F::kDelete);
         EXPECT_EQ(Entries(page, F::kMembers), QStringList{"Group 2"});
+        EXPECT_EQ(env.Messages(), QStringList{CUfApp::GetLangText(97661)}); // said why
         Click(page, F::kEnable);
         EXPECT_TRUE(W<QCheckBox>(page, F::kEnable)->isChecked());
-        EXPECT_EQ(env.Messages(), QStringList{CUfApp::GetLangText(940)});
+        EXPECT_EQ(env.Messages(), (QStringList{CUfApp::GetLangText(97661), CUfApp::GetLangText(940)}));
         env.CloseAll();
         EXPECT_EQ(env.FirstDifference(before), -1);
     }

@@ -510,6 +510,9 @@ void RadioSimulator::QueueReply(uint16_t code, const QByteArray& given) {
         fault = m_replyFaults.front();
         m_replyFaults.pop_front();
     }
+    if (fault == ReplyFault::Withheld) {
+        return;
+    }
     QByteArray body = given;
     if (fault == ReplyFault::ShortBody) {
         body = body.left(1);

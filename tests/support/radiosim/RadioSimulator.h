@@ -102,6 +102,8 @@ public:
         BadSecondFrameCheck, // the second frame of a reply of several frames does not XOR to zero
         EarlyLastCountdown,  // the second frame of a reply of three or more frames says it is the last
                              // (countdown 0) and checks; the frames after it still come
+        Withheld,            // the request is taken and acted on, but its reply never comes: every read finds
+                             // nothing ready until the next request (a radio slow to answer)
     };
     void FaultNextReply(ReplyFault fault);   // queued: each fault spoils one reply, in order
     void SetTransferDelay(int milliseconds); // slow radio: every transfer takes that long
