@@ -103,59 +103,42 @@ uint32_t TakeReadings(int code, uint32_t best, const QList<uint32_t>& readings) 
     return best;
 }
 
+int QueryKindOf(int code) {
+    return IsSquelch(code) ? codec::kSql : code;
+}
+
+bool State::WasRead(int code) const {
+    return (read >> QueryKindOf(code)) & 1u;
+}
+
 bool ApplyReply(int kind, const QByteArray& body, State& state) {
+    const auto reply = codec::ParseWholeReply(kind, body);
+    if (!reply) {
+        return false;
+    }
     Values& cur = state.current;
     Values& prog = state.programmed;
     switch (kind) {
-    case codec::kClock: {
-        const auto clock = codec::ParseClock(body);
-        if (clock) {
-            cur.clock = *clock;
-        }
-        return clock.has_value();
-    }
+    case codec::kClock:
+        cur.clock = reply->clock;
+        break;
     case codec::kBpf:
     case codec::kPowLow:
     case codec::kPowHigh: {
-        const auto triples = codec::ParseValueTriples(body);
-        if (!triples) {
-            return false;
-        }
         Triples& block = kind == codec::kBpf ? cur.bpf : kind == codec::kPowLow ? cur.powLow : cur.powHigh;
         for (size_t k = 0; k < 8; ++k) {
-            block[k].index = (*triples)[k].index;
-            block[k].value = (*triples)[k].value;
+            block[k].index = reply->points[k].index;
+            block[k].value = reply->points[k].value;
             if (kind == codec::kBpf) {
-                block[k].frequency = (*triples)[k].frequency; // the power blocks keep their frequencies
+                block[k].frequency = reply->points[k].frequency; // the power blocks keep their frequencies
             }
         }
-        return true;
-    }
-    case 4:
-    case 5:
-    case 6:
-    case 7: {
-        int count = 0;
-        const auto table = codec::ParseSqlTable(body, &count);
-        if (!table) {
-            return false;
-        }
-        for (int i = 0; i < count; ++i) {
-            const int slot = codec::SqlRowOfNumber(i);
-            const int point = codec::SqlPointOfNumber(i);
-            cur.sql[slot][point] = prog.sql[slot][point] = (*table)[i];
-        }
-        return true;
+        break;
     }
     case codec::kDevLow:
-    case codec::kDevHigh: {
-        int count = 0;
-        const auto groups = codec::ParseDevGroups(body, &count);
-        if (!groups) {
-            return false;
-        }
-        for (int k = 0; k < count; ++k) {
-            const codec::DevGroup& g = (*groups)[k];
+    case codec::kDevHigh:
+        for (size_t k = 0; k < 8; ++k) {
+            const codec::DevGroup& g = reply->deviation[k];
             if (kind == codec::kDevLow) {
                 cur.powLow[k].frequency = cur.powHigh[k].frequency = g.frequency;
                 cur.devLow[k] = prog.devLow[k] = g.value;
@@ -164,11 +147,17 @@ bool ApplyReply(int kind, const QByteArray& body, State& state) {
                 cur.devHigh[k] = prog.devHigh[k] = g.value;
             }
         }
-        return true;
+        break;
+    default: // the squelch table
+        for (int i = 0; i < 64; ++i) {
+            const int slot = codec::SqlRowOfNumber(i);
+            const int point = codec::SqlPointOfNumber(i);
+            cur.sql[slot][point] = prog.sql[slot][point] = reply->sql[i];
+        }
+        break;
     }
-    default:
-        return false;
-    }
+    state.read |= 1u << QueryKindOf(kind);
+    return true;
 }
 
 void Repair(const Band& band, State& state) {

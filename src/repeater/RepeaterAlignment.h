@@ -67,14 +67,21 @@ struct Values {
     bool operator==(const Values&) const = default;
 };
 
+// The query kind that reads an item's values (SQL for every squelch item).
+int QueryKindOf(int code);
+
 struct State {
     Values current;
     Values programmed;
+    uint32_t read = 0; // bit k: the values of query kind k were read whole from the repeater
+    // Whether the values of an item (its code) were read whole; only those may be adjusted, sent and saved.
+    bool WasRead(int code) const;
 };
 
-// Stores a query reply (the text after the name) of a kind; false for a malformed reply, which changes
-// nothing. Replies set both the current and the last programmed values, except that the group blocks set
-// only the current records (their programmed values follow in Repair).
+// Stores a query reply (the text after the name) of a kind and marks the kind read; false for a reply that is
+// damaged or lacks any of the kind's points, which changes nothing. Replies set both the current and the last
+// programmed values, except that the group blocks set only the current records (their programmed values
+// follow in Repair).
 bool ApplyReply(int kind, const QByteArray& body, State& state);
 // After the queries of entering: frequencies of 0 or outside the band get the point's default; every
 // record's value becomes its last programmed value's source.

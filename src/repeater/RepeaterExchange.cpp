@@ -247,6 +247,9 @@ WriteResult WriteConfiguration(BaseSock& sock, const WriteInput& input, const Wr
     Pause(kHeaderWaitMs, stop);
     for (int i = 0; i < pieces; ++i) {
         if (Stopped(stop)) {
+            // The repeater would take whatever comes next as the announced bytes, the next request included:
+            // closing the connection ends the write there (the link makes a new connection).
+            sock.Close();
             result.error = WriteError::Stopped;
             return result;
         }

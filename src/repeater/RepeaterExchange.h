@@ -76,7 +76,7 @@ enum class WriteError {
     NoReply,      // no write result within 5 s
     NotConfirmed, // a reply that does not carry the write result
     Refused,      // the repeater answered with a code other than 0
-    Stopped,
+    Stopped,      // stopped after the header: the socket was closed, so that the repeater leaves the write
 };
 
 struct WriteResult {

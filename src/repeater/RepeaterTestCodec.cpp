@@ -246,6 +246,55 @@ std::optional<std::array<DevGroup, 8>> ParseDevGroups(QByteArrayView body, int* 
     return groups;
 }
 
+std::optional<WholeReply> ParseWholeReply(int kind, QByteArrayView body) {
+    constexpr int kPoints = 8;
+    constexpr int kSqlNumbers = 64;
+    WholeReply reply;
+    int count = 0;
+    switch (kind) {
+    case kClock: {
+        const auto clock = ParseClock(body);
+        if (!clock) {
+            return std::nullopt;
+        }
+        reply.clock = *clock;
+        return reply;
+    }
+    case kBpf:
+    case kPowLow:
+    case kPowHigh: {
+        const auto points = ParseValueTriples(body, &count);
+        if (!points || count != kPoints) {
+            return std::nullopt;
+        }
+        reply.points = *points;
+        return reply;
+    }
+    case 4:
+    case 5:
+    case 6:
+    case 7: {
+        const auto table = ParseSqlTable(body, &count);
+        if (!table || count != kSqlNumbers) {
+            return std::nullopt;
+        }
+        reply.sql = *table;
+        return reply;
+    }
+    case kDevLow:
+    case kDevHigh: {
+        const auto groups = ParseDevGroups(body, &count);
+        if (!groups || count != kPoints) {
+            return std::nullopt;
+        }
+        reply.deviation = *groups;
+        return reply;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 std::optional<ChannelCheck> ParseCheck(QByteArrayView body) {
     constexpr qsizetype kMaxName = 63;
     Cursor c{body};

@@ -69,6 +69,19 @@ struct DevGroup {
 };
 std::optional<std::array<DevGroup, 8>> ParseDevGroups(QByteArrayView body, int* count = nullptr);
 
+// A query reply of a kind, read whole: the clock, the 8 points of a value group, the 64 squelch numbers or
+// the 8 deviation groups (only the member of the kind is filled).
+struct WholeReply {
+    uint32_t clock = 0;
+    Triples points{};
+    std::array<uint16_t, 64> sql{};
+    std::array<DevGroup, 8> deviation{};
+};
+// nullopt for a reply that is damaged or lacks any of its kind's points: a point it does not carry would be
+// taken as 0, shown, sent back to the repeater and saved there. Every reader of the alignment values takes
+// its replies through this.
+std::optional<WholeReply> ParseWholeReply(int kind, QByteArrayView body);
+
 // The squelch table's number i belongs to squelch row (i mod 4) + 4 (i div 32), point (i div 4) mod 8; rows
 // 0..3 are the items 4..7 and rows 4..7 the items 11..14.
 inline int SqlRowOfNumber(int i) {

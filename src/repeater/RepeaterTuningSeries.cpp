@@ -10,10 +10,6 @@ namespace codec = RepeaterTestCodec;
 
 namespace {
 
-// A value group's reply carries every point, the squelch reply every row of every point.
-constexpr int kPoints = 8;
-constexpr int kSqlNumbers = 64;
-
 void Discard(RepeaterLink& link, int ms) {
     link.Exclusive([ms](BaseSock& sock) {
         char bytes[256];
@@ -36,55 +32,34 @@ int SqlLevel(int row) {
 }
 
 bool ApplyReply(int group, const QByteArray& body, ChcuTuningRecord& record) {
-    switch (group) {
-    case codec::kClock: {
-        const auto clock = codec::ParseClock(body);
-        if (clock) {
-            record.clock = *clock;
-        }
-        return clock.has_value();
+    const auto reply = codec::ParseWholeReply(group, body);
+    if (!reply) {
+        return false;
     }
+    switch (group) {
+    case codec::kClock:
+        record.clock = reply->clock;
+        break;
     case codec::kBpf:
     case codec::kPowLow:
     case codec::kPowHigh: {
-        int count = 0;
-        const auto triples = codec::ParseValueTriples(body, &count);
-        if (!triples || count != kPoints) {
-            return false; // a point the reply does not carry would be taken as 0 and written back so
-        }
         auto& values = group == codec::kBpf      ? record.bpf
                        : group == codec::kPowLow ? record.powLow
                                                  : record.powHigh;
         for (size_t i = 0; i < 8; ++i) {
-            values[i] = (*triples)[i].value;
+            values[i] = reply->points[i].value;
             if (group == codec::kBpf) {
-                record.rxFrequency[i] = (*triples)[i].frequency;
+                record.rxFrequency[i] = reply->points[i].frequency;
             } else if (group == codec::kPowLow) {
-                record.txFrequency[i] = (*triples)[i].frequency;
+                record.txFrequency[i] = reply->points[i].frequency;
             }
         }
-        return true;
-    }
-    case codec::kSql: {
-        int count = 0;
-        const auto table = codec::ParseSqlTable(body, &count);
-        if (!table || count != kSqlNumbers) {
-            return false;
-        }
-        for (int i = 0; i < kSqlNumbers; ++i) {
-            record.sql[codec::SqlRowOfNumber(i)][codec::SqlPointOfNumber(i)] = (*table)[i];
-        }
-        return true;
+        break;
     }
     case codec::kDevLow:
-    case codec::kDevHigh: {
-        int count = 0;
-        const auto groups = codec::ParseDevGroups(body, &count);
-        if (!groups || count != kPoints) {
-            return false;
-        }
-        for (int i = 0; i < kPoints; ++i) {
-            const codec::DevGroup& g = (*groups)[i];
+    case codec::kDevHigh:
+        for (size_t i = 0; i < 8; ++i) {
+            const codec::DevGroup& g = reply->deviation[i];
             if (group == codec::kDevLow) {
                 record.txFrequency[i] = g.frequency;
                 record.devLow[i] = g.value;
@@ -93,11 +68,14 @@ bool ApplyReply(int group, const QByteArray& body, ChcuTuningRecord& record) {
                 record.devHigh[i] = g.value;
             }
         }
-        return true;
+        break;
+    default: // the squelch table
+        for (int i = 0; i < 64; ++i) {
+            record.sql[codec::SqlRowOfNumber(i)][codec::SqlPointOfNumber(i)] = reply->sql[i];
+        }
+        break;
     }
-    default:
-        return false;
-    }
+    return true;
 }
 
 QueryResult QueryGroup(RepeaterLink& link, int group, ChcuTuningRecord& record, int waitMs) {

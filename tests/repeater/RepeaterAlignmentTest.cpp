@@ -66,19 +66,53 @@ TEST(RepeaterAlignment, RepliesGoWhereTheirItemsKeepThem) {
     EXPECT_EQ(state.current.sql[ra::SqlSlot(11)][0], 32);
     EXPECT_EQ(state.programmed.sql[ra::SqlSlot(11)][0], 32);
 
-    ASSERT_TRUE(ra::ApplyReply(2, "0,400012500,1000;1,411675000,1001;", state));
-    EXPECT_EQ(state.current.powLow[0].value, 1000);
+    // Replies of every point (a group "index,frequency,value;" or "frequency,value,offset;" per point).
+    const auto groups = [](auto group) {
+        QByteArray body;
+        for (int k = 0; k < 8; ++k) {
+            body += group(k);
+        }
+        return body;
+    };
+    const QByteArray powLow = groups(
+        [](int k) { return QByteArray::number(k) + ",400012500," + QByteArray::number(1000 + k) + ';'; });
+    const QByteArray devLow =
+        groups([](int k) { return QByteArray::number(410012500 + k) + ",30000,2048;"; });
+    ASSERT_TRUE(ra::ApplyReply(2, powLow, state));
+    EXPECT_EQ(state.current.powLow[1].value, 1001);
     EXPECT_EQ(state.current.powLow[0].frequency, 777u); // a power reply keeps the frequencies
-    ASSERT_TRUE(ra::ApplyReply(9, "410012500,30000,2048;", state));
+    ASSERT_TRUE(ra::ApplyReply(9, devLow, state));
     EXPECT_EQ(state.current.powLow[0].frequency, 410012500u);
-    EXPECT_EQ(state.current.powHigh[0].frequency, 410012500u);
+    EXPECT_EQ(state.current.powHigh[7].frequency, 410012507u);
     EXPECT_EQ(state.current.devLow[0], 30000);
     EXPECT_EQ(state.programmed.dcOffset[0], 2048);
+    for (int code : {4, 2, 9, 11}) {
+        EXPECT_TRUE(state.WasRead(code)) << code;
+    }
+    for (int code : {0, 1, 3, 10}) {
+        EXPECT_FALSE(state.WasRead(code)) << code;
+    }
 
+    // A damaged reply, and one that lacks a point (or a squelch number), store nothing and leave the kind
+    // unread.
     const ra::State before = state;
-    EXPECT_FALSE(ra::ApplyReply(9, "410012500,30000;", state));
-    EXPECT_FALSE(ra::ApplyReply(0, "", state));
+    const struct {
+        int kind;
+        QByteArray body;
+    } refused[] = {
+        {9, "410012500,30000;"},
+        {0, ""},
+        {1, powLow.left(powLow.lastIndexOf(';', powLow.size() - 2) + 1)}, // 7 points
+        {3, "0,400012500,1000;1,411675000,1001;"},
+        {4, sql.left(sql.lastIndexOf(','))}, // 63 numbers
+        {10, devLow.left(devLow.indexOf(';') + 1)},
+    };
+    for (const auto& r : refused) {
+        EXPECT_FALSE(ra::ApplyReply(r.kind, r.body, state)) << r.kind << ' ' << r.body.constData();
+    }
     EXPECT_EQ(state.current, before.current);
+    EXPECT_EQ(state.programmed, before.programmed);
+    EXPECT_EQ(state.read, before.read);
 }
 
 TEST(RepeaterAlignment, AMeasurementKeepsTheLowestOrTheHighestReading) {

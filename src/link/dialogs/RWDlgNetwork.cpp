@@ -211,7 +211,8 @@ void CRWDlg::NetworkWrite(RepeaterLink* link) {
         services.showResult(this, CBase::GetLangText(81014_txt));
         break;
     case WriteError::Stopped:
-        m_pStatus->setText(CBase::GetLangText(80947_txt));
+        // The write was left after its header, and the connection closed with it (the link makes a new one).
+        m_pStatus->setText(CBase::GetLangText(97641_txt));
         return;
     case WriteError::NoReply:
         services.showResult(this, WithReason(CBase::GetLangText(232_txt), CBase::GetLangText(81301_txt)));

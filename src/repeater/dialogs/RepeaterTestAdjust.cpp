@@ -3,6 +3,7 @@
 #include "common/Base.h"
 #include "common/Globals.h"
 #include "common/LangKeyTexts.h"
+#include "common/controls/PromptService.h"
 #include "repeater/BaseSock.h"
 #include "repeater/RepeaterLink.h"
 
@@ -237,6 +238,7 @@ void CRepeaterTest::ToggleAdjustMode() {
 }
 
 void CRepeaterTest::EnterAdjustMode() {
+    m_state.read = 0; // only what this entering reads whole may be adjusted
     for (int kind : kQueryOrder) {
         QueryValues(kind); // a failed query leaves its values as they were
     }
@@ -285,7 +287,14 @@ void CRepeaterTest::SelectAdjustItem() {
     if (!entry || !m_bAdjust) {
         return;
     }
-    SetupItem(entry->data(Qt::UserRole).toInt());
+    const int code = entry->data(Qt::UserRole).toInt();
+    if (!m_state.WasRead(code)) {
+        // Values the repeater did not report whole would go back to it as they stand (zeros) and be saved.
+        const QString name = QString::fromLatin1(codec::QueryName(ra::QueryKindOf(code)));
+        Prompt::MessageBox(this, CBase::GetLangText(97640_txt).arg(name));
+        return;
+    }
+    SetupItem(code);
     ShowAdjustPanel(true);
 }
 

@@ -57,8 +57,13 @@ QByteArray CConsoleSteps::FetchedName(int kind) const {
 }
 
 bool CConsoleSteps::FetchPromptBack(int kind) const {
-    const qsizetype echo = received_.indexOf("-r \"" + FetchedName(kind) + '"');
-    return echo >= 0 && received_.indexOf('#', echo) > 0;
+    // The shell's line editor wraps a command line that reaches the terminal's last column (80 columns: the
+    // Telnet console sends no window size) by putting a line break into its echo; the name is looked for
+    // with the line breaks taken out.
+    QByteArray text = received_;
+    text.removeIf([](char c) { return c == '\r' || c == '\n'; });
+    const qsizetype echo = text.indexOf("-r \"" + FetchedName(kind) + '"');
+    return echo >= 0 && text.indexOf('#', echo) > 0;
 }
 
 bool CConsoleSteps::TftpFetch(bool entering, bool failed, int kind, const QByteArray& name, int pauseMs) {

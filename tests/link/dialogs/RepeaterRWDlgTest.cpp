@@ -16,11 +16,13 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -315,4 +317,32 @@ TEST_F(RepeaterRWDlgTest, WithoutALinkTheDialogSaysSo) {
     Press(dlg);
     ASSERT_EQ(Messages().size(), 1);
     EXPECT_TRUE(results.isEmpty());
+}
+
+// A write stopped after its header has gone out would leave the repeater taking whatever comes next as the
+// announced configuration bytes, the next read's request included: the connection is closed so that the
+// repeater leaves the write, the dialog says so, and once the link is back a read succeeds at once.
+TEST_F(RepeaterRWDlgTest, AStoppedWriteClosesTheConnectionAndTheNextReadSucceeds) {
+    fix.Folder().AddMarker("supermode.txt"); // no model check: the write is the first exchange
+    Serve(Script(RepeaterConfiguration("VTR2160", 1)), 1000);
+    const int connections = sim->Connections();
+    {
+        CRWDlg dlg(nullptr, true);
+        dlg.show();
+        // Escape while the write runs: its header has gone out before the write looks at the stop.
+        QTimer::singleShot(0, &dlg, [&] { QTest::keyClick(&dlg, Qt::Key_Escape); });
+        Press(dlg);
+        EXPECT_TRUE(results.isEmpty());
+        EXPECT_EQ(dlg.findChild<QLabel*>(QStringLiteral("1486"))->text(), CBase::GetLangText(97641));
+        EXPECT_TRUE(dlg.isVisible());
+    }
+    EXPECT_TRUE(sim->Writes().isEmpty()) << "the repeater got no end of the write";
+    ASSERT_TRUE(WaitUntil([&] { return sim->Connections() > connections && link->IsConnected(); }, 8000))
+        << "the link makes a new connection";
+    QElapsedTimer read;
+    read.start();
+    CRWDlg dlg(nullptr, false);
+    Press(dlg);
+    EXPECT_EQ(results, QStringList({"Reading completed"}));
+    EXPECT_LT(read.elapsed(), 4000);
 }

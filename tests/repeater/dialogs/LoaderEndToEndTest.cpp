@@ -100,13 +100,17 @@ TEST_F(LoaderFixture, TheApplicationDownloadWritesTheFilesIntoTheRepeatersAutost
     const QByteArray app = Pattern(1500, 3);
     const QByteArray dsp = Pattern(700, 5);
     folder.WriteFile(QStringLiteral("img/arm_app_R1.00.050"), app); // not numbered: no read-back
-    folder.WriteFile(QStringLiteral("img/dsp_R1.00.100.out"), dsp);
+    // The DSP image's long name: the shell's echo of its fetch passes the 80th column of the terminal and is
+    // wrapped there.
+    const QString dspName = QStringLiteral("dsp_R1.00.100_field_trial_build_north_sites.out");
+    folder.WriteFile(QStringLiteral("img/") + dspName, dsp);
     folder.WriteFile(QStringLiteral("img/chcu_config.ini"), "[GENERAL]\r\n");
     folder.WriteFile(QStringLiteral("apprestart.sh"), "#!/bin/sh\n");
     CProgramLoader::SetFolderChooser([this](QWidget*) { return folder.FilePath(QStringLiteral("img")); });
 
     CProgramLoader& loader = Open();
     ShellSim shell;
+    ASSERT_GT(QByteArray("root@VTR2160:/autostart# tftp -g -r \"").size() + dspName.size(), 80);
     CProgramLoader::SetTelnetPort(shell.Port());
     Click(3303);
     loader.SelectTab(CProgramLoader::kApplicationTab);

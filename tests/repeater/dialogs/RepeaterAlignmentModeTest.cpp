@@ -2,12 +2,14 @@
 // items and points, the squelch measurement, OK and Cancel and the deviation adjustment.
 #include "BenchFixture.h"
 
+#include "common/Base.h"
 #include "repeater/dialogs/RepeaterTest.h"
 
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QTimer>
 
 namespace {
 
@@ -90,6 +92,65 @@ TEST_F(RepeaterAlignmentModeTest, ADamagedReplyIsReportedAndLeavesItsValues) {
     EXPECT_EQ(dlg.Alignment().current.powLow[0].value, 0);
     EXPECT_EQ(dlg.Alignment().current.powHigh[0].value, 3000) << "the other queries go on";
     dlg.reject();
+}
+
+// A group the repeater answers with fewer points than it has (SQL: fewer than its 64 numbers) is named when
+// adjustment mode is entered, and its item cannot be adjusted: none of its points goes to the repeater, the
+// missing ones least of all, and nothing is saved. The other items are adjusted as ever.
+TEST_F(RepeaterAlignmentModeTest, AGroupAnsweredInPartIsNamedAndNoneOfItsPointsIsSentOrSaved) {
+    const struct {
+        QByteArray name;
+        int carried;
+        int listRow;
+    } cases[] = {
+        {"BPF", 3, 1},      {"POWLOW", 7, 10},   {"POWHIGH", 1, 11},
+        {"DEV_LOW", 4, 12}, {"DEV_HIGH", 6, 13}, {"SQL", 63, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString name = QString::fromLatin1(c.name);
+        ASSERT_TRUE(bench->SetCut(c.name, c.carried));
+        prompts.Clear();
+        const qsizetype before = Lines().size();
+        {
+            CRepeaterTest dlg(&link);
+            dlg.show();
+            Press(&dlg, CRepeaterTest::kAdjustMode);
+            ASSERT_TRUE(WaitLines(before + 8));
+            EXPECT_EQ(prompts.MessageTexts(), QStringList({LangText("badreply") + ' ' + name}));
+            const auto noSendPending = [&] {
+                const QList<QTimer*> timers = dlg.findChildren<QTimer*>();
+                return std::none_of(timers.begin(), timers.end(), [](QTimer* t) { return t->isActive(); });
+            };
+            Adjust(dlg, c.listRow);
+            EXPECT_EQ(prompts.MessageTexts(),
+                      QStringList({LangText("badreply") + ' ' + name, CBase::GetLangText(97640).arg(name)}));
+            EXPECT_FALSE(Control(&dlg, 3180)->isVisible()) << "no adjustment panel";
+            if (Control(&dlg, 3180)->isVisible()) {
+                // What a user finding the panel open would do: the last point, then OK.
+                Control<QTabBar>(&dlg, CRepeaterTest::kPointTabs)->setCurrentIndex(7);
+                ASSERT_TRUE(WaitFor(noSendPending));
+                Press(&dlg, CRepeaterTest::kOk);
+            }
+            EXPECT_TRUE(Control(&dlg, CRepeaterTest::kItemList)->isEnabled());
+            // An item read whole is still adjusted.
+            Adjust(dlg, 0);
+            ASSERT_TRUE(Control(&dlg, 3180)->isVisible());
+            Press(&dlg, CRepeaterTest::kCancel);
+            // Every delayed send has gone out or was dropped before the lines are looked at.
+            ASSERT_TRUE(WaitFor(noSendPending));
+            dlg.reject();
+        }
+        // A line sent now reaches the repeater after everything the dialog sent.
+        ASSERT_TRUE(link.Send(QStringLiteral("TEST_CHCU_TO_OAM:INFO=?\r\n")));
+        ASSERT_TRUE(WaitFor([&] { return LinesFrom(before).contains("TEST_CHCU_TO_OAM:INFO=?"); }));
+        for (const QByteArray& line : LinesFrom(before)) {
+            EXPECT_FALSE(line.startsWith(Cmd(c.name))) << line.constData();
+            EXPECT_FALSE(line.startsWith(Cmd("SAVE"))) << line.constData();
+        }
+        EXPECT_TRUE(bench->Saves().isEmpty());
+        ASSERT_TRUE(bench->SetCut(c.name, c.name == "SQL" ? 64 : 8));
+    }
 }
 
 TEST_F(RepeaterAlignmentModeTest, TheSquelchTableIsShownByItemAndPoint) {

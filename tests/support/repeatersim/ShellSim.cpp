@@ -147,6 +147,14 @@ void ShellSim::Session(int client) {
         std::lock_guard guard(lock_);
         cwd_ = "/";
     }
+    // The line editor counts the columns of the echo from the end of the prompt.
+    int column = 0;
+    const auto sendPrompt = [&](const QByteArray& before) {
+        std::lock_guard guard(lock_);
+        const QByteArray prompt = Prompt();
+        SendAll(client, before + prompt);
+        column = static_cast<int>(prompt.size());
+    };
     if (script_.askLogin) {
         if (script_.loginPromptDelayMs > 0) {
             pollfd wait{wakeFd_, POLLIN, 0};
@@ -155,8 +163,7 @@ void ShellSim::Session(int client) {
         SendAll(client, "\r\n" + script_.hostName + " login: ");
         stage = Stage::User;
     } else {
-        std::lock_guard guard(lock_);
-        SendAll(client, "\r\n" + Prompt());
+        sendPrompt("\r\n");
     }
     QByteArray line;
     QByteArray user;
@@ -185,8 +192,7 @@ void ShellSim::Session(int client) {
             if (c == '\x03') {
                 line.clear();
                 if (stage == Stage::Shell) {
-                    std::lock_guard guard(lock_);
-                    SendAll(client, "^C\r\n" + Prompt());
+                    sendPrompt("^C\r\n");
                 }
                 continue;
             }
@@ -194,6 +200,11 @@ void ShellSim::Session(int client) {
                 line.append(c);
                 if (stage != Stage::Password) {
                     SendAll(client, QByteArray(1, c));
+                }
+                if (stage == Stage::Shell && script_.terminalColumns > 0 &&
+                    ++column >= script_.terminalColumns) {
+                    SendAll(client, "\r\r\n");
+                    column = 0;
                 }
                 continue;
             }
@@ -212,8 +223,7 @@ void ShellSim::Session(int client) {
             case Stage::Password:
                 if (user == "root" && entered == script_.password) {
                     ++logins_;
-                    std::lock_guard guard(lock_);
-                    SendAll(client, "\r\n\r\nBusyBox v1.13.2 built-in shell (ash)\r\n\r\n" + Prompt());
+                    sendPrompt("\r\n\r\nBusyBox v1.13.2 built-in shell (ash)\r\n\r\n");
                     stage = Stage::Shell;
                 } else {
                     SendAll(client, "\r\nLogin incorrect\r\n" + script_.hostName + " login: ");
@@ -221,9 +231,12 @@ void ShellSim::Session(int client) {
                 }
                 break;
             case Stage::Shell: {
-                std::lock_guard guard(lock_);
-                const QByteArray output = Execute(entered);
-                SendAll(client, output + Prompt());
+                QByteArray output;
+                {
+                    std::lock_guard guard(lock_);
+                    output = Execute(entered);
+                }
+                sendPrompt(output);
                 break;
             }
             }

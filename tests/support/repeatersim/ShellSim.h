@@ -18,6 +18,11 @@ struct ShellSimScript {
     uint16_t tftpPort = 69;           // the port the tftp applet asks
     int tftpTimeoutMs = 1000;
     QByteArray hostName = "VTR2160";
+    // The width of the terminal the shell's line editor assumes. The Telnet console sends no window size, so
+    // the repeater's busybox takes 80 columns: when a typed line reaches the last column, its echo goes on in
+    // the next line after "\r\r\n" (the line editor's CR LF, the terminal driver's CR before the LF). 0: the
+    // echo never wraps.
+    int terminalColumns = 80;
     // The repeater's file system on the host; empty: a temporary folder of the simulator's own.
     QString root;
     // The busybox whose tftp applet fetches and sends, as the repeater's own busybox does; empty: the

@@ -83,9 +83,13 @@ int main(int argc, char** argv) {
         QStringLiteral("shell-busybox"),
         QStringLiteral("busybox whose tftp applet the shell runs, as the repeater does."),
         QStringLiteral("path"));
+    const QCommandLineOption columnsOpt(
+        QStringLiteral("shell-columns"),
+        QStringLiteral("Columns of the terminal the shell's line editor wraps the echo at (80; 0 never)."),
+        QStringLiteral("n"), QStringLiteral("80"));
     parser.addOptions({portOpt, configOpt, saveOpt, busyOpt, silentOpt, delayOpt, trickleOpt, benchOpt,
                        benchChannelOpt, cutTuningOpt, closeAfterOpt, shellOpt, shellRootOpt, tftpPortOpt,
-                       busyboxOpt});
+                       busyboxOpt, columnsOpt});
     parser.process(app);
 
     auto die = [](const QString& why) {
@@ -164,6 +168,11 @@ int main(int argc, char** argv) {
             return die(QStringLiteral("--shell-tftp-port takes 1..65535"));
         }
         shellScript.tftpPort = static_cast<uint16_t>(tftpPort);
+        const int columns = parser.value(columnsOpt).toInt(&ok);
+        if (!ok || columns < 0 || columns > 1000) {
+            return die(QStringLiteral("--shell-columns takes 0..1000"));
+        }
+        shellScript.terminalColumns = columns;
         shell = std::make_unique<ShellSim>(shellScript);
         if (!shell->Listening()) {
             return die(QStringLiteral("cannot serve the shell"));
