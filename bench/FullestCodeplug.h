@@ -34,16 +34,24 @@ inline std::unique_ptr<CMachineData> FullestCodeplug() {
     g_nMaxChannelCount = 1024;
     AddChannels(d, ChannelKind::Analog, 511);
     AddChannels(d, ChannelKind::Digital, 511);
+    std::vector<uint16_t> analog;
     std::vector<uint16_t> digital;
     for (int n = 1; n <= 1024; ++n) {
         CHANNEL_INFO& c = *ChannelRecord(d, n);
-        c.gpsReplyChannel = static_cast<uint16_t>(n % 1024 + 1);
         c.scanList = static_cast<uint8_t>(n % 255 + 1);
         if (IsChannelOfKind(d, n, ChannelKind::Digital)) {
             c.roaming = 1;
             c.txContact = static_cast<uint16_t>(n % 512 + 1);
             c.rxGroupList = static_cast<uint16_t>(n % 32 + 1);
             digital.push_back(static_cast<uint16_t>(n));
+        } else {
+            analog.push_back(static_cast<uint16_t>(n));
+        }
+    }
+    // Each channel replies to GPS on the next channel of its own kind.
+    for (const std::vector<uint16_t>* kind : {&analog, &digital}) {
+        for (size_t k = 0; k < kind->size(); ++k) {
+            ChannelRecord(d, (*kind)[k])->gpsReplyChannel = (*kind)[(k + 1) % kind->size()];
         }
     }
     for (int z = 1; z <= kZoneCount; ++z) {
@@ -67,8 +75,8 @@ inline std::unique_ptr<CMachineData> FullestCodeplug() {
         c.callType = 1;
         c.number = static_cast<uint16_t>(n);
     }
-    // The group lists of the three kinds, full of the kind's contacts: the DMR lists take 16, the PDT and MPT
-    // lists 512 members.
+    // The group lists of the three kinds, each numbered by its place as the group list page numbers it and
+    // full of the kind's contacts: the DMR lists take 16, the PDT and MPT lists 512 members.
     for (int n = 0; n < 1024; ++n) {
         auto& c = *d.At<PDT_CONTACT_INFO>(PDT_CONTACT_TABLE.Record(static_cast<size_t>(n)));
         std::memset(&c, 0, sizeof c);
@@ -92,10 +100,15 @@ inline std::unique_ptr<CMachineData> FullestCodeplug() {
             for (int k = 0; k < members; ++k) {
                 words[k] = static_cast<uint16_t>((g + k) % (kind == GroupListKind::Pdt ? 1024 : 512) + 1);
             }
-            const size_t countAt = kind == GroupListKind::Dmr ? offsetof(DIGITAL_RX_GROUP_INFO, memberCount)
-                                                              : offsetof(TRUNK_GROUP_INFO, memberCount);
+            const bool dmr = kind == GroupListKind::Dmr;
+            const size_t countAt =
+                dmr ? offsetof(DIGITAL_RX_GROUP_INFO, memberCount) : offsetof(TRUNK_GROUP_INFO, memberCount);
+            const size_t numberAt =
+                dmr ? offsetof(DIGITAL_RX_GROUP_INFO, number) : offsetof(TRUNK_GROUP_INFO, number);
             const auto count = static_cast<uint16_t>(members);
+            const auto number = static_cast<uint16_t>(g + 1);
             std::memcpy(record + countAt, &count, sizeof count);
+            std::memcpy(record + numberAt, &number, sizeof number);
         }
     }
     for (int s = 0; s < 32; ++s) {

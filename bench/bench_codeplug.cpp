@@ -2,6 +2,7 @@
 // with all six MPT systems), to and from a file, in memory only, the first load of a fresh process, and the
 // record-tree store on a file of that many nodes. Every benchmark of a file reports x_copy, its CPU time over
 // that of a plain copy of the same file measured in the same run (x_copy_wall the same for wall time).
+#include "BenchMain.h"
 #include "LargestCodeplug.h"
 #include "PlainCopy.h"
 #include "codeplug/CodeplugGlobals.h"
@@ -209,11 +210,5 @@ int main(int argc, char** argv) {
         return FirstLoad(QByteArray(argv[2]).toLongLong(), QString::fromLocal8Bit(argv[3]));
     }
     g_self = QString::fromLocal8Bit(argv[0]);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vorlbench::RunBenchmarks(argc, argv);
 }

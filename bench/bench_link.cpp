@@ -1,6 +1,7 @@
 // Reading and writing the largest codeplug through the radio simulator with no transfer latency: the block
 // loops and the link framing alone. Reports the transfers of each run, the CPU time of the program's own side
 // apart from the simulator's, and the ratio of the time to a plain copy of the same file in the same run.
+#include "BenchMain.h"
 #include "LargestCodeplug.h"
 #include "PlainCopy.h"
 #include "codeplug/CodeplugGlobals.h"
@@ -203,4 +204,4 @@ BENCHMARK(BM_WriteLargestCodeplug)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VORL_BENCHMARK_MAIN()

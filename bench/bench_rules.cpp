@@ -1,5 +1,6 @@
 // The reference check of the table rules on the largest default codeplug and on the fullest one (every table
 // and every list full), and the bulk edits a user waits for: pasting channel rows.
+#include "BenchMain.h"
 #include "FullestCodeplug.h"
 #include "LargestCodeplug.h"
 #include "codeplug/areas/Channels.h"
@@ -70,4 +71,4 @@ BENCHMARK(BM_PasteChannelRows)
 
 } // namespace
 
-BENCHMARK_MAIN();
+VORL_BENCHMARK_MAIN()

@@ -2,7 +2,7 @@
 // a copy of its program folder; the time from the start of main to the window shown, then the first page of
 // the session (the first font and style work) chosen half a second after the window showed, a second page,
 // and the first page opened again. Without arguments it runs itself several times and prints every run and
-// the medians.
+// the medians; --runs n runs it n times (the test command's short run takes one).
 #include "app/MainFrame.h"
 #include "app/VorlApp.h"
 
@@ -107,11 +107,19 @@ int main(int argc, char** argv) {
     if (argc > 1 && QByteArray(argv[1]) == "--once") {
         return RunOnce(argc, argv);
     }
+    int runs = kRuns;
+    if (argc == 3 && QByteArray(argv[1]) == "--runs") {
+        runs = QByteArray(argv[2]).toInt();
+        if (runs < 1) {
+            std::fprintf(stderr, "--runs takes a number of runs from 1\n");
+            return 1;
+        }
+    }
     const char* names[] = {"start-up to window", "first page", "second page", "first page again"};
     std::array<std::vector<double>, 4> columns;
     std::printf("ms: %s | %s | %s | %s (platform %s)\n", names[0], names[1], names[2], names[3],
                 qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("default")).toLocal8Bit().constData());
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < runs; ++run) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QString::fromLocal8Bit(argv[0]), {QStringLiteral("--once")});

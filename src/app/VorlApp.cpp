@@ -120,23 +120,21 @@ bool CVorlApp::InitInstance(const QString& programFolder) {
 }
 
 void CVorlApp::ReadRadioKeys() {
-    g_nRadioKind = CBase::ReadIniInt(kDefault, QStringLiteral("radio_kind"));
-    if (g_nRadioKind < 0 || g_nRadioKind > 2) {
-        g_nRadioKind = 0;
+    ModelChoice stored;
+    stored.kind = CBase::ReadIniInt(kDefault, QStringLiteral("radio_kind"));
+    if (stored.kind < 0 || stored.kind > 2) {
+        stored.kind = 0;
     }
-    g_strRadioModel = CBase::ReadIniString(kDefault, QStringLiteral("radio_model"));
-    g_bySubType = static_cast<uint8_t>(CBase::ReadIniInt(kDefault, QStringLiteral("radio_SubType")));
-    g_nSubTypeLow = g_bySubType & 0x0F;
-    g_nFreqNo = CBase::ReadIniInt(kDefault, QStringLiteral("radio_FreqNo"));
-    g_dMinRxFreq = CBase::ReadIniDouble(kDefault, QStringLiteral("radio_MinRxFreq"));
-    g_dMaxRxFreq = CBase::ReadIniDouble(kDefault, QStringLiteral("radio_MaxRxFreq"));
+    stored.model = CBase::ReadIniString(kDefault, QStringLiteral("radio_model"));
+    stored.subType = static_cast<uint8_t>(CBase::ReadIniInt(kDefault, QStringLiteral("radio_SubType")));
+    stored.ApplyModel(stored.subType & 0x0F);
+    ModelChoice::ApplyLoadedBand(CBase::ReadIniInt(kDefault, QStringLiteral("radio_FreqNo")),
+                                 CBase::ReadIniDouble(kDefault, QStringLiteral("radio_MinRxFreq")),
+                                 CBase::ReadIniDouble(kDefault, QStringLiteral("radio_MaxRxFreq")));
 }
 
 void CVorlApp::BuildDefaults() {
-    g_nIfFrequency = 49950000;
-    g_nIfConversionMode = 0;
-    g_bFrequencyDoubling = 0;
-    g_nDcsPolarity = 0;
+    ModelChoice::ApplyFixedIf();
     CodeplugOps::Current().setDefaults();
 }
 
@@ -148,9 +146,9 @@ void CVorlApp::LoadLastFile() {
     if (!path.isEmpty()) {
         // The last file decides the personality: a repeater configuration or a radio codeplug.
         if (repeaterFile) {
-            g_strRadioModel = kRepeaterModel;
+            ModelChoice::ApplyModelName(kRepeaterModel);
         } else if (g_strRadioModel == kRepeaterModel) {
-            g_strRadioModel = models::kVKP2160.toString();
+            ModelChoice::ApplyModelName(models::kVKP2160.toString());
         }
     }
     g_strCurrentFile.clear();

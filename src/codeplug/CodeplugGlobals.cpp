@@ -1,5 +1,7 @@
 #include "codeplug/CodeplugGlobals.h"
 
+#include "codeplug/ModelChoice.h"
+
 CMachineData* g_pMachineData = nullptr;
 
 int g_nRadioKind = 0;
@@ -48,17 +50,18 @@ CodeplugModelGlobals CodeplugModelGlobals::Capture() {
 }
 
 void CodeplugModelGlobals::Restore() const {
-    g_strRadioModel = radioModel;
-    g_nRadioKind = radioKind;
-    g_bySubType = subType;
-    g_nSubTypeLow = subTypeLow;
-    g_nFreqNo = freqNo;
-    g_dMinRxFreq = minRxFreq;
-    g_dMaxRxFreq = maxRxFreq;
-    g_nIfFrequency = ifFrequency;
-    g_nIfConversionMode = ifConversionMode;
-    g_bFrequencyDoubling = frequencyDoubling;
-    g_nDcsPolarity = dcsPolarity;
+    ModelChoice model;
+    model.kind = radioKind;
+    model.model = radioModel;
+    model.subType = subType;
+    model.band = freqNo;
+    model.customLow = minRxFreq;
+    model.customHigh = maxRxFreq;
+    model.customIfHz = ifFrequency;
+    model.customIfConversion = ifConversionMode;
+    model.customDoubling = frequencyDoubling;
+    model.customDcsPolarity = dcsPolarity;
+    model.ApplyLoaded(subTypeLow);
     g_nRadioLanguage = radioLanguage;
     g_nDataVersion = dataVersion;
     g_nMaxChannelCount = maxChannelCount;

@@ -28,26 +28,32 @@ std::optional<ModelChoice::BandEdges> ModelChoice::FixedBandEdges(int band, QStr
     return edges;
 }
 
+namespace {
+
+void ApplyIf(int hz, int conversion, uint8_t doubling, int dcsPolarity) {
+    g_nIfFrequency = hz;
+    g_nIfConversionMode = conversion;
+    g_bFrequencyDoubling = doubling;
+    g_nDcsPolarity = dcsPolarity;
+}
+
+} // namespace
+
 void ModelChoice::Apply() const {
     ApplyWithoutIf();
     if (band == kCustomBand) {
-        g_nIfFrequency = customIfHz;
-        g_nIfConversionMode = customIfConversion;
-        g_bFrequencyDoubling = customDoubling;
-        g_nDcsPolarity = customDcsPolarity;
+        ApplyIf(customIfHz, customIfConversion, customDoubling, customDcsPolarity);
     } else {
-        g_nIfFrequency = kFixedIfHz;
-        g_nIfConversionMode = 0;
-        g_bFrequencyDoubling = 0;
-        g_nDcsPolarity = 0;
+        ApplyFixedIf();
     }
 }
 
+void ModelChoice::ApplyFixedIf() {
+    ApplyIf(kFixedIfHz, 0, 0, 0);
+}
+
 void ModelChoice::ApplyWithoutIf() const {
-    g_strRadioModel = model;
-    g_nRadioKind = kind;
-    g_bySubType = subType;
-    g_nSubTypeLow = kind == 2 ? repeaterModel : subType & 0x0F;
+    ApplyModel(kind == 2 ? repeaterModel : subType & 0x0F);
     g_nFreqNo = band;
     if (const auto edges = FixedBandEdges(band, model)) {
         ApplyBandEdges(edges->lowMHz, edges->highMHz);
@@ -57,19 +63,30 @@ void ModelChoice::ApplyWithoutIf() const {
 }
 
 void ModelChoice::ApplyLoaded(int signallingSet) const {
-    g_strRadioModel = model;
+    ApplyModel(signallingSet);
+    ApplyLoadedBand(band, customLow, customHigh);
+    ApplyIf(customIfHz, customIfConversion, customDoubling, customDcsPolarity);
+}
+
+void ModelChoice::ApplyModel(int signallingSet) const {
+    ApplyModelName(model);
     g_nRadioKind = kind;
     g_bySubType = subType;
-    ApplyLoadedBand(band, customLow, customHigh, signallingSet);
-    g_nIfFrequency = customIfHz;
-    g_nIfConversionMode = customIfConversion;
-    g_bFrequencyDoubling = customDoubling;
-    g_nDcsPolarity = customDcsPolarity;
+    g_nSubTypeLow = signallingSet;
+}
+
+void ModelChoice::ApplyModelName(const QString& model) {
+    g_strRadioModel = model;
+}
+
+void ModelChoice::ApplyBandNumber(int band, int signallingSet) {
+    g_nFreqNo = band;
+    g_nSubTypeLow = signallingSet;
 }
 
 void ModelChoice::ApplyLoadedBand(int band, double lowMHz, double highMHz, int signallingSet) {
-    ApplyLoadedBand(band, lowMHz, highMHz);
-    g_nSubTypeLow = signallingSet;
+    ApplyBandNumber(band, signallingSet);
+    ApplyBandEdges(lowMHz, highMHz);
 }
 
 void ModelChoice::ApplyLoadedBand(int band, double lowMHz, double highMHz) {

@@ -9,7 +9,8 @@
 // A radio model as the user chooses it: kind, model, sub-type and band (a custom band with its limits and
 // intermediate frequency). File > New, Model > Radio Model and the start-up check all set the model globals
 // through ModelChoice::Apply, so that what one of them sets the others set too; a repeater file, a codeplug
-// file or radio read and a CSV import set them through ModelChoice as well.
+// file or radio read, a CSV import, the start-up's system.ini and last file, and a failed load putting the
+// globals back set them through ModelChoice as well. Nothing else writes them.
 struct ModelChoice {
     static constexpr int kCustomBand = 16;
     static constexpr int kFixedIfHz = 49950000; // the intermediate frequency of the fixed bands
@@ -52,6 +53,15 @@ struct ModelChoice {
     // number, the signalling set, and the band's edges and intermediate frequency with its options from the
     // custom fields whatever the band (a file keeps them for every band).
     void ApplyLoaded(int signallingSet) const;
+    // Takes the model, kind, sub-type and the given signalling set alone; the band and the intermediate
+    // frequency stay as they are.
+    void ApplyModel(int signallingSet) const;
+    // Takes a model name alone (the program's personality: a radio or the repeater).
+    static void ApplyModelName(const QString& model);
+    // Takes the intermediate frequency of the fixed bands with its options off.
+    static void ApplyFixedIf();
+    // Takes a band number and a signalling set alone; the band's edges stay as they are.
+    static void ApplyBandNumber(int band, int signallingSet);
     // Takes a loaded file's or a read radio's band number and edges as they stand there, and its signalling
     // set; the model, kind, sub-type and intermediate frequency stay as they are.
     static void ApplyLoadedBand(int band, double lowMHz, double highMHz, int signallingSet);

@@ -182,6 +182,18 @@ bool WriteListNode(RECFILE file, int32_t parent, uint16_t id, const std::vector<
     return true;
 }
 
+// ---- numbered records -------------------------------------------------------------------------------------
+
+// The number a record of a numbered table is saved with: its position (index from 0, number from 1). The
+// loader puts every record back at the position its number names and refuses a number outside the table, and
+// every reference names the position, so a record whose own number field says something else (a list put in
+// use by an import or a rule without its number) is saved as the record it is, never refused or moved at
+// the next load.
+template <class Number = uint8_t>
+constexpr Number SavedNumber(size_t index) {
+    return static_cast<Number>(index + 1);
+}
+
 // ---- in-use lists -----------------------------------------------------------------------------------------
 
 // The indexes 0..count-1 for which pred holds.

@@ -167,7 +167,7 @@ bool SaveGroupLists(CMachineData& d, RECFILE file, int32_t parent, int kind) {
             }
             // The count never claims more members than the record carries.
             r[0x40] = static_cast<uint8_t>(std::min<int>(g->memberCount, kDmrGroupMemberLimit));
-            r[0x41] = static_cast<uint8_t>(g->number);
+            r[0x41] = SavedNumber(i);
         });
     }
     return WriteListNode(file, parent, 2, used, kPdtGroupRecordSize, [&](size_t i, uint8_t* r) {
@@ -177,7 +177,8 @@ bool SaveGroupLists(CMachineData& d, RECFILE file, int32_t parent, int kind) {
             Put16(r + 0x20 + 2 * m, g->members[m]);
         }
         Put16(r + 0x420, static_cast<uint16_t>(std::min<int>(g->memberCount, kTrunkGroupMemberSlots)));
-        Put16(r + 0x422, g->number);
+        // A list 1 stored without a number (0xFFFF) keeps it: the loader puts it back in list 1.
+        Put16(r + 0x422, i == 0 && g->number == 0xFFFF ? g->number : SavedNumber<uint16_t>(i));
     });
 }
 

@@ -97,7 +97,7 @@ bool SaveDtmfSystems(CMachineData& d, RECFILE file, int32_t node17) {
         r[18] = s->nextSequenceDecodeTime;
         KeysToDigits(s->onlineCode, sizeof s->onlineCode, r + 19, 8);
         KeysToDigits(s->offlineCode, sizeof s->offlineCode, r + 27, 8);
-        r[35] = s->systemNumber;
+        r[35] = SavedNumber(i);
     });
 }
 
@@ -170,7 +170,7 @@ bool SaveDtmfCalls(CMachineData& d, RECFILE file, int32_t node17) {
         Put16(r + 2, c->transmitChannel);
         KeysToDigits(c->dtmfNumber, sizeof c->dtmfNumber, r + 4, 16);
         r[20] = c->digitCount;
-        Put16(r + 22, c->number);
+        Put16(r + 22, SavedNumber<uint16_t>(i));
         std::memcpy(r + 24, c->alias, 32);
     });
     if (!ok) {

@@ -82,7 +82,7 @@ bool SaveTable(CMachineData& d, const ImageArea& table, bool digital, RECFILE fi
         if (digital) {
             PutFlag(r[0x2C], 3, s->sendInterrupt);
         }
-        r[0x2D] = s->number;
+        r[0x2D] = SavedNumber(i);
     });
 }
 

@@ -66,7 +66,7 @@ bool SaveFiveToneSystems(CMachineData& d, RECFILE file, int32_t node6) {
         for (int w = 0; w < 8; ++w) {
             Put16(r + 4 + 2 * w, words[w]);
         }
-        r[20] = s->systemNumber;
+        r[20] = SavedNumber(i);
     });
 }
 
@@ -214,7 +214,8 @@ bool LoadFiveToneContacts(CMachineData& d, RECFILE file) {
             return false;
         }
         const uint16_t number = Get16(r + 42);
-        FIVE_TONE_CONTACT_INFO* c = NumberedRecord<FIVE_TONE_CONTACT_INFO>(d, FIVE_TONE_CONTACT_TABLE, number, 512);
+        FIVE_TONE_CONTACT_INFO* c =
+            NumberedRecord<FIVE_TONE_CONTACT_INFO>(d, FIVE_TONE_CONTACT_TABLE, number, 512);
         if (c == nullptr) {
             return false;
         }
@@ -249,7 +250,7 @@ bool SaveFiveToneStatus(CMachineData& d, RECFILE file, int32_t node6) {
         FIVE_TONE_STATUS_INFO* s = Status(d, i);
         std::memcpy(r, s->name, 32);
         TextToCodes(s->statusCode, sizeof s->statusCode, r + 32, 3);
-        r[35] = s->statusNumber;
+        r[35] = SavedNumber(i);
     });
     if (!ok) {
         return false;
@@ -275,7 +276,8 @@ bool LoadFiveToneStatus(CMachineData& d, RECFILE file) {
         if (!ReadExact(file, child, r, sizeof r)) {
             return false;
         }
-        FIVE_TONE_STATUS_INFO* s = NumberedRecord<FIVE_TONE_STATUS_INFO>(d, FIVE_TONE_STATUS_TABLE, r[35], 64);
+        FIVE_TONE_STATUS_INFO* s =
+            NumberedRecord<FIVE_TONE_STATUS_INFO>(d, FIVE_TONE_STATUS_TABLE, r[35], 64);
         if (s == nullptr) {
             return false;
         }

@@ -104,7 +104,7 @@ bool SaveMdcSystems(CMachineData& d, RECFILE file, int32_t node4) {
         r[17] = s->dosCoastDuration;
         r[18] = s->accessRequestWaitTime;
         r[19] = s->autoResetTime;
-        r[20] = s->systemNumber;
+        r[20] = SavedNumber(i);
     });
 }
 
@@ -268,7 +268,7 @@ bool SaveMdcShortMessages(CMachineData& d, RECFILE file, int32_t node4) {
             r[33] = m->alertToneLabel;
             PutFlag(r[34], 0, m->expectAnswer);
             PutFlag(r[34], 1, m->noSubAudibleTone);
-            r[35] = m->messageNumber;
+            r[35] = SavedNumber(i);
         });
     return ok && WriteBitmap<8>(file, node4, 5, used);
 }
@@ -285,7 +285,8 @@ bool LoadMdcShortMessages(CMachineData& d, RECFILE file) {
         if (!ReadExact(file, child, r, sizeof r)) {
             return false;
         }
-        MDC_SHORT_MESSAGE_INFO* m = NumberedRecord<MDC_SHORT_MESSAGE_INFO>(d, MDC_SHORT_MESSAGE_TABLE, r[35], 64);
+        MDC_SHORT_MESSAGE_INFO* m =
+            NumberedRecord<MDC_SHORT_MESSAGE_INFO>(d, MDC_SHORT_MESSAGE_TABLE, r[35], 64);
         if (m == nullptr) {
             return false;
         }

@@ -52,7 +52,7 @@ bool SavePersonalities(CMachineData& d, RECFILE file, int32_t root) {
         r[16] = p->fiveToneDisconnectTelegram;
         r[17] = p->telephoneDisconnectTelegram;
         PutFlag(r[18], 0, p->fiveToneSidetone);
-        r[19] = static_cast<uint8_t>(i + 1);
+        r[19] = SavedNumber(i);
         for (int j = 0; j < 16; ++j) {
             PutFlag(r[20 + j / 8], j % 8, p->decodeDefinition[j]);
         }

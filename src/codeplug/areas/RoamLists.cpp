@@ -75,7 +75,7 @@ bool SaveRoamLists(CMachineData& data, RECFILE file, int32_t parent) {
         record[kRecWeak] = list.weakThreshold;
         record[kRecStrong] = list.strongThreshold;
         Put16(record.data() + kRecWait, list.waitTime);
-        Put16(record.data() + kRecNumber, list.number);
+        Put16(record.data() + kRecNumber, SavedNumber<uint16_t>(static_cast<size_t>(n - 1)));
         Put16(record.data() + kRecCount, list.memberCount);
         std::memcpy(record.data() + kRecMembers, Bytes(list) + offsetof(ROAM_LIST_INFO, members), 256);
         if (!WriteChild(file, node, ++id, record)) {

@@ -167,6 +167,7 @@ bool SaveScanLists(CMachineData& data, RECFILE file, int32_t parent) {
             continue;
         }
         Pack(list, record.data());
+        Put16(record.data() + kRecNumber, SavedNumber<uint16_t>(static_cast<size_t>(n - 1)));
         if (!WriteChild(file, node, ++id, record)) {
             return false;
         }

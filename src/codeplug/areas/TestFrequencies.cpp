@@ -15,6 +15,8 @@ using namespace areakit;
 
 namespace {
 
+constexpr size_t kRecNumber = 0x46; // the channel record's number
+
 struct RxTx {
     double rx;
     double tx;
@@ -180,7 +182,9 @@ void SetTestFrequencyDefaults(CMachineData& data) {
 bool SaveTestFrequencies(CMachineData& data, RECFILE file, int32_t parent) {
     std::array<uint8_t, kTestFrequencyNodeSize> block{};
     for (int n = 1; n <= kTestChannelCount; ++n) {
-        PackChannelRecord(*TestChannelRecord(data, n), block.data() + kChannelRecordSize * (n - 1));
+        uint8_t* record = block.data() + kChannelRecordSize * (n - 1);
+        PackChannelRecord(*TestChannelRecord(data, n), record);
+        Put16(record + kRecNumber, SavedNumber<uint16_t>(static_cast<size_t>(n - 1)));
     }
     return WriteChild(file, parent, 1, block);
 }
@@ -206,7 +210,7 @@ bool LoadTestFrequencies(CMachineData& data, RECFILE file) {
     std::array<bool, kTestChannelCount> filled{};
     for (int i = 0; i < kTestChannelCount; ++i) {
         const uint8_t* record = block.data() + kChannelRecordSize * i;
-        const uint16_t number = Get16(record + 0x46);
+        const uint16_t number = Get16(record + kRecNumber);
         if (number < 1 || number > kTestChannelCount) {
             return false;
         }

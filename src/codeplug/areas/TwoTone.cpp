@@ -63,7 +63,7 @@ bool SaveTwoToneSystems(CMachineData& d, RECFILE file, int32_t node5) {
         PutFlag(r[0x27], 0, s->sidetone);
         PutFlag(r[0x27], 1, 0);
         PutFlag(r[0x27], 2, s->maxDecodeTime);
-        r[0x28] = s->systemNumber;
+        r[0x28] = SavedNumber(i);
     });
 }
 
@@ -228,7 +228,7 @@ bool SaveTwoToneDecodes(CMachineData& d, RECFILE file, int32_t node5) {
         PutFlag(r[4], 7, e->autoAnswer);
         PutBits(r[5], 0, 4, e->alertTone);
         r[6] = e->idleAutoAnswerTime;
-        r[7] = e->entryNumber;
+        r[7] = SavedNumber(i);
         if (!WriteChild(file, list, id++, {r, sizeof r})) {
             return false;
         }

@@ -158,7 +158,7 @@ bool SaveZones(CMachineData& data, RECFILE file, int32_t parent) {
         record.fill(0xFF);
         std::memcpy(record.data() + kRecName,
                     reinterpret_cast<const uint8_t*>(&zone) + offsetof(ZONE_INFO, name), 32);
-        Put16(record.data() + kRecNumber, zone.number);
+        Put16(record.data() + kRecNumber, SavedNumber<uint16_t>(static_cast<size_t>(n - 1)));
         Put16(record.data() + kRecCount, zone.memberCount);
         std::memcpy(record.data() + kRecMembers,
                     reinterpret_cast<const uint8_t*>(&zone) + offsetof(ZONE_INFO, members), 256);

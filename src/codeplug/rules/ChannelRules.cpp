@@ -411,16 +411,6 @@ QString DefaultChannelName(ChannelKind kind, int k) {
         .arg(k);
 }
 
-bool IsDefaultNameTaken(const CMachineData& data, ChannelKind kind, int k) {
-    for (int n = 1; n <= kChannelCount; ++n) {
-        if (ChannelMode(data, n) == static_cast<uint8_t>(kind) &&
-            DefaultNameValue(kind, ChannelRecord(data, n)->Name()) == k) {
-            return true;
-        }
-    }
-    return false;
-}
-
 int NextDefaultNameNumber(const CMachineData& data, ChannelKind kind) {
     return CDefaultNameNumbers(data, kind).Lowest();
 }
@@ -498,10 +488,6 @@ CAreaSet CopyChannel(CMachineData& data, ChannelKind kind, int source, int n, in
 
 CAreaSet InitNewChannel(CMachineData& data, ChannelKind kind, int n, int gridRow) {
     return InitChannel(data, kind, n, gridRow, nullptr);
-}
-
-CAreaSet CopyChannelRecord(CMachineData& data, ChannelKind kind, int source, int n, int gridRow) {
-    return CopyChannel(data, kind, source, n, gridRow, nullptr);
 }
 
 ChannelsAdded AddChannels(CMachineData& data, ChannelKind kind, int count) {

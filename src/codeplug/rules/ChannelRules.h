@@ -39,9 +39,6 @@ bool ChannelsFit(const CMachineData& data, int count);
 // lower edge in whole 25 kHz steps so that it never leaves the band.
 double NewChannelFrequency(int n);
 
-// True when a channel of the kind is named "AChannel k" / "DChannel k" (the digits after the prefix, leading
-// zeros allowed, have the value k).
-bool IsDefaultNameTaken(const CMachineData& data, ChannelKind kind, int k);
 // The lowest k whose default name no channel of the kind has.
 int NextDefaultNameNumber(const CMachineData& data, ChannelKind kind);
 QString DefaultChannelName(ChannelKind kind, int k);
@@ -59,10 +56,6 @@ bool ApplyDecodeToneRule(CHANNEL_INFO& channel);
 // switched off (none on the five-tone radios), and privacy key 1, or the lowest key left while key 1 is
 // deleted.
 CAreaSet InitNewChannel(CMachineData& data, ChannelKind kind, int n, int gridRow);
-// Fills record n as a copy of channel source of the kind: a default name, the given grid row, number n and
-// every setting of the source a new channel has. The copy joins no zone or list. Nothing changes when source
-// is not a channel of the kind.
-CAreaSet CopyChannelRecord(CMachineData& data, ChannelKind kind, int source, int n, int gridRow);
 
 // Why an Add or Paste was refused; a refused operation changed nothing.
 enum class ChannelRefusal { None, NoRoom, NotAChannel };

@@ -405,11 +405,10 @@ void CRadioModelDlg::LoadFromCurrent() {
     }
     FillBandList();
     CUfAppUi::SetComboByItemData(m_pSubType, g_bySubType);
-    g_nSubTypeLow = m_info[kInfoSubTypeLow];
     const int band = m_info[kInfoBandNo];
     const int found = m_pBand->findData(band);
     m_pBand->setCurrentIndex(found);
-    g_nFreqNo = band;
+    ModelChoice::ApplyBandNumber(band, m_info[kInfoSubTypeLow]);
     ShowBandFields();
 }
 

@@ -1,12 +1,14 @@
 // Seeded random edit sequences through the table rules keep the image whole: on several models and
 // signalling sets, a few thousand operations as the pages perform them (add, delete, paste, retype a contact,
 // switch a record off and on, make a channel receive-only, free a list, point a field at another record, add
-// and remove list members) each run the reference check afterwards. A failure prints the model, the seed and
-// every operation so far; VORL_RANDOM_EDIT_SEED runs another seed.
+// and remove list members) each run the reference check afterwards, and every image they reach now and then
+// saves to a file that loads, and the image loaded saves and loads again. A failure prints the model, the
+// seed and every operation so far; VORL_RANDOM_EDIT_SEED runs another seed.
 #include "RandomEditor.h"
 
 #include "codeplug/rules/ReferenceCheck.h"
 #include "support/CodeplugModelScope.h"
+#include "support/SaveLoadRoundTrip.h"
 #include "support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@ using namespace randomedit;
 namespace {
 
 constexpr int kOperationsPerModel = 750;
+constexpr int kOperationsPerSave = 50; // and after the last
 
 // ---- the operations and the sessions
 // -----------------------------------------------------------------------
@@ -83,12 +86,18 @@ TEST(RandomEditTest, RandomEditSequencesThroughTheRulesKeepTheImageWhole) {
             const QString what = op.run(editor);
             done << QStringLiteral("%1: %2").arg(i + 1).arg(what.isEmpty() ? QStringLiteral("(nothing)")
                                                                            : what);
-            const QStringList dangling = DescribeDanglingReferences(*image);
-            if (!dangling.isEmpty()) {
+            QStringList wrong = DescribeDanglingReferences(*image);
+            if (wrong.isEmpty() && ((i + 1) % kOperationsPerSave == 0 || i + 1 == kOperationsPerModel)) {
+                const QString failure = SaveLoadFailure(*image);
+                if (!failure.isEmpty()) {
+                    wrong << failure;
+                }
+            }
+            if (!wrong.isEmpty()) {
                 ADD_FAILURE() << session.model << " sub-type " << int(session.subType) << ", seed " << seed
                               << " (VORL_RANDOM_EDIT_SEED " << qgetenv("VORL_RANDOM_EDIT_SEED").toStdString()
                               << "), after operation " << i + 1 << ":\n"
-                              << dangling.join(u'\n').toStdString() << "\noperations:\n"
+                              << wrong.join(u'\n').toStdString() << "\noperations:\n"
                               << done.join(u'\n').toStdString();
                 break;
             }
