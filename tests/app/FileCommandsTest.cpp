@@ -12,6 +12,7 @@
 #include "codeplug/areas/DmrContacts.h"
 #include "codeplug/areas/DmrMessages.h"
 #include "codeplug/areas/Emergency.h"
+#include "codeplug/areas/Mdc.h"
 #include "codeplug/areas/PdtRecords.h"
 #include "codeplug/areas/PrivacyKeys.h"
 #include "codeplug/areas/Zones.h"
@@ -19,10 +20,17 @@
 #include "codeplug/rules/ReferenceCheck.h"
 #include "common/ShellGlobals.h"
 #include "common/controls/PromptService.h"
+#include "common/controls/SubTabCtrl.h"
+#include "pages/signalling/MdcSystemFrm.h"
+#include "support/widgets/PageFixture.h"
+#include "ui/RecordPage.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -581,5 +589,57 @@ TEST_F(FileCommandsTest, PasteAndImportLeaveNoReferenceToTheRecordsTheyReplaced)
         EXPECT_EQ(telemetry.entries[0].contact, 0);
         EXPECT_EQ(telemetry.entries[0].channel, 0);
         EXPECT_EQ(mdc.revertChannel, 0);
+    }
+}
+
+// Analog channel 2 receives and sends with MDC1200 system 2 when the file is written; the user then switches
+// system 2 off on its page, which leaves the channel without signalling. The paste or import of the file
+// does not bring the code back: the channel names none, as the system's page left it.
+TEST_F(FileCommandsTest, PasteAndImportBringBackNoSignallingCodeOfASystemSwitchedOff) {
+    struct Way {
+        const char* file;
+        int write, load;
+    };
+    const Way ways[] = {{"mdc.tat", 32977, 32978}, {"mdc.csv", 32976, 32975}};
+    const auto system = [](int n) {
+        return g_pMachineData->At<MDC_SYSTEM_INFO>(MDC_SYSTEM_TABLE.Record(static_cast<size_t>(n - 1)));
+    };
+    CHANNEL_INFO& channel = *ChannelRecord(*g_pMachineData, 2);
+    ASSERT_TRUE(channel.InUse() && channel.IsAnalog());
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.file);
+        *system(2) = *system(1);
+        system(2)->systemNumber = 2;
+        channel.rxSignalSystem = tablerules::kMdcSignallingCodes + 2;
+        channel.txSignalSystem = tablerules::kMdcSignallingCodes + 2;
+        ASSERT_EQ(tablerules::DescribeDanglingReferences(*g_pMachineData).join(u'\n').toStdString(), "");
+        const QString path = folder.FilePath(way.file);
+        prompts.Clear();
+        prompts.AnswerFile(path);
+        Run(way.write);
+        ASSERT_TRUE(QFile::exists(path));
+
+        // System 2 switched off on its page.
+        CSettingsPage* page = frame->OpenPage(QStringLiteral("CMdcSystemFrm"));
+        ASSERT_NE(page, nullptr);
+        PageFixture::ProcessEvents();
+        auto* tabs = Ui::ById<CSubTabCtrl>(page, CMdcSystemFrm::kSystemTabs);
+        ASSERT_NE(tabs, nullptr);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        auto* enable = Ui::ById<QCheckBox>(page, CRecordPage::kEnable);
+        ASSERT_TRUE(enable->isChecked());
+        QTest::mouseClick(enable, Qt::LeftButton);
+        QTest::mouseClick(Ui::ById<QPushButton>(page, CRecordPage::kOk), Qt::LeftButton);
+        PageFixture::ProcessEvents();
+        ASSERT_NE(system(2)->inUse, 0);
+        ASSERT_EQ(channel.rxSignalSystem, 0);
+
+        prompts.AnswerFile(path);
+        Run(way.load);
+        EXPECT_TRUE(Asked().isEmpty()) << Asked().join(u'\n').toStdString();
+        EXPECT_NE(system(2)->inUse, 0);
+        EXPECT_EQ(channel.rxSignalSystem, 0);
+        EXPECT_EQ(channel.txSignalSystem, 0);
+        EXPECT_EQ(tablerules::DescribeDanglingReferences(*g_pMachineData).join(u'\n').toStdString(), "");
     }
 }

@@ -38,15 +38,13 @@ constexpr int kAnotherPageChangedText = 97480;
 // A record page with a visible Cancel and a field of its record the user changes.
 struct PageCase {
     const char* pageClass;
-    int field;   // an edit (typed into), a list (another item chosen) or a check box (clicked)
-    bool escape; // the page takes Escape (it has the go-to edit)
+    int field; // an edit (typed into), a list (another item chosen) or a check box (clicked)
 };
 
 const PageCase kPages[] = {
-    {"CEmerDigitalFrm", 1501, true},        {"C5TSystemFrm", 1599, false},
-    {"C5TEncodeSeqFrm", 1603, true},        {"C5TDecodeDefineFrm", 1634, false},
-    {"CDigitalRxGroupListFrm", 1478, true}, {"CPersonalFrm", 1759, true},
-    {"CZoneSettingFrm", 1390, true},
+    {"CEmerDigitalFrm", 1501},    {"C5TSystemFrm", 1599},           {"C5TEncodeSeqFrm", 1603},
+    {"C5TDecodeDefineFrm", 1634}, {"CDigitalRxGroupListFrm", 1478}, {"CPersonalFrm", 1759},
+    {"CZoneSettingFrm", 1390},
 };
 
 class RecordPageCancelTest : public ShellFixture {
@@ -219,14 +217,11 @@ TEST_P(CancelOnEachPage, CancelPutsBackTheEditAndOkKeepsIt) {
     EXPECT_TRUE(Dangling().isEmpty()) << Dangling().join('\n').toStdString();
 }
 
-TEST_P(CancelOnEachPage, EscapeIsCancelWhereThePageTakesIt) {
+// Every record page takes Escape, paged (with the go-to edit) or not.
+TEST_P(CancelOnEachPage, EscapeIsCancel) {
     const PageCase& c = GetParam();
     CSettingsPage* page = Open(c.pageClass);
     ASSERT_NE(page, nullptr);
-    ASSERT_EQ(Ui::ById<QLineEdit>(page, R::kGoTo) != nullptr, c.escape);
-    if (!c.escape) {
-        return; // the page leaves Escape to the window: nothing changes, the page stays
-    }
     const std::vector<uint8_t> before = Image();
     const QString old = Shown(page, c.field);
     Change(page, c.field, QStringLiteral("Renamed"));

@@ -14,7 +14,6 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <set>
 #include <string>
 #include <tuple>
@@ -37,14 +36,19 @@ public:
         }
         m_started = false;
         QStringList added;
+        std::vector<bool> used(m_allowed.size(), false);
         for (const tablerules::DanglingReference& r : tablerules::FindDanglingReferences(image)) {
             if (m_before.count(Key(r))) {
                 continue;
             }
             const QString described = tablerules::Describe(r);
-            const bool allowed = std::any_of(m_allowed.begin(), m_allowed.end(), [&](const Allowance& a) {
-                return described.contains(a.reference);
-            });
+            bool allowed = false;
+            for (size_t a = 0; a < m_allowed.size(); ++a) {
+                if (described.contains(m_allowed[a].reference)) {
+                    used[a] = true;
+                    allowed = true;
+                }
+            }
             if (!allowed) {
                 added << described;
             }
@@ -53,6 +57,19 @@ public:
             << "references left dangling (a test that leaves one on purpose names it with "
                "AllowDanglingReference):\n"
             << added.join(u'\n').toStdString();
+        // A test that stopped early may not have reached what its allowance stands for.
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
+        QStringList stale;
+        for (size_t a = 0; a < m_allowed.size(); ++a) {
+            if (!used[a]) {
+                stale << m_allowed[a].reference + QStringLiteral(" (") +
+                             QString::fromStdString(m_allowed[a].why) + u')';
+            }
+        }
+        EXPECT_TRUE(stale.isEmpty()) << "allowances that match no reference the test left dangling:\n"
+                                     << stale.join(u'\n').toStdString();
     }
 
     // The references whose description holds `reference` may be left dangling by the test, for the reason

@@ -9,6 +9,7 @@
 #include "codeplug/rules/DmrMessageRules.h"
 #include "codeplug/rules/EmergencyRules.h"
 #include "codeplug/rules/ListRules.h"
+#include "codeplug/rules/PrivacyKeyRules.h"
 #include "codeplug/rules/ReferenceClearing.h"
 #include "codeplug/rules/ReferenceTargets.h"
 
@@ -86,6 +87,27 @@ CAreaSet RepairChannel(CMachineData& data, const ReferenceView& now, ChannelKind
     return changed;
 }
 
+// Channel n as the change wrote it names what the image has: a signalling code of a system that is not in use
+// or of a family the radio's signalling set does not offer goes as when its system is switched off, and a
+// privacy key that is not there as when the key is deleted.
+CAreaSet RepairChannelNames(CMachineData& data, const ReferenceView& now, int n) {
+    CHANNEL_INFO& c = *ChannelRecord(data, n);
+    const auto number = static_cast<uint32_t>(n);
+    CAreaSet changed;
+    if (now.ChannelKindOf(number) == static_cast<uint8_t>(ChannelKind::Analog)) {
+        for (const uint8_t* code : {&c.rxSignalSystem, &c.txSignalSystem}) {
+            if (*code != 0 &&
+                (!TargetExists(now, RefTarget::SignallingSystem, *code) ||
+                 !KindFits(now, RefTarget::SignallingSystem, RefKind::SignallingSet, *code, 0))) {
+                changed.Add(ClearSignallingSystemReferences(data, *code));
+            }
+        }
+    } else if (c.privacyKey != 0 && !TargetExists(now, RefTarget::PrivacyKey, c.privacyKey)) {
+        changed.Add(PrivacyKeyRemoved(data, c.privacyKey));
+    }
+    return changed;
+}
+
 CAreaSet RepairContact(CMachineData& data, const CMachineData& before, const ReferenceView& then,
                        const ReferenceView& now, int n) {
     const auto number = static_cast<uint32_t>(n);
@@ -123,10 +145,16 @@ CAreaSet RepairAfterBulkChange(CMachineData& data, const CMachineData& before, i
         }
         for (int n = 1; n <= kChannelCount; ++n) {
             const uint8_t was = then.ChannelKindOf(static_cast<uint32_t>(n));
-            if (was != 0 &&
-                (was != now.ChannelKindOf(static_cast<uint32_t>(n)) ||
-                 !SameRecord<CHANNEL_INFO>(data, before, CHANNEL_TABLE, static_cast<size_t>(n - 1)))) {
+            const uint8_t is = now.ChannelKindOf(static_cast<uint32_t>(n));
+            if (was == is &&
+                SameRecord<CHANNEL_INFO>(data, before, CHANNEL_TABLE, static_cast<size_t>(n - 1))) {
+                continue;
+            }
+            if (was != 0) {
                 changed.Add(RepairChannel(data, now, static_cast<ChannelKind>(was), n));
+            }
+            if (is != 0) {
+                changed.Add(RepairChannelNames(data, now, n));
             }
         }
     }

@@ -17,6 +17,10 @@ namespace tablerules {
 //   channel whose record changed keeps the references it still fits and loses the others as a channel made
 //   receive only or given another contact does (the emergency systems re-pointed, the other fields named
 //   none, the roam lists left);
+// - a channel the change wrote loses a signalling code of a system that is not in use or of a family the
+//   radio's signalling set does not offer, as the system's switching off does
+//   (ClearSignallingSystemReferences), and a privacy key that is not there as the key's deletion does
+//   (PrivacyKeyRemoved);
 // - a DMR contact that is gone is purged (DmrContactPurged); one of another call type is retyped
 //   (DmrContactRetyped);
 // - the keys that send a quick text or status message that is gone are cleared (ClearKeysSendingMessage);

@@ -743,24 +743,32 @@ bool SystemInUse(const CMachineData& data, const ImageArea& table, int i) {
 
 } // namespace
 
+bool SignallingSetOffers(int code, int bandNibble, bool twoToneMarker) {
+    if (code < 1 || code > kDtmfSignallingCodes + kSignallingFamilySystems) {
+        return false;
+    }
+    switch ((code - 1) / kSignallingFamilySystems) {
+    case 0:
+        return bandNibble == 2;
+    case 1:
+        return bandNibble == 1 || bandNibble == 3 || bandNibble == 4;
+    case 2:
+        return (bandNibble == 3 || bandNibble == 4) && twoToneMarker;
+    default:
+        return bandNibble == 4;
+    }
+}
+
 std::vector<int> SignallingSystemCodes(const CMachineData& data, int bandNibble, bool twoToneMarker) {
-    struct Family {
-        const ImageArea* table;
-        int firstCode;
-        bool offered;
-    };
-    const Family families[] = {
-        {&FIVE_TONE_SYSTEM_TABLE, 1, bandNibble == 2},
-        {&MDC_SYSTEM_TABLE, 9, bandNibble == 1 || bandNibble == 3 || bandNibble == 4},
-        {&TWO_TONE_SYSTEM_TABLE, 17, (bandNibble == 3 || bandNibble == 4) && twoToneMarker},
-        {&DTMF_SYSTEM_TABLE, 25, bandNibble == 4},
-    };
+    // The system tables of the families, in code order.
+    const ImageArea* const tables[] = {&FIVE_TONE_SYSTEM_TABLE, &MDC_SYSTEM_TABLE, &TWO_TONE_SYSTEM_TABLE,
+                                       &DTMF_SYSTEM_TABLE};
     std::vector<int> codes{0};
-    for (const Family& family : families) {
-        for (int i = 0; family.offered && i < 8; ++i) {
-            if (SystemInUse(data, *family.table, i)) {
-                codes.push_back(family.firstCode + i);
-            }
+    for (int code = 1; code <= kDtmfSignallingCodes + kSignallingFamilySystems; ++code) {
+        const ImageArea& table = *tables[(code - 1) / kSignallingFamilySystems];
+        if (SignallingSetOffers(code, bandNibble, twoToneMarker) &&
+            SystemInUse(data, table, (code - 1) % kSignallingFamilySystems)) {
+            codes.push_back(code);
         }
     }
     return codes;

@@ -115,6 +115,8 @@ inline constexpr int kFiveToneSignallingCodes = 0;
 inline constexpr int kMdcSignallingCodes = 8;
 inline constexpr int kTwoToneSignallingCodes = 16;
 inline constexpr int kDtmfSignallingCodes = 24;
+// The systems of a family.
+inline constexpr int kSignallingFamilySystems = 8;
 // Zone (1..255) was freed: the channel settings pairs naming it are reset and the audio zones naming it name
 // none.
 CAreaSet ClearZoneReferences(CMachineData& data, int zone);
@@ -129,9 +131,12 @@ double ClampToBand(double mhz);
 // A frequency offset (MHz): one outside -70..70 becomes 10.
 double CheckedOffset(double mhz);
 
+// Whether the signalling set of the band nibble offers the family of code (1..32): five-tone 1..8 on band 2;
+// MDC1200 9..16 on bands 1, 3 and 4; two-tone 17..24 on bands 3 and 4 with the two-tone marker; DTMF 25..32
+// on band 4.
+bool SignallingSetOffers(int code, int bandNibble, bool twoToneMarker);
 // The codes of the signalling systems an analog channel may name, in list order: 0 (none), then the
-// systems in use that the band nibble offers (five-tone 1..8 on band 2; MDC1200 9..16 on bands 1, 3 and 4;
-// two-tone 17..24 on bands 3 and 4 with the two-tone marker; DTMF 25..32 on band 4).
+// systems in use whose family the band nibble's set offers (SignallingSetOffers).
 std::vector<int> SignallingSystemCodes(const CMachineData& data, int bandNibble, bool twoToneMarker);
 // The receive squelch modes offered with and without a decode tone and a personality.
 std::vector<int> RxSquelchModes(bool decodeTone, bool personality);

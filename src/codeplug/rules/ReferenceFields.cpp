@@ -151,10 +151,10 @@ constexpr ReferenceField kFields[] = {
      .record = kDigital},
     {REF(CHANNEL_TABLE, CHANNEL_INFO, personality), .target = T::Personality, .none = {0, 0xFF},
      .record = kAnalog},
-    {REF(CHANNEL_TABLE, CHANNEL_INFO, rxSignalSystem), .target = T::SignallingSystem, .none = {0, 0},
-     .record = kAnalog},
-    {REF(CHANNEL_TABLE, CHANNEL_INFO, txSignalSystem), .target = T::SignallingSystem, .none = {0, 0},
-     .record = kAnalog},
+    {REF(CHANNEL_TABLE, CHANNEL_INFO, rxSignalSystem), .target = T::SignallingSystem,
+     .kind = K::SignallingSet, .none = {0, 0}, .record = kAnalog},
+    {REF(CHANNEL_TABLE, CHANNEL_INFO, txSignalSystem), .target = T::SignallingSystem,
+     .kind = K::SignallingSet, .none = {0, 0}, .record = kAnalog},
     // A channel's dialog offers GPS reply channels of its own kind.
     {REF(CHANNEL_TABLE, CHANNEL_INFO, gpsReplyChannel), .target = T::Channel, .kind = K::Analog,
      .none = {0, 0}, .record = kAnalog},
@@ -211,8 +211,9 @@ constexpr ReferenceField kFields[] = {
      .none = {0, 0}, .record = InUseByte<offsetof(EMERGENCY_SYSTEM_INFO, inUse)>},
     {REF(FIVE_TONE_EMERGENCY_TABLE, EMERGENCY_SYSTEM_INFO, revertChannel), .target = T::Channel,
      .kind = K::Analog, .none = {0, 0}, .record = InUseByte<offsetof(EMERGENCY_SYSTEM_INFO, inUse)>},
+    // The telegram list offers no none item: a system stored while no telegram was in use holds 0xFF.
     {REF(FIVE_TONE_EMERGENCY_TABLE, EMERGENCY_SYSTEM_INFO, emergencyTelegram), .target = T::FiveToneTelegram,
-     .record = InUseByte<offsetof(EMERGENCY_SYSTEM_INFO, inUse)>},
+     .none = {0xFF, 0xFF}, .record = InUseByte<offsetof(EMERGENCY_SYSTEM_INFO, inUse)>},
 
     // Call keys and one-touch operations: the target by the key's kind, the message of a DMR call.
     {REF_ARRAY(KEY_SETTINGS, KEY_SETTINGS_INFO, oneTouchTarget), .target = T::DmrContact,

@@ -39,7 +39,6 @@ constexpr uint8_t kFree = 0xFF;
 constexpr uint8_t kMptGroupCallType = 0;
 constexpr uint32_t kNoZone = 0xFF;
 constexpr int kBuiltInRingTones = 8;
-constexpr int kSignallingFamilySize = 8;
 
 bool In(uint32_t value, uint32_t low, uint32_t high) {
     return value >= low && value <= high;
@@ -105,11 +104,11 @@ bool IsPersonality(const ReferenceView& v, uint32_t n) {
 }
 // Codes 1..8 five-tone systems, 9..16 MDC1200, 17..24 two-tone, 25..32 DTMF.
 bool IsSignallingSystem(const ReferenceView& v, uint32_t code) {
-    if (!In(code, 1, 4 * kSignallingFamilySize)) {
+    if (!In(code, 1, kDtmfSignallingCodes + kSignallingFamilySystems)) {
         return false;
     }
-    const int family = (Int(code) - 1) / kSignallingFamilySize;
-    const int system = (Int(code) - 1) % kSignallingFamilySize + 1;
+    const int family = (Int(code) - 1) / kSignallingFamilySystems;
+    const int system = (Int(code) - 1) % kSignallingFamilySystems + 1;
     switch (family) {
     case 0:
         return FiveToneSystemInUse(v.Data(), system);
@@ -365,6 +364,8 @@ std::string_view KindName(RefKind kind) {
         return "a contact the entry's call type calls";
     case RefKind::ScanListMember:
         return "a member of its scan list";
+    case RefKind::SignallingSet:
+        return "a system of the radio's signalling set";
     }
     return {};
 }
@@ -392,6 +393,10 @@ bool KindFits(const ReferenceView& view, RefTarget target, RefKind kind, uint32_
         return KeyCalls(view, value, companion);
     case RefKind::ScanListMember:
         return IsScanListMember(view, value, companion);
+    case RefKind::SignallingSet:
+        // The two-tone marker belongs to the installation, not to the image: a two-tone code the set
+        // takes stays whether or not this program folder offers the two-tone systems.
+        return SignallingSetOffers(Int(value), g_nSubTypeLow, true);
     }
     return false;
 }

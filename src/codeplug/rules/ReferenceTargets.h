@@ -93,6 +93,7 @@ enum class RefKind : uint8_t {
                       // standby group, a contact of the group call type
     KeyCallType,      // a DMR contact of a call type the entry's call type (the companion field) calls
     ScanListMember,   // a counted member of the scan list the companion field numbers
+    SignallingSet,    // a signalling code of a family the radio's signalling set offers (g_nSubTypeLow)
 };
 
 // The target's name in reports ("channel", "DMR contact", ...).

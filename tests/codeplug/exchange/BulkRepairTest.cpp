@@ -10,11 +10,19 @@
 #include "codeplug/areas/DmrMessages.h"
 #include "codeplug/areas/Emergency.h"
 #include "codeplug/areas/GeneralSettings.h"
+#include "codeplug/areas/Mdc.h"
 #include "codeplug/areas/PdtRecords.h"
+#include "codeplug/areas/PrivacyKeys.h"
+#include "codeplug/areas/RoamLists.h"
 #include "codeplug/areas/Zones.h"
 #include "codeplug/exchange/Templates.h"
 #include "codeplug/rules/ChannelRules.h"
 #include "codeplug/rules/DmrContactRules.h"
+#include "codeplug/rules/DmrMessageRules.h"
+#include "codeplug/rules/EmergencyRules.h"
+#include "codeplug/rules/KeyEntryRules.h"
+#include "codeplug/rules/MdcRules.h"
+#include "codeplug/rules/PrivacyKeyRules.h"
 #include "codeplug/rules/ReferenceCheck.h"
 
 #include <functional>
@@ -225,6 +233,185 @@ TEST_F(BulkRepairTest, ZonesTheChangeWritesKeepOnlyPdtGroupsAndAFreedZoneIsUnnam
             EXPECT_EQ(DescribeDanglingReferences(*image).join(u'\n').toStdString(), "");
             EXPECT_FALSE(ZoneRecord(*image, 2)->InUse());
             EXPECT_EQ(GeneralMisc(*image).voiceZone1, 0x00FF);
+        }
+    }
+}
+
+namespace {
+
+// One-touch operation 1 sends the message of the key word (1..10 quick text, 128 + n status message n) to
+// contact 2, a group call of the defaults.
+void KeySendsMessage(CMachineData& data, int word) {
+    KEY_SETTINGS_INFO& keys = KeySettings(data);
+    keys.oneTouchMode[0] = 1;
+    keys.oneTouchType[0] = kKeyCallWithMessage;
+    keys.oneTouchMessage[0] = static_cast<uint8_t>(word);
+    keys.oneTouchTarget[0] = 2;
+}
+bool KeyIsCleared(CMachineData& data) {
+    return KeySettings(data).oneTouchMode[0] == 0 && KeySettings(data).oneTouchTarget[0] == 0xFFFF;
+}
+
+// Digital channel 1 transmits to contact 2, a group call of the defaults.
+void ChannelOneCallsAGroup(CMachineData& data) {
+    const auto& contact = *data.At<DIGITAL_CONTACT_INFO>(DMR_CONTACT_TABLE.Record(1));
+    ASSERT_EQ(contact.number, 2);
+    ASSERT_EQ(contact.callType, kGroupCall);
+    ChannelRecord(data, 1)->rxOnly = 0;
+    ChannelRecord(data, 1)->txContact = 2;
+}
+
+MDC_SYSTEM_INFO& MdcSystem(CMachineData& data, int n) {
+    return *data.At<MDC_SYSTEM_INFO>(MDC_SYSTEM_TABLE.Record(static_cast<size_t>(n - 1)));
+}
+
+// The repair after a bulk change, one row for each of its calls that mends what the replaced tables leave
+// behind: each row fails when its call is left out, through the template paste and the CSV import alike.
+struct RepairCase {
+    const char* call;                        // the call of the repair the row needs
+    int fileSet;                             // the signalling set the file is written on
+    std::function<void(CMachineData&)> file; // the file's tables, from the defaults
+    std::function<void(CMachineData&)> user; // the user's image after the file was written
+    std::function<void(CMachineData&)> expect;
+};
+
+const RepairCase kRepairCases[] = {
+    {"ClearKeysSendingMessage (quick text)", 4,
+     [](CMachineData& d) { tablerules::SetQuickText(d, 10, QString()); },
+     [](CMachineData& d) {
+         tablerules::SetQuickText(d, 10, QStringLiteral("Going home"));
+         KeySendsMessage(d, 10);
+     },
+     [](CMachineData& d) { EXPECT_TRUE(KeyIsCleared(d)); }},
+    {"ClearKeysSendingMessage (status message)", 4,
+     [](CMachineData& d) { ASSERT_FALSE(StatusMessageInUse(d, 100)); },
+     [](CMachineData& d) {
+         InitStatusMessage(d, 100, QStringLiteral("On site"), 100);
+         KeySendsMessage(d, kStatusMessageWordBase + 100);
+     },
+     [](CMachineData& d) { EXPECT_TRUE(KeyIsCleared(d)); }},
+    // Channel 1 roams in the user's image and is a member of roam list 1; the file's channel 1 does not roam.
+    {"RemoveChannelFromRoamLists", 4, [](CMachineData& d) { ChannelRecord(d, 1)->roaming = 0; },
+     [](CMachineData& d) {
+         ChannelRecord(d, 1)->roaming = 1;
+         ROAM_LIST_INFO& list = *RoamListRecord(d, 1);
+         std::memset(&list, 0xFF, sizeof list);
+         list.inUse = 0;
+         list.SetName(QStringLiteral("Roam 1"));
+         list.number = 1;
+         list.memberCount = 0;
+         ASSERT_TRUE(list.AddMember(1));
+     },
+     [](CMachineData& d) {
+         const ROAM_LIST_INFO& list = *RoamListRecord(d, 1);
+         EXPECT_FALSE(list.InUse() && list.Count() > 0 && list.members[0] == 1);
+     }},
+    // Telemetry entry 1 sends on channel 1, which the file makes receive only.
+    {"ClearUnfitPlainReferences", 4, [](CMachineData& d) { ChannelRecord(d, 1)->rxOnly = 1; },
+     [](CMachineData& d) {
+         ChannelRecord(d, 1)->rxOnly = 0;
+         d.At<TELEMETRY_INFO>(TELEMETRY_SETTINGS.offset)->entries[0].channel = 1;
+     },
+     [](CMachineData& d) {
+         EXPECT_EQ(d.At<TELEMETRY_INFO>(TELEMETRY_SETTINGS.offset)->entries[0].channel, 0);
+     }},
+    // While every digital channel calls a group, digital emergency system 1 may revert to no channel; the
+    // file brings a new digital channel that calls none, so the system takes the first group-call channel.
+    {"RepairNoRevertChannel", 4,
+     [](CMachineData& d) {
+         ChannelOneCallsAGroup(d);
+         ASSERT_EQ(AddChannels(d, ChannelKind::Digital).numbers, std::vector<int>{3});
+     },
+     [](CMachineData& d) {
+         DeleteChannel(d, 3);
+         ChannelOneCallsAGroup(d);
+         ASSERT_TRUE(DigitalEmergencyMayNameNoChannel(d));
+         EMERGENCY_SYSTEM_INFO& system = *d.At<EMERGENCY_SYSTEM_INFO>(DIGITAL_EMERGENCY_TABLE.Record(0));
+         std::memset(&system, 0xFF, sizeof system);
+         system.inUse = 0;
+         system.number = 1;
+         system.revertChannel = 0;
+     },
+     [](CMachineData& d) {
+         EXPECT_EQ(d.At<EMERGENCY_SYSTEM_INFO>(DIGITAL_EMERGENCY_TABLE.Record(0))->revertChannel, 1);
+     }},
+    // The case: analog channel 2 receives and sends with MDC1200 system 2, which the user switched
+    // off after the file was written.
+    {"ClearSignallingSystemReferences (system not in use)", 4,
+     [](CMachineData& d) {
+         MdcSystem(d, 2) = MdcSystem(d, 1);
+         MdcSystem(d, 2).systemNumber = 2;
+         ChannelRecord(d, 2)->rxSignalSystem = kMdcSignallingCodes + 2;
+         ChannelRecord(d, 2)->txSignalSystem = kMdcSignallingCodes + 2;
+     },
+     [](CMachineData& d) {
+         std::memset(&MdcSystem(d, 2), 0xFF, sizeof(MDC_SYSTEM_INFO));
+         MdcSystemRemoved(d, 2);
+         ASSERT_EQ(ChannelRecord(d, 2)->rxSignalSystem, 0);
+     },
+     [](CMachineData& d) {
+         EXPECT_EQ(ChannelRecord(d, 2)->rxSignalSystem, 0);
+         EXPECT_EQ(ChannelRecord(d, 2)->txSignalSystem, 0);
+     }},
+    // A file of a five-tone radio: five-tone system 1 is in use in the user's image too, but the MDC1200 set
+    // offers no five-tone system.
+    {"ClearSignallingSystemReferences (other signalling set)", 2,
+     [](CMachineData& d) {
+         ChannelRecord(d, 2)->rxSignalSystem = kFiveToneSignallingCodes + 1;
+         ChannelRecord(d, 2)->txSignalSystem = kFiveToneSignallingCodes + 1;
+     },
+     [](CMachineData& d) {
+         ChannelRecord(d, 2)->rxSignalSystem = 0;
+         ChannelRecord(d, 2)->txSignalSystem = 0;
+     },
+     [](CMachineData& d) {
+         EXPECT_EQ(ChannelRecord(d, 2)->rxSignalSystem, 0);
+         EXPECT_EQ(ChannelRecord(d, 2)->txSignalSystem, 0);
+     }},
+    // The user deleted every privacy key after the file, whose channel 1 encrypts with key 50, was written.
+    {"PrivacyKeyRemoved", 4,
+     [](CMachineData& d) {
+         ChannelRecord(d, 1)->privacyKey = 50;
+         ChannelRecord(d, 1)->encryption = 1;
+     },
+     [](CMachineData& d) {
+         ChannelRecord(d, 1)->privacyKey = 1;
+         ChannelRecord(d, 1)->encryption = 1;
+         ASSERT_EQ(KeyRecord(d, 1)->keyNumber, 1);
+         for (int k = 1; k <= kPrivacyKeys; ++k) {
+             if (KeyRecord(d, k)->keyNumber == k) {
+                 std::memset(KeyRecord(d, k), 0xFF, sizeof(PRIVACY_KEY_INFO));
+                 PrivacyKeyRemoved(d, k);
+             }
+         }
+         ASSERT_EQ(ChannelRecord(d, 1)->privacyKey, 0);
+     },
+     [](CMachineData& d) {
+         EXPECT_EQ(ChannelRecord(d, 1)->privacyKey, 0);
+         EXPECT_EQ(ChannelRecord(d, 1)->encryption, 0);
+     }},
+};
+
+} // namespace
+
+TEST_F(BulkRepairTest, EachRepairTheChangeNeedsIsMadeThroughPasteAndImport) {
+    for (const RepairCase& c : kRepairCases) {
+        for (const Way way : kWays) {
+            SCOPED_TRACE(std::string(Name(way)) + ", " + c.call);
+            image->SetDefaults();
+            c.file(*image);
+            g_nSubTypeLow = c.fileSet;
+            const QString file = Write(way, *image);
+            g_nSubTypeLow = 4;
+            // The user's image: the file as a load leaves its records (so that only what the user changes
+            // differs from the file), then the user's changes.
+            ASSERT_TRUE(Load(way, *image, file));
+            c.user(*image);
+            ASSERT_EQ(DescribeDanglingReferences(*image).join(u'\n').toStdString(), "");
+
+            ASSERT_TRUE(Load(way, *image, file));
+            EXPECT_EQ(DescribeDanglingReferences(*image).join(u'\n').toStdString(), "");
+            c.expect(*image);
         }
     }
 }

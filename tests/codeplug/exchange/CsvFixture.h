@@ -239,7 +239,7 @@ inline void BuildFixture(CMachineData& data) {
     Name(info + radioinfo::kSoftwareVersion, QStringLiteral("V2.16"));
 
     // Tables the channels refer to: digital emergency system 1, MDC emergency system 2, personality 1,
-    // privacy keys at positions 2 and 3, roam list 1.
+    // privacy keys at positions 2 and 3, roam list 1, MDC1200 systems 4 and 5 (signalling codes 12 and 13).
     Rec(data, DIGITAL_EMERGENCY_TABLE, 1)[refs::kEmergencyInUse] = 0;
     Rec(data, MDC_EMERGENCY_TABLE, 2)[refs::kEmergencyInUse] = 0;
     Rec(data, PERSONALITY_TABLE, 1)[refs::kPersonalityInUse] = 0;
@@ -249,6 +249,9 @@ inline void BuildFixture(CMachineData& data) {
             static_cast<uint8_t>(position);
     }
     Rec(data, ROAM_LIST_TABLE, 1)[refs::kRoamListInUse] = 0;
+    for (int system : {4, 5}) {
+        Rec(data, MDC_SYSTEM_TABLE, system)[MDC_SYSTEM_TABLE.recordSize - 1] = 0;
+    }
 
     using namespace channel;
     data.FillArea(CHANNEL_MODE_TABLE, 0);
@@ -327,8 +330,8 @@ inline void BuildFixture(CMachineData& data) {
                  {kForcedMonitorMode, 1},
                  {kEmergencyCallIndication, 1},
                  {kEmergencyAlarmIndication, 1},
-                 {kRxSignalSystem, 4},
-                 {kTxSignalSystem, 5},
+                 {kRxSignalSystem, 12},
+                 {kTxSignalSystem, 13},
                  {kEmergencySystem, 2},
                  {kPersonality, 1}},
                 {},

@@ -253,6 +253,15 @@ TEST_F(ReferenceCheckTest, AReferenceToARecordOfAnotherKindIsReportedForEveryKin
          "SCAN_LIST_TABLE record 1, SCAN_LIST_INFO.priority1Channel = 2: channel 2 is not a member of its "
          "scan "
          "list"},
+        // Five-tone system 1 is in use, but the MDC1200 set of sub-type 4 offers no five-tone system.
+        {RefKind::SignallingSet,
+         [&] {
+             ASSERT_TRUE(Channel(2).IsAnalog());
+             Channel(2).rxSignalSystem = 1;
+         },
+         "CHANNEL_TABLE record 2, CHANNEL_INFO.rxSignalSystem = 1: signalling system 1 is not a system of "
+         "the "
+         "radio's signalling set"},
     };
     std::set<RefKind> covered;
     for (const Case& c : cases) {
@@ -268,7 +277,7 @@ TEST_F(ReferenceCheckTest, AReferenceToARecordOfAnotherKindIsReportedForEveryKin
         covered.insert(c.kind);
     }
     // Every kind but Any has its case.
-    EXPECT_EQ(covered.size(), static_cast<size_t>(RefKind::ScanListMember));
+    EXPECT_EQ(covered.size(), static_cast<size_t>(RefKind::SignallingSet));
 }
 
 // A scan list's designated channel counts only while the list replies on it, a priority channel only while

@@ -131,10 +131,6 @@ TEST_F(EmergencyPage, ASystemSwitchedOnStoresTheDefaultsOfItsTable) {
     UseDigitalChannels(2);
     Contact(2).callType = 1;
     Contact(2).number = 2;
-    // The five-tone table's defaults switch the emergency telegram on, with no telegram in use to name.
-    env.fixture.AllowDanglingReference(
-        QStringLiteral("FIVE_TONE_EMERGENCY_TABLE record 2, EMERGENCY_SYSTEM_INFO.emergencyTelegram = 255:"),
-        "the defaults of a system switched on while no telegram is in use");
     for (const Case& c : std::vector<Case>{
              {"5T", FIVE_TONE_EMERGENCY_TABLE, "12345", 1, 1, 0xFF, 0xFF},
              {"MDC", MDC_EMERGENCY_TABLE, "12345", 0, 0, 1, 0xFF},
