@@ -46,7 +46,9 @@ public:
     void RefreshBaselines();
     // The active page writes its controls back and stays open (unless the main frame is closing).
     void WriteBackActivePage();
-    // Closes the active page until none is left (each page writes back and compares as it closes).
+    // Closes the active page until none is left (each page writes back and compares as it closes). The
+    // frame closes its pages through this alone: any other close of a page's frame is the user's (its close
+    // box), which a page may take as its Cancel.
     void CloseAllPages();
     QList<CSettingsPage*> OpenPages() const;
     CSettingsPage* ActivePage() const { return m_pActive; }
@@ -62,4 +64,5 @@ private:
     QMdiArea* m_pArea;
     QMap<QString, QPointer<QMdiSubWindow>> m_slots;
     QPointer<CSettingsPage> m_pActive;
+    bool m_bClosingAll = false;
 };
