@@ -3,14 +3,12 @@
 // the session (the first font and style work) chosen half a second after the window showed, a second page,
 // and the first page opened again. Without arguments it runs itself several times and prints every run and
 // the medians; --runs n runs it n times (the test command's short run takes one).
+#include "ProgramFolder.h"
 #include "app/MainFrame.h"
 #include "app/VorlApp.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -26,19 +24,6 @@ constexpr int kRuns = 7;
 constexpr int kUserMs = 500; // from the window shown to the first page chosen
 constexpr const char* kFirstPage = "CGenAudioFrm";
 constexpr const char* kSecondPage = "CGenMicFrm";
-
-bool CopyProgramFolder(const QString& from, const QString& to) {
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + u'/' + QDir(from).relativeFilePath(source);
-        QDir().mkpath(QFileInfo(target).path());
-        if (!QFile::copy(source, target)) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // Runs the event loop until the window is shown on the screen.
 void WaitUntilShown(QWidget* window) {

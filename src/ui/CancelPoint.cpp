@@ -8,21 +8,11 @@
 #include <QStringList>
 
 #include <cstring>
-#include <strings.h>
 
 namespace {
 
-std::vector<uint8_t> CopyOfImage() {
-    if (!g_pMachineData) {
-        return {};
-    }
-    const uint8_t* data = g_pMachineData->Data();
-    return std::vector<uint8_t>(data, data + CMachineData::Size());
-}
-
-bool Differs(const std::vector<uint8_t>& copy, const ImageArea& area) {
-    return area.End() <= copy.size() &&
-           std::memcmp(copy.data() + area.offset, g_pMachineData->Data() + area.offset, area.size) != 0;
+bool Differs(const CImageCopy& copy, const ImageArea& area) {
+    return !copy.Matches(area.offset, area.size);
 }
 
 QSet<QString> DanglingReferences() {
@@ -32,22 +22,9 @@ QSet<QString> DanglingReferences() {
 
 } // namespace
 
-CCancelPoint::~CCancelPoint() {
-    Wipe(m_start);
-    Wipe(m_left);
-}
-
-void CCancelPoint::Wipe(std::vector<uint8_t>& copy) {
-    if (!copy.empty()) {
-        explicit_bzero(copy.data(), copy.size());
-    }
-    copy.clear();
-}
-
 void CCancelPoint::Take(const CAreaSet& own) {
-    Wipe(m_start);
-    Wipe(m_left);
-    m_start = CopyOfImage();
+    m_left.Clear();
+    m_start = CImageCopy::OfImage();
     m_own = own;
     m_foreign = {};
     m_bCleanAtStart = g_bDataModified == 0;
@@ -56,13 +33,12 @@ void CCancelPoint::Take(const CAreaSet& own) {
 
 void CCancelPoint::Leave() {
     if (Taken()) {
-        Wipe(m_left);
-        m_left = CopyOfImage();
+        m_left = CImageCopy::OfImage();
     }
 }
 
 void CCancelPoint::Return() {
-    if (m_left.empty() || !g_pMachineData) {
+    if (m_left.Empty() || !g_pMachineData) {
         return;
     }
     for (const ImageArea& area : kImageAreas) {
@@ -70,7 +46,7 @@ void CCancelPoint::Return() {
             m_foreign.Add(area);
         }
     }
-    Wipe(m_left);
+    m_left.Clear();
 }
 
 bool CCancelPoint::Restore(CAreaSet* restored) {
@@ -94,7 +70,7 @@ bool CCancelPoint::Restore(CAreaSet* restored) {
         }
         uint8_t* bytes = g_pMachineData->Data() + area.offset;
         undone.emplace_back(bytes, bytes + area.size);
-        std::memcpy(bytes, m_start.data() + area.offset, area.size);
+        m_start.PutBack(area.offset, area.size);
         changed.Add(area);
     }
     if (changed.Empty()) {
@@ -106,19 +82,17 @@ bool CCancelPoint::Restore(CAreaSet* restored) {
             for (size_t i = undone.size(); i-- > 0;) {
                 const ImageArea& area = changed.Areas()[i];
                 std::memcpy(g_pMachineData->Data() + area.offset, undone[i].data(), area.size);
-                Wipe(undone[i]);
             }
+            CImageCopy::Wipe(undone);
             return false;
         }
     }
-    for (auto& copy : undone) {
-        Wipe(copy);
-    }
+    CImageCopy::Wipe(undone);
     restored->Add(changed);
     return true;
 }
 
 bool CCancelPoint::UnchangedSincePoint() const {
     return Taken() && g_pMachineData && m_bCleanAtStart && !m_bSavedSince &&
-           std::memcmp(m_start.data(), g_pMachineData->Data(), m_start.size()) == 0;
+           m_start.Matches(0, CMachineData::Size());
 }

@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProxyStyle>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 
 namespace {
@@ -110,7 +111,7 @@ void CPageRegistry::OnSubWindowActivated(QMdiSubWindow* window) {
 bool CPageRegistry::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Close) {
         if (CSettingsPage* page = PageOf(qobject_cast<QMdiSubWindow*>(watched))) {
-            page->OnFrameClosing();
+            page->OnFrameClosing(!m_bClosingAll);
             if (m_pActive == page) {
                 m_pActive = nullptr;
             }
@@ -165,6 +166,7 @@ QList<CSettingsPage*> CPageRegistry::OpenPages() const {
 
 void CPageRegistry::CloseAllPages() {
     // Each closed page is deleted at once, so that its modified check has run when this returns.
+    const QScopedValueRollback closingAll(m_bClosingAll, true);
     for (int guard = 0; guard < 1000 && !m_slots.isEmpty(); ++guard) {
         QMdiSubWindow* frame = m_pArea->activeSubWindow();
         if (!frame || !m_slots.values().contains(frame)) {

@@ -50,7 +50,9 @@ public:
     // keeping its Cancel point: the active page writes its controls back (the others did as they were left),
     // and a page whose bytes differ from its baseline sets the modified flag.
     void WriteBackAllPages();
-    // Closes the active page until none is left (each page writes back and compares as it closes).
+    // Closes the active page until none is left (each page writes back and compares as it closes). The
+    // frame closes its pages through this alone: any other close of a page's frame is the user's (its close
+    // box), which a page may take as its Cancel.
     void CloseAllPages();
     QList<CSettingsPage*> OpenPages() const;
     CSettingsPage* ActivePage() const { return m_pActive; }
@@ -66,4 +68,5 @@ private:
     QMdiArea* m_pArea;
     QMap<QString, QPointer<QMdiSubWindow>> m_slots;
     QPointer<CSettingsPage> m_pActive;
+    bool m_bClosingAll = false;
 };

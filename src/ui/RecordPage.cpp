@@ -451,7 +451,7 @@ void CRecordPage::keyPressEvent(QKeyEvent* event) {
     }
     if (event->key() == Qt::Key_Escape) { // every record page, paged or not
         event->accept();
-        if (Control(kCancel)->isVisibleTo(this)) {
+        if (CancelShown()) {
             OnCancel();
         } else {
             CloseView();
@@ -461,12 +461,26 @@ void CRecordPage::keyPressEvent(QKeyEvent* event) {
     CSettingsPage::keyPressEvent(event);
 }
 
+bool CRecordPage::CancelShown() const {
+    return Control(kCancel)->isVisibleTo(this);
+}
+
 void CRecordPage::OnCancel() {
+    RevertForCancel();
+    CloseView();
+}
+
+void CRecordPage::OnCloseBox() {
+    if (CancelShown()) {
+        RevertForCancel();
+    }
+}
+
+void CRecordPage::RevertForCancel() {
     m_nAliasRecord = -1; // an alias being edited is dropped with the rest
     if (!RevertToCancelPoint()) {
         CUfAppUi::ShowMessage(CUfApp::GetLangText(97480_txt));
     }
-    CloseView();
 }
 
 void CRecordPage::OnAliasFocusIn() {

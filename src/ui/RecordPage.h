@@ -25,8 +25,9 @@ class QGroupBox;
 // than tabs add the page buttons and a go-to edit (Enter shows the typed record). Tabs of records not in use
 // are drawn grey. OK closes the page with what it holds; Cancel (and Escape, on every record page) puts back
 // what the page and its table rules changed since it opened, then closes it. Where another page has changed
-// those areas since, Cancel says so and keeps the changes. A page that hides Cancel closes on Escape with what
-// it holds.
+// those areas since, Cancel says so and keeps the changes. A page that hides Cancel closes on Escape with
+// what it holds. The frame's close box (and the window menu's Close, Ctrl+F4) means Cancel where the page
+// shows it.
 //
 // A page gives its record layout, its field rows (offsets within the record), its default record and, where
 // other tables name its records, the rule that runs when a record goes away. A page whose records carry a
@@ -135,6 +136,7 @@ protected:
     void SaveControls() override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void OnCloseBox() override;
 
     FieldTable m_fields;               // offsets within the record (VORL_MEMBER)
     std::vector<int> m_recordControls; // labels and spins enabled with the record's fields
@@ -155,6 +157,10 @@ private:
     void OnAliasFocusIn();
     void OnAliasKillFocus();
     void OnCancel();
+    // What Cancel undoes, put back (or, where another page's changes stand in the way, said so); the page
+    // stays open.
+    void RevertForCancel();
+    bool CancelShown() const;
 
     Layout m_layout;
     int m_nCount;      // records the tabs reach

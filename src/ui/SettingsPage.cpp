@@ -8,6 +8,7 @@
 #include "common/controls/UiHelpers.h"
 #include "ui/AreaViewer.h"
 #include "ui/CancelPoint.h"
+#include "ui/ImageCopy.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -104,12 +105,7 @@ CSettingsPage::~CSettingsPage() {
 
 void CSettingsPage::WipeBaseline() {
     // A baseline may hold key or password bytes: none of them stays behind in freed memory.
-    for (auto& copy : m_baseline) {
-        if (!copy.empty()) {
-            explicit_bzero(copy.data(), copy.size());
-        }
-    }
-    m_baseline.clear();
+    CImageCopy::Wipe(m_baseline);
 }
 
 void CSettingsPage::AddBaselineRange(size_t offset, size_t length) {
@@ -192,7 +188,10 @@ void CSettingsPage::WriteBack() {
     }
 }
 
-void CSettingsPage::OnFrameClosing() {
+void CSettingsPage::OnFrameClosing(bool closeBox) {
+    if (closeBox && !m_bClosingItself && m_bInitialised && g_bFrameClosing == 0) {
+        OnCloseBox();
+    }
     if (m_bActive) {
         OnActivateView(false);
     }
@@ -247,6 +246,7 @@ QMdiSubWindow* CSettingsPage::Frame() const {
 
 void CSettingsPage::CloseView() {
     if (QMdiSubWindow* frame = Frame()) {
+        m_bClosingItself = true;
         frame->close();
         return;
     }

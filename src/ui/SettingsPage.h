@@ -46,8 +46,10 @@ public:
     // Deactivation writes the controls back into the image unless the main frame is closing.
     void OnActivateView(bool activate);
     bool IsActive() const { return m_bActive; }
-    // The page's frame is about to close: a still active page is deactivated first.
-    void OnFrameClosing();
+    // The page's frame is about to close: a still active page is deactivated first. closeBox: the user closed
+    // the frame itself (its close box, its window menu's Close, Ctrl+F4), not through the page's own buttons
+    // and not the main frame closing its pages; the page's OnCloseBox runs first.
+    void OnFrameClosing(bool closeBox = false);
     // An explicit write-back while the page stays open (before a command reads or replaces the whole image):
     // edits still being typed are corrected as leaving them would, the controls are saved into the image and
     // a change against the baseline sets the modified flag. Nothing happens while the main frame closes.
@@ -85,6 +87,8 @@ public:
 
 protected:
     virtual void InitControls() {}
+    // The user closed the page's frame itself. By default the page closes with what it holds, as OK.
+    virtual void OnCloseBox() {}
     virtual void LoadControls() {}
     virtual void SaveControls() {}
 
@@ -103,6 +107,7 @@ private:
     int m_nHelpText;
     bool m_bInitialised = false;
     bool m_bActive = false;
+    bool m_bClosingItself = false; // CloseView closes the frame
     std::vector<Range> m_ranges;
     std::vector<std::vector<unsigned char>> m_baseline;
     std::unique_ptr<CCancelPoint> m_pCancelPoint;

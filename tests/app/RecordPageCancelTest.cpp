@@ -21,6 +21,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -387,4 +389,111 @@ TEST_F(RecordPageCancelTest, AChannelRenamedMeanwhileIsNotTakenBack) {
     EXPECT_EQ(FirstDifference(renamed), -1);
     EXPECT_EQ(Channel(channel)->Name(), "Quay");
     EXPECT_TRUE(Dangling().isEmpty()) << Dangling().join('\n').toStdString();
+}
+
+namespace {
+
+// A record page, a field of its shown record and whether the page shows Cancel.
+struct CloseBoxCase {
+    const char* pageClass;
+    int field;
+    bool cancelShown;
+};
+
+const CloseBoxCase kCloseBoxPages[] = {
+    {"C5TStatusFrm", 1194, true},
+    {"CEmerDigitalFrm", 1501, true},
+    {"CEmer5TFrm", 1503, true},
+    {"CEmerMDCFrm", 1503, true},
+    {"C2TSystemFrm", 1599, true},
+    {"C2TDecodeTemFrm", 1614, true},
+    {"C5TSystemFrm", 1599, true},
+    {"C5TEncodeSeqFrm", 1603, true},
+    {"C5TEncodeTelFrm", 1614, true},
+    {"C5TDecodeDefineFrm", 1634, true},
+    {"CDtmfCallListFrm", 1741, true},
+    {"CDtmfDecodeFrm", 1753, true},
+    {"CDigitalRxGroupListFrm", 1478, true},
+    {"CPersonalFrm", 1759, true},
+    {"CZoneSettingFrm", 1390, true},
+    {"CMdcSystemFrm", 1067, false},
+};
+
+class CloseBoxOnEachPage : public RecordPageCancelTest, public ::testing::WithParamInterface<CloseBoxCase> {};
+
+// The page's frame closed by the user: its window menu's Close, which is what the title bar's X does.
+void CloseBox(CSettingsPage* page) {
+    QMdiSubWindow* window = page->Frame();
+    ASSERT_NE(window, nullptr);
+    QAction* close = nullptr;
+    for (QAction* action : window->systemMenu()->actions()) {
+        if (action->text() == QMdiSubWindow::tr("&Close")) {
+            close = action;
+        }
+    }
+    ASSERT_NE(close, nullptr);
+    close->trigger();
+    PageFixture::ProcessEvents();
+}
+
+} // namespace
+
+// The close box of a page that shows Cancel is Cancel: the edit is put back and the codeplug is as it was. A
+// page that hides Cancel keeps the edit, as its Escape and OK do.
+TEST_P(CloseBoxOnEachPage, TheCloseBoxIsCancelWhereThePageShowsCancel) {
+    const CloseBoxCase& c = GetParam();
+    const std::vector<uint8_t> before = Image();
+    CSettingsPage* page = Open(c.pageClass);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(Ui::ById<QPushButton>(page, R::kCancel)->isVisibleTo(page), c.cancelShown);
+    const QString old = Shown(page, c.field);
+    Change(page, c.field, QStringLiteral("StX"));
+    const QString changed = Shown(page, c.field);
+    ASSERT_NE(changed, old);
+    CloseBox(page);
+    EXPECT_FALSE(IsOpen(c.pageClass));
+    EXPECT_TRUE(Asked().isEmpty()) << Asked().join('\n').toStdString();
+    if (c.cancelShown) {
+        EXPECT_EQ(FirstDifference(before), -1);
+        EXPECT_EQ(g_bDataModified, 0);
+        EXPECT_EQ(Shown(Open(c.pageClass), c.field), old);
+    } else {
+        EXPECT_NE(FirstDifference(before), -1);
+        EXPECT_EQ(g_bDataModified, 1);
+        EXPECT_EQ(Shown(Open(c.pageClass), c.field), changed);
+    }
+    EXPECT_TRUE(Dangling().isEmpty()) << Dangling().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordPages, CloseBoxOnEachPage, ::testing::ValuesIn(kCloseBoxPages),
+                         [](const ::testing::TestParamInfo<CloseBoxCase>& info) {
+                             return std::string(info.param.pageClass + 1);
+                         });
+
+// Ctrl+F4, the close box's key, is Cancel too; the main frame closing its pages (Close All, as Exit, New and
+// Open do) is not the user's close box: the pages keep what they hold.
+TEST_F(RecordPageCancelTest, CtrlF4IsTheCloseBoxAndTheFrameClosingPagesKeepsTheirEdits) {
+    constexpr int kAlias = 1194;
+    constexpr int kCloseAll = 32778;
+    const std::vector<uint8_t> before = Image();
+    CSettingsPage* page = Open("C5TStatusFrm");
+    ASSERT_NE(page, nullptr);
+    const QString old = Shown(page, kAlias);
+    Change(page, kAlias, QStringLiteral("StX"));
+    QTest::keyClick(Ui::ById<QLineEdit>(page, kAlias), Qt::Key_F4, Qt::ControlModifier);
+    PageFixture::ProcessEvents();
+    EXPECT_FALSE(IsOpen("C5TStatusFrm"));
+    EXPECT_EQ(FirstDifference(before), -1);
+    EXPECT_EQ(g_bDataModified, 0);
+
+    ASSERT_NE(Open("CZoneSettingFrm"), nullptr);
+    page = Open("C5TStatusFrm");
+    ASSERT_EQ(Shown(page, kAlias), old);
+    Change(page, kAlias, QStringLiteral("StX"));
+    ASSERT_TRUE(frame->OnCommand(kCloseAll));
+    PageFixture::ProcessEvents();
+    EXPECT_FALSE(IsOpen("C5TStatusFrm"));
+    EXPECT_NE(FirstDifference(before), -1);
+    EXPECT_EQ(g_bDataModified, 1);
+    EXPECT_EQ(Shown(Open("C5TStatusFrm"), kAlias), "StX");
 }

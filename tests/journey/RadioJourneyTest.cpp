@@ -303,6 +303,19 @@ TEST_P(RadioJourney, FromANewFileToTheRadioAndBack) {
             EXPECT_TRUE(Image() == afterRead);
         },
         kPageTourMs);
+    // The zone page's close box (Ctrl+F4, its key) is its Cancel: a name typed there is put back.
+    user.Then(
+        "a zone renamed, then its page closed with Ctrl+F4", [] { return User::NothingModal(); },
+        [&] {
+            constexpr int kZoneName = 1390;
+            const std::vector<uint8_t> before = Image();
+            CSettingsPage* page = OpenFromTree(QStringLiteral("CZoneSettingFrm"));
+            ASSERT_NE(page, nullptr);
+            EXPECT_TRUE(User::Type(page, kZoneName, QStringLiteral("StX")));
+            User::Key(page, Qt::Key_F4, Qt::ControlModifier);
+            EXPECT_EQ(frame->FindPage(QStringLiteral("CZoneSettingFrm")), nullptr);
+            EXPECT_TRUE(Image() == before);
+        });
     for (const Edit& edit : c.edits) {
         user.Then(
             edit.what, [] { return User::NothingModal(); },
