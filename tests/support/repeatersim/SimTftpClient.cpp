@@ -1,5 +1,7 @@
 #include "SimTftpClient.h"
 
+#include <QByteArrayList>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
