@@ -41,11 +41,8 @@ QByteArray GoodFile(char seed) {
 class FullDiskCommandsTest : public ShellFixture {
 protected:
     void SetUp() override {
-        ops = CodeplugOps::Defaults(); // the real image, drivers and files
-        WriteSystemIni("[language]\nlanguage=1\n[default]\nradio_kind=0\nradio_model=XR410\nradio_SubType=4\n"
-                       "radio_FreqNo=1\nradio_MinRxFreq=400\nradio_MaxRxFreq=470\n");
         UseRepeaterTexts();
-        frame = Start();
+        frame = StartOnCodeplug(4); // the real image, drivers and files
         ASSERT_NE(frame, nullptr);
     }
     void TearDown() override {

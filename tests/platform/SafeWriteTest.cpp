@@ -24,6 +24,23 @@ QStringList Files(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// A good file on a disk with no byte left.
+class SafeWriteFullDisk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!disk.Unavailable().isEmpty()) {
+            GTEST_SKIP() << disk.Unavailable().toStdString();
+        }
+        path = disk.WriteFile(QStringLiteral("good.dat"), old);
+        ASSERT_FALSE(path.isEmpty());
+        ASSERT_TRUE(disk.Fill());
+    }
+
+    FullDisk disk;
+    const QByteArray old = Pattern(6000, 'o');
+    QString path;
+};
+
 } // namespace
 
 TEST(SafeWrite, ReplacesTheFileAndKeepsOwnerOnlyFilesPrivate) {
@@ -47,15 +64,7 @@ TEST(SafeWrite, ReplacesTheFileAndKeepsOwnerOnlyFilesPrivate) {
 
 // On a full disk the replacement fails whatever its size (within the file buffer or beyond it), the old file
 // is byte for byte as it was, and no temporary file is left.
-TEST(SafeWrite, FullDiskKeepsTheOldFileWhole) {
-    FullDisk disk;
-    if (!disk.Unavailable().isEmpty()) {
-        GTEST_SKIP() << disk.Unavailable().toStdString();
-    }
-    const QByteArray old = Pattern(6000, 'o');
-    const QString path = disk.WriteFile(QStringLiteral("good.dat"), old);
-    ASSERT_FALSE(path.isEmpty());
-    ASSERT_TRUE(disk.Fill());
+TEST_F(SafeWriteFullDisk, ReplacingKeepsTheOldFileWhole) {
     for (const qsizetype size : {qsizetype{1}, qsizetype{5250}, qsizetype{40000}}) {
         EXPECT_FALSE(SafeWrite::ReplaceFile(path, Pattern(size, 'n'))) << size << " bytes";
         EXPECT_EQ(ReadFileBytes(path), old) << size << " bytes";
@@ -65,15 +74,7 @@ TEST(SafeWrite, FullDiskKeepsTheOldFileWhole) {
 
 // A save file written piece by piece (as an upload arrives) is committed only when every piece is on the
 // disk.
-TEST(SafeWrite, CommitOfAPiecewiseWriteOnAFullDiskFails) {
-    FullDisk disk;
-    if (!disk.Unavailable().isEmpty()) {
-        GTEST_SKIP() << disk.Unavailable().toStdString();
-    }
-    const QByteArray old = Pattern(3000, 'o');
-    const QString path = disk.WriteFile(QStringLiteral("upload.ini"), old);
-    ASSERT_FALSE(path.isEmpty());
-    ASSERT_TRUE(disk.Fill());
+TEST_F(SafeWriteFullDisk, CommitOfAPiecewiseWriteFails) {
     QSaveFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     for (int block = 0; block < 3; ++block) {
@@ -81,7 +82,7 @@ TEST(SafeWrite, CommitOfAPiecewiseWriteOnAFullDiskFails) {
     }
     EXPECT_FALSE(SafeWrite::Commit(file));
     EXPECT_EQ(ReadFileBytes(path), old);
-    EXPECT_EQ(Files(QFileInfo(path).absolutePath()), QStringList({"filler", "upload.ini"}));
+    EXPECT_EQ(Files(QFileInfo(path).absolutePath()), QStringList({"filler", "good.dat"}));
 }
 
 TEST(SafeWrite, CommitWritesAPiecewiseFile) {
