@@ -3,6 +3,7 @@
 #include "platform/SafeWrite.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
