@@ -2,9 +2,9 @@
 
 #include "common/LittleEndian.h"
 #include "platform/RegularFile.h"
+#include "platform/SafeWrite.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
@@ -54,16 +54,8 @@ std::unique_ptr<CRecFile> CRecFile::OpenExisting(const QString& path) {
 }
 
 bool CRecFile::SaveAs(const QString& path) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    const auto size = static_cast<qint64>(m_bytes.size());
-    if (file.write(reinterpret_cast<const char*>(m_bytes.data()), size) != size) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return SafeWrite::ReplaceFile(path,
+                                  QByteArrayView(m_bytes.data(), static_cast<qsizetype>(m_bytes.size())));
 }
 
 int64_t CRecFile::Read(void* buffer, int64_t count) {

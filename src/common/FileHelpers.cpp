@@ -1,28 +1,10 @@
 #include "common/Base.h"
 #include "platform/RegularFile.h"
+#include "platform/SafeWrite.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <limits>
-
-namespace {
-
-// Writes the whole file through a temporary file renamed over it, so a failed write leaves an existing file
-// as it was.
-bool WriteWholeFile(const QString& path, const char* data, qint64 size) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    if (size > 0 && file.write(data, size) != size) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
-
-} // namespace
 
 bool CBase::WriteUnicodeTextFile(const QString& path, const QString& text) {
     QByteArray bytes("\xFF\xFE", 2);
@@ -31,7 +13,7 @@ bool CBase::WriteUnicodeTextFile(const QString& path, const QString& text) {
         bytes.append(static_cast<char>(c.unicode() & 0xFF));
         bytes.append(static_cast<char>(c.unicode() >> 8));
     }
-    return WriteWholeFile(path, bytes.constData(), bytes.size());
+    return SafeWrite::ReplaceFile(path, bytes);
 }
 
 int CBase::WriteBinaryFile(const QString& path, std::span<const uint8_t> bytes) {
@@ -39,7 +21,7 @@ int CBase::WriteBinaryFile(const QString& path, std::span<const uint8_t> bytes) 
         return -1;
     }
     const auto size = static_cast<qint64>(bytes.size());
-    if (!WriteWholeFile(path, reinterpret_cast<const char*>(bytes.data()), size)) {
+    if (!SafeWrite::ReplaceFile(path, QByteArrayView(bytes.data(), size))) {
         return -1;
     }
     return static_cast<int>(size);

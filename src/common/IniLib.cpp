@@ -3,10 +3,10 @@
 #include "common/StdConvert.h"
 #include "platform/CodePage.h"
 #include "platform/RegularFile.h"
+#include "platform/SafeWrite.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <arpa/inet.h>
 #include <cstdio>
@@ -318,12 +318,8 @@ int CfgSave(CfgFile* cfg, int mode) {
     }
     QByteArray bytes("\xFF\xFE", 2);
     bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    QSaveFile file(cfg->fileName);
-    const bool opened = file.open(QIODevice::WriteOnly);
-    if (opened && mode == CfgOwnerOnly) {
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-    if (!opened || file.write(bytes) != bytes.size() || !file.commit()) {
+    const auto access = mode == CfgOwnerOnly ? SafeWrite::Access::OwnerOnly : SafeWrite::Access::Default;
+    if (!SafeWrite::ReplaceFile(cfg->fileName, bytes, access)) {
         std::printf("can't open file :%s\r\n", qPrintable(cfg->fileName));
         return 0;
     }

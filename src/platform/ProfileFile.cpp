@@ -2,10 +2,10 @@
 
 #include "platform/CodePage.h"
 #include "platform/RegularFile.h"
+#include "platform/SafeWrite.h"
 
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <mutex>
@@ -241,8 +241,7 @@ bool WriteString(const QString& path, const QString& section, const QString& key
     } else {
         bytes = out.toUtf8();
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!SafeWrite::ReplaceFile(path, bytes)) {
         return false;
     }
     g_cache.remove(path);

@@ -3,11 +3,10 @@
 #include "common/LangKeyTexts.h"
 #include "common/ShellGlobals.h"
 #include "platform/RegularFile.h"
+#include "platform/SafeWrite.h"
 #include "repeater/RepeaterData.h"
 #include "repeater/RepeaterExchange.h"
 #include "repeater/RepeaterKeys.h"
-
-#include <QSaveFile>
 
 #include <optional>
 
@@ -288,12 +287,7 @@ bool RepeaterData::ExportText(const QString& path) const {
 
     // The same UTF-16LE form with its byte-order mark as the configuration the repeater exchanges.
     const QByteArray bytes = RepeaterExchange::ConfigurationBytes(text);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return file.write(bytes) == bytes.size() && file.commit();
+    return SafeWrite::ReplaceFile(path, bytes, SafeWrite::Access::OwnerOnly);
 }
 
 RepeaterImportResult RepeaterData::ImportText(const QString& path) {

@@ -8,6 +8,7 @@
 #include "link/RadioLink.h"
 #include "link/dialogs/LinkDialogServices.h"
 #include "platform/RegularFile.h"
+#include "platform/SafeWrite.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -18,7 +19,6 @@
 #include <QHeaderView>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -354,9 +354,7 @@ void CCVBTDlg::OnOpen() {
 }
 
 bool CCVBTDlg::SaveTo(const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_table.ToBytes()) != VoiceClipTable::kSize ||
-        !file.commit()) {
+    if (!SafeWrite::ReplaceFile(path, m_table.ToBytes())) {
         Prompt::MessageBox(this, Text(207_txt));
         return false;
     }

@@ -17,6 +17,7 @@
 #include "link/RadioLink.h"
 #include "link/dialogs/LinkDialogServices.h"
 #include "link/dialogs/RepeaterConfigRun.h"
+#include "platform/SafeWrite.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -26,7 +27,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -627,9 +627,7 @@ void CRWDlg::FinishRead(CBlockTransfer::Outcome outcome) {
         return;
     }
     const QString path = m_pTempDir->filePath(QStringLiteral("~~TempFile2.dat"));
-    QSaveFile file(path);
-    const QByteArray& bytes = m_pTransfer->Received();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!SafeWrite::ReplaceFile(path, m_pTransfer->Received())) {
         m_pTempDir.reset();
         Prompt::MessageBox(this, CBase::GetLangText(236_txt));
         EndRun();

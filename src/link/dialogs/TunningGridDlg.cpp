@@ -14,6 +14,7 @@
 #include "link/RadioDiskPath.h"
 #include "link/RadioLink.h"
 #include "platform/RegularFile.h"
+#include "platform/SafeWrite.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -23,7 +24,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -463,12 +463,8 @@ void CTunningGridDlg::OnSave() {
     TakeTable();
     TakePointBlocks();
     TakeTestFrequencies();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return;
-    }
-    file.write(m_table.FileBytes(m_points.n, m_nValueBytes));
-    file.commit();
+    // A file that cannot be written is left as it was; nothing more happens.
+    SafeWrite::ReplaceFile(path, m_table.FileBytes(m_points.n, m_nValueBytes));
 }
 
 void CTunningGridDlg::ReadTuning() {

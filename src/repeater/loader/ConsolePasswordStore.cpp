@@ -1,9 +1,11 @@
 #include "repeater/loader/ConsolePasswordStore.h"
 
+#include "platform/SafeWrite.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <atomic>
@@ -78,14 +80,8 @@ bool ConsolePasswordStore::Save(const QString& password) {
     }
     const QString path = FilePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
     // Only the user may read it, from the moment it exists.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(password.toUtf8());
-    if (!file.commit()) {
+    if (!SafeWrite::ReplaceFile(path, password.toUtf8(), SafeWrite::Access::OwnerOnly)) {
         return false;
     }
     return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

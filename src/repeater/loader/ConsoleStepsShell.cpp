@@ -3,11 +3,11 @@
 #include "repeater/loader/ConsoleSteps.h"
 
 #include "platform/CodePage.h"
+#include "platform/SafeWrite.h"
 #include "repeater/loader/ConsoleStepTexts.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using namespace ConsoleStepTexts;
 
@@ -324,9 +324,7 @@ void CConsoleSteps::Answer(bool yes) {
         const QString text =
             QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
         const QByteArray converted = CodePage::FromUnicode(text, CodePage::DefaultAnsi());
-        QSaveFile out(path);
-        if (!IsConsoleFileName(QFileInfo(path).fileName()) || !out.open(QIODevice::WriteOnly) ||
-            out.write(converted) != converted.size() || !out.commit()) {
+        if (!IsConsoleFileName(QFileInfo(path).fileName()) || !SafeWrite::ReplaceFile(path, converted)) {
             mode_ = Mode::Idle;
             host_.CloseConsole();
             host_.LoadEnded(false);

@@ -1,8 +1,9 @@
 #include "repeater/loader/LoaderLog.h"
 
+#include "platform/SafeWrite.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace LoaderLog {
@@ -34,19 +35,13 @@ QString Write(const QString& folder, const QString& prefix, const QString& text,
     }
     const QString path = folder + u'/' + prefix + when.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")) +
                          QStringLiteral(".ini");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return {};
-    }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QByteArray bytes;
     bytes.reserve(text.size() * 2);
     for (QChar c : text) {
         bytes.append(static_cast<char>(c.unicode() & 0xFF));
         bytes.append(static_cast<char>(c.unicode() >> 8));
     }
-    file.write(bytes);
-    if (!file.commit()) {
+    if (!SafeWrite::ReplaceFile(path, bytes, SafeWrite::Access::OwnerOnly)) {
         return {};
     }
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -1,5 +1,6 @@
 #include "repeater/loader/TftpServer.h"
 
+#include "platform/SafeWrite.h"
 #include "repeater/loader/TftpPackets.h"
 
 #include <QFile>
@@ -367,7 +368,7 @@ void CTftpServer::OnData(const QByteArray& datagram) {
     t.packet = Tftp::BuildTftpAck(block);
     Transmit(t.socket.get(), t.packet, t.client, t.clientPort);
     if (payload.size() < Tftp::kBlockSize) {
-        if (!t.save->commit()) {
+        if (!SafeWrite::Commit(*t.save)) {
             EndTransfer(false, QStringLiteral("-----------error write file %1").arg(t.path));
             return;
         }
