@@ -218,6 +218,38 @@ TEST(RepeaterTuningSeries, AGroupAnsweredInPartIsUnreadableAndKeepsTheRecord) {
     }
 }
 
+// A group is read by the point numbers it carries: listed in another order it gives the same record; with a
+// point named twice (and another left out) it is no reading of the group and the record keeps its values.
+TEST(RepeaterTuningSeries, AGroupIsPlacedByItsPointNumbers) {
+    Bench b;
+    b.bench->SetValues(SampleValues());
+    ASSERT_TRUE(WaitFor([&] { return b.link.IsConnected(); }));
+    ChcuTuningRecord read;
+    for (int group : RepeaterTuningSeries::kReadGroups) {
+        ASSERT_EQ(RepeaterTuningSeries::QueryGroup(b.link, group, read),
+                  RepeaterTuningSeries::QueryResult::Ok);
+    }
+    const struct {
+        int group;
+        QByteArray name;
+        QList<int> order;
+        RepeaterTuningSeries::QueryResult result;
+    } cases[] = {
+        {1, "BPF", {7, 6, 5, 4, 3, 2, 1, 0}, RepeaterTuningSeries::QueryResult::Ok},
+        {2, "POWLOW", {3, 0, 7, 1, 6, 2, 5, 4}, RepeaterTuningSeries::QueryResult::Ok},
+        {1, "BPF", {0, 1, 2, 3, 4, 5, 7, 7}, RepeaterTuningSeries::QueryResult::Malformed},
+        {3, "POWHIGH", {1, 1, 2, 3, 4, 5, 6, 7}, RepeaterTuningSeries::QueryResult::Malformed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        ASSERT_TRUE(b.bench->SetOrder(c.name, c.order));
+        ChcuTuningRecord record = read;
+        EXPECT_EQ(RepeaterTuningSeries::QueryGroup(b.link, c.group, record), c.result);
+        EXPECT_EQ(record, read);
+        ASSERT_TRUE(b.bench->SetOrder(c.name, {0, 1, 2, 3, 4, 5, 6, 7}));
+    }
+}
+
 // A repeater that goes away in the middle of a write never leaves it "done", wherever the break falls: in a
 // value group, in the squelch lines (which go out last) or at the last SAVE.
 TEST(RepeaterTuningSeries, AConnectionClosedByTheRepeaterFailsTheWriteWhereverItBreaks) {
