@@ -56,6 +56,16 @@ RepeaterSimBench::Values SampleValues() {
     return v;
 }
 
+// The repeater holds the sample values; record gets every group read whole.
+void ReadSample(Bench& b, ChcuTuningRecord& record) {
+    b.bench->SetValues(SampleValues());
+    ASSERT_TRUE(WaitFor([&] { return b.link.IsConnected(); }));
+    for (int group : RepeaterTuningSeries::kReadGroups) {
+        ASSERT_EQ(RepeaterTuningSeries::QueryGroup(b.link, group, record),
+                  RepeaterTuningSeries::QueryResult::Ok);
+    }
+}
+
 } // namespace
 
 TEST(RepeaterTuningSeries, AReadAsksEachGroupAndStoresTheReplies) {
@@ -197,13 +207,8 @@ TEST(RepeaterTuningSeries, AGroupAnsweredInPartIsUnreadableAndKeepsTheRecord) {
         {9, "DEV_LOW", 7}, {9, "DEV_LOW", 3}, {10, "DEV_HIGH", 4},
     };
     Bench b;
-    b.bench->SetValues(SampleValues());
-    ASSERT_TRUE(WaitFor([&] { return b.link.IsConnected(); }));
     ChcuTuningRecord read;
-    for (int group : RepeaterTuningSeries::kReadGroups) {
-        ASSERT_EQ(RepeaterTuningSeries::QueryGroup(b.link, group, read),
-                  RepeaterTuningSeries::QueryResult::Ok);
-    }
+    ASSERT_NO_FATAL_FAILURE(ReadSample(b, read));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString() + " with " + std::to_string(c.carried));
         ASSERT_TRUE(b.bench->SetCut(c.name, c.carried));
@@ -222,13 +227,8 @@ TEST(RepeaterTuningSeries, AGroupAnsweredInPartIsUnreadableAndKeepsTheRecord) {
 // point named twice (and another left out) it is no reading of the group and the record keeps its values.
 TEST(RepeaterTuningSeries, AGroupIsPlacedByItsPointNumbers) {
     Bench b;
-    b.bench->SetValues(SampleValues());
-    ASSERT_TRUE(WaitFor([&] { return b.link.IsConnected(); }));
     ChcuTuningRecord read;
-    for (int group : RepeaterTuningSeries::kReadGroups) {
-        ASSERT_EQ(RepeaterTuningSeries::QueryGroup(b.link, group, read),
-                  RepeaterTuningSeries::QueryResult::Ok);
-    }
+    ASSERT_NO_FATAL_FAILURE(ReadSample(b, read));
     const struct {
         int group;
         QByteArray name;
