@@ -26,21 +26,28 @@ constexpr SqlParameters kSqlParameters[8] = {
 
 } // namespace
 
+// The power items and DEV_HIGH are sent with the transmit frequencies that come with DEV_LOW, the squelch
+// items with the receive frequencies of the BPF records.
+constexpr uint32_t kSquelchReads = Kinds({codec::kSql, codec::kBpf});
 const std::array<Item, 14> kItems = {{
-    {0, "clock128", 0, 4095, Column::None, Column::None, Ptt::Hidden, 0},
-    {1, "bpf", 0, 4095, Column::Receive, Column::Receive, Ptt::Hidden, 1},
-    {4, nullptr, 5222, 8191, Column::Receive, Column::None, Ptt::Squelch, 4},
-    {5, nullptr, 5223, 8191, Column::Receive, Column::None, Ptt::Squelch, 5},
-    {6, nullptr, 5224, 8191, Column::Receive, Column::None, Ptt::Squelch, 6},
-    {7, nullptr, 5225, 8191, Column::Receive, Column::None, Ptt::Squelch, 7},
-    {11, nullptr, 5213, 8191, Column::Receive, Column::None, Ptt::Squelch, 4},
-    {12, nullptr, 5214, 8191, Column::Receive, Column::None, Ptt::Squelch, 5},
-    {13, nullptr, 5215, 8191, Column::Receive, Column::None, Ptt::Squelch, 6},
-    {14, nullptr, 5216, 8191, Column::Receive, Column::None, Ptt::Squelch, 7},
-    {2, "powl", 0, 4095, Column::Transmit, Column::None, Ptt::Transmitter, 2},
-    {3, "powh", 0, 4095, Column::Transmit, Column::None, Ptt::Transmitter, 3},
-    {9, "deviationl", 0, 65535, Column::Transmit, Column::Transmit, Ptt::Transmitter, 9},
-    {10, "deviationh", 0, 65535, Column::Transmit, Column::None, Ptt::Transmitter, 10},
+    {0, "clock128", 0, 4095, Column::None, Column::None, Ptt::Hidden, 0, Kinds({codec::kClock})},
+    {1, "bpf", 0, 4095, Column::Receive, Column::Receive, Ptt::Hidden, 1, Kinds({codec::kBpf})},
+    {4, nullptr, 5222, 8191, Column::Receive, Column::None, Ptt::Squelch, 4, kSquelchReads},
+    {5, nullptr, 5223, 8191, Column::Receive, Column::None, Ptt::Squelch, 5, kSquelchReads},
+    {6, nullptr, 5224, 8191, Column::Receive, Column::None, Ptt::Squelch, 6, kSquelchReads},
+    {7, nullptr, 5225, 8191, Column::Receive, Column::None, Ptt::Squelch, 7, kSquelchReads},
+    {11, nullptr, 5213, 8191, Column::Receive, Column::None, Ptt::Squelch, 4, kSquelchReads},
+    {12, nullptr, 5214, 8191, Column::Receive, Column::None, Ptt::Squelch, 5, kSquelchReads},
+    {13, nullptr, 5215, 8191, Column::Receive, Column::None, Ptt::Squelch, 6, kSquelchReads},
+    {14, nullptr, 5216, 8191, Column::Receive, Column::None, Ptt::Squelch, 7, kSquelchReads},
+    {2, "powl", 0, 4095, Column::Transmit, Column::None, Ptt::Transmitter, 2,
+     Kinds({codec::kPowLow, codec::kDevLow})},
+    {3, "powh", 0, 4095, Column::Transmit, Column::None, Ptt::Transmitter, 3,
+     Kinds({codec::kPowHigh, codec::kDevLow})},
+    {9, "deviationl", 0, 65535, Column::Transmit, Column::Transmit, Ptt::Transmitter, 9,
+     Kinds({codec::kDevLow})},
+    {10, "deviationh", 0, 65535, Column::Transmit, Column::None, Ptt::Transmitter, 10,
+     Kinds({codec::kDevHigh, codec::kDevLow})},
 }};
 
 Band BandFromLimits(double minMHz, double maxMHz) {
@@ -107,8 +114,9 @@ int QueryKindOf(int code) {
     return IsSquelch(code) ? codec::kSql : code;
 }
 
-bool State::WasRead(int code) const {
-    return (read >> QueryKindOf(code)) & 1u;
+uint32_t State::Unread(int code) const {
+    const Item* item = FindItem(code);
+    return item ? item->reads & ~read : ~0u;
 }
 
 bool ApplyReply(int kind, const QByteArray& body, State& state) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 
 // The repeater's alignment on the bench: the band and its eight points, the alignment items with their
 // ranges and commands, and the values read from the repeater with their last programmed copies.
@@ -29,6 +30,15 @@ bool FitsPoint(const Band& band, int k, uint32_t hz);
 enum class Column { None, Receive, Transmit };
 enum class Ptt { Hidden, Transmitter, Squelch };
 
+// A set of query kinds: bit k for kind k.
+constexpr uint32_t Kinds(std::initializer_list<int> kinds) {
+    uint32_t bits = 0;
+    for (int kind : kinds) {
+        bits |= 1u << kind;
+    }
+    return bits;
+}
+
 struct Item {
     int code;
     const char* key; // key-based caption, or null
@@ -37,7 +47,8 @@ struct Item {
     Column shown;
     Column editable;
     Ptt ptt;
-    int save; // the SAVE number
+    int save;       // the SAVE number
+    uint32_t reads; // the query kinds whose replies the item's values and frequencies come from
 };
 // The items in list order.
 extern const std::array<Item, 14> kItems;
@@ -74,8 +85,10 @@ struct State {
     Values current;
     Values programmed;
     uint32_t read = 0; // bit k: the values of query kind k were read whole from the repeater
-    // Whether the values of an item (its code) were read whole; only those may be adjusted, sent and saved.
-    bool WasRead(int code) const;
+    // The query kinds an item (its code) takes values from that were not read whole. Only an item without
+    // any may be adjusted, sent and saved: its points would go to the repeater with values or frequencies
+    // that are zeros, defaults or left from an earlier reading.
+    uint32_t Unread(int code) const;
 };
 
 // Stores a query reply (the text after the name) of a kind and marks the kind read; false for a reply that is

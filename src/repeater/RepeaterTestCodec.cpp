@@ -267,7 +267,16 @@ std::optional<WholeReply> ParseWholeReply(int kind, QByteArrayView body) {
         if (!points || count != kPoints) {
             return std::nullopt;
         }
-        reply.points = *points;
+        // Each group names its point: it is placed there, whatever the order of the groups. A point named
+        // twice (or one outside 0..7) leaves another point unread.
+        std::array<bool, kPoints> placed{};
+        for (const ValueTriple& point : *points) {
+            if (point.index >= kPoints || placed[point.index]) {
+                return std::nullopt;
+            }
+            placed[point.index] = true;
+            reply.points[point.index] = point;
+        }
         return reply;
     }
     case 4:

@@ -78,8 +78,9 @@ struct WholeReply {
     std::array<DevGroup, 8> deviation{};
 };
 // nullopt for a reply that is damaged or lacks any of its kind's points: a point it does not carry would be
-// taken as 0, shown, sent back to the repeater and saved there. Every reader of the alignment values takes
-// its replies through this.
+// taken as 0, shown, sent back to the repeater and saved there. The groups of BPF, POWLOW and POWHIGH are
+// placed by the point number each carries (points[k] is point k); a reply that names a point twice or one
+// outside 0..7 lacks a point. Every reader of the alignment values takes its replies through this.
 std::optional<WholeReply> ParseWholeReply(int kind, QByteArrayView body);
 
 // The squelch table's number i belongs to squelch row (i mod 4) + 4 (i div 32), point (i div 4) mod 8; rows

@@ -1,5 +1,5 @@
-// The repeatersim tool's fault options, as a developer runs them: a tuning group answered in part, and a
-// connection closed after a number of lines.
+// The repeatersim tool's fault options, as a developer runs them: a tuning group answered in part or with its
+// points in another order, and a connection closed after a number of lines.
 #include "SimProcess.h"
 
 #include "repeater/ChcuTuningRecord.h"
@@ -49,5 +49,35 @@ TEST(RepeaterSimTool, RefusesACutOfAnUnknownGroupOrBeyondItsPoints) {
         SCOPED_TRACE(cut);
         SimProcess sim(QStringLiteral("repeatersim"));
         EXPECT_FALSE(sim.Start({"--port", "0", "--bench", "--cut-tuning", cut}));
+    }
+}
+
+TEST(RepeaterSimTool, ListsAGroupsPointsInTheOrderAskedFor) {
+    SimProcess sim(QStringLiteral("repeatersim"));
+    ASSERT_TRUE(sim.Start({"--port", "0", "--bench", "--order-tuning", "BPF:7,6,5,4,3,2,1,0",
+                           "--order-tuning", "POWHIGH:0,1,2,3,4,5,6,6"}));
+    const uint16_t port = ServedPort(sim);
+    ASSERT_NE(port, 0) << sim.ServingLine().toStdString();
+    RepeaterLink link;
+    link.SetClock([] { return int64_t{1000000}; });
+    link.SetTarget(QStringLiteral("127.0.0.1"), true, port);
+    ASSERT_TRUE(WaitUntil([&] { return link.IsConnected(); }, 8000));
+    const auto bpf = link.Request(QStringLiteral("TEST_CHCU_TO_OAM:BPF=?\r\n"), "BPF");
+    ASSERT_TRUE(bpf.has_value());
+    EXPECT_TRUE(bpf->startsWith("7,0,0;6,0,0;")) << bpf->constData();
+    EXPECT_TRUE(bpf->trimmed().endsWith("0,0,0;")) << bpf->constData();
+    using R = RepeaterTuningSeries::QueryResult;
+    ChcuTuningRecord record;
+    EXPECT_EQ(RepeaterTuningSeries::QueryGroup(link, 1, record), R::Ok);
+    EXPECT_EQ(RepeaterTuningSeries::QueryGroup(link, 3, record), R::Malformed) << "point 6 twice, no point 7";
+    EXPECT_TRUE(sim.Stop());
+}
+
+TEST(RepeaterSimTool, RefusesAnOrderOfAnUnknownGroupOrOtherThanEightPoints) {
+    for (const char* order :
+         {"SQL:0,1,2,3,4,5,6,7", "BPF:0,1,2", "BPF:0,1,2,3,4,5,6,8", "POWLOW:0,1,2,3,4,5,6,x", "BPF"}) {
+        SCOPED_TRACE(order);
+        SimProcess sim(QStringLiteral("repeatersim"));
+        EXPECT_FALSE(sim.Start({"--port", "0", "--bench", "--order-tuning", order}));
     }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace ra = RepeaterAlignment;
 
 TEST(RepeaterAlignment, TheBandComesFromTheReceiveLimits) {
@@ -86,12 +88,7 @@ TEST(RepeaterAlignment, RepliesGoWhereTheirItemsKeepThem) {
     EXPECT_EQ(state.current.powHigh[7].frequency, 410012507u);
     EXPECT_EQ(state.current.devLow[0], 30000);
     EXPECT_EQ(state.programmed.dcOffset[0], 2048);
-    for (int code : {4, 2, 9, 11}) {
-        EXPECT_TRUE(state.WasRead(code)) << code;
-    }
-    for (int code : {0, 1, 3, 10}) {
-        EXPECT_FALSE(state.WasRead(code)) << code;
-    }
+    EXPECT_EQ(state.read, ra::Kinds({4, 2, 9}));
 
     // A damaged reply, and one that lacks a point (or a squelch number), store nothing and leave the kind
     // unread.
@@ -113,6 +110,31 @@ TEST(RepeaterAlignment, RepliesGoWhereTheirItemsKeepThem) {
     EXPECT_EQ(state.current, before.current);
     EXPECT_EQ(state.programmed, before.programmed);
     EXPECT_EQ(state.read, before.read);
+}
+
+// An item may be adjusted only when every reply it takes values from was read whole: its own, and the one its
+// point frequencies come from (DEV_LOW for the power items and DEV_HIGH, BPF for the squelch items).
+TEST(RepeaterAlignment, AnItemIsAdjustableOnlyWhenEveryReplyItTakesValuesFromWasReadWhole) {
+    const struct {
+        std::initializer_list<int> codes;
+        std::initializer_list<int> reads;
+    } items[] = {
+        {{0}, {0}}, {{1}, {1}},      {{4, 5, 6, 7, 11, 12, 13, 14}, {4, 1}}, {{2}, {2, 9}}, {{3}, {3, 9}},
+        {{9}, {9}}, {{10}, {10, 9}},
+    };
+    const uint32_t all = ra::Kinds({0, 1, 2, 3, 4, 9, 10});
+    for (const auto& item : items) {
+        for (int code : item.codes) {
+            ra::State state;
+            state.read = all;
+            EXPECT_EQ(state.Unread(code), 0u) << code;
+            for (int kind : {0, 1, 2, 3, 4, 9, 10}) {
+                state.read = all & ~ra::Kinds({kind});
+                const bool reads = std::find(item.reads.begin(), item.reads.end(), kind) != item.reads.end();
+                EXPECT_EQ(state.Unread(code), reads ? ra::Kinds({kind}) : 0u) << code << " without " << kind;
+            }
+        }
+    }
 }
 
 TEST(RepeaterAlignment, AMeasurementKeepsTheLowestOrTheHighestReading) {

@@ -89,6 +89,36 @@ TEST(RepeaterTestCodec, ValueGroupsFillTheirPointsAndLeaveTheRestZero) {
     EXPECT_FALSE(codec::ParseValueTriples(nine));
 }
 
+// A whole group reply puts each group at the point it names, whatever their order; a reply that names a point
+// twice, or one beyond the eighth, lacks a point and is refused.
+TEST(RepeaterTestCodec, AWholeGroupReplyIsPlacedByItsPointNumbers) {
+    const auto reply = [](std::initializer_list<int> order) {
+        QByteArray body;
+        for (int k : order) {
+            body += QByteArray::number(k) + ',' + QByteArray::number(400000000 + k * 1000) + ',' +
+                    QByteArray::number(900 + k) + ';';
+        }
+        return body + "\r\n";
+    };
+    for (const auto& order : {std::initializer_list<int>{7, 6, 5, 4, 3, 2, 1, 0},
+                              std::initializer_list<int>{3, 0, 7, 1, 6, 2, 5, 4}}) {
+        const auto whole = codec::ParseWholeReply(codec::kBpf, reply(order));
+        ASSERT_TRUE(whole);
+        for (uint16_t k = 0; k < 8; ++k) {
+            EXPECT_EQ(whole->points[k], (codec::ValueTriple{k, 400000000u + k * 1000u, uint16_t(900 + k)}))
+                << k;
+        }
+    }
+    for (const auto& order : {std::initializer_list<int>{0, 1, 2, 3, 4, 5, 6, 6},
+                              std::initializer_list<int>{0, 0, 1, 2, 3, 4, 5, 6},
+                              std::initializer_list<int>{1, 2, 3, 4, 5, 6, 7, 8}}) {
+        for (int kind : {codec::kBpf, codec::kPowLow, codec::kPowHigh}) {
+            EXPECT_FALSE(codec::ParseWholeReply(kind, reply(order)))
+                << kind << ' ' << reply(order).constData();
+        }
+    }
+}
+
 TEST(RepeaterTestCodec, TheSquelchTableMapsItsNumbersToRowsAndPoints) {
     QByteArray body;
     for (int i = 0; i < 64; ++i) {

@@ -56,6 +56,16 @@ RepeaterSimBench::Values SampleValues() {
     return v;
 }
 
+// The repeater holds the sample values; record gets every group read whole.
+void ReadSample(Bench& b, ChcuTuningRecord& record) {
+    b.bench->SetValues(SampleValues());
+    ASSERT_TRUE(WaitFor([&] { return b.link.IsConnected(); }));
+    for (int group : RepeaterTuningSeries::kReadGroups) {
+        ASSERT_EQ(RepeaterTuningSeries::QueryGroup(b.link, group, record),
+                  RepeaterTuningSeries::QueryResult::Ok);
+    }
+}
+
 } // namespace
 
 TEST(RepeaterTuningSeries, AReadAsksEachGroupAndStoresTheReplies) {
@@ -197,13 +207,8 @@ TEST(RepeaterTuningSeries, AGroupAnsweredInPartIsUnreadableAndKeepsTheRecord) {
         {9, "DEV_LOW", 7}, {9, "DEV_LOW", 3}, {10, "DEV_HIGH", 4},
     };
     Bench b;
-    b.bench->SetValues(SampleValues());
-    ASSERT_TRUE(WaitFor([&] { return b.link.IsConnected(); }));
     ChcuTuningRecord read;
-    for (int group : RepeaterTuningSeries::kReadGroups) {
-        ASSERT_EQ(RepeaterTuningSeries::QueryGroup(b.link, group, read),
-                  RepeaterTuningSeries::QueryResult::Ok);
-    }
+    ASSERT_NO_FATAL_FAILURE(ReadSample(b, read));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString() + " with " + std::to_string(c.carried));
         ASSERT_TRUE(b.bench->SetCut(c.name, c.carried));
@@ -215,6 +220,33 @@ TEST(RepeaterTuningSeries, AGroupAnsweredInPartIsUnreadableAndKeepsTheRecord) {
         EXPECT_EQ(RepeaterTuningSeries::QueryGroup(b.link, c.group, record),
                   RepeaterTuningSeries::QueryResult::Ok);
         EXPECT_EQ(record, read) << "the whole reply is the same values";
+    }
+}
+
+// A group is read by the point numbers it carries: listed in another order it gives the same record; with a
+// point named twice (and another left out) it is no reading of the group and the record keeps its values.
+TEST(RepeaterTuningSeries, AGroupIsPlacedByItsPointNumbers) {
+    Bench b;
+    ChcuTuningRecord read;
+    ASSERT_NO_FATAL_FAILURE(ReadSample(b, read));
+    const struct {
+        int group;
+        QByteArray name;
+        QList<int> order;
+        RepeaterTuningSeries::QueryResult result;
+    } cases[] = {
+        {1, "BPF", {7, 6, 5, 4, 3, 2, 1, 0}, RepeaterTuningSeries::QueryResult::Ok},
+        {2, "POWLOW", {3, 0, 7, 1, 6, 2, 5, 4}, RepeaterTuningSeries::QueryResult::Ok},
+        {1, "BPF", {0, 1, 2, 3, 4, 5, 7, 7}, RepeaterTuningSeries::QueryResult::Malformed},
+        {3, "POWHIGH", {1, 1, 2, 3, 4, 5, 6, 7}, RepeaterTuningSeries::QueryResult::Malformed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        ASSERT_TRUE(b.bench->SetOrder(c.name, c.order));
+        ChcuTuningRecord record = read;
+        EXPECT_EQ(RepeaterTuningSeries::QueryGroup(b.link, c.group, record), c.result);
+        EXPECT_EQ(record, read);
+        ASSERT_TRUE(b.bench->SetOrder(c.name, {0, 1, 2, 3, 4, 5, 6, 7}));
     }
 }
 

@@ -288,10 +288,15 @@ void CRepeaterTest::SelectAdjustItem() {
         return;
     }
     const int code = entry->data(Qt::UserRole).toInt();
-    if (!m_state.WasRead(code)) {
-        // Values the repeater did not report whole would go back to it as they stand (zeros) and be saved.
-        const QString name = QString::fromLatin1(codec::QueryName(ra::QueryKindOf(code)));
-        Prompt::MessageBox(this, CBase::GetLangText(97640_txt).arg(name));
+    if (const uint32_t unread = m_state.Unread(code)) {
+        QStringList names;
+        for (int kind : kQueryOrder) {
+            if (unread & ra::Kinds({kind})) {
+                names.append(QString::fromLatin1(codec::QueryName(kind)));
+            }
+        }
+        Prompt::MessageBox(
+            this, CBase::GetLangText(97640_txt).arg(entry->text(), names.join(QStringLiteral(", "))));
         return;
     }
     SetupItem(code);

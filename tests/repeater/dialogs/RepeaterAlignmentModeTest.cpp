@@ -5,6 +5,7 @@
 #include "common/Base.h"
 #include "repeater/dialogs/RepeaterTest.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
@@ -44,6 +45,11 @@ protected:
                           list->visualItemRect(list->item(listRow)).center());
         ASSERT_EQ(list->currentRow(), listRow);
         Press(&dlg, CRepeaterTest::kAdjust);
+    }
+    void PressPttIfShown(CRepeaterTest& dlg) {
+        if (Control(&dlg, CRepeaterTest::kAdjustPtt)->isVisible()) {
+            Press(&dlg, CRepeaterTest::kAdjustPtt);
+        }
     }
     int Value(CRepeaterTest& dlg) { return Control<QSpinBox>(&dlg, CRepeaterTest::kValue)->value(); }
     void TypeValue(QWidget* dialog, int id, const QString& text) {
@@ -94,22 +100,40 @@ TEST_F(RepeaterAlignmentModeTest, ADamagedReplyIsReportedAndLeavesItsValues) {
     dlg.reject();
 }
 
-// A group the repeater answers with fewer points than it has (SQL: fewer than its 64 numbers) is named when
-// adjustment mode is entered, and its item cannot be adjusted: none of its points goes to the repeater, the
-// missing ones least of all, and nothing is saved. The other items are adjusted as ever.
-TEST_F(RepeaterAlignmentModeTest, AGroupAnsweredInPartIsNamedAndNoneOfItsPointsIsSentOrSaved) {
+// A group the repeater answers with fewer points than it has (SQL: fewer than its 64 numbers), or with one of
+// its points named twice, is named when adjustment mode is entered. No item that takes values from it can be
+// adjusted: its own item, and the items whose point frequencies it carries (DEV_LOW: the power items and
+// DEV_HIGH; BPF: the squelch items). None of their points goes to the repeater, with zeros, defaults or
+// otherwise, and nothing is saved. The other items are adjusted as ever.
+TEST_F(RepeaterAlignmentModeTest, NoItemTakesValuesFromAGroupNotReadWhole) {
+    constexpr int kTwice = -1; // every point carried, point 6 named twice and point 7 left out
     const struct {
         QByteArray name;
         int carried;
-        int listRow;
+        QList<int> refused; // list rows of the items that take values from the group
+        int adjustable;     // list row of an item that does not
     } cases[] = {
-        {"BPF", 3, 1},      {"POWLOW", 7, 10},   {"POWHIGH", 1, 11},
-        {"DEV_LOW", 4, 12}, {"DEV_HIGH", 6, 13}, {"SQL", 63, 2},
+        {"BPF", 3, {1, 2, 3, 4, 5, 6, 7, 8, 9}, 10},
+        {"BPF", kTwice, {1, 2, 3, 4, 5, 6, 7, 8, 9}, 12},
+        {"POWLOW", 7, {10}, 1},
+        {"POWLOW", kTwice, {10}, 11},
+        {"POWHIGH", 1, {11}, 10},
+        {"DEV_LOW", 4, {10, 11, 12, 13}, 1},
+        {"DEV_HIGH", 6, {13}, 12},
+        {"SQL", 63, {2, 3, 4, 5, 6, 7, 8, 9}, 1},
     };
+    // The command each list row sends its points with.
+    const QList<QByteArray> commandOfRow = {"CLOCK",  "BPF",     "SQL",     "SQL",     "SQL",
+                                            "SQL",    "SQL",     "SQL",     "SQL",     "SQL",
+                                            "POWLOW", "POWHIGH", "DEV_LOW", "DEV_HIGH"};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name.toStdString());
+        SCOPED_TRACE(c.name.toStdString() + ' ' + std::to_string(c.carried));
         const QString name = QString::fromLatin1(c.name);
-        ASSERT_TRUE(bench->SetCut(c.name, c.carried));
+        if (c.carried == kTwice) {
+            ASSERT_TRUE(bench->SetOrder(c.name, {0, 1, 2, 3, 4, 5, 6, 6}));
+        } else {
+            ASSERT_TRUE(bench->SetCut(c.name, c.carried));
+        }
         prompts.Clear();
         const qsizetype before = Lines().size();
         {
@@ -117,26 +141,36 @@ TEST_F(RepeaterAlignmentModeTest, AGroupAnsweredInPartIsNamedAndNoneOfItsPointsI
             dlg.show();
             Press(&dlg, CRepeaterTest::kAdjustMode);
             ASSERT_TRUE(WaitLines(before + 8));
-            EXPECT_EQ(prompts.MessageTexts(), QStringList({LangText("badreply") + ' ' + name}));
+            QStringList messages = {LangText("badreply") + ' ' + name};
+            EXPECT_EQ(prompts.MessageTexts(), messages);
             const auto noSendPending = [&] {
                 const QList<QTimer*> timers = dlg.findChildren<QTimer*>();
                 return std::none_of(timers.begin(), timers.end(), [](QTimer* t) { return t->isActive(); });
             };
-            Adjust(dlg, c.listRow);
-            EXPECT_EQ(prompts.MessageTexts(),
-                      QStringList({LangText("badreply") + ' ' + name, CBase::GetLangText(97640).arg(name)}));
-            EXPECT_FALSE(Control(&dlg, 3180)->isVisible()) << "no adjustment panel";
-            if (Control(&dlg, 3180)->isVisible()) {
-                // What a user finding the panel open would do: the last point, then OK.
-                Control<QTabBar>(&dlg, CRepeaterTest::kPointTabs)->setCurrentIndex(7);
-                ASSERT_TRUE(WaitFor(noSendPending));
-                Press(&dlg, CRepeaterTest::kOk);
+            auto* list = Control<QListWidget>(&dlg, CRepeaterTest::kItemList);
+            for (int row : c.refused) {
+                SCOPED_TRACE(row);
+                Adjust(dlg, row);
+                messages.append(CBase::GetLangText(97640).arg(list->item(row)->text(), name));
+                EXPECT_EQ(prompts.MessageTexts(), messages);
+                EXPECT_FALSE(Control(&dlg, 3180)->isVisible()) << "no adjustment panel";
+                if (Control(&dlg, 3180)->isVisible()) {
+                    // What a user finding the panel open would do: key the transmitter or start a
+                    // measurement, go to the last point, then OK.
+                    PressPttIfShown(dlg);
+                    Control<QTabBar>(&dlg, CRepeaterTest::kPointTabs)->setCurrentIndex(7);
+                    ASSERT_TRUE(WaitFor(noSendPending));
+                    Press(&dlg, CRepeaterTest::kOk);
+                }
+                EXPECT_TRUE(list->isEnabled());
             }
-            EXPECT_TRUE(Control(&dlg, CRepeaterTest::kItemList)->isEnabled());
-            // An item read whole is still adjusted.
-            Adjust(dlg, 0);
-            ASSERT_TRUE(Control(&dlg, 3180)->isVisible());
-            Press(&dlg, CRepeaterTest::kCancel);
+            // Items that take nothing from the group are still adjusted.
+            for (int row : {0, c.adjustable}) {
+                Adjust(dlg, row);
+                ASSERT_TRUE(Control(&dlg, 3180)->isVisible()) << row;
+                Press(&dlg, CRepeaterTest::kCancel);
+            }
+            EXPECT_EQ(prompts.MessageTexts(), messages);
             // Every delayed send has gone out or was dropped before the lines are looked at.
             ASSERT_TRUE(WaitFor(noSendPending));
             dlg.reject();
@@ -144,13 +178,102 @@ TEST_F(RepeaterAlignmentModeTest, AGroupAnsweredInPartIsNamedAndNoneOfItsPointsI
         // A line sent now reaches the repeater after everything the dialog sent.
         ASSERT_TRUE(link.Send(QStringLiteral("TEST_CHCU_TO_OAM:INFO=?\r\n")));
         ASSERT_TRUE(WaitFor([&] { return LinesFrom(before).contains("TEST_CHCU_TO_OAM:INFO=?"); }));
-        for (const QByteArray& line : LinesFrom(before)) {
-            EXPECT_FALSE(line.startsWith(Cmd(c.name))) << line.constData();
+        const QList<QByteArray> sent = LinesFrom(before);
+        EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [&](const QByteArray& line) {
+            return line.startsWith(Cmd(commandOfRow[c.adjustable]));
+        })) << "the item adjusted sent its point";
+        for (const QByteArray& line : sent) {
+            for (int row : c.refused) {
+                EXPECT_FALSE(line.startsWith(Cmd(commandOfRow[row]))) << line.constData();
+            }
             EXPECT_FALSE(line.startsWith(Cmd("SAVE"))) << line.constData();
         }
         EXPECT_TRUE(bench->Saves().isEmpty());
         ASSERT_TRUE(bench->SetCut(c.name, c.name == "SQL" ? 64 : 8));
+        if (c.carried == kTwice) {
+            ASSERT_TRUE(bench->SetOrder(c.name, {0, 1, 2, 3, 4, 5, 6, 7}));
+        }
     }
+}
+
+// Entering adjustment mode again reads every group afresh: a group read whole the first time and answered in
+// part the second time cannot be adjusted on the values of the first reading.
+TEST_F(RepeaterAlignmentModeTest, EnteringAgainTakesOnlyWhatThatEnteringReadWhole) {
+    CRepeaterTest dlg(&link);
+    Enter(dlg);
+    Adjust(dlg, 1); // BPF
+    ASSERT_TRUE(Control(&dlg, 3180)->isVisible());
+    Press(&dlg, CRepeaterTest::kCancel);
+    Press(&dlg, CRepeaterTest::kAdjustMode);
+    ASSERT_FALSE(dlg.InAdjustMode());
+    ASSERT_TRUE(WaitFor([&] { return Lines().last() == Cmd("MODE0;") && bench->Mode() == 0; }));
+
+    ASSERT_TRUE(bench->SetCut("BPF", 5));
+    const qsizetype before = Lines().size();
+    Press(&dlg, CRepeaterTest::kAdjustMode);
+    ASSERT_TRUE(dlg.InAdjustMode());
+    ASSERT_TRUE(WaitLines(before + 8));
+    EXPECT_EQ(prompts.MessageTexts(), QStringList({LangText("badreply") + " BPF"}));
+    auto* list = Control<QListWidget>(&dlg, CRepeaterTest::kItemList);
+    for (int row : {1, 2, 9}) { // BPF and two squelch items, which are measured at its receive frequencies
+        Adjust(dlg, row);
+        EXPECT_EQ(prompts.MessageTexts().last(),
+                  CBase::GetLangText(97640).arg(list->item(row)->text(), "BPF"));
+        EXPECT_FALSE(Control(&dlg, 3180)->isVisible()) << row;
+        if (Control(&dlg, 3180)->isVisible()) {
+            PressPttIfShown(dlg);
+            Press(&dlg, CRepeaterTest::kOk);
+        }
+    }
+    dlg.reject();
+    ASSERT_TRUE(link.Send(QStringLiteral("TEST_CHCU_TO_OAM:INFO=?\r\n")));
+    ASSERT_TRUE(WaitFor([&] { return LinesFrom(before).contains("TEST_CHCU_TO_OAM:INFO=?"); }));
+    for (const QByteArray& line : LinesFrom(before)) {
+        EXPECT_FALSE(line.startsWith(Cmd("BPF")) || line.startsWith(Cmd("SQL")) ||
+                     line.startsWith(Cmd("SAVE")))
+            << line.constData();
+    }
+    EXPECT_TRUE(bench->Saves().isEmpty());
+}
+
+// A repeater that lists the points of a group in another order has each point placed by the number it
+// carries: the points go back to the repeater and are saved under their own numbers.
+TEST_F(RepeaterAlignmentModeTest, AGroupListedInAnotherOrderIsPlacedByItsPointNumbers) {
+    RepeaterSimBench::Values v = bench->CurrentValues();
+    for (uint32_t k = 0; k < 8; ++k) {
+        v.bpf[k] = {k, 401000000 + k * 8000000, 900 + k};
+    }
+    bench->SetValues(v);
+    ASSERT_TRUE(bench->SetOrder("BPF", {7, 6, 5, 4, 3, 2, 1, 0}));
+    ASSERT_TRUE(bench->SetOrder("POWLOW", {3, 0, 7, 1, 6, 2, 5, 4}));
+    CRepeaterTest dlg(&link);
+    Enter(dlg);
+    EXPECT_TRUE(prompts.Messages().empty());
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(Control<QLineEdit>(&dlg, CRepeaterTest::kFirstRxEdit + k)->text(),
+                  QString::asprintf("%3.04f", 401.0 + 8 * k))
+            << k;
+    }
+    Adjust(dlg, 1); // BPF
+    ASSERT_TRUE(WaitFor([&] { return Lines().contains(Cmd("BPF0,401000000,900;")); }));
+    Control<QTabBar>(&dlg, CRepeaterTest::kPointTabs)->setCurrentIndex(7);
+    ASSERT_TRUE(WaitFor([&] { return Lines().contains(Cmd("BPF7,457000000,907;")); }));
+    TypeValue(&dlg, CRepeaterTest::kValue, "1234");
+    ASSERT_TRUE(WaitFor([&] { return bench->CurrentValues().bpf[7].value == 1234; }));
+    Press(&dlg, CRepeaterTest::kOk);
+    ASSERT_TRUE(WaitFor([&] { return bench->Saves() == QList<int>{1}; }));
+    const RepeaterSimBench::Values saved = bench->SavedValues();
+    for (uint32_t k = 0; k < 8; ++k) {
+        EXPECT_EQ(saved.bpf[k].frequency, 401000000 + k * 8000000) << k;
+        EXPECT_EQ(saved.bpf[k].value, k == 7 ? 1234 : 900 + k) << k;
+    }
+    Adjust(dlg, 10); // POWLOW, at the transmit frequencies DEV_LOW brought
+    ASSERT_TRUE(WaitFor([&] { return Lines().contains(Cmd("POWLOW0,400012500,2000;")); }));
+    EXPECT_EQ(Value(dlg), 2000);
+    Control<QTabBar>(&dlg, CRepeaterTest::kPointTabs)->setCurrentIndex(2);
+    EXPECT_EQ(Value(dlg), 2002);
+    Press(&dlg, CRepeaterTest::kCancel);
+    dlg.reject();
 }
 
 TEST_F(RepeaterAlignmentModeTest, TheSquelchTableIsShownByItemAndPoint) {

@@ -1,5 +1,7 @@
 #include "RepeaterSimBench.h"
 
+#include <algorithm>
+
 namespace {
 
 const QByteArray kCommandPrefix = "TEST_OAM_TO_CHCU:";
@@ -13,10 +15,11 @@ QList<uint32_t> Numbers(const QByteArray& text) {
     return numbers;
 }
 
-QByteArray Groups(const std::array<RepeaterSimBench::Triple, 8>& triples, qsizetype count) {
+QByteArray Groups(const std::array<RepeaterSimBench::Triple, 8>& triples, const QList<int>& order,
+                  qsizetype count) {
     QByteArray text;
     for (qsizetype k = 0; k < count; ++k) {
-        const RepeaterSimBench::Triple& t = triples[static_cast<size_t>(k)];
+        const RepeaterSimBench::Triple& t = triples[static_cast<size_t>(order[k])];
         text += QByteArray::number(t.index) + ',' + QByteArray::number(t.frequency) + ',' +
                 QByteArray::number(t.value) + ';';
     }
@@ -53,15 +56,16 @@ bool RepeaterSimBench::Take(const QByteArray& line, QByteArray* reply) {
 QByteArray RepeaterSimBench::QueryReply(const QByteArray& name) const {
     // A cut reply carries only the first of its points (or squelch numbers).
     const auto carried = [&](qsizetype all) { return std::min<qsizetype>(all, cuts_.value(name, all)); };
+    const QList<int> order = orders_.value(name, {0, 1, 2, 3, 4, 5, 6, 7});
     QByteArray body;
     if (name == "CLOCK") {
         body = QByteArray::number(values_.clock);
     } else if (name == "BPF") {
-        body = Groups(values_.bpf, carried(8));
+        body = Groups(values_.bpf, order, carried(8));
     } else if (name == "POWLOW") {
-        body = Groups(values_.powLow, carried(8));
+        body = Groups(values_.powLow, order, carried(8));
     } else if (name == "POWHIGH") {
-        body = Groups(values_.powHigh, carried(8));
+        body = Groups(values_.powHigh, order, carried(8));
     } else if (name == "SQL") {
         for (qsizetype i = 0; i < carried(64); ++i) {
             body += (i ? "," : "") + QByteArray::number(values_.sql[static_cast<size_t>(i)]);
@@ -235,6 +239,16 @@ bool RepeaterSimBench::SetCut(const QByteArray& name, int count) {
     }
     std::lock_guard lock(lock_);
     cuts_.insert(name, count);
+    return true;
+}
+
+bool RepeaterSimBench::SetOrder(const QByteArray& name, const QList<int>& points) {
+    if (!kOrderedGroups.contains(name) || points.size() != 8 ||
+        !std::all_of(points.begin(), points.end(), [](int k) { return k >= 0 && k < 8; })) {
+        return false;
+    }
+    std::lock_guard lock(lock_);
+    orders_.insert(name, points);
     return true;
 }
 

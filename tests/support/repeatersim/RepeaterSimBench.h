@@ -57,6 +57,12 @@ public:
     static inline const QList<QByteArray> kCutGroups = {"BPF", "POWLOW",  "POWHIGH",
                                                         "SQL", "DEV_LOW", "DEV_HIGH"};
     bool SetCut(const QByteArray& name, int count);
+    // Answers the query of BPF, POWLOW or POWHIGH with its points in this order, each group under the point
+    // number it holds, as a repeater that lists its points in another order does; a point given twice stands
+    // in for one left out. A cut then keeps the first points of this order. false for another name or for
+    // anything but 8 points 0..7.
+    static inline const QList<QByteArray> kOrderedGroups = {"BPF", "POWLOW", "POWHIGH"};
+    bool SetOrder(const QByteArray& name, const QList<int>& points);
 
     int Mode() const;
     bool Keyed() const;
@@ -74,6 +80,7 @@ private:
     QMap<int, QByteArray> channels_;
     QMap<QByteArray, QByteArray> raw_;
     QMap<QByteArray, int> cuts_;
+    QMap<QByteArray, QList<int>> orders_;
     QList<uint32_t> berErrors_;
     uint32_t berTotal_ = 1000;
     uint32_t berMissed_ = 2;

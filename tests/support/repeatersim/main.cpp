@@ -66,6 +66,12 @@ int main(int argc, char** argv) {
             "as GROUP:N with GROUP one of BPF, POWLOW, POWHIGH, SQL, DEV_LOW, DEV_HIGH (may be "
             "repeated)."),
         QStringLiteral("GROUP:N"));
+    const QCommandLineOption orderTuningOpt(
+        QStringLiteral("order-tuning"),
+        QStringLiteral("The bench answers the query of BPF, POWLOW or POWHIGH with its points in this order, "
+                       "each under its own number; a point given twice stands in for one left out (may be "
+                       "repeated)."),
+        QStringLiteral("GROUP:k,k,k,k,k,k,k,k"));
     const QCommandLineOption closeAfterOpt(
         QStringLiteral("close-after-lines"),
         QStringLiteral("Close each connection after it has brought this many lines (heartbeats included)."),
@@ -88,8 +94,8 @@ int main(int argc, char** argv) {
         QStringLiteral("Columns of the terminal the shell's line editor wraps the echo at (80; 0 never)."),
         QStringLiteral("n"), QStringLiteral("80"));
     parser.addOptions({portOpt, configOpt, saveOpt, busyOpt, silentOpt, delayOpt, trickleOpt, benchOpt,
-                       benchChannelOpt, cutTuningOpt, closeAfterOpt, shellOpt, shellRootOpt, tftpPortOpt,
-                       busyboxOpt, columnsOpt});
+                       benchChannelOpt, cutTuningOpt, orderTuningOpt, closeAfterOpt, shellOpt, shellRootOpt,
+                       tftpPortOpt, busyboxOpt, columnsOpt});
     parser.process(app);
 
     auto die = [](const QString& why) {
@@ -137,7 +143,8 @@ int main(int argc, char** argv) {
     if (!sim.Listening()) {
         return die(QStringLiteral("cannot listen on 127.0.0.1:%1").arg(port));
     }
-    if (parser.isSet(benchOpt) || parser.isSet(benchChannelOpt) || parser.isSet(cutTuningOpt)) {
+    if (parser.isSet(benchOpt) || parser.isSet(benchChannelOpt) || parser.isSet(cutTuningOpt) ||
+        parser.isSet(orderTuningOpt)) {
         auto bench = std::make_shared<RepeaterSimBench>();
         for (const QString& channel : parser.values(benchChannelOpt)) {
             const qsizetype colon = channel.indexOf(u':');
@@ -154,6 +161,20 @@ int main(int argc, char** argv) {
                 return die(
                     QStringLiteral("--cut-tuning takes GROUP:N with GROUP one of BPF, POWLOW, POWHIGH, "
                                    "SQL, DEV_LOW, DEV_HIGH and N 0..8 (SQL 0..64)"));
+            }
+        }
+        for (const QString& order : parser.values(orderTuningOpt)) {
+            const qsizetype colon = order.indexOf(u':');
+            QList<int> points;
+            for (const QString& k : order.mid(colon + 1).split(u',')) {
+                points.append(k.toInt(&ok));
+                if (!ok) {
+                    break;
+                }
+            }
+            if (colon < 0 || !ok || !bench->SetOrder(order.left(colon).toLatin1(), points)) {
+                return die(QStringLiteral("--order-tuning takes GROUP:k,k,k,k,k,k,k,k with GROUP one of BPF, "
+                                          "POWLOW, POWHIGH and eight points 0..7"));
             }
         }
         sim.SetBench(bench);
