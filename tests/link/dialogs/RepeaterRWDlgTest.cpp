@@ -346,3 +346,47 @@ TEST_F(RepeaterRWDlgTest, AStoppedWriteClosesTheConnectionAndTheNextReadSucceeds
     EXPECT_EQ(results, QStringList({"Reading completed"}));
     EXPECT_LT(read.elapsed(), 4000);
 }
+
+// A read stopped while the repeater sends its configuration would leave the rest coming on the connection,
+// ahead of the answer to the next request: the connection is closed so that the repeater stops sending, the
+// dialog says so, the program's configuration stays as it was, and once the link is back a read succeeds at
+// once.
+TEST_F(RepeaterRWDlgTest, AStoppedReadClosesTheConnectionAndTheNextReadSucceeds) {
+    const QByteArray configuration = RepeaterConfiguration("HALVIC_REPEATER", 1);
+    RepeaterSim::Script script = Script(configuration);
+    script.readFault = RepeaterSim::Script::ReadFault::Trickle; // one byte every 20 ms: seconds of sending
+    script.trickleMs = 20;
+    Serve(script, 1000);
+    const int connections = sim->Connections();
+    const QString before = CfgToText(RepeaterFiles::Current().Config());
+    {
+        CRWDlg dlg(nullptr, false);
+        dlg.show();
+        // Escape once the repeater has begun to send the text.
+        auto* bar = dlg.findChild<QProgressBar*>(QStringLiteral("1481"));
+        bool escaped = false;
+        QObject::connect(bar, &QProgressBar::valueChanged, &dlg, [&](int value) {
+            if (value >= 4 && !escaped) {
+                escaped = true;
+                QTimer::singleShot(0, &dlg, [&] { QTest::keyClick(&dlg, Qt::Key_Escape); });
+            }
+        });
+        Press(dlg);
+        EXPECT_TRUE(escaped);
+        EXPECT_TRUE(results.isEmpty());
+        EXPECT_EQ(dlg.findChild<QLabel*>(QStringLiteral("1486"))->text(), CBase::GetLangText(97840));
+        EXPECT_TRUE(dlg.isVisible());
+    }
+    EXPECT_EQ(CfgToText(RepeaterFiles::Current().Config()), before);
+    EXPECT_EQ(g_bReadNotSaved, 0);
+    sim->SetScript(Script(configuration)); // the next read is served at once
+    ASSERT_TRUE(WaitUntil([&] { return sim->Connections() > connections && link->IsConnected(); }, 8000))
+        << "the link makes a new connection";
+    QElapsedTimer read;
+    read.start();
+    CRWDlg dlg(nullptr, false);
+    Press(dlg);
+    EXPECT_EQ(results, QStringList({"Reading completed"}));
+    EXPECT_LT(read.elapsed(), 4000);
+    EXPECT_EQ(RepeaterFiles::Current().GetChannel(2)->chn_name, "Tower 2");
+}
