@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -193,6 +194,42 @@ TEST_F(LoaderFixture, AFetchThatFailsFourTimesEndsTheLoadNamingTheFile) {
     const bool done = WaitUntil([&] { return !prompts.Messages().empty(); }, 90000);
     CProgramLoader::SetTelnetPort(23);
     ASSERT_TRUE(done);
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_EQ(prompts.MessageTexts()[0], CBase::GetLangText(90038) + QStringLiteral("\ndsp_R1.00.100.out"));
+    int fetches = 0;
+    for (const QByteArray& command : shell.Commands()) {
+        fetches += command.startsWith("tftp -g -r \"dsp_R1.00.100.out\"") ? 1 : 0;
+    }
+    EXPECT_EQ(fetches, 4);
+}
+
+// The repeater's own busybox fetches an image that is gone by the time it asks: the server names it not found
+// at once, so each of the four fetches ends at once instead of running through the applet's time-outs, and
+// the load ends naming the file.
+TEST_F(LoaderFixture, AnImageGoneBeforeTheShellFetchesItIsNamedNotFoundAndTheLoadEndsQuickly) {
+    const QString busybox = QStandardPaths::findExecutable(QStringLiteral("busybox"));
+    ASSERT_FALSE(busybox.isEmpty()) << "busybox is not installed (tools/install-deps installs it)";
+    const QString dspPath = folder.WriteFile(QStringLiteral("img/dsp_R1.00.100.out"), "dsp");
+    CProgramLoader::SetFolderChooser([this](QWidget*) { return folder.FilePath(QStringLiteral("img")); });
+    ShellSim::Script real;
+    real.busybox = busybox;
+    ShellSim shell(real);
+    CProgramLoader::SetTelnetPort(shell.Port());
+    CProgramLoader& loader = Open();
+    Click(3303);
+    QFile::remove(dspPath); // gone before the repeater asks for it
+    loader.SelectTab(CProgramLoader::kApplicationTab);
+    Control(3307)->setText(QStringLiteral("127.0.0.1"));
+    Control(3309)->setText(QStringLiteral("127.0.0.1"));
+    loader.Driver().SetTickPeriod(50);
+    QElapsedTimer ran;
+    ran.start();
+    Click(3304);
+    shell.SetTftpPort(loader.TftpServer().Port());
+    const bool done = WaitUntil([&] { return !prompts.Messages().empty(); }, 90000);
+    CProgramLoader::SetTelnetPort(23);
+    ASSERT_TRUE(done);
+    EXPECT_LT(ran.elapsed(), 20000) << "the fetches ran into the applet's time-outs";
     ASSERT_EQ(prompts.Messages().size(), 1u);
     EXPECT_EQ(prompts.MessageTexts()[0], CBase::GetLangText(90038) + QStringLiteral("\ndsp_R1.00.100.out"));
     int fetches = 0;
