@@ -107,6 +107,19 @@ protected:
         QTest::mouseClick(start, Qt::LeftButton);
     }
     QStringList Messages() { return fix.Prompts().MessageTexts(); }
+    // After a transfer that dropped the connection: the link makes a new one (the repeater has seen more than
+    // connectionsBefore), and a read on it completes at once.
+    void ExpectAReadAtOnceOnANewConnection(int connectionsBefore) {
+        ASSERT_TRUE(
+            WaitUntil([&] { return sim->Connections() > connectionsBefore && link->IsConnected(); }, 8000))
+            << "the link makes a new connection";
+        QElapsedTimer read;
+        read.start();
+        CRWDlg dlg(nullptr, false);
+        Press(dlg);
+        EXPECT_EQ(results, QStringList({"Reading completed"}));
+        EXPECT_LT(read.elapsed(), 4000);
+    }
     // The repeater's own texts (English), as the program folder holds them.
     void UseRepeaterTexts() {
         for (const char* name : {"lang_info.ini", "lang_ch.txt", "lang_en.txt"}) {
@@ -337,14 +350,7 @@ TEST_F(RepeaterRWDlgTest, AStoppedWriteClosesTheConnectionAndTheNextReadSucceeds
         EXPECT_TRUE(dlg.isVisible());
     }
     EXPECT_TRUE(sim->Writes().isEmpty()) << "the repeater got no end of the write";
-    ASSERT_TRUE(WaitUntil([&] { return sim->Connections() > connections && link->IsConnected(); }, 8000))
-        << "the link makes a new connection";
-    QElapsedTimer read;
-    read.start();
-    CRWDlg dlg(nullptr, false);
-    Press(dlg);
-    EXPECT_EQ(results, QStringList({"Reading completed"}));
-    EXPECT_LT(read.elapsed(), 4000);
+    ExpectAReadAtOnceOnANewConnection(connections);
 }
 
 // A read stopped while the repeater sends its configuration would leave the rest coming on the connection,
@@ -380,13 +386,6 @@ TEST_F(RepeaterRWDlgTest, AStoppedReadClosesTheConnectionAndTheNextReadSucceeds)
     EXPECT_EQ(CfgToText(RepeaterFiles::Current().Config()), before);
     EXPECT_EQ(g_bReadNotSaved, 0);
     sim->SetScript(Script(configuration)); // the next read is served at once
-    ASSERT_TRUE(WaitUntil([&] { return sim->Connections() > connections && link->IsConnected(); }, 8000))
-        << "the link makes a new connection";
-    QElapsedTimer read;
-    read.start();
-    CRWDlg dlg(nullptr, false);
-    Press(dlg);
-    EXPECT_EQ(results, QStringList({"Reading completed"}));
-    EXPECT_LT(read.elapsed(), 4000);
+    ExpectAReadAtOnceOnANewConnection(connections);
     EXPECT_EQ(RepeaterFiles::Current().GetChannel(2)->chn_name, "Tower 2");
 }
