@@ -53,17 +53,12 @@ bool Enter(uint8_t mode, Entry& entry) {
     if (!Send(CMD_ENTER_PROGRAM, QByteArray(1, static_cast<char>(mode)))) {
         return false;
     }
+    // From here on the radio has the request and may be in programming mode, where it would stay: every
+    // failed entry (no reply in time, a stop ending the wait, a reply refused) tells it to leave.
     QByteArray reply;
-    if (!Receive(CMD_ENTER_PROGRAM, reply)) {
-        // A stop ended the wait for a radio slow to answer: it has the request and may be in programming
-        // mode by now, where it would stay.
-        if (StopAsked()) {
-            Leave(1);
-        }
-        return false;
-    }
     // Every field is read only once the body is known to hold it.
-    bool accepted = reply.size() >= kBandHighAt + 2 && U16(reply, 1) >= kMinIdentityWord;
+    bool accepted = Receive(CMD_ENTER_PROGRAM, reply) && reply.size() >= kBandHighAt + 2 &&
+                    U16(reply, 1) >= kMinIdentityWord;
     Entry got;
     if (accepted) {
         got.identity = reply.mid(kIdentityAt);

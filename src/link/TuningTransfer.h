@@ -38,10 +38,10 @@ struct Band {
     bool byTestFrequencies = false; // the table's test frequencies must lie in the radio's band
 };
 
-// Enters programming mode. A reply that is short, announces an identity below 151 bytes or gives a band
-// without 1..80 frequency points is refused: the radio is told to leave once (with 1) and false is returned.
-// So is a radio whose reply a stop no longer waited for (it took the request). A request that failed
-// otherwise sends nothing more.
+// Enters programming mode. Once the request has gone out, every failed entry tells the radio to leave once
+// (with 1) and returns false: no reply in time or a stop ending the wait (the radio took the request), a
+// reply with another code, and a reply that is short, announces an identity below 151 bytes or gives a band
+// without 1..80 frequency points. A request that did not go out sends nothing more.
 bool Enter(uint8_t mode, Entry& entry);
 // Leaves programming mode; the reply is not examined. A stop asked for does not cut its retries short.
 void Leave(uint8_t failed);

@@ -88,28 +88,11 @@ int VoiceGroupCode(const QString& caption, const QStringList& captions) {
     return static_cast<int>(captions.indexOf(caption));
 }
 
-VoiceWavCheck CheckVoiceWav(const QByteArray& start) {
-    if (start.size() < kVoiceWavHeaderBytes) {
-        return VoiceWavCheck::OtherFormat;
-    }
-    const auto byte = [&start](int at) { return static_cast<uint32_t>(static_cast<uint8_t>(start[at])); };
-    const auto u16 = [&byte](int at) { return byte(at) | byte(at + 1) << 8; };
-    const auto u32 = [&u16](int at) { return u16(at) | u16(at + 2) << 16; };
-    if (start.mid(8, 4) != "WAVE" || u32(24) != 8000 || u16(34) != 16) {
-        return VoiceWavCheck::OtherFormat;
-    }
-    return start.size() < kVoiceWavCheckBytes ? VoiceWavCheck::NoSamples : VoiceWavCheck::Taken;
-}
-
-QByteArray BuildVoiceGroupImage(const std::array<QByteArray, VoiceClipTable::kClips>& files) {
+QByteArray BuildVoiceGroupImage(const std::array<QByteArray, VoiceClipTable::kClips>& samples) {
     QByteArray image(kVoiceGroupBytes, '\0');
     for (int e = 0; e < VoiceClipTable::kClips; ++e) {
-        const QByteArray& file = files[static_cast<size_t>(e)];
-        if (file.size() <= kVoiceWavHeaderBytes) {
-            continue;
-        }
-        const QByteArray samples = file.mid(kVoiceWavHeaderBytes, kVoiceClipSlotBytes - kVoiceWavHeaderBytes);
-        image.replace(e * kVoiceClipSlotBytes, samples.size(), samples);
+        const QByteArray clip = samples[static_cast<size_t>(e)].left(kVoiceClipSampleBytes);
+        image.replace(e * kVoiceClipSlotBytes, clip.size(), clip);
     }
     return image;
 }

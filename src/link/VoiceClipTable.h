@@ -58,26 +58,11 @@ public:
 int VoiceGroupCode(const QString& caption, const QStringList& captions);
 
 inline constexpr int kVoiceClipSlotBytes = 32000;
-inline constexpr int kVoiceWavHeaderBytes = 44;
-// The bytes a clip file is judged by: its header and its first sample.
-inline constexpr int kVoiceWavCheckBytes = kVoiceWavHeaderBytes + 2;
+// What a slot takes of a clip's samples: the slot less the 44 bytes of a plain WAV header, as many bytes as a
+// clip file of the slot's size brings.
+inline constexpr int kVoiceClipSampleBytes = kVoiceClipSlotBytes - 44;
 
-// A clip file is taken when its 44-byte header says WAVE (bytes 8 to 11), 8,000 samples per second (the u32
-// at 24) and 16 bits per sample (the u16 at 34), and at least one sample follows the header. start holds the
-// file's first bytes (kVoiceWavCheckBytes of them, or the whole file when it is shorter). The clip chooser
-// and the write judge every clip by this one check; the chooser tells the two refusals apart.
-enum class VoiceWavCheck : uint8_t {
-    Taken,
-    OtherFormat, // no whole header, not WAVE, or another rate or sample size
-    NoSamples,   // a header of the right format and no whole sample after it
-};
-VoiceWavCheck CheckVoiceWav(const QByteArray& start);
-inline bool IsVoiceWav(const QByteArray& start) {
-    return CheckVoiceWav(start) == VoiceWavCheck::Taken;
-}
-
-// The clip image of one group: 16 slots of 32,000 bytes; slot e holds the bytes of clip e's file after its
-// 44-byte header, at most 31,956 of them, then zeros. A file no longer than its header (or missing) leaves
-// its slot silent.
+// The clip image of one group: 16 slots of 32,000 bytes; slot e holds the samples of clip e (the bytes of its
+// "data" chunk, ReadVoiceWav), at most kVoiceClipSampleBytes of them, then zeros.
 inline constexpr int kVoiceGroupBytes = VoiceClipTable::kClips * kVoiceClipSlotBytes; // 512,000
-QByteArray BuildVoiceGroupImage(const std::array<QByteArray, VoiceClipTable::kClips>& files);
+QByteArray BuildVoiceGroupImage(const std::array<QByteArray, VoiceClipTable::kClips>& samples);

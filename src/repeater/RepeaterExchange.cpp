@@ -22,6 +22,14 @@ bool Stopped(const std::atomic<bool>* stop) {
     return stop && stop->load();
 }
 
+// A transfer stopped once the repeater is in it would go on at the repeater's end: a read's configuration
+// keeps coming, a write's announced bytes are awaited and taken from whatever comes next. Either way the next
+// request would queue behind the rest. Closing the connection ends the transfer there (the link makes a new
+// connection).
+void EndStoppedTransfer(BaseSock& sock) {
+    sock.Close();
+}
+
 void Pause(int ms, const std::atomic<bool>* stop) {
     for (int waited = 0; waited < ms && !Stopped(stop); waited += 10) {
         QThread::msleep(static_cast<unsigned long>(std::min(10, ms - waited)));
@@ -107,6 +115,7 @@ ReadResult ReadConfiguration(BaseSock& sock, int pieceTimeoutMs, const ReadProgr
     qsizetype searchedTo = 0; // the end line is not in data before this
     while (true) {
         if (Stopped(stop)) {
+            EndStoppedTransfer(sock);
             result.error = ReadError::Stopped;
             return result;
         }
@@ -247,9 +256,7 @@ WriteResult WriteConfiguration(BaseSock& sock, const WriteInput& input, const Wr
     Pause(kHeaderWaitMs, stop);
     for (int i = 0; i < pieces; ++i) {
         if (Stopped(stop)) {
-            // The repeater would take whatever comes next as the announced bytes, the next request included:
-            // closing the connection ends the write there (the link makes a new connection).
-            sock.Close();
+            EndStoppedTransfer(sock);
             result.error = WriteError::Stopped;
             return result;
         }

@@ -32,8 +32,8 @@ enum class ReadError {
     BadCheck,  // shown with code 3: the XOR of the text differs from the announced one
     Failed,    // a link error, a time-out, a header without data start, more data than announced
     NoAnswer,  // the wait for a piece ran out, the link still up, before the header began
-    Stopped,
-    Deadline, // the configuration was not complete when the read's time ran out
+    Stopped,   // stopped after the request: the socket was closed, so that the repeater stops sending
+    Deadline,  // the configuration was not complete when the read's time ran out
 };
 
 struct ReadResult {

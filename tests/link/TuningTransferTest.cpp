@@ -122,12 +122,40 @@ TEST_F(TuningTransferTest, AWriteToARadioOfAnotherBandIsRefusedBeforeAnythingIsW
     }
 }
 
-TEST_F(TuningTransferTest, ABadEntryReplyFailsWithoutLeaving) {
-    sim.FaultNextReply(RadioSimulator::ReplyFault::WrongReplyCode);
-    CTuningTable table;
-    TuningTransfer::Entry entry;
-    EXPECT_EQ(TuningTransfer::Read(table, entry), 427);
-    EXPECT_EQ(Codes(), (std::vector<uint16_t>{CMD_ENTER_PROGRAM}));
+// The radio takes the entry request (and enters programming mode) but its reply never comes, or comes with
+// another code: the failed entry tells it to leave, so it is not left in programming mode for the table.
+TEST_F(TuningTransferTest, AFailedEntryTellsTheRadioToLeave) {
+    using F = RadioSimulator::ReplyFault;
+    const struct {
+        const char* what;
+        bool write;
+        F fault;
+    } cases[] = {
+        {"read, no entry reply in time", false, F::Withheld},
+        {"write, no entry reply in time", true, F::Withheld},
+        {"read, an entry reply with another code", false, F::WrongReplyCode},
+        {"write, an entry reply with another code", true, F::WrongReplyCode},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim.SetTuningValues(StoredValues());
+        sim.ClearTranscript();
+        sim.FaultNextReply(c.fault);
+        CTuningTable table;
+        table.Initialize();
+        const QByteArray before = table.Request();
+        TuningTransfer::Entry entry;
+        const int result = c.write ? TuningTransfer::Write(table, {400, 470, 71}, entry)
+                                   : TuningTransfer::Read(table, entry);
+        EXPECT_EQ(result, TuningTransfer::kFailedText);
+        EXPECT_EQ(CommandsOf(CMD_ENTER_PROGRAM).front().body, Bytes({c.write ? 5 : 4}));
+        EXPECT_EQ(Codes(), (std::vector<uint16_t>{CMD_ENTER_PROGRAM, CMD_EXIT_PROGRAM}));
+        EXPECT_EQ(LeaveBytes(), Bytes({1}));
+        EXPECT_EQ(sim.ProgrammingMode(), -1); // the radio is out of programming mode
+        EXPECT_EQ(sim.TuningValues(), StoredValues());
+        EXPECT_EQ(table.Request(), before);
+        EXPECT_TRUE(sim.Violations().isEmpty());
+    }
 }
 
 TEST_F(TuningTransferTest, NoRadioAnswerFailsWithoutMoreRequests) {

@@ -1,6 +1,5 @@
-// The voice-prompt table file, the clip format check and the group image, byte by byte.
+// The voice-prompt table file and the group codes, byte by byte.
 #include "link/VoiceClipTable.h"
-#include "support/WavFile.h"
 
 #include <gtest/gtest.h>
 
@@ -80,49 +79,4 @@ TEST(VoiceClipTable, GroupCodes) {
     EXPECT_EQ(VoiceGroupCode(QStringLiteral("Group I"), Captions()), 8);
     EXPECT_EQ(VoiceGroupCode(QStringLiteral("Other"), Captions()), -1);
     EXPECT_EQ(VoiceGroupCode(QString(), Captions()), -1);
-}
-
-// Clip files judged by their first kVoiceWavCheckBytes bytes, as the chooser and the write read them.
-TEST(VoiceClipTable, AClipIsJudgedByItsWholeHeaderAndItsFirstSample) {
-    using C = VoiceWavCheck;
-    const QByteArray sample(2, 'x');
-    QByteArray avi = Wav(sample);
-    avi.replace(8, 4, "AVI ");
-    const struct {
-        const char* what;
-        QByteArray start;
-        C check;
-    } cases[] = {
-        {"8 kHz 16-bit mono with a sample", Wav(sample), C::Taken},
-        {"73,536 Hz: 8,000 in the rate's low half", Wav(sample, 73536), C::OtherFormat},
-        {"8,000 + 2^24 Hz", Wav(sample, 8000 + (1u << 24)), C::OtherFormat},
-        {"16 kHz", Wav(sample, 16000), C::OtherFormat},
-        {"8-bit", Wav(sample, 8000, 8), C::OtherFormat},
-        {"AVI", avi, C::OtherFormat},
-        {"a header cut short", Wav(sample).left(kVoiceWavHeaderBytes - 1), C::OtherFormat},
-        {"nothing", QByteArray(), C::OtherFormat},
-        {"a header alone", Wav(QByteArray()), C::NoSamples},
-        {"half a sample after the header", Wav(QByteArray(1, 'x')), C::NoSamples},
-        {"a header of another format alone", Wav(QByteArray(), 16000), C::OtherFormat},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(CheckVoiceWav(c.start.left(kVoiceWavCheckBytes)), c.check);
-        EXPECT_EQ(IsVoiceWav(c.start.left(kVoiceWavCheckBytes)), c.check == C::Taken);
-    }
-}
-
-TEST(VoiceClipTable, GroupImageTakesTheSamplesAfterTheHeader) {
-    std::array<QByteArray, 16> files;
-    files[0] = Wav(QByteArray(100000 - 44, 'x')); // 31,956 bytes used
-    files[1] = Wav(QByteArray(20000, 'y'));       // 20,000, then 12,000 zeros
-    files[2] = QByteArray(30, 'z');               // shorter than its header: silent
-    files[3] = Wav(QByteArray());                 // header only: silent
-    const QByteArray image = BuildVoiceGroupImage(files);
-    ASSERT_EQ(image.size(), 512000);
-    EXPECT_EQ(image.mid(0, 31956), QByteArray(31956, 'x'));
-    EXPECT_EQ(image.mid(31956, 44), QByteArray(44, '\0'));
-    EXPECT_EQ(image.mid(32000, 20000), QByteArray(20000, 'y'));
-    EXPECT_EQ(image.mid(52000, 12000), QByteArray(12000, '\0'));
-    EXPECT_EQ(image.mid(64000), QByteArray(512000 - 64000, '\0'));
 }

@@ -34,3 +34,50 @@ inline QByteArray Wav(const QByteArray& samples, uint32_t rate = 8000, uint16_t 
     u32(static_cast<uint32_t>(samples.size()));
     return file + samples;
 }
+
+// The pieces of a RIFF/WAVE file, to lay out files of any chunk order. A chunk: its four-character id, the
+// size of its body (32 bits), the body, and a pad byte after a body of odd size.
+inline QByteArray WavChunk(const QByteArray& id, const QByteArray& body) {
+    QByteArray chunk = id;
+    const auto size = static_cast<uint32_t>(body.size());
+    for (int shift = 0; shift < 32; shift += 8) {
+        chunk.append(static_cast<char>(size >> shift & 0xFF));
+    }
+    chunk += body;
+    if (body.size() % 2 != 0) {
+        chunk.append('\0');
+    }
+    return chunk;
+}
+
+// The body of a "fmt " chunk: format tag, channels, samples per second, bytes per second, bytes per sample
+// frame, bits per sample; then any extension bytes (a size field and what it counts, for formats other than
+// PCM).
+inline QByteArray WavFormatBody(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits,
+                                const QByteArray& extension = {}) {
+    QByteArray body;
+    const auto u16 = [&body](uint32_t v) {
+        body.append(static_cast<char>(v & 0xFF));
+        body.append(static_cast<char>(v >> 8 & 0xFF));
+    };
+    const uint32_t frame = channels * ((bits + 7u) / 8u);
+    u16(format);
+    u16(channels);
+    u16(rate & 0xFFFF);
+    u16(rate >> 16);
+    u16(rate * frame & 0xFFFF);
+    u16(rate * frame >> 16);
+    u16(frame);
+    u16(bits);
+    return body + extension;
+}
+
+// "RIFF", the size of what follows, "WAVE", then the chunks in the order given.
+inline QByteArray RiffWave(const QByteArray& chunks) {
+    QByteArray file("RIFF");
+    const auto size = static_cast<uint32_t>(4 + chunks.size());
+    for (int shift = 0; shift < 32; shift += 8) {
+        file.append(static_cast<char>(size >> shift & 0xFF));
+    }
+    return file + "WAVE" + chunks;
+}

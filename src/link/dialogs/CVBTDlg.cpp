@@ -6,6 +6,7 @@
 #include "common/controls/UfAppUi.h"
 #include "link/RadioDiskPath.h"
 #include "link/RadioLink.h"
+#include "link/VoiceWav.h"
 #include "link/dialogs/LinkDialogServices.h"
 #include "platform/RegularFile.h"
 #include "platform/SafeWrite.h"
@@ -63,6 +64,32 @@ void RemoveAt(std::array<T, N>& items, size_t i) {
         items[k] = items[k + 1];
     }
     items[N - 1] = T{};
+}
+
+// What is wrong with a clip the radio cannot take, named for the user; empty for a clip it takes.
+QString VoiceWavProblem(const VoiceWav& wav) {
+    switch (wav.check) {
+    case VoiceWavCheck::Taken:
+        return {};
+    case VoiceWavCheck::NotWave:
+        return Text(97841_txt);
+    case VoiceWavCheck::NotPcm:
+        return Text(97842_txt).arg(wav.format);
+    case VoiceWavCheck::NotMono:
+        return Text(97843_txt).arg(wav.channels);
+    case VoiceWavCheck::OtherRate:
+        return Text(97844_txt).arg(wav.rate);
+    case VoiceWavCheck::OtherBits:
+        return Text(97845_txt).arg(wav.bits);
+    case VoiceWavCheck::NoSamples:
+        return Text(97660_txt);
+    }
+    return {};
+}
+
+// Reads the clip file at path as the radio would take it; nothing read (NotWave) when it cannot be opened.
+VoiceWav ReadClip(QFile& file, const QString& path) {
+    return RegularFile::Open(file, path) ? ReadVoiceWav(file, kVoiceClipSampleBytes) : VoiceWav{};
 }
 
 template <typename T, size_t N>
@@ -278,15 +305,13 @@ void CCVBTDlg::OnChooseClip() {
         return;
     }
     QFile file;
-    const QByteArray start = RegularFile::Open(file, path) ? file.read(kVoiceWavCheckBytes) : QByteArray();
-    switch (CheckVoiceWav(start)) {
-    case VoiceWavCheck::Taken:
-        break;
-    case VoiceWavCheck::NoSamples:
-        Prompt::MessageBox(this, Text(97660_txt));
+    const VoiceWav wav = ReadClip(file, path);
+    if (wav.check == VoiceWavCheck::NoSamples) {
+        Prompt::MessageBox(this, VoiceWavProblem(wav));
         return;
-    case VoiceWavCheck::OtherFormat:
-        Prompt::MessageBox(this, Text(7436_txt));
+    }
+    if (!wav.Taken()) {
+        Prompt::MessageBox(this, Text(7436_txt) + u'\n' + VoiceWavProblem(wav));
         return;
     }
     m_table.clips[static_cast<size_t>(m_pTabs->currentIndex())][static_cast<size_t>(m_nRow)] = {
@@ -397,27 +422,26 @@ void CCVBTDlg::OnWrite() {
             Prompt::MessageBox(this, Text(7431_txt));
             return;
         }
-        std::array<QByteArray, VoiceClipTable::kClips> files;
+        std::array<QByteArray, VoiceClipTable::kClips> samples;
         for (int e = 0; e < VoiceClipTable::kClips; ++e) {
             // A clip that cannot be read (moved, deleted, not allowed) would go out as silence: the write
             // stops before anything is sent and names the clip.
             const QString& path = clips[static_cast<size_t>(e)].path;
             QFile file;
-            if (RegularFile::Open(file, path)) {
-                files[static_cast<size_t>(e)] = file.read(kVoiceClipSlotBytes);
-            }
+            const VoiceWav wav = ReadClip(file, path);
             if (!file.isOpen() || file.error() != QFileDevice::NoError) {
                 Prompt::MessageBox(this, Text(81259_txt) + u'\n' + path);
                 return;
             }
             // A clip changed since it was chosen (or never chosen through the check: a folder, a table
             // file) goes out only when the chooser would take it now.
-            if (!IsVoiceWav(files[static_cast<size_t>(e)])) {
-                Prompt::MessageBox(this, Text(97521_txt) + u'\n' + path);
+            if (!wav.Taken()) {
+                Prompt::MessageBox(this, Text(97521_txt) + u'\n' + path + u'\n' + VoiceWavProblem(wav));
                 return;
             }
+            samples[static_cast<size_t>(e)] = wav.samples;
         }
-        groups.push_back({static_cast<uint8_t>(code), BuildVoiceGroupImage(files)});
+        groups.push_back({static_cast<uint8_t>(code), BuildVoiceGroupImage(samples)});
     }
     const QString radio = FirstRadioDiskPath();
     if (radio.isEmpty() || !OpenRadioDisk(radio)) {

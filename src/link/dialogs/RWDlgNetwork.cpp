@@ -93,7 +93,9 @@ void CRWDlg::NetworkRead(RepeaterLink* link) {
     const RepeaterExchange::ReadResult result = m_pConfigRun->ReadOutcome();
     LinkDialogServices& services = LinkDialogServices::Current();
     if (result.error == RepeaterExchange::ReadError::Stopped) {
-        m_pStatus->setText(CBase::GetLangText(80947_txt));
+        // The connection was closed with the read, so that the repeater stops sending (the link makes a new
+        // one).
+        m_pStatus->setText(CBase::GetLangText(97840_txt));
         return;
     }
     if (!result.Ok() || m_pConfigRun->LinkWasDown()) {
@@ -149,7 +151,7 @@ void CRWDlg::NetworkWrite(RepeaterLink* link) {
         RunNetworkRead(link, kCheckPieceTimeoutMs, false);
         const RepeaterExchange::ReadResult check = m_pConfigRun->ReadOutcome();
         if (check.error == RepeaterExchange::ReadError::Stopped) {
-            m_pStatus->setText(CBase::GetLangText(80947_txt));
+            m_pStatus->setText(CBase::GetLangText(97840_txt));
             return;
         }
         if (check.Ok() && !m_pConfigRun->LinkWasDown()) {

@@ -12,7 +12,6 @@
 
 class CSubSpin;
 class QCheckBox;
-class QComboBox;
 class QGridLayout;
 class QGroupBox;
 class QLineEdit;

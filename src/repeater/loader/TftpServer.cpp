@@ -1,10 +1,10 @@
 #include "repeater/loader/TftpServer.h"
 
+#include "platform/RegularFile.h"
 #include "platform/SafeWrite.h"
 #include "repeater/loader/TftpPackets.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QNetworkDatagram>
 #include <QSaveFile>
 #include <QTimer>
@@ -210,8 +210,7 @@ CTftpServer::Transfer* CTftpServer::BeginTransfer(const QHostAddress& from, quin
 
 void CTftpServer::StartSend(const QByteArray& name, const QHostAddress& from, quint16 port) {
     // Only the file of the current step, by its exact name; a request for anything else is not answered.
-    if (offerEntry_ < 0 || offerName_.isEmpty() || QString::fromUtf8(name) != offerName_ ||
-        !QFileInfo(offerPath_).isFile()) {
+    if (offerEntry_ < 0 || offerName_.isEmpty() || QString::fromUtf8(name) != offerName_) {
         return;
     }
     Transfer* begun = BeginTransfer(from, port, offerPath_, false);
@@ -221,8 +220,9 @@ void CTftpServer::StartSend(const QByteArray& name, const QHostAddress& from, qu
     Transfer& t = *begun;
     t.entry = offerEntry_;
 
-    t.file.setFileName(t.path);
-    if (!t.file.open(QIODevice::ReadOnly)) {
+    // The image of the step that is gone (or no longer a regular file) is named not found at once, so that
+    // the client ends rather than asking again and again.
+    if (!RegularFile::Open(t.file, t.path)) {
         Transmit(t.socket.get(), Tftp::BuildTftpError(Tftp::kFileNotFound, "file not found"), t.client,
                  t.clientPort);
         EndTransfer(false, QStringLiteral("file %1 not found").arg(t.path));

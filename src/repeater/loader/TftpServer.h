@@ -20,7 +20,8 @@ class QUdpSocket;
 //  - SetPeer(repeater address): the only address the server answers; datagrams from others are dropped.
 //  - Offer(entry, file name, full path) whenever the load moves to a step that serves an image, ClearOffer()
 //    otherwise. A read request is served only when its name equals the offered file name exactly; the name
-//    is never turned into a path.
+//    is never turned into a path. When the offered file is gone (or no regular file) such a request gets an
+//    ERROR "file not found" at once.
 //  - AllowUpload(file name, target path) only while the repeater uploads its configuration, ClearUpload()
 //    after. The upload is written to a temporary file beside the target and renamed over it when complete.
 //  - Delivered(entry) tells that the offered file went out whole (the entry's delivered flag);

@@ -150,7 +150,7 @@ TEST_F(CVBTDlgTest, ClipFilesTableFilesAndTheQuestionAtTheEnd) {
     bad.close();
     t.fix.Prompts().AnswerFile(bad.fileName());
     QTest::mouseClick(choose, Qt::LeftButton);
-    EXPECT_EQ(t.Messages(), QStringList{Text(7436)});
+    EXPECT_EQ(t.Messages(), QStringList{Text(7436) + u'\n' + Text(97844).arg(16000)});
     EXPECT_TRUE(Cell(dlg, 2, 1).isEmpty());
     QFile good(dir.filePath(QStringLiteral("ok.wav")));
     ASSERT_TRUE(good.open(QIODevice::WriteOnly));
@@ -232,17 +232,33 @@ TEST_F(CVBTDlgTest, YesThenNoSaveKeepsTheToolOpenWithItsEdits) {
     EXPECT_FALSE(dlg.isVisible());
 }
 
-// The chooser refuses a clip it cannot send and says what is wrong with it; the row stays empty.
+// The chooser refuses a clip it cannot send and says what is wrong with it; the row stays empty. A clip whose
+// chunks lie around the format and the samples, as editors write them, is taken.
 TEST_F(CVBTDlgTest, TheChooserSaysWhatIsWrongWithARefusedClip) {
+    const QByteArray samples(10, 'x');
+    const QByteArray list = WavChunk("LIST", "INFOISFT" + QByteArray::fromHex("05000000") + "Edit");
+    const auto format = [&samples](uint16_t tag, uint16_t bits) {
+        return RiffWave(WavChunk("fmt ", WavFormatBody(tag, 1, 8000, bits)) + WavChunk("data", samples));
+    };
+    const auto refused = [](int reason) { return Text(7436) + u'\n' + Text(reason); };
     const struct {
         const char* what;
         QByteArray bytes;
-        int text;
+        QString shown; // empty: taken
     } cases[] = {
-        {"a header alone", Wav(QByteArray()), 97660},
-        {"half a sample", Wav(QByteArray(1, 'x')), 97660},
-        {"16 kHz", Wav(QByteArray(10, 'x'), 16000), 7436},
-        {"73,536 Hz", Wav(QByteArray(10, 'x'), 73536), 7436},
+        {"a header alone", Wav(QByteArray()), Text(97660)},
+        {"half a sample", Wav(QByteArray(1, 'x')), Text(97660)},
+        {"no data chunk", RiffWave(WavChunk("fmt ", WavFormatBody(1, 1, 8000, 16)) + list), Text(97660)},
+        {"16 kHz", Wav(samples, 16000), refused(97844).arg(16000)},
+        {"73,536 Hz", Wav(samples, 73536), refused(97844).arg(73536)},
+        {"stereo", Wav(samples, 8000, 16, 2), refused(97843).arg(2)},
+        {"floating point claiming 16 bits", format(3, 16), refused(97842).arg(3)},
+        {"A-law claiming 16 bits", format(6, 16), refused(97842).arg(6)},
+        {"8-bit", Wav(samples, 8000, 8), refused(97845).arg(8)},
+        {"no RIFF WAVE", QByteArray("ID3") + Wav(samples), refused(97841)},
+        {"a LIST chunk before fmt",
+         RiffWave(list + WavChunk("fmt ", WavFormatBody(1, 1, 8000, 16)) + WavChunk("data", samples)),
+         {}},
     };
     CCVBTDlg dlg;
     dlg.show();
@@ -261,10 +277,48 @@ TEST_F(CVBTDlgTest, TheChooserSaysWhatIsWrongWithARefusedClip) {
         t.fix.Prompts().Clear();
         t.fix.Prompts().AnswerFile(clip.fileName());
         QTest::mouseClick(choose, Qt::LeftButton);
-        EXPECT_EQ(t.Messages(), QStringList{Text(c.text)});
+        if (c.shown.isEmpty()) {
+            EXPECT_TRUE(t.Messages().isEmpty());
+            EXPECT_EQ(Cell(dlg, 3, 1), clip.fileName());
+            EXPECT_EQ(Cell(dlg, 3, 2), QString::number(c.bytes.size()));
+            continue;
+        }
+        EXPECT_EQ(t.Messages(), QStringList{c.shown});
         EXPECT_TRUE(Cell(dlg, 3, 1).isEmpty());
     }
     EXPECT_NE(Text(97660), Text(7436));
+}
+
+// Clips as editors write them, with LIST chunks before the format and after the samples: the radio gets the
+// bytes of each clip's data chunk and nothing of the chunks around it.
+TEST_F(CVBTDlgTest, TheRadioGetsTheDataChunkOfEachClipOnly) {
+    QDir(dir.path()).mkpath(QStringLiteral("edited"));
+    folder = dir.filePath(QStringLiteral("edited"));
+    const QByteArray list = WavChunk("LIST", "INFOISFT" + QByteArray::fromHex("0d000000") + "Sound Editor");
+    for (int n = 1; n <= 16; ++n) {
+        const QByteArray samples(100 + n, static_cast<char>('a' + n));
+        const QByteArray pcm = WavChunk("fmt ", WavFormatBody(1, 1, 8000, 16));
+        const QByteArray data = WavChunk("data", samples);
+        QFile file(folder + QStringLiteral("/%1.wav").arg(n));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(n % 2 ? RiffWave(list + pcm + data) : RiffWave(pcm + data + list + list));
+    }
+    CCVBTDlg dlg;
+    dlg.show();
+    Click(dlg, "1001");
+    Tabs(dlg)->setCurrentIndex(0);
+    Click(dlg, "1018");
+    Click(dlg, "1011");
+    ASSERT_TRUE(WaitUntil([&] { return !dlg.IsWriting(); }, 30000));
+    PageFixture::ProcessEvents();
+    EXPECT_EQ(t.Messages(), QStringList{Text(90045)});
+    const auto downloads = t.sim.Downloads();
+    ASSERT_EQ(downloads.size(), 1u);
+    for (int n = 1; n <= 16; ++n) {
+        const QByteArray slot = downloads[0].body.mid((n - 1) * 32000, 32000);
+        EXPECT_EQ(slot, QByteArray(100 + n, static_cast<char>('a' + n)) + QByteArray(32000 - 100 - n, '\0'))
+            << n;
+    }
 }
 
 TEST_F(CVBTDlgTest, AFifoChosenAsAClipOrATableIsRefusedAtOnce) {
@@ -279,7 +333,7 @@ TEST_F(CVBTDlgTest, AFifoChosenAsAClipOrATableIsRefusedAtOnce) {
     t.fix.Prompts().Clear();
     t.fix.Prompts().AnswerFile(fifo);
     QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1013")), Qt::LeftButton);
-    EXPECT_EQ(t.Messages(), QStringList{Text(7436)});
+    EXPECT_EQ(t.Messages(), QStringList{Text(7436) + u'\n' + Text(97841)});
     EXPECT_TRUE(Cell(dlg, 1, 1).isEmpty());
     const QByteArray before = dlg.Table().ToBytes();
     t.fix.Prompts().Clear();
@@ -324,18 +378,20 @@ TEST_F(CVBTDlgTest, AClipThatCannotBeReadStopsTheWriteAndIsNamed) {
 
 // Every clip goes through the chooser's check again at Write, also one that came from a folder or a table
 // file or changed since: a clip that is empty, a header alone, no WAVE or of another format stops the write
-// before the radio hears anything, and is named.
+// before the radio hears anything, and is named with what is wrong.
 TEST_F(CVBTDlgTest, AClipTheChooserWouldRefuseStopsTheWriteAndIsNamed) {
     QByteArray notWave = Wav(QByteArray(100, 'x'));
     notWave.replace(8, 4, "AVI ");
     const struct {
         const char* what;
         QByteArray bytes;
+        QString reason;
     } cases[] = {
-        {"empty", QByteArray()},
-        {"a header alone", Wav(QByteArray())},
-        {"no WAVE", notWave},
-        {"22,050 Hz 8-bit", Wav(QByteArray(100, 'x'), 22050, 8)},
+        {"empty", QByteArray(), Text(97841)},
+        {"a header alone", Wav(QByteArray()), Text(97660)},
+        {"no WAVE", notWave, Text(97841)},
+        {"22,050 Hz 8-bit", Wav(QByteArray(100, 'x'), 22050, 8), Text(97844).arg(22050)},
+        {"stereo", Wav(QByteArray(100, 'x'), 8000, 16, 2), Text(97843).arg(2)},
     };
     CCVBTDlg dlg;
     dlg.show();
@@ -354,7 +410,7 @@ TEST_F(CVBTDlgTest, AClipTheChooserWouldRefuseStopsTheWriteAndIsNamed) {
         Click(dlg, "1011");
         ASSERT_TRUE(WaitUntil([&dlg] { return !dlg.IsWriting(); }, 30000));
         PageFixture::ProcessEvents();
-        EXPECT_EQ(t.Messages(), QStringList{Text(97521) + u'\n' + clip});
+        EXPECT_EQ(t.Messages(), QStringList{Text(97521) + u'\n' + clip + u'\n' + c.reason});
         EXPECT_FALSE(Text(97521).isEmpty());
         EXPECT_TRUE(t.sim.Commands().empty()) << "the radio heard nothing";
         EXPECT_TRUE(t.sim.Downloads().empty());

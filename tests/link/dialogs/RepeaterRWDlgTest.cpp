@@ -107,6 +107,19 @@ protected:
         QTest::mouseClick(start, Qt::LeftButton);
     }
     QStringList Messages() { return fix.Prompts().MessageTexts(); }
+    // After a transfer that dropped the connection: the link makes a new one (the repeater has seen more than
+    // connectionsBefore), and a read on it completes at once.
+    void ExpectAReadAtOnceOnANewConnection(int connectionsBefore) {
+        ASSERT_TRUE(
+            WaitUntil([&] { return sim->Connections() > connectionsBefore && link->IsConnected(); }, 8000))
+            << "the link makes a new connection";
+        QElapsedTimer read;
+        read.start();
+        CRWDlg dlg(nullptr, false);
+        Press(dlg);
+        EXPECT_EQ(results, QStringList({"Reading completed"}));
+        EXPECT_LT(read.elapsed(), 4000);
+    }
     // The repeater's own texts (English), as the program folder holds them.
     void UseRepeaterTexts() {
         for (const char* name : {"lang_info.ini", "lang_ch.txt", "lang_en.txt"}) {
@@ -337,12 +350,42 @@ TEST_F(RepeaterRWDlgTest, AStoppedWriteClosesTheConnectionAndTheNextReadSucceeds
         EXPECT_TRUE(dlg.isVisible());
     }
     EXPECT_TRUE(sim->Writes().isEmpty()) << "the repeater got no end of the write";
-    ASSERT_TRUE(WaitUntil([&] { return sim->Connections() > connections && link->IsConnected(); }, 8000))
-        << "the link makes a new connection";
-    QElapsedTimer read;
-    read.start();
-    CRWDlg dlg(nullptr, false);
-    Press(dlg);
-    EXPECT_EQ(results, QStringList({"Reading completed"}));
-    EXPECT_LT(read.elapsed(), 4000);
+    ExpectAReadAtOnceOnANewConnection(connections);
+}
+
+// A read stopped while the repeater sends its configuration would leave the rest coming on the connection,
+// ahead of the answer to the next request: the connection is closed so that the repeater stops sending, the
+// dialog says so, the program's configuration stays as it was, and once the link is back a read succeeds at
+// once.
+TEST_F(RepeaterRWDlgTest, AStoppedReadClosesTheConnectionAndTheNextReadSucceeds) {
+    const QByteArray configuration = RepeaterConfiguration("HALVIC_REPEATER", 1);
+    RepeaterSim::Script script = Script(configuration);
+    script.readFault = RepeaterSim::Script::ReadFault::Trickle; // one byte every 20 ms: seconds of sending
+    script.trickleMs = 20;
+    Serve(script, 1000);
+    const int connections = sim->Connections();
+    const QString before = CfgToText(RepeaterFiles::Current().Config());
+    {
+        CRWDlg dlg(nullptr, false);
+        dlg.show();
+        // Escape once the repeater has begun to send the text.
+        auto* bar = dlg.findChild<QProgressBar*>(QStringLiteral("1481"));
+        bool escaped = false;
+        QObject::connect(bar, &QProgressBar::valueChanged, &dlg, [&](int value) {
+            if (value >= 4 && !escaped) {
+                escaped = true;
+                QTimer::singleShot(0, &dlg, [&] { QTest::keyClick(&dlg, Qt::Key_Escape); });
+            }
+        });
+        Press(dlg);
+        EXPECT_TRUE(escaped);
+        EXPECT_TRUE(results.isEmpty());
+        EXPECT_EQ(dlg.findChild<QLabel*>(QStringLiteral("1486"))->text(), CBase::GetLangText(97840));
+        EXPECT_TRUE(dlg.isVisible());
+    }
+    EXPECT_EQ(CfgToText(RepeaterFiles::Current().Config()), before);
+    EXPECT_EQ(g_bReadNotSaved, 0);
+    sim->SetScript(Script(configuration)); // the next read is served at once
+    ExpectAReadAtOnceOnANewConnection(connections);
+    EXPECT_EQ(RepeaterFiles::Current().GetChannel(2)->chn_name, "Tower 2");
 }

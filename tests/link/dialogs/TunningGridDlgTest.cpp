@@ -239,7 +239,7 @@ TEST(TunningGridDlg, FailedTransfersTheirMessagesAndLeaving) {
     } cases[] = {
         {"identity below 151", 150, 470, {}, {0x45, 0x46}, QByteArray(1, '\1')},
         {"81 points", 168, 480, {}, {0x45, 0x46}, QByteArray(1, '\1')},
-        {"entry reply code wrong", 168, 470, {Fault::WrongReplyCode}, {0x45}, {}},
+        {"entry reply code wrong", 168, 470, {Fault::WrongReplyCode}, {0x45, 0x46}, QByteArray(1, '\1')},
         {"table reply short",
          168,
          470,
@@ -427,6 +427,29 @@ TEST(TunningGridDlg, ClosingWhileTheRadioIsSlowToAnswerItsEntryTellsItToLeave) {
         EXPECT_EQ(t.fixture.sim.TuningValues(), RadioValues());
         EXPECT_EQ(t.Cell(1, 1), QStringLiteral("2048")); // the grid keeps the new table
         EXPECT_TRUE(t.dlg.isVisible());
+    }
+}
+
+// A radio that takes the entry request but never answers it: when the wait runs out the dialog says the
+// transfer failed, and the radio was told to leave the programming mode it entered for the table.
+TEST(TunningGridDlg, ARadioThatNeverAnswersItsEntryIsToldToLeave) {
+    for (const int button : {CTunningGridDlg::kRead, CTunningGridDlg::kWrite}) {
+        SCOPED_TRACE(button == CTunningGridDlg::kRead ? "Read" : "Write");
+        TuningEnv t;
+        t.dlg.show();
+        t.Press(CTunningGridDlg::kInitialize);
+        t.fixture.sim.SetTuningValues(RadioValues());
+        t.fixture.sim.FaultNextReply(RadioSimulator::ReplyFault::Withheld);
+        t.RunTransfer(button);
+        EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(427)});
+        EXPECT_EQ(t.fixture.sim.Commands().front().body,
+                  QByteArray(1, button == CTunningGridDlg::kRead ? '\4' : '\5'));
+        EXPECT_EQ(t.Codes(), (std::vector<uint16_t>{0x45, 0x46}));
+        EXPECT_EQ(t.fixture.sim.Commands().back().body, QByteArray(1, '\1'));
+        EXPECT_EQ(t.fixture.sim.ProgrammingMode(), -1);
+        EXPECT_EQ(t.fixture.sim.TuningValues(), RadioValues());
+        EXPECT_EQ(t.Cell(1, 1), QStringLiteral("2048")); // the grid keeps the new table
+        EXPECT_TRUE(t.dlg.findChild<QPushButton*>(QStringLiteral("1523"))->isEnabled());
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -173,31 +174,59 @@ TEST_F(LoaderFixture, ANumberedApplicationFirstReadsTheRepeatersConfigurationBac
     EXPECT_EQ(installed.readAll(), app);
 }
 
-TEST_F(LoaderFixture, AFetchThatFailsFourTimesEndsTheLoadNamingTheFile) {
-    const QString dspPath = folder.WriteFile(QStringLiteral("img/dsp_R1.00.100.out"), "dsp");
-    CProgramLoader::SetFolderChooser([this](QWidget*) { return folder.FilePath(QStringLiteral("img")); });
+// The application load with the DSP image deleted before the repeater asks for it.
+class GoneImageLoad : public LoaderFixture {
+protected:
+    // Runs the load through the shell until its message; false when none came within 90 s.
+    bool LoadWithTheDspImageGone(ShellSim& shell) {
+        const QString dspPath = folder.WriteFile(QStringLiteral("img/dsp_R1.00.100.out"), "dsp");
+        CProgramLoader::SetFolderChooser([this](QWidget*) { return folder.FilePath(QStringLiteral("img")); });
+        CProgramLoader::SetTelnetPort(shell.Port());
+        CProgramLoader& loader = Open();
+        Click(3303);
+        QFile::remove(dspPath); // gone before the repeater asks for it
+        loader.SelectTab(CProgramLoader::kApplicationTab);
+        Control(3307)->setText(QStringLiteral("127.0.0.1"));
+        Control(3309)->setText(QStringLiteral("127.0.0.1"));
+        loader.Driver().SetTickPeriod(50);
+        loader.TftpServer().SetTiming(200, 1);
+        Click(3304);
+        shell.SetTftpPort(loader.TftpServer().Port());
+        const bool done = WaitUntil([&] { return !prompts.Messages().empty(); }, 90000);
+        CProgramLoader::SetTelnetPort(23);
+        return done;
+    }
+    // The load ended naming the image, after the shell had asked for it four times.
+    void ExpectTheLoadEndedNamingTheImage(const ShellSim& shell) {
+        ASSERT_EQ(prompts.Messages().size(), 1u);
+        EXPECT_EQ(prompts.MessageTexts()[0],
+                  CBase::GetLangText(90038) + QStringLiteral("\ndsp_R1.00.100.out"));
+        int fetches = 0;
+        for (const QByteArray& command : shell.Commands()) {
+            fetches += command.startsWith("tftp -g -r \"dsp_R1.00.100.out\"") ? 1 : 0;
+        }
+        EXPECT_EQ(fetches, 4);
+    }
+};
+
+TEST_F(GoneImageLoad, AFetchThatFailsFourTimesEndsTheLoadNamingTheFile) {
     ShellSim::Script quick;
     quick.tftpTimeoutMs = 200; // the shell gives up on a silent server sooner
     ShellSim shell(quick);
-    CProgramLoader::SetTelnetPort(shell.Port());
-    CProgramLoader& loader = Open();
-    Click(3303);
-    QFile::remove(dspPath); // gone before the repeater asks for it
-    loader.SelectTab(CProgramLoader::kApplicationTab);
-    Control(3307)->setText(QStringLiteral("127.0.0.1"));
-    Control(3309)->setText(QStringLiteral("127.0.0.1"));
-    loader.Driver().SetTickPeriod(50);
-    loader.TftpServer().SetTiming(200, 1);
-    Click(3304);
-    shell.SetTftpPort(loader.TftpServer().Port());
-    const bool done = WaitUntil([&] { return !prompts.Messages().empty(); }, 90000);
-    CProgramLoader::SetTelnetPort(23);
-    ASSERT_TRUE(done);
-    ASSERT_EQ(prompts.Messages().size(), 1u);
-    EXPECT_EQ(prompts.MessageTexts()[0], CBase::GetLangText(90038) + QStringLiteral("\ndsp_R1.00.100.out"));
-    int fetches = 0;
-    for (const QByteArray& command : shell.Commands()) {
-        fetches += command.startsWith("tftp -g -r \"dsp_R1.00.100.out\"") ? 1 : 0;
-    }
-    EXPECT_EQ(fetches, 4);
+    ASSERT_TRUE(LoadWithTheDspImageGone(shell));
+    ExpectTheLoadEndedNamingTheImage(shell);
+}
+
+// The repeater's own busybox fetches the image that is gone: the server names it not found at once, so each
+// of the four fetches ends at once instead of running through the applet's time-outs.
+TEST_F(GoneImageLoad, TheRepeatersTftpIsToldTheImageIsNotFoundAndTheLoadEndsQuickly) {
+    ShellSim::Script real;
+    real.busybox = QStandardPaths::findExecutable(QStringLiteral("busybox"));
+    ASSERT_FALSE(real.busybox.isEmpty()) << "busybox is not installed (tools/install-deps installs it)";
+    ShellSim shell(real);
+    QElapsedTimer ran;
+    ran.start();
+    ASSERT_TRUE(LoadWithTheDspImageGone(shell));
+    EXPECT_LT(ran.elapsed(), 20000) << "the fetches ran into the applet's time-outs";
+    ExpectTheLoadEndedNamingTheImage(shell);
 }

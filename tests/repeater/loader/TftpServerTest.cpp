@@ -19,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -202,6 +205,56 @@ TEST_F(TftpServerTest, AnswersNothingButTheOfferedName) {
     RawClient client;
     client.Send(Request(Tftp::kRrq, "Linux_uImage_R1.0.03"), server.Port());
     EXPECT_FALSE(client.Next(300));
+}
+
+// The step's image is gone (deleted, or replaced by a folder or a FIFO) when the repeater asks for it: the
+// request gets an ERROR "file not found" (code 1) at once, the transfer ends undelivered, and once the image
+// is back the same request is served.
+TEST_F(TftpServerTest, AnOfferedImageThatIsGoneIsNamedNotFoundAtOnce) {
+    const QByteArray notFound = QByteArray::fromHex("00050001") + "file not found" + '\0';
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> spoil;
+    } cases[] = {
+        {"deleted", [](const QString& path) { QFile::remove(path); }},
+        {"a folder",
+         [](const QString& path) {
+             QFile::remove(path);
+             QDir().mkdir(path);
+         }},
+        {"a FIFO",
+         [](const QString& path) {
+             QFile::remove(path);
+             ::mkfifo(QFile::encodeName(path).constData(), 0600); // nobody writes to it
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OfferKernel(700);
+        const QString path = dir.filePath(QStringLiteral("Linux_uImage_R1.0.03"));
+        c.spoil(path);
+        QSignalSpy delivered(&server, &CTftpServer::Delivered);
+        QSignalSpy failed(&server, &CTftpServer::TransferFailed);
+        RawClient client;
+        QElapsedTimer answered;
+        answered.start();
+        client.Send(Request(Tftp::kRrq, "Linux_uImage_R1.0.03"), server.Port());
+        const auto answer = client.Next(2000);
+        ASSERT_TRUE(answer);
+        EXPECT_LT(answered.elapsed(), 1000);
+        EXPECT_EQ(answer->data(), notFound);
+        EXPECT_FALSE(client.Next(300)) << "nothing more";
+        EXPECT_FALSE(server.IsBusy());
+        EXPECT_EQ(failed.count(), 1);
+        EXPECT_EQ(delivered.count(), 0);
+
+        QDir().rmdir(path);
+        QFile::remove(path);
+        OfferKernel(700); // the image is back
+        RawClient again;
+        EXPECT_EQ(Fetch(again, "Linux_uImage_R1.0.03"), image);
+        ASSERT_TRUE(WaitFor([&] { return !server.IsBusy(); })); // the last ACK taken
+    }
 }
 
 TEST_F(TftpServerTest, AForeignPeerGetsNoAnswer) {
@@ -618,6 +671,29 @@ TEST_P(TftpClientTest, FetchesTheImageWhole) {
         EXPECT_TRUE(fetched.readAll() == image);
         EXPECT_TRUE(WaitFor([&] { return delivered.count() == 1; }));
     }
+}
+
+// A real client asking for the step's image after it was deleted is told so at once and ends with a failure,
+// rather than asking again and again until its own time-outs give up.
+TEST_P(TftpClientTest, AnImageThatIsGoneEndsTheFetchAtOnce) {
+    if (Program().isEmpty()) {
+        GTEST_SKIP() << GetParam() << " is not installed (tools/install-deps installs it)";
+    }
+    OfferKernel(1000, QStringLiteral("fpga_R1.00.001.rbf"));
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("fpga_R1.00.001.rbf"))));
+    QSignalSpy failed(&server, &CTftpServer::TransferFailed);
+    const QString out = dir.filePath(QStringLiteral("fetched"));
+    QElapsedTimer ran;
+    ran.start();
+    QProcess process;
+    ASSERT_TRUE(RunClient(process, QStringLiteral("fpga_R1.00.001.rbf"), out, 10000))
+        << GetParam() << " still asks after 10 s";
+    EXPECT_LT(ran.elapsed(), 5000);
+    const QByteArray said = process.readAllStandardError() + process.readAllStandardOutput();
+    // tftp-hpa says the error and exits with 0; the others fail.
+    EXPECT_TRUE(process.exitCode() != 0 || said.contains("not found")) << said.toStdString();
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_FALSE(server.IsBusy());
 }
 
 INSTANTIATE_TEST_SUITE_P(Clients, TftpClientTest, ::testing::Values("curl", "tftp", "atftp", "busybox"),
