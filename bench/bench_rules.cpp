@@ -1,8 +1,8 @@
 // The reference check of the table rules on the largest default codeplug and on the fullest one (every table
 // and every list full), and the bulk edits a user waits for: pasting channel rows until the channel table is
-// full, and importing the CSV file of the fullest codeplug (every table full) as the Import command does, in
-// a warm process and as the first import of a fresh one. The imports report x_paste, their CPU time over that
-// of the paste that fills the channel table, measured in the same run.
+// full, and importing the CSV file of the fullest codeplug (every table full, every channel edited) over it
+// as the Import command does, in a warm process and as the first import of a fresh one. The imports report
+// x_paste, their CPU time over that of the paste that fills the channel table, measured in the same run.
 #include "BenchMain.h"
 #include "FullestCodeplug.h"
 #include "LargestCodeplug.h"
@@ -103,11 +103,16 @@ double FullPasteCpuNs(int runs = 5) {
     return total / runs;
 }
 
-// The CSV file of the fullest codeplug (every channel, zone, scan list, DMR contact and group list), written
-// as the Export command writes it.
+// The CSV file of the fullest codeplug (every channel, zone, scan list, DMR contact and group list) with
+// every channel edited (its talkaround switched), written as the Export command writes it: imported over the
+// fullest codeplug, every channel of the table changes.
 struct FullCsvFile {
     FullCsvFile() : path(dir.filePath(QStringLiteral("fullest.csv"))) {
-        ok = ExportCsvFile(*FullestCodeplug(), path) == 0;
+        const std::unique_ptr<CMachineData> edited = FullestCodeplug();
+        for (int n = 1; n <= tablerules::kChannelCount; ++n) {
+            ChannelRecord(*edited, n)->talkaround ^= 1;
+        }
+        ok = ExportCsvFile(*edited, path) == 0;
         bytes = QFileInfo(path).size();
     }
     QTemporaryDir dir;
@@ -126,12 +131,12 @@ void ReportAgainstPaste(benchmark::State& state, const FullCsvFile& file, const 
     state.counters["x_paste"] = total.cpuNs / runs / paste;
 }
 
-// The import of the full file into the largest defaults as the Import command runs it (ImportCsvFile: the
+// The import of the full file into the fullest codeplug as the Import command runs it (ImportCsvFile: the
 // file read, the checks, every section and the repair of what the rest of the image names), again and again
-// in one process; each run starts from the defaults.
+// in one process; each run starts from the fullest codeplug.
 void BM_ImportFullCsv(benchmark::State& state) {
     const FullCsvFile file;
-    const auto base = LargestDefaults();
+    const auto base = FullestCodeplug();
     CMachineData image;
     BenchTime total;
     for (auto _ : state) {
@@ -152,7 +157,7 @@ void BM_ImportFullCsv(benchmark::State& state) {
 BENCHMARK(BM_ImportFullCsv)->Unit(benchmark::kMillisecond);
 
 // The first import of a process: this executable started again (--first-import) imports the full file into
-// the largest defaults once and reports the time of that import alone.
+// the fullest codeplug once and reports the time of that import alone.
 void BM_ImportFullCsvFirstInFreshProcess(benchmark::State& state) {
     const FullCsvFile file;
     BenchTime total;
@@ -177,7 +182,7 @@ void BM_ImportFullCsvFirstInFreshProcess(benchmark::State& state) {
 BENCHMARK(BM_ImportFullCsvFirstInFreshProcess)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int FirstImport(const QString& path) {
-    const std::unique_ptr<CMachineData> image = LargestDefaults();
+    const std::unique_ptr<CMachineData> image = FullestCodeplug();
     const double wall = BenchClock::WallNs();
     const double cpu = BenchClock::CpuNs();
     const int failure = ImportCsvFile(*image, path);
