@@ -13,7 +13,6 @@
 #include "codeplug/rules/ReferenceCheck.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -162,20 +161,15 @@ void BM_ImportFullCsvFirstInFreshProcess(benchmark::State& state) {
     const FullCsvFile file;
     BenchTime total;
     for (auto _ : state) {
-        QProcess child;
-        child.start(g_self, {QStringLiteral("--first-import"), file.path});
-        if (!file.ok || !child.waitForFinished(60000) || child.exitCode() != 0) {
-            state.SkipWithError("the fresh process failed");
+        double wall = 0;
+        const char* failure =
+            file.ok ? TimeInFreshProcess(g_self, {QStringLiteral("--first-import"), file.path}, total, wall)
+                    : "the file was not written";
+        if (failure != nullptr) {
+            state.SkipWithError(failure);
             return;
         }
-        const QList<QByteArray> times = child.readAllStandardOutput().trimmed().split(' ');
-        if (times.size() != 2) {
-            state.SkipWithError("the fresh process reported no time");
-            return;
-        }
-        state.SetIterationTime(times[0].toDouble() / 1e9);
-        total.wallNs += times[0].toDouble();
-        total.cpuNs += times[1].toDouble();
+        state.SetIterationTime(wall / 1e9);
     }
     ReportAgainstPaste(state, file, total);
 }
