@@ -5,6 +5,8 @@
 // process (user and system), which a busy machine distorts much less.
 #include <QByteArray>
 #include <QFile>
+#include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -57,4 +59,23 @@ inline BenchTime PlainCopyTime(const QByteArray& bytes, int runs = 20) {
         }
     }
     return {total.wallNs / runs, total.cpuNs / runs};
+}
+
+// One run of a benchmark's executable started again (program with arguments), which does the measured work
+// once and prints its wall and CPU time in ns; adds them to total. nullptr on success, else why it failed.
+inline const char* TimeInFreshProcess(const QString& program, const QStringList& arguments, BenchTime& total,
+                                      double& wallNs) {
+    QProcess child;
+    child.start(program, arguments);
+    if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+        return "the fresh process failed";
+    }
+    const QList<QByteArray> times = child.readAllStandardOutput().trimmed().split(' ');
+    if (times.size() != 2) {
+        return "the fresh process reported no time";
+    }
+    wallNs = times[0].toDouble();
+    total.wallNs += wallNs;
+    total.cpuNs += times[1].toDouble();
+    return nullptr;
 }

@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -144,20 +143,15 @@ void BM_FirstLoadFreshProcess(benchmark::State& state) {
     const SavedCodeplug saved(state.range(0));
     BenchTime total;
     for (auto _ : state) {
-        QProcess child;
-        child.start(g_self, {QStringLiteral("--first-load"), QString::number(state.range(0)), saved.path});
-        if (!child.waitForFinished(60000) || child.exitCode() != 0) {
-            state.SkipWithError("the fresh process failed");
+        double wall = 0;
+        const char* failure = TimeInFreshProcess(
+            g_self, {QStringLiteral("--first-load"), QString::number(state.range(0)), saved.path}, total,
+            wall);
+        if (failure != nullptr) {
+            state.SkipWithError(failure);
             break;
         }
-        const QList<QByteArray> times = child.readAllStandardOutput().trimmed().split(' ');
-        if (times.size() != 2) {
-            state.SkipWithError("the fresh process reported no time");
-            break;
-        }
-        state.SetIterationTime(times[0].toDouble() / 1e9);
-        total.wallNs += times[0].toDouble();
-        total.cpuNs += times[1].toDouble();
+        state.SetIterationTime(wall / 1e9);
     }
     ReportAgainstCopy(state, saved, total);
 }

@@ -2,7 +2,9 @@
 
 #include "platform/RegularFile.h"
 
-#include <QFile>
+#include <QtEndian>
+
+#include <algorithm>
 
 namespace {
 
@@ -10,39 +12,48 @@ namespace {
 QString TextAfterMark(const QByteArray& bytes) {
     const qsizetype units = (bytes.size() - 2) / 2;
     QString text(units, Qt::Uninitialized);
-    for (qsizetype i = 0; i < units; ++i) {
-        const auto lo = static_cast<uchar>(bytes[2 + 2 * i]);
-        const auto hi = static_cast<uchar>(bytes[3 + 2 * i]);
-        text[i] = QChar(static_cast<char16_t>(lo | (hi << 8)));
-    }
+    qFromLittleEndian<quint16>(bytes.constData() + 2, units, text.data());
     return text;
+}
+
+// Calls cell(start, length) for each cell of the line: every delimiter ends a cell, and the text after the
+// last one is a cell when it is not empty.
+template <class CellFound>
+void ForEachCell(QStringView line, QChar delimiter, CellFound cell) {
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = line.indexOf(delimiter, start);
+        if (end < 0) {
+            if (start < line.size()) {
+                cell(start, line.size() - start);
+            }
+            return;
+        }
+        cell(start, end - start);
+        start = end + 1;
+    }
 }
 
 } // namespace
 
 bool CTextTable::LoadFile(const QString& path) {
-    const std::optional<QByteArray> read = RegularFile::ReadAll(path, kMaxFileBytes);
+    std::optional<QByteArray> read = RegularFile::ReadAll(path, kMaxFileBytes);
     if (!read) {
         return false;
     }
-    const QByteArray& bytes = *read;
-    if (bytes.size() <= 2) {
+    if (read->size() < 4) { // the mark and not one whole code unit
         m_strFileName.clear();
         return false;
     }
     // The first two bytes are taken as the byte-order mark, whatever they hold.
-    const QString text = TextAfterMark(bytes);
-    if (text.isEmpty()) {
-        m_strFileName.clear();
-        return false;
-    }
-
-    TakeText(text, false, path);
+    QString text = TextAfterMark(*read);
+    read.reset();
+    TakeText(std::move(text), false, path);
     return true;
 }
 
 CTextTable::MarkedLoad CTextTable::LoadMarkedFile(const QString& path) {
-    const std::optional<QByteArray> read = RegularFile::ReadAll(path, kMaxFileBytes);
+    std::optional<QByteArray> read = RegularFile::ReadAll(path, kMaxFileBytes);
     if (!read) {
         return MarkedLoad::CannotRead;
     }
@@ -57,69 +68,79 @@ CTextTable::MarkedLoad CTextTable::LoadMarkedFile(const QString& path) {
     if (bytes.size() == 2) {
         return MarkedLoad::CannotRead;
     }
-    TakeText(TextAfterMark(bytes), true, path);
+    QString text = TextAfterMark(bytes);
+    read.reset();
+    TakeText(std::move(text), true, path);
     return MarkedLoad::Loaded;
 }
 
-void CTextTable::TakeText(const QString& whole, bool crEndsLine, const QString& path) {
-    QString text = whole;
-    if (crEndsLine) {
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        text.replace(u'\r', u'\n');
-    }
-    std::map<int, std::map<int, QString>> rows;
-    const QStringList lines = text.split(u'\n');
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QStringView line = lines[i];
-        if (line.isEmpty()) {
+void CTextTable::TakeText(QString text, bool crEndsLine, const QString& path) {
+    std::vector<Row> rows;
+    std::vector<Cell> cells;
+    const QStringView all(text);
+    const qsizetype size = all.size();
+    int line = 0;
+    for (qsizetype start = 0; start <= size;) {
+        ++line;
+        // The line runs to its line end: LF, or with crEndsLine a CR (CR LF counting as one end).
+        qsizetype end = start;
+        while (end < size && all[end] != u'\n' && !(crEndsLine && all[end] == u'\r')) {
+            ++end;
+        }
+        qsizetype next = end + 1;
+        if (crEndsLine && end + 1 < size && all[end] == u'\r' && all[end + 1] == u'\n') {
+            ++next;
+        }
+        QStringView body = all.sliced(start, end - start);
+        start = next;
+        if (body.isEmpty()) {
             continue; // an empty line keeps its number but gives no row
         }
         // CR LF ends a line as LF does: the CR is no text of its last cell. A line of a CR alone is still a
         // row, without cells.
-        if (line.endsWith(u'\r')) {
-            line.chop(1);
+        if (body.endsWith(u'\r')) {
+            body.chop(1);
         }
-        QStringList cells;
-        SplitLine(line.toString(), cells, u'\t');
-        auto& row = rows[static_cast<int>(i + 1)];
-        for (qsizetype c = 0; c < cells.size(); ++c) {
-            row[static_cast<int>(c + 1)] = cells[c];
-        }
+        const auto first = static_cast<uint32_t>(cells.size());
+        const qsizetype offset = body.data() - all.data();
+        ForEachCell(body, u'\t', [&](qsizetype at, qsizetype length) {
+            cells.push_back({static_cast<uint32_t>(offset + at), static_cast<uint32_t>(length)});
+        });
+        rows.push_back({line, first, static_cast<uint32_t>(cells.size()) - first});
     }
+    m_text = std::move(text);
     m_rows = std::move(rows);
+    m_cells = std::move(cells);
     m_strFileName = path;
 }
 
-QString CTextTable::GetCell(int row, int column) const {
-    const auto r = m_rows.find(row);
-    if (r == m_rows.end()) {
+const CTextTable::Row* CTextTable::FindRow(int row) const {
+    const auto found = std::lower_bound(m_rows.begin(), m_rows.end(), row,
+                                        [](const Row& r, int line) { return r.line < line; });
+    return found != m_rows.end() && found->line == row ? &*found : nullptr;
+}
+
+QStringView CTextTable::CellView(int row, int column) const {
+    const Row* r = FindRow(row);
+    if (r == nullptr || column < 1 || static_cast<uint32_t>(column) > r->cells) {
         return {};
     }
-    const auto c = r->second.find(column);
-    return c == r->second.end() ? QString() : c->second;
+    const Cell& c = m_cells[r->firstCell + static_cast<uint32_t>(column - 1)];
+    return QStringView(m_text).sliced(c.start, c.length);
 }
 
 int CTextTable::CellCount(int row) const {
-    const auto r = m_rows.find(row);
-    return r == m_rows.end() ? 0 : static_cast<int>(r->second.size());
+    const Row* r = FindRow(row);
+    return r == nullptr ? 0 : static_cast<int>(r->cells);
 }
 
 int CTextTable::SplitLine(const QString& line, QStringList& cells, QChar delimiter) {
-    qsizetype start = 0;
-    for (;;) {
-        const qsizetype end = line.indexOf(delimiter, start);
-        if (end < 0) {
-            if (start < line.size()) {
-                cells.append(line.mid(start));
-            }
-            break;
-        }
-        cells.append(line.mid(start, end - start));
-        start = end + 1;
-    }
+    ForEachCell(line, delimiter, [&](qsizetype at, qsizetype length) { cells.append(line.mid(at, length)); });
     return static_cast<int>(cells.size());
 }
 
 void CTextTable::Clear() {
     m_rows.clear();
+    m_cells.clear();
+    m_text.clear();
 }

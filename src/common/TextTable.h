@@ -2,11 +2,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
-#include <map>
+#include <cstdint>
+#include <vector>
 
 // A table read from a UTF-16LE text file: lines are rows (ended by LF or CR LF), TAB characters end cells.
-// Rows and columns count from 1.
+// Rows and columns count from 1. The table keeps the file's text once and finds its cells by position in it.
 class CTextTable {
 public:
     // Far above any table file; a larger file is not read.
@@ -21,7 +23,9 @@ public:
     // LF and a lone CR each end a line, so that a text with old-style line ends is not read as one line. An
     // empty text is CannotRead.
     MarkedLoad LoadMarkedFile(const QString& path);
-    QString GetCell(int row, int column) const;
+    QString GetCell(int row, int column) const { return CellView(row, column).toString(); }
+    // The cell's text in the table, valid until the next load or Clear; empty when the cell does not exist.
+    QStringView CellView(int row, int column) const;
     // Appends the line's cells to cells and returns the number of cells the list then holds. Every delimiter
     // ends a cell, so an empty cell keeps its place; text after the last delimiter is a cell when it is not
     // empty.
@@ -30,14 +34,27 @@ public:
 
     const QString& FileName() const { return m_strFileName; }
     int RowCount() const { return static_cast<int>(m_rows.size()); }
-    bool HasRow(int row) const { return m_rows.count(row) != 0; }
+    bool HasRow(int row) const { return FindRow(row) != nullptr; }
     // The number of cells of a row (0 when it does not exist).
     int CellCount(int row) const;
 
 private:
-    // The rows of a text; a lone CR ends a line when crEndsLine.
-    void TakeText(const QString& text, bool crEndsLine, const QString& path);
+    struct Cell {
+        uint32_t start; // in m_text
+        uint32_t length;
+    };
+    struct Row {
+        int line; // from 1
+        uint32_t firstCell;
+        uint32_t cells;
+    };
+
+    // Takes the text's rows; a lone CR ends a line when crEndsLine.
+    void TakeText(QString text, bool crEndsLine, const QString& path);
+    const Row* FindRow(int row) const;
 
     QString m_strFileName;
-    std::map<int, std::map<int, QString>> m_rows;
+    QString m_text;
+    std::vector<Row> m_rows; // the lines that are rows, by line number
+    std::vector<Cell> m_cells;
 };

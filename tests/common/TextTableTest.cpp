@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 TEST(TextTable, SplitLineKeepsEveryCellInItsColumn) {
     struct Case {
         QString line;
@@ -94,4 +96,42 @@ TEST(TextTable, OddLastByteIsIgnored) {
                                                                       11))));
     EXPECT_EQ(table.GetCell(1, 2), "b");
     EXPECT_FALSE(table.HasRow(2));
+}
+
+TEST(TextTable, MarkedLoadEndsALineAtLfCrLfOrALoneCr) {
+    TempProgramFolder folder;
+    struct Case {
+        const char* name;
+        QString text;
+        std::vector<int> rows; // the line numbers that are rows
+        QString lastCell;      // cell 1 of the last row
+    } cases[] = {
+        {"LF", "a\nb\n", {1, 2}, "b"},
+        {"CR LF", "a\r\nb\r\n", {1, 2}, "b"},
+        {"lone CR", "a\rb\r", {1, 2}, "b"},
+        {"CR CR LF: a lone CR, then CR LF", "a\r\r\nb", {1, 3}, "b"},
+        {"LF CR: two ends", "a\n\rb", {1, 3}, "b"},
+        {"no end", "a\tb", {1}, "a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes("\xFF\xFE", 2);
+        for (const QChar ch : c.text) {
+            bytes.append(static_cast<char>(ch.unicode() & 0xFF));
+            bytes.append(static_cast<char>(ch.unicode() >> 8));
+        }
+        CTextTable table;
+        ASSERT_EQ(table.LoadMarkedFile(folder.WriteFile("marked.txt", bytes)),
+                  CTextTable::MarkedLoad::Loaded);
+        std::vector<int> rows;
+        for (int line = 1; line <= 5; ++line) {
+            if (table.HasRow(line)) {
+                rows.push_back(line);
+                EXPECT_FALSE(table.GetCell(line, table.CellCount(line)).endsWith(u'\r'));
+            }
+        }
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(table.GetCell(c.rows.back(), 1), c.lastCell);
+        EXPECT_EQ(table.RowCount(), static_cast<int>(c.rows.size()));
+    }
 }

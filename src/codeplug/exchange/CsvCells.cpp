@@ -12,15 +12,15 @@ bool IsDigit(QChar c) {
 
 } // namespace
 
-QString Cell(const CTextTable& table, int row, int column) {
-    QString text = table.GetCell(row, column);
+QStringView CellView(const CTextTable& table, int row, int column) {
+    QStringView text = table.CellView(row, column);
     if (text.endsWith(u'\r')) {
         text.chop(1);
     }
     return text;
 }
 
-bool Integer(const QString& cell, int64_t lo, int64_t hi, int64_t& value) {
+bool Integer(QStringView cell, int64_t lo, int64_t hi, int64_t& value) {
     value = 0;
     qsizetype i = 0;
     bool negative = false;
@@ -49,12 +49,12 @@ bool Integer(const QString& cell, int64_t lo, int64_t hi, int64_t& value) {
     return true;
 }
 
-bool Frequency(const QString& cell, double& mhz) {
+bool Frequency(QStringView cell, double& mhz) {
     mhz = 0.0;
     // Digits, then at most one '.' with digits behind it.
     const qsizetype dot = cell.indexOf(u'.');
-    const QString whole = dot < 0 ? cell : cell.left(dot);
-    const QString fraction = dot < 0 ? QString() : cell.mid(dot + 1);
+    const QStringView whole = dot < 0 ? cell : cell.left(dot);
+    const QStringView fraction = dot < 0 ? QStringView() : cell.mid(dot + 1);
     if (whole.isEmpty() || (dot >= 0 && fraction.isEmpty()) || whole.size() > 10 || fraction.size() > 9) {
         return false;
     }
@@ -82,7 +82,7 @@ bool Frequency(const QString& cell, double& mhz) {
     return true;
 }
 
-bool ToneBytes(const QString& cell, uint8_t* bytes, size_t capacity, size_t& count) {
+bool ToneBytes(QStringView cell, uint8_t* bytes, size_t capacity, size_t& count) {
     count = 0;
     if (cell.isEmpty() || cell.size() % 2 != 0 || static_cast<size_t>(cell.size()) / 2 > capacity) {
         return false;
@@ -107,7 +107,7 @@ bool Row::Exists() const {
 
 int64_t Row::Int(int column, int64_t lo, int64_t hi) {
     int64_t value = 0;
-    if (!Integer(Text(column), lo, hi, value)) {
+    if (!Integer(View(column), lo, hi, value)) {
         m_bad = true;
         return 0;
     }
@@ -116,7 +116,7 @@ int64_t Row::Int(int column, int64_t lo, int64_t hi) {
 
 double Row::Frequency(int column) {
     double mhz = 0.0;
-    if (!csvcell::Frequency(Text(column), mhz)) {
+    if (!csvcell::Frequency(View(column), mhz)) {
         m_bad = true;
         return 0.0;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <cstddef>
 #include <cstdint>
@@ -12,19 +13,23 @@ class CTextTable;
 // bad, so that nothing is guessed from a damaged cell.
 namespace csvcell {
 
-// Cell (row, column) without the CR that ends the last cell of a line; empty when it does not exist.
-QString Cell(const CTextTable& table, int row, int column);
+// Cell (row, column) without the CR that ends the last cell of a line; empty when it does not exist. The view
+// lasts as long as the table's load.
+QStringView CellView(const CTextTable& table, int row, int column);
+inline QString Cell(const CTextTable& table, int row, int column) {
+    return CellView(table, row, column).toString();
+}
 
 // A whole decimal integer in lo..hi.
-bool Integer(const QString& cell, int64_t lo, int64_t hi, int64_t& value);
+bool Integer(QStringView cell, int64_t lo, int64_t hi, int64_t& value);
 
 // A frequency cell: MHz as a decimal number up to 1000 ("400.0125"), or Hz as a whole number above 1000 that
 // fits 32 bits ("400012500"); the result in MHz.
-bool Frequency(const QString& cell, double& mhz);
+bool Frequency(QStringView cell, double& mhz);
 
 // A tone cell: pairs of hexadecimal digits, at most 12 digits, each pair one byte from the first on; the
 // number of bytes read goes to count.
-bool ToneBytes(const QString& cell, uint8_t* bytes, size_t capacity, size_t& count);
+bool ToneBytes(QStringView cell, uint8_t* bytes, size_t capacity, size_t& count);
 
 // A row of the table as the section readers see it: its cells by column, checked as they are read. Every
 // failed check sets Bad(); the values read by a failed check are 0.
@@ -37,6 +42,7 @@ public:
     void MarkBad() { m_bad = true; }
 
     QString Text(int column) const { return Cell(m_table, m_row, column); }
+    QStringView View(int column) const { return CellView(m_table, m_row, column); }
     int64_t Int(int column, int64_t lo, int64_t hi);
     uint8_t Byte(int column) { return static_cast<uint8_t>(Int(column, 0, 0xFF)); }
     uint16_t Word(int column) { return static_cast<uint16_t>(Int(column, 0, 0xFFFF)); }

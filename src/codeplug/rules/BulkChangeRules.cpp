@@ -70,7 +70,9 @@ CAreaSet RepairZone(CMachineData& data, const CMachineData& before, int z) {
     return changed;
 }
 
-// Channel n of the kind before: gone, or still there with a record that may no longer fit what names it.
+// Channel n of the kind before: gone, or still there with a record that may no longer fit what names it. The
+// plain fields that name a channel still there are cleared afterwards, for all such channels in one pass
+// (RepairAfterBulkChange).
 CAreaSet RepairChannel(CMachineData& data, const ReferenceView& now, ChannelKind was, int n) {
     const auto number = static_cast<uint32_t>(n);
     if (now.ChannelKindOf(number) == 0) {
@@ -80,7 +82,6 @@ CAreaSet RepairChannel(CMachineData& data, const ReferenceView& now, ChannelKind
     if (!IsGroupCallChannel(data, n)) {
         changed.Add(RepairRevertChannel(data, n));
     }
-    changed.Add(ClearUnfitPlainReferences(data, RefTarget::Channel, number));
     if (!KindFits(now, RefTarget::Channel, RefKind::Roaming, number, 0)) {
         changed.Add(RemoveChannelFromRoamLists(data, n));
     }
@@ -143,6 +144,7 @@ CAreaSet RepairAfterBulkChange(CMachineData& data, const CMachineData& before, i
         for (int n = 1; n <= kDmrContacts; ++n) {
             changed.Add(RepairContact(data, before, then, now, n));
         }
+        std::vector<uint32_t> kept; // the channels there before and after whose record changed
         for (int n = 1; n <= kChannelCount; ++n) {
             const uint8_t was = then.ChannelKindOf(static_cast<uint32_t>(n));
             const uint8_t is = now.ChannelKindOf(static_cast<uint32_t>(n));
@@ -153,10 +155,18 @@ CAreaSet RepairAfterBulkChange(CMachineData& data, const CMachineData& before, i
             if (was != 0) {
                 changed.Add(RepairChannel(data, now, static_cast<ChannelKind>(was), n));
             }
+            if (was != 0 && is != 0) {
+                kept.push_back(static_cast<uint32_t>(n));
+            }
             if (is != 0) {
                 changed.Add(RepairChannelNames(data, now, n));
             }
         }
+        // What names one of them that it no longer fits names none, as a channel made receive only or given
+        // another contact leaves it. One pass for all leaves what one pass after each channel's repair left:
+        // no repair above makes a field name a channel it does not fit (the emergency systems are re-pointed
+        // to channels that fit) or changes what a kind is judged by.
+        changed.Add(ClearUnfitPlainReferences(data, RefTarget::Channel, kept));
     }
     for (int n = 1; n <= kQuickTexts; ++n) {
         if (!QuickText(before, n).isEmpty() && QuickText(data, n).isEmpty()) {

@@ -4,6 +4,9 @@
 #include "codeplug/MachineData.h"
 #include "codeplug/rules/ReferenceFields.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace tablerules {
 
 namespace {
@@ -12,7 +15,9 @@ bool IsPlain(const ReferenceField& f) {
     return f.counted == nullptr && f.element == nullptr && f.none[0] != kNoNoneValue;
 }
 
-CAreaSet Clear(CMachineData& data, RefTarget target, uint32_t value, bool unfitOnly) {
+// Clears the plain fields of the target that name a value for which names(value) is true.
+template <class Names>
+CAreaSet Clear(CMachineData& data, RefTarget target, Names names, bool unfitOnly) {
     CAreaSet changed;
     const ReferenceView view(data);
     const bool trunking = IsTrunkingCodeplug();
@@ -26,7 +31,8 @@ CAreaSet Clear(CMachineData& data, RefTarget target, uint32_t value, bool unfitO
                 continue;
             }
             for (int k = 0; k < f.elements; ++k) {
-                if (ValueOf(f, record, k) != value ||
+                const uint32_t value = ValueOf(f, record, k);
+                if (!names(value) ||
                     (unfitOnly && KindFits(view, target, f.kind, value, CompanionOf(f, record, k)))) {
                     continue;
                 }
@@ -41,11 +47,24 @@ CAreaSet Clear(CMachineData& data, RefTarget target, uint32_t value, bool unfitO
 } // namespace
 
 CAreaSet ClearPlainReferences(CMachineData& data, RefTarget target, uint32_t value) {
-    return Clear(data, target, value, false);
+    return Clear(
+        data, target, [value](uint32_t v) { return v == value; }, false);
 }
 
 CAreaSet ClearUnfitPlainReferences(CMachineData& data, RefTarget target, uint32_t value) {
-    return Clear(data, target, value, true);
+    return Clear(
+        data, target, [value](uint32_t v) { return v == value; }, true);
+}
+
+CAreaSet ClearUnfitPlainReferences(CMachineData& data, RefTarget target, std::span<const uint32_t> values) {
+    if (values.empty()) {
+        return {};
+    }
+    std::vector<uint32_t> sorted(values.begin(), values.end());
+    std::sort(sorted.begin(), sorted.end());
+    return Clear(
+        data, target, [&sorted](uint32_t v) { return std::binary_search(sorted.begin(), sorted.end(), v); },
+        true);
 }
 
 } // namespace tablerules

@@ -4,6 +4,7 @@
 #include "codeplug/rules/ReferenceTargets.h"
 
 #include <cstdint>
+#include <span>
 
 class CMachineData;
 
@@ -17,5 +18,9 @@ namespace tablerules {
 CAreaSet ClearPlainReferences(CMachineData& data, RefTarget target, uint32_t value);
 // Every plain field of the target's rows that names value but whose kind the record no longer has names none.
 CAreaSet ClearUnfitPlainReferences(CMachineData& data, RefTarget target, uint32_t value);
+// The same for every one of values, in one pass over the fields; the image and the areas reported are those
+// of one pass per value in any order (a field cleared names none, which is no value, and no field of a target
+// is what a kind of that target is judged by).
+CAreaSet ClearUnfitPlainReferences(CMachineData& data, RefTarget target, std::span<const uint32_t> values);
 
 } // namespace tablerules
