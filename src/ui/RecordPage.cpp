@@ -325,6 +325,14 @@ bool CRecordPage::AnotherRecordInUse() const {
     return false;
 }
 
+bool CRecordPage::RefuseRemovingLastMember(size_t members, int text) const {
+    if (members > 1 || AnotherRecordInUse()) {
+        return false;
+    }
+    CUfAppUi::ShowMessage(CUfApp::GetLangText(text));
+    return true;
+}
+
 CAreaSet CRecordPage::FreeShownRecord() {
     m_pEnable->setChecked(false);
     EnableRecordControls(false);

@@ -103,6 +103,9 @@ protected:
     CAreaSet FreeShownRecord();
     // Whether a record of the whole table other than the shown one is in use.
     bool AnotherRecordInUse() const;
+    // The last member of the last record in use stays, as its enable box stays on: with members members
+    // shown and no other record in use, the user is told why (language text) and true comes back.
+    bool RefuseRemovingLastMember(size_t members, int text) const;
     // The image bytes of record index (of the whole table).
     uint8_t* RecordBytes(int index) const;
     // The grid of the field group, for controls the row helpers do not lay out.
