@@ -139,7 +139,7 @@ protected:
     void SaveControls() override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void OnCloseBox() override;
+    void RevertForCancel() override;
 
     FieldTable m_fields;               // offsets within the record (VORL_MEMBER)
     std::vector<int> m_recordControls; // labels and spins enabled with the record's fields
@@ -159,11 +159,6 @@ private:
     void OnTabChanged(int index);
     void OnAliasFocusIn();
     void OnAliasKillFocus();
-    void OnCancel();
-    // What Cancel undoes, put back (or, where another page's changes stand in the way, said so); the page
-    // stays open.
-    void RevertForCancel();
-    bool CancelShown() const;
 
     Layout m_layout;
     int m_nCount;      // records the tabs reach
