@@ -4,7 +4,8 @@
 // of a page switch between two record pages (each keeps a Cancel point), as a whole (the pages write back
 // and reload, the window repaints) and the Cancel point's own share (leaving and returning), against a plain
 // copy of the image. Run it with QT_QPA_PLATFORM=offscreen or under xvfb-run; --brief switches a few times
-// only.
+// only. A page that does not open or a message shown on the way makes the run fail: it would measure
+// something else.
 #include "FullestCodeplug.h"
 #include "PlainCopy.h"
 #include "ProgramFolder.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -78,7 +80,7 @@ void UseFullestCodeplug() {
     g_bDataModified = 0;
 }
 
-// Messages the pages show on the way (none is expected) are counted and answered as Esc answers them.
+// Messages the pages show on the way (none is expected) are kept and answered as Esc answers them.
 class CountingAnswerer : public Prompt::IAnswerer {
 public:
     int Message(const Prompt::MessageRequest& request) override {
@@ -126,11 +128,15 @@ int main(int argc, char** argv) {
     const double before = ResidentBytes();
     int opened = 0;
     int withCancelPoint = 0;
+    QStringList notOpened;
     for (const PageFactories::Row& row : PageFactories::All()) {
         CSettingsPage* page = frame->OpenPage(QLatin1String(row.pageClass));
         QApplication::processEvents();
         opened += page != nullptr;
         withCancelPoint += qobject_cast<CRecordPage*>(page) != nullptr;
+        if (!page) {
+            notOpened << QLatin1String(row.pageClass);
+        }
     }
     const double open = ResidentBytes();
     if (opened == 0 || withCancelPoint == 0) {
@@ -154,7 +160,9 @@ int main(int argc, char** argv) {
     double cpu = BenchClock::CpuNs();
     double wall = BenchClock::WallNs();
     for (int i = 0; i < g_switches; ++i) {
-        frame->OpenPage(QLatin1String(kSwitchPages[i % 2]));
+        if (!frame->OpenPage(QLatin1String(kSwitchPages[i % 2]))) {
+            notOpened << QLatin1String(kSwitchPages[i % 2]);
+        }
         QApplication::processEvents();
     }
     cpu = BenchClock::CpuNs() - cpu;
@@ -182,13 +190,16 @@ int main(int argc, char** argv) {
         "Cancel point, leave and return: %.1f us CPU; a plain copy of the image: %.1f us (x_copy %.2f)\n",
         pointNs / 1e3, copyNs / 1e3, pointNs / copyNs);
 
-    for (const QString& text : answerer.shown) {
-        std::printf("message shown on the way: %s\n", qPrintable(text));
-    }
     frame->OnCloseAllWindows();
     g_bDataModified = 0; // no save question at the end
     frame->close();
     vorl.ExitInstance();
     Prompt::SetAnswerer(nullptr);
-    return 0;
+    for (const QString& text : answerer.shown) {
+        std::fprintf(stderr, "message shown on the way: %s\n", qPrintable(text));
+    }
+    for (const QString& pageClass : notOpened) {
+        std::fprintf(stderr, "page not opened: %s\n", qPrintable(pageClass));
+    }
+    return answerer.shown.isEmpty() && notOpened.isEmpty() ? 0 : 1;
 }

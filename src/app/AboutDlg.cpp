@@ -1,10 +1,10 @@
 #include "app/AboutDlg.h"
 
-#include "app/PageDialog.h"
 #include "app/ProgramIcon.h"
 #include "common/Base.h"
 #include "common/Globals.h"
 #include "common/ShellGlobals.h"
+#include "common/controls/UiHelpers.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -15,7 +15,7 @@
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("100"));
     setWindowTitle(CBase::GetLangText(14_txt));
-    PageDialog::ApplyPageColours(this);
+    UiHelpers::ApplyPageLook(this);
 
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("1941"));

@@ -1,9 +1,9 @@
 #include "app/MsgDlg.h"
 
-#include "app/PageDialog.h"
 #include "common/Base.h"
 #include "common/Globals.h"
 #include "common/ShellGlobals.h"
+#include "common/controls/UiHelpers.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,7 +13,7 @@
 CMsgDlg::CMsgDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("467"));
     setWindowTitle(QLatin1String(kAppVersionText));
-    PageDialog::ApplyPageColours(this);
+    UiHelpers::ApplyPageLook(this);
 
     m_pMessage = new QLabel(this);
     m_pMessage->setObjectName(QStringLiteral("1486"));

@@ -1,9 +1,9 @@
 #include "app/PasInputDlg.h"
 
-#include "app/PageDialog.h"
 #include "common/Base.h"
 #include "common/Globals.h"
 #include "common/ShellGlobals.h"
+#include "common/controls/UiHelpers.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -14,7 +14,7 @@
 CPasInputDlg::CPasInputDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("352"));
     setWindowTitle(g_strPasswordPrompt);
-    PageDialog::ApplyPageColours(this);
+    UiHelpers::ApplyPageLook(this);
 
     auto* label = new QLabel(CBase::GetLangText(1108_txt), this);
     label->setObjectName(QStringLiteral("1978"));

@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLayout>
+#include <QLineEdit>
 #include <QList>
 #include <QScrollArea>
 #include <QSet>
@@ -131,7 +132,9 @@ void FocusFirst(QWidget* page) {
         return;
     }
     for (QWidget* w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain()) {
-        if (page->isAncestorOf(w) && TakesTab(w) && w->isVisible() && w->isEnabled()) {
+        const auto* edit = qobject_cast<const QLineEdit*>(w);
+        if (page->isAncestorOf(w) && TakesTab(w) && w->isVisibleTo(page) && w->isEnabled() &&
+            !(edit && edit->isReadOnly())) {
             w->setFocus(Qt::TabFocusReason);
             return;
         }

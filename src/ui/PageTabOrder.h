@@ -8,9 +8,9 @@ class QWidget;
 namespace PageTabOrder {
 
 void Apply(QWidget* page);
-// Gives the focus to the page's first control that Tab reaches now (shown and enabled), unless the focus is
-// already inside the page. The window holding the page would give it to its first control by policy alone,
-// which may be disabled or hidden: the focus would then be nowhere.
+// Gives the focus to the page's first control that Tab reaches now (shown and enabled, an edit one can type
+// into), unless the focus is already inside the page (or window). The window holding the page would give it
+// to its first control by policy alone, which may be disabled or hidden: the focus would then be nowhere.
 void FocusFirst(QWidget* page);
 
 } // namespace PageTabOrder

@@ -101,8 +101,7 @@ CRecordPage::CRecordPage(int titleText, int helpText, const Layout& layout)
     connect(m_pTabs, &QTabBar::currentChanged, this, &CRecordPage::OnTabChanged);
     BindHelpButton();
     BindCloseButton(kOk);
-    connect(Ctrl<QPushButton>(kCancel), &QPushButton::clicked, this, &CRecordPage::OnCancel);
-    KeepCancelPoint();
+    BindCancelButton(kCancel);
 }
 
 // ---- layout -----------------------------------------------------------------------------------------------
@@ -325,6 +324,14 @@ bool CRecordPage::AnotherRecordInUse() const {
     return false;
 }
 
+bool CRecordPage::RefuseRemovingLastMember(size_t members, int text) const {
+    if (members > 1 || AnotherRecordInUse()) {
+        return false;
+    }
+    CUfAppUi::ShowMessage(CUfApp::GetLangText(text));
+    return true;
+}
+
 CAreaSet CRecordPage::FreeShownRecord() {
     m_pEnable->setChecked(false);
     EnableRecordControls(false);
@@ -461,26 +468,9 @@ void CRecordPage::keyPressEvent(QKeyEvent* event) {
     CSettingsPage::keyPressEvent(event);
 }
 
-bool CRecordPage::CancelShown() const {
-    return Control(kCancel)->isVisibleTo(this);
-}
-
-void CRecordPage::OnCancel() {
-    RevertForCancel();
-    CloseView();
-}
-
-void CRecordPage::OnCloseBox() {
-    if (CancelShown()) {
-        RevertForCancel();
-    }
-}
-
 void CRecordPage::RevertForCancel() {
     m_nAliasRecord = -1; // an alias being edited is dropped with the rest
-    if (!RevertToCancelPoint()) {
-        CUfAppUi::ShowMessage(CUfApp::GetLangText(97480_txt));
-    }
+    CSettingsPage::RevertForCancel();
 }
 
 void CRecordPage::OnAliasFocusIn() {

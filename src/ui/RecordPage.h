@@ -103,6 +103,9 @@ protected:
     CAreaSet FreeShownRecord();
     // Whether a record of the whole table other than the shown one is in use.
     bool AnotherRecordInUse() const;
+    // The last member of the last record in use stays, as its enable box stays on: with members members
+    // shown and no other record in use, the user is told why (language text) and true comes back.
+    bool RefuseRemovingLastMember(size_t members, int text) const;
     // The image bytes of record index (of the whole table).
     uint8_t* RecordBytes(int index) const;
     // The grid of the field group, for controls the row helpers do not lay out.
@@ -136,7 +139,7 @@ protected:
     void SaveControls() override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void OnCloseBox() override;
+    void RevertForCancel() override;
 
     FieldTable m_fields;               // offsets within the record (VORL_MEMBER)
     std::vector<int> m_recordControls; // labels and spins enabled with the record's fields
@@ -156,11 +159,6 @@ private:
     void OnTabChanged(int index);
     void OnAliasFocusIn();
     void OnAliasKillFocus();
-    void OnCancel();
-    // What Cancel undoes, put back (or, where another page's changes stand in the way, said so); the page
-    // stays open.
-    void RevertForCancel();
-    bool CancelShown() const;
 
     Layout m_layout;
     int m_nCount;      // records the tabs reach

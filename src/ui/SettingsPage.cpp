@@ -2,6 +2,7 @@
 
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
+#include "common/Globals.h"
 #include "common/UfApp.h"
 #include "common/controls/SubSpin.h"
 #include "common/controls/UfAppUi.h"
@@ -267,5 +268,35 @@ void CSettingsPage::BindHelpButton(int id) {
 void CSettingsPage::BindCloseButton(int id) {
     if (auto* b = Ctrl<QAbstractButton>(id)) {
         connect(b, &QAbstractButton::clicked, this, &CSettingsPage::CloseView);
+    }
+}
+
+void CSettingsPage::BindCancelButton(int id) {
+    if (auto* b = Ctrl<QAbstractButton>(id)) {
+        m_nCancelButton = id;
+        KeepCancelPoint();
+        connect(b, &QAbstractButton::clicked, this, &CSettingsPage::OnCancel);
+    }
+}
+
+bool CSettingsPage::CancelShown() const {
+    const QWidget* cancel = m_nCancelButton ? Control(m_nCancelButton) : nullptr;
+    return cancel && cancel->isVisibleTo(this);
+}
+
+void CSettingsPage::OnCancel() {
+    RevertForCancel();
+    CloseView();
+}
+
+void CSettingsPage::OnCloseBox() {
+    if (CancelShown()) {
+        RevertForCancel();
+    }
+}
+
+void CSettingsPage::RevertForCancel() {
+    if (!RevertToCancelPoint()) {
+        CUfAppUi::ShowMessage(CUfApp::GetLangText(97480_txt));
     }
 }

@@ -82,13 +82,19 @@ public:
     // Connects a button to Help or to the close action.
     void BindHelpButton(int id = 1043);
     void BindCloseButton(int id);
+    // For the constructor of a page whose Cancel undoes: the page keeps a Cancel point as it opens, and the
+    // button puts back what the page and the table rules it ran changed since (where another page's changes
+    // stand in the way, it says so and keeps them), then closes the page. While the button is shown, the
+    // frame's close box is Cancel too.
+    void BindCancelButton(int id);
 
     static constexpr int kHelpButton = 1043;
 
 protected:
     virtual void InitControls() {}
-    // The user closed the page's frame itself. By default the page closes with what it holds, as OK.
-    virtual void OnCloseBox() {}
+    // The user closed the page's frame itself: Cancel where the page shows one that undoes, otherwise the
+    // page closes with what it holds, as OK.
+    virtual void OnCloseBox();
     virtual void LoadControls() {}
     virtual void SaveControls() {}
 
@@ -99,6 +105,13 @@ protected:
     // open pages that show it and this page's controls, and clears the data-modified flag again when the
     // codeplug is as it was then. False when another page's changes stand in the way: nothing is put back.
     bool RevertToCancelPoint();
+    // Cancel: what it undoes put back (RevertForCancel), then the page closes.
+    void OnCancel();
+    // What Cancel undoes, put back (or, where another page's changes stand in the way, said so); the page
+    // stays open. A page drops here what it keeps of an edit in progress.
+    virtual void RevertForCancel();
+    // Whether the page shows a Cancel that undoes.
+    bool CancelShown() const;
 
 private:
     void WipeBaseline();
@@ -108,6 +121,7 @@ private:
     bool m_bInitialised = false;
     bool m_bActive = false;
     bool m_bClosingItself = false; // CloseView closes the frame
+    int m_nCancelButton = 0;       // the Cancel that undoes, 0 for none
     std::vector<Range> m_ranges;
     std::vector<std::vector<unsigned char>> m_baseline;
     std::unique_ptr<CCancelPoint> m_pCancelPoint;

@@ -1,5 +1,5 @@
 // Cancel on a record page puts back what the page and the table rules it ran changed since it opened, as one
-// step, and Escape does the same where the page takes it; OK keeps. Where another page has changed those
+// step, and Escape does the same on every record page; OK keeps. Where another page has changed those
 // areas in between, Cancel says so and keeps everything. The scan and roam list pages show no Cancel: Escape
 // closes them with what they hold.
 #include "ShellFixture.h"
@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -496,4 +497,55 @@ TEST_F(RecordPageCancelTest, CtrlF4IsTheCloseBoxAndTheFrameClosingPagesKeepsThei
     EXPECT_NE(FirstDifference(before), -1);
     EXPECT_EQ(g_bDataModified, 1);
     EXPECT_EQ(Shown(Open("C5TStatusFrm"), kAlias), "StX");
+}
+
+// The user-defined alert page's Cancel and close box put back what it changed since it opened, as a record
+// page's do: an interval typed and stored by a tab change, and another alert switched on. OK keeps both.
+TEST_F(RecordPageCancelTest, TheUserAlertPagesCancelAndCloseBoxPutBackItsEdits) {
+    constexpr int kInterval = 1215;
+    const std::vector<uint8_t> before = Image();
+    // Alert 1 gets the interval 45 and is stored as the second tab is shown; alert 2 is switched on.
+    auto edit = [&before](CSettingsPage* page) {
+        auto* enable = Ui::ById<QCheckBox>(page, R::kEnable);
+        if (!enable->isChecked()) {
+            ClickEnable(page);
+        }
+        ASSERT_TRUE(enable->isChecked());
+        auto* interval = Ui::ById<QLineEdit>(page, kInterval);
+        Ui::Focus(interval);
+        interval->selectAll();
+        QTest::keyClick(interval, Qt::Key_Delete);
+        QTest::keyClicks(interval, QStringLiteral("45"));
+        ShowTab(page, R::kTabs, 1);
+        if (!enable->isChecked()) {
+            ClickEnable(page);
+        }
+        PageFixture::ProcessEvents();
+        ASSERT_NE(FirstDifference(before), -1);
+    };
+    const std::function<void(CSettingsPage*)> closes[] = {
+        [](CSettingsPage* page) { Press(page, R::kCancel); },
+        [](CSettingsPage* page) { CloseBox(page); },
+    };
+    for (const auto& close : closes) {
+        CSettingsPage* page = Open("CUserDefinedAlertFrm");
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(Ui::ById<QPushButton>(page, R::kCancel)->isVisibleTo(page));
+        const QString old = Shown(page, kInterval);
+        edit(page);
+        close(page);
+        EXPECT_FALSE(IsOpen("CUserDefinedAlertFrm"));
+        EXPECT_EQ(FirstDifference(before), -1);
+        EXPECT_EQ(g_bDataModified, 0);
+        EXPECT_TRUE(Asked().isEmpty()) << Asked().join('\n').toStdString();
+        EXPECT_EQ(Shown(Open("CUserDefinedAlertFrm"), kInterval), old);
+    }
+
+    CSettingsPage* page = Open("CUserDefinedAlertFrm");
+    edit(page);
+    Press(page, R::kOk);
+    EXPECT_FALSE(IsOpen("CUserDefinedAlertFrm"));
+    EXPECT_NE(FirstDifference(before), -1);
+    EXPECT_EQ(g_bDataModified, 1);
+    EXPECT_EQ(Shown(Open("CUserDefinedAlertFrm"), kInterval), "45");
 }

@@ -91,7 +91,7 @@ CAreaSet RepairChannel(CMachineData& data, const ReferenceView& now, ChannelKind
 // Channel n as the change wrote it names what the image has: a signalling code of a system that is not in use
 // or of a family the radio's signalling set does not offer goes as when its system is switched off, and a
 // privacy key that is not there as when the key is deleted.
-CAreaSet RepairChannelNames(CMachineData& data, const ReferenceView& now, int n) {
+CAreaSet RepairSignallingCodesAndKey(CMachineData& data, const ReferenceView& now, int n) {
     CHANNEL_INFO& c = *ChannelRecord(data, n);
     const auto number = static_cast<uint32_t>(n);
     CAreaSet changed;
@@ -159,7 +159,7 @@ CAreaSet RepairAfterBulkChange(CMachineData& data, const CMachineData& before, i
                 kept.push_back(static_cast<uint32_t>(n));
             }
             if (is != 0) {
-                changed.Add(RepairChannelNames(data, now, n));
+                changed.Add(RepairSignallingCodesAndKey(data, now, n));
             }
         }
         // What names one of them that it no longer fits names none, as a channel made receive only or given

@@ -40,13 +40,9 @@ public:
     EditorKeys(CMSHFlexGrid* grid, QWidget* editor, std::function<void()> giveUp)
         : QObject(editor), m_pGrid(grid), m_pEditor(editor), m_giveUp(std::move(giveUp)) {}
     bool eventFilter(QObject*, QEvent* event) override {
-        if ((event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) ||
-            !IsCellKey(static_cast<QKeyEvent*>(event)) || m_pEditor->isHidden()) {
+        if (event->type() != QEvent::KeyPress || !IsCellKey(static_cast<QKeyEvent*>(event)) ||
+            m_pEditor->isHidden()) {
             return false;
-        }
-        if (event->type() == QEvent::ShortcutOverride) {
-            event->accept(); // the key comes to the editor, whatever shortcut the window holds
-            return true;
         }
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             GiveUp();

@@ -44,6 +44,13 @@ void ApplyPageLook(QWidget* window) {
     window->setAutoFillBackground(true);
 }
 
+void ShowReadOnly(QLineEdit* edit) {
+    edit->setReadOnly(true);
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Base, QColor(kBackground));
+    edit->setPalette(p);
+}
+
 void SetUrlOpener(UrlOpener opener) {
     g_opener = std::move(opener);
 }

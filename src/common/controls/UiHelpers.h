@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QLineEdit;
 class QUrl;
 class QWidget;
 
@@ -26,6 +27,9 @@ QFont UiFont();
 // Gives a page or dialog the program's look: light grey background, white edit boxes; a disabled edit box
 // (a value shown only) lies on the background, so that it does not look like one to type into.
 void ApplyPageLook(QWidget* window);
+// An edit that shows a value to read, not to type into: read-only and on the background, as a disabled edit
+// box is; the first focus of a page or dialog passes it by.
+void ShowReadOnly(QLineEdit* edit);
 
 // Does once, ahead of the first page, the font and style work that page would otherwise wait for (the font
 // database, the user-interface font, the first polish and paint of the controls). Changes no state a page

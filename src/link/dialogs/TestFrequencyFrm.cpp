@@ -11,7 +11,6 @@
 #include "common/controls/MSHFlexGrid.h"
 #include "common/controls/SubEdit.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -39,9 +38,6 @@ CTestFrequencyFrm::CTestFrequencyFrm() : CSettingsPage(5200_txt, 5200_txt) {
     m_pEdit = new CSubEdit(m_pGrid->viewport());
     m_pEdit->setObjectName(QString::number(kEdit));
     m_pEdit->hide();
-    m_pList = new QComboBox(m_pGrid->viewport());
-    m_pList->setObjectName(QString::number(kList));
-    m_pList->hide();
     auto* buttons = new QHBoxLayout;
     for (int id : {kOk, kCancel}) {
         auto* b = new QPushButton(this);
@@ -157,7 +153,6 @@ void CTestFrequencyFrm::OnGridClick() {
     const int col = m_pGrid->GetCol();
     if (row < 1 || col < 1) {
         HideEditor();
-        m_pList->hide();
         return;
     }
     StartEdit(row, col);

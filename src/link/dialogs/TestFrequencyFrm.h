@@ -4,7 +4,6 @@
 
 class CMSHFlexGrid;
 class CSubEdit;
-class QComboBox;
 
 // The test channels' frequencies: eight rows of receive and transmit frequency in MHz. Row n stands for
 // test channel n (digital) and test channel n + 8 (analog) alike: it shows channel n and is written into
@@ -12,7 +11,7 @@ class QComboBox;
 class CTestFrequencyFrm : public CSettingsPage {
     Q_OBJECT
 public:
-    enum : int { kGrid = 1189, kEdit = 1047, kList = 1049, kOk = 1048, kCancel = 1005 };
+    enum : int { kGrid = 1189, kEdit = 1047, kOk = 1048, kCancel = 1005 };
     static constexpr int kRows = 8;
 
     CTestFrequencyFrm();
@@ -37,7 +36,6 @@ private:
 
     CMSHFlexGrid* m_pGrid = nullptr;
     CSubEdit* m_pEdit = nullptr;
-    QComboBox* m_pList = nullptr;
     int m_nEditRow = 0;
     int m_nEditCol = 0;
 };

@@ -137,6 +137,7 @@ CTunningGridDlg::CTunningGridDlg(QWidget* parent) : QDialog(parent) {
         SetUpRepeaterMode();
     }
     CUfAppUi::ApplyUiFont(this);
+    MarkWritten();
 }
 
 CTunningGridDlg::~CTunningGridDlg() {
@@ -157,7 +158,47 @@ void CTunningGridDlg::reject() {
         m_bStopAsked = true;
         return;
     }
+    CommitTuningEdit();
+    CommitFrequencyEdit();
+    if (Unwritten()) {
+        const int answer = Prompt::MessageBox(this, CBase::GetLangText(m_bRepeater ? 97942_txt : 97941_txt),
+                                              QString(), Prompt::kYesNo, Prompt::kQuestion);
+        if (answer == Prompt::kIdCancel) {
+            return; // not now
+        }
+        if (answer == Prompt::kIdYes) {
+            if (m_bRepeater) {
+                WriteRepeaterTuning();
+            } else {
+                SaveToFile();
+            }
+            if (Unwritten()) {
+                return; // not kept: the values stay in the dialog
+            }
+        }
+    }
     QDialog::reject();
+}
+
+QStringList CTunningGridDlg::GridTexts() const {
+    QStringList texts;
+    for (const CMSHFlexGrid* grid : {m_pGrid, m_pFreqGrid}) {
+        for (int r = 1; r < grid->GetRows(); ++r) {
+            for (int c = 1; c < grid->GetCols(); ++c) {
+                texts << grid->GetTextMatrix(r, c);
+            }
+        }
+        texts << QString(); // where one grid ends
+    }
+    return texts;
+}
+
+void CTunningGridDlg::MarkWritten() {
+    m_written = GridTexts();
+}
+
+bool CTunningGridDlg::Unwritten() const {
+    return HasData() && GridTexts() != m_written;
 }
 
 bool CTunningGridDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -418,6 +459,7 @@ void CTunningGridDlg::OnInitialize() {
     ShowTable();
     ShowPointBlocks();
     ShowTestFrequencies(true);
+    MarkWritten();
 }
 
 void CTunningGridDlg::OnOpen() {
@@ -448,23 +490,33 @@ void CTunningGridDlg::OnOpen() {
     ShowTable();
     ShowPointBlocks();
     ShowTestFrequencies(false);
+    MarkWritten();
 }
 
 void CTunningGridDlg::OnSave() {
+    SaveToFile();
+}
+
+bool CTunningGridDlg::SaveToFile() {
     if (!HasData()) {
-        return;
+        return false;
     }
     CommitTuningEdit();
     CommitFrequencyEdit();
     const QString path = Prompt::SaveFile(this, QStringLiteral("bat"), kFilter);
     if (path.isEmpty()) {
-        return;
+        return false;
     }
     TakeTable();
     TakePointBlocks();
     TakeTestFrequencies();
-    // A file that cannot be written is left as it was; nothing more happens.
-    SafeWrite::ReplaceFile(path, m_table.FileBytes(m_points.n, m_nValueBytes));
+    const QStringList saved = GridTexts();
+    // A file that cannot be written is left as it was.
+    if (!SafeWrite::ReplaceFile(path, m_table.FileBytes(m_points.n, m_nValueBytes))) {
+        return false;
+    }
+    m_written = saved;
+    return true;
 }
 
 void CTunningGridDlg::ReadTuning() {
@@ -517,6 +569,7 @@ void CTunningGridDlg::StartTransfer(bool write) {
     SetWaitText(write ? 80033_txt : 80035_txt);
     CTuningTable table = m_table;
     const TuningTransfer::Band band = m_band;
+    m_sending = GridTexts();
     m_pWorker = QThread::create([this, write, table, band]() mutable {
         TuningTransfer::Entry entry;
         SetLinkStopFlag(&m_bStopAsked);
@@ -576,6 +629,9 @@ void CTunningGridDlg::OnTransferFinished(bool write, int failure, const CTuningT
         ShowTable();
         ShowPointBlocks();
         ShowTestFrequencies(false, true);
+        MarkWritten();
+    } else {
+        m_written = m_sending; // what the grids held when the write began is now the radio's
     }
     CUfAppUi::ShowMessage(CBase::GetLangText(write ? 233 : 235));
     emit TransferDone();

@@ -7,6 +7,7 @@
 #include "repeater/ChcuTuningRecord.h"
 
 #include <QDialog>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -48,7 +49,10 @@ public:
     // True while a radio exchange runs.
     bool Busy() const { return m_bBusy; }
     // Close, Esc and the window's close box: while a radio exchange runs, a request to stop it (the dialog
-    // stays open and shows how the exchange ended); otherwise the dialog ends.
+    // stays open and shows how the exchange ended). Values changed since they were last read, opened,
+    // initialised, saved or written are asked about first: Yes keeps them (saved to a file, with the
+    // repeater written to it) and closes when that worked, No drops them, Esc stays. Otherwise the dialog
+    // ends.
     void reject() override;
 
     void OnOpen();
@@ -97,6 +101,12 @@ private:
     void OnTransferFinished(bool write, int failure, const CTuningTable& table,
                             const TuningTransfer::Entry& entry);
     void SetWaitText(int text);
+    // Both grids' texts as they are now; the values written are those taken at the last MarkWritten.
+    QStringList GridTexts() const;
+    void MarkWritten();
+    bool Unwritten() const;
+    // Saves the grids to a data file of the user's choice; false when nothing was saved.
+    bool SaveToFile();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void SetUpRepeaterMode();
     static QString NormalizeRepeaterCell(const QString& text, int row);
@@ -129,6 +139,8 @@ private:
     std::atomic<bool> m_bStopAsked{false}; // read by the worker's exchange
     CThreadMailbox m_mailbox;              // the transfer's outcome to the dialog's thread
     bool m_bRepeater = IsRepeaterMode();
+    QStringList m_written; // GridTexts at the last read, open, initialise, save or write
+    QStringList m_sending; // GridTexts as a radio write began
     ChcuTuningRecord m_record;
     CCommProgress* m_pProgress = nullptr;
 };

@@ -197,6 +197,7 @@ void CTunningGridDlg::ReadRepeaterTuning() {
     }
     m_record = read;
     ShowRepeaterRecord();
+    MarkWritten();
     Prompt::MessageBox(this, CBase::GetLangText(235_txt));
 }
 
@@ -220,6 +221,7 @@ void CTunningGridDlg::WriteRepeaterTuning() {
     m_pProgress->Finish();
     switch (result) {
     case RepeaterTuningSeries::WriteResult::Done:
+        MarkWritten();
         Prompt::MessageBox(this, CBase::GetLangText(233_txt));
         break;
     case RepeaterTuningSeries::WriteResult::NoLink:

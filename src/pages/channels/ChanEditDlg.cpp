@@ -9,6 +9,7 @@
 #include "common/controls/SubEdit.h"
 #include "common/controls/SubSpin.h"
 #include "common/controls/UfAppUi.h"
+#include "common/controls/UiHelpers.h"
 #include "ui/PageTabOrder.h"
 
 #include <QCheckBox>
@@ -74,6 +75,7 @@ CChanEditDlg::~CChanEditDlg() {
 
 void CChanEditDlg::Start() {
     BuildCommon();
+    UiHelpers::ApplyPageLook(this);
     CUfAppUi::ApplyUiFont(this);
     // As large as the fields need, within the screen.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -83,15 +85,10 @@ void CChanEditDlg::Start() {
     }
     const int rows = static_cast<int>(m_channels.size());
     ShowRow(m_nRow >= 1 && m_nRow <= rows ? m_nRow : 1);
-    // Tab goes through the controls as they are read, group by group; the first one has the focus.
+    // Tab goes through the controls as they are read, group by group; the first one to type into has the
+    // focus.
     PageTabOrder::Apply(this);
-    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
-        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() &&
-            w->isVisibleTo(this) && w->isEnabled()) {
-            w->setFocus(Qt::TabFocusReason);
-            break;
-        }
-    }
+    PageTabOrder::FocusFirst(this);
 }
 
 // ---- layout -----------------------------------------------------------------------------------------------
@@ -146,7 +143,7 @@ void CChanEditDlg::BuildCommon() {
     rowLabel->setObjectName(QStringLiteral("1439"));
     auto* rowEdit = new QLineEdit(this);
     rowEdit->setObjectName(QString::number(kRow));
-    rowEdit->setReadOnly(true);
+    UiHelpers::ShowReadOnly(rowEdit);
     rowEdit->setMaxLength(4);
     rowEdit->installEventFilter(this);
     auto* spin = new QWidget(this);
@@ -159,8 +156,11 @@ void CChanEditDlg::BuildCommon() {
     auto* down = new QToolButton(spin);
     down->setObjectName(QStringLiteral("down"));
     down->setArrowType(Qt::DownArrow);
-    spinLayout->addWidget(up);
-    spinLayout->addWidget(down);
+    // The arrows are pressed with the mouse; the row's own Up and Down keys step it from the keyboard.
+    for (QToolButton* arrow : {up, down}) {
+        arrow->setFocusPolicy(Qt::NoFocus);
+        spinLayout->addWidget(arrow);
+    }
     connect(up, &QToolButton::clicked, this, [this] { Step(+1); });
     connect(down, &QToolButton::clicked, this, [this] { Step(-1); });
     auto* rowBox = new QWidget(this);

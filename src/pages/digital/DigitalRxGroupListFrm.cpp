@@ -84,20 +84,24 @@ CDigitalRxGroupListFrm::CDigitalRxGroupListFrm()
       m_kind(KindOfMode()) {
     AddEdit(kName, kNameLabel);
     m_recordControls.push_back(kName);
-    m_pEditor = new CDualListEditor({.searchLabel = kSearchLabel,
-                                     .search = kSearch,
-                                     .availableLabel = kAvailableLabel,
-                                     .available = kAvailable,
-                                     .membersLabel = kMembersLabel,
-                                     .members = kMembers,
-                                     .add = kAdd,
-                                     .remove = kDelete,
-                                     .removeAll = kDeleteAll},
-                                    {.insertion = CDualListEditor::Insertion::Sorted,
-                                     .limit = tablerules::GroupMemberLimit(m_kind, g_strRadioModel),
-                                     .mayRemove = [this](const Entry&) { return MayRemoveMember(); },
-                                     .markNotOffered = true},
-                                    this);
+    m_pEditor =
+        new CDualListEditor({.searchLabel = kSearchLabel,
+                             .search = kSearch,
+                             .availableLabel = kAvailableLabel,
+                             .available = kAvailable,
+                             .membersLabel = kMembersLabel,
+                             .members = kMembers,
+                             .add = kAdd,
+                             .remove = kDelete,
+                             .removeAll = kDeleteAll},
+                            {.insertion = CDualListEditor::Insertion::Sorted,
+                             .limit = tablerules::GroupMemberLimit(m_kind, g_strRadioModel),
+                             .mayRemove =
+                                 [this](const Entry&) {
+                                     return !RefuseRemovingLastMember(m_pEditor->Members().size(), 97661_txt);
+                                 },
+                             .markNotOffered = true},
+                            this);
     QGridLayout* grid = FieldGrid();
     grid->addWidget(m_pEditor, grid->rowCount(), 0, 1, 3);
     connect(m_pEditor, &CDualListEditor::Added, this, &CDigitalRxGroupListFrm::OnAdded);
@@ -189,15 +193,6 @@ void CDigitalRxGroupListFrm::ApplyRules() {
         name->clear();
     }
     m_pEditor->Show(on, std::move(members));
-}
-
-// The last member of the only list in use stays, as the list's enable box stays on: the user is told why.
-bool CDigitalRxGroupListFrm::MayRemoveMember() const {
-    if (m_pEditor->Members().size() > 1 || AnotherRecordInUse()) {
-        return true;
-    }
-    CUfAppUi::ShowMessage(CUfApp::GetLangText(97661_txt));
-    return false;
 }
 
 bool CDigitalRxGroupListFrm::MembersAsLoaded() const {

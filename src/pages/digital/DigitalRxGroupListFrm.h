@@ -53,7 +53,6 @@ protected:
     bool ShownRecordKept() const override;
 
 private:
-    bool MayRemoveMember() const;
     bool MembersAsLoaded() const;
     void OnAdded();
     void OnRemoved();

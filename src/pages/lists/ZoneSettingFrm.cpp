@@ -135,9 +135,10 @@ CZoneSettingFrm::CZoneSettingFrm()
              [](int position, const Entry& e) {
                  return QStringLiteral("CH %1").arg(position + 1) + TypePart(e.value) + e.name;
              },
-         // The last member of the last zone in use stays.
          .mayRemove =
-             [this](const Entry&) { return m_pEditor->Members().size() > 1 || AnotherRecordInUse(); }},
+             [this](const Entry&) {
+                 return !RefuseRemovingLastMember(m_pEditor->Members().size(), 97940_txt);
+             }},
         this);
     QGridLayout* grid = FieldGrid();
     grid->addWidget(m_pEditor, grid->rowCount(), 0, 1, 3);

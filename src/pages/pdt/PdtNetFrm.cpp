@@ -10,6 +10,7 @@
 #include "common/controls/MSHFlexGrid.h"
 #include "common/controls/SubEdit.h"
 #include "common/controls/SubSpin.h"
+#include "common/controls/UiHelpers.h"
 #include "ui/PageForm.h"
 
 #include <QComboBox>
@@ -87,7 +88,7 @@ CPdtNetFrm::CPdtNetFrm() : CFieldPage(6528_txt, 0, {PDT_NETWORK_SETTINGS}) {
     m_pGrid->HandleEditorKeys(m_pEdit, [this] { CloseEdit(); });
     form.Buttons(kClose, 90008_txt);
 
-    Ctrl<CSubEdit>(kSystemCode)->setReadOnly(true);
+    UiHelpers::ShowReadOnly(Ctrl<CSubEdit>(kSystemCode));
     for (int id : {kNetworkId, kRegionalId, kLocalId}) {
         connect(Ctrl<CSubEdit>(id), &QLineEdit::textChanged, this, [this] {
             if (!m_bLoading) {

@@ -7,6 +7,7 @@
 #include "common/Globals.h"
 #include "common/UfApp.h"
 #include "common/controls/SubEdit.h"
+#include "common/controls/UiHelpers.h"
 #include "ui/PageForm.h"
 
 #include <QComboBox>
@@ -49,7 +50,7 @@ CPdtNetQirvanFrm::CPdtNetQirvanFrm() : CFieldPage(0, 0, {PDT_NETWORK_REGIONAL_SE
     form.Combo(kRoamingType, 15469, 6509_txt, Bind::Index(VORL_FIELD(R, roamingType)));
     form.Buttons(kClose, 90008_txt);
 
-    Ctrl<CSubEdit>(kSystemCode)->setReadOnly(true);
+    UiHelpers::ShowReadOnly(Ctrl<CSubEdit>(kSystemCode));
     for (int id : {kProvince, kCity, kCounty, kBaseStation}) {
         connect(Ctrl<CSubEdit>(id), &QLineEdit::textChanged, this, &CPdtNetQirvanFrm::RebuildCode);
     }

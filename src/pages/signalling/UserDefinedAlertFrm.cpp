@@ -139,7 +139,7 @@ CUserDefinedAlertFrm::CUserDefinedAlertFrm()
     connect(Ctrl<QPushButton>(kHelpButton), &QPushButton::clicked, this,
             [] { CUfAppUi::ShowHelpTopic(kHelpTopic); });
     BindCloseButton(kOk);
-    BindCloseButton(kCancel);
+    BindCancelButton(kCancel);
 }
 
 // The player ends (at once) before the page's controls go away.

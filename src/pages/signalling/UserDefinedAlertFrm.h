@@ -15,7 +15,8 @@ class QLabel;
 // and a duration) played a number of times with an interval between the passes. A zero duration ends the
 // melody. Alarm clocks and the two-tone and DTMF decode entries name an alert; switching an alert off clears
 // them. Play sounds the shown melody on the PC's sound output without holding up the page; changing the tab,
-// leaving or closing the page stops it.
+// leaving or closing the page stops it. OK closes the page with what it holds; Cancel (and the frame's close
+// box) puts back what the page changed since it opened.
 class CUserDefinedAlertFrm : public CSettingsPage {
     Q_OBJECT
 public:

@@ -353,6 +353,24 @@ const RepairCase kRepairCases[] = {
          EXPECT_EQ(ChannelRecord(d, 2)->rxSignalSystem, 0);
          EXPECT_EQ(ChannelRecord(d, 2)->txSignalSystem, 0);
      }},
+    // Receive and transmit codes differ: channel 2 receives with MDC1200 system 1, which stays, and sends
+    // with system 2, which the user switched off after the file was written.
+    {"ClearSignallingSystemReferences (transmit code alone)", 4,
+     [](CMachineData& d) {
+         MdcSystem(d, 2) = MdcSystem(d, 1);
+         MdcSystem(d, 2).systemNumber = 2;
+         ChannelRecord(d, 2)->rxSignalSystem = kMdcSignallingCodes + 1;
+         ChannelRecord(d, 2)->txSignalSystem = kMdcSignallingCodes + 2;
+     },
+     [](CMachineData& d) {
+         std::memset(&MdcSystem(d, 2), 0xFF, sizeof(MDC_SYSTEM_INFO));
+         MdcSystemRemoved(d, 2);
+         ASSERT_EQ(ChannelRecord(d, 2)->txSignalSystem, 0);
+     },
+     [](CMachineData& d) {
+         EXPECT_EQ(ChannelRecord(d, 2)->rxSignalSystem, kMdcSignallingCodes + 1);
+         EXPECT_EQ(ChannelRecord(d, 2)->txSignalSystem, 0);
+     }},
     // A file of a five-tone radio: five-tone system 1 is in use in the user's image too, but the MDC1200 set
     // offers no five-tone system.
     {"ClearSignallingSystemReferences (other signalling set)", 2,

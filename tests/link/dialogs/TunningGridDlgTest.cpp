@@ -463,3 +463,77 @@ TEST(TunningGridDlg, ClosingDuringATransferWaitsForIt) {
 }
 
 } // namespace
+
+// Values typed and not yet saved or written are asked about before Close, Esc outside a cell or the close box
+// drops them: Esc at the question stays, No closes, Yes saves them to a file and then closes. Values as read,
+// opened, initialised, saved or written close without a question.
+TEST(TunningGridDlg, ClosingWithValuesNotSavedOrWrittenAsksFirst) {
+    for (const auto& action : kCloseActions) {
+        SCOPED_TRACE(action.what);
+        TuningEnv t;
+        const QString question = CBase::GetLangText(97941);
+        QTemporaryDir dir;
+        t.dlg.show();
+        t.Press(CTunningGridDlg::kInitialize);
+        t.Press(CTunningGridDlg::kTuningBox);
+        t.TypeCell(1, 1, QStringLiteral("1234"));
+
+        t.fixture.fix.Prompts().AnswerMessage(ScriptedPrompts::kEscape);
+        action.close(t.dlg);
+        EXPECT_TRUE(t.dlg.isVisible());
+        EXPECT_EQ(t.Messages(), QStringList{question});
+        EXPECT_EQ(t.Cell(1, 1), QStringLiteral("1234"));
+
+        // Yes, and the file chooser cancelled: nothing kept, the dialog stays.
+        t.fixture.fix.Prompts().AnswerMessage(Prompt::kIdYes);
+        action.close(t.dlg);
+        EXPECT_TRUE(t.dlg.isVisible());
+
+        // Yes with a file: the values are in it and the dialog ends.
+        const QString path = dir.filePath(QStringLiteral("kept.bat"));
+        t.fixture.fix.Prompts().AnswerMessage(Prompt::kIdYes);
+        t.fixture.fix.Prompts().AnswerFile(path);
+        action.close(t.dlg);
+        EXPECT_FALSE(t.dlg.isVisible());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray saved = file.readAll();
+        ASSERT_EQ(saved.size(), 706);
+        EXPECT_EQ(saved.mid(2, 2), QByteArray::fromHex("d204")); // word 0: 1234
+        EXPECT_EQ(t.Messages(), (QStringList{question, question, question}));
+    }
+}
+
+TEST(TunningGridDlg, NoDropsTheValuesAndValuesWrittenOrAsInitialisedCloseWithoutAQuestion) {
+    for (const auto& action : kCloseActions) {
+        SCOPED_TRACE(action.what);
+        TuningEnv t;
+        t.dlg.show();
+        t.Press(CTunningGridDlg::kInitialize);
+        t.Press(CTunningGridDlg::kTuningBox);
+        t.TypeCell(1, 1, QStringLiteral("1234"));
+        t.fixture.fix.Prompts().AnswerMessage(Prompt::kIdNo);
+        action.close(t.dlg);
+        EXPECT_FALSE(t.dlg.isVisible());
+        EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(97941)});
+        EXPECT_TRUE(t.fixture.fix.Prompts().Files().empty());
+
+        // Initialised only: nothing typed, nothing asked.
+        t.fixture.fix.Prompts().Clear();
+        t.dlg.show();
+        t.Press(CTunningGridDlg::kInitialize);
+        action.close(t.dlg);
+        EXPECT_FALSE(t.dlg.isVisible());
+        EXPECT_TRUE(t.Messages().isEmpty());
+
+        // Typed, then written to the radio: nothing asked.
+        t.dlg.show();
+        t.Press(CTunningGridDlg::kInitialize);
+        t.TypeCell(1, 1, QStringLiteral("1234"));
+        t.RunTransfer(CTunningGridDlg::kWrite);
+        EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(233)});
+        action.close(t.dlg);
+        EXPECT_FALSE(t.dlg.isVisible());
+        EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(233)});
+    }
+}

@@ -1,6 +1,7 @@
 // The analog channel edit dialog as the user meets it: controls found by id, keys typed, image bytes checked.
 #include "ChannelPageTest.h"
 
+#include "common/controls/UiHelpers.h"
 #include "pages/channels/AnaChanEditDlg.h"
 #include "pages/channels/AnaChanInfoFrm.h"
 
@@ -167,9 +168,10 @@ TEST_F(AnalogEditDialog, EscapeAndCancelChangeNothing) {
     EXPECT_EQ(env.Snapshot(), before);
 }
 
-// The first control has the focus when the dialog opens, and Tab goes through the controls as they are read:
-// the row and the name, the receive group, the transmit group, the lists below, the check boxes, the buttons.
-TEST_F(AnalogEditDialog, TabGoesInReadingOrderFromTheFirstControl) {
+// The name has the focus when the dialog opens (the row before it is shown only, stepped by its arrows), and
+// Tab goes through the controls as they are read: the name, the receive group, the transmit group, the lists
+// below, the check boxes, the buttons, then round through the row to the name.
+TEST_F(AnalogEditDialog, TabGoesInReadingOrderFromTheFirstControlToTypeInto) {
     auto dialog = Open(1);
     const auto named = [&]() -> int {
         QWidget* w = dialog->focusWidget();
@@ -178,7 +180,7 @@ TEST_F(AnalogEditDialog, TabGoesInReadingOrderFromTheFirstControl) {
         }
         return w ? w->objectName().toInt() : 0;
     };
-    EXPECT_EQ(named(), D::kRow);
+    EXPECT_EQ(named(), D::kName);
     std::vector<int> visited;
     for (int step = 0; step < 80; ++step) {
         const int id = named();
@@ -186,22 +188,40 @@ TEST_F(AnalogEditDialog, TabGoesInReadingOrderFromTheFirstControl) {
             visited.push_back(id);
         }
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
-        if (named() == D::kRow) {
+        if (named() == D::kName) {
             break;
         }
     }
-    ASSERT_EQ(named(), D::kRow) << "Tab comes round to the first control";
+    ASSERT_EQ(named(), D::kName) << "Tab comes round to the first control";
     const auto at = [&](int id) {
         return static_cast<int>(std::find(visited.begin(), visited.end(), id) - visited.begin());
     };
-    const int expected[] = {D::kRow,        D::kName,        D::kRxFrequency, D::kOffset, D::kCopyRxToTx,
-                            D::kCopyTxToRx, D::kTxFrequency, D::kTot,         D::kReset,  D::kPower,
-                            D::kAdmit,      D::kSpacing,     D::kScanList,    D::kRxTone, D::kTxTone,
-                            D::kRxOnly,     D::kEmphasis,    D::kClose,       D::kHelp};
+    const int expected[] = {D::kName,        D::kRxFrequency, D::kOffset, D::kCopyRxToTx, D::kCopyTxToRx,
+                            D::kTxFrequency, D::kTot,         D::kReset,  D::kPower,      D::kAdmit,
+                            D::kSpacing,     D::kScanList,    D::kRxTone, D::kTxTone,     D::kRxOnly,
+                            D::kEmphasis,    D::kClose,       D::kHelp,   D::kRow};
     for (size_t i = 1; i < std::size(expected); ++i) {
         ASSERT_LT(at(expected[i]), static_cast<int>(visited.size())) << expected[i] << " never reached";
         EXPECT_LT(at(expected[i - 1]), at(expected[i])) << expected[i - 1] << " before " << expected[i];
     }
+}
+
+// The row is a value shown, not a field to type into: read-only and drawn on the background as a disabled
+// edit is, while the name is white; typing into the row changes nothing.
+TEST_F(AnalogEditDialog, TheRowIsShownReadOnlyOnTheBackground) {
+    auto dialog = Open(2);
+    auto* row = Ctl<QLineEdit>(dialog.get(), D::kRow);
+    auto* name = Ctl<QLineEdit>(dialog.get(), D::kName);
+    EXPECT_TRUE(row->isReadOnly());
+    EXPECT_EQ(row->palette().color(QPalette::Active, QPalette::Base), QColor(UiHelpers::kBackground));
+    EXPECT_EQ(name->palette().color(QPalette::Active, QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(dialog->palette().color(QPalette::Window), QColor(UiHelpers::kBackground));
+    EXPECT_EQ(dialog->palette().color(QPalette::Disabled, QPalette::Base), QColor(UiHelpers::kBackground));
+    const QString shown = row->text();
+    Ui::Focus(row);
+    QTest::keyClicks(row, "7");
+    EXPECT_EQ(row->text(), shown);
+    EXPECT_EQ(dialog->Channel(), 2);
 }
 
 TEST_F(AnalogEditDialog, OpeningAndClosingKeepsValuesThatNoListOffers) {

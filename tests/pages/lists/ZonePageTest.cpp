@@ -3,6 +3,7 @@
 // zones freed only by their members or the enable box.
 #include "ListPageTest.h"
 
+#include "common/UfApp.h"
 #include "pages/lists/ZoneSettingFrm.h"
 
 namespace {
@@ -158,13 +159,16 @@ TEST_F(ZonePage, RemovingMembersResetsTheChannelSettingsThatNamedThem) {
 TEST_F(ZonePage, TheLastZoneInUseKeepsItsLastMemberAndCannotBeSwitchedOff) {
     env.Image().FillArea(ZONE_TABLE, 0xFF);
     env.UseZone(1, "Only", {4});
+    const std::vector<uint8_t> only = env.Record(ZONE_TABLE, 1);
     Z* page = OpenAt(0);
     Press(page, Z::kDelete);
     EXPECT_EQ(Entries(page, Z::kMembers), QStringList{"CH 1 (A):Ch 4"});
+    EXPECT_EQ(env.Messages(), QStringList{CUfApp::GetLangText(97940)}); // said why
+    EXPECT_EQ(env.Record(ZONE_TABLE, 1), only);
     Click(page, Z::kEnable);
     EXPECT_TRUE(W<QCheckBox>(page, Z::kEnable)->isChecked());
-    EXPECT_EQ(env.Messages().size(), 1);
-    EXPECT_EQ(env.Zone(1).inUse, 0);
+    EXPECT_EQ(env.Messages(), (QStringList{CUfApp::GetLangText(97940), CUfApp::GetLangText(940)}));
+    EXPECT_EQ(env.Record(ZONE_TABLE, 1), only);
 
     // With zone 2 in use, zone 1 can go: it becomes 296 bytes of 0xFF and its references are reset.
     env.UseZone(2, "Second", {5});
