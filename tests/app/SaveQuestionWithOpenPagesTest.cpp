@@ -121,6 +121,16 @@ protected:
         PageFixture::ProcessEvents();
         return frame->isVisible();
     }
+    // Yes at the question: the file holds the new name, and the pages are closed.
+    void AnswerYesAndExpectTheEditSaved(const EntryPoint& entry) {
+        const QString file = g_strCurrentFile;
+        EXPECT_NE(Run(entry, Prompt::kIdYes), entry.closesProgram);
+        EXPECT_EQ(Asked(), ExpectedQuestions(entry));
+        EXPECT_EQ(Page(), nullptr);
+        CMachineData saved;
+        ASSERT_TRUE(saved.LoadFromFile(file));
+        EXPECT_EQ(ListName(saved), "RXQ");
+    }
     QStringList ExpectedQuestions(const EntryPoint& entry) const {
         QStringList texts;
         if (entry.asksRestartFirst) {
@@ -162,14 +172,7 @@ TEST_P(EachEntryPoint, EscKeepsThePageWithItsEditAndItsCancel) {
 TEST_P(EachEntryPoint, YesSavesTheEditAndClosesThePages) {
     const EntryPoint& entry = GetParam();
     ASSERT_NE(RenameListOnPage(QStringLiteral("RXQ")), nullptr);
-    const QString file = g_strCurrentFile;
-
-    EXPECT_NE(Run(entry, Prompt::kIdYes), entry.closesProgram);
-    EXPECT_EQ(Asked(), ExpectedQuestions(entry));
-    EXPECT_EQ(Page(), nullptr);
-    CMachineData saved;
-    ASSERT_TRUE(saved.LoadFromFile(file));
-    EXPECT_EQ(ListName(saved), "RXQ");
+    AnswerYesAndExpectTheEditSaved(entry);
 }
 
 TEST_P(EachEntryPoint, AnEditOnAPageLeftBehindAnotherIsAskedAboutAndSaved) {
@@ -177,14 +180,7 @@ TEST_P(EachEntryPoint, AnEditOnAPageLeftBehindAnotherIsAskedAboutAndSaved) {
     ASSERT_NE(RenameListOnPage(QStringLiteral("RXQ")), nullptr);
     ASSERT_TRUE(OpenZonePage());
     ASSERT_EQ(ListName(*g_pMachineData), "RXQ") << "the page wrote its edit back as it was left";
-    const QString file = g_strCurrentFile;
-
-    EXPECT_NE(Run(entry, Prompt::kIdYes), entry.closesProgram);
-    EXPECT_EQ(Asked(), ExpectedQuestions(entry));
-    EXPECT_EQ(Page(), nullptr);
-    CMachineData saved;
-    ASSERT_TRUE(saved.LoadFromFile(file));
-    EXPECT_EQ(ListName(saved), "RXQ");
+    AnswerYesAndExpectTheEditSaved(entry);
 }
 
 TEST_P(EachEntryPoint, NoSavesNothingAndClosesThePages) {
