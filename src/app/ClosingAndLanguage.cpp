@@ -50,9 +50,10 @@ bool CMainFrame::SavePromptLetsGoOn() {
 }
 
 bool CMainFrame::SavePromptThenClosePages() {
-    // The repeater's windows store what they show as they close (and say what they cannot store).
+    // The repeater's windows store what they show as they close (and say what they cannot store), so nothing
+    // is left to refuse here.
     CloseRepeaterWindows();
-    m_pPages->WriteBackAllPages();
+    StoreOpenWindows();
     if (!SavePromptLetsGoOn()) {
         return false; // the pages stay as they were, edits and Cancel points included
     }

@@ -144,10 +144,22 @@ void CMainFrame::OnFileOpen() {
     g_bDataModified = 0;
 }
 
+bool CMainFrame::StoreOpenWindows() {
+    m_pPages->WriteBackAndMarkModified();
+    return !IsRepeaterModel() || StoreRepeaterViews();
+}
+
+void CMainFrame::FileSaved(const QString& path) {
+    m_pPages->RefreshBaselines();
+    g_strCurrentFile = path;
+    g_bReadNotSaved = 0;
+    g_bDataModified = 0;
+    CBase::WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), path);
+}
+
 void CMainFrame::OnFileSave() {
-    // The file gets what the open page shows, also when the page keeps the focus.
-    WriteBackActivePage();
-    if (IsRepeaterModel() && !StoreRepeaterViews()) {
+    // The file gets what every open window holds, also the page that keeps the focus.
+    if (!StoreOpenWindows()) {
         g_bSaveAsPending = 0;
         return; // a repeater view refused what it shows: the file is not written
     }
@@ -165,26 +177,18 @@ void CMainFrame::OnFileSave() {
     if (target.isEmpty()) {
         return;
     }
-    if (IsRepeaterModel()) {
-        SaveRepeaterFile(target);
-        return;
-    }
-    m_pPages->RefreshBaselines();
-    g_strCurrentFile = target;
     bool saved = false;
     {
         WaitCursor wait;
         // The file is written beside the target and renamed over it: a failed save leaves the old file whole.
-        saved = CodeplugOps::Current().saveToFile(target);
+        saved = repeater ? SaveRepeaterFile(target) : CodeplugOps::Current().saveToFile(target);
     }
-    if (saved) {
-        g_bReadNotSaved = 0;
-        g_bDataModified = 0;
-    } else {
+    if (!saved) {
+        // Nothing moves: the edits stay unsaved, and the old file, still whole, stays the current one.
         ShowText(this, 214_txt);
-        g_strCurrentFile.clear();
+        return;
     }
-    CBase::WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), g_strCurrentFile);
+    FileSaved(target);
 }
 
 void CMainFrame::OnFileSaveAs() {
@@ -196,7 +200,9 @@ void CMainFrame::OnFileSaveAs() {
 // ------------------------------------------------------------------------------
 
 void CMainFrame::OnTemplateCopy() {
-    WriteBackActivePage();
+    if (!StoreOpenWindows()) {
+        return;
+    }
     const QString path = Prompt::SaveFile(this, QStringLiteral("tat"), Filter(429_txt, "tat"));
     if (path.isEmpty()) {
         return;
@@ -263,7 +269,9 @@ void CMainFrame::OnImportCsv() {
 }
 
 void CMainFrame::OnExportCsv() {
-    WriteBackActivePage();
+    if (!StoreOpenWindows()) {
+        return;
+    }
     const QString path = Prompt::SaveFile(this, QStringLiteral("csv"), Filter(241_txt, "csv"));
     if (path.isEmpty()) {
         return;
@@ -298,24 +306,19 @@ void CMainFrame::OpenRepeaterFile(const QString& path) {
     g_bDataModified = 0;
 }
 
-void CMainFrame::SaveRepeaterFile(const QString& target) {
+bool CMainFrame::SaveRepeaterFile(const QString& target) {
     CfgFile* cfg = RepeaterFiles::Current().Config();
-    g_strCurrentFile = target;
-    bool saved = false;
-    if (cfg) {
-        WaitCursor wait;
-        cfg->fileName = target;
-        // Written beside the target and renamed over it, readable by the owner only: it holds network keys.
-        saved = CfgSave(cfg, CfgOwnerOnly) == 1;
+    if (!cfg) {
+        return false;
     }
-    if (saved) {
-        g_bReadNotSaved = 0;
-        g_bDataModified = 0;
-    } else {
-        ShowText(this, 214_txt);
-        g_strCurrentFile.clear();
+    const QString previous = cfg->fileName;
+    cfg->fileName = target;
+    // Written beside the target and renamed over it, readable by the owner only: it holds network keys.
+    if (CfgSave(cfg, CfgOwnerOnly) == 1) {
+        return true;
     }
-    CBase::WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), g_strCurrentFile);
+    cfg->fileName = previous;
+    return false;
 }
 
 void CMainFrame::PasteRepeaterTemplate(const QString& path) {

@@ -89,9 +89,18 @@ public:
     // The open view of a window type, null when none is open.
     RepeaterView* FindRepeaterView(int type) const;
     static constexpr int kRepeaterWindowMax = 32;
-    // Has every open repeater view store what it shows before the configuration is saved or written; false
-    // when a view refused (it has told the user why): nothing is then to go on.
+    // Has every open repeater view store what it shows in the configuration; false when a view refused (it
+    // has told the user why).
     bool StoreRepeaterViews();
+    // Before the image or the repeater configuration is saved or sent anywhere: it takes what every open
+    // window holds. The open pages write back (the modified flag then says what closing them would) and, with
+    // the repeater model, the open views store what they show. False when a view refused (it has told the
+    // user why): nothing is then to be saved or sent.
+    bool StoreOpenWindows();
+    // After the image or the repeater configuration was written to a file, and only then: that file is the
+    // current one (for the next start too), nothing is unsaved, and the open pages take the image as their
+    // baseline and their Cancel points know it is saved.
+    void FileSaved(const QString& path);
 
     // Composes the window title from the band, the marker files and the link state.
     void RefreshTitle();
@@ -119,8 +128,8 @@ public:
     // Closes every page; pages write their controls back while they close.
     void OnCloseAllWindows();
     // The active page writes its controls back and stays open. Every command that reads or replaces the whole
-    // image calls it first, so that what the user typed is in the image it reads (or the unsaved-changes
-    // question it asks sees the edit).
+    // image calls it first, so that what the user typed is in the image it reads (a command that saves or
+    // sends the image calls StoreOpenWindows).
     void WriteBackActivePage();
 
     // What the save prompt runs for Yes: the Save command unless a test installs another.
@@ -140,7 +149,9 @@ public:
     static bool IsRepeaterModel();
     // The repeater configuration file: Open, Save, template paste and text import of the repeater model.
     void OpenRepeaterFile(const QString& path);
-    void SaveRepeaterFile(const QString& target);
+    // Writes the configuration to the target; false when it was not written (the configuration then keeps
+    // the file name it had).
+    static bool SaveRepeaterFile(const QString& target);
     void PasteRepeaterTemplate(const QString& path);
     void ImportRepeaterText(const QString& path);
 

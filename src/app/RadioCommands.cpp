@@ -56,11 +56,10 @@ void CMainFrame::OnReadRadio() {
 }
 
 void CMainFrame::OnWriteRadio() {
-    WriteBackActivePage();
     if (IsRepeaterModel() && RepeaterFiles::Current().GetChannelCount() < 1) {
         return; // a repeater configuration without a channel is not written
     }
-    if (IsRepeaterModel() && !StoreRepeaterViews()) {
+    if (!StoreOpenWindows()) {
         return; // a repeater view refused what it shows: the repeater gets nothing
     }
     CRWDlg dlg(this, true);

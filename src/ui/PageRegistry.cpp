@@ -139,7 +139,7 @@ void CPageRegistry::WriteBackActivePage() {
     }
 }
 
-void CPageRegistry::WriteBackAllPages() {
+void CPageRegistry::WriteBackAndMarkModified() {
     WriteBackActivePage();
     for (CSettingsPage* page : OpenPages()) {
         if (g_bDataModified == 0 && page->DiffersFromBaseline()) {

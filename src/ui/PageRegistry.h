@@ -42,14 +42,15 @@ public:
     CSettingsPage* FindPage(const QString& className) const;
     // Calls RefreshFromImage(topic) on the open page of a class; false when it is not open.
     bool RefreshPage(const QString& className, int topic = 0);
-    // After the codeplug was saved: every open page takes a new baseline copy.
+    // After the codeplug was written to its file: every open page takes a new baseline copy, and its Cancel
+    // point knows the file holds the image.
     void RefreshBaselines();
     // The active page writes its controls back and stays open (unless the main frame is closing).
     void WriteBackActivePage();
     // The image and the modified flag as closing every page would leave them, with every page left open and
     // keeping its Cancel point: the active page writes its controls back (the others did as they were left),
-    // and a page whose bytes differ from its baseline sets the modified flag.
-    void WriteBackAllPages();
+    // and any open page whose bytes differ from its baseline sets the modified flag.
+    void WriteBackAndMarkModified();
     // Closes the active page until none is left (each page writes back and compares as it closes). The
     // frame closes its pages through this alone: any other close of a page's frame is the user's (its close
     // box), which a page may take as its Cancel.

@@ -201,7 +201,10 @@ TEST_F(FileCommandsTest, SaveStateTable) {
         {"save without a current file", "", 57603, "new.dat", true},
         {"save as", "mine.dat", 57604, "copy.dat", true},
         {"save into a missing folder", "", 57603, "missing/x.dat", false},
+        {"save as into a missing folder", "mine.dat", 57604, "missing/x.dat", false},
+        {"save as where a file stands for the folder", "mine.dat", 57604, "blocker/x.dat", false},
     };
+    folder.WriteFile("blocker", QByteArray("a file, not a folder"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         prompts.Clear();
@@ -212,6 +215,9 @@ TEST_F(FileCommandsTest, SaveStateTable) {
             prompts.AnswerFile(folder.FilePath(c.chosen));
         }
         const QString target = c.chosen ? folder.FilePath(c.chosen) : g_strCurrentFile;
+        const QString currentBefore = g_strCurrentFile;
+        const QString iniBefore = SystemIniValue("file", "file_path");
+        const QByteArray mineBefore = folder.ReadFile("mine.dat");
         Run(c.command);
         EXPECT_EQ(prompts.Files().size(), c.chosen ? 1u : 0u);
         if (c.chosen) {
@@ -230,18 +236,22 @@ TEST_F(FileCommandsTest, SaveStateTable) {
             EXPECT_EQ(folder.ReadFile(QFileInfo(target).fileName()), folder.ReadFile("reference.bin"));
             QFile::remove(reference);
         } else {
+            // Nothing moves: the current file, still whole, stays the current one, also for the next start.
             EXPECT_EQ(Asked(), QStringList({"The file could not be saved!"}));
-            EXPECT_TRUE(g_strCurrentFile.isEmpty());
+            EXPECT_EQ(g_strCurrentFile, currentBefore);
             EXPECT_EQ(g_bDataModified, 1);
             EXPECT_EQ(g_bReadNotSaved, 1);
-            EXPECT_EQ(SystemIniValue("file", "file_path"), "");
+            EXPECT_EQ(SystemIniValue("file", "file_path"), iniBefore);
+            EXPECT_EQ(folder.ReadFile("mine.dat"), mineBefore);
+            EXPECT_FALSE(QFileInfo::exists(target));
         }
         EXPECT_EQ(g_bSaveAsPending, 0);
     }
     // No temporary file is left beside the targets.
     const QStringList left = QDir(folder.Path()).entryList(QDir::Files);
     for (const QString& name : left) {
-        EXPECT_TRUE(name.endsWith(".dat") || name.endsWith(".sys") || name.endsWith(".ini"))
+        EXPECT_TRUE(name.endsWith(".dat") || name.endsWith(".sys") || name.endsWith(".ini") ||
+                    name == "blocker")
             << name.toStdString();
     }
 }

@@ -4,6 +4,8 @@
 
 #include "app/MainFrame.h"
 #include "codeplug/CodeplugGlobals.h"
+#include "common/Base.h"
+#include "common/IniLib.h"
 #include "common/ShellGlobals.h"
 #include "common/controls/PromptService.h"
 #include "repeater/RepeaterData.h"
@@ -156,13 +158,30 @@ TEST_F(RepeaterFileCommandsTest, SaveWritesTheConfigurationForTheOwnerOnlyAndCle
     EXPECT_EQ(frame->SavePrompt(), CMainFrame::SavePromptResult::NothingToSave);
 }
 
-TEST_F(RepeaterFileCommandsTest, AFailedSaveSaysSoAndForgetsTheFile) {
+TEST_F(RepeaterFileCommandsTest, AFailedSaveSaysSoAndKeepsTheFileItsNameAndTheChange) {
     OpenRepeater();
+    CBase::WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), repeaterFile);
+    const QByteArray before = ReadFileBytes(repeaterFile);
+    ASSERT_TRUE(Data().RenameChannel(0, "Quay"));
     prompts.AnswerFile(folder.FilePath("no/such/folder/site.dat"));
     Run(57604);
     EXPECT_EQ(Asked(), QStringList({"The file could not be saved!"}));
-    EXPECT_TRUE(g_strCurrentFile.isEmpty());
-    EXPECT_EQ(QFile(repeaterFile).readAll(), QByteArray()) << "never written";
+    EXPECT_EQ(g_strCurrentFile, repeaterFile);
+    EXPECT_EQ(SystemIniValue("file", "file_path"), repeaterFile);
+    EXPECT_EQ(Data().Config()->fileName, repeaterFile);
+    EXPECT_EQ(ReadFileBytes(repeaterFile), before) << "the file is whole";
+    Answer({ScriptedPrompts::kEscape});
+    EXPECT_EQ(frame->SavePrompt(), CMainFrame::SavePromptResult::Cancelled) << "the change is still to save";
+
+    // The next Save writes the current file without a chooser.
+    prompts.Clear();
+    Run(57603);
+    EXPECT_TRUE(prompts.Files().empty());
+    EXPECT_TRUE(Asked().isEmpty());
+    RepeaterData reread;
+    reread.SetConfig(CfgLoad(repeaterFile));
+    EXPECT_EQ(reread.GetChannel(0)->chn_name, "Quay");
+    EXPECT_EQ(frame->SavePrompt(), CMainFrame::SavePromptResult::NothingToSave);
 }
 
 TEST_F(RepeaterFileCommandsTest, TemplateCopyAndPasteKeepTheCurrentFileAndTheLocalAddress) {

@@ -1,10 +1,11 @@
-// Save and Write of the repeater's configuration with settings windows still open: each open view stores what
-// it shows first, and a view that refuses stops the Save or the Write with its message.
+// Save, Template Copy, CSV Export and Write of the repeater's configuration with settings windows still open:
+// each open view stores what it shows first, and a view that refuses stops the command with its message.
 #include "ShellFixture.h"
 
 #include "app/MainFrame.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "common/IniLib.h"
+#include "common/ShellGlobals.h"
 #include "common/controls/PromptService.h"
 #include "repeater/RepeaterData.h"
 #include "repeater/RepeaterFiles.h"
@@ -21,6 +22,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -148,3 +151,56 @@ TEST_F(RepeaterViewStoreTest, ClosingTheViewWithARefusedSettingSaysWhatWasNotSto
                            QStringLiteral("server_port")),
               QStringLiteral("10405"));
 }
+
+namespace {
+
+// The commands that write the configuration to another file, the current file staying the current one.
+struct CopyCommand {
+    const char* name;
+    int command;
+    const char* file;
+};
+const CopyCommand kCopyCommands[] = {
+    {"TemplateCopy", 32977, "copy.tat"},
+    {"CsvExport", 32976, "site.csv"},
+};
+
+class EachCopyCommand : public RepeaterViewStoreTest, public ::testing::WithParamInterface<CopyCommand> {
+protected:
+    QString Written(const QString& path) const {
+        const QByteArray bytes = ReadFileBytes(path);
+        return bytes.startsWith("\xFF\xFE")
+                   ? QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                                        (bytes.size() - 2) / 2)
+                   : QString();
+    }
+};
+
+} // namespace
+
+TEST_P(EachCopyCommand, TakesWhatTheOpenViewShows) {
+    const QString path = folder.FilePath(GetParam().file);
+    Type(3004, "10406");
+    prompts.AnswerFile(path);
+    ASSERT_TRUE(frame->OnCommand(GetParam().command));
+    EXPECT_TRUE(Asked().isEmpty());
+    EXPECT_TRUE(Written(path).contains("10406")) << Written(path).toStdString();
+    EXPECT_EQ(g_strCurrentFile, site);
+    EXPECT_EQ(Saved("server_port"), "10405") << "the current file is not written";
+}
+
+TEST_P(EachCopyCommand, ARefusedSettingStopsItWithItsName) {
+    const QString path = folder.FilePath(GetParam().file);
+    Type(3004, "0");
+    prompts.AnswerFile(path);
+    ASSERT_TRUE(frame->OnCommand(GetParam().command));
+    ASSERT_EQ(Asked().size(), 1);
+    EXPECT_TRUE(Asked()[0].contains("Server Port")) << Asked()[0].toStdString();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(frame->MdiArea()->activeSubWindow()->widget(), network);
+}
+
+INSTANTIATE_TEST_SUITE_P(CopiesOfTheConfiguration, EachCopyCommand, ::testing::ValuesIn(kCopyCommands),
+                         [](const ::testing::TestParamInfo<CopyCommand>& info) {
+                             return std::string(info.param.name);
+                         });

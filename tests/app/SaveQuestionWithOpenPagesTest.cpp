@@ -1,7 +1,10 @@
 // The commands that leave the work (Exit from the menu or the window's close box, New, Open, the language
 // switch) ask about unsaved work while the pages are still open, from the image as the pages' edits make it.
 // Esc keeps every page with its edit and its Cancel point; Yes saves the edit and No saves nothing, and only
-// then do the pages close.
+// then do the pages close. An edit on a page left behind another counts as much as one on the active page. A
+// Save or Save As that fails moves nothing: the edit is still work to save, the Cancel point still puts back
+// what the page changed, and the current file (the program's memory of it too) stays the file, still whole,
+// that the next Save writes.
 #include "ShellFixture.h"
 
 #include "app/MainFrame.h"
@@ -10,6 +13,7 @@
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/DmrContacts.h"
 #include "codeplug/rules/RecordNames.h"
+#include "common/Base.h"
 #include "common/ShellGlobals.h"
 #include "common/UfApp.h"
 #include "pages/digital/DigitalRxGroupListFrm.h"
@@ -20,6 +24,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -32,6 +38,11 @@ namespace {
 using F = CDigitalRxGroupListFrm;
 
 constexpr int kRxGroupLists = 32930;
+constexpr int kZones = 32859;
+constexpr int kFileSave = 57603;
+constexpr int kFileSaveAs = 57604;
+constexpr int kFileExit = 57665;
+constexpr int kSaveFailed = 214;
 constexpr int kModifiedWithFile = 203; // the question with a current file
 constexpr int kRestartQuestion = 240;
 
@@ -68,6 +79,13 @@ protected:
         return recordnames::SlotText(list->name, sizeof list->name);
     }
     CSettingsPage* Page() const { return frame->FindPage(QStringLiteral("CDigitalRxGroupListFrm")); }
+    // The zone page from its menu command, the receive group list page left behind it.
+    bool OpenZonePage() const {
+        EXPECT_TRUE(frame->OnCommand(kZones));
+        PageFixture::ProcessEvents();
+        CSettingsPage* zones = frame->FindPage(QStringLiteral("CZoneSettingFrm"));
+        return zones && Page() && frame->MdiArea()->activeSubWindow() == zones->Frame();
+    }
 
     // The receive group list page from its menu command, list 1 renamed and the name left in its edit.
     CSettingsPage* RenameListOnPage(const QString& name) {
@@ -102,6 +120,16 @@ protected:
         }
         PageFixture::ProcessEvents();
         return frame->isVisible();
+    }
+    // Yes at the question: the file holds the new name, and the pages are closed.
+    void AnswerYesAndExpectTheEditSaved(const EntryPoint& entry) {
+        const QString file = g_strCurrentFile;
+        EXPECT_NE(Run(entry, Prompt::kIdYes), entry.closesProgram);
+        EXPECT_EQ(Asked(), ExpectedQuestions(entry));
+        EXPECT_EQ(Page(), nullptr);
+        CMachineData saved;
+        ASSERT_TRUE(saved.LoadFromFile(file));
+        EXPECT_EQ(ListName(saved), "RXQ");
     }
     QStringList ExpectedQuestions(const EntryPoint& entry) const {
         QStringList texts;
@@ -144,14 +172,15 @@ TEST_P(EachEntryPoint, EscKeepsThePageWithItsEditAndItsCancel) {
 TEST_P(EachEntryPoint, YesSavesTheEditAndClosesThePages) {
     const EntryPoint& entry = GetParam();
     ASSERT_NE(RenameListOnPage(QStringLiteral("RXQ")), nullptr);
-    const QString file = g_strCurrentFile;
+    AnswerYesAndExpectTheEditSaved(entry);
+}
 
-    EXPECT_NE(Run(entry, Prompt::kIdYes), entry.closesProgram);
-    EXPECT_EQ(Asked(), ExpectedQuestions(entry));
-    EXPECT_EQ(Page(), nullptr);
-    CMachineData saved;
-    ASSERT_TRUE(saved.LoadFromFile(file));
-    EXPECT_EQ(ListName(saved), "RXQ");
+TEST_P(EachEntryPoint, AnEditOnAPageLeftBehindAnotherIsAskedAboutAndSaved) {
+    const EntryPoint& entry = GetParam();
+    ASSERT_NE(RenameListOnPage(QStringLiteral("RXQ")), nullptr);
+    ASSERT_TRUE(OpenZonePage());
+    ASSERT_EQ(ListName(*g_pMachineData), "RXQ") << "the page wrote its edit back as it was left";
+    AnswerYesAndExpectTheEditSaved(entry);
 }
 
 TEST_P(EachEntryPoint, NoSavesNothingAndClosesThePages) {
@@ -166,5 +195,113 @@ TEST_P(EachEntryPoint, NoSavesNothingAndClosesThePages) {
 
 INSTANTIATE_TEST_SUITE_P(LeavingTheWork, EachEntryPoint, ::testing::ValuesIn(kEntryPoints),
                          [](const ::testing::TestParamInfo<EntryPoint>& info) {
+                             return std::string(info.param.name);
+                         });
+
+namespace {
+
+// Ways a Save or Save As fails: the chooser's answer (null: Save to the current file), or a full disk.
+struct FailingSave {
+    const char* name;
+    int command;
+    const char* chosen;
+    bool diskFull;
+};
+const FailingSave kFailingSaves[] = {
+    {"SaveAsIntoAMissingFolder", kFileSaveAs, "missing/copy.dat", false},
+    {"SaveAsWhereAFileStandsForTheFolder", kFileSaveAs, "blocker/copy.dat", false},
+    {"SaveOnAFullDisk", kFileSave, nullptr, true},
+};
+
+// The receive group list renamed, the zone page opened in front of it, and a Save that fails.
+class AfterAFailedSave : public SaveQuestionWithOpenPagesTest,
+                         public ::testing::WithParamInterface<FailingSave> {
+protected:
+    void SetUp() override {
+        SaveQuestionWithOpenPagesTest::SetUp();
+        ASSERT_TRUE(g_pMachineData->SaveToFile(g_strCurrentFile));
+        mine = g_strCurrentFile;
+        CBase::WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), mine);
+        folder.WriteFile("blocker", QByteArray("a file, not a folder"));
+        before = folder.ReadFile("mine.dat");
+        ASSERT_FALSE(before.isEmpty());
+        start = Image();
+        ASSERT_NE(RenameListOnPage(QStringLiteral("RXQ")), nullptr);
+        ASSERT_TRUE(OpenZonePage());
+
+        const FailingSave& save = GetParam();
+        const auto realSave = ops.saveToFile;
+        if (save.diskFull) {
+            ops.saveToFile = [](const QString&) { return false; };
+        }
+        if (save.chosen) {
+            prompts.AnswerFile(folder.FilePath(save.chosen));
+        }
+        EXPECT_TRUE(frame->OnCommand(save.command));
+        ops.saveToFile = realSave;
+        ASSERT_EQ(Asked(), QStringList{CUfApp::GetLangText(kSaveFailed)});
+        prompts.Clear();
+    }
+
+    QString mine;
+    QByteArray before;
+    std::vector<uint8_t> start;
+};
+
+} // namespace
+
+TEST_P(AfterAFailedSave, TheEditTheFileAndItsNameStayAndExitAsksToSave) {
+    EXPECT_EQ(ListName(*g_pMachineData), "RXQ");
+    EXPECT_EQ(g_bDataModified, 1) << "the edit is still work to save";
+    EXPECT_EQ(g_strCurrentFile, mine);
+    EXPECT_EQ(SystemIniValue("file", "file_path"), mine);
+    EXPECT_EQ(folder.ReadFile("mine.dat"), before) << "the file is whole";
+    EXPECT_FALSE(folder.Exists("missing/copy.dat") || folder.Exists("blocker/copy.dat"));
+
+    // File > Exit asks; Yes writes the edit to the current file (no chooser) and the program closes.
+    Answer({Prompt::kIdYes});
+    EXPECT_TRUE(frame->OnCommand(kFileExit));
+    PageFixture::ProcessEvents();
+    EXPECT_EQ(Asked(), QStringList{CUfApp::GetLangText(kModifiedWithFile)});
+    EXPECT_TRUE(prompts.Files().empty());
+    EXPECT_FALSE(frame->isVisible());
+    CMachineData saved;
+    ASSERT_TRUE(saved.LoadFromFile(mine));
+    EXPECT_EQ(ListName(saved), "RXQ");
+    EXPECT_EQ(SystemIniValue("file", "file_path"), mine);
+}
+
+TEST_P(AfterAFailedSave, CtrlSWritesTheCurrentFile) {
+    QTest::keyClick(frame, Qt::Key_S, Qt::ControlModifier);
+    PageFixture::ProcessEvents();
+    EXPECT_TRUE(prompts.Files().empty()) << "no chooser: the current file is known";
+    EXPECT_TRUE(Asked().isEmpty());
+    EXPECT_EQ(g_bDataModified, 0);
+    const QByteArray written = folder.ReadFile("mine.dat");
+    EXPECT_NE(written, before);
+    CMachineData saved;
+    ASSERT_TRUE(saved.LoadFromFile(mine));
+    EXPECT_EQ(ListName(saved), "RXQ");
+}
+
+TEST_P(AfterAFailedSave, CancelPutsTheListBackAndLeavesNothingToSave) {
+    ASSERT_TRUE(frame->OnCommand(kRxGroupLists));
+    PageFixture::ProcessEvents();
+    ASSERT_NE(Page(), nullptr);
+    QTest::mouseClick(Ui::ById<QPushButton>(Page(), CRecordPage::kCancel), Qt::LeftButton);
+    PageFixture::ProcessEvents();
+    EXPECT_TRUE(Image() == start);
+    EXPECT_EQ(g_bDataModified, 0) << "the image is the file's again";
+
+    // Exit asks nothing and leaves the file as it was.
+    EXPECT_TRUE(frame->OnCommand(kFileExit));
+    PageFixture::ProcessEvents();
+    EXPECT_TRUE(Asked().isEmpty());
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(folder.ReadFile("mine.dat"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(FailingSaves, AfterAFailedSave, ::testing::ValuesIn(kFailingSaves),
+                         [](const ::testing::TestParamInfo<FailingSave>& info) {
                              return std::string(info.param.name);
                          });
