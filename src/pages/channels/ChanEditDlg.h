@@ -4,6 +4,7 @@
 #include "codeplug/rules/AreaSet.h"
 #include "codeplug/rules/ChannelRules.h"
 
+#include <QComboBox>
 #include <QDialog>
 
 #include <initializer_list>
@@ -11,7 +12,6 @@
 
 class CSubSpin;
 class QCheckBox;
-class QComboBox;
 class QGridLayout;
 class QGroupBox;
 class QLineEdit;
