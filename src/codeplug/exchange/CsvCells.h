@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class CTextTable;
+class RecordNumbers;
 
 // Reading and writing the cells of the exchange file. The reader is strict: a number cell holds an optional
 // sign and decimal digits only, and must lie in the range its field allows; anything else makes the file
@@ -43,6 +44,8 @@ public:
     // 1 when the cell's integer is not 0.
     uint8_t Flag(int column) { return Int(column, INT32_MIN, INT32_MAX) != 0 ? 1 : 0; }
     double Frequency(int column);
+    // A record number that numbers takes: 1..its count, not taken by an earlier row of the table.
+    int64_t Number(int column, RecordNumbers& numbers);
 
 private:
     const CTextTable& m_table;
