@@ -28,15 +28,14 @@ struct NumberedList {
 };
 
 const NumberedList kLists[] = {
-    {"/12/1", "XR410", 4, nullptr, 0x46, 2, 1121},                 // channels
-    {"/11/1", "XR410", 4, &ZONE_TABLE, 0x20, 2, 1604},             // zones
-    {"/10/1", "XR410", 4, &SCAN_LIST_TABLE, 0x36, 2, 1654},        // scan lists
-    {"/8/1", "XR410", 4, nullptr, 0x26, 2, 3600},                  // DMR contacts
-    {"/8/5", "XR410", 4, &DMR_RX_GROUP_TABLE, 0x41, 1, 4255},      // RX group lists
-    {"/8/6", "XR410", 4, nullptr, 0x8C, 1, 1665},                  // quick texts
-    {"/20/5/2", "NB305D", 20, &PDT_GROUP_TABLE, 0x422, 2, 6523},   // PDT group lists
-    {"/4/1", "XR410", 4, &MDC_SYSTEM_TABLE, 20, 1, 1703},          // MDC systems
-    {"/9/1", "XR410", 4, &DIGITAL_EMERGENCY_TABLE, 0x2D, 1, 1666}, // digital emergency systems
+    {"/12/1", "XR410", 4, nullptr, 0x46, 2, 1121},               // channels
+    {"/11/1", "XR410", 4, &ZONE_TABLE, 0x20, 2, 1604},           // zones
+    {"/10", "XR410", 4, &SCAN_LIST_TABLE, 0x36, 2, 1654},        // scan lists
+    {"/8/1", "XR410", 4, nullptr, 0x26, 2, 3600},                // DMR contacts
+    {"/8/5", "XR410", 4, &DMR_RX_GROUP_TABLE, 0x41, 1, 4255},    // RX group lists
+    {"/8/6", "XR410", 4, nullptr, 0x8C, 1, 1665},                // quick texts
+    {"/20/5/2", "NB305D", 20, &PDT_GROUP_TABLE, 0x422, 2, 6523}, // PDT group lists
+    {"/4/1", "XR410", 4, &MDC_SYSTEM_TABLE, 20, 1, 1703},        // MDC systems
 };
 
 } // namespace
