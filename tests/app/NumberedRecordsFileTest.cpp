@@ -50,6 +50,17 @@ protected:
                                   (bytes.size() - 2) / 2);
     }
 
+    // Runs a command on a file that numbers two zones 1: refused with that message, the image as it was.
+    void ExpectZoneOneRefused(int command, const QString& path) {
+        const auto before = Image();
+        prompts.AnswerFile(path);
+        Answer({Prompt::kIdOk});
+        Run(command);
+        EXPECT_EQ(Asked(), QStringList{QStringLiteral(
+                               "Zones: number 1 is used twice in the file, so nothing was changed.")});
+        EXPECT_TRUE(Image() == before);
+    }
+
     const QString m_savedCurrent = QDir::currentPath();
     CMainFrame* frame = nullptr;
 };
@@ -104,13 +115,7 @@ TEST_F(NumberedRecordsFileTest, ACsvFileNamingAZoneTwiceIsRefusedWithTheTableAnd
     lines.insert(head + 2, lines[head + 2]);
     const QString twice = folder.WriteUtf16(QStringLiteral("twice.csv"), lines.join(QStringLiteral("\r\n")));
 
-    const auto before = Image();
-    prompts.AnswerFile(twice);
-    Answer({Prompt::kIdOk});
-    Run(kImportCsv);
-    EXPECT_EQ(Asked(), QStringList{QStringLiteral(
-                           "Zones: number 1 is used twice in the file, so nothing was changed.")});
-    EXPECT_TRUE(Image() == before);
+    ExpectZoneOneRefused(kImportCsv, twice);
     EXPECT_EQ(g_bDataModified, 0);
 }
 
@@ -135,13 +140,7 @@ TEST_F(NumberedRecordsFileTest, ACodeplugFileNamingAZoneTwiceIsRefusedWithTheTab
     g_pMachineData->SetDefaults();
     g_bDataModified = 0;
 
-    const auto before = Image();
     const QString current = g_strCurrentFile;
-    prompts.AnswerFile(path);
-    Answer({Prompt::kIdOk});
-    Run(kOpen);
-    EXPECT_EQ(Asked(), QStringList{QStringLiteral(
-                           "Zones: number 1 is used twice in the file, so nothing was changed.")});
-    EXPECT_TRUE(Image() == before);
+    ExpectZoneOneRefused(kOpen, path);
     EXPECT_EQ(g_strCurrentFile, current);
 }
