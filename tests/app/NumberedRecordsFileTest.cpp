@@ -5,6 +5,7 @@
 
 #include "app/MainFrame.h"
 #include "codeplug/AreaMap.h"
+#include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/RecordTree.h"
 #include "codeplug/rules/DmrMessageRules.h"
