@@ -9,14 +9,15 @@ NumberUsedTwice g_numberUsedTwice;
 
 } // namespace
 
-RecordNumbers::RecordNumbers(int tableText, size_t count) : m_tableText(tableText), m_taken(count, false) {}
+RecordNumbers::RecordNumbers(int tableText, size_t count, RepeatedNumber repeated)
+    : m_tableText(tableText), m_repeated(repeated), m_taken(count, false) {}
 
 bool RecordNumbers::Take(long long number) {
     if (number < 1 || number > static_cast<long long>(m_taken.size())) {
         return false;
     }
     const auto index = static_cast<size_t>(number - 1);
-    if (m_taken[index]) {
+    if (m_taken[index] && m_repeated == RepeatedNumber::Refused) {
         g_numberUsedTwice = {m_tableText, number};
         return false;
     }

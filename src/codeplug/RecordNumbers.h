@@ -11,20 +11,27 @@ struct NumberUsedTwice {
     long long number = 0; // the record number
 };
 
+// What a table does with a record whose number an earlier record of the same list took.
+enum class RepeatedNumber {
+    Refused,       // the load or import is refused: the later record would silently overwrite the earlier one
+    LaterReplaces, // the later record goes over the earlier one (the channel table)
+};
+
 // The record numbers one list places into its table, as a file load or an import reads it: each number must
-// lie in 1..count and may come only once. A second record with a number already placed would overwrite the
-// first one, so it is refused like a number outside the table, and noted so that whoever reports the refused
-// load or import can name the table and the number.
+// lie in 1..count. A second record with a number already placed is refused like a number outside the table,
+// and noted so that whoever reports the refused load or import can name the table and the number, unless the
+// table lets a later record replace an earlier one.
 class RecordNumbers {
 public:
-    RecordNumbers(int tableText, size_t count);
+    RecordNumbers(int tableText, size_t count, RepeatedNumber repeated = RepeatedNumber::Refused);
 
-    // True when number lies in 1..count and no record took it before; false otherwise (a number taken before
-    // is noted, see LastNumberUsedTwice).
+    // True when number lies in 1..count and no record took it before, or the table lets the later record
+    // replace it; false otherwise (a refused number taken before is noted, see LastNumberUsedTwice).
     bool Take(long long number);
 
 private:
     int m_tableText;
+    RepeatedNumber m_repeated;
     std::vector<bool> m_taken;
 };
 

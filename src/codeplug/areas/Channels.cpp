@@ -477,7 +477,7 @@ bool LoadChannels(CMachineData& data, RECFILE file) {
     FillArea(data, CHANNEL_MODE_TABLE, 0);
     FillArea(data, CHANNEL_TABLE, 0xFF);
     std::array<uint8_t, kChannelRecordSize> record{};
-    RecordNumbers numbers(1121_txt, kMaxChannels);
+    RecordNumbers numbers(1121_txt, kMaxChannels, RepeatedNumber::LaterReplaces);
     for (const int32_t child : RecTreeChildren(file, list, RECTREE_WANT_DATA, kMaxChannels)) {
         if (!ReadExact(file, child, record.data(), kChannelRecordSize)) {
             return false;
@@ -487,7 +487,7 @@ bool LoadChannels(CMachineData& data, RECFILE file) {
             return false;
         }
         CHANNEL_INFO& c = *ChannelRecord(data, number);
-        std::memset(&c, 0xFF, sizeof(c));
+        std::memset(&c, 0xFF, sizeof(c)); // a later record with the same number replaces the earlier one
         UnpackChannelRecord(record.data(), c);
         c.gridRow = Get16(record.data() + rec::GridRow);
         if (c.mode == 0) {

@@ -44,7 +44,8 @@ public:
     // 1 when the cell's integer is not 0.
     uint8_t Flag(int column) { return Int(column, INT32_MIN, INT32_MAX) != 0 ? 1 : 0; }
     double Frequency(int column);
-    // A record number that numbers takes: 1..its count, not taken by an earlier row of the table.
+    // A record number that numbers takes (RecordNumbers::Take): 1..its count, and not taken by an earlier row
+    // of the table unless the table lets a later row replace an earlier one.
     int64_t Number(int column, RecordNumbers& numbers);
 
 private:

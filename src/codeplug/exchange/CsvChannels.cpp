@@ -246,7 +246,8 @@ void CheckAnalogReferences(const CMachineData& data, uint8_t* record) {
 }
 
 // The channel record that line row names, with its number set; null (row marked bad) when the row is
-// missing, its number is not 1..1024 or an earlier line of either section named it.
+// missing or its number is not 1..1024. A line naming the channel of an earlier line of either section writes
+// into the same record: its cells replace the earlier ones, and mode, kind and grid row follow it.
 uint8_t* ChannelOfRow(CMachineData& data, csvcell::Row& row, RecordNumbers& numbers) {
     if (!row.Exists()) {
         return nullptr;
@@ -356,7 +357,8 @@ bool ImportCsvChannels(CMachineData& data, const CTextTable& table) {
     }
     data.FillArea(CHANNEL_MODE_TABLE, 0);
     data.FillArea(CHANNEL_TABLE, 0xFF);
-    RecordNumbers numbers(1121_txt, CHANNEL_TABLE.Count()); // one channel table under both sections
+    // One channel table under both sections.
+    RecordNumbers numbers(1121_txt, CHANNEL_TABLE.Count(), RepeatedNumber::LaterReplaces);
     for (int i = 0; i < digitalCount; ++i) {
         if (!ReadDigitalLine(data, table, 5 + i, static_cast<uint16_t>(i + 1), numbers)) {
             return false;
