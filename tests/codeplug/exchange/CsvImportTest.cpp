@@ -256,6 +256,27 @@ TEST_F(CsvImportTest, ChannelCellsFollowTheirReadingRules) {
     EXPECT_EQ(c2[kTxContact], 0xFF);
 }
 
+TEST_F(CsvImportTest, LaterLinesOfTheSameChannelReplaceEarlierOnesAndRowsFollowTheFile) {
+    using namespace channel;
+    auto data = Scrambled();
+    // Channel 5 becomes analog on a third analog line; the digital line before it left its digital fields.
+    QStringList lines = Lines(exported);
+    const int analogHead = LineStarting(exported, QStringLiteral(" T802\tT1657"));
+    QString extra = lines[LineStarting(exported, QStringLiteral("7\t136500000")) - 1];
+    extra.replace(0, 1, QStringLiteral("5"));
+    lines.insert(analogHead + 3, extra);
+    lines[analogHead - 1] = QStringLiteral(" T802\tT1657\t3\t");
+    ASSERT_EQ(Import(*data, Join(lines)), 0);
+    const uint8_t* c5 = Channel(*data, 5);
+    EXPECT_EQ(c5[kMode], 1);
+    EXPECT_EQ(data->Data()[CHANNEL_MODE_TABLE.Record(4)], 1);
+    EXPECT_EQ(Get16(c5 + kGridRow), 3);
+    EXPECT_EQ(Get16(c5 + kTxContact), 512); // only the digital line carried it
+    EXPECT_EQ(std::memcmp(c5 + kRxFrequency, Channel(*data, 7) + kRxFrequency, sizeof(double)), 0);
+    EXPECT_EQ(Get16(Channel(*data, 7) + kGridRow), 2);
+    EXPECT_EQ(Get16(Channel(*data, 1) + kGridRow), 1);
+}
+
 namespace {
 
 // The file with the line that starts with prefix repeated behind it, and the count of its section one more.
@@ -282,8 +303,6 @@ TEST_F(CsvImportTest, ANumberTwoLinesOfATableNameIsRefusedWithTheTableAndTheNumb
         long long number;
     };
     const Twice cases[] = {
-        {"a digital channel line repeated", Repeated("1\t400012500", "  T802", 3), 1121, 1},
-        {"an analog line with the number of a digital one", Cell("7\t136500000", 1, "1"), 1121, 1},
         {"a zone line repeated", Repeated("Zone 1\t", "T1604", 2), 1604, 1},
         {"a scan-list line repeated", Repeated("Scan 1\t", " T1654", 2), 1654, 1},
         {"a contact line repeated", Repeated("300\tAll call", " T3600", 2), 3600, 300},
