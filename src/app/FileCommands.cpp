@@ -7,7 +7,7 @@
 #include "codeplug/ModelChoice.h"
 #include "codeplug/ModelTraits.h"
 #include "codeplug/RadioInfo.h"
-#include "codeplug/areas/PdtSettings.h"
+#include "codeplug/RecordNumbers.h"
 #include "codeplug/areas/PrivacyKeys.h"
 #include "codeplug/exchange/CsvExchange.h"
 #include "codeplug/exchange/Templates.h"
@@ -127,7 +127,7 @@ void CMainFrame::OnFileOpen() {
     }
     if (!loaded) {
         // The load worked on a scratch image: the image, the current file and the title stay as they were.
-        ShowText(this, TakePdtQuickTextLoadReport().textsTooLong > 0 ? 80970_txt : 211_txt);
+        Prompt::MessageBox(this, LoadFailureText());
         return;
     }
     if (LastPrivacyKeyLoadReport().keysCut > 0) {
@@ -262,7 +262,8 @@ void CMainFrame::OnImportCsv() {
     OnCloseAllWindows();
     const int failure = ImportCsvFile(*g_pMachineData, path);
     if (failure != 0) {
-        ShowText(this, failure);
+        Prompt::MessageBox(this, failure == 97900_txt ? NumberUsedTwiceText(LastNumberUsedTwice())
+                                                      : CBase::GetLangText(failure));
         return;
     }
     RefreshTitle();

@@ -5,7 +5,11 @@
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/CodeplugModels.h"
 #include "codeplug/MachineData.h"
+#include "codeplug/RecordNumbers.h"
 #include "codeplug/RecordTreeCheck.h"
+#include "codeplug/areas/PdtSettings.h"
+#include "common/Base.h"
+#include "common/Globals.h"
 
 #include <array>
 #include <span>
@@ -454,6 +458,7 @@ void CMachineData::SetDefaults() {
 }
 
 bool CMachineData::LoadFromRecordFile(CRecFile& file) {
+    ForgetNumberUsedTwice(); // what a list of this file repeats, and only that, is noted
     m_pFile = &file;
     bool ok = LoadRadioInfo();
     if (ok) {
@@ -500,6 +505,7 @@ bool CMachineData::FinishFamilyLoads(bool loaded) {
 bool CMachineData::LoadFromFile(const QString& path) {
     const std::unique_ptr<CRecFile> file = CRecFile::OpenExisting(path);
     if (!file || !RecTreeStructureIsSound(file->Bytes())) {
+        ForgetNumberUsedTwice();
         // A damaged file would load with lists or subtrees silently missing. The families still end this
         // load, so that what they report is about this file and not about an earlier one.
         FinishFamilyLoads(false);
@@ -580,4 +586,12 @@ bool CMachineData::SaveToRecordFile(CRecFile& file) {
 bool CMachineData::SaveToFile(const QString& path) {
     CRecFile file;
     return SaveToRecordFile(file) && file.SaveAs(path);
+}
+
+QString LoadFailureText() {
+    const bool textsTooLong = TakePdtQuickTextLoadReport().textsTooLong > 0;
+    if (const NumberUsedTwice twice = LastNumberUsedTwice(); twice.table != 0) {
+        return NumberUsedTwiceText(twice);
+    }
+    return CBase::GetLangText(textsTooLong ? 80970_txt : 211_txt);
 }

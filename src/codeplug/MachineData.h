@@ -93,3 +93,8 @@ private:
     std::unique_ptr<uint8_t[]> m_image;
     std::unique_ptr<CMachineData> m_pScratch; // the scratch object of LoadFromFile, made by the first load
 };
+
+// What to tell the user about the load that just failed: the table and the number a list of the file used
+// twice, quick texts the PDT layout cannot hold, or that the file could not be loaded. Hands out the PDT
+// quick-text report of that load (TakePdtQuickTextLoadReport).
+QString LoadFailureText();

@@ -7,6 +7,7 @@
 #include "codeplug/RecordTree.h"
 #include "codeplug/areas/Channels.h"
 #include "codeplug/areas/DmrContacts.h"
+#include "codeplug/areas/DmrMessages.h"
 #include "codeplug/areas/Dtmf.h"
 #include "codeplug/areas/Emergency.h"
 #include "codeplug/areas/FiveToneSystems.h"
@@ -127,4 +128,56 @@ TEST(SavedNumbersTest, ARecordWhoseNumberIsNotItsPositionSavesAndLoadsBackInItsP
             EXPECT_EQ(LoadedTable(*image, t.area), expected);
         }
     }
+}
+
+namespace {
+
+// Tables whose number field is what marks a record in use: the field lies in the record or in a table of
+// numbers beside the records.
+struct NumberMarkedTable {
+    const char* name;
+    const ImageArea& area;       // the records
+    const ImageArea& numberArea; // where record i's number lies: record i of this area, at numberOffset
+    size_t numberOffset;
+    size_t width;
+};
+
+const NumberMarkedTable kNumberMarkedTables[] = {
+    {"CHANNEL_TABLE", CHANNEL_TABLE, CHANNEL_TABLE, offsetof(CHANNEL_INFO, number), 2},
+    {"DMR_CONTACT_TABLE", DMR_CONTACT_TABLE, DMR_CONTACT_TABLE, offsetof(DIGITAL_CONTACT_INFO, number), 2},
+    {"DMR_STATUS_MESSAGE_TABLE", DMR_STATUS_MESSAGE_TABLE, DMR_STATUS_MESSAGE_NUMBER, 0, 2},
+};
+
+uint8_t* NumberOf(CMachineData& image, const NumberMarkedTable& t, size_t i) {
+    return image.Data() + t.numberArea.Record(i) + t.numberOffset;
+}
+
+} // namespace
+
+TEST(SavedNumbersTest, ARecordCarryingTheNumberOfAnotherSavesAndLoadsBackInItsPlace) {
+    TempProgramFolder folder;
+    CodeplugModelScope scope{"XR410", 4, 4};
+    const auto check = [](CMachineData& image, const ImageArea& area, uint8_t* number, size_t width,
+                          uint16_t own) {
+        std::memcpy(number, &own, width);
+        const std::vector<uint8_t> expected = LoadedTable(image, area);
+        const uint16_t first = 1;
+        std::memcpy(number, &first, width);
+        EXPECT_EQ(LoadedTable(image, area), expected);
+    };
+    for (const NumberMarkedTable& t : kNumberMarkedTables) {
+        SCOPED_TRACE(t.name);
+        auto image = std::make_unique<CMachineData>();
+        image->SetDefaults();
+        const size_t last = t.area.Count() - 1;
+        std::memcpy(Record(*image, t.area, last), Record(*image, t.area, 0), t.area.recordSize);
+        check(*image, t.area, NumberOf(*image, t, last), t.width, static_cast<uint16_t>(last + 1));
+    }
+    // The ten quick texts: text 10 in use, its number byte (after the texts) that of text 1.
+    SCOPED_TRACE("DMR_QUICK_TEXT_TABLE");
+    auto image = std::make_unique<CMachineData>();
+    image->SetDefaults();
+    uint8_t* texts = image->Area(DMR_QUICK_TEXT_TABLE);
+    std::memcpy(texts + 9 * kQuickTextUnits * 2, texts, kQuickTextUnits * 2);
+    check(*image, DMR_QUICK_TEXT_TABLE, texts + kQuickTextCount * kQuickTextUnits * 2 + 9, 1, 10);
 }

@@ -1,4 +1,5 @@
 #include "codeplug/areas/TestFrequencies.h"
+#include "codeplug/RecordNumbers.h"
 #include "codeplug/areas/Channels.h"
 #include "common/UfApp.h"
 
@@ -110,35 +111,30 @@ TEST(TestFrequencies, SixteenRecordsInOneNodeAndTheFixedTones) {
     EXPECT_EQ(again.Bytes("/15/1"), block);
 }
 
-TEST(TestFrequencies, BadNumbersFailAndRepeatedOnesLeaveNoEmptySlot) {
+TEST(TestFrequencies, BadAndRepeatedNumbersFail) {
     CodeplugModelScope model("XM530", 4, 4, 1);
     auto image = ErasedImage();
     SetTestFrequencyDefaults(*image);
     AreaTestFile tree;
     ASSERT_TRUE(SaveTestFrequencies(*image, &tree.file, tree.Group(tree.root, 15, 2)));
     const std::vector<uint8_t> good = tree.Bytes("/15/1");
-    for (const uint16_t number : {0, 17}) {
+    // Record 3 numbered 0, 17, or 2 as record 2 is: the record it would overwrite is named.
+    for (const uint16_t number : {0, 17, 2}) {
         std::vector<uint8_t> bad = good;
         Set16(bad, 72 * 2 + 0x46, number);
         AreaTestFile file;
         file.Data(file.Group(file.root, 15, 2), 1, bad);
+        ForgetNumberUsedTwice();
         EXPECT_FALSE(LoadTestFrequencies(*image, &file.file)) << number;
+        EXPECT_EQ(LastNumberUsedTwice().table, number == 2 ? 5200 : 0) << number;
+        EXPECT_EQ(LastNumberUsedTwice().number, number == 2 ? 2 : 0) << number;
     }
     AreaTestFile shortNode;
     shortNode.Data(shortNode.Group(shortNode.root, 15, 2), 1,
                    std::vector<uint8_t>(good.begin(), good.end() - 1));
     EXPECT_FALSE(LoadTestFrequencies(*image, &shortNode.file));
 
-    // Record 3 repeats number 2: test channel 3 gets its default and the next save stores all sixteen.
-    std::vector<uint8_t> repeated = good;
-    Set16(repeated, 72 * 2 + 0x46, 2);
-    AreaTestFile file;
-    file.Data(file.Group(file.root, 15, 2), 1, repeated);
     auto loaded = ErasedImage();
-    ASSERT_TRUE(LoadTestFrequencies(*loaded, &file.file));
-    EXPECT_EQ(TestChannelRecord(*loaded, 3)->number, 3);
-    EXPECT_DOUBLE_EQ(TestChannelRecord(*loaded, 3)->rxFrequency, 424.05);
-
     AreaTestFile none;
     ASSERT_TRUE(LoadTestFrequencies(*loaded, &none.file));
     EXPECT_EQ(TestChannelRecord(*loaded, 16)->number, 16);

@@ -3,6 +3,7 @@
 #include "codeplug/AreaMap.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
+#include "codeplug/RecordNumbers.h"
 #include "codeplug/RecordTree.h"
 #include "codeplug/areas/PrivacyKeys.h"
 #include "common/LittleEndian.h"
@@ -192,6 +193,13 @@ bool WriteListNode(RECFILE file, int32_t parent, uint16_t id, const std::vector<
 template <class Number = uint8_t>
 constexpr Number SavedNumber(size_t index) {
     return static_cast<Number>(index + 1);
+}
+
+// The record of a table that a list of a file places by the number it carries; nullptr (the load fails) for a
+// number outside the table or one that an earlier record of the list took (noted: LastNumberUsedTwice).
+template <class T>
+T* PlacedRecord(CMachineData& data, const ImageArea& area, RecordNumbers& numbers, long long number) {
+    return numbers.Take(number) ? RecordAt<T>(data, area, static_cast<size_t>(number - 1)) : nullptr;
 }
 
 // ---- in-use lists -----------------------------------------------------------------------------------------

@@ -449,6 +449,7 @@ bool SaveChannels(CMachineData& data, RECFILE file, int32_t parent) {
             c->spacing = 0;
         }
         PackChannelRecord(*c, record.data());
+        Put16(record.data() + rec::Number, SavedNumber<uint16_t>(static_cast<size_t>(n - 1)));
         if (!WriteChild(file, list, ++id, record)) {
             return false;
         }
@@ -459,9 +460,8 @@ bool SaveChannels(CMachineData& data, RECFILE file, int32_t parent) {
 bool SaveChannelBitmap(CMachineData& data, RECFILE file, int32_t parent) {
     std::array<uint8_t, kChannelBitmapSize> bitmap{};
     for (int n = 1; n <= kMaxChannels; ++n) {
-        const uint16_t number = ChannelRecord(data, n)->number;
-        if (number >= 1 && number <= kMaxChannels) {
-            bitmap[(number - 1) / 8] |= static_cast<uint8_t>(1u << ((number - 1) % 8));
+        if (ChannelRecord(data, n)->InUse()) {
+            bitmap[(n - 1) / 8] |= static_cast<uint8_t>(1u << ((n - 1) % 8));
         }
     }
     return WriteChild(file, parent, 2, bitmap);
@@ -477,12 +477,13 @@ bool LoadChannels(CMachineData& data, RECFILE file) {
     FillArea(data, CHANNEL_MODE_TABLE, 0);
     FillArea(data, CHANNEL_TABLE, 0xFF);
     std::array<uint8_t, kChannelRecordSize> record{};
+    RecordNumbers numbers(1121_txt, kMaxChannels, RepeatedNumber::LaterReplaces);
     for (const int32_t child : RecTreeChildren(file, list, RECTREE_WANT_DATA, kMaxChannels)) {
         if (!ReadExact(file, child, record.data(), kChannelRecordSize)) {
             return false;
         }
         const uint16_t number = Get16(record.data() + rec::Number);
-        if (number < 1 || number > kMaxChannels) {
+        if (!numbers.Take(number)) {
             return false;
         }
         CHANNEL_INFO& c = *ChannelRecord(data, number);

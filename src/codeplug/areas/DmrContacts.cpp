@@ -77,7 +77,7 @@ bool SaveDmrContacts(CMachineData& d, RECFILE file, int32_t node8) {
         std::memcpy(r, c.name, 32);
         Put32(r + 0x20, c.callId);
         r[0x24] = c.callType;
-        Put16(r + 0x26, c.number);
+        Put16(r + 0x26, SavedNumber<uint16_t>(i));
         if (RecTreeWriteData(file, child, r, sizeof r) != static_cast<int32_t>(sizeof r)) {
             return false;
         }
@@ -95,12 +95,13 @@ bool LoadDmrContacts(CMachineData& d, RECFILE file) {
     // A list without a written contact is an empty table.
     std::memset(d.Area(DMR_CONTACT_TABLE), 0xFF, DMR_CONTACT_TABLE.size);
     uint8_t r[kContactRecordSize];
+    RecordNumbers numbers(3600_txt, DMR_CONTACT_TABLE.Count());
     for (int32_t child : DataChildren(file, node, DMR_CONTACT_TABLE.Count())) {
         if (!ReadExact(file, child, r, sizeof r)) {
             return false;
         }
         const uint16_t number = Get16(r + 0x26);
-        if (!Held(number)) {
+        if (!numbers.Take(number)) {
             return false;
         }
         DIGITAL_CONTACT_INFO* c = Contact(d, number - 1u);
@@ -192,13 +193,14 @@ bool LoadGroupLists(CMachineData& d, RECFILE file, int kind) {
     }
     std::memset(d.Area(table), 0xFF, table.size);
     std::vector<uint8_t> r(dmr ? kDmrGroupRecordSize : kPdtGroupRecordSize);
+    RecordNumbers numbers(dmr ? 4255_txt : 6523_txt, table.Count());
     for (int32_t child : DataChildren(file, node, table.Count())) {
         if (!ReadExact(file, child, r.data(), static_cast<int32_t>(r.size()))) {
             return false;
         }
         if (dmr) {
             const uint8_t number = r[0x41];
-            if (number < 1 || number > 32) {
+            if (!numbers.Take(number)) {
                 return false;
             }
             DIGITAL_RX_GROUP_INFO* g = d.At<DIGITAL_RX_GROUP_INFO>(table.Record(number - 1u));
@@ -212,7 +214,7 @@ bool LoadGroupLists(CMachineData& d, RECFILE file, int kind) {
             g->inUse = 0;
         } else {
             const uint16_t number = Get16(r.data() + 0x422);
-            if (number != 0xFFFF && (number < 1 || number > 32)) {
+            if (!numbers.Take(number == 0xFFFF ? 1 : number)) {
                 return false;
             }
             // A list stored without a number takes the place of list 1 and keeps its stored number.

@@ -98,7 +98,7 @@ bool SaveQuickTexts(CMachineData& d, RECFILE file, int32_t node8) {
     const auto used = IndexesWhere(kQuickTextCount, [&](size_t i) { return QuickTextInUse(d, i); });
     const bool ok = WriteListNode(file, node8, 6, used, kQuickTextRecordSize, [&](size_t i, uint8_t* r) {
         std::memcpy(r, QuickText(d, i), 140);
-        r[0x8C] = *QuickTextNumber(d, i);
+        r[0x8C] = SavedNumber(i);
     });
     if (!ok) {
         return false;
@@ -126,8 +126,9 @@ bool LoadQuickTexts(CMachineData& d, RECFILE file) {
         return true;
     }
     uint8_t r[kQuickTextRecordSize];
+    RecordNumbers numbers(1665_txt, kQuickTextCount);
     for (int32_t child : children) {
-        if (!ReadExact(file, child, r, sizeof r) || r[0x8C] < 1 || r[0x8C] > kQuickTextCount) {
+        if (!ReadExact(file, child, r, sizeof r) || !numbers.Take(r[0x8C])) {
             return false;
         }
         LoadName(QuickText(d, r[0x8C] - 1u), kQuickTextUnits, r, 140);
@@ -156,7 +157,7 @@ bool SaveStatusMessages(CMachineData& d, RECFILE file, int32_t node8) {
     const bool ok = WriteListNode(file, node8, 14, used, kStatusMessageRecordSize, [&](size_t k, uint8_t* r) {
         std::memcpy(r, StatusText(d, k), 70);
         Put16(r + 0x46, Get16(StatusCode(d, k)));
-        Put16(r + 0x48, Get16(StatusNumber(d, k)));
+        Put16(r + 0x48, SavedNumber<uint16_t>(k));
     });
     if (!ok) {
         return false;
@@ -177,12 +178,13 @@ bool LoadStatusMessages(CMachineData& d, RECFILE file) {
     }
     std::memset(d.Area(DMR_STATUS_MESSAGE_NUMBER), 0xFF, DMR_STATUS_MESSAGE_NUMBER.size);
     uint8_t r[kStatusMessageRecordSize];
+    RecordNumbers numbers(3900_txt, kStatusMessageCount);
     for (int32_t child : children) {
         if (!ReadExact(file, child, r, sizeof r)) {
             return false;
         }
         const uint16_t number = Get16(r + 0x48);
-        if (number < 1 || number > kStatusMessageCount) {
+        if (!numbers.Take(number)) {
             return false;
         }
         uint8_t* text = StatusText(d, number - 1u);

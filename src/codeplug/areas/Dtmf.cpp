@@ -110,11 +110,12 @@ bool LoadDtmfSystems(CMachineData& d, RECFILE file) {
     // A list without a written system is an empty table.
     std::memset(d.Area(DTMF_SYSTEM_TABLE), 0xFF, DTMF_SYSTEM_TABLE.size);
     uint8_t r[kDtmfSystemRecordSize];
+    RecordNumbers numbers(2816_txt, 8);
     for (int32_t child : DataChildren(file, node, DTMF_SYSTEM_TABLE.Count())) {
         if (!ReadExact(file, child, r, sizeof r)) {
             return false;
         }
-        DTMF_SYSTEM_INFO* s = NumberedRecord<DTMF_SYSTEM_INFO>(d, DTMF_SYSTEM_TABLE, r[35], 8);
+        DTMF_SYSTEM_INFO* s = PlacedRecord<DTMF_SYSTEM_INFO>(d, DTMF_SYSTEM_TABLE, numbers, r[35]);
         if (s == nullptr) {
             return false;
         }
@@ -191,12 +192,13 @@ bool LoadDtmfCalls(CMachineData& d, RECFILE file) {
     }
     std::memset(d.Area(DTMF_CALL_TABLE), 0xFF, DTMF_CALL_TABLE.size);
     uint8_t r[kDtmfCallRecordSize];
+    RecordNumbers numbers(5401_txt, 512);
     for (int32_t child : DataChildren(file, node, DTMF_CALL_TABLE.Count())) {
         if (!ReadExact(file, child, r, sizeof r)) {
             return false;
         }
         const uint16_t number = Get16(r + 22);
-        DTMF_CALL_INFO* c = NumberedRecord<DTMF_CALL_INFO>(d, DTMF_CALL_TABLE, number, 512);
+        DTMF_CALL_INFO* c = PlacedRecord<DTMF_CALL_INFO>(d, DTMF_CALL_TABLE, numbers, number);
         if (c == nullptr) {
             return false;
         }

@@ -87,8 +87,8 @@ bool SaveTable(CMachineData& d, const ImageArea& table, bool digital, RECFILE fi
 }
 
 // An absent node gives the table's defaults; a list node without a written system is an empty table.
-bool LoadTable(CMachineData& d, const ImageArea& table, bool digital, RECFILE file, const char* path,
-               void (*defaults)(CMachineData&)) {
+bool LoadTable(CMachineData& d, const ImageArea& table, int tableText, bool digital, RECFILE file,
+               const char* path, void (*defaults)(CMachineData&)) {
     const int32_t node = RecTreeFindPath(file, path);
     if (node == 0) {
         defaults(d);
@@ -96,8 +96,9 @@ bool LoadTable(CMachineData& d, const ImageArea& table, bool digital, RECFILE fi
     }
     std::memset(d.Area(table), 0xFF, table.size);
     uint8_t r[kEmergencyRecordSize];
+    RecordNumbers numbers(tableText, 32);
     for (int32_t child : DataChildren(file, node, table.Count())) {
-        if (!ReadExact(file, child, r, sizeof r) || r[0x2D] < 1 || r[0x2D] > 32) {
+        if (!ReadExact(file, child, r, sizeof r) || !numbers.Take(r[0x2D])) {
             return false;
         }
         EMERGENCY_SYSTEM_INFO* s = System(d, table, r[0x2D] - 1u);
@@ -159,13 +160,14 @@ bool SaveMdcEmergency(CMachineData& d, RECFILE file, int32_t node9) {
 }
 
 bool LoadDigitalEmergency(CMachineData& d, RECFILE file) {
-    return LoadTable(d, DIGITAL_EMERGENCY_TABLE, true, file, "/9/1", &SetDigitalEmergencyDefaults);
+    return LoadTable(d, DIGITAL_EMERGENCY_TABLE, 1666_txt, true, file, "/9/1", &SetDigitalEmergencyDefaults);
 }
 bool LoadFiveToneEmergency(CMachineData& d, RECFILE file) {
-    return LoadTable(d, FIVE_TONE_EMERGENCY_TABLE, false, file, "/9/2", &SetFiveToneEmergencyDefaults);
+    return LoadTable(d, FIVE_TONE_EMERGENCY_TABLE, 1653_txt, false, file, "/9/2",
+                     &SetFiveToneEmergencyDefaults);
 }
 bool LoadMdcEmergency(CMachineData& d, RECFILE file) {
-    return LoadTable(d, MDC_EMERGENCY_TABLE, false, file, "/9/3", &SetMdcEmergencyDefaults);
+    return LoadTable(d, MDC_EMERGENCY_TABLE, 1704_txt, false, file, "/9/3", &SetMdcEmergencyDefaults);
 }
 
 // ---- lone worker and man-down -----------------------------------------------------------------------------

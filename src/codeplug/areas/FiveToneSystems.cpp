@@ -79,11 +79,13 @@ bool LoadFiveToneSystems(CMachineData& d, RECFILE file) {
     // A list without a written system is an empty table.
     std::memset(d.Area(FIVE_TONE_SYSTEM_TABLE), 0xFF, FIVE_TONE_SYSTEM_TABLE.size);
     uint8_t r[kFiveToneSystemRecordSize];
+    RecordNumbers numbers(4865_txt, 8);
     for (int32_t child : DataChildren(file, node, FIVE_TONE_SYSTEM_TABLE.Count())) {
         if (!ReadExact(file, child, r, sizeof r)) {
             return false;
         }
-        FIVE_TONE_SYSTEM_INFO* s = NumberedRecord<FIVE_TONE_SYSTEM_INFO>(d, FIVE_TONE_SYSTEM_TABLE, r[20], 8);
+        FIVE_TONE_SYSTEM_INFO* s =
+            PlacedRecord<FIVE_TONE_SYSTEM_INFO>(d, FIVE_TONE_SYSTEM_TABLE, numbers, r[20]);
         if (s == nullptr) {
             return false;
         }
@@ -209,13 +211,14 @@ bool LoadFiveToneContacts(CMachineData& d, RECFILE file) {
     }
     std::memset(d.Area(FIVE_TONE_CONTACT_TABLE), 0xFF, FIVE_TONE_CONTACT_TABLE.size);
     uint8_t r[kFiveToneContactRecordSize];
+    RecordNumbers numbers(3212_txt, 512);
     for (int32_t child : children) {
         if (!ReadExact(file, child, r, sizeof r)) {
             return false;
         }
         const uint16_t number = Get16(r + 42);
         FIVE_TONE_CONTACT_INFO* c =
-            NumberedRecord<FIVE_TONE_CONTACT_INFO>(d, FIVE_TONE_CONTACT_TABLE, number, 512);
+            PlacedRecord<FIVE_TONE_CONTACT_INFO>(d, FIVE_TONE_CONTACT_TABLE, numbers, number);
         if (c == nullptr) {
             return false;
         }
@@ -272,12 +275,13 @@ bool LoadFiveToneStatus(CMachineData& d, RECFILE file) {
     }
     std::memset(d.Area(FIVE_TONE_STATUS_TABLE), 0xFF, FIVE_TONE_STATUS_TABLE.size);
     uint8_t r[kFiveToneStatusRecordSize];
+    RecordNumbers numbers(1505_txt, 64);
     for (int32_t child : children) {
         if (!ReadExact(file, child, r, sizeof r)) {
             return false;
         }
         FIVE_TONE_STATUS_INFO* s =
-            NumberedRecord<FIVE_TONE_STATUS_INFO>(d, FIVE_TONE_STATUS_TABLE, r[35], 64);
+            PlacedRecord<FIVE_TONE_STATUS_INFO>(d, FIVE_TONE_STATUS_TABLE, numbers, r[35]);
         if (s == nullptr) {
             return false;
         }

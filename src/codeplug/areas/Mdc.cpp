@@ -116,11 +116,12 @@ bool LoadMdcSystems(CMachineData& d, RECFILE file) {
     }
     std::memset(d.Area(MDC_SYSTEM_TABLE), 0xFF, MDC_SYSTEM_TABLE.size);
     uint8_t r[kMdcSystemRecordSize];
+    RecordNumbers numbers(1703_txt, 8);
     for (int32_t child : DataChildren(file, node, MDC_SYSTEM_TABLE.Count())) {
         if (!ReadExact(file, child, r, sizeof r)) {
             return false;
         }
-        MDC_SYSTEM_INFO* s = NumberedRecord<MDC_SYSTEM_INFO>(d, MDC_SYSTEM_TABLE, r[20], 8);
+        MDC_SYSTEM_INFO* s = PlacedRecord<MDC_SYSTEM_INFO>(d, MDC_SYSTEM_TABLE, numbers, r[20]);
         if (s == nullptr) {
             return false;
         }
@@ -210,12 +211,13 @@ bool LoadMdcCalls(CMachineData& d, RECFILE file) {
     }
     std::memset(d.Area(MDC_CALL_TABLE), 0xFF, MDC_CALL_TABLE.size);
     uint8_t r[kMdcCallRecordSize];
+    RecordNumbers numbers(2277_txt, 512);
     for (int32_t child : DataChildren(file, node, MDC_CALL_TABLE.Count())) {
         if (!ReadExact(file, child, r, sizeof r)) {
             return false;
         }
         const uint16_t number = Get16(r + 38);
-        MDC_CALL_INFO* c = NumberedRecord<MDC_CALL_INFO>(d, MDC_CALL_TABLE, number, 512);
+        MDC_CALL_INFO* c = PlacedRecord<MDC_CALL_INFO>(d, MDC_CALL_TABLE, numbers, number);
         if (c == nullptr) {
             return false;
         }
@@ -281,12 +283,13 @@ bool LoadMdcShortMessages(CMachineData& d, RECFILE file) {
     }
     std::memset(d.Area(MDC_SHORT_MESSAGE_TABLE), 0xFF, MDC_SHORT_MESSAGE_TABLE.size);
     uint8_t r[kMdcShortMessageRecordSize];
+    RecordNumbers numbers(1701_txt, 64);
     for (int32_t child : DataChildren(file, node, MDC_SHORT_MESSAGE_TABLE.Count())) {
         if (!ReadExact(file, child, r, sizeof r)) {
             return false;
         }
         MDC_SHORT_MESSAGE_INFO* m =
-            NumberedRecord<MDC_SHORT_MESSAGE_INFO>(d, MDC_SHORT_MESSAGE_TABLE, r[35], 64);
+            PlacedRecord<MDC_SHORT_MESSAGE_INFO>(d, MDC_SHORT_MESSAGE_TABLE, numbers, r[35]);
         if (m == nullptr) {
             return false;
         }
@@ -340,8 +343,12 @@ bool LoadMdcStatus(CMachineData& d, RECFILE file) {
     }
     std::memset(d.Area(MDC_STATUS_TABLE), 0xFF, MDC_STATUS_TABLE.size);
     uint8_t r[kMdcStatusRecordSize];
+    RecordNumbers numbers(1702_txt, 64);
     for (int32_t child : DataChildren(file, node, MDC_STATUS_TABLE.Count())) {
         if (!ReadExact(file, child, r, sizeof r)) {
+            return false;
+        }
+        if (r[34] >= 1 && r[34] <= 64 && !numbers.Take(r[34])) {
             return false;
         }
         if (r[34] < 1 || r[34] > 64) {

@@ -125,13 +125,14 @@ bool LoadPdtContacts(CMachineData& data, RECFILE file) {
     // A list whose children all lack data is an empty contact table (that is how one is saved).
     const auto children = RecTreeChildren(file, list, RECTREE_WANT_DATA, kPdtContactCount);
     std::vector<uint8_t> table(PDT_CONTACT_TABLE.size, 0xFF);
+    RecordNumbers numbers(1474_txt, kPdtContactCount);
     for (const int32_t child : children) {
         uint8_t stored[kStoredPdtContactSize];
         if (RecTreeReadData(file, child, stored, sizeof stored) != static_cast<int32_t>(sizeof stored)) {
             return false;
         }
         const uint16_t n = Get16(stored + 38);
-        if (n < 1 || n > kPdtContactCount) {
+        if (!numbers.Take(n)) {
             return false;
         }
         uint8_t* r = table.data() + (n - 1u) * kPdtContactSize;

@@ -72,11 +72,12 @@ bool LoadPersonalities(CMachineData& d, RECFILE file) {
     // A list without a written personality is an empty table.
     std::memset(d.Area(PERSONALITY_TABLE), 0xFF, PERSONALITY_TABLE.size);
     uint8_t r[kPersonalityRecordSize];
+    RecordNumbers numbers(3420_txt, 64);
     for (int32_t child : DataChildren(file, node, PERSONALITY_TABLE.Count())) {
         if (!ReadExact(file, child, r, sizeof r)) {
             return false;
         }
-        PERSONALITY_INFO* p = NumberedRecord<PERSONALITY_INFO>(d, PERSONALITY_TABLE, r[19], 64);
+        PERSONALITY_INFO* p = PlacedRecord<PERSONALITY_INFO>(d, PERSONALITY_TABLE, numbers, r[19]);
         if (p == nullptr) {
             return false;
         }

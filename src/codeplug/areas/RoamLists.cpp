@@ -92,12 +92,13 @@ bool LoadRoamLists(CMachineData& data, RECFILE file) {
         return true;
     }
     std::array<uint8_t, kRoamListRecordSize> record{};
+    RecordNumbers numbers(5904_txt, kRoamListCount);
     for (const int32_t child : RecTreeChildren(file, node, RECTREE_WANT_DATA, kRoamListCount)) {
         if (!ReadExact(file, child, record.data(), kRoamListRecordSize)) {
             return false;
         }
         const uint16_t number = Get16(record.data() + kRecNumber);
-        if (number < 1 || number > kRoamListCount) {
+        if (!numbers.Take(number)) {
             return false;
         }
         ROAM_LIST_INFO& list = *RoamListRecord(data, number);

@@ -184,12 +184,13 @@ bool LoadScanLists(CMachineData& data, RECFILE file) {
     // A table the user emptied loads as an empty table.
     FillArea(data, SCAN_LIST_TABLE, 0xFF);
     std::array<uint8_t, kScanListRecordSize> record{};
+    RecordNumbers numbers(1654_txt, kScanListCount);
     for (const int32_t child : RecTreeChildren(file, node, RECTREE_WANT_DATA, kScanListCount)) {
         if (!ReadExact(file, child, record.data(), kScanListRecordSize)) {
             return false;
         }
         const uint16_t number = Get16(record.data() + kRecNumber);
-        if (number < 1 || number > kScanListCount) {
+        if (!numbers.Take(number)) {
             return false;
         }
         Unpack(record.data(), *ScanListRecord(data, number));

@@ -207,24 +207,17 @@ bool LoadTestFrequencies(CMachineData& data, RECFILE file) {
         return false;
     }
     FillArea(data, TEST_FREQUENCY_TABLE, 0xFF);
-    std::array<bool, kTestChannelCount> filled{};
+    // Sixteen records with sixteen different numbers fill every test channel.
+    RecordNumbers numbers(5200_txt, kTestChannelCount);
     for (int i = 0; i < kTestChannelCount; ++i) {
         const uint8_t* record = block.data() + kChannelRecordSize * i;
         const uint16_t number = Get16(record + kRecNumber);
-        if (number < 1 || number > kTestChannelCount) {
+        if (!numbers.Take(number)) {
             return false;
         }
         CHANNEL_INFO& c = *TestChannelRecord(data, number);
         std::memset(&c, 0xFF, sizeof(c));
         UnpackChannelRecord(record, c); // the grid row stays 0xFF
-        filled[number - 1] = true;
-    }
-    // A test channel that no record names (another record repeated its number) gets its default, so that
-    // every slot holds a test channel the next save can store.
-    for (int n = 1; n <= kTestChannelCount; ++n) {
-        if (!filled[static_cast<size_t>(n - 1)]) {
-            SetDefaultTestChannel(*TestChannelRecord(data, n), n);
-        }
     }
     return true;
 }

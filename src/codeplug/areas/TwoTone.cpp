@@ -80,11 +80,13 @@ bool LoadTwoToneSystems(CMachineData& d, RECFILE file) {
         return true;
     }
     uint8_t r[kTwoToneSystemRecordSize];
+    RecordNumbers numbers(2611_txt, 8);
     for (int32_t child : children) {
         if (!ReadExact(file, child, r, sizeof r)) {
             return false;
         }
-        TWO_TONE_SYSTEM_INFO* s = NumberedRecord<TWO_TONE_SYSTEM_INFO>(d, TWO_TONE_SYSTEM_TABLE, r[0x28], 8);
+        TWO_TONE_SYSTEM_INFO* s =
+            PlacedRecord<TWO_TONE_SYSTEM_INFO>(d, TWO_TONE_SYSTEM_TABLE, numbers, r[0x28]);
         if (s == nullptr) {
             return false;
         }
@@ -157,13 +159,14 @@ bool LoadTwoToneContacts(CMachineData& d, RECFILE file) {
         return true;
     }
     uint8_t r[kTwoToneContactRecordSize];
+    RecordNumbers numbers(2600_txt, 512);
     for (int32_t child : children) {
         if (!ReadExact(file, child, r, sizeof r)) {
             return false;
         }
         const uint16_t number = Get16(r + 0x26);
         TWO_TONE_CONTACT_INFO* c =
-            NumberedRecord<TWO_TONE_CONTACT_INFO>(d, TWO_TONE_CONTACT_TABLE, number, 512);
+            PlacedRecord<TWO_TONE_CONTACT_INFO>(d, TWO_TONE_CONTACT_TABLE, numbers, number);
         if (c == nullptr) {
             return false;
         }
@@ -246,11 +249,12 @@ bool LoadTwoToneDecodes(CMachineData& d, RECFILE file) {
     }
     std::memset(d.Area(TWO_TONE_DECODE_TABLE), 0xFF, TWO_TONE_DECODE_TABLE.size);
     uint8_t r[kTwoToneDecodeRecordSize];
+    RecordNumbers numbers(1695_txt, 16);
     for (int32_t child : children) {
         if (!ReadExact(file, child, r, sizeof r)) {
             return false;
         }
-        TWO_TONE_DECODE_INFO* e = NumberedRecord<TWO_TONE_DECODE_INFO>(d, TWO_TONE_DECODE_TABLE, r[7], 16);
+        TWO_TONE_DECODE_INFO* e = PlacedRecord<TWO_TONE_DECODE_INFO>(d, TWO_TONE_DECODE_TABLE, numbers, r[7]);
         if (e == nullptr) {
             return false;
         }

@@ -178,12 +178,13 @@ bool LoadZones(CMachineData& data, RECFILE file) {
     // A table the user emptied loads as an empty table.
     FillArea(data, ZONE_TABLE, 0xFF);
     std::array<uint8_t, kZoneRecordSize> record{};
+    RecordNumbers numbers(1604_txt, kZoneCount);
     for (const int32_t child : RecTreeChildren(file, list, RECTREE_WANT_DATA, kZoneCount)) {
         if (!ReadExact(file, child, record.data(), kZoneRecordSize)) {
             return false;
         }
         const uint16_t number = Get16(record.data() + kRecNumber);
-        if (number < 1 || number > kZoneCount) {
+        if (!numbers.Take(number)) {
             return false;
         }
         ZONE_INFO& zone = *ZoneRecord(data, number);

@@ -1,4 +1,5 @@
 #include "codeplug/exchange/CsvCells.h"
+#include "codeplug/RecordNumbers.h"
 
 #include "common/StdConvert.h"
 #include "common/TextTable.h"
@@ -121,6 +122,14 @@ double Row::Frequency(int column) {
         return 0.0;
     }
     return mhz;
+}
+
+int64_t Row::Number(int column, RecordNumbers& numbers) {
+    const int64_t number = Int(column, INT32_MIN, INT32_MAX);
+    if (!m_bad && !numbers.Take(number)) {
+        m_bad = true;
+    }
+    return m_bad ? 0 : number;
 }
 
 } // namespace csvcell

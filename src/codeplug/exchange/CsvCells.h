@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class CTextTable;
+class RecordNumbers;
 
 // Reading and writing the cells of the exchange file. The reader is strict: a number cell holds an optional
 // sign and decimal digits only, and must lie in the range its field allows; anything else makes the file
@@ -49,6 +50,9 @@ public:
     // 1 when the cell's integer is not 0.
     uint8_t Flag(int column) { return Int(column, INT32_MIN, INT32_MAX) != 0 ? 1 : 0; }
     double Frequency(int column);
+    // A record number that numbers takes (RecordNumbers::Take): 1..its count, and not taken by an earlier row
+    // of the table unless the table lets a later row replace an earlier one.
+    int64_t Number(int column, RecordNumbers& numbers);
 
 private:
     const CTextTable& m_table;

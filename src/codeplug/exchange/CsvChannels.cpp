@@ -2,6 +2,7 @@
 // channels (40 cells a line), written from and read back into the channel table.
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
+#include "codeplug/RecordNumbers.h"
 #include "codeplug/areas/AreaKit.h"
 #include "codeplug/exchange/CsvCells.h"
 #include "codeplug/exchange/CsvExchange.h"
@@ -245,12 +246,13 @@ void CheckAnalogReferences(const CMachineData& data, uint8_t* record) {
 }
 
 // The channel record that line row names, with its number set; null (row marked bad) when the row is
-// missing or its number is not 1..1024.
-uint8_t* ChannelOfRow(CMachineData& data, csvcell::Row& row) {
+// missing or its number is not 1..1024. A line naming the channel of an earlier line of either section writes
+// into the same record: its cells replace the earlier ones, and mode, kind and grid row follow it.
+uint8_t* ChannelOfRow(CMachineData& data, csvcell::Row& row, RecordNumbers& numbers) {
     if (!row.Exists()) {
         return nullptr;
     }
-    const auto number = static_cast<int>(row.Int(1, 1, static_cast<int64_t>(CHANNEL_TABLE.Count())));
+    const auto number = static_cast<int>(row.Number(1, numbers));
     if (row.Bad()) {
         return nullptr;
     }
@@ -259,9 +261,10 @@ uint8_t* ChannelOfRow(CMachineData& data, csvcell::Row& row) {
     return record;
 }
 
-bool ReadDigitalLine(CMachineData& data, const CTextTable& table, int line, uint16_t gridRow) {
+bool ReadDigitalLine(CMachineData& data, const CTextTable& table, int line, uint16_t gridRow,
+                     RecordNumbers& numbers) {
     csvcell::Row row(table, line);
-    uint8_t* record = ChannelOfRow(data, row);
+    uint8_t* record = ChannelOfRow(data, row, numbers);
     if (record == nullptr) {
         return false;
     }
@@ -291,9 +294,10 @@ bool ReadDigitalLine(CMachineData& data, const CTextTable& table, int line, uint
     return !row.Bad();
 }
 
-bool ReadAnalogLine(CMachineData& data, const CTextTable& table, int line, uint16_t gridRow) {
+bool ReadAnalogLine(CMachineData& data, const CTextTable& table, int line, uint16_t gridRow,
+                    RecordNumbers& numbers) {
     csvcell::Row row(table, line);
-    uint8_t* record = ChannelOfRow(data, row);
+    uint8_t* record = ChannelOfRow(data, row, numbers);
     if (record == nullptr) {
         return false;
     }
@@ -353,13 +357,15 @@ bool ImportCsvChannels(CMachineData& data, const CTextTable& table) {
     }
     data.FillArea(CHANNEL_MODE_TABLE, 0);
     data.FillArea(CHANNEL_TABLE, 0xFF);
+    // One channel table under both sections.
+    RecordNumbers numbers(1121_txt, CHANNEL_TABLE.Count(), RepeatedNumber::LaterReplaces);
     for (int i = 0; i < digitalCount; ++i) {
-        if (!ReadDigitalLine(data, table, 5 + i, static_cast<uint16_t>(i + 1))) {
+        if (!ReadDigitalLine(data, table, 5 + i, static_cast<uint16_t>(i + 1), numbers)) {
             return false;
         }
     }
     for (int i = 0; i < analogCount; ++i) {
-        if (!ReadAnalogLine(data, table, analogHead + 2 + i, static_cast<uint16_t>(i + 1))) {
+        if (!ReadAnalogLine(data, table, analogHead + 2 + i, static_cast<uint16_t>(i + 1), numbers)) {
             return false;
         }
     }

@@ -61,7 +61,8 @@ bool ImportCsv(CMachineData& data);
 // limits of the radio information and the band globals are taken over and the codeplug is marked modified.
 // 0 on success, else the number of the language text that reports the failure: 250 for a file of no known
 // model (also an unreadable file), 80018 for a file of another band, 80942 for a receive group list with more
-// members than a list holds (kDmrGroupMemberLimit), 245 for a bad version or a bad section.
+// members than a list holds (kDmrGroupMemberLimit), 97900 for a record number that two lines of a section
+// name (LastNumberUsedTwice names the table and the number), 245 for a bad version or a bad section.
 int ImportCsvTable(CMachineData& data);
 // Loads the file into data.m_csvTable and imports it (ImportCsvTable).
 int ImportCsvFile(CMachineData& data, const QString& path);

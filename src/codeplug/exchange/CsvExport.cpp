@@ -1,6 +1,7 @@
 // The export: the header and the list sections of the exchange file, and the whole file.
 #include "codeplug/MachineData.h"
 #include "codeplug/RadioInfo.h"
+#include "codeplug/areas/AreaKit.h"
 #include "codeplug/exchange/CsvCells.h"
 #include "codeplug/exchange/CsvExchange.h"
 #include "codeplug/exchange/CsvRecords.h"
@@ -63,7 +64,7 @@ QString ExportCsvZones(const CMachineData& data) {
         const size_t members = std::min<size_t>(Get16(zone + zone::kMemberCount), zone::kMaxMembers);
         QString line;
         Put(line, ImageText(zone + zone::kName, kNameUnits));
-        Put(line, Get16(zone + zone::kNumber));
+        Put(line, areakit::SavedNumber<uint16_t>(i));
         Put(line, static_cast<long long>(members));
         PutMembers(line, zone + zone::kMembers, members);
         lines += line + kLineEnd;
@@ -83,7 +84,7 @@ QString ExportCsvScanLists(const CMachineData& data) {
         const size_t members = std::min<size_t>(Get16(list + scan::kMemberCount), scan::kMaxMembers);
         QString line;
         Put(line, ImageText(list + scan::kName, kNameUnits));
-        Put(line, Get16(list + scan::kNumber));
+        Put(line, areakit::SavedNumber<uint16_t>(i));
         Put(line, static_cast<long long>(members + 1));
         Put(line, list[scan::kPriority1Mode]);
         Put(line, Get16(list + scan::kPriority1));
@@ -124,7 +125,7 @@ QString ExportCsvContacts(const CMachineData& data) {
             continue;
         }
         QString line;
-        Put(line, number);
+        Put(line, areakit::SavedNumber<uint16_t>(i));
         Put(line, ImageText(contact + contact::kName, kNameUnits));
         Put(line, static_cast<int32_t>(Get32(contact + contact::kCallId)));
         Put(line, contact[contact::kCallType]);
@@ -146,7 +147,7 @@ QString ExportCsvRxGroupLists(const CMachineData& data) {
         const size_t members = std::min<size_t>(Get16(list + group::kMemberCount), group::kMaxMembers);
         QString line;
         Put(line, ImageText(list + group::kName, kNameUnits));
-        Put(line, Get16(list + group::kNumber));
+        Put(line, areakit::SavedNumber<uint16_t>(i));
         Put(line, static_cast<long long>(members));
         PutMembers(line, list + group::kMembers, members);
         lines += line + kLineEnd;
@@ -165,10 +166,9 @@ QString ExportCsvQuickTexts(const CMachineData& data) {
         if (text.isEmpty()) {
             continue;
         }
-        const uint8_t number = table[quicktext::kNumbers + i];
         QString line;
         Put(line, text);
-        Put(line, number >= 1 && number <= quicktext::kCount ? number : static_cast<long long>(i + 1));
+        Put(line, areakit::SavedNumber(i));
         lines += line + kLineEnd;
         ++count;
     }
@@ -185,7 +185,7 @@ QString ExportCsvStatusMessages(const CMachineData& data) {
             continue;
         }
         QString line;
-        Put(line, number);
+        Put(line, areakit::SavedNumber<uint16_t>(k));
         Put(line, text);
         Put(line, Get16(data.Data() + DMR_STATUS_MESSAGE_CODE.Record(k)));
         lines += line + kLineEnd;

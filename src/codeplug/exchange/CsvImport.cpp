@@ -5,6 +5,7 @@
 #include "codeplug/ModelChoice.h"
 #include "codeplug/ModelTraits.h"
 #include "codeplug/RadioInfo.h"
+#include "codeplug/RecordNumbers.h"
 #include "codeplug/areas/DmrContacts.h"
 #include "codeplug/areas/Zones.h"
 #include "codeplug/exchange/CsvCells.h"
@@ -171,9 +172,10 @@ bool ImportCsvZones(CMachineData& data, const CTextTable& table) {
         return false;
     }
     std::fill_n(data.Area(ZONE_TABLE), kImportedZones * ZONE_TABLE.recordSize, uint8_t{0xFF});
+    RecordNumbers numbers(1604_txt, kImportedZones);
     for (int i = 0; i < l.zones; ++i) {
         csvcell::Row row(table, l.zoneHead + 2 + i);
-        const auto number = static_cast<int>(row.Int(2, 1, kImportedZones));
+        const auto number = static_cast<int>(row.Number(2, numbers));
         const auto count = static_cast<int>(row.Int(3, 0, zone::kMaxMembers));
         if (!row.Exists() || row.Bad()) {
             return false;
@@ -198,9 +200,10 @@ bool ImportCsvScanLists(CMachineData& data, const CTextTable& table) {
         return false;
     }
     data.FillArea(SCAN_LIST_TABLE, 0xFF);
+    RecordNumbers numbers(1654_txt, SCAN_LIST_TABLE.Count());
     for (int i = 0; i < l.scanLists; ++i) {
         csvcell::Row row(table, l.scanHead + 2 + i);
-        const auto number = static_cast<int>(row.Int(2, 1, static_cast<int64_t>(SCAN_LIST_TABLE.Count())));
+        const auto number = static_cast<int>(row.Number(2, numbers));
         const auto count = static_cast<int>(row.Int(3, 1, scan::kMaxMembers + 1)) - 1;
         if (!row.Exists() || row.Bad()) {
             return false;
@@ -245,9 +248,10 @@ bool ImportCsvContacts(CMachineData& data, const CTextTable& table) {
     data.FillArea(DMR_CONTACT_TABLE, 0xFF);
     // The display order follows the file; positions without a contact have no row.
     data.FillArea(DMR_CONTACT_ORDER, 0xFF);
+    RecordNumbers numbers(3600_txt, DMR_CONTACT_TABLE.Count());
     for (int i = 0; i < l.contacts; ++i) {
         csvcell::Row row(table, l.contactHead + 2 + i);
-        const auto number = static_cast<int>(row.Int(1, 1, static_cast<int64_t>(DMR_CONTACT_TABLE.Count())));
+        const auto number = static_cast<int>(row.Number(1, numbers));
         const auto callId = static_cast<int32_t>(row.Int(3, INT32_MIN, INT32_MAX));
         const uint8_t callType = row.Byte(4);
         if (!row.Exists() || row.Bad()) {
@@ -270,9 +274,10 @@ bool ImportCsvRxGroupLists(CMachineData& data, const CTextTable& table) {
         return false;
     }
     data.FillArea(DMR_RX_GROUP_TABLE, 0xFF);
+    RecordNumbers numbers(4255_txt, DMR_RX_GROUP_TABLE.Count());
     for (int i = 0; i < l.groups; ++i) {
         csvcell::Row row(table, l.groupHead + 2 + i);
-        const auto number = static_cast<int>(row.Int(2, 1, static_cast<int64_t>(DMR_RX_GROUP_TABLE.Count())));
+        const auto number = static_cast<int>(row.Number(2, numbers));
         // A list holds only what its file record carries: a longer one is refused, never cut at the save.
         const auto count = static_cast<int>(row.Int(3, 0, kDmrGroupMemberLimit));
         if (!row.Exists() || row.Bad()) {
@@ -298,25 +303,27 @@ bool ImportCsvQuickTexts(CMachineData& data, const CTextTable& table) {
     }
     uint8_t* texts = data.Area(DMR_QUICK_TEXT_TABLE);
     data.FillArea(DMR_QUICK_TEXT_TABLE, 0);
+    RecordNumbers numbers(1665_txt, quicktext::kCount);
     for (int i = 0; i < l.quickTexts; ++i) {
         csvcell::Row row(table, l.quickHead + 2 + i);
         if (!row.Exists()) {
             return false;
         }
-        // A number cell that is empty or outside 1..10 gives the text its position.
-        int number = i + 1;
+        // A number cell that is empty or outside 1..10 gives the text its line's position.
+        int64_t number = i + 1;
         if (!row.Text(2).isEmpty()) {
             const int64_t value = row.Int(2, INT32_MIN, INT32_MAX);
             if (value >= 1 && value <= static_cast<int64_t>(quicktext::kCount)) {
-                number = static_cast<int>(value);
+                number = value;
             }
         }
-        if (row.Bad()) {
+        // The text goes where its number names, as a key or a saved file names it.
+        if (row.Bad() || !numbers.Take(number)) {
             return false;
         }
-        SetName(texts + static_cast<size_t>(i) * quicktext::kTextUnits * 2, quicktext::kTextUnits,
-                row.Text(1));
-        texts[quicktext::kNumbers + static_cast<size_t>(i)] = static_cast<uint8_t>(number);
+        const auto k = static_cast<size_t>(number - 1);
+        SetName(texts + k * quicktext::kTextUnits * 2, quicktext::kTextUnits, row.Text(1));
+        texts[quicktext::kNumbers + k] = static_cast<uint8_t>(number);
     }
     return true;
 }
@@ -333,9 +340,10 @@ bool ImportCsvStatusMessages(CMachineData& data, const CTextTable& table) {
          {&DMR_STATUS_MESSAGE_CODE, &DMR_STATUS_MESSAGE_NUMBER, &DMR_STATUS_MESSAGE_ORDER}) {
         std::fill_n(data.Area(*area), kImportedStatusMessages * area->recordSize, uint8_t{0xFF});
     }
+    RecordNumbers numbers(3900_txt, kImportedStatusMessages);
     for (int i = 0; i < l.statusMessages; ++i) {
         csvcell::Row row(table, l.statusHead + 2 + i);
-        const auto number = static_cast<int>(row.Int(1, 1, kImportedStatusMessages));
+        const auto number = static_cast<int>(row.Number(1, numbers));
         const uint16_t code = row.Word(3);
         if (!row.Exists() || row.Bad()) {
             return false;
@@ -350,6 +358,7 @@ bool ImportCsvStatusMessages(CMachineData& data, const CTextTable& table) {
 }
 
 bool ImportCsv(CMachineData& data) {
+    ForgetNumberUsedTwice();
     auto scratch = std::make_unique<CMachineData>();
     std::memcpy(scratch->Data(), data.Data(), CMachineData::Size());
     if (!ImportSections(*scratch, data, data.m_csvTable)) {
@@ -360,6 +369,7 @@ bool ImportCsv(CMachineData& data) {
 }
 
 int ImportCsvTable(CMachineData& data) {
+    ForgetNumberUsedTwice();
     const CTextTable& table = data.m_csvTable;
     if (!ModelHas(GetCsvModel(data), ModelRule::CsvModel)) {
         return 250_txt;
@@ -394,7 +404,7 @@ int ImportCsvTable(CMachineData& data) {
     Put16(info + radioinfo::kBandHigh, static_cast<uint16_t>(maxFreq));
     if (!ImportSections(*scratch, data, table)) {
         g_nCsvVersion = savedVersion;
-        return 245_txt;
+        return LastNumberUsedTwice().table != 0 ? 97900_txt : 245_txt;
     }
     std::memcpy(data.Data(), scratch->Data(), CMachineData::Size());
     ModelChoice::ApplyBandEdges(minFreq, maxFreq);

@@ -6,7 +6,6 @@
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/ModelChecks.h"
-#include "codeplug/areas/PdtSettings.h"
 #include "codeplug/areas/PrivacyKeys.h"
 #include "common/Base.h"
 #include "common/Globals.h"
@@ -636,8 +635,7 @@ void CRWDlg::FinishRead(CBlockTransfer::Outcome outcome) {
     const bool loaded = g_pMachineData->LoadFromFile(path);
     m_pTempDir.reset();
     if (!loaded) {
-        Prompt::MessageBox(
-            this, CBase::GetLangText(TakePdtQuickTextLoadReport().textsTooLong > 0 ? 80970_txt : 211_txt));
+        Prompt::MessageBox(this, LoadFailureText());
         EndRun();
         return;
     }

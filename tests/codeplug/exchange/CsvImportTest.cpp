@@ -1,6 +1,9 @@
 #include "CsvFixture.h"
 
+#include "codeplug/RecordNumbers.h"
+#include "codeplug/RecordTree.h"
 #include "codeplug/exchange/CsvCells.h"
+#include "codeplug/rules/DmrMessageRules.h"
 
 using namespace csvtest;
 
@@ -269,8 +272,93 @@ TEST_F(CsvImportTest, LaterLinesOfTheSameChannelReplaceEarlierOnesAndRowsFollowT
     EXPECT_EQ(data->Data()[CHANNEL_MODE_TABLE.Record(4)], 1);
     EXPECT_EQ(Get16(c5 + kGridRow), 3);
     EXPECT_EQ(Get16(c5 + kTxContact), 512); // only the digital line carried it
+    EXPECT_EQ(std::memcmp(c5 + kRxFrequency, Channel(*data, 7) + kRxFrequency, sizeof(double)), 0);
     EXPECT_EQ(Get16(Channel(*data, 7) + kGridRow), 2);
     EXPECT_EQ(Get16(Channel(*data, 1) + kGridRow), 1);
+}
+
+namespace {
+
+// The file with the line that starts with prefix repeated behind it, and the count of its section one more.
+std::function<QString(const QString&)> Repeated(const char* prefix, const char* head, int countCell) {
+    return [=](const QString& text) {
+        QStringList lines = Lines(text);
+        const int line = LineStarting(text, prefix);
+        const int headLine = LineStarting(text, head);
+        QStringList cells = lines[headLine - 1].split(u'\t');
+        cells[countCell - 1] = QString::number(cells[countCell - 1].toInt() + 1);
+        lines[headLine - 1] = cells.join(u'\t');
+        lines.insert(line, lines[line - 1]);
+        return Join(lines);
+    };
+}
+
+} // namespace
+
+TEST_F(CsvImportTest, ANumberTwoLinesOfATableNameIsRefusedWithTheTableAndTheNumber) {
+    struct Twice {
+        const char* what;
+        std::function<QString(const QString&)> edit;
+        int table;
+        long long number;
+    };
+    const Twice cases[] = {
+        {"a zone line repeated", Repeated("Zone 1\t", "T1604", 2), 1604, 1},
+        {"a scan-list line repeated", Repeated("Scan 1\t", " T1654", 2), 1654, 1},
+        {"a contact line repeated", Repeated("300\tAll call", " T3600", 2), 3600, 300},
+        {"a group list line repeated", Repeated("Last\t", " T4255", 2), 4255, 32},
+        {"a quick text with the number of another", Cell("Hello\t", 2, "2"), 1665, 2},
+        {"a status-message line repeated", Repeated("1\tReady", "T3900", 2), 3900, 1},
+    };
+    for (const Twice& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto data = Scrambled();
+        const std::vector<uint8_t> before = Bytes(*data);
+        g_bDataModified = 0;
+        EXPECT_EQ(Import(*data, c.edit(exported)), 97900);
+        EXPECT_EQ(LastNumberUsedTwice().table, c.table);
+        EXPECT_EQ(LastNumberUsedTwice().number, c.number);
+        EXPECT_EQ(FirstDifference(before, *data), -1);
+        EXPECT_EQ(g_bDataModified, 0);
+    }
+    // The next import starts without the note.
+    auto data = Scrambled();
+    ASSERT_EQ(Import(*data, exported), 0);
+    EXPECT_EQ(LastNumberUsedTwice().table, 0);
+}
+
+TEST_F(CsvImportTest, QuickTextsGoWhereTheirNumbersNameAndStayThereThroughASaveAndALoad) {
+    // Texts 2 and 3 empty: the file names 1, 4 and 5.
+    auto source = Scrambled();
+    std::memcpy(source->Data(), fixture->Data(), CMachineData::Size());
+    source->FillArea(DMR_QUICK_TEXT_TABLE, 0);
+    SetQuickText(*source, 1, QStringLiteral("Hello"), 1);
+    SetQuickText(*source, 4, QStringLiteral("Meet at the usual place."), 4);
+    SetQuickText(*source, 5, QStringLiteral("Received, thank you."), 5);
+    for (int n : {2, 3}) {
+        source->Area(DMR_QUICK_TEXT_TABLE)[quicktext::kNumbers + static_cast<size_t>(n - 1)] = 0xFF;
+    }
+    const QString file = ExportCsv(*source);
+
+    auto data = std::make_unique<CMachineData>();
+    std::memcpy(data->Data(), fixture->Data(), CMachineData::Size()); // quick texts 1 and 2 in use
+    ASSERT_EQ(Import(*data, file), 0);
+    const QString expected[] = {"Hello", "", "", "Meet at the usual place.", "Received, thank you."};
+    const auto expectTexts = [&](CMachineData& image) {
+        for (int n = 1; n <= 5; ++n) {
+            SCOPED_TRACE(n);
+            EXPECT_EQ(tablerules::QuickText(image, n), expected[n - 1]); // what a key naming text n sends
+        }
+    };
+    expectTexts(*data);
+    EXPECT_EQ(ExportCsv(*data), file);
+
+    CRecFile saved;
+    ASSERT_TRUE(data->SaveToRecordFile(saved));
+    auto opened = std::make_unique<CMachineData>();
+    opened->SetDefaults();
+    ASSERT_TRUE(opened->LoadFromRecordFile(saved));
+    expectTexts(*opened);
 }
 
 TEST_F(CsvImportTest, ListSectionsFollowTheirReadingRules) {
