@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
