@@ -1,18 +1,13 @@
 #include "repeater/RepeaterLink.h"
 
 #include "common/QuitLoopFromAnyThread.h"
+#include "repeater/LineReader.h"
 #include "repeater/RepeaterLines.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
-
-namespace {
-constexpr int kReplyPiece = 1024;
-// Far above any reply; what is read beyond it is not searched.
-constexpr qsizetype kMaxReplyBytes = 16 * 1024;
-} // namespace
 
 RepeaterLink::RepeaterLink(QObject* parent) : QObject(parent), keeper_([this] { KeeperLoop(); }) {}
 
@@ -249,24 +244,17 @@ std::optional<QByteArray> RepeaterLink::Request(const QString& line, const QByte
         if (!sock_.IsConnected() || sock_.SendText(line) <= 0) {
             return;
         }
-        // At most attempts reads of at most waitMs each: a repeater that trickles bytes ends it as soon as
-        // one that stays silent.
-        QByteArray received;
-        for (int i = 0; i < attempts && sock_.IsConnected(); ++i) {
-            char piece[kReplyPiece];
-            const int n = sock_.Receive(piece, static_cast<int>(sizeof piece), waitMs);
-            if (n <= 0) {
-                continue;
-            }
-            received.append(piece, n);
-            if (received.size() > kMaxReplyBytes) {
-                received = received.right(kMaxReplyBytes);
-            }
-            reply = RepeaterLines::FindReply(received, replyName);
+        // One wait of attempts x waitMs in all, however the reply is cut on its way; only a line that has
+        // ended is taken. When the wait ends inside the reply's line, the text is given as it stands: the
+        // caller takes it only where it parses whole.
+        LineReader reader(sock_, attempts * waitMs);
+        while (const std::optional<QByteArray> received = reader.NextLine()) {
+            reply = RepeaterLines::FindReply(*received, replyName);
             if (reply) {
                 return;
             }
         }
+        reply = RepeaterLines::FindReply(reader.Unfinished(), replyName);
     });
     return reply;
 }

@@ -7,6 +7,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSet>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTimer>
@@ -188,6 +189,43 @@ TEST_F(RepeaterAlignmentModeTest, AMeasurementKeepsTheLowestReadingForAFlagOneIt
     ASSERT_TRUE(WaitFor([&] { return !bench->Measuring(); }));
     EXPECT_EQ(Lines().last(), Cmd("SQL0,0,1,1,0,400025000,850;"));
     dlg.reject();
+}
+
+// The readings come cut by the network at any point, 850 perhaps as "SQL8" and then "50": only whole
+// readings are taken, so the value never jumps to a piece and Stop sends and keeps 850.
+TEST_F(RepeaterAlignmentModeTest, ReadingsInPiecesAreTakenOnlyWhole) {
+    for (unsigned seed = 1; seed <= 5; ++seed) {
+        SCOPED_TRACE(seed);
+        RepeaterSim::Script script;
+        script.cuts = {seed, 60};
+        sim.SetScript(script);
+        const int connections = sim.Connections();
+        sim.DropConnection();
+        ASSERT_TRUE(WaitFor([&] { return sim.Connections() > connections && link.IsConnected(); }));
+        bench->SetSqlReadings({900, 850, 870, 65535});
+        bench->SetStreamInterval(30);
+        CRepeaterTest dlg(&link);
+        const qsizetype before = Lines().size();
+        dlg.show();
+        Press(&dlg, CRepeaterTest::kAdjustMode);
+        ASSERT_TRUE(WaitFor([&] { return Lines().size() >= before + 8; }));
+        Adjust(dlg, 2); // item 4: the lowest reading
+        QList<int> shown;
+        QObject::connect(Control<QSpinBox>(&dlg, CRepeaterTest::kValue), &QSpinBox::valueChanged,
+                         [&](int value) { shown.append(value); });
+        Press(&dlg, CRepeaterTest::kAdjustPtt);
+        ASSERT_TRUE(WaitFor([&] { return bench->Measuring(); }));
+        QElapsedTimer measuring;
+        measuring.start();
+        // Several polls of the dialog, each over many cut readings.
+        ASSERT_TRUE(WaitFor([&] { return measuring.elapsed() >= 2000; }));
+        Press(&dlg, CRepeaterTest::kAdjustPtt);
+        ASSERT_TRUE(WaitFor([&] { return !bench->Measuring(); }));
+        EXPECT_EQ(Lines().last(), Cmd("SQL0,0,1,1,0,400025000,850;"));
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(QSet<int>(shown.begin(), shown.end()), QSet<int>{850}) << "every value shown";
+        dlg.reject();
+    }
 }
 
 TEST_F(RepeaterAlignmentModeTest, OkOnItemTwelveSendsTheChangedThresholdAndItsSave) {

@@ -87,9 +87,19 @@ int main(int argc, char** argv) {
         QStringLiteral("shell-columns"),
         QStringLiteral("Columns of the terminal the shell's line editor wraps the echo at (80; 0 never)."),
         QStringLiteral("n"), QStringLiteral("80"));
+    const QCommandLineOption cutChunksOpt(
+        QStringLiteral("cut-chunks"),
+        QStringLiteral(
+            "Cut everything sent (line protocol and shell) at random from this seed: each chunk in "
+            "1 to 3 pieces with pauses between them, as a network may deliver it."),
+        QStringLiteral("seed"));
+    const QCommandLineOption cutPauseOpt(
+        QStringLiteral("cut-pause"),
+        QStringLiteral("The longest pause between the pieces of a cut chunk (300)."), QStringLiteral("ms"),
+        QStringLiteral("300"));
     parser.addOptions({portOpt, configOpt, saveOpt, busyOpt, silentOpt, delayOpt, trickleOpt, benchOpt,
                        benchChannelOpt, cutTuningOpt, closeAfterOpt, shellOpt, shellRootOpt, tftpPortOpt,
-                       busyboxOpt, columnsOpt});
+                       busyboxOpt, columnsOpt, cutChunksOpt, cutPauseOpt});
     parser.process(app);
 
     auto die = [](const QString& why) {
@@ -126,6 +136,18 @@ int main(int argc, char** argv) {
         script.trickleReplies = true;
         script.readFault = RepeaterSim::Script::ReadFault::Trickle;
     }
+    SimChunkCuts cuts;
+    if (parser.isSet(cutChunksOpt)) {
+        cuts.seed = parser.value(cutChunksOpt).toUInt(&ok);
+        if (!ok) {
+            return die(QStringLiteral("--cut-chunks takes a seed 0..4294967295"));
+        }
+    }
+    cuts.maxPauseMs = parser.value(cutPauseOpt).toInt(&ok);
+    if (!ok || cuts.maxPauseMs < 0 || cuts.maxPauseMs > 60000) {
+        return die(QStringLiteral("--cut-pause takes 0..60000"));
+    }
+    script.cuts = cuts;
     if (parser.isSet(configOpt)) {
         QFile file(parser.value(configOpt));
         if (!file.open(QIODevice::ReadOnly) || file.size() > 1024 * 1024) {
@@ -173,6 +195,7 @@ int main(int argc, char** argv) {
             return die(QStringLiteral("--shell-columns takes 0..1000"));
         }
         shellScript.terminalColumns = columns;
+        shellScript.cuts = cuts;
         shell = std::make_unique<ShellSim>(shellScript);
         if (!shell->Listening()) {
             return die(QStringLiteral("cannot serve the shell"));
