@@ -112,9 +112,12 @@ protected:
         QMdiSubWindow* window = frame->MdiArea()->activeSubWindow();
         return window ? window->widget() : nullptr;
     }
+
+    // The whole journey against repeatersim started with the extra options.
+    void ConfigurationTestDialogAndFirmwareLoader(const QStringList& options);
 };
 
-TEST_F(RepeaterJourney, ConfigurationTestDialogAndFirmwareLoaderOverTheNetwork) {
+void RepeaterJourney::ConfigurationTestDialogAndFirmwareLoader(const QStringList& options) {
     if (!QFileInfo(kBusybox).isExecutable()) {
         GTEST_SKIP() << "busybox is not installed (tools/install-deps installs it)";
     }
@@ -127,7 +130,8 @@ TEST_F(RepeaterJourney, ConfigurationTestDialogAndFirmwareLoaderOverTheNetwork) 
     SimProcess repeater(QStringLiteral("repeatersim"));
     ASSERT_TRUE(repeater.Start({"--port", "0", "--config", held, "--save", saved, "--bench-channel",
                                 kCheckedChannel, "--shell", "--shell-root", repeaterFiles, "--shell-busybox",
-                                kBusybox, "--shell-tftp-port", QString::number(tftpPort)}));
+                                kBusybox, "--shell-tftp-port", QString::number(tftpPort)} +
+                               options));
     const QRegularExpressionMatch ports =
         QRegularExpression(QStringLiteral(R"(127\.0\.0\.1:(\d+), shell on 127\.0\.0\.1:(\d+))"))
             .match(repeater.ServingLine());
@@ -247,5 +251,20 @@ TEST_F(RepeaterJourney, ConfigurationTestDialogAndFirmwareLoaderOverTheNetwork) 
     EXPECT_EQ(ReadFile(repeaterFiles + QStringLiteral("/autostart/Loop1.out")), dsp);
     EXPECT_TRUE(repeater.Stop());
 }
+
+TEST_F(RepeaterJourney, ConfigurationTestDialogAndFirmwareLoaderOverTheNetwork) {
+    ConfigurationTestDialogAndFirmwareLoader({});
+}
+
+// The same through a network that cuts every chunk the repeater sends (replies, the configuration, the write
+// result, the shell's prompts) into pieces with pauses, for several seeds: everything still ends as the
+// repeater holds it.
+class RepeaterJourneyCut : public RepeaterJourney, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RepeaterJourneyCut, ConfigurationTestDialogAndFirmwareLoaderThroughANetworkThatCutsEveryChunk) {
+    ConfigurationTestDialogAndFirmwareLoader({"--cut-chunks", GetParam()});
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RepeaterJourneyCut, ::testing::Values("5", "9"));
 
 } // namespace
