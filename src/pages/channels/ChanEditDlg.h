@@ -4,6 +4,7 @@
 #include "codeplug/rules/AreaSet.h"
 #include "codeplug/rules/ChannelRules.h"
 
+#include <QComboBox>
 #include <QDialog>
 
 #include <initializer_list>

@@ -10,6 +10,7 @@
 #include "ui/PageForm.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QVBoxLayout>
 
 #include <cstddef>
