@@ -8,6 +8,7 @@
 #include "common/ShellGlobals.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
