@@ -238,15 +238,17 @@ void RepeaterLink::Pass() {
 }
 
 std::optional<QByteArray> RepeaterLink::Request(const QString& line, const QByteArray& replyName,
-                                                int attempts, int waitMs) {
+                                                int attempts, int waitMs, bool* lineEnded) {
     std::optional<QByteArray> reply;
+    if (lineEnded) {
+        *lineEnded = true;
+    }
     Run([&] {
         if (!sock_.IsConnected() || sock_.SendText(line) <= 0) {
             return;
         }
         // One wait of attempts x waitMs in all, however the reply is cut on its way; only a line that has
-        // ended is taken. When the wait ends inside the reply's line, the text is given as it stands: the
-        // caller takes it only where it parses whole.
+        // ended is taken, and one that has not only by a caller that can tell from its parse.
         LineReader reader(sock_, attempts * waitMs);
         while (const std::optional<QByteArray> received = reader.NextLine()) {
             reply = RepeaterLines::FindReply(*received, replyName);
@@ -254,7 +256,10 @@ std::optional<QByteArray> RepeaterLink::Request(const QString& line, const QByte
                 return;
             }
         }
-        reply = RepeaterLines::FindReply(reader.Unfinished(), replyName);
+        if (lineEnded) {
+            reply = RepeaterLines::FindReply(reader.Unfinished(), replyName);
+            *lineEnded = false;
+        }
     });
     return reply;
 }

@@ -10,6 +10,7 @@
 #include "repeater/LineReader.h"
 #include "repeater/RepeaterLines.h"
 #include "repeater/RepeaterLink.h"
+#include "repeater/RepeaterTuningSeries.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -250,7 +251,7 @@ bool CRepeaterTest::QueryValues(int kind) {
     }
     const QString line = codec::Query(kind);
     AppendConsole(line);
-    const std::optional<QByteArray> body = m_pLink->Request(line, name, 3, 800);
+    const std::optional<QByteArray> body = RepeaterTuningSeries::RequestValues(*m_pLink, kind);
     if (!body) {
         return false;
     }
