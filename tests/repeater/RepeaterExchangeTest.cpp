@@ -277,7 +277,7 @@ TEST(RepeaterExchange, AWriteResultCutOnItsWayConfirmsTheWrite) {
     for (unsigned seed = 1; seed <= 8; ++seed) {
         SCOPED_TRACE(seed);
         RepeaterSim::Script script = WithConfiguration(RepeaterConfiguration(1));
-        script.cuts = {seed, 300};
+        script.cuts = {seed, 100};
         Connected link(script);
         WriteInput input;
         input.bytes = RepeaterConfiguration(2);

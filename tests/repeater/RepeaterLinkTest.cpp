@@ -164,7 +164,7 @@ TEST(BaseSock, ABusyGreetingInPiecesIsStillBusy) {
         SCOPED_TRACE(seed);
         RepeaterSim::Script script;
         script.greeting = "Server busy\r\n";
-        script.cuts = {seed, 300};
+        script.cuts = {seed, 100};
         RepeaterSim sim(script);
         BaseSock sock;
         ASSERT_TRUE(ConnectTo(sock, sim));
@@ -181,7 +181,7 @@ TEST(RepeaterLink, RepliesInPiecesAreTakenWhole) {
         RepeaterSim::Script script = RepeaterSim::DefaultScript();
         script.greeting = "CHCU ready\r\n";
         script.replies.insert("CLOCK", "1401\r\n");
-        script.cuts = {seed, 300};
+        script.cuts = {seed, 100};
         RepeaterSim sim(script);
         RepeaterLink link;
         ASSERT_TRUE(KeepTo(link, sim));

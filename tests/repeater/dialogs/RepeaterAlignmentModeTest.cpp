@@ -5,6 +5,7 @@
 #include "common/Base.h"
 #include "repeater/dialogs/RepeaterTest.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSet>

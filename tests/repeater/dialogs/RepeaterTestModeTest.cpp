@@ -6,6 +6,7 @@
 #include "repeater/dialogs/RepeaterTest.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
