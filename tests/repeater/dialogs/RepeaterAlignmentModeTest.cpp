@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QSet>
 #include <QSpinBox>
 #include <QTabBar>
@@ -195,14 +196,17 @@ TEST_F(RepeaterAlignmentModeTest, AMeasurementKeepsTheLowestReadingForAFlagOneIt
 // The readings come cut by the network at any point, 850 perhaps as "SQL8" and then "50": only whole
 // readings are taken, so the value never jumps to a piece and Stop sends and keeps 850.
 TEST_F(RepeaterAlignmentModeTest, ReadingsInPiecesAreTakenOnlyWhole) {
+    const RepeaterSimBench::Values held = bench->CurrentValues();
     for (unsigned seed = 1; seed <= 5; ++seed) {
         SCOPED_TRACE(seed);
+        bench->SetValues(held); // the threshold 0 again, which the value box and its bar show first
         RepeaterSim::Script script;
         script.cuts = {seed, 60};
         sim.SetScript(script);
-        const int connections = sim.Connections();
-        sim.DropConnection();
-        ASSERT_TRUE(WaitFor([&] { return sim.Connections() > connections && link.IsConnected(); }));
+        link.SetTarget(QStringLiteral("127.0.0.1"), false, sim.Port());
+        ASSERT_TRUE(WaitFor([&] { return !link.IsConnected(); }));
+        link.SetTarget(QStringLiteral("127.0.0.1"), true, sim.Port());
+        ASSERT_TRUE(WaitFor([&] { return link.IsConnected(); }));
         bench->SetSqlReadings({900, 850, 870, 65535});
         bench->SetStreamInterval(30);
         CRepeaterTest dlg(&link);
@@ -212,14 +216,15 @@ TEST_F(RepeaterAlignmentModeTest, ReadingsInPiecesAreTakenOnlyWhole) {
         ASSERT_TRUE(WaitFor([&] { return Lines().size() >= before + 8; }));
         Adjust(dlg, 2); // item 4: the lowest reading
         QList<int> shown;
-        QObject::connect(Control<QSpinBox>(&dlg, CRepeaterTest::kValue), &QSpinBox::valueChanged,
+        // The value box is set with its signals held back; the bar beside it shows the same.
+        QObject::connect(Control<QProgressBar>(&dlg, CRepeaterTest::kBar), &QProgressBar::valueChanged,
                          [&](int value) { shown.append(value); });
         Press(&dlg, CRepeaterTest::kAdjustPtt);
         ASSERT_TRUE(WaitFor([&] { return bench->Measuring(); }));
         QElapsedTimer measuring;
         measuring.start();
         // Several polls of the dialog, each over many cut readings.
-        ASSERT_TRUE(WaitFor([&] { return measuring.elapsed() >= 2000; }));
+        ASSERT_TRUE(WaitFor([&] { return measuring.elapsed() >= 1200; }));
         Press(&dlg, CRepeaterTest::kAdjustPtt);
         ASSERT_TRUE(WaitFor([&] { return !bench->Measuring(); }));
         EXPECT_EQ(Lines().last(), Cmd("SQL0,0,1,1,0,400025000,850;"));

@@ -59,6 +59,11 @@ int main(int argc, char** argv) {
         QStringLiteral("bench-channel"),
         QStringLiteral("The bench's CHECK reply for a channel, as n:body (may be repeated)."),
         QStringLiteral("n:body"));
+    const QCommandLineOption benchSampleOpt(
+        QStringLiteral("bench-sample"),
+        QStringLiteral(
+            "The bench holds a sample alignment (clock 1401, every point and squelch number a value "
+            "of its own) and reports the squelch readings 900, 850, 870 and 65535 while measuring."));
     const QCommandLineOption cutTuningOpt(
         QStringLiteral("cut-tuning"),
         QStringLiteral(
@@ -98,8 +103,8 @@ int main(int argc, char** argv) {
         QStringLiteral("The longest pause between the pieces of a cut chunk (300)."), QStringLiteral("ms"),
         QStringLiteral("300"));
     parser.addOptions({portOpt, configOpt, saveOpt, busyOpt, silentOpt, delayOpt, trickleOpt, benchOpt,
-                       benchChannelOpt, cutTuningOpt, closeAfterOpt, shellOpt, shellRootOpt, tftpPortOpt,
-                       busyboxOpt, columnsOpt, cutChunksOpt, cutPauseOpt});
+                       benchChannelOpt, benchSampleOpt, cutTuningOpt, closeAfterOpt, shellOpt, shellRootOpt,
+                       tftpPortOpt, busyboxOpt, columnsOpt, cutChunksOpt, cutPauseOpt});
     parser.process(app);
 
     auto die = [](const QString& why) {
@@ -159,8 +164,25 @@ int main(int argc, char** argv) {
     if (!sim.Listening()) {
         return die(QStringLiteral("cannot listen on 127.0.0.1:%1").arg(port));
     }
-    if (parser.isSet(benchOpt) || parser.isSet(benchChannelOpt) || parser.isSet(cutTuningOpt)) {
+    if (parser.isSet(benchOpt) || parser.isSet(benchChannelOpt) || parser.isSet(benchSampleOpt) ||
+        parser.isSet(cutTuningOpt)) {
         auto bench = std::make_shared<RepeaterSimBench>();
+        if (parser.isSet(benchSampleOpt)) {
+            RepeaterSimBench::Values v;
+            v.clock = 1401;
+            for (uint32_t k = 0; k < 8; ++k) {
+                v.bpf[k] = {k, 400025000 + k * 9000000, 925 + 50 * k};
+                v.powLow[k] = {k, 400012500 + k * 9000000, 2000 + k};
+                v.powHigh[k] = {k, 400012500 + k * 9000000, 3000 + k};
+                v.devLow[k] = {1536 + k, 400012500 + k * 9000000, 30000 + k};
+                v.devHigh[k] = {65535, 400012500 + k * 9000000, 40000 + k};
+            }
+            for (uint32_t i = 0; i < 64; ++i) {
+                v.sql[i] = 100 + i;
+            }
+            bench->SetValues(v);
+            bench->SetSqlReadings({900, 850, 870, 65535});
+        }
         for (const QString& channel : parser.values(benchChannelOpt)) {
             const qsizetype colon = channel.indexOf(u':');
             const int n = channel.left(colon).toInt(&ok);
