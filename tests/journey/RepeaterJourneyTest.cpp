@@ -120,6 +120,18 @@ protected:
         return window ? window->widget() : nullptr;
     }
 
+    // Starts repeatersim with the arguments (no shell) and the program aimed at its port.
+    bool StartWithRepeater(SimProcess& repeater, const QStringList& arguments) {
+        if (!repeater.Start(arguments)) {
+            return false;
+        }
+        const QRegularExpressionMatch port =
+            QRegularExpression(QStringLiteral(R"(127\.0\.0\.1:(\d+))")).match(repeater.ServingLine());
+        EXPECT_TRUE(port.hasMatch()) << repeater.ServingLine().toStdString();
+        CMainFrame::SetRepeaterPort(static_cast<uint16_t>(port.captured(1).toUInt()));
+        return port.hasMatch() && StartProgram(QStringLiteral("VTR2160"), 0, 1) != nullptr;
+    }
+
     // The whole journey against repeatersim started with the extra options.
     void ConfigurationTestDialogAndFirmwareLoader(const QStringList& options);
 };
@@ -305,13 +317,8 @@ class RepeaterBenchCut : public RepeaterJourney, public ::testing::WithParamInte
 TEST_P(RepeaterBenchCut, TuneDataAndTheSquelchMeasurementThroughANetworkThatCutsEveryChunk) {
     folder.AddMarker(QStringLiteral("adjustmode.txt"));
     SimProcess repeater(QStringLiteral("repeatersim"));
-    ASSERT_TRUE(
-        repeater.Start({"--port", "0", "--bench-sample", "--cut-chunks", GetParam(), "--cut-pause", "100"}));
-    const QRegularExpressionMatch port =
-        QRegularExpression(QStringLiteral(R"(127\.0\.0\.1:(\d+))")).match(repeater.ServingLine());
-    ASSERT_TRUE(port.hasMatch()) << repeater.ServingLine().toStdString();
-    CMainFrame::SetRepeaterPort(static_cast<uint16_t>(port.captured(1).toUInt()));
-    ASSERT_NE(StartProgram(QStringLiteral("VTR2160"), 0, 1), nullptr);
+    ASSERT_TRUE(StartWithRepeater(
+        repeater, {"--port", "0", "--bench-sample", "--cut-chunks", GetParam(), "--cut-pause", "100"}));
 
     QStringList firstRead;
     QList<int> shownValues;
@@ -424,12 +431,7 @@ class RepeaterBusyCut : public RepeaterJourney, public ::testing::WithParamInter
 
 TEST_P(RepeaterBusyCut, ABusyRepeaterIsToldAsBusyHoweverItsGreetingIsCut) {
     SimProcess repeater(QStringLiteral("repeatersim"));
-    ASSERT_TRUE(repeater.Start({"--port", "0", "--busy", "--cut-chunks", GetParam()}));
-    const QRegularExpressionMatch port =
-        QRegularExpression(QStringLiteral(R"(127\.0\.0\.1:(\d+))")).match(repeater.ServingLine());
-    ASSERT_TRUE(port.hasMatch()) << repeater.ServingLine().toStdString();
-    CMainFrame::SetRepeaterPort(static_cast<uint16_t>(port.captured(1).toUInt()));
-    ASSERT_NE(StartProgram(QStringLiteral("VTR2160"), 0, 1), nullptr);
+    ASSERT_TRUE(StartWithRepeater(repeater, {"--port", "0", "--busy", "--cut-chunks", GetParam()}));
     UserScript user;
     user.Then("the repeater's address typed into the tool bar",
               [&] {
