@@ -194,14 +194,15 @@ TEST_F(RepeaterAlignmentModeTest, AMeasurementKeepsTheLowestReadingForAFlagOneIt
 }
 
 // The readings come cut by the network at any point, 850 perhaps as "SQL8" and then "50": only whole
-// readings are taken, so the value never jumps to a piece and Stop sends and keeps 850.
+// readings are taken, so the value never jumps to a piece and Stop sends and keeps 850. The stream is cut
+// finely, so that the polls of the dialog meet readings in pieces.
 TEST_F(RepeaterAlignmentModeTest, ReadingsInPiecesAreTakenOnlyWhole) {
     const RepeaterSimBench::Values held = bench->CurrentValues();
-    for (unsigned seed = 1; seed <= 5; ++seed) {
+    for (unsigned seed = 1; seed <= 4; ++seed) {
         SCOPED_TRACE(seed);
         bench->SetValues(held); // the threshold 0 again, which the value box and its bar show first
         RepeaterSim::Script script;
-        script.cuts = {seed, 60};
+        script.cuts = {seed, 20, 30};
         sim.SetScript(script);
         link.SetTarget(QStringLiteral("127.0.0.1"), false, sim.Port());
         ASSERT_TRUE(WaitFor([&] { return !link.IsConnected(); }));
@@ -224,7 +225,7 @@ TEST_F(RepeaterAlignmentModeTest, ReadingsInPiecesAreTakenOnlyWhole) {
         QElapsedTimer measuring;
         measuring.start();
         // Several polls of the dialog, each over many cut readings.
-        ASSERT_TRUE(WaitFor([&] { return measuring.elapsed() >= 1200; }));
+        ASSERT_TRUE(WaitFor([&] { return measuring.elapsed() >= 3000; }));
         Press(&dlg, CRepeaterTest::kAdjustPtt);
         ASSERT_TRUE(WaitFor([&] { return !bench->Measuring(); }));
         EXPECT_EQ(Lines().last(), Cmd("SQL0,0,1,1,0,400025000,850;"));

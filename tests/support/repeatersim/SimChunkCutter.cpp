@@ -23,7 +23,8 @@ bool SendAll(int fd, const char* bytes, qsizetype size) {
 
 } // namespace
 
-SimChunkCutter::SimChunkCutter(const SimChunkCuts& cuts, int connection) : maxPauseMs_(cuts.maxPauseMs) {
+SimChunkCutter::SimChunkCutter(const SimChunkCuts& cuts, int connection)
+    : maxPauseMs_(cuts.maxPauseMs), maxPieces_(std::max(1, cuts.maxPieces)) {
     if (cuts.seed) {
         random_.emplace(*cuts.seed * 7919u + static_cast<unsigned>(connection));
     }
@@ -34,8 +35,8 @@ bool SimChunkCutter::Send(int fd, const QByteArray& bytes) {
         return SendAll(fd, bytes.constData(), bytes.size());
     }
     auto& random = *random_;
-    const int pieces =
-        std::uniform_int_distribution<int>(1, static_cast<int>(std::min<qsizetype>(3, bytes.size())))(random);
+    const int pieces = std::uniform_int_distribution<int>(
+        1, static_cast<int>(std::min<qsizetype>(maxPieces_, bytes.size())))(random);
     // Distinct cut positions inside the chunk, in order.
     std::vector<qsizetype> cuts;
     while (static_cast<int>(cuts.size()) < pieces - 1) {

@@ -6,11 +6,13 @@
 #include <random>
 
 // How the network between the repeater and the program cuts what the repeater sends: TCP keeps no message
-// bounds, so every chunk may arrive in 1 to 3 pieces with a pause of 0 to maxPauseMs before each further
-// piece. The cuts are random from the seed (the same seed cuts the same way); no seed: chunks go as they are.
+// bounds, so every chunk may arrive in 1 to maxPieces pieces with a pause of 0 to maxPauseMs before each
+// further piece. The cuts are random from the seed (the same seed cuts the same way); no seed: chunks go as
+// they are.
 struct SimChunkCuts {
     std::optional<unsigned> seed;
     int maxPauseMs = 300;
+    int maxPieces = 3;
 };
 
 // Sends the simulated repeater's chunks through such a network.
@@ -26,4 +28,5 @@ public:
 private:
     std::optional<std::mt19937> random_;
     int maxPauseMs_ = 0;
+    int maxPieces_ = 3;
 };
