@@ -1,9 +1,11 @@
 #include "repeater/BaseSock.h"
 
 #include "platform/CodePage.h"
+#include "repeater/LineReader.h"
 
 #include <QDebug>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -144,18 +146,21 @@ bool BaseSock::Connect(const QString& host, uint16_t port) {
     missed_ = 0;
     lastReceive_ = clock_();
     state_ = kConnected;
-    char greeting[512] = {};
-    const int n = Receive(greeting, static_cast<int>(sizeof greeting) - 1, kGreetingWaitMs);
-    if (fd_ < 0) {
-        return false; // the repeater closed the connection at once
+    // The greeting is waited for until its line has ended; a "Server busy" cut by the network counts once
+    // it is whole, however many pieces it came in.
+    QByteArray unfinished;
+    {
+        LineReader reader(*this, kGreetingWaitMs);
+        for (const QByteArray& line : reader.Lines()) {
+            greeting_ += line + "\r\n";
+        }
+        unfinished = reader.Unfinished();
     }
-    if (n > 0) {
-        greeting_ = QByteArray(greeting, n);
+    if (greeting_.contains(kBusyMark) || unfinished.contains(kBusyMark)) {
+        state_ = kBusy; // also when the repeater closed the connection after saying so
+        return true;
     }
-    if (greeting_.contains(kBusyMark)) {
-        state_ = kBusy;
-    }
-    return true;
+    return fd_ >= 0; // false: the repeater closed the connection at once
 }
 
 void BaseSock::Close() {
@@ -166,6 +171,7 @@ void BaseSock::Close() {
     }
     state_ = kClosed;
     lastReceive_ = 0;
+    putBack_.clear();
 }
 
 int BaseSock::SendText(const QString& text) {
@@ -215,6 +221,12 @@ int BaseSock::Receive(char* buffer, int size, int timeoutMs) {
     if (fd_ < 0) {
         return -1;
     }
+    if (!putBack_.isEmpty() && size > 0) {
+        const int n = static_cast<int>(std::min<qsizetype>(size, putBack_.size()));
+        std::copy_n(putBack_.constData(), n, buffer);
+        putBack_.remove(0, n);
+        return n;
+    }
     const int ready = WaitReadable(timeoutMs);
     if (ready <= 0) {
         return ready;
@@ -237,8 +249,15 @@ int BaseSock::Receive(char* buffer, int size, int timeoutMs) {
     return static_cast<int>(n);
 }
 
+void BaseSock::PutBack(const QByteArray& bytes) {
+    if (fd_ >= 0) {
+        putBack_.prepend(bytes);
+    }
+}
+
 int BaseSock::DrainInput() {
-    int thrown = 0;
+    int thrown = static_cast<int>(putBack_.size());
+    putBack_.clear();
     char piece[kDrainPiece];
     while (fd_ >= 0) {
         const ssize_t n = ::recv(fd_, piece, sizeof piece, MSG_DONTWAIT);

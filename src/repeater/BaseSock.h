@@ -31,6 +31,7 @@ public:
     // True when connected (state 2) or refused as busy (state 99).
     bool Connect(const QString& host, uint16_t port);
     bool IsConnected() const { return fd_ >= 0 && state_ == kConnected; }
+    bool IsOpen() const { return fd_ >= 0; }
     int GetState() const { return state_; }
     void Close();
 
@@ -40,15 +41,18 @@ public:
     // negative value after a send error, which closes the socket. A secret (a password) is never traced.
     int Send(const QByteArray& bytes, bool secret = false);
     // Bytes received; 0 on time-out, and 0 when the peer has closed (the socket is then closed at once);
-    // negative on error; -1 without a socket.
+    // negative on error; -1 without a socket. Bytes put back come first, without a wait.
     int Receive(char* buffer, int size, int timeoutMs);
-    // Throws away what is already waiting; the number of bytes thrown away.
+    // Keeps bytes received but not used yet (the unfinished end of a line) for the next Receive.
+    void PutBack(const QByteArray& bytes);
+    // Throws away what is already waiting, the bytes put back included; the number of bytes thrown away.
     int DrainInput();
     // 1 while the link stays up, 0 once it was closed or is not open.
     int Heartbeat();
 
     QString GetAddressText() const { return address_; }
-    // What the peer sent during the greeting wait of the last Connect (a Telnet server's log-in prompt).
+    // The whole lines the peer sent during the greeting wait of the last Connect, with their line ends; the
+    // unfinished rest is left for the next Receive (a Telnet server's log-in prompt).
     QByteArray Greeting() const { return greeting_; }
     uint16_t GetPort() const { return port_; }
     int MissedHeartbeats() const { return missed_; }
@@ -77,6 +81,7 @@ private:
     std::atomic<int> state_{kClosed};
     QString address_;
     QByteArray greeting_;
+    QByteArray putBack_;
     uint16_t port_ = 0;
     int64_t lastReceive_ = 0;
     int missed_ = 0;

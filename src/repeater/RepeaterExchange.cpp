@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "repeater/BaseSock.h"
+#include "repeater/LineReader.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -55,6 +56,25 @@ qsizetype ParseReadHeader(const QByteArray& bytes, qsizetype at, qint64* length,
         return -2;
     }
     return lineEnd + 2;
+}
+
+// The code of a write result line: "ERR_CHCU_TO_OAM" directly followed by decimal digits up to the end of
+// the line (or by what is no digit, as the repeater may end it).
+std::optional<int> WriteResultCode(const QByteArray& line) {
+    const qsizetype at = line.indexOf(kWriteResult);
+    if (at < 0) {
+        return std::nullopt;
+    }
+    const qsizetype first = at + static_cast<qsizetype>(sizeof kWriteResult) - 1;
+    qsizetype digits = first;
+    while (digits < line.size() && std::isdigit(static_cast<unsigned char>(line[digits])) &&
+           digits - first < 9) {
+        ++digits;
+    }
+    if (digits == first) {
+        return std::nullopt;
+    }
+    return line.mid(first, digits - first).toInt();
 }
 
 QString Decode(const QByteArray& data) {
@@ -278,29 +298,29 @@ WriteResult WriteConfiguration(BaseSock& sock, const WriteInput& input, const Wr
         result.error = WriteError::SendFailed;
         return result;
     }
-    char reply[kReplyBytes + 1] = {};
-    const int n = sock.Receive(reply, kReplyBytes, input.resultWaitMs);
-    if (n <= 0) {
-        result.error = WriteError::NoReply;
+    // The result is a whole line holding the mark and its code, however it is cut on its way; a line that
+    // has not ended when the wait runs out counts only with its code whole (digits up to its end).
+    std::optional<int> code;
+    bool answered = false;
+    {
+        LineReader reader(sock, input.resultWaitMs);
+        while (const std::optional<QByteArray> line = reader.NextLine()) {
+            answered = true;
+            code = WriteResultCode(*line);
+            if (code) {
+                break;
+            }
+        }
+        if (!code && !reader.Unfinished().isEmpty()) {
+            answered = true;
+            code = WriteResultCode(reader.Unfinished());
+        }
+    }
+    if (!code) {
+        result.error = answered ? WriteError::NotConfirmed : WriteError::NoReply;
         return result;
     }
-    const QByteArray answer(reply, n);
-    const qsizetype at = answer.indexOf(kWriteResult);
-    if (at < 0) {
-        result.error = WriteError::NotConfirmed;
-        return result;
-    }
-    qsizetype digits = at + static_cast<qsizetype>(sizeof kWriteResult) - 1;
-    const qsizetype first = digits;
-    while (digits < answer.size() && std::isdigit(static_cast<unsigned char>(answer[digits])) &&
-           digits - first < 9) {
-        ++digits;
-    }
-    if (digits == first) {
-        result.error = WriteError::NotConfirmed;
-        return result;
-    }
-    result.code = answer.mid(first, digits - first).toInt();
+    result.code = *code;
     if (result.code != 0) {
         result.error = WriteError::Refused;
         return result;

@@ -17,8 +17,8 @@ QString Command(const QString& nameAndParameters);
 QString Query(const QString& name);
 QString Heartbeat();
 
-// The text of the first reply to name in the received bytes: what follows the prefix and the name, up to the
-// line end (or the end of the bytes). Empty when no reply to name is there.
+// The text of the first reply to name in a received line: what follows the prefix and the name, up to the
+// line end (or the end of the text). Nothing when no reply to name is there.
 std::optional<QByteArray> FindReply(const QByteArray& received, const QByteArray& name);
 
 } // namespace RepeaterLines

@@ -1,18 +1,13 @@
 #include "repeater/RepeaterLink.h"
 
 #include "common/QuitLoopFromAnyThread.h"
+#include "repeater/LineReader.h"
 #include "repeater/RepeaterLines.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
-
-namespace {
-constexpr int kReplyPiece = 1024;
-// Far above any reply; what is read beyond it is not searched.
-constexpr qsizetype kMaxReplyBytes = 16 * 1024;
-} // namespace
 
 RepeaterLink::RepeaterLink(QObject* parent) : QObject(parent), keeper_([this] { KeeperLoop(); }) {}
 
@@ -243,29 +238,27 @@ void RepeaterLink::Pass() {
 }
 
 std::optional<QByteArray> RepeaterLink::Request(const QString& line, const QByteArray& replyName,
-                                                int attempts, int waitMs) {
+                                                int attempts, int waitMs, bool* lineEnded) {
     std::optional<QByteArray> reply;
+    if (lineEnded) {
+        *lineEnded = true;
+    }
     Run([&] {
         if (!sock_.IsConnected() || sock_.SendText(line) <= 0) {
             return;
         }
-        // At most attempts reads of at most waitMs each: a repeater that trickles bytes ends it as soon as
-        // one that stays silent.
-        QByteArray received;
-        for (int i = 0; i < attempts && sock_.IsConnected(); ++i) {
-            char piece[kReplyPiece];
-            const int n = sock_.Receive(piece, static_cast<int>(sizeof piece), waitMs);
-            if (n <= 0) {
-                continue;
-            }
-            received.append(piece, n);
-            if (received.size() > kMaxReplyBytes) {
-                received = received.right(kMaxReplyBytes);
-            }
-            reply = RepeaterLines::FindReply(received, replyName);
+        // One wait of attempts x waitMs in all, however the reply is cut on its way; only a line that has
+        // ended is taken, and one that has not only by a caller that can tell from its parse.
+        LineReader reader(sock_, attempts * waitMs);
+        while (const std::optional<QByteArray> received = reader.NextLine()) {
+            reply = RepeaterLines::FindReply(*received, replyName);
             if (reply) {
                 return;
             }
+        }
+        if (lineEnded) {
+            reply = RepeaterLines::FindReply(reader.Unfinished(), replyName);
+            *lineEnded = false;
         }
     });
     return reply;

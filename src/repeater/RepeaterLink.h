@@ -43,10 +43,13 @@ public:
     // The address the link is connected to, empty while it is down.
     QString ConnectedAddress() const;
 
-    // Sends a query or command and reads replies (up to attempts x waitMs) until one names replyName; the
-    // text after the name, or nothing when the link is down or no such reply came.
+    // Sends a query or command and reads whole lines for up to attempts x waitMs in all until one holds the
+    // reply to replyName; the text after the name up to the line end, or nothing when the link is down or no
+    // such reply came. A reply whose line has not ended when the wait runs out was not read, unless the
+    // caller asks for it with lineEnded: then it is given with lineEnded false, for a caller whose parse can
+    // prove it whole.
     std::optional<QByteArray> Request(const QString& line, const QByteArray& replyName, int attempts = 3,
-                                      int waitMs = 800);
+                                      int waitMs = 800, bool* lineEnded = nullptr);
     // Sends a line without waiting for a reply; false when the link is down or the send failed.
     bool Send(const QString& line);
     // Runs work with the socket to itself (the configuration transfer); false when the link is down.

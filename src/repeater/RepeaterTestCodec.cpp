@@ -304,6 +304,17 @@ std::optional<WholeReply> ParseWholeReply(int kind, QByteArrayView body) {
     }
 }
 
+bool IsWholeWithoutLineEnd(int kind, QByteArrayView body) {
+    qsizetype end = body.size();
+    while (end > 0 && (body[end - 1] == '\r' || body[end - 1] == ' ')) {
+        --end;
+    }
+    if (end == 0 || (body[end - 1] >= '0' && body[end - 1] <= '9')) {
+        return false;
+    }
+    return ParseWholeReply(kind, body).has_value();
+}
+
 std::optional<ChannelCheck> ParseCheck(QByteArrayView body) {
     constexpr qsizetype kMaxName = 63;
     Cursor c{body};

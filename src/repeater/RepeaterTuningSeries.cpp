@@ -78,6 +78,16 @@ bool ApplyReply(int group, const QByteArray& body, ChcuTuningRecord& record) {
     return true;
 }
 
+std::optional<QByteArray> RequestValues(RepeaterLink& link, int kind, int waitMs) {
+    bool lineEnded = true;
+    std::optional<QByteArray> body =
+        link.Request(codec::Query(kind), codec::QueryName(kind), 3, waitMs, &lineEnded);
+    if (body && !lineEnded && !codec::IsWholeWithoutLineEnd(kind, *body)) {
+        return std::nullopt;
+    }
+    return body;
+}
+
 QueryResult QueryGroup(RepeaterLink& link, int group, ChcuTuningRecord& record, int waitMs) {
     const QByteArray name = codec::QueryName(group);
     if (!link.IsConnected()) {
@@ -86,7 +96,7 @@ QueryResult QueryGroup(RepeaterLink& link, int group, ChcuTuningRecord& record, 
     if (name.isEmpty()) {
         return QueryResult::NoReply;
     }
-    const auto body = link.Request(codec::Query(group), name, 3, waitMs);
+    const auto body = RequestValues(link, group, waitMs);
     if (!body) {
         return QueryResult::NoReply;
     }

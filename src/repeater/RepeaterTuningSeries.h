@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <functional>
+#include <optional>
 
 class RepeaterLink;
 
@@ -15,7 +16,7 @@ namespace RepeaterTuningSeries {
 enum class QueryResult {
     Ok,
     NoLink,    // the link is down: nothing was sent
-    NoReply,   // no reply naming the group within three reads
+    NoReply,   // no reply naming the group came whole within the wait
     Malformed, // a reply naming the group that does not have the group's form or lacks some of its points;
                // the record is unchanged
 };
@@ -23,6 +24,9 @@ enum class QueryResult {
 // The groups a read asks for, in order.
 inline constexpr int kReadGroups[] = {0, 1, 2, 3, 4, 9, 10};
 
+// Asks for a kind's values: the reply's text after its name, or nothing when no reply came within the wait
+// (three times waitMs). A reply whose line had not ended by then counts only where it proves itself whole.
+std::optional<QByteArray> RequestValues(RepeaterLink& link, int kind, int waitMs = 800);
 // Asks for one group and stores its reply into the record.
 QueryResult QueryGroup(RepeaterLink& link, int group, ChcuTuningRecord& record, int waitMs = 800);
 // Stores a reply body (the text after the group name) into the record; false when it is malformed or does

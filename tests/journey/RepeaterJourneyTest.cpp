@@ -12,20 +12,26 @@
 #include "common/Globals.h"
 #include "common/LangKeyTexts.h"
 #include "common/ShellGlobals.h"
+#include "common/controls/MSHFlexGrid.h"
 #include "link/dialogs/RWDlg.h"
+#include "link/dialogs/TunningGridDlg.h"
 #include "repeater/RepeaterLink.h"
 #include "repeater/dialogs/ProgramLoader.h"
 #include "repeater/dialogs/RepeaterTest.h"
 #include "repeater/loader/LoaderStepDriver.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProgressBar>
 #include <QRegularExpression>
+#include <QSet>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
 #include <QToolBar>
@@ -34,6 +40,7 @@
 namespace {
 
 constexpr int kTestMode = 32777;
+constexpr int kTuneData = 1420;
 constexpr int kFirmwareDownload = 32895;
 constexpr int kAddressBox = 31002;
 constexpr int kSendFrequency = 3011; // the channel window's transmit frequency, MHz
@@ -112,9 +119,24 @@ protected:
         QMdiSubWindow* window = frame->MdiArea()->activeSubWindow();
         return window ? window->widget() : nullptr;
     }
+
+    // Starts repeatersim with the arguments (no shell) and the program aimed at its port.
+    bool StartWithRepeater(SimProcess& repeater, const QStringList& arguments) {
+        if (!repeater.Start(arguments)) {
+            return false;
+        }
+        const QRegularExpressionMatch port =
+            QRegularExpression(QStringLiteral(R"(127\.0\.0\.1:(\d+))")).match(repeater.ServingLine());
+        EXPECT_TRUE(port.hasMatch()) << repeater.ServingLine().toStdString();
+        CMainFrame::SetRepeaterPort(static_cast<uint16_t>(port.captured(1).toUInt()));
+        return port.hasMatch() && StartProgram(QStringLiteral("VTR2160"), 0, 1) != nullptr;
+    }
+
+    // The whole journey against repeatersim started with the extra options.
+    void ConfigurationTestDialogAndFirmwareLoader(const QStringList& options);
 };
 
-TEST_F(RepeaterJourney, ConfigurationTestDialogAndFirmwareLoaderOverTheNetwork) {
+void RepeaterJourney::ConfigurationTestDialogAndFirmwareLoader(const QStringList& options) {
     if (!QFileInfo(kBusybox).isExecutable()) {
         GTEST_SKIP() << "busybox is not installed (tools/install-deps installs it)";
     }
@@ -125,9 +147,11 @@ TEST_F(RepeaterJourney, ConfigurationTestDialogAndFirmwareLoaderOverTheNetwork) 
     QDir().mkpath(repeaterFiles);
     const uint16_t tftpPort = FreeUdpPort();
     SimProcess repeater(QStringLiteral("repeatersim"));
-    ASSERT_TRUE(repeater.Start({"--port", "0", "--config", held, "--save", saved, "--bench-channel",
-                                kCheckedChannel, "--shell", "--shell-root", repeaterFiles, "--shell-busybox",
-                                kBusybox, "--shell-tftp-port", QString::number(tftpPort)}));
+    ASSERT_TRUE(repeater.Start(QStringList{"--port", "0", "--config", held, "--save", saved,
+                                           "--bench-channel", kCheckedChannel, "--shell", "--shell-root",
+                                           repeaterFiles, "--shell-busybox", kBusybox, "--shell-tftp-port",
+                                           QString::number(tftpPort)} +
+                               options));
     const QRegularExpressionMatch ports =
         QRegularExpression(QStringLiteral(R"(127\.0\.0\.1:(\d+), shell on 127\.0\.0\.1:(\d+))"))
             .match(repeater.ServingLine());
@@ -247,5 +271,182 @@ TEST_F(RepeaterJourney, ConfigurationTestDialogAndFirmwareLoaderOverTheNetwork) 
     EXPECT_EQ(ReadFile(repeaterFiles + QStringLiteral("/autostart/Loop1.out")), dsp);
     EXPECT_TRUE(repeater.Stop());
 }
+
+TEST_F(RepeaterJourney, ConfigurationTestDialogAndFirmwareLoaderOverTheNetwork) {
+    ConfigurationTestDialogAndFirmwareLoader({});
+}
+
+// The same through a network that cuts every chunk the repeater sends (replies, the configuration, the write
+// result, the shell's prompts) into pieces with pauses, for several seeds: everything still ends as the
+// repeater holds it.
+class RepeaterJourneyCut : public RepeaterJourney, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RepeaterJourneyCut, ConfigurationTestDialogAndFirmwareLoaderThroughANetworkThatCutsEveryChunk) {
+    ConfigurationTestDialogAndFirmwareLoader({"--cut-chunks", GetParam()});
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RepeaterJourneyCut, ::testing::Values("5", "9"));
+
+CTunningGridDlg* Tuning() {
+    return User::Modal<CTunningGridDlg>();
+}
+
+CRepeaterTest* TestDialog() {
+    return User::Modal<CRepeaterTest>();
+}
+
+// Every cell of the tuning grid, row by row.
+QStringList TuningCells() {
+    QStringList cells;
+    CMSHFlexGrid* grid = Tuning()->TuningGrid();
+    for (int row = 1; row < grid->GetRows(); ++row) {
+        for (int col = 1; col < grid->GetCols(); ++col) {
+            cells << grid->GetTextMatrix(row, col);
+        }
+    }
+    return cells;
+}
+
+// The repeater's bench through a network that cuts every chunk the repeater sends into pieces with pauses,
+// for several seeds. Tune Data reads the repeater's own table and writes it back unchanged. The alignment
+// mode's squelch measurement takes only whole readings: the value shown is only ever the lowest of them, 850,
+// and OK leaves it with the repeater. Tune Data then reads the table as before with that one threshold
+// changed.
+class RepeaterBenchCut : public RepeaterJourney, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RepeaterBenchCut, TuneDataAndTheSquelchMeasurementThroughANetworkThatCutsEveryChunk) {
+    folder.AddMarker(QStringLiteral("adjustmode.txt"));
+    SimProcess repeater(QStringLiteral("repeatersim"));
+    ASSERT_TRUE(StartWithRepeater(
+        repeater, {"--port", "0", "--bench-sample", "--cut-chunks", GetParam(), "--cut-pause", "100"}));
+
+    QStringList firstRead;
+    QList<int> shownValues;
+    QElapsedTimer measuring;
+    const auto tuningIdle = [&] {
+        return Tuning() && !Tuning()->Busy() && prompts.StillExpected().isEmpty();
+    };
+    UserScript user;
+    user.Then("the repeater's address typed into the tool bar",
+              [&] { EXPECT_TRUE(User::Type(frame->ToolBar(), kAddressBox, QStringLiteral("127.0.0.1"))); })
+        .WaitFor("the link is up", [&] { return frame->Link()->IsConnected(); })
+        .Then("Program > Tune Data", [&] { EXPECT_TRUE(User::ChooseMenu(frame, kTuneData)); })
+        .Then(
+            "Read", [] { return Tuning() != nullptr; },
+            [&] {
+                prompts.ExpectMessage(235); // read
+                EXPECT_TRUE(User::Click(Tuning(), CTunningGridDlg::kRead));
+            })
+        .Then("the table as the repeater holds it written back", tuningIdle,
+              [&] {
+                  CMSHFlexGrid* grid = Tuning()->TuningGrid();
+                  EXPECT_EQ(grid->GetTextMatrix(1, 1), QStringLiteral("1401"));     // the clock
+                  EXPECT_EQ(grid->GetTextMatrix(2, 8), QStringLiteral("463.0250")); // BPF point 8's frequency
+                  EXPECT_EQ(grid->GetTextMatrix(4, 8), QStringLiteral("1275"));     // its value
+                  EXPECT_EQ(grid->GetTextMatrix(7, 1), QStringLiteral("100"));      // squelch number 0
+                  EXPECT_EQ(grid->GetTextMatrix(14, 8), QStringLiteral("163"));     // squelch number 63
+                  EXPECT_EQ(grid->GetTextMatrix(16, 8), QStringLiteral("1543")); // DEV_LOW point 8's offset
+                  firstRead = TuningCells();
+                  prompts.ExpectMessage(233); // written
+                  EXPECT_TRUE(User::Click(Tuning(), CTunningGridDlg::kWrite));
+              })
+        .Then("Close", tuningIdle, [] { EXPECT_TRUE(User::Click(Tuning(), CTunningGridDlg::kClose)); })
+        .Then(
+            "Program > Test Mode", [] { return User::NothingModal(); },
+            [&] { EXPECT_TRUE(User::ChooseMenu(frame, kTestMode)); })
+        .Then(
+            "Adjust Mode", [] { return TestDialog() != nullptr; },
+            [] { EXPECT_TRUE(User::Click(TestDialog(), CRepeaterTest::kAdjustMode)); })
+        .Then(
+            "the first squelch item adjusted",
+            [] {
+                return TestDialog()->InAdjustMode() &&
+                       User::Control(TestDialog(), CRepeaterTest::kItemList)->isEnabled();
+            },
+            [&] {
+                auto* list = User::Control<QListWidget>(TestDialog(), CRepeaterTest::kItemList);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualItemRect(list->item(2)).center());
+                User::Settle();
+                EXPECT_TRUE(User::Click(TestDialog(), CRepeaterTest::kAdjust));
+                auto* value = User::Control<QSpinBox>(TestDialog(), CRepeaterTest::kValue);
+                EXPECT_EQ(value->value(), 100); // what the repeater holds
+                // The value box is set with its signals held back; the bar beside it shows the same.
+                QObject::connect(User::Control<QProgressBar>(TestDialog(), CRepeaterTest::kBar),
+                                 &QProgressBar::valueChanged, [&](int shown) { shownValues << shown; });
+            })
+        .Then("the measurement started",
+              [&] {
+                  EXPECT_TRUE(User::Click(TestDialog(), CRepeaterTest::kAdjustPtt));
+                  measuring.start();
+              })
+        .Then(
+            "and stopped after many readings", [&] { return measuring.elapsed() > 2500; },
+            [] { EXPECT_TRUE(User::Click(TestDialog(), CRepeaterTest::kAdjustPtt)); })
+        .Then(
+            "OK",
+            [] {
+                return User::Control(TestDialog(), CRepeaterTest::kAdjustPtt)->property("iconId").toInt() ==
+                       CRepeaterTest::kIconReleased;
+            },
+            [&] {
+                EXPECT_EQ(QSet<int>(shownValues.begin(), shownValues.end()), QSet<int>{850})
+                    << "every value shown";
+                EXPECT_TRUE(User::Click(TestDialog(), CRepeaterTest::kOk));
+            })
+        .Then(
+            "Adjust Mode off",
+            [] { return User::Control(TestDialog(), CRepeaterTest::kItemList)->isEnabled(); },
+            [] { EXPECT_TRUE(User::Click(TestDialog(), CRepeaterTest::kAdjustMode)); })
+        .Then(
+            "Close", [] { return !TestDialog()->InAdjustMode(); },
+            [] { EXPECT_TRUE(User::Click(TestDialog(), CRepeaterTest::kClose)); })
+        .Then(
+            "Program > Tune Data again", [] { return User::NothingModal(); },
+            [&] { EXPECT_TRUE(User::ChooseMenu(frame, kTuneData)); })
+        .Then(
+            "Read", [] { return Tuning() != nullptr; },
+            [&] {
+                prompts.ExpectMessage(235);
+                EXPECT_TRUE(User::Click(Tuning(), CTunningGridDlg::kRead));
+            })
+        .Then("Close", tuningIdle, [&] {
+            QStringList expected = firstRead;
+            expected[6 * Tuning()->TuningGrid()->GetCols() - 6] = QStringLiteral("850");
+            EXPECT_EQ(TuningCells(), expected) << "the repeater kept the table, and the measured threshold";
+            EXPECT_TRUE(User::Click(Tuning(), CTunningGridDlg::kClose));
+        });
+    Exit(user);
+    ASSERT_TRUE(user.Run());
+    EndProgram();
+    ExpectMessagesShown(Texts({235, 233, 235}));
+    EXPECT_TRUE(repeater.Stop());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RepeaterBenchCut, ::testing::Values("3", "9", "10"));
+
+// A busy repeater whose greeting the network cuts after a few of its characters is still told as busy, and
+// the program does not take it as connected.
+class RepeaterBusyCut : public RepeaterJourney, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RepeaterBusyCut, ABusyRepeaterIsToldAsBusyHoweverItsGreetingIsCut) {
+    SimProcess repeater(QStringLiteral("repeatersim"));
+    ASSERT_TRUE(StartWithRepeater(repeater, {"--port", "0", "--busy", "--cut-chunks", GetParam()}));
+    UserScript user;
+    user.Then("the repeater's address typed into the tool bar",
+              [&] {
+                  prompts.ExpectMessage(LangText("netbusy"));
+                  EXPECT_TRUE(User::Type(frame->ToolBar(), kAddressBox, QStringLiteral("127.0.0.1")));
+              })
+        .WaitFor("the program says the repeater is busy", [&] { return prompts.StillExpected().isEmpty(); })
+        .Then("no link", [&] { EXPECT_FALSE(frame->Link()->IsConnected()); });
+    Exit(user);
+    ASSERT_TRUE(user.Run());
+    EndProgram();
+    EXPECT_TRUE(repeater.Stop());
+}
+
+// The greeting's first piece: "Serv", "S" and "Server bus" (the seeds cut it so for the first connection).
+INSTANTIATE_TEST_SUITE_P(Seeds, RepeaterBusyCut, ::testing::Values("3", "9", "10"));
 
 } // namespace

@@ -2,6 +2,7 @@
 // points in another order, and a connection closed after a number of lines.
 #include "SimProcess.h"
 
+#include "repeater/BaseSock.h"
 #include "repeater/ChcuTuningRecord.h"
 #include "repeater/RepeaterLink.h"
 #include "repeater/RepeaterTuningSeries.h"
@@ -79,5 +80,55 @@ TEST(RepeaterSimTool, RefusesAnOrderOfAnUnknownGroupOrOtherThanEightPoints) {
         SCOPED_TRACE(order);
         SimProcess sim(QStringLiteral("repeatersim"));
         EXPECT_FALSE(sim.Start({"--port", "0", "--bench", "--order-tuning", order}));
+    }
+}
+
+namespace {
+
+// The tuning groups of the repeater served with the options, read over the link; the port's sim is stopped.
+std::optional<ChcuTuningRecord> ReadTuning(const QStringList& options) {
+    SimProcess sim(QStringLiteral("repeatersim"));
+    if (!sim.Start(QStringList{"--port", "0", "--bench"} + options)) {
+        ADD_FAILURE() << "repeatersim did not start";
+        return std::nullopt;
+    }
+    RepeaterLink link;
+    link.SetClock([] { return int64_t{1000000}; });
+    link.SetTarget(QStringLiteral("127.0.0.1"), true, ServedPort(sim));
+    if (!WaitUntil([&] { return link.IsConnected(); }, 8000)) {
+        ADD_FAILURE() << "no link";
+        return std::nullopt;
+    }
+    ChcuTuningRecord record;
+    for (const int group : {0, 1, 2, 3, 4, 9, 10}) {
+        const auto result = RepeaterTuningSeries::QueryGroup(link, group, record);
+        if (result != RepeaterTuningSeries::QueryResult::Ok) {
+            ADD_FAILURE() << "group " << group << " not read whole: " << static_cast<int>(result);
+            return std::nullopt;
+        }
+    }
+    EXPECT_TRUE(sim.Stop());
+    return record;
+}
+
+} // namespace
+
+// With every chunk the repeater sends cut into pieces with pauses (several seeds): every tuning group is read
+// whole and gives the repeater's own values, and a busy repeater is still told as busy.
+TEST(RepeaterSimTool, ThroughANetworkThatCutsEveryChunk) {
+    const std::optional<ChcuTuningRecord> whole = ReadTuning({});
+    ASSERT_TRUE(whole.has_value());
+    for (const char* seed : {"3", "7", "11"}) {
+        SCOPED_TRACE(seed);
+        EXPECT_EQ(ReadTuning({"--cut-chunks", seed}), whole);
+    }
+    for (const char* seed : {"1", "2", "3", "4", "5", "6", "7", "8"}) {
+        SCOPED_TRACE(seed);
+        SimProcess busy(QStringLiteral("repeatersim"));
+        ASSERT_TRUE(busy.Start({"--port", "0", "--busy", "--cut-chunks", seed}));
+        BaseSock sock;
+        ASSERT_TRUE(sock.Create() && sock.Connect(QStringLiteral("127.0.0.1"), ServedPort(busy)));
+        EXPECT_EQ(sock.GetState(), BaseSock::kBusy);
+        EXPECT_TRUE(busy.Stop());
     }
 }

@@ -270,3 +270,28 @@ TEST(RepeaterExchange, ACommunityIsOneWordOfPrintableAscii) {
         EXPECT_EQ(RepeaterExchange::IsValidCommunity(c.community), c.valid) << c.community.toStdString();
     }
 }
+
+// The repeater confirms the write in pieces, as a network may deliver it: the write counts as confirmed, and
+// the SNMP access and the programming time still go out.
+TEST(RepeaterExchange, AWriteResultCutOnItsWayConfirmsTheWrite) {
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        RepeaterSim::Script script = WithConfiguration(RepeaterConfiguration(1));
+        script.cuts = {seed, 100};
+        Connected link(script);
+        WriteInput input;
+        input.bytes = RepeaterConfiguration(2);
+        input.community = "shop";
+        input.localTime = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
+        const WriteResult result = WriteConfiguration(link.sock, input);
+        EXPECT_TRUE(result.Ok()) << static_cast<int>(result.error);
+        QElapsedTimer waited;
+        waited.start();
+        while (link.sim.Writes().value(0).programTime.isEmpty() && waited.elapsed() < 5000) {
+            QThread::msleep(5);
+        }
+        EXPECT_EQ(link.sim.Configuration(), input.bytes);
+        EXPECT_TRUE(link.sim.Writes().value(0).snmp.startsWith("com2sec local     localhost       shop\r\n"));
+        EXPECT_EQ(link.sim.Writes().value(0).programTime, "OAM_TO_CHCU_PROGRAM_TIME:2026 03 04 05 06 07");
+    }
+}

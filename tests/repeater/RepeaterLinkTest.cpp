@@ -158,6 +158,47 @@ TEST(RepeaterLines, FramingAndReplySearch) {
     EXPECT_EQ(RepeaterLines::FindReply("TEST_CHCU_TO_OAM:INFOA1,", "INFO"), QByteArray("A1,"));
 }
 
+// "Server busy" cut by the network after any of its characters still refuses the client.
+TEST(BaseSock, ABusyGreetingInPiecesIsStillBusy) {
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        RepeaterSim::Script script;
+        script.greeting = "Server busy\r\n";
+        script.cuts = {seed, 100};
+        RepeaterSim sim(script);
+        BaseSock sock;
+        ASSERT_TRUE(ConnectTo(sock, sim));
+        EXPECT_EQ(sock.GetState(), BaseSock::kBusy);
+        EXPECT_FALSE(sock.IsConnected());
+    }
+}
+
+// Replies cut by the network into pieces with pauses are taken up to their line end: the repeater's clock
+// 1401 is never read as 14, and a reply in many pieces is found within the wait.
+TEST(RepeaterLink, RepliesInPiecesAreTakenWhole) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        RepeaterSim::Script script = RepeaterSim::DefaultScript();
+        script.greeting = "CHCU ready\r\n";
+        script.replies.insert("CLOCK", "1401\r\n");
+        script.cuts = {seed, 100};
+        RepeaterSim sim(script);
+        RepeaterLink link;
+        ASSERT_TRUE(KeepTo(link, sim));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(link.Request(RepeaterLines::Query("CLOCK"), "CLOCK"), QByteArray("1401")) << i;
+        }
+    }
+    RepeaterSim::Script trickle = RepeaterSim::DefaultScript();
+    trickle.trickleReplies = true;
+    trickle.trickleMs = 15; // about 90 pieces within the wait of 3 x 800 ms
+    RepeaterSim sim(trickle);
+    RepeaterLink link;
+    ASSERT_TRUE(KeepTo(link, sim));
+    EXPECT_EQ(link.Request(RepeaterLines::Query("INFO"), "INFO"),
+              QByteArray("SIM-0001,HW1.2,Linux 4.9,ARM V2.3,DSP V1.1,FPGA V3.0,00:11:22:33:44:55,"));
+}
+
 TEST(RepeaterLink, KeepsTheLinkToTheAddressAndFollowsTheButton) {
     RepeaterSim first(RepeaterSim::DefaultScript());
     RepeaterSim second(RepeaterSim::DefaultScript());

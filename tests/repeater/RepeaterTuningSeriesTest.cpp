@@ -268,3 +268,51 @@ TEST(RepeaterTuningSeries, AConnectionClosedByTheRepeaterFailsTheWriteWhereverIt
         EXPECT_FALSE(b.bench->Saves().contains(4)) << "the squelch table was not saved";
     }
 }
+
+// A reply whose line end never comes (the wait runs out inside it) is taken only where its parse proves it
+// whole: a group with all its points, each closed by its ";". Digits at its end may go on, so a clock read as
+// "14" (the repeater may hold 1401) or a squelch table ending in a number is not read; the values stay.
+TEST(RepeaterTuningSeries, AReplyWhoseLineNeverEndsCountsOnlyWhereItsParseProvesItWhole) {
+    QByteArray bpf;
+    for (int k = 0; k < 8; ++k) {
+        bpf += QByteArray::number(k) + ',' + QByteArray::number(400080000 + k * 12000000) + ',' +
+               QByteArray::number(925 + k) + ';';
+    }
+    QByteArray sql;
+    for (int i = 0; i < 64; ++i) {
+        sql += (i ? "," : "") + QByteArray::number(100 + i);
+    }
+    using R = RepeaterTuningSeries::QueryResult;
+    const struct {
+        int group;
+        QByteArray name;
+        QByteArray body; // what follows the name, without a line end
+        R result;
+    } cases[] = {
+        {0, "CLOCK", "14", R::NoReply},
+        {0, "CLOCK", "1401\r", R::NoReply},
+        {0, "CLOCK", "1401;", R::Ok},
+        {1, "BPF", bpf, R::Ok},
+        {1, "BPF", bpf.chopped(2), R::NoReply},                                     // the last value cut
+        {1, "BPF", bpf.left(bpf.lastIndexOf(';', bpf.size() - 2) + 1), R::NoReply}, // 7 points
+        {4, "SQL", sql, R::NoReply},
+        {4, "SQL", sql + ';', R::Ok},
+    };
+    Bench b;
+    ASSERT_TRUE(WaitFor([&] { return b.link.IsConnected(); }));
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.name + c.body).toStdString());
+        b.bench->SetRawReply(c.name, "TEST_CHCU_TO_OAM:" + c.name + c.body);
+        ChcuTuningRecord record;
+        record.clock = 7;
+        record.bpf[7] = 11;
+        record.sql[7][7] = 12;
+        ChcuTuningRecord expected = record;
+        if (c.result == R::Ok) {
+            ASSERT_TRUE(RepeaterTuningSeries::ApplyReply(c.group, c.body, expected));
+            ASSERT_NE(expected, record);
+        }
+        EXPECT_EQ(RepeaterTuningSeries::QueryGroup(b.link, c.group, record, 100), c.result);
+        EXPECT_EQ(record, expected);
+    }
+}

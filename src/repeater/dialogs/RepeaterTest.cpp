@@ -7,8 +7,10 @@
 #include "common/controls/PromptService.h"
 #include "common/controls/UfAppUi.h"
 #include "repeater/BaseSock.h"
+#include "repeater/LineReader.h"
 #include "repeater/RepeaterLines.h"
 #include "repeater/RepeaterLink.h"
+#include "repeater/RepeaterTuningSeries.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -33,7 +35,7 @@ namespace {
 
 constexpr int kBerWindow = 20;
 constexpr int kBerPollMs = 500;
-constexpr int kBerReadBytes = 128;
+constexpr int kBerReadWaitMs = 100;
 const QString kCheckFreq = QStringLiteral("CHECKFREQ");
 
 QPushButton* Button(QWidget* parent, int id, const QString& text) {
@@ -224,22 +226,18 @@ int CRepeaterTest::SendCommand(const QString& line) {
     return m_pLink->Send(line) ? static_cast<int>(line.size()) : -1;
 }
 
-int CRepeaterTest::ReceiveReply(char* buffer, int size, int waitMs) {
+std::optional<QList<QByteArray>> CRepeaterTest::ReceiveLines(int waitMs) {
     if (!IsLinkConnected()) {
-        return -1;
+        return std::nullopt;
     }
-    int received = -1;
-    if (!m_pLink->Exclusive([&](BaseSock& sock) { received = sock.Receive(buffer, size, waitMs); })) {
-        return -1;
+    QList<QByteArray> lines;
+    if (!m_pLink->Exclusive([&](BaseSock& sock) { lines = LineReader(sock, waitMs).Lines(); })) {
+        return std::nullopt;
     }
-    if (received > 0) {
-        QString text = QString::fromLocal8Bit(buffer, received);
-        if (m_pModes->checkedId() == 2 && !text.endsWith(QLatin1Char('\n'))) {
-            text += QStringLiteral("\r\n");
-        }
-        AppendConsole(text);
+    for (const QByteArray& line : lines) {
+        AppendConsole(QString::fromLocal8Bit(line) + QStringLiteral("\r\n"));
     }
-    return received;
+    return lines;
 }
 
 void CRepeaterTest::ReportBadReply(const QByteArray& name) {
@@ -253,7 +251,7 @@ bool CRepeaterTest::QueryValues(int kind) {
     }
     const QString line = codec::Query(kind);
     AppendConsole(line);
-    const std::optional<QByteArray> body = m_pLink->Request(line, name, 3, 800);
+    const std::optional<QByteArray> body = RepeaterTuningSeries::RequestValues(*m_pLink, kind);
     if (!body) {
         return false;
     }
@@ -271,7 +269,6 @@ void CRepeaterTest::SendMode(int mode) {
     if (mode == 2 && sent > 0) {
         m_pBerTimer->start();
         m_berWindow.clear();
-        m_berPending.clear();
         return;
     }
     m_pBerTimer->stop();
@@ -430,17 +427,13 @@ void CRepeaterTest::AddBerSample(uint16_t error) {
 }
 
 void CRepeaterTest::PollBer() {
-    char buffer[kBerReadBytes] = {};
-    const int received = ReceiveReply(buffer, kBerReadBytes - 1, 100);
-    if (received < 0) {
+    const std::optional<QList<QByteArray>> lines = ReceiveLines(kBerReadWaitMs);
+    if (!lines) {
         m_pBerTimer->stop();
         return;
     }
-    if (received == 0) {
-        return;
-    }
-    m_berPending.append(buffer, received);
-    const QList<codec::BerReport> reports = codec::TakeBerReports(m_berPending);
+    QByteArray text = lines->join("\r\n") + "\r\n";
+    const QList<codec::BerReport> reports = codec::TakeBerReports(text);
     if (reports.isEmpty()) {
         return;
     }

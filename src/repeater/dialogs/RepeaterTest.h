@@ -107,8 +107,9 @@ private:
     void BuildAdjustPanel(QWidget* panel);
     bool IsLinkConnected();
     int SendCommand(const QString& line);
-    // Reads once: bytes received, 0 for nothing, -1 without a link.
-    int ReceiveReply(char* buffer, int size, int waitMs);
+    // The whole lines the repeater's streams brought within waitMs (none when nothing ended in time: the
+    // unfinished rest waits for the next call); nothing without a link.
+    std::optional<QList<QByteArray>> ReceiveLines(int waitMs);
     void AppendConsole(const QString& text);
     bool QueryValues(int kind);
     void ReportBadReply(const QByteArray& name);
@@ -147,7 +148,6 @@ private:
     bool m_bInCheckconBox = false;
     bool m_bClosed = false;
     QList<uint16_t> m_berWindow;
-    QByteArray m_berPending;
     int m_nItem = 0;
     int m_nPreviousItem = -1;
     int m_nPoint = 0;

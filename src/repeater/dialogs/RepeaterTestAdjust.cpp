@@ -32,7 +32,6 @@ namespace {
 
 constexpr int kPointSendMs = 100;
 constexpr int kValueSendMs = 500;
-constexpr int kSqlReadBytes = 1024;
 constexpr int kSqlReadWaitMs = 1000;
 constexpr int kQueryOrder[] = {codec::kClock, codec::kBpf,    codec::kPowLow, codec::kPowHigh,
                                codec::kSql,   codec::kDevLow, codec::kDevHigh};
@@ -527,16 +526,16 @@ void CRepeaterTest::OnAdjustPtt() {
 }
 
 void CRepeaterTest::PollSql() {
-    char buffer[kSqlReadBytes + 1] = {};
-    const int received = ReceiveReply(buffer, kSqlReadBytes, kSqlReadWaitMs);
-    if (received < 0) {
+    // Readings are taken from whole lines only: a reading cut by the network waits for its end.
+    const std::optional<QList<QByteArray>> lines = ReceiveLines(kSqlReadWaitMs);
+    if (!lines) {
         m_pSqlTimer->stop();
         return;
     }
-    if (received == 0 || !ra::IsSquelch(m_nItem)) {
+    if (lines->isEmpty() || !ra::IsSquelch(m_nItem)) {
         return;
     }
-    const QList<uint32_t> readings = codec::SqlReadings(QByteArrayView(buffer, received));
+    const QList<uint32_t> readings = codec::SqlReadings(lines->join("\r\n"));
     if (readings.isEmpty()) {
         return;
     }

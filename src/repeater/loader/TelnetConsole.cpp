@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -87,9 +88,14 @@ void CTelnetConsole::Join() {
     sock_.reset();
 }
 
-QByteArray CTelnetConsole::Collect(BaseSock& sock, QByteArray text, const QList<QByteArray>& marks, int ms) {
-    QElapsedTimer timer;
-    timer.start();
+QByteArray CTelnetConsole::Collect(BaseSock& sock, QByteArray text, const QList<QByteArray>& marks,
+                                   int quietMs) {
+    // A prompt may come in pieces: the wait goes on while the server is still sending, and ends once it has
+    // been quiet for quietMs (or at the cap, for a server that never stops).
+    QElapsedTimer total;
+    total.start();
+    QElapsedTimer quiet;
+    quiet.start();
     const auto found = [&] {
         for (const QByteArray& mark : marks) {
             if (text.contains(mark)) {
@@ -99,7 +105,7 @@ QByteArray CTelnetConsole::Collect(BaseSock& sock, QByteArray text, const QList<
         return false;
     };
     while (!found() && !stop_ && sock.IsConnected()) {
-        const qint64 left = ms - timer.elapsed();
+        const qint64 left = std::min<qint64>(quietMs - quiet.elapsed(), kLoginStepCapMs - total.elapsed());
         if (left <= 0) {
             break;
         }
@@ -107,6 +113,7 @@ QByteArray CTelnetConsole::Collect(BaseSock& sock, QByteArray text, const QList<
         const int n = sock.Receive(buffer, kReceiveBytes, static_cast<int>(left));
         if (n > 0) {
             text.append(buffer, n);
+            quiet.restart();
         }
     }
     return text;

@@ -34,16 +34,20 @@ public:
     void Close() override;
 
     static constexpr uint16_t kTelnetPort = 23;
+    // The log-in waits end when the server has been quiet this long (the first prompt, each later step), and
+    // at the cap however long it goes on sending.
     static constexpr int kPromptWaitMs = 500;
     static constexpr int kLoginStepWaitMs = 800;
+    static constexpr int kLoginStepCapMs = 5000;
     static constexpr int kReceiveSliceMs = 100;
 
 private:
     void Run(BaseSock& sock);
     // Connects to the address and logs in; false when the connection could not be made.
     bool ConnectAndLogIn(BaseSock& sock, const QString& host, uint16_t port);
-    // Receives until the text holds one of the marks or the time is up; the text received.
-    QByteArray Collect(BaseSock& sock, QByteArray text, const QList<QByteArray>& marks, int ms);
+    // Receives until the text holds one of the marks or the server has been quiet for quietMs; the text
+    // received.
+    QByteArray Collect(BaseSock& sock, QByteArray text, const QList<QByteArray>& marks, int quietMs);
     // Passes on what is already waiting, so a send never throws received text away.
     bool PassWaitingInput(BaseSock& sock);
     void Join();

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
+#include <QSet>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTimer>
@@ -311,6 +313,48 @@ TEST_F(RepeaterAlignmentModeTest, AMeasurementKeepsTheLowestReadingForAFlagOneIt
     ASSERT_TRUE(WaitFor([&] { return !bench->Measuring(); }));
     EXPECT_EQ(Lines().last(), Cmd("SQL0,0,1,1,0,400025000,850;"));
     dlg.reject();
+}
+
+// The readings come cut by the network at any point, 850 perhaps as "SQL8" and then "50": only whole
+// readings are taken, so the value never jumps to a piece and Stop sends and keeps 850. The stream is cut
+// finely, so that the polls of the dialog meet readings in pieces.
+TEST_F(RepeaterAlignmentModeTest, ReadingsInPiecesAreTakenOnlyWhole) {
+    const RepeaterSimBench::Values held = bench->CurrentValues();
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE(seed);
+        bench->SetValues(held); // the threshold 0 again, which the value box and its bar show first
+        RepeaterSim::Script script;
+        script.cuts = {seed, 20, 30};
+        sim.SetScript(script);
+        link.SetTarget(QStringLiteral("127.0.0.1"), false, sim.Port());
+        ASSERT_TRUE(WaitFor([&] { return !link.IsConnected(); }));
+        link.SetTarget(QStringLiteral("127.0.0.1"), true, sim.Port());
+        ASSERT_TRUE(WaitFor([&] { return link.IsConnected(); }));
+        bench->SetSqlReadings({900, 850, 870, 65535});
+        bench->SetStreamInterval(30);
+        CRepeaterTest dlg(&link);
+        const qsizetype before = Lines().size();
+        dlg.show();
+        Press(&dlg, CRepeaterTest::kAdjustMode);
+        ASSERT_TRUE(WaitFor([&] { return Lines().size() >= before + 8; }));
+        Adjust(dlg, 2); // item 4: the lowest reading
+        QList<int> shown;
+        // The value box is set with its signals held back; the bar beside it shows the same.
+        QObject::connect(Control<QProgressBar>(&dlg, CRepeaterTest::kBar), &QProgressBar::valueChanged,
+                         [&](int value) { shown.append(value); });
+        Press(&dlg, CRepeaterTest::kAdjustPtt);
+        ASSERT_TRUE(WaitFor([&] { return bench->Measuring(); }));
+        QElapsedTimer measuring;
+        measuring.start();
+        // Several polls of the dialog, each over many cut readings.
+        ASSERT_TRUE(WaitFor([&] { return measuring.elapsed() >= 3000; }));
+        Press(&dlg, CRepeaterTest::kAdjustPtt);
+        ASSERT_TRUE(WaitFor([&] { return !bench->Measuring(); }));
+        EXPECT_EQ(Lines().last(), Cmd("SQL0,0,1,1,0,400025000,850;"));
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(QSet<int>(shown.begin(), shown.end()), QSet<int>{850}) << "every value shown";
+        dlg.reject();
+    }
 }
 
 TEST_F(RepeaterAlignmentModeTest, OkOnItemTwelveSendsTheChangedThresholdAndItsSave) {

@@ -85,6 +85,25 @@ TEST(TelnetConsole, LogsInWhenThePromptComesLateOrThereIsNoLogInAtAll) {
     EXPECT_TRUE(openShell.Received().isEmpty()); // nothing typed at a shell that asked for nothing
 }
 
+// The shell's prompts come cut by the network into pieces with pauses: the console still logs in, and the
+// log-in prompt is not passed on as console text.
+TEST(TelnetConsole, LogsInWhenThePromptsComeInPieces) {
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        ShellSim::Script script;
+        script.cuts = {seed, 300};
+        ShellSim shell(script);
+        CTelnetConsole console;
+        ConsoleRecorder recorder(console);
+        Aim(console, shell);
+        ASSERT_TRUE(console.Open(nullptr));
+        EXPECT_TRUE(WaitUntil([&] { return console.IsReady(); }, 6000));
+        EXPECT_EQ(shell.Logins(), 1);
+        EXPECT_FALSE(recorder.received.contains("login:"));
+        console.Close();
+    }
+}
+
 TEST(TelnetConsole, NoServerIsReportedAndNothingIsSentWhileNotConnected) {
     uint16_t freePort = 0;
     {

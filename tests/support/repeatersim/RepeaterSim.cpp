@@ -27,20 +27,6 @@ bool IsExchange(const QByteArray& pending) {
            pending.startsWith(kSnmpPrefix) || pending.startsWith(kProgramTime);
 }
 
-// False when the connection has gone.
-bool SendAll(int fd, const QByteArray& bytes) {
-    qsizetype sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n =
-            ::send(fd, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent), MSG_NOSIGNAL);
-        if (n <= 0) {
-            return false;
-        }
-        sent += n;
-    }
-    return true;
-}
-
 } // namespace
 
 RepeaterSim::Script RepeaterSim::DefaultScript() {
@@ -147,8 +133,9 @@ void RepeaterSim::Handle(int client) {
         std::lock_guard lock(lock_);
         script = script_;
     }
+    cutter_ = SimChunkCutter(script.cuts, connections_);
     if (!script.greeting.isEmpty()) {
-        SendAll(client, script.greeting);
+        cutter_.Send(client, script.greeting);
     }
     QByteArray pending;
     int lineCount = 0;
@@ -162,7 +149,7 @@ void RepeaterSim::Handle(int client) {
         }
         const int ready = ::poll(fds, 2, bench ? 10 : -1);
         if (bench) {
-            SendAll(client, bench->Tick());
+            cutter_.Send(client, bench->Tick());
         }
         if (ready <= 0 || (fds[1].revents & POLLIN)) {
             continue;
@@ -229,9 +216,9 @@ bool RepeaterSim::TakeExchange(int client, QByteArray& pending, const Script& sc
             }
         }
         if (script.answerWrites && !script.silent) {
-            SendAll(client, script.writeReply.isEmpty()
-                                ? "ERR_CHCU_TO_OAM" + QByteArray::number(script.writeResultCode) + "\r\n"
-                                : script.writeReply);
+            cutter_.Send(client, script.writeReply.isEmpty()
+                                     ? "ERR_CHCU_TO_OAM" + QByteArray::number(script.writeResultCode) + "\r\n"
+                                     : script.writeReply);
         }
         return true;
     }
@@ -291,7 +278,7 @@ bool RepeaterSim::TakeExchange(int client, QByteArray& pending, const Script& sc
 void RepeaterSim::ServeRead(int client, const Script& script) {
     if (!script.readReplyPieces.isEmpty()) {
         for (const QByteArray& piece : script.readReplyPieces) {
-            SendAll(client, piece);
+            cutter_.Send(client, piece);
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
         }
         return;
@@ -314,30 +301,30 @@ void RepeaterSim::ServeRead(int client, const Script& script) {
         text.chop(2);
     }
     if (script.readFault == RepeaterSimScript::ReadFault::OnePiece) {
-        SendAll(client, header + text + kReadEnd + "\r\n");
+        cutter_.Send(client, header + text + kReadEnd + "\r\n");
         return;
     }
-    SendAll(client, header);
+    cutter_.Send(client, header);
     if (script.readFault == RepeaterSimScript::ReadFault::SilenceAfterHeader) {
         return;
     }
     if (script.readFault == RepeaterSimScript::ReadFault::Trickle) {
         for (qsizetype at = 0; at < text.size() && !stopping_; ++at) {
             std::this_thread::sleep_for(std::chrono::milliseconds(script.trickleMs));
-            if (!SendAll(client, text.mid(at, 1))) {
+            if (!cutter_.Send(client, text.mid(at, 1))) {
                 return;
             }
         }
-        SendAll(client, kReadEnd + "\r\n");
+        cutter_.Send(client, kReadEnd + "\r\n");
         return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     for (qsizetype at = 0; at < text.size(); at += 1000) {
-        SendAll(client, text.mid(at, 1000));
+        cutter_.Send(client, text.mid(at, 1000));
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    SendAll(client, kReadEnd + "\r\n");
+    cutter_.Send(client, kReadEnd + "\r\n");
 }
 
 void RepeaterSim::Answer(int client, const QByteArray& line) {
@@ -348,7 +335,7 @@ void RepeaterSim::Answer(int client, const QByteArray& line) {
     }
     if (line == kHeartbeat) {
         if (script.answerHeartbeats) {
-            SendAll(client, kHeartbeat + "\r\n");
+            cutter_.Send(client, kHeartbeat + "\r\n");
         }
         return;
     }
@@ -359,7 +346,7 @@ void RepeaterSim::Answer(int client, const QByteArray& line) {
     }
     QByteArray benchReply;
     if (bench && bench->Take(line, &benchReply)) {
-        SendAll(client, benchReply);
+        cutter_.Send(client, benchReply);
         return;
     }
     if (!line.startsWith(kQueryPrefix) || !line.endsWith("=?")) {
@@ -372,11 +359,11 @@ void RepeaterSim::Answer(int client, const QByteArray& line) {
     }
     const QByteArray bytes = kQueryPrefix + name + *reply;
     if (!script.trickleReplies) {
-        SendAll(client, bytes);
+        cutter_.Send(client, bytes);
         return;
     }
     for (qsizetype at = 0; at < bytes.size() && !stopping_; ++at) {
-        if (!SendAll(client, bytes.mid(at, 1))) {
+        if (!cutter_.Send(client, bytes.mid(at, 1))) {
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(script.trickleMs));

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QMap>
 
+#include "SimChunkCutter.h"
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -34,6 +36,8 @@ struct RepeaterSimScript {
     int writeResultCode = 0;
     QByteArray writeReply;
     bool answerWrites = true;
+    // Every chunk sent (greeting, replies, streams, the configuration) cut on its way to the program.
+    SimChunkCuts cuts;
 };
 
 // What the simulated repeater received by a write.
@@ -102,5 +106,6 @@ private:
     std::atomic<int> connections_{0};
     std::atomic<bool> stopping_{false};
     std::shared_ptr<RepeaterSimBench> bench_;
+    SimChunkCutter cutter_; // of the connection served
     std::thread thread_;
 };

@@ -26,22 +26,6 @@
 
 extern char** environ;
 
-namespace {
-
-void SendAll(int fd, const QByteArray& bytes) {
-    qsizetype sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n =
-            ::send(fd, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent), MSG_NOSIGNAL);
-        if (n <= 0) {
-            return;
-        }
-        sent += n;
-    }
-}
-
-} // namespace
-
 ShellSim::ShellSim(Script script) : script_(std::move(script)) {
     wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -142,6 +126,7 @@ void ShellSim::Serve() {
 }
 
 void ShellSim::Session(int client) {
+    cutter_ = SimChunkCutter(script_.cuts, connections_);
     enum class Stage { User, Password, Shell } stage = Stage::Shell;
     {
         std::lock_guard guard(lock_);
@@ -152,7 +137,7 @@ void ShellSim::Session(int client) {
     const auto sendPrompt = [&](const QByteArray& before) {
         std::lock_guard guard(lock_);
         const QByteArray prompt = Prompt();
-        SendAll(client, before + prompt);
+        cutter_.Send(client, before + prompt);
         column = static_cast<int>(prompt.size());
     };
     if (script_.askLogin) {
@@ -160,7 +145,7 @@ void ShellSim::Session(int client) {
             pollfd wait{wakeFd_, POLLIN, 0};
             ::poll(&wait, 1, script_.loginPromptDelayMs);
         }
-        SendAll(client, "\r\n" + script_.hostName + " login: ");
+        cutter_.Send(client, "\r\n" + script_.hostName + " login: ");
         stage = Stage::User;
     } else {
         sendPrompt("\r\n");
@@ -199,25 +184,25 @@ void ShellSim::Session(int client) {
             if (c != '\r' && c != '\n') {
                 line.append(c);
                 if (stage != Stage::Password) {
-                    SendAll(client, QByteArray(1, c));
+                    cutter_.Send(client, QByteArray(1, c));
                 }
                 if (stage == Stage::Shell && script_.terminalColumns > 0 &&
                     ++column >= script_.terminalColumns) {
-                    SendAll(client, "\r\r\n");
+                    cutter_.Send(client, "\r\r\n");
                     column = 0;
                 }
                 continue;
             }
             // The echo of the line end: a carriage return, then the new line.
             if (stage != Stage::Password) {
-                SendAll(client, c == '\r' ? "\r\n" : "\r\n");
+                cutter_.Send(client, c == '\r' ? "\r\n" : "\r\n");
             }
             const QByteArray entered = line;
             line.clear();
             switch (stage) {
             case Stage::User:
                 user = entered;
-                SendAll(client, "Password: ");
+                cutter_.Send(client, "Password: ");
                 stage = Stage::Password;
                 break;
             case Stage::Password:
@@ -226,7 +211,7 @@ void ShellSim::Session(int client) {
                     sendPrompt("\r\n\r\nBusyBox v1.13.2 built-in shell (ash)\r\n\r\n");
                     stage = Stage::Shell;
                 } else {
-                    SendAll(client, "\r\nLogin incorrect\r\n" + script_.hostName + " login: ");
+                    cutter_.Send(client, "\r\nLogin incorrect\r\n" + script_.hostName + " login: ");
                     stage = Stage::User;
                 }
                 break;

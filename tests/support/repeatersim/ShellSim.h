@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "SimChunkCutter.h"
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -28,6 +30,8 @@ struct ShellSimScript {
     // The busybox whose tftp applet fetches and sends, as the repeater's own busybox does; empty: the
     // simulator's built-in client.
     QString busybox;
+    // Everything the shell prints cut on its way to the program.
+    SimChunkCuts cuts;
 };
 
 // The repeater's Linux shell on a loopback Telnet port (plain text, no option negotiation): the log-in as
@@ -85,5 +89,6 @@ private:
     std::atomic<int> logins_{0};
     std::atomic<int> connections_{0};
     std::atomic<bool> stopping_{false};
+    SimChunkCutter cutter_; // of the session served
     std::thread thread_;
 };

@@ -59,6 +59,11 @@ int main(int argc, char** argv) {
         QStringLiteral("bench-channel"),
         QStringLiteral("The bench's CHECK reply for a channel, as n:body (may be repeated)."),
         QStringLiteral("n:body"));
+    const QCommandLineOption benchSampleOpt(
+        QStringLiteral("bench-sample"),
+        QStringLiteral(
+            "The bench holds a sample alignment (clock 1401, every point and squelch number a value "
+            "of its own) and reports the squelch readings 900, 850, 870 and 65535 while measuring."));
     const QCommandLineOption cutTuningOpt(
         QStringLiteral("cut-tuning"),
         QStringLiteral(
@@ -93,9 +98,20 @@ int main(int argc, char** argv) {
         QStringLiteral("shell-columns"),
         QStringLiteral("Columns of the terminal the shell's line editor wraps the echo at (80; 0 never)."),
         QStringLiteral("n"), QStringLiteral("80"));
-    parser.addOptions({portOpt, configOpt, saveOpt, busyOpt, silentOpt, delayOpt, trickleOpt, benchOpt,
-                       benchChannelOpt, cutTuningOpt, orderTuningOpt, closeAfterOpt, shellOpt, shellRootOpt,
-                       tftpPortOpt, busyboxOpt, columnsOpt});
+    const QCommandLineOption cutChunksOpt(
+        QStringLiteral("cut-chunks"),
+        QStringLiteral(
+            "Cut everything sent (line protocol and shell) at random from this seed: each chunk in "
+            "1 to 3 pieces with pauses between them, as a network may deliver it."),
+        QStringLiteral("seed"));
+    const QCommandLineOption cutPauseOpt(
+        QStringLiteral("cut-pause"),
+        QStringLiteral("The longest pause between the pieces of a cut chunk (300)."), QStringLiteral("ms"),
+        QStringLiteral("300"));
+    parser.addOptions({portOpt,      configOpt,      saveOpt,       busyOpt,         silentOpt,
+                       delayOpt,     trickleOpt,     benchOpt,      benchChannelOpt, benchSampleOpt,
+                       cutTuningOpt, orderTuningOpt, closeAfterOpt, shellOpt,        shellRootOpt,
+                       tftpPortOpt,  busyboxOpt,     columnsOpt,    cutChunksOpt,    cutPauseOpt});
     parser.process(app);
 
     auto die = [](const QString& why) {
@@ -132,6 +148,18 @@ int main(int argc, char** argv) {
         script.trickleReplies = true;
         script.readFault = RepeaterSim::Script::ReadFault::Trickle;
     }
+    SimChunkCuts cuts;
+    if (parser.isSet(cutChunksOpt)) {
+        cuts.seed = parser.value(cutChunksOpt).toUInt(&ok);
+        if (!ok) {
+            return die(QStringLiteral("--cut-chunks takes a seed 0..4294967295"));
+        }
+    }
+    cuts.maxPauseMs = parser.value(cutPauseOpt).toInt(&ok);
+    if (!ok || cuts.maxPauseMs < 0 || cuts.maxPauseMs > 60000) {
+        return die(QStringLiteral("--cut-pause takes 0..60000"));
+    }
+    script.cuts = cuts;
     if (parser.isSet(configOpt)) {
         QFile file(parser.value(configOpt));
         if (!file.open(QIODevice::ReadOnly) || file.size() > 1024 * 1024) {
@@ -143,9 +171,25 @@ int main(int argc, char** argv) {
     if (!sim.Listening()) {
         return die(QStringLiteral("cannot listen on 127.0.0.1:%1").arg(port));
     }
-    if (parser.isSet(benchOpt) || parser.isSet(benchChannelOpt) || parser.isSet(cutTuningOpt) ||
-        parser.isSet(orderTuningOpt)) {
+    if (parser.isSet(benchOpt) || parser.isSet(benchChannelOpt) || parser.isSet(benchSampleOpt) ||
+        parser.isSet(cutTuningOpt) || parser.isSet(orderTuningOpt)) {
         auto bench = std::make_shared<RepeaterSimBench>();
+        if (parser.isSet(benchSampleOpt)) {
+            RepeaterSimBench::Values v;
+            v.clock = 1401;
+            for (uint32_t k = 0; k < 8; ++k) {
+                v.bpf[k] = {k, 400025000 + k * 9000000, 925 + 50 * k};
+                v.powLow[k] = {k, 400012500 + k * 9000000, 2000 + k};
+                v.powHigh[k] = {k, 400012500 + k * 9000000, 3000 + k};
+                v.devLow[k] = {1536 + k, 400012500 + k * 9000000, 30000 + k};
+                v.devHigh[k] = {65535, 400012500 + k * 9000000, 40000 + k};
+            }
+            for (uint32_t i = 0; i < 64; ++i) {
+                v.sql[i] = 100 + i;
+            }
+            bench->SetValues(v);
+            bench->SetSqlReadings({900, 850, 870, 65535});
+        }
         for (const QString& channel : parser.values(benchChannelOpt)) {
             const qsizetype colon = channel.indexOf(u':');
             const int n = channel.left(colon).toInt(&ok);
@@ -194,6 +238,7 @@ int main(int argc, char** argv) {
             return die(QStringLiteral("--shell-columns takes 0..1000"));
         }
         shellScript.terminalColumns = columns;
+        shellScript.cuts = cuts;
         shell = std::make_unique<ShellSim>(shellScript);
         if (!shell->Listening()) {
             return die(QStringLiteral("cannot serve the shell"));
