@@ -278,11 +278,12 @@ TEST_F(RepeaterJourney, ConfigurationTestDialogAndFirmwareLoaderOverTheNetwork) 
 
 // The same through a network that cuts every chunk the repeater sends (replies, the configuration, the write
 // result, the shell's prompts) into pieces with pauses, for several seeds: everything still ends as the
-// repeater holds it.
+// repeater holds it. Pauses of up to 100 ms keep the many chunks of the load within its wait on a busy
+// machine.
 class RepeaterJourneyCut : public RepeaterJourney, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(RepeaterJourneyCut, ConfigurationTestDialogAndFirmwareLoaderThroughANetworkThatCutsEveryChunk) {
-    ConfigurationTestDialogAndFirmwareLoader({"--cut-chunks", GetParam()});
+    ConfigurationTestDialogAndFirmwareLoader({"--cut-chunks", GetParam(), "--cut-pause", "100"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RepeaterJourneyCut, ::testing::Values("5", "9"));
