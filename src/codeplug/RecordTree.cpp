@@ -54,8 +54,8 @@ std::unique_ptr<CRecFile> CRecFile::OpenExisting(const QString& path) {
 }
 
 bool CRecFile::SaveAs(const QString& path) const {
-    return SafeWrite::ReplaceFile(path,
-                                  QByteArrayView(m_bytes.data(), static_cast<qsizetype>(m_bytes.size())));
+    return static_cast<bool>(
+        SafeWrite::ReplaceFile(path, QByteArrayView(m_bytes.data(), static_cast<qsizetype>(m_bytes.size()))));
 }
 
 int64_t CRecFile::Read(void* buffer, int64_t count) {

@@ -13,7 +13,7 @@ bool CBase::WriteUnicodeTextFile(const QString& path, const QString& text) {
         bytes.append(static_cast<char>(c.unicode() & 0xFF));
         bytes.append(static_cast<char>(c.unicode() >> 8));
     }
-    return SafeWrite::ReplaceFile(path, bytes);
+    return static_cast<bool>(SafeWrite::ReplaceFile(path, bytes));
 }
 
 int CBase::WriteBinaryFile(const QString& path, std::span<const uint8_t> bytes) {

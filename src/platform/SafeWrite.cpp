@@ -1,33 +1,132 @@
 #include "platform/SafeWrite.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace SafeWrite {
 
-bool ReplaceFile(const QString& path, QByteArrayView bytes, Access access) {
+namespace {
+
+// Why the folder a file goes into cannot take it, when that alone tells; None when the folder is there.
+Failure FolderFailure(const QString& folder) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0) {
+        switch (errno) {
+        case EACCES:
+            return Failure::NoPermission; // a folder on the way may not be searched by this user
+        case ENAMETOOLONG:
+            return Failure::NameTooLong;
+        default:
+            return Failure::MissingFolder;
+        }
+    }
+    return S_ISDIR(st.st_mode) ? Failure::None : Failure::MissingFolder;
+}
+
+// The reason of a failure: first what the folder and the target show, then what the failing call left in
+// errno, then whether this user may write into the folder at all.
+Failure Classify(const QString& path, int error) {
+    const QFileInfo target(path);
+    const QString folder = target.absolutePath();
+    if (const Failure failure = FolderFailure(folder); failure != Failure::None) {
+        return failure;
+    }
+    if (target.isDir()) {
+        return Failure::IsAFolder;
+    }
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return Failure::DiskFull;
+    case EROFS:
+        return Failure::ReadOnlyDisk;
+    case EACCES:
+    case EPERM:
+        return Failure::NoPermission;
+    case ENAMETOOLONG:
+        return Failure::NameTooLong;
+    case EISDIR:
+        return Failure::IsAFolder;
+    case ENOENT:
+    case ENOTDIR:
+        return Failure::MissingFolder;
+    default:
+        break;
+    }
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0) {
+        return errno == EROFS ? Failure::ReadOnlyDisk : Failure::NoPermission;
+    }
+    return Failure::Other;
+}
+
+// Takes errno at once, before anything else may change it.
+Outcome Failed(const QFileDevice& file, const QString& path, int error) {
+    Outcome outcome;
+    outcome.path = path;
+    outcome.failure = Classify(path, error);
+    outcome.systemText = file.errorString();
+    return outcome;
+}
+
+} // namespace
+
+Outcome ReplaceFile(const QString& path, QByteArrayView bytes, Access access) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
+    if (Outcome opened = Open(file, access); !opened) {
+        return opened;
     }
-    if (access == Access::OwnerOnly) {
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
+    errno = 0;
     if (!bytes.isEmpty() && file.write(bytes.data(), bytes.size()) != bytes.size()) {
+        const int error = errno;
+        Outcome outcome = Failed(file, path, error);
         file.cancelWriting();
-        return false;
+        return outcome;
     }
     return Commit(file);
 }
 
-bool Commit(QSaveFile& file) {
-    if (!file.isOpen()) {
-        return false;
+Outcome Open(QSaveFile& file, Access access) {
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly)) {
+        const int error = errno;
+        return Failed(file, file.fileName(), error);
     }
-    if (!file.flush() || file.error() != QFileDevice::NoError) {
+    // The temporary file is the owner's alone before a byte of it is written.
+    if (access == Access::OwnerOnly &&
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        const int error = errno;
+        Outcome outcome = Failed(file, file.fileName(), error);
         file.cancelWriting();
-        return false;
+        return outcome;
     }
-    return file.commit();
+    return {};
+}
+
+Outcome Commit(QSaveFile& file) {
+    if (!file.isOpen()) {
+        Outcome outcome;
+        outcome.path = file.fileName();
+        outcome.failure = Failure::Other;
+        outcome.systemText = file.errorString();
+        return outcome;
+    }
+    errno = 0;
+    if (!file.flush() || file.error() != QFileDevice::NoError) {
+        const int error = errno;
+        Outcome outcome = Failed(file, file.fileName(), error);
+        file.cancelWriting();
+        return outcome;
+    }
+    errno = 0;
+    if (!file.commit()) {
+        const int error = errno;
+        return Failed(file, file.fileName(), error);
+    }
+    return {};
 }
 
 } // namespace SafeWrite

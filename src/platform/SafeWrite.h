@@ -7,7 +7,8 @@ class QSaveFile;
 
 // Every file the program writes (codeplugs, templates, exports, settings, the repeater's configuration, logs)
 // is written to a temporary file beside it and renamed over it only once every byte is on the disk: a failed
-// write, a full disk included, leaves the file that was there byte for byte as it was, and is reported.
+// write, a full disk included, leaves the file that was there byte for byte as it was, and is reported with
+// the file and the reason, so that the user can be told what to do about it.
 namespace SafeWrite {
 
 // Who may read the file written.
@@ -16,14 +17,38 @@ enum class Access {
     OwnerOnly, // the owner only, from the moment the temporary file exists (passwords, network keys)
 };
 
-// Replaces the file at path by bytes (creates it when missing); false when any of it could not be written,
-// and then the file at path is as it was.
-bool ReplaceFile(const QString& path, QByteArrayView bytes, Access access = Access::Default);
+// Why a write failed, as far as the system tells.
+enum class Failure {
+    None,          // written
+    MissingFolder, // the folder it goes into is not there (or a file stands where a folder of its path
+                   // should)
+    NoPermission,  // this user may not write into the folder, or may not replace the file
+    DiskFull,      // no room left on the disk (or the user's quota is used up)
+    ReadOnlyDisk,  // the disk is mounted read-only
+    NameTooLong,   // the file's name (or its path) is longer than the file system allows
+    IsAFolder,     // a folder stands where the file should be
+    Other,         // anything else: the system's own words are in Outcome::systemText
+};
+
+// What a write came to: converts to true when the file was written.
+struct Outcome {
+    Failure failure = Failure::None;
+    QString path;       // the file that was to be written
+    QString systemText; // the system's own description of the failure (not translated)
+
+    explicit operator bool() const { return failure == Failure::None; }
+};
+
+// Replaces the file at path by bytes (creates it when missing); on failure the file at path is as it was.
+Outcome ReplaceFile(const QString& path, QByteArrayView bytes, Access access = Access::Default);
 
 // Ends a save file that was opened and written piece by piece: the bytes still buffered are written, and the
-// file is renamed over its target only when every write succeeded. Otherwise the temporary file is dropped,
-// the target stays as it was and the result is false. QSaveFile::commit alone reports success when the last
-// buffered bytes do not fit on the disk, and the target is then replaced by a short file.
-bool Commit(QSaveFile& file);
+// file is renamed over its target only when every write succeeded. Otherwise the temporary file is dropped
+// and the target stays as it was. QSaveFile::commit alone reports success when the last buffered bytes do not
+// fit on the disk, and the target is then replaced by a short file.
+Outcome Commit(QSaveFile& file);
+
+// Opens a save file for writing piece by piece, with the access given; the outcome tells why it could not be.
+Outcome Open(QSaveFile& file, Access access = Access::Default);
 
 } // namespace SafeWrite

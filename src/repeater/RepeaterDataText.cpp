@@ -287,7 +287,7 @@ bool RepeaterData::ExportText(const QString& path) const {
 
     // The same UTF-16LE form with its byte-order mark as the configuration the repeater exchanges.
     const QByteArray bytes = RepeaterExchange::ConfigurationBytes(text);
-    return SafeWrite::ReplaceFile(path, bytes, SafeWrite::Access::OwnerOnly);
+    return static_cast<bool>(SafeWrite::ReplaceFile(path, bytes, SafeWrite::Access::OwnerOnly));
 }
 
 RepeaterImportResult RepeaterData::ImportText(const QString& path) {

@@ -2,12 +2,15 @@
 
 #include "support/FileBytes.h"
 #include "support/FullDisk.h"
+#include "support/OrdinaryUser.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -66,7 +69,10 @@ TEST(SafeWrite, ReplacesTheFileAndKeepsOwnerOnlyFilesPrivate) {
 // is byte for byte as it was, and no temporary file is left.
 TEST_F(SafeWriteFullDisk, ReplacingKeepsTheOldFileWhole) {
     for (const qsizetype size : {qsizetype{1}, qsizetype{5250}, qsizetype{40000}}) {
-        EXPECT_FALSE(SafeWrite::ReplaceFile(path, Pattern(size, 'n'))) << size << " bytes";
+        const SafeWrite::Outcome outcome = SafeWrite::ReplaceFile(path, Pattern(size, 'n'));
+        EXPECT_FALSE(outcome) << size << " bytes";
+        EXPECT_EQ(outcome.failure, SafeWrite::Failure::DiskFull) << size << " bytes";
+        EXPECT_EQ(outcome.path, path);
         EXPECT_EQ(ReadFileBytes(path), old) << size << " bytes";
         EXPECT_EQ(Files(QFileInfo(path).absolutePath()), QStringList({"filler", "good.dat"}));
     }
@@ -80,7 +86,10 @@ TEST_F(SafeWriteFullDisk, CommitOfAPiecewiseWriteFails) {
     for (int block = 0; block < 3; ++block) {
         ASSERT_EQ(file.write(Pattern(512, static_cast<char>(block))), 512); // buffered: nothing fails yet
     }
-    EXPECT_FALSE(SafeWrite::Commit(file));
+    const SafeWrite::Outcome outcome = SafeWrite::Commit(file);
+    EXPECT_FALSE(outcome);
+    EXPECT_EQ(outcome.failure, SafeWrite::Failure::DiskFull);
+    EXPECT_EQ(outcome.path, path);
     EXPECT_EQ(ReadFileBytes(path), old);
     EXPECT_EQ(Files(QFileInfo(path).absolutePath()), QStringList({"filler", "good.dat"}));
 }
@@ -96,4 +105,64 @@ TEST(SafeWrite, CommitWritesAPiecewiseFile) {
     EXPECT_EQ(ReadFileBytes(path), "abcd");
     QSaveFile never(dir.filePath(QStringLiteral("never")));
     EXPECT_FALSE(SafeWrite::Commit(never)); // not opened
+}
+
+// Every refused write says why, whether the save file is replaced at once or written piece by piece, and
+// nothing is left in the folder.
+TEST(SafeWrite, AFailedWriteNamesItsReason) {
+    QTemporaryDir dir;
+    // Others may look into the folder (an ordinary user's view is checked below), but only root may write.
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                      QFileDevice::ExeOther));
+    const QString file = dir.filePath(QStringLiteral("a.dat"));
+    ASSERT_TRUE(WriteFileBytes(file, "old"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    const QString sub = dir.filePath(QStringLiteral("sub"));
+
+    struct Case {
+        const char* what;
+        QString path;
+        SafeWrite::Failure failure;
+        bool asOrdinaryUser = false;
+    };
+    const Case cases[] = {
+        {"a folder that is missing", dir.filePath(QStringLiteral("no/such/folder/x.dat")),
+         SafeWrite::Failure::MissingFolder},
+        {"a file where the folder should be", dir.filePath(QStringLiteral("a.dat/x.dat")),
+         SafeWrite::Failure::MissingFolder},
+        {"a folder where the file should be", sub, SafeWrite::Failure::IsAFolder},
+        {"a name longer than the file system takes", dir.filePath(QString(300, u'n')),
+         SafeWrite::Failure::NameTooLong},
+        {"a folder this user may not write into", dir.filePath(QStringLiteral("new.dat")),
+         SafeWrite::Failure::NoPermission, true},
+        {"a file this user may not replace", file, SafeWrite::Failure::NoPermission, true},
+    };
+    for (const Case& c : cases) {
+        for (const bool piecewise : {false, true}) {
+            SafeWrite::Outcome outcome;
+            {
+                std::optional<OrdinaryUser> user;
+                if (c.asOrdinaryUser) {
+                    user.emplace();
+                    ASSERT_TRUE(user->Checked()) << "this thread could not take an ordinary user's rights";
+                }
+                if (piecewise) {
+                    QSaveFile save(c.path);
+                    outcome = SafeWrite::Open(save);
+                    if (outcome) {
+                        save.write("new");
+                        outcome = SafeWrite::Commit(save);
+                    }
+                } else {
+                    outcome = SafeWrite::ReplaceFile(c.path, "new");
+                }
+            }
+            EXPECT_FALSE(outcome) << c.what;
+            EXPECT_EQ(outcome.failure, c.failure) << c.what << (piecewise ? ", piece by piece" : "");
+            EXPECT_EQ(outcome.path, c.path) << c.what;
+        }
+    }
+    EXPECT_EQ(ReadFileBytes(file), "old");
+    EXPECT_EQ(Files(dir.path()), QStringList({"a.dat"}));
 }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/SafeWrite.h"
+
+#include <QString>
+
+// What the user is told when a file could not be written: the file and why, in the current language.
+
+// Two lines: the file, and the reason.
+QString WriteFailureText(const SafeWrite::Outcome& outcome);
+
+// A message's own text (a text number), followed by the file and the reason.
+QString WriteFailureMessage(int messageText, const SafeWrite::Outcome& outcome);
