@@ -15,6 +15,7 @@
 #include "common/ShellGlobals.h"
 #include "common/UfApp.h"
 #include "common/controls/PromptService.h"
+#include "common/controls/QtTranslation.h"
 #include "common/controls/UiHelpers.h"
 #include "platform/CodePage.h"
 #include "platform/ProgramFolder.h"
@@ -26,6 +27,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTimer>
+#include <QTranslator>
 #include <QWindow>
 
 #include <new>
@@ -90,6 +92,7 @@ bool CVorlApp::InitInstance(const QString& programFolder) {
     const bool english = CBase::ReadIniInt(QStringLiteral("language"), QStringLiteral("language")) == 1;
     g_nLangTextBase = english ? kLangBaseEnglish : kLangBaseChinese;
     CodePage::SetDefaultAnsi(CodePage::ForLanguage(!english));
+    m_pQtTranslator = QtTranslation::Install(!english);
 
     ReadRadioKeys();
     CodeplugOps::Current().checkStartupModel(g_strRadioModel, g_nRadioKind);

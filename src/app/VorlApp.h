@@ -8,6 +8,7 @@
 
 class CMachineData;
 class CMainFrame;
+class QTranslator;
 
 // The application object: start-up (settings, codeplug image, main window, last file) and exit (settings
 // written back, restart after a language switch).
@@ -35,6 +36,7 @@ private:
     void LoadLastFile();
     static void BuildDefaults();
 
+    std::unique_ptr<QTranslator> m_pQtTranslator; // Qt's own dialogs in the interface's language
     std::unique_ptr<CMachineData> m_pMachineData;
     std::unique_ptr<CMainFrame> m_pMainFrame;
     QString m_strStartupRefusal; // why the last file was not loaded, shown once the window is up

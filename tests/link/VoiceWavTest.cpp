@@ -40,6 +40,12 @@ TEST(VoiceWav, TheSamplesAreTheDataChunksBytesWhereverTheChunksLie) {
          RiffWave(WavChunk("fmt ", WavFormatBody(1, 1, 8000, 16, QByteArray(2, '\0'))) + kData)},
         {"an odd-sized unknown chunk with its pad byte", RiffWave(WavChunk("junk", "abc") + kPcm + kData)},
         {"a RIFF size that is wrong", Wav(kSamples).replace(4, 4, QByteArray(4, '\0'))},
+        {"an extensible header whose subformat is PCM",
+         RiffWave(WavChunk("fmt ", WavFormatBody(0xFFFE, 1, 8000, 16, WavExtension(16, 4, kWavSubtypePcm))) +
+                  kFact + kData)},
+        {"an extensible header of PCM with 12 valid bits in each 16-bit sample",
+         RiffWave(WavChunk("fmt ", WavFormatBody(0xFFFE, 1, 8000, 16, WavExtension(12, 0, kWavSubtypePcm))) +
+                  kData)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -53,9 +59,12 @@ TEST(VoiceWav, AClipTheRadioCannotTakeIsNamedForWhatIsWrong) {
     using C = VoiceWavCheck;
     QByteArray avi = Wav(kSamples);
     avi.replace(8, 4, "AVI ");
-    const QByteArray extensible = WavFormatBody(0xFFFE, 1, 8000, 16,
-                                                QByteArray::fromHex("1600100004000000") +
-                                                    QByteArray::fromHex("0100000000001000800000aa00389b71"));
+    const auto extensible = [](uint16_t channels, uint16_t bits, uint16_t validBits,
+                               const QByteArray& subtype) {
+        return RiffWave(WavChunk("fmt ", WavFormatBody(0xFFFE, channels, 8000, bits,
+                                                       WavExtension(validBits, 4, subtype))) +
+                        kData);
+    };
     const struct {
         const char* what;
         QByteArray file;
@@ -70,7 +79,24 @@ TEST(VoiceWav, AClipTheRadioCannotTakeIsNamedForWhatIsWrong) {
          C::NotPcm},
         {"mu-law", RiffWave(WavChunk("fmt ", WavFormatBody(7, 1, 8000, 8, QByteArray(2, '\0'))) + kData),
          C::NotPcm},
-        {"extensible", RiffWave(WavChunk("fmt ", extensible) + kData), C::NotPcm},
+        {"extensible, floating point", extensible(1, 16, 16, kWavSubtypeFloat), C::ExtensibleNotPcm},
+        {"extensible without its extension",
+         RiffWave(WavChunk("fmt ", WavFormatBody(0xFFFE, 1, 8000, 16, QByteArray(2, '\0'))) + kData),
+         C::ExtensibleCut},
+        {"extensible with an extension of 20 bytes",
+         RiffWave(WavChunk("fmt ", WavFormatBody(0xFFFE, 1, 8000, 16,
+                                                 WavExtension(16, 4, kWavSubtypePcm).replace(0, 1, "\x14"))) +
+                  kData),
+         C::ExtensibleCut},
+        {"extensible, its subformat cut off",
+         RiffWave(WavChunk("fmt ",
+                           WavFormatBody(0xFFFE, 1, 8000, 16, WavExtension(16, 4, kWavSubtypePcm)).left(30)) +
+                  kData),
+         C::ExtensibleCut},
+        {"extensible PCM, stereo", extensible(2, 16, 16, kWavSubtypePcm), C::NotMono},
+        {"extensible PCM, 24-bit", extensible(1, 24, 24, kWavSubtypePcm), C::OtherBits},
+        {"extensible PCM, 20 valid bits in 16", extensible(1, 16, 20, kWavSubtypePcm), C::OtherBits},
+        {"extensible PCM, no valid bits", extensible(1, 16, 0, kWavSubtypePcm), C::OtherBits},
         {"16 kHz", Wav(kSamples, 16000), C::OtherRate},
         {"73,536 Hz: 8,000 in the rate's low half", Wav(kSamples, 73536), C::OtherRate},
         {"8,000 + 2^24 Hz", Wav(kSamples, 8000 + (1u << 24)), C::OtherRate},
@@ -101,24 +127,62 @@ TEST(VoiceWav, AClipTheRadioCannotTakeIsNamedForWhatIsWrong) {
     EXPECT_EQ(stereo.rate, 22050u);
     EXPECT_EQ(stereo.bits, 8);
     EXPECT_EQ(Read(RiffWave(WavChunk("fmt ", WavFormatBody(6, 1, 8000, 16)) + kData)).format, 6);
+    const VoiceWav floating = Read(extensible(1, 16, 16, kWavSubtypeFloat));
+    EXPECT_EQ(floating.format, 0xFFFE);
+    EXPECT_EQ(floating.subformat.toString(QUuid::WithBraces).toUpper(),
+              QStringLiteral("{00000003-0000-0010-8000-00AA00389B71}"));
+    EXPECT_EQ(Read(extensible(1, 16, 20, kWavSubtypePcm)).bits, 20); // the valid bits are what is wrong
+    EXPECT_EQ(Read(extensible(1, 24, 24, kWavSubtypePcm)).bits, 24);
 }
 
-// A data chunk is read up to the limit; one that claims more than the file holds gives what is there.
-TEST(VoiceWav, TheDataChunkIsReadUpToTheLimitAndTheFilesEnd) {
+// A data chunk is read up to the limit. One that claims more than the file holds is refused, whether or not
+// the missing bytes lie within the limit: the clip would go out cut short.
+TEST(VoiceWav, TheDataChunkIsReadUpToTheLimitAndAClipCutShortIsRefused) {
     const QByteArray many(40000, 's');
     const VoiceWav limited = Read(Wav(many) + kList);
     EXPECT_EQ(limited.check, VoiceWavCheck::Taken);
     EXPECT_EQ(limited.samples, many.left(kVoiceClipSampleBytes));
 
-    QByteArray cut = RiffWave(kPcm + WavChunk("data", kSamples));
-    cut.chop(4); // the file ends before the data chunk does
-    const VoiceWav short_ = Read(cut);
-    EXPECT_EQ(short_.check, VoiceWavCheck::Taken);
-    EXPECT_EQ(short_.samples, kSamples.left(kSamples.size() - 4));
+    const struct {
+        const char* what;
+        QByteArray file;
+        qint64 claimed;
+        qint64 held;
+    } cases[] = {
+        {"the file ends before the data chunk does", RiffWave(kPcm + kData).chopped(4), 10, 6},
+        {"the missing bytes lie past the limit", Wav(many).chopped(5000), 40000, 35000},
+        // A size of 4 GiB - 1, as a writer that never went back to set it leaves it.
+        {"a size never set", RiffWave(kPcm) + "data" + QByteArray(4, '\xFF') + kSamples, 0xFFFFFFFF, 10},
+        {"no sample at all", RiffWave(kPcm) + "data" + QByteArray::fromHex("10000000"), 16, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const VoiceWav wav = Read(c.file);
+        EXPECT_EQ(wav.check, VoiceWavCheck::DataCut);
+        EXPECT_EQ(wav.dataSize, c.claimed);
+        EXPECT_EQ(wav.dataHeld, c.held);
+        EXPECT_TRUE(wav.samples.isEmpty());
+    }
+}
 
-    // A size of 4 GiB - 1, as a writer that never went back to set it leaves it.
-    QByteArray streamed = RiffWave(kPcm) + "data" + QByteArray(4, '\xFF') + kSamples;
-    EXPECT_EQ(Read(streamed).samples, kSamples);
+// A data chunk of odd size ends in half a sample: the whole samples before it are sent, the odd byte is not.
+TEST(VoiceWav, AnOddByteAtTheEndOfTheSamplesIsLeftOut) {
+    const QByteArray odd = kSamples + "z"; // 11 bytes
+    const struct {
+        const char* what;
+        QByteArray file;
+    } cases[] = {
+        {"with its pad byte and a chunk after it", RiffWave(kPcm + WavChunk("data", odd) + kList)},
+        {"at the file's end without a pad byte", RiffWave(kPcm + WavChunk("data", odd)).chopped(1)},
+        {"in the plain 44-byte header", Wav(odd)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const VoiceWav wav = Read(c.file);
+        EXPECT_EQ(wav.check, VoiceWavCheck::Taken);
+        EXPECT_EQ(wav.dataSize, 11);
+        EXPECT_EQ(wav.samples, kSamples);
+    }
 }
 
 // The group image takes each clip's samples, at most kVoiceClipSampleBytes of them, and zeros after.

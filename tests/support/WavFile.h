@@ -81,3 +81,24 @@ inline QByteArray RiffWave(const QByteArray& chunks) {
     }
     return file + "WAVE" + chunks;
 }
+
+// The extension of an extensible header (format 0xFFFE), after the 16 bytes of WavFormatBody: its size (22),
+// the valid bits per sample, the channel mask and the subformat, a GUID stored as Windows stores one (32-bit,
+// 16-bit and 16-bit fields little-endian, then 8 bytes).
+inline QByteArray WavExtension(uint16_t validBits, uint32_t channelMask, const QByteArray& subformat) {
+    QByteArray extension;
+    const auto u16 = [&extension](uint32_t v) {
+        extension.append(static_cast<char>(v & 0xFF));
+        extension.append(static_cast<char>(v >> 8 & 0xFF));
+    };
+    u16(22);
+    u16(validBits);
+    u16(channelMask & 0xFFFF);
+    u16(channelMask >> 16);
+    return extension + subformat;
+}
+
+// Subformats of the extensible header: KSDATAFORMAT_SUBTYPE_PCM {00000001-0000-0010-8000-00AA00389B71} and
+// KSDATAFORMAT_SUBTYPE_IEEE_FLOAT {00000003-0000-0010-8000-00AA00389B71}, in their stored byte order.
+inline const QByteArray kWavSubtypePcm = QByteArray::fromHex("0100000000001000800000aa00389b71");
+inline const QByteArray kWavSubtypeFloat = QByteArray::fromHex("0300000000001000800000aa00389b71");

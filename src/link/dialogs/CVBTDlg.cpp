@@ -6,8 +6,8 @@
 #include "common/controls/UfAppUi.h"
 #include "link/RadioDiskPath.h"
 #include "link/RadioLink.h"
-#include "link/VoiceWav.h"
 #include "link/dialogs/LinkDialogServices.h"
+#include "link/dialogs/VoiceClipCheck.h"
 #include "platform/RegularFile.h"
 #include "platform/SafeWrite.h"
 
@@ -66,30 +66,21 @@ void RemoveAt(std::array<T, N>& items, size_t i) {
     items[N - 1] = T{};
 }
 
-// What is wrong with a clip the radio cannot take, named for the user; empty for a clip it takes.
-QString VoiceWavProblem(const VoiceWav& wav) {
-    switch (wav.check) {
-    case VoiceWavCheck::Taken:
-        return {};
-    case VoiceWavCheck::NotWave:
-        return Text(97841_txt);
-    case VoiceWavCheck::NotPcm:
-        return Text(97842_txt).arg(wav.format);
-    case VoiceWavCheck::NotMono:
-        return Text(97843_txt).arg(wav.channels);
-    case VoiceWavCheck::OtherRate:
-        return Text(97844_txt).arg(wav.rate);
-    case VoiceWavCheck::OtherBits:
-        return Text(97845_txt).arg(wav.bits);
-    case VoiceWavCheck::NoSamples:
-        return Text(97660_txt);
-    }
-    return {};
+// A blank line between the clips a message names, each with what is wrong with it.
+const QString kBetweenClips = QStringLiteral("\n\n");
+
+// A clip named for the user: its group's caption, its number (1 to 16) and its file.
+QString ClipEntry(const QString& caption, int clip, const QString& path) {
+    return Text(98504_txt).arg(caption).arg(clip).arg(path);
 }
 
-// Reads the clip file at path as the radio would take it; nothing read (NotWave) when it cannot be opened.
-VoiceWav ReadClip(QFile& file, const QString& path) {
-    return RegularFile::Open(file, path) ? ReadVoiceWav(file, kVoiceClipSampleBytes) : VoiceWav{};
+// Numbers listed as the language lists them ("3, 7, 9").
+QString NumberList(const QList<int>& numbers) {
+    QString list;
+    for (int n : numbers) {
+        list = list.isEmpty() ? QString::number(n) : Text(98508_txt).arg(list, QString::number(n));
+    }
+    return list;
 }
 
 template <typename T, size_t N>
@@ -304,18 +295,14 @@ void CCVBTDlg::OnChooseClip() {
     if (path.isEmpty() || m_nRow < 0 || m_pTabs->currentIndex() < 0) {
         return;
     }
-    QFile file;
-    const VoiceWav wav = ReadClip(file, path);
-    if (wav.check == VoiceWavCheck::NoSamples) {
-        Prompt::MessageBox(this, VoiceWavProblem(wav));
-        return;
-    }
-    if (!wav.Taken()) {
-        Prompt::MessageBox(this, Text(7436_txt) + u'\n' + VoiceWavProblem(wav));
+    const VoiceClipCheck clip = VoiceClipCheck::Of(path);
+    if (!clip.Taken()) {
+        Prompt::MessageBox(this,
+                           clip.FormatRefused() ? Text(7436_txt) + u'\n' + clip.Reason() : clip.Reason());
         return;
     }
     m_table.clips[static_cast<size_t>(m_pTabs->currentIndex())][static_cast<size_t>(m_nRow)] = {
-        path, QString::number(file.size()), Text(7428_txt)};
+        path, QString::number(clip.fileSize), Text(7428_txt)};
     ShowSlot(m_pTabs->currentIndex());
 }
 
@@ -325,21 +312,34 @@ void CCVBTDlg::OnBatchAdd() {
         return;
     }
     const QString folder = LinkDialogServices::Current().chooseFolder(this);
-    if (folder.isEmpty() || m_pTabs->currentIndex() < 0) {
+    const int tab = m_pTabs->currentIndex();
+    if (folder.isEmpty() || tab < 0) {
         return;
     }
-    auto& clips = m_table.clips[static_cast<size_t>(m_pTabs->currentIndex())];
+    auto& clips = m_table.clips[static_cast<size_t>(tab)];
     const QFileInfoList files =
         QDir(folder).entryInfoList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    // Every clip is judged as the chooser judges one; a clip the radio cannot take keeps what it had, and
+    // every such file is named with what is wrong with it.
+    QStringList refused;
     for (qsizetype i = 0; i < std::min<qsizetype>(files.size(), VoiceClipTable::kClips); ++i) {
         bool number = false;
         const int n = files[i].completeBaseName().toInt(&number);
-        if (number && n >= 1 && n <= VoiceClipTable::kClips) {
-            clips[static_cast<size_t>(n - 1)] = {files[i].absoluteFilePath(),
-                                                 QString::number(files[i].size()), Text(7428_txt)};
+        if (!number || n < 1 || n > VoiceClipTable::kClips) {
+            continue;
         }
+        const QString path = files[i].absoluteFilePath();
+        const VoiceClipCheck clip = VoiceClipCheck::Of(path);
+        if (!clip.Taken()) {
+            refused << ClipEntry(m_pTabs->tabText(tab), n, path) + u'\n' + clip.Reason();
+            continue;
+        }
+        clips[static_cast<size_t>(n - 1)] = {path, QString::number(clip.fileSize), Text(7428_txt)};
     }
-    ShowSlot(m_pTabs->currentIndex());
+    ShowSlot(tab);
+    if (!refused.isEmpty()) {
+        Prompt::MessageBox(this, Text(98506_txt) + kBetweenClips + refused.join(kBetweenClips));
+    }
 }
 
 void CCVBTDlg::OnNew() {
@@ -407,41 +407,53 @@ void CCVBTDlg::OnWrite() {
         return;
     }
     const QStringList captions = GroupCaptions();
-    std::vector<CVoiceWriteJob::Group> groups;
     for (int g = 0; g < picked; ++g) {
-        const auto& clips = m_table.clips[static_cast<size_t>(g)];
-        for (const VoiceClipTable::Clip& clip : clips) {
-            if (clip.path.isEmpty()) {
-                Prompt::MessageBox(this, Text(7430_txt));
-                return;
-            }
-        }
-        const int code = VoiceGroupCode(m_table.listB[static_cast<size_t>(g)].caption, captions);
-        if (code < 0) {
+        if (VoiceGroupCode(m_table.listB[static_cast<size_t>(g)].caption, captions) < 0) {
             // A group the radio knows no code for (a table saved in the other language) is not sent.
             Prompt::MessageBox(this, Text(7431_txt));
             return;
         }
+    }
+    // Every clip needs a file: each group names the clips that lack one.
+    QStringList withoutFile;
+    for (int g = 0; g < picked; ++g) {
+        QList<int> numbers;
+        for (int e = 0; e < VoiceClipTable::kClips; ++e) {
+            if (m_table.clips[static_cast<size_t>(g)][static_cast<size_t>(e)].path.isEmpty()) {
+                numbers << e + 1;
+            }
+        }
+        if (!numbers.isEmpty()) {
+            withoutFile << Text(98507_txt).arg(m_table.listB[static_cast<size_t>(g)].caption,
+                                               NumberList(numbers));
+        }
+    }
+    if (!withoutFile.isEmpty()) {
+        Prompt::MessageBox(this, Text(7430_txt) + u'\n' + withoutFile.join(u'\n'));
+        return;
+    }
+    // Every clip is judged again, also one that came from a table file or changed since it was added: a clip
+    // the radio cannot take (or that cannot be read any more) would go out as silence or noise. The write
+    // stops before anything is sent and names every such clip with what is wrong with it.
+    std::vector<CVoiceWriteJob::Group> groups;
+    QStringList refused;
+    for (int g = 0; g < picked; ++g) {
+        const VoiceClipTable::Group& group = m_table.listB[static_cast<size_t>(g)];
         std::array<QByteArray, VoiceClipTable::kClips> samples;
         for (int e = 0; e < VoiceClipTable::kClips; ++e) {
-            // A clip that cannot be read (moved, deleted, not allowed) would go out as silence: the write
-            // stops before anything is sent and names the clip.
-            const QString& path = clips[static_cast<size_t>(e)].path;
-            QFile file;
-            const VoiceWav wav = ReadClip(file, path);
-            if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-                Prompt::MessageBox(this, Text(81259_txt) + u'\n' + path);
-                return;
+            const QString& path = m_table.clips[static_cast<size_t>(g)][static_cast<size_t>(e)].path;
+            const VoiceClipCheck clip = VoiceClipCheck::Of(path);
+            if (!clip.Taken()) {
+                refused << ClipEntry(group.caption, e + 1, path) + u'\n' + clip.Reason();
             }
-            // A clip changed since it was chosen (or never chosen through the check: a folder, a table
-            // file) goes out only when the chooser would take it now.
-            if (!wav.Taken()) {
-                Prompt::MessageBox(this, Text(97521_txt) + u'\n' + path + u'\n' + VoiceWavProblem(wav));
-                return;
-            }
-            samples[static_cast<size_t>(e)] = wav.samples;
+            samples[static_cast<size_t>(e)] = clip.wav.samples;
         }
-        groups.push_back({static_cast<uint8_t>(code), BuildVoiceGroupImage(samples)});
+        groups.push_back(
+            {static_cast<uint8_t>(VoiceGroupCode(group.caption, captions)), BuildVoiceGroupImage(samples)});
+    }
+    if (!refused.isEmpty()) {
+        Prompt::MessageBox(this, Text(98505_txt) + kBetweenClips + refused.join(kBetweenClips));
+        return;
     }
     const QString radio = FirstRadioDiskPath();
     if (radio.isEmpty() || !OpenRadioDisk(radio)) {

@@ -86,9 +86,12 @@ TEST_F(CVBTDlgTest, PickedGroupsGetTheirClipsAndGoToTheRadio) {
     EXPECT_EQ(Cell(dlg, 6, 1), folder + QStringLiteral("/7.wav"));
     EXPECT_EQ(Cell(dlg, 6, 2), QStringLiteral("144"));
     EXPECT_EQ(Cell(dlg, 6, 3), Text(7428));
-    // The second group lacks its clips: nothing is written.
+    // The second group lacks its clips: nothing is written, and the clips without a file are named.
     Click(dlg, "1011");
-    EXPECT_EQ(t.Messages(), QStringList{Text(7430)});
+    EXPECT_EQ(
+        t.Messages(),
+        QStringList{Text(7430) + QStringLiteral("\nGroup \"Channel\", clips without a file: 1, 2, 3, 4, 5, "
+                                                "6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16")});
     EXPECT_TRUE(t.sim.Downloads().empty());
     t.fix.Prompts().Clear();
     folder = ClipFolder(QStringLiteral("b"), 'A');
@@ -256,6 +259,25 @@ TEST_F(CVBTDlgTest, TheChooserSaysWhatIsWrongWithARefusedClip) {
         {"A-law claiming 16 bits", format(6, 16), refused(97842).arg(6)},
         {"8-bit", Wav(samples, 8000, 8), refused(97845).arg(8)},
         {"no RIFF WAVE", QByteArray("ID3") + Wav(samples), refused(97841)},
+        {"an extensible header of floating point",
+         RiffWave(
+             WavChunk("fmt ", WavFormatBody(0xFFFE, 1, 8000, 16, WavExtension(16, 4, kWavSubtypeFloat))) +
+             WavChunk("data", samples)),
+         Text(7436) +
+             QStringLiteral("\nIts format chunk is an extensible header (format 65534) whose subformat "
+                            "{00000003-0000-0010-8000-00AA00389B71} is not PCM.")},
+        {"an extensible header without its extension",
+         RiffWave(WavChunk("fmt ", WavFormatBody(0xFFFE, 1, 8000, 16, QByteArray(2, '\0'))) +
+                  WavChunk("data", samples)),
+         refused(98501)},
+        {"a data chunk longer than the file", Wav(samples).chopped(3),
+         QStringLiteral(
+             "Its data chunk claims 10 bytes of samples, but the file holds only 7 of them: the file is "
+             "cut short or was never finished.")},
+        {"an extensible header whose subformat is PCM",
+         RiffWave(WavChunk("fmt ", WavFormatBody(0xFFFE, 1, 8000, 16, WavExtension(16, 4, kWavSubtypePcm))) +
+                  WavChunk("data", samples)),
+         {}},
         {"a LIST chunk before fmt",
          RiffWave(list + WavChunk("fmt ", WavFormatBody(1, 1, 8000, 16)) + WavChunk("data", samples)),
          {}},
@@ -290,7 +312,8 @@ TEST_F(CVBTDlgTest, TheChooserSaysWhatIsWrongWithARefusedClip) {
 }
 
 // Clips as editors write them, with LIST chunks before the format and after the samples: the radio gets the
-// bytes of each clip's data chunk and nothing of the chunks around it.
+// bytes of each clip's data chunk and nothing of the chunks around it; of a chunk of odd size (its pad byte
+// follows) only the whole samples, never the half sample at its end.
 TEST_F(CVBTDlgTest, TheRadioGetsTheDataChunkOfEachClipOnly) {
     QDir(dir.path()).mkpath(QStringLiteral("edited"));
     folder = dir.filePath(QStringLiteral("edited"));
@@ -316,8 +339,8 @@ TEST_F(CVBTDlgTest, TheRadioGetsTheDataChunkOfEachClipOnly) {
     ASSERT_EQ(downloads.size(), 1u);
     for (int n = 1; n <= 16; ++n) {
         const QByteArray slot = downloads[0].body.mid((n - 1) * 32000, 32000);
-        EXPECT_EQ(slot, QByteArray(100 + n, static_cast<char>('a' + n)) + QByteArray(32000 - 100 - n, '\0'))
-            << n;
+        const int whole = 100 + n - n % 2;
+        EXPECT_EQ(slot, QByteArray(whole, static_cast<char>('a' + n)) + QByteArray(32000 - whole, '\0')) << n;
     }
 }
 
@@ -333,7 +356,7 @@ TEST_F(CVBTDlgTest, AFifoChosenAsAClipOrATableIsRefusedAtOnce) {
     t.fix.Prompts().Clear();
     t.fix.Prompts().AnswerFile(fifo);
     QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1013")), Qt::LeftButton);
-    EXPECT_EQ(t.Messages(), QStringList{Text(7436) + u'\n' + Text(97841)});
+    EXPECT_EQ(t.Messages(), QStringList{Text(98503)});
     EXPECT_TRUE(Cell(dlg, 1, 1).isEmpty());
     const QByteArray before = dlg.Table().ToBytes();
     t.fix.Prompts().Clear();
@@ -357,7 +380,8 @@ TEST_F(CVBTDlgTest, AClipThatCannotBeReadStopsTheWriteAndIsNamed) {
     t.fix.Prompts().Clear();
     Click(dlg, "1011");
     ASSERT_TRUE(WaitUntil([&dlg] { return !dlg.IsWriting(); }, 30000));
-    EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(81259) + u'\n' + gone});
+    EXPECT_EQ(t.Messages(), QStringList{Text(98505) + QStringLiteral("\n\nGroup \"Power On\", clip 9: ") +
+                                        gone + u'\n' + Text(98503)});
     EXPECT_TRUE(t.sim.Commands().empty()); // the radio heard nothing
     EXPECT_TRUE(t.sim.Downloads().empty());
     EXPECT_TRUE(dlg.isVisible());
@@ -410,8 +434,8 @@ TEST_F(CVBTDlgTest, AClipTheChooserWouldRefuseStopsTheWriteAndIsNamed) {
         Click(dlg, "1011");
         ASSERT_TRUE(WaitUntil([&dlg] { return !dlg.IsWriting(); }, 30000));
         PageFixture::ProcessEvents();
-        EXPECT_EQ(t.Messages(), QStringList{Text(97521) + u'\n' + clip + u'\n' + c.reason});
-        EXPECT_FALSE(Text(97521).isEmpty());
+        EXPECT_EQ(t.Messages(), QStringList{Text(98505) + QStringLiteral("\n\nGroup \"Power On\", clip 5: ") +
+                                            clip + u'\n' + c.reason});
         EXPECT_TRUE(t.sim.Commands().empty()) << "the radio heard nothing";
         EXPECT_TRUE(t.sim.Downloads().empty());
     }
@@ -447,4 +471,124 @@ TEST_F(CVBTDlgTest, EscapeAsksTheQuestionOfExitBeforeEditsAreLost) {
     QTest::keyClick(&plain, Qt::Key_Escape);
     EXPECT_TRUE(t.Messages().isEmpty());
     EXPECT_FALSE(plain.isVisible());
+}
+
+// The batch add judges every clip as the chooser does: the clips the radio can take fill their rows, every
+// other is named with what is wrong with it and its row keeps what it had. What the radio's slots then hold:
+// the data chunk of each clip taken, an extensible header's PCM samples among them, a clip of odd size
+// without its last half sample, and the earlier clips where the new ones were refused.
+TEST_F(CVBTDlgTest, TheBatchAddNamesEveryClipItRefusesAndKeepsWhatTheirRowsHad) {
+    CCVBTDlg dlg;
+    dlg.show();
+    Click(dlg, "1001");
+    folder = ClipFolder(QStringLiteral("first"), 'a');
+    Click(dlg, "1018");
+    ASSERT_TRUE(t.Messages().isEmpty());
+
+    QDir(dir.path()).mkpath(QStringLiteral("mixed"));
+    folder = dir.filePath(QStringLiteral("mixed"));
+    const auto clip = [this](int n) { return folder + QStringLiteral("/%1.wav").arg(n); };
+    const auto samples = [](int n) { return QByteArray(100, static_cast<char>('A' + n)); };
+    for (int n = 1; n <= 16; ++n) {
+        QByteArray bytes = Wav(samples(n));
+        if (n == 3) {
+            bytes = Wav(samples(n), 8000, 16, 2);
+        } else if (n == 5) {
+            bytes = Wav(samples(n) + "!"); // 101 bytes: half a sample at the end
+        } else if (n == 8) {
+            bytes = RiffWave(
+                WavChunk("fmt ", WavFormatBody(0xFFFE, 1, 8000, 16, WavExtension(16, 4, kWavSubtypeFloat))) +
+                WavChunk("data", samples(n)));
+        } else if (n == 12) {
+            bytes = Wav(samples(n)).chopped(40); // the header claims 100 bytes, the file holds 60
+        } else if (n == 16) {
+            bytes = RiffWave(
+                WavChunk("fmt ", WavFormatBody(0xFFFE, 1, 8000, 16, WavExtension(16, 4, kWavSubtypePcm))) +
+                WavChunk("data", samples(n)));
+        }
+        QFile file(clip(n));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    t.fix.Prompts().Clear();
+    Click(dlg, "1018");
+    // In the folder's order: 1, 10 to 16, 2 to 9.
+    EXPECT_EQ(t.Messages(),
+              QStringList{
+                  QStringLiteral("These files were not added; their clips keep what they had:\n\n"
+                                 "Group \"Power On\", clip 12: ") +
+                  clip(12) +
+                  QStringLiteral("\nIts data chunk claims 100 bytes of samples, but the file holds only 60 "
+                                 "of them: the file is cut short or was never finished.\n\n"
+                                 "Group \"Power On\", clip 3: ") +
+                  clip(3) + QStringLiteral("\nIt has 2 channels; a voice prompt must be mono.\n\n") +
+                  QStringLiteral("Group \"Power On\", clip 8: ") + clip(8) +
+                  QStringLiteral("\nIts format chunk is an extensible header (format 65534) whose subformat "
+                                 "{00000003-0000-0010-8000-00AA00389B71} is not PCM.")});
+    for (int n = 1; n <= 16; ++n) {
+        const bool refused = n == 3 || n == 8 || n == 12;
+        EXPECT_EQ(Cell(dlg, n - 1, 1),
+                  refused ? dir.filePath(QStringLiteral("first/%1.wav").arg(n)) : clip(n))
+            << n;
+    }
+
+    t.fix.Prompts().Clear();
+    Click(dlg, "1011");
+    ASSERT_TRUE(WaitUntil([&] { return !dlg.IsWriting(); }, 30000));
+    PageFixture::ProcessEvents();
+    EXPECT_EQ(t.Messages(), QStringList{Text(90045)});
+    const auto downloads = t.sim.Downloads();
+    ASSERT_EQ(downloads.size(), 1u);
+    for (int n = 1; n <= 16; ++n) {
+        const QByteArray slot = downloads[0].body.mid((n - 1) * 32000, 32000);
+        const bool refused = n == 3 || n == 8 || n == 12;
+        const QByteArray sent = refused ? QByteArray(100, static_cast<char>('a' + n)) : samples(n);
+        EXPECT_EQ(slot, sent + QByteArray(32000 - 100, '\0')) << n;
+    }
+}
+
+// A write that meets clips the radio cannot take names every one of them, in every group, with what is wrong
+// with each; the radio hears nothing.
+TEST_F(CVBTDlgTest, AWriteNamesEveryClipTheRadioCannotTake) {
+    CCVBTDlg dlg;
+    dlg.show();
+    Click(dlg, "1001");
+    Click(dlg, "1001");
+    const QString first = ClipFolder(QStringLiteral("one"), 'a');
+    const QString second = ClipFolder(QStringLiteral("two"), 'A');
+    folder = first;
+    Tabs(dlg)->setCurrentIndex(0);
+    Click(dlg, "1018");
+    folder = second;
+    Tabs(dlg)->setCurrentIndex(1);
+    Click(dlg, "1018");
+    ASSERT_TRUE(t.Messages().isEmpty());
+    // Changed after they were added.
+    const auto rewrite = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    rewrite(first + QStringLiteral("/2.wav"), Wav(QByteArray(100, 'x'), 8000, 8));
+    ASSERT_TRUE(QFile::remove(first + QStringLiteral("/15.wav")));
+    rewrite(second + QStringLiteral("/7.wav"), Wav(QByteArray(100, 'x')).chopped(1));
+
+    t.fix.Prompts().Clear();
+    Click(dlg, "1011");
+    ASSERT_TRUE(WaitUntil([&dlg] { return !dlg.IsWriting(); }, 30000));
+    PageFixture::ProcessEvents();
+    EXPECT_EQ(
+        t.Messages(),
+        QStringList{QStringLiteral("Nothing was written to the radio: the radio cannot take these clips.\n\n"
+                                   "Group \"Power On\", clip 2: ") +
+                    first +
+                    QStringLiteral("/2.wav\nIt has 8 bits per sample; a voice prompt must have 16.\n\n") +
+                    QStringLiteral("Group \"Power On\", clip 15: ") + first +
+                    QStringLiteral("/15.wav\nThe file cannot be read: it is missing, may not be read, or is "
+                                   "not a regular file.\n\nGroup \"Channel\", clip 7: ") +
+                    second +
+                    QStringLiteral("/7.wav\nIts data chunk claims 100 bytes of samples, but the file holds "
+                                   "only 99 of them: the file is cut short or was never finished.")});
+    EXPECT_TRUE(t.sim.Commands().empty()) << "the radio heard nothing";
+    EXPECT_TRUE(t.sim.Downloads().empty());
 }
