@@ -8,6 +8,7 @@ namespace {
 
 constexpr qint64 kRiffHeaderBytes = 12; // "RIFF", the size of what follows, "WAVE"
 constexpr qint64 kChunkHeaderBytes = 8; // the chunk's id and the size of its body
+constexpr qint64 kSizeNotSet = 0xFFFFFFFF;
 constexpr qint64 kFormatBytes = 16;     // the fields of a PCM "fmt " chunk
 // The extensible header: the 16 bytes of PCM, the size of the extension (at least 22), then valid bits per
 // sample (2 bytes), the channel mask (4) and the subformat (a GUID of 16 bytes).
@@ -128,7 +129,9 @@ VoiceWav ReadVoiceWav(QIODevice& file, qint64 maxSampleBytes) {
         return wav;
     }
     samples.chop(samples.size() % kSampleBytes); // half a sample at the end is not sent
-    if (haveData && wav.dataHeld < wav.dataSize) {
+    // A writer that streams its samples and never goes back to set the data size leaves 4 GiB - 1 there: the
+    // samples then run to the end of the file, and the size is no claim the file could fall short of.
+    if (haveData && wav.dataHeld < wav.dataSize && wav.dataSize != kSizeNotSet) {
         wav.check = VoiceWavCheck::DataCut;
     } else if (samples.size() < kSampleBytes) {
         wav.check = VoiceWavCheck::NoSamples;

@@ -136,7 +136,7 @@ TEST(VoiceWav, AClipTheRadioCannotTakeIsNamedForWhatIsWrong) {
 }
 
 // A data chunk is read up to the limit. One that claims more than the file holds is refused, whether or not
-// the missing bytes lie within the limit: the clip would go out cut short.
+// the missing bytes lie within the limit: the clip would go out cut short. A size left unset is no claim.
 TEST(VoiceWav, TheDataChunkIsReadUpToTheLimitAndAClipCutShortIsRefused) {
     const QByteArray many(40000, 's');
     const VoiceWav limited = Read(Wav(many) + kList);
@@ -151,8 +151,6 @@ TEST(VoiceWav, TheDataChunkIsReadUpToTheLimitAndAClipCutShortIsRefused) {
     } cases[] = {
         {"the file ends before the data chunk does", RiffWave(kPcm + kData).chopped(4), 10, 6},
         {"the missing bytes lie past the limit", Wav(many).chopped(5000), 40000, 35000},
-        // A size of 4 GiB - 1, as a writer that never went back to set it leaves it.
-        {"a size never set", RiffWave(kPcm) + "data" + QByteArray(4, '\xFF') + kSamples, 0xFFFFFFFF, 10},
         {"no sample at all", RiffWave(kPcm) + "data" + QByteArray::fromHex("10000000"), 16, 0},
     };
     for (const auto& c : cases) {
@@ -163,6 +161,12 @@ TEST(VoiceWav, TheDataChunkIsReadUpToTheLimitAndAClipCutShortIsRefused) {
         EXPECT_EQ(wav.dataHeld, c.held);
         EXPECT_TRUE(wav.samples.isEmpty());
     }
+
+    // A size of 4 GiB - 1 is what a writer that streams its samples and never goes back to set the size leaves:
+    // the samples run to the end of the file.
+    const VoiceWav streamed = Read(RiffWave(kPcm) + "data" + QByteArray(4, '\xFF') + kSamples);
+    EXPECT_EQ(streamed.check, VoiceWavCheck::Taken);
+    EXPECT_EQ(streamed.samples, kSamples);
 }
 
 // A data chunk of odd size ends in half a sample: the whole samples before it are sent, the odd byte is not.
