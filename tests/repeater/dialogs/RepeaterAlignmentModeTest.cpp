@@ -423,8 +423,9 @@ TEST_F(RepeaterAlignmentModeTest, AMeasurementKeepsTheLowestReadingForAFlagOneIt
 }
 
 // The readings come cut by the network at any point, 850 perhaps as "SQL8" and then "50": only whole
-// readings are taken, so the value never jumps to a piece and Stop sends and keeps 850. The stream is cut
-// finely, so that the polls of the dialog meet readings in pieces.
+// readings are taken, so the value never jumps to a piece. Each poll shows the lowest of the readings it
+// received, which the cuts choose among 900, 850 and 870 (65535 stands for none), and Stop sends and keeps
+// the value shown last. The stream is cut finely, so that the polls of the dialog meet readings in pieces.
 TEST_F(RepeaterAlignmentModeTest, ReadingsInPiecesAreTakenOnlyWhole) {
     const RepeaterSimBench::Values held = bench->CurrentValues();
     for (unsigned seed = 1; seed <= 4; ++seed) {
@@ -454,12 +455,16 @@ TEST_F(RepeaterAlignmentModeTest, ReadingsInPiecesAreTakenOnlyWhole) {
         QElapsedTimer measuring;
         measuring.start();
         // Several polls of the dialog, each over many cut readings.
-        ASSERT_TRUE(WaitFor([&] { return measuring.elapsed() >= 3000; }));
+        ASSERT_TRUE(WaitFor([&] { return measuring.elapsed() >= 3000 && !shown.isEmpty(); }));
         Press(&dlg, CRepeaterTest::kAdjustPtt);
         ASSERT_TRUE(WaitFor([&] { return !bench->Measuring(); }));
-        EXPECT_EQ(Lines().last(), Cmd("SQL0,0,1,1,0,400025000,850;"));
-        ASSERT_FALSE(shown.isEmpty());
-        EXPECT_EQ(QSet<int>(shown.begin(), shown.end()), QSet<int>{850}) << "every value shown";
+        EXPECT_EQ(Lines().last(), Cmd("SQL0,0,1,1,0,400025000,") + QByteArray::number(shown.last()) + ';');
+        QStringList values;
+        for (int value : shown) {
+            values << QString::number(value);
+        }
+        EXPECT_TRUE(QSet<int>(shown.begin(), shown.end()).subtract({900, 850, 870}).isEmpty())
+            << "every value shown is a whole reading: " << values.join(' ').toStdString();
         dlg.reject();
     }
 }
