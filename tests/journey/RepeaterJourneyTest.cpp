@@ -310,9 +310,11 @@ QStringList TuningCells() {
 
 // The repeater's bench through a network that cuts every chunk the repeater sends into pieces with pauses,
 // for several seeds. Tune Data reads the repeater's own table and writes it back unchanged. The alignment
-// mode's squelch measurement takes only whole readings: the value shown is only ever the lowest of them, 850,
-// and OK leaves it with the repeater. Tune Data then reads the table as before with that one threshold
-// changed.
+// mode's squelch measurement takes only whole readings: each poll shows the lowest reading of what it
+// received, and the cuts decide which of the repeater's readings (900, 850, 870 and 65535, which stands for
+// none) a poll receives, so every value shown is one of 900, 850 and 870, never a piece of one (8, 87,
+// 6553), and OK leaves the value shown last with the repeater. Tune Data then reads the table as before with
+// that one threshold changed.
 class RepeaterBenchCut : public RepeaterJourney, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(RepeaterBenchCut, TuneDataAndTheSquelchMeasurementThroughANetworkThatCutsEveryChunk) {
@@ -323,6 +325,7 @@ TEST_P(RepeaterBenchCut, TuneDataAndTheSquelchMeasurementThroughANetworkThatCuts
 
     QStringList firstRead;
     QList<int> shownValues;
+    int shownLast = -1; // the value shown when OK was pressed
     QElapsedTimer measuring;
     const auto tuningIdle = [&] {
         return Tuning() && !Tuning()->Busy() && prompts.StillExpected().isEmpty();
@@ -382,7 +385,8 @@ TEST_P(RepeaterBenchCut, TuneDataAndTheSquelchMeasurementThroughANetworkThatCuts
                   measuring.start();
               })
         .Then(
-            "and stopped after many readings", [&] { return measuring.elapsed() > 2500; },
+            "and stopped after many readings, some of them shown",
+            [&] { return measuring.elapsed() > 2500 && !shownValues.isEmpty(); },
             [] { EXPECT_TRUE(User::Click(TestDialog(), CRepeaterTest::kAdjustPtt)); })
         .Then(
             "OK",
@@ -391,8 +395,15 @@ TEST_P(RepeaterBenchCut, TuneDataAndTheSquelchMeasurementThroughANetworkThatCuts
                        CRepeaterTest::kIconReleased;
             },
             [&] {
-                EXPECT_EQ(QSet<int>(shownValues.begin(), shownValues.end()), QSet<int>{850})
-                    << "every value shown";
+                QStringList shown;
+                for (int value : shownValues) {
+                    shown << QString::number(value);
+                }
+                EXPECT_TRUE(
+                    QSet<int>(shownValues.begin(), shownValues.end()).subtract({900, 850, 870}).isEmpty())
+                    << "every value shown is a whole reading: " << shown.join(' ').toStdString();
+                shownLast = shownValues.last();
+                EXPECT_EQ(User::Control<QSpinBox>(TestDialog(), CRepeaterTest::kValue)->value(), shownLast);
                 EXPECT_TRUE(User::Click(TestDialog(), CRepeaterTest::kOk));
             })
         .Then(
@@ -412,9 +423,10 @@ TEST_P(RepeaterBenchCut, TuneDataAndTheSquelchMeasurementThroughANetworkThatCuts
                 EXPECT_TRUE(User::Click(Tuning(), CTunningGridDlg::kRead));
             })
         .Then("Close", tuningIdle, [&] {
+            // The first squelch number, at F1.
             QStringList expected = firstRead;
-            expected[6 * Tuning()->TuningGrid()->GetCols() - 6] = QStringLiteral("850");
-            EXPECT_EQ(TuningCells(), expected) << "the repeater kept the table, and the measured threshold";
+            expected[6 * Tuning()->TuningGrid()->GetCols() - 6] = QString::number(shownLast);
+            EXPECT_EQ(TuningCells(), expected) << "the repeater kept the table, and the threshold shown last";
             EXPECT_TRUE(User::Click(Tuning(), CTunningGridDlg::kClose));
         });
     Exit(user);

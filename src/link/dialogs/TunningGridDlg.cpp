@@ -136,6 +136,7 @@ CTunningGridDlg::CTunningGridDlg(QWidget* parent) : QDialog(parent) {
     if (m_bRepeater) {
         SetUpRepeaterMode();
     }
+    EnableButtons();
     CUfAppUi::ApplyUiFont(this);
     MarkWritten();
 }
@@ -214,6 +215,25 @@ bool CTunningGridDlg::HasData() const {
     return m_pGrid->GetRows() >= 3;
 }
 
+void CTunningGridDlg::EnableButtons() {
+    const bool idle = !m_bBusy;
+    const struct {
+        int id;
+        bool enabled;
+    } buttons[] = {
+        // The radio's files and defaults have no place in the repeater's record.
+        {kOpen, idle && !m_bRepeater},
+        {kInitialize, idle && !m_bRepeater},
+        {kRead, idle},
+        // Until a table has been read, opened or initialised there is nothing to store or send.
+        {kSave, idle && !m_bRepeater && HasData()},
+        {kWrite, idle && HasData()},
+    };
+    for (const auto& b : buttons) {
+        findChild<QPushButton*>(QString::number(b.id))->setEnabled(b.enabled);
+    }
+}
+
 void CTunningGridDlg::InitFrequencyGrid() {
     m_pFreqGrid->SetRows(3);
     m_pFreqGrid->SetCols(9);
@@ -263,6 +283,7 @@ void CTunningGridDlg::InitTuningGrid(int rows) {
         m_pGrid->SetTextMatrix(kFirstBlockRow, 0, CBase::GetLangText(5221_txt));
     }
     m_pGrid->SetRedraw(true);
+    EnableButtons();
 }
 
 void CTunningGridDlg::ShowTable() {
@@ -563,9 +584,7 @@ void CTunningGridDlg::StartTransfer(bool write) {
     }
     m_bBusy = true;
     m_bStopAsked = false;
-    for (int id : {kOpen, kSave, kRead, kWrite, kInitialize}) {
-        findChild<QPushButton*>(QString::number(id))->setEnabled(false);
-    }
+    EnableButtons();
     SetWaitText(write ? 80033_txt : 80035_txt);
     CTuningTable table = m_table;
     const TuningTransfer::Band band = m_band;
@@ -598,9 +617,7 @@ void CTunningGridDlg::OnTransferFinished(bool write, int failure, const CTuningT
             SetDefaultTestFrequencies(band, model);
         }
     }
-    for (int id : {kOpen, kSave, kRead, kWrite, kInitialize}) {
-        findChild<QPushButton*>(QString::number(id))->setEnabled(true);
-    }
+    EnableButtons();
     if (failure == TuningTransfer::kOtherBandText) {
         const uint32_t outside = m_band.byTestFrequencies && entry.points == m_band.points
                                      ? m_table.TestFrequencyOutside(entry.lowMhz, entry.highMhz)

@@ -87,6 +87,9 @@ private:
     void TakePointBlocks();
     void TakeTestFrequencies();
     bool HasData() const;
+    // Enables the buttons that can act now: none but Close while a radio exchange runs, Save and Write only
+    // with a table in the grid, and with the repeater neither the radio's files nor its defaults.
+    void EnableButtons();
     bool Editable(int row, int col) const;
     int BlockRow(int row) const; // 0 for a main row
     void OnTuningGridClick();

@@ -18,7 +18,6 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -82,10 +81,6 @@ void CTunningGridDlg::SetUpRepeaterMode() {
     m_pFreqGrid->hide();
     for (int id : {kFrequencyBox, kTuningBox}) {
         findChild<QCheckBox*>(QString::number(id))->hide();
-    }
-    // The radio's files and defaults have no place in the repeater's record.
-    for (int id : {kOpen, kSave, kInitialize}) {
-        findChild<QPushButton*>(QString::number(id))->setEnabled(false);
     }
     m_pProgress = new CCommProgress(this, false, 14, false, QString());
     m_pProgress->hide();

@@ -244,24 +244,28 @@ void CRepeaterTest::ReportBadReply(const QByteArray& name) {
     Prompt::MessageBox(this, LangText("badreply") + QLatin1Char(' ') + QString::fromLatin1(name));
 }
 
-bool CRepeaterTest::QueryValues(int kind) {
+RepeaterTuningSeries::QueryResult CRepeaterTest::QueryValues(int kind) {
+    using Result = RepeaterTuningSeries::QueryResult;
     const QByteArray name = codec::QueryName(kind);
-    if (name.isEmpty() || !IsLinkConnected()) {
-        return false;
+    if (name.isEmpty()) {
+        return Result::NoReply;
+    }
+    if (!IsLinkConnected()) {
+        return Result::NoLink;
     }
     const QString line = codec::Query(kind);
     AppendConsole(line);
     const std::optional<QByteArray> body = RepeaterTuningSeries::RequestValues(*m_pLink, kind);
     if (!body) {
-        return false;
+        return IsLinkConnected() ? Result::NoReply : Result::NoLink;
     }
     AppendConsole(QLatin1String(RepeaterLines::kReplyPrefix) + QString::fromLatin1(name + *body) +
                   QStringLiteral("\r\n"));
     if (!RepeaterAlignment::ApplyReply(kind, *body, m_state)) {
         ReportBadReply(name);
-        return false;
+        return Result::Malformed;
     }
-    return true;
+    return Result::Ok;
 }
 
 void CRepeaterTest::SendMode(int mode) {

@@ -2,6 +2,7 @@
 
 #include "repeater/RepeaterAlignment.h"
 #include "repeater/RepeaterTestCodec.h"
+#include "repeater/RepeaterTuningSeries.h"
 
 #include <QDialog>
 #include <QList>
@@ -111,7 +112,9 @@ private:
     // unfinished rest waits for the next call); nothing without a link.
     std::optional<QList<QByteArray>> ReceiveLines(int waitMs);
     void AppendConsole(const QString& text);
-    bool QueryValues(int kind);
+    // Asks for a kind's values and stores them; a damaged reply is named at once. Without the link (also one
+    // lost during the query) the "not connected" message has been shown.
+    RepeaterTuningSeries::QueryResult QueryValues(int kind);
     void ReportBadReply(const QByteArray& name);
     void QueryChannel(int channel, bool quiet = false);
     void ShowChannelInfo(const std::optional<RepeaterTestCodec::ChannelCheck>& check);

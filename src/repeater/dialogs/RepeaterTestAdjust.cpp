@@ -36,6 +36,17 @@ constexpr int kSqlReadWaitMs = 1000;
 constexpr int kQueryOrder[] = {codec::kClock, codec::kBpf,    codec::kPowLow, codec::kPowHigh,
                                codec::kSql,   codec::kDevLow, codec::kDevHigh};
 
+// The query names of a set of kinds, in the order entering asks for them (other kinds left out).
+QString KindNames(uint32_t kinds) {
+    QStringList names;
+    for (int kind : kQueryOrder) {
+        if (kinds & ra::Kinds({kind})) {
+            names.append(QString::fromLatin1(codec::QueryName(kind)));
+        }
+    }
+    return names.join(QStringLiteral(", "));
+}
+
 QString ItemCaption(const ra::Item& item) {
     return item.key ? LangText(item.key) : CBase::GetLangText(item.text);
 }
@@ -237,9 +248,38 @@ void CRepeaterTest::ToggleAdjustMode() {
 }
 
 void CRepeaterTest::EnterAdjustMode() {
+    using Result = RepeaterTuningSeries::QueryResult;
+    // Without the link nothing can be read: that is said once, and the dialog stays in test mode.
+    if (!IsLinkConnected()) {
+        return;
+    }
     m_state.read = 0; // only what this entering reads whole may be adjusted
+    uint32_t unanswered = 0;
     for (int kind : kQueryOrder) {
-        QueryValues(kind); // a failed query leaves its values as they were
+        // A query that fails leaves its values as they were; a damaged reply has been named.
+        const Result result = QueryValues(kind);
+        if (result == Result::NoLink) {
+            return; // the link went down meanwhile, which has been said
+        }
+        if (result == Result::NoReply) {
+            unanswered |= ra::Kinds({kind});
+        }
+    }
+    // The items whose values did not all come, and whether any item can be adjusted at all.
+    QStringList locked;
+    bool adjustable = false;
+    for (int row = 0; row < m_pItems->count(); ++row) {
+        const uint32_t unread = m_state.Unread(m_pItems->item(row)->data(Qt::UserRole).toInt());
+        adjustable = adjustable || unread == 0;
+        if (unread & unanswered) {
+            locked.append(m_pItems->item(row)->text());
+        }
+    }
+    if (!adjustable) {
+        // Nothing to adjust: the dialog stays in test mode and has sent nothing but the queries.
+        Prompt::MessageBox(this, unanswered ? CBase::GetLangText(98151_txt).arg(KindNames(unanswered))
+                                            : CBase::GetLangText(98152_txt).arg(KindNames(~m_state.read)));
+        return;
     }
     ra::Repair(m_band, m_state);
     m_bAdjust = true;
@@ -250,6 +290,10 @@ void CRepeaterTest::EnterAdjustMode() {
     m_pModeButton->setText(CBase::GetLangText(5250_txt));
     ShowFrequencies();
     SendCommand(codec::Mode(0));
+    if (unanswered) {
+        Prompt::MessageBox(this, CBase::GetLangText(98150_txt).arg(KindNames(unanswered),
+                                                                   locked.join(QStringLiteral(", "))));
+    }
 }
 
 void CRepeaterTest::LeaveAdjustMode(bool closing) {
@@ -288,14 +332,7 @@ void CRepeaterTest::SelectAdjustItem() {
     }
     const int code = entry->data(Qt::UserRole).toInt();
     if (const uint32_t unread = m_state.Unread(code)) {
-        QStringList names;
-        for (int kind : kQueryOrder) {
-            if (unread & ra::Kinds({kind})) {
-                names.append(QString::fromLatin1(codec::QueryName(kind)));
-            }
-        }
-        Prompt::MessageBox(
-            this, CBase::GetLangText(97640_txt).arg(entry->text(), names.join(QStringLiteral(", "))));
+        Prompt::MessageBox(this, CBase::GetLangText(97640_txt).arg(entry->text(), KindNames(unread)));
         return;
     }
     SetupItem(code);

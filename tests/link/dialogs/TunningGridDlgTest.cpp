@@ -154,6 +154,44 @@ TEST(TunningGridDlg, ARefusedEntryTellsTheRadioToLeaveOnce) {
     EXPECT_LT(t.dlg.TuningGrid()->GetRows(), 3);
 }
 
+// Save and Write have nothing to store or send until a table has been read, opened or initialised: they are
+// offered only then, also after a read the radio refused. A later refused read keeps them with the table the
+// grid still holds.
+TEST(TunningGridDlg, SaveAndWriteAreOfferedOnlyWithATable) {
+    TuningEnv t;
+    t.dlg.show();
+    const auto enabled = [&](int id) {
+        return t.dlg.findChild<QPushButton*>(QString::number(id))->isEnabled();
+    };
+    const auto offered = [&] { return enabled(CTunningGridDlg::kSave) || enabled(CTunningGridDlg::kWrite); };
+    EXPECT_FALSE(offered()) << "nothing read yet";
+    for (int id : {CTunningGridDlg::kOpen, CTunningGridDlg::kRead, CTunningGridDlg::kInitialize}) {
+        EXPECT_TRUE(enabled(id)) << id;
+    }
+    t.fixture.sim.SetTuningValues(RadioValues());
+    t.fixture.sim.identityWord = 150; // the radio refuses the table
+    t.RunTransfer(CTunningGridDlg::kRead);
+    EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(427)});
+    EXPECT_FALSE(offered()) << "the refused read brought no table";
+    EXPECT_TRUE(enabled(CTunningGridDlg::kRead));
+    t.Press(CTunningGridDlg::kWrite);
+    t.Press(CTunningGridDlg::kSave);
+    EXPECT_FALSE(t.dlg.Busy());
+    EXPECT_EQ(t.Messages().size(), 1);
+    EXPECT_TRUE(t.fixture.fix.Prompts().Files().empty()) << "no file chooser";
+    EXPECT_EQ(t.Codes(), (std::vector<uint16_t>{0x45, 0x46})) << "nothing sent after the refusal";
+    EXPECT_EQ(t.fixture.sim.TuningValues(), RadioValues());
+
+    t.Press(CTunningGridDlg::kInitialize);
+    EXPECT_TRUE(enabled(CTunningGridDlg::kSave));
+    EXPECT_TRUE(enabled(CTunningGridDlg::kWrite));
+    t.RunTransfer(CTunningGridDlg::kRead);
+    EXPECT_EQ(t.Messages().size(), 2);
+    EXPECT_EQ(t.Cell(1, 1), QStringLiteral("2048")) << "the grid keeps its table";
+    EXPECT_TRUE(enabled(CTunningGridDlg::kSave));
+    EXPECT_TRUE(enabled(CTunningGridDlg::kWrite));
+}
+
 // The radio's values with the test points erased: the table holds no test frequencies.
 QByteArray ValuesWithoutTestPoints() {
     QByteArray values = RadioValues();

@@ -198,6 +198,113 @@ TEST_F(RepeaterAlignmentModeTest, NoItemTakesValuesFromAGroupNotReadWhole) {
     }
 }
 
+// A query the repeater does not answer at all is named as soon as adjustment mode has been entered, with the
+// items that therefore cannot be adjusted; the other items are adjusted as ever. When no item is left that
+// could be adjusted (the clock, the filter and DEV_LOW, whose transmit frequencies the power and deviation
+// items go with, not read), the dialog says so and stays in test mode. Entering sends nothing but the
+// queries, and MODE0 once it has entered.
+TEST_F(RepeaterAlignmentModeTest, AQueryNotAnsweredIsNamedAtOnceWithTheItemsItLocks) {
+    const QString notEntered = QStringLiteral(
+        "Adjustment mode was not entered: the repeater did not answer when asked for its CLOCK, BPF, DEV_LOW "
+        "values, and no item can be adjusted without the values that were not read. Check the repeater and "
+        "its connection, then enter adjustment mode again.");
+    const struct {
+        QList<QByteArray> unanswered;
+        QList<QByteArray> damaged; // answered in a form that cannot be read
+        QList<int> locked;         // list rows of the items named
+        int adjustable;            // a list row adjusted afterwards, -1 when the mode was not entered
+        QString shown;             // the last message, when not built from the texts
+    } cases[] = {
+        {{"DEV_HIGH"}, {}, {13}, 12, {}},
+        {{"CLOCK", "SQL"}, {}, {0, 2, 3, 4, 5, 6, 7, 8, 9}, 1, {}},
+        {{"CLOCK", "BPF", "DEV_LOW"}, {}, {}, -1, notEntered},
+        {{"BPF"}, {"CLOCK", "DEV_LOW"}, {}, -1, {}},
+        {{}, {"CLOCK", "BPF", "DEV_LOW"}, {}, -1, {}},
+    };
+    for (const auto& c : cases) {
+        const QStringList unanswered(c.unanswered.begin(), c.unanswered.end());
+        SCOPED_TRACE(unanswered.join(' ').toStdString());
+        for (const QByteArray& name : c.unanswered) {
+            bench->SetRawReply(name, ""); // never answered
+        }
+        for (const QByteArray& name : c.damaged) {
+            bench->SetRawReply(name, "TEST_CHCU_TO_OAM:" + name + ";\r\n");
+        }
+        prompts.Clear();
+        const qsizetype before = Lines().size();
+        CRepeaterTest dlg(&link);
+        dlg.show();
+        auto* list = Control<QListWidget>(&dlg, CRepeaterTest::kItemList);
+        Press(&dlg, CRepeaterTest::kAdjustMode);
+        // What was sent: a line sent now reaches the repeater after everything entering sent.
+        ASSERT_TRUE(link.Send(QStringLiteral("TEST_CHCU_TO_OAM:INFO=?\r\n")));
+        ASSERT_TRUE(WaitFor([&] { return LinesFrom(before).contains("TEST_CHCU_TO_OAM:INFO=?"); }));
+        QList<QByteArray> sent = {"TEST_CHCU_TO_OAM:CLOCK=?",   "TEST_CHCU_TO_OAM:BPF=?",
+                                  "TEST_CHCU_TO_OAM:POWLOW=?",  "TEST_CHCU_TO_OAM:POWHIGH=?",
+                                  "TEST_CHCU_TO_OAM:SQL=?",     "TEST_CHCU_TO_OAM:DEV_LOW=?",
+                                  "TEST_CHCU_TO_OAM:DEV_HIGH=?"};
+        if (c.adjustable >= 0) {
+            sent.append(Cmd("MODE0;"));
+        }
+        sent.append("TEST_CHCU_TO_OAM:INFO=?");
+        EXPECT_EQ(LinesFrom(before), sent);
+
+        QStringList messages;
+        for (const char* name : {"CLOCK", "BPF", "POWLOW", "POWHIGH", "SQL", "DEV_LOW", "DEV_HIGH"}) {
+            if (c.damaged.contains(name)) {
+                messages.append(LangText("badreply") + ' ' + name); // each as it came
+            }
+        }
+        QStringList items;
+        for (int row : c.locked) {
+            items.append(list->item(row)->text());
+        }
+        const QStringList all = {"CLOCK", "BPF", "DEV_LOW"};
+        messages.append(!c.shown.isEmpty() ? c.shown
+                        : c.adjustable >= 0
+                            ? CBase::GetLangText(98150).arg(unanswered.join(", "), items.join(", "))
+                        : !unanswered.isEmpty() ? CBase::GetLangText(98151).arg(unanswered.join(", "))
+                                                : CBase::GetLangText(98152).arg(all.join(", ")));
+        EXPECT_EQ(prompts.MessageTexts(), messages) << "told at once, before any item is picked";
+        EXPECT_EQ(dlg.InAdjustMode(), c.adjustable >= 0);
+        if (c.adjustable >= 0) {
+            EXPECT_FALSE(Control(&dlg, 3179)->isVisible());
+            // A named item still says why it cannot be adjusted; another item is adjusted.
+            Adjust(dlg, c.locked.first());
+            EXPECT_FALSE(Control(&dlg, 3180)->isVisible());
+            EXPECT_EQ(prompts.MessageTexts().size(), messages.size() + 1);
+            Adjust(dlg, c.adjustable);
+            EXPECT_TRUE(Control(&dlg, 3180)->isVisible());
+            Press(&dlg, CRepeaterTest::kCancel);
+        } else {
+            EXPECT_TRUE(Control(&dlg, 3179)->isVisible()) << "the test-mode controls stay";
+            EXPECT_FALSE(list->isVisible());
+            EXPECT_EQ(Control<QAbstractButton>(&dlg, CRepeaterTest::kAdjustMode)->text(),
+                      CBase::GetLangText(5234));
+        }
+        dlg.reject();
+        for (const QByteArray& name : c.unanswered + c.damaged) {
+            bench->ClearRawReply(name);
+        }
+    }
+    EXPECT_TRUE(bench->Saves().isEmpty());
+}
+
+// Entering without the link says once that the repeater is not connected, and the dialog stays in test mode.
+TEST_F(RepeaterAlignmentModeTest, EnteringWithoutTheLinkSaysSoOnceAndStaysInTestMode) {
+    CRepeaterTest dlg(&link);
+    dlg.show();
+    link.SetTarget(QStringLiteral("127.0.0.1"), false, sim.Port());
+    ASSERT_TRUE(WaitFor([&] { return !link.IsConnected(); }));
+    Press(&dlg, CRepeaterTest::kAdjustMode);
+    EXPECT_EQ(prompts.MessageTexts(), QStringList({LangText("checkcon")}));
+    EXPECT_FALSE(dlg.InAdjustMode());
+    EXPECT_TRUE(Control(&dlg, 3179)->isVisible());
+    dlg.reject();
+    EXPECT_EQ(prompts.MessageTexts().size(), 1);
+    EXPECT_TRUE(Lines().isEmpty());
+}
+
 // Entering adjustment mode again reads every group afresh: a group read whole the first time and answered in
 // part the second time cannot be adjusted on the values of the first reading.
 TEST_F(RepeaterAlignmentModeTest, EnteringAgainTakesOnlyWhatThatEnteringReadWhole) {
@@ -316,8 +423,9 @@ TEST_F(RepeaterAlignmentModeTest, AMeasurementKeepsTheLowestReadingForAFlagOneIt
 }
 
 // The readings come cut by the network at any point, 850 perhaps as "SQL8" and then "50": only whole
-// readings are taken, so the value never jumps to a piece and Stop sends and keeps 850. The stream is cut
-// finely, so that the polls of the dialog meet readings in pieces.
+// readings are taken, so the value never jumps to a piece. Each poll shows the lowest of the readings it
+// received, which the cuts choose among 900, 850 and 870 (65535 stands for none), and Stop sends and keeps
+// the value shown last. The stream is cut finely, so that the polls of the dialog meet readings in pieces.
 TEST_F(RepeaterAlignmentModeTest, ReadingsInPiecesAreTakenOnlyWhole) {
     const RepeaterSimBench::Values held = bench->CurrentValues();
     for (unsigned seed = 1; seed <= 4; ++seed) {
@@ -347,12 +455,16 @@ TEST_F(RepeaterAlignmentModeTest, ReadingsInPiecesAreTakenOnlyWhole) {
         QElapsedTimer measuring;
         measuring.start();
         // Several polls of the dialog, each over many cut readings.
-        ASSERT_TRUE(WaitFor([&] { return measuring.elapsed() >= 3000; }));
+        ASSERT_TRUE(WaitFor([&] { return measuring.elapsed() >= 3000 && !shown.isEmpty(); }));
         Press(&dlg, CRepeaterTest::kAdjustPtt);
         ASSERT_TRUE(WaitFor([&] { return !bench->Measuring(); }));
-        EXPECT_EQ(Lines().last(), Cmd("SQL0,0,1,1,0,400025000,850;"));
-        ASSERT_FALSE(shown.isEmpty());
-        EXPECT_EQ(QSet<int>(shown.begin(), shown.end()), QSet<int>{850}) << "every value shown";
+        EXPECT_EQ(Lines().last(), Cmd("SQL0,0,1,1,0,400025000,") + QByteArray::number(shown.last()) + ';');
+        QStringList values;
+        for (int value : shown) {
+            values << QString::number(value);
+        }
+        EXPECT_TRUE(QSet<int>(shown.begin(), shown.end()).subtract({900, 850, 870}).isEmpty())
+            << "every value shown is a whole reading: " << values.join(' ').toStdString();
         dlg.reject();
     }
 }

@@ -60,7 +60,10 @@ TEST_F(TuningRepeaterTest, ReadAsksEveryGroupAndShowsTheRecordInEighteenRows) {
     for (int id : {CTunningGridDlg::kOpen, CTunningGridDlg::kSave, CTunningGridDlg::kInitialize}) {
         EXPECT_FALSE(Control(&dlg, id)->isEnabled()) << "no radio table reaches the repeater's record " << id;
     }
+    EXPECT_FALSE(Control(&dlg, CTunningGridDlg::kWrite)->isEnabled()) << "nothing read yet";
     Press(&dlg, CTunningGridDlg::kRead);
+    EXPECT_TRUE(Control(&dlg, CTunningGridDlg::kWrite)->isEnabled());
+    EXPECT_FALSE(Control(&dlg, CTunningGridDlg::kSave)->isEnabled()) << "still no radio file";
     EXPECT_EQ(Lines(), QList<QByteArray>({"TEST_CHCU_TO_OAM:CLOCK=?", "TEST_CHCU_TO_OAM:BPF=?",
                                           "TEST_CHCU_TO_OAM:POWLOW=?", "TEST_CHCU_TO_OAM:POWHIGH=?",
                                           "TEST_CHCU_TO_OAM:SQL=?", "TEST_CHCU_TO_OAM:DEV_LOW=?",
@@ -118,31 +121,34 @@ TEST_F(TuningRepeaterTest, WithoutTheLinkReadAndWriteSendNothing) {
     Press(&dlg, CTunningGridDlg::kRead);
     EXPECT_EQ(prompts.MessageTexts(), QStringList({LangText("checkcon")}));
     EXPECT_LT(dlg.TuningGrid()->GetRows(), 3);
-    Press(&dlg, CTunningGridDlg::kWrite); // no data yet: nothing happens
-    EXPECT_EQ(prompts.MessageTexts().size(), 1);
+    EXPECT_FALSE(Control(&dlg, CTunningGridDlg::kWrite)->isEnabled()) << "no data yet: nothing to write";
     EXPECT_TRUE(Lines().isEmpty());
 }
 
 // A repeater that does not answer is said not to answer (not "Reading completed" over a grid of zeros), the
-// grid stays empty and a Write has nothing to send: no set or save line reaches the repeater.
+// grid stays empty and Write, which would have nothing to send, is not offered: no set or save line reaches
+// the repeater.
 TEST_F(TuningRepeaterTest, ASilentRepeaterIsSaidNotToAnswerAndNothingIsWritten) {
     RepeaterSim::Script script;
     script.silent = true;
     sim.SetScript(script);
     CTunningGridDlg dlg;
     dlg.show();
+    EXPECT_FALSE(Control(&dlg, CTunningGridDlg::kWrite)->isEnabled()) << "nothing read yet";
     Press(&dlg, CTunningGridDlg::kRead);
     EXPECT_EQ(prompts.MessageTexts(),
               QStringList(
                   {"The repeater did not answer the query for CLOCK. The tuning table was left as it was."}));
     EXPECT_LT(dlg.TuningGrid()->GetRows(), 3) << "no values were read";
-    Press(&dlg, CTunningGridDlg::kWrite);
+    EXPECT_FALSE(Control(&dlg, CTunningGridDlg::kWrite)->isEnabled()) << "nothing to write";
+    EXPECT_TRUE(Control(&dlg, CTunningGridDlg::kRead)->isEnabled());
+    QTest::mouseClick(Control<QAbstractButton>(&dlg, CTunningGridDlg::kWrite), Qt::LeftButton);
     EXPECT_EQ(prompts.MessageTexts().size(), 1);
     // A line sent after the Write reaches the repeater after anything the Write sent.
     ASSERT_TRUE(link.Send(QStringLiteral("TEST_CHCU_TO_OAM:INFO=?\r\n")));
     ASSERT_TRUE(WaitFor([&] { return Lines().contains("TEST_CHCU_TO_OAM:INFO=?"); }));
     EXPECT_EQ(Lines(), QList<QByteArray>({"TEST_CHCU_TO_OAM:CLOCK=?", "TEST_CHCU_TO_OAM:INFO=?"}))
-        << "the read stopped at the silent group, and the Write sent nothing";
+        << "the read stopped at the silent group, and nothing was written";
     EXPECT_TRUE(bench->Saves().isEmpty());
 }
 
