@@ -44,7 +44,7 @@ QByteArray FileBytes(const QString& path) {
 // The codeplug's image saved to a file of a temporary folder, and the time of a plain copy of that file.
 struct SavedCodeplug {
     explicit SavedCodeplug(int64_t which) : image(Defaults(which)), path(dir.filePath("codeplug.dat")) {
-        ok = image->SaveToFile(path);
+        ok = static_cast<bool>(image->SaveToFile(path));
         bytes = FileBytes(path);
         copy = PlainCopyTime(bytes);
     }

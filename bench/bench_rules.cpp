@@ -111,7 +111,7 @@ struct FullCsvFile {
         for (int n = 1; n <= tablerules::kChannelCount; ++n) {
             ChannelRecord(*edited, n)->talkaround ^= 1;
         }
-        ok = ExportCsvFile(*edited, path) == 0;
+        ok = static_cast<bool>(ExportCsvFile(*edited, path));
         bytes = QFileInfo(path).size();
     }
     QTemporaryDir dir;

@@ -4,6 +4,7 @@
 #include "codeplug/CodeplugGlobals.h"
 #include "common/Base.h"
 #include "common/ShellGlobals.h"
+#include "common/WriteFailureText.h"
 #include "common/controls/PromptService.h"
 #include "repeater/RepeaterData.h"
 #include "repeater/RepeaterFiles.h"
@@ -91,7 +92,14 @@ void CMainFrame::SwitchLanguage(int language) {
         return;
     }
     QDir::setCurrent(g_strAppDir);
-    CBase::WriteIniInt(QStringLiteral("language"), QStringLiteral("language"), language);
+    // A restart would come back in the language of the settings file: when the choice cannot be stored
+    // there, the program says so and goes on as it is, the image and its unsaved work still in it.
+    const SafeWrite::Outcome stored = CBase::WriteIniValue(
+        QStringLiteral("language"), QStringLiteral("language"), QString::number(language));
+    if (!stored) {
+        Prompt::MessageBox(this, WriteFailureMessage(98303_txt, stored));
+        return;
+    }
     g_bRestartOnExit = 1;
     m_bClosingForRestart = true;
     m_pTimer->stop();

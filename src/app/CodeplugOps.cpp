@@ -19,7 +19,9 @@ CodeplugOps CodeplugOps::Defaults() {
     ops.loadFromFile = [](const QString& path) {
         return g_pMachineData && g_pMachineData->LoadFromFile(path);
     };
-    ops.saveToFile = [](const QString& path) { return g_pMachineData && g_pMachineData->SaveToFile(path); };
+    ops.saveToFile = [](const QString& path) {
+        return g_pMachineData ? g_pMachineData->SaveToFile(path) : SafeWrite::NotWritten(path);
+    };
     ops.fileModelCode = [](const QString& path) { return CModelChecks::GetFileModelCode(path); };
     ops.checkStartupModel = [](QString& model, int kind) {
         CModelChecks::CheckStartupModel(kind, QString(model));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SafeWrite.h"
+
 #include <QString>
 
 #include <functional>
@@ -17,7 +19,8 @@ struct CodeplugOps {
 
     std::function<void()> setDefaults;                     // fill the image for the current model
     std::function<bool(const QString& path)> loadFromFile; // false: the image is as it was
-    std::function<bool(const QString& path)> saveToFile;   // false: an existing file is left whole
+    // Not written: an existing file is left whole, and the outcome tells why.
+    std::function<SafeWrite::Outcome(const QString& path)> saveToFile;
     std::function<int(const QString& path)> fileModelCode; // 0: not a codeplug of a known model
     std::function<void(QString& model, int kind)> checkStartupModel;
     std::function<Band()> loadedBand;                          // from the image after a load

@@ -15,6 +15,7 @@
 #include "common/Globals.h"
 #include "common/LangKeyTexts.h"
 #include "common/ShellGlobals.h"
+#include "common/WriteFailureText.h"
 #include "common/controls/PromptService.h"
 #include "repeater/RepeaterData.h"
 #include "repeater/RepeaterFiles.h"
@@ -53,6 +54,11 @@ QString CurrentFolder() {
 
 void ShowText(QWidget* parent, int text) {
     Prompt::MessageBox(parent, CBase::GetLangText(text));
+}
+
+// A file that was not written: the message's own words, then the file and why.
+void ShowWriteFailure(QWidget* parent, int text, const SafeWrite::Outcome& outcome) {
+    Prompt::MessageBox(parent, WriteFailureMessage(text, outcome));
 }
 
 // The file name field of the radio information: the name with its extension, its last 32 characters when
@@ -154,7 +160,12 @@ void CMainFrame::FileSaved(const QString& path) {
     g_strCurrentFile = path;
     g_bReadNotSaved = 0;
     g_bDataModified = 0;
-    CBase::WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), path);
+    // The file is saved whatever the settings file says; only the next start will not find it.
+    const SafeWrite::Outcome recorded =
+        CBase::WriteIniValue(QStringLiteral("file"), QStringLiteral("file_path"), path);
+    if (!recorded) {
+        ShowWriteFailure(this, 98304_txt, recorded);
+    }
 }
 
 void CMainFrame::OnFileSave() {
@@ -177,7 +188,7 @@ void CMainFrame::OnFileSave() {
     if (target.isEmpty()) {
         return;
     }
-    bool saved = false;
+    SafeWrite::Outcome saved;
     {
         WaitCursor wait;
         // The file is written beside the target and renamed over it: a failed save leaves the old file whole.
@@ -185,7 +196,7 @@ void CMainFrame::OnFileSave() {
     }
     if (!saved) {
         // Nothing moves: the edits stay unsaved, and the old file, still whole, stays the current one.
-        ShowText(this, 214_txt);
+        ShowWriteFailure(this, 214_txt, saved);
         return;
     }
     FileSaved(target);
@@ -209,8 +220,8 @@ void CMainFrame::OnTemplateCopy() {
     }
     if (IsRepeaterModel()) {
         // A copy of the whole configuration; the current file stays the current one.
-        if (!RepeaterFiles::Current().SaveCopyAs(path)) {
-            ShowText(this, 247_txt);
+        if (const SafeWrite::Outcome copied = RepeaterFiles::Current().SaveCopyAs(path); !copied) {
+            ShowWriteFailure(this, 247_txt, copied);
         }
         return;
     }
@@ -218,8 +229,8 @@ void CMainFrame::OnTemplateCopy() {
         return;
     }
     // The template replaces an existing file only once it is written whole.
-    if (!SaveTemplate(*g_pMachineData, path)) {
-        ShowText(this, 247_txt);
+    if (const SafeWrite::Outcome written = SaveTemplate(*g_pMachineData, path); !written) {
+        ShowWriteFailure(this, 247_txt, written);
     }
 }
 
@@ -278,17 +289,16 @@ void CMainFrame::OnExportCsv() {
         return;
     }
     if (IsRepeaterModel()) {
-        if (!RepeaterFiles::Current().ExportText(path)) {
-            ShowText(this, 81000_txt);
+        if (const SafeWrite::Outcome exported = RepeaterFiles::Current().ExportText(path); !exported) {
+            ShowWriteFailure(this, 81000_txt, exported);
         }
         return;
     }
     if (!g_pMachineData) {
         return;
     }
-    const int failure = ExportCsvFile(*g_pMachineData, path);
-    if (failure != 0) {
-        ShowText(this, failure);
+    if (const SafeWrite::Outcome exported = ExportCsvFile(*g_pMachineData, path); !exported) {
+        ShowWriteFailure(this, 246_txt, exported);
     }
 }
 
@@ -307,19 +317,19 @@ void CMainFrame::OpenRepeaterFile(const QString& path) {
     g_bDataModified = 0;
 }
 
-bool CMainFrame::SaveRepeaterFile(const QString& target) {
+SafeWrite::Outcome CMainFrame::SaveRepeaterFile(const QString& target) {
     CfgFile* cfg = RepeaterFiles::Current().Config();
     if (!cfg) {
-        return false;
+        return SafeWrite::NotWritten(target);
     }
     const QString previous = cfg->fileName;
     cfg->fileName = target;
     // Written beside the target and renamed over it, readable by the owner only: it holds network keys.
-    if (CfgSave(cfg, CfgOwnerOnly) == 1) {
-        return true;
+    SafeWrite::Outcome saved = CfgSaveFile(cfg, CfgOwnerOnly);
+    if (!saved) {
+        cfg->fileName = previous;
     }
-    cfg->fileName = previous;
-    return false;
+    return saved;
 }
 
 void CMainFrame::PasteRepeaterTemplate(const QString& path) {

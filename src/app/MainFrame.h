@@ -99,7 +99,8 @@ public:
     bool StoreOpenWindows();
     // After the image or the repeater configuration was written to a file, and only then: that file is the
     // current one (for the next start too), nothing is unsaved, and the open pages take the image as their
-    // baseline and their Cancel points know it is saved.
+    // baseline and their Cancel points know it is saved. When the settings file cannot record it, the user
+    // is told that the next start will not open it.
     void FileSaved(const QString& path);
 
     // Composes the window title from the band, the marker files and the link state.
@@ -149,9 +150,9 @@ public:
     static bool IsRepeaterModel();
     // The repeater configuration file: Open, Save, template paste and text import of the repeater model.
     void OpenRepeaterFile(const QString& path);
-    // Writes the configuration to the target; false when it was not written (the configuration then keeps
-    // the file name it had).
-    static bool SaveRepeaterFile(const QString& target);
+    // Writes the configuration to the target; when it was not written (the configuration then keeps the file
+    // name it had) the outcome tells why.
+    static SafeWrite::Outcome SaveRepeaterFile(const QString& target);
     void PasteRepeaterTemplate(const QString& path);
     void ImportRepeaterText(const QString& path);
 

@@ -583,9 +583,12 @@ bool CMachineData::SaveToRecordFile(CRecFile& file) {
     return ok;
 }
 
-bool CMachineData::SaveToFile(const QString& path) {
+SafeWrite::Outcome CMachineData::SaveToFile(const QString& path) {
     CRecFile file;
-    return SaveToRecordFile(file) && file.SaveAs(path);
+    if (!SaveToRecordFile(file)) {
+        return SafeWrite::NotWritten(path);
+    }
+    return file.SaveAs(path);
 }
 
 QString LoadFailureText() {

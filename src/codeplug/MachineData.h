@@ -51,8 +51,9 @@ public:
     // belongs to another model or holds a bad record.
     bool LoadFromFile(const QString& path);
     // Writes the image as a .dat file: the file is built in memory and then replaces the target at once, so a
-    // failed save leaves an existing file whole. False for a model outside the nine or any failed node.
-    bool SaveToFile(const QString& path);
+    // failed save leaves an existing file whole. Not written for a model outside the nine or any failed node
+    // (the file untouched), or when the disk refused it (the outcome tells why).
+    SafeWrite::Outcome SaveToFile(const QString& path);
     // The record-tree file of the image, as SaveToFile writes it; false (file unusable) on failure.
     bool SaveToRecordFile(CRecFile& file);
     // Loads from an open record-tree file into this object, as LoadFromFile does into its scratch copy: this

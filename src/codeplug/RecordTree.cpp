@@ -53,9 +53,9 @@ std::unique_ptr<CRecFile> CRecFile::OpenExisting(const QString& path) {
     return std::make_unique<CRecFile>(std::move(bytes));
 }
 
-bool CRecFile::SaveAs(const QString& path) const {
-    return static_cast<bool>(
-        SafeWrite::ReplaceFile(path, QByteArrayView(m_bytes.data(), static_cast<qsizetype>(m_bytes.size()))));
+SafeWrite::Outcome CRecFile::SaveAs(const QString& path) const {
+    return SafeWrite::ReplaceFile(path,
+                                  QByteArrayView(m_bytes.data(), static_cast<qsizetype>(m_bytes.size())));
 }
 
 int64_t CRecFile::Read(void* buffer, int64_t count) {

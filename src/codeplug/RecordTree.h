@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SafeWrite.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -37,8 +39,8 @@ public:
     static std::unique_ptr<CRecFile> OpenExisting(const QString& path);
 
     // Writes the bytes to a temporary file in the target's folder and renames it over the target, so that a
-    // failed save leaves an existing file whole. False when anything fails.
-    bool SaveAs(const QString& path) const;
+    // failed save leaves an existing file whole. The outcome tells why when it was not written.
+    SafeWrite::Outcome SaveAs(const QString& path) const;
 
     int64_t Read(void* buffer, int64_t count);
     int64_t Write(const void* buffer, int64_t count);

@@ -40,7 +40,11 @@ double CBase::ReadIniDouble(const QString& section, const QString& key) {
 }
 
 int CBase::WriteIniString(const QString& section, const QString& key, const QString& value) {
-    return ProfileFile::WriteString(SystemIniPath(), section, key, value) ? 1 : 0;
+    return WriteIniValue(section, key, value) ? 1 : 0;
+}
+
+SafeWrite::Outcome CBase::WriteIniValue(const QString& section, const QString& key, const QString& value) {
+    return ProfileFile::WriteString(SystemIniPath(), section, key, value);
 }
 
 int CBase::WriteIniInt(const QString& section, const QString& key, int value) {

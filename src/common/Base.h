@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SafeWrite.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -21,6 +23,8 @@ public:
     static double ReadIniDouble(const QString& section, const QString& key);
     static int WriteIniString(const QString& section, const QString& key, const QString& value);
     static int WriteIniInt(const QString& section, const QString& key, int value);
+    // As WriteIniString, telling why the value was not written (for the settings the user asked to store).
+    static SafeWrite::Outcome WriteIniValue(const QString& section, const QString& key, const QString& value);
 
     // Whether a file counts as present: a ".txt" marker declared in module.ini, or a file that can be opened
     // for reading (its name compared without regard to case).
@@ -73,9 +77,9 @@ public:
     static int GetWindowsVersion();
 
     // ---- File helpers (FileHelpers.cpp) ----
-    // The text as UTF-16LE with the byte-order mark FF FE, replacing the file whole; false when it cannot be
-    // written (an existing file is then left as it was).
-    static bool WriteUnicodeTextFile(const QString& path, const QString& text);
+    // The text as UTF-16LE with the byte-order mark FF FE, replacing the file whole; when it cannot be
+    // written the outcome tells why (an existing file is then left as it was).
+    static SafeWrite::Outcome WriteUnicodeTextFile(const QString& path, const QString& text);
     // The bytes as the whole file; the length, or -1 when the file cannot be written.
     static int WriteBinaryFile(const QString& path, std::span<const uint8_t> bytes);
     // The whole file as two upper-case hexadecimal digits per byte; its size, or -1 (text empty).

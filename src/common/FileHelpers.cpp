@@ -6,14 +6,14 @@
 
 #include <limits>
 
-bool CBase::WriteUnicodeTextFile(const QString& path, const QString& text) {
+SafeWrite::Outcome CBase::WriteUnicodeTextFile(const QString& path, const QString& text) {
     QByteArray bytes("\xFF\xFE", 2);
     bytes.reserve(2 + text.size() * 2);
     for (QChar c : text) {
         bytes.append(static_cast<char>(c.unicode() & 0xFF));
         bytes.append(static_cast<char>(c.unicode() >> 8));
     }
-    return static_cast<bool>(SafeWrite::ReplaceFile(path, bytes));
+    return SafeWrite::ReplaceFile(path, bytes);
 }
 
 int CBase::WriteBinaryFile(const QString& path, std::span<const uint8_t> bytes) {

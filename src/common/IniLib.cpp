@@ -304,13 +304,17 @@ std::unique_ptr<CfgFile> CfgCreateFromText(const QString& fileName, const QStrin
 }
 
 int CfgSave(CfgFile* cfg, int mode) {
+    return CfgSaveFile(cfg, mode) ? 1 : 0;
+}
+
+SafeWrite::Outcome CfgSaveFile(CfgFile* cfg, int mode) {
     if (!cfg) {
         std::fputs("cfg point is null\r\n", stdout);
-        return 0;
+        return SafeWrite::NotWritten(QString());
     }
     if (cfg->fileName.isEmpty()) {
         std::fputs("file name is null str\r\n", stdout);
-        return 0;
+        return SafeWrite::NotWritten(QString());
     }
     QString text;
     for (const QString& line : TextLines(cfg)) {
@@ -319,12 +323,13 @@ int CfgSave(CfgFile* cfg, int mode) {
     QByteArray bytes("\xFF\xFE", 2);
     bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     const auto access = mode == CfgOwnerOnly ? SafeWrite::Access::OwnerOnly : SafeWrite::Access::Default;
-    if (!SafeWrite::ReplaceFile(cfg->fileName, bytes, access)) {
+    SafeWrite::Outcome written = SafeWrite::ReplaceFile(cfg->fileName, bytes, access);
+    if (!written) {
         std::printf("can't open file :%s\r\n", qPrintable(cfg->fileName));
-        return 0;
+        return written;
     }
     cfg->modified = 0;
-    return 1;
+    return written;
 }
 
 int CfgGetTextLength(const CfgFile* cfg) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SafeWrite.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -52,7 +54,10 @@ void CfgParseText(CfgFile* cfg, const QString& text);
 // How CfgSave leaves the file's permissions: as new files get them, or readable and writable by the owner
 // only (files that hold network settings and keys).
 enum CfgSaveMode : int { CfgDefaultMode = 0, CfgOwnerOnly = 1 };
+// 1 written, 0 not.
 int CfgSave(CfgFile* cfg, int mode = CfgDefaultMode);
+// As CfgSave, telling why the file was not written.
+SafeWrite::Outcome CfgSaveFile(CfgFile* cfg, int mode = CfgDefaultMode);
 int CfgGetTextLength(const CfgFile* cfg);
 // Writes the text form into buffer, which holds size characters plus a terminator.
 int CfgWriteText(const CfgFile* cfg, char16_t* buffer, int size);

@@ -30,8 +30,12 @@ QString ReasonText(const SafeWrite::Outcome& outcome) {
 } // namespace
 
 QString WriteFailureText(const SafeWrite::Outcome& outcome) {
-    return CBase::GetLangText(98000_txt).arg(QDir::toNativeSeparators(outcome.path)) + QLatin1Char('\n') +
-           ReasonText(outcome);
+    const QString file = CBase::GetLangText(98000_txt).arg(QDir::toNativeSeparators(outcome.path));
+    // A file the system was never asked to write has no reason of the system's to tell.
+    if (outcome.failure == SafeWrite::Failure::Other && outcome.systemText.isEmpty()) {
+        return file;
+    }
+    return file + QLatin1Char('\n') + ReasonText(outcome);
 }
 
 QString WriteFailureMessage(int messageText, const SafeWrite::Outcome& outcome) {

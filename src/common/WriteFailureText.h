@@ -6,7 +6,7 @@
 
 // What the user is told when a file could not be written: the file and why, in the current language.
 
-// Two lines: the file, and the reason.
+// Two lines: the file, and the reason (the file alone when the system was not asked to write it).
 QString WriteFailureText(const SafeWrite::Outcome& outcome);
 
 // A message's own text (a text number), followed by the file and the reason.

@@ -3,11 +3,13 @@
 #include <QDateTime>
 #include <QDir>
 
+#include <cerrno>
+
 QString CBerStatistic::LogName() {
     return QStringLiteral("BER") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
-void CBerStatistic::Begin(const QString& folder) {
+SafeWrite::Outcome CBerStatistic::Begin(const QString& folder) {
     m_log.close();
     m_bCounting = true;
     m_nTotal = 0;
@@ -16,9 +18,14 @@ void CBerStatistic::Begin(const QString& folder) {
     m_window.clear();
     m_nSum = 0;
     m_log.setFileName(QDir(folder).filePath(LogName() + QStringLiteral(".txt")));
-    if (!m_log.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Unbuffered: each line reaches the disk as it is written, so the log ends where the disk refused it.
+    errno = 0;
+    if (!m_log.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        const SafeWrite::Outcome failure = SafeWrite::FailureOf(m_log, errno);
         m_log.setFileName(QString());
+        return failure;
     }
+    return {};
 }
 
 void CBerStatistic::End() {
@@ -34,10 +41,12 @@ void CBerStatistic::Reset() {
     m_nSum = 0;
 }
 
-bool CBerStatistic::Add(uint32_t sample) {
+CBerStatistic::Added CBerStatistic::Add(uint32_t sample) {
+    Added added;
     if (!m_bCounting) {
-        return false;
+        return added;
     }
+    added.counted = true;
     ++m_nTotal;
     if (sample >= kLostFrom) {
         ++m_nLost;
@@ -50,10 +59,17 @@ bool CBerStatistic::Add(uint32_t sample) {
         }
     }
     if (m_log.isOpen()) {
-        m_log.write(QString::asprintf("%.2f\r\n", sample / 100.0).toLatin1());
-        m_log.flush();
+        const QByteArray line = QString::asprintf("%.2f\r\n", sample / 100.0).toLatin1();
+        const qint64 whole = m_log.size();
+        errno = 0;
+        if (m_log.write(line) != line.size()) {
+            added.log = SafeWrite::FailureOf(m_log, errno);
+            m_log.resize(whole); // no part of a line: the log ends with the last sample it took whole
+            m_log.close();
+            m_log.setFileName(QString());
+        }
     }
-    return true;
+    return added;
 }
 
 int64_t CBerStatistic::Average() const {

@@ -5,6 +5,7 @@
 #include "platform/SafeWrite.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QStringList>
 
@@ -132,6 +133,18 @@ std::mutex g_cacheLock;
 QHash<QString, Parsed> g_cache;
 quint64 g_useCount = 0;
 
+// Why a settings file that is there cannot be read to be written in place.
+SafeWrite::Outcome Unreadable(const QString& path) {
+    SafeWrite::Outcome outcome = SafeWrite::NotWritten(path);
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        outcome.failure = SafeWrite::Failure::IsAFolder;
+    } else if (!info.isReadable()) {
+        outcome.failure = SafeWrite::Failure::NoPermission;
+    }
+    return outcome;
+}
+
 void DropLeastRecentlyUsed() {
     auto oldest = g_cache.begin();
     for (auto it = g_cache.begin(); it != g_cache.end(); ++it) {
@@ -169,22 +182,24 @@ QString ReadString(const QString& path, const QString& section, const QString& k
     return val == sec->constEnd() ? defaultValue : *val;
 }
 
-bool WriteString(const QString& path, const QString& section, const QString& key, const QString& value) {
+SafeWrite::Outcome WriteString(const QString& path, const QString& section, const QString& key,
+                               const QString& value) {
     if (section.isEmpty() || key.isEmpty()) {
-        return false;
+        return SafeWrite::NotWritten(path);
     }
     // A line break would end the line early and let the rest of the text stand as keys or sections of its
     // own.
     for (const QString* text : {&section, &key, &value}) {
         if (text->contains(u'\r') || text->contains(u'\n')) {
-            return false;
+            return SafeWrite::NotWritten(path);
         }
     }
     std::lock_guard lock(g_cacheLock);
     bool utf16 = false;
     const std::optional<QString> loaded = LoadText(path, &utf16);
     if (!loaded && StampOf(path).exists) {
-        return false; // not a regular file, or one that cannot be read: never replaced by a new one
+        return Unreadable(
+            path); // not a regular file, or one that cannot be read: never replaced by a new one
     }
     const QString text = loaded.value_or(QString());
     const bool crlf = text.contains(u"\r\n") || text.isEmpty();
@@ -241,11 +256,11 @@ bool WriteString(const QString& path, const QString& section, const QString& key
     } else {
         bytes = out.toUtf8();
     }
-    if (!SafeWrite::ReplaceFile(path, bytes)) {
-        return false;
+    SafeWrite::Outcome written = SafeWrite::ReplaceFile(path, bytes);
+    if (written) {
+        g_cache.remove(path);
     }
-    g_cache.remove(path);
-    return true;
+    return written;
 }
 
 } // namespace ProfileFile

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SafeWrite.h"
+
 #include <QString>
 
 // Our reader and writer of Windows-style profile files (system.ini, the numbered language file): "[section]"
@@ -14,9 +16,10 @@ QString ReadString(const QString& path, const QString& section, const QString& k
                    const QString& defaultValue = QString());
 
 // Writes the value, creating the file, the section and the key as needed and replacing an existing value in
-// place. The file keeps its encoding and line ends; it is replaced atomically. Returns false on failure, for
-// a section, key or value that holds a line break (CR or LF), and when the file exists but is no regular file
-// or cannot be read (it is then left as it is).
-bool WriteString(const QString& path, const QString& section, const QString& key, const QString& value);
+// place. The file keeps its encoding and line ends; it is replaced atomically. Not written (the outcome tells
+// why) when the disk refuses it, for a section, key or value that holds a line break (CR or LF), and when the
+// file exists but is no regular file or cannot be read (it is then left as it is).
+SafeWrite::Outcome WriteString(const QString& path, const QString& section, const QString& key,
+                               const QString& value);
 
 } // namespace ProfileFile

@@ -4,6 +4,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,6 +105,25 @@ Outcome Open(QSaveFile& file, Access access) {
         return outcome;
     }
     return {};
+}
+
+Outcome FailureOf(const QFileDevice& file, int error) {
+    return Failed(file, file.fileName(), error);
+}
+
+Outcome Refused(const QString& path, int error) {
+    Outcome outcome;
+    outcome.path = path;
+    outcome.failure = Classify(path, error);
+    outcome.systemText = QString::fromLocal8Bit(std::strerror(error));
+    return outcome;
+}
+
+Outcome NotWritten(const QString& path) {
+    Outcome outcome;
+    outcome.failure = Failure::Other;
+    outcome.path = path;
+    return outcome;
 }
 
 Outcome Commit(QSaveFile& file) {

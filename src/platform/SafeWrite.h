@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+class QFileDevice;
 class QSaveFile;
 
 // Every file the program writes (codeplugs, templates, exports, settings, the repeater's configuration, logs)
@@ -27,7 +28,8 @@ enum class Failure {
     ReadOnlyDisk,  // the disk is mounted read-only
     NameTooLong,   // the file's name (or its path) is longer than the file system allows
     IsAFolder,     // a folder stands where the file should be
-    Other,         // anything else: the system's own words are in Outcome::systemText
+    Other,         // anything else: the system's own words are in Outcome::systemText (none when the
+                   // system was not asked: NotWritten)
 };
 
 // What a write came to: converts to true when the file was written.
@@ -50,5 +52,16 @@ Outcome Commit(QSaveFile& file);
 
 // Opens a save file for writing piece by piece, with the access given; the outcome tells why it could not be.
 Outcome Open(QSaveFile& file, Access access = Access::Default);
+
+// Why a file the caller writes itself (a log it appends to) could not be opened or written: error is errno
+// as the failing call left it.
+Outcome FailureOf(const QFileDevice& file, int error);
+// The same for a file at path that the caller asked the system to make some other way (a temporary folder
+// for it, say).
+Outcome Refused(const QString& path, int error);
+
+// A file not written for a reason of the caller's own, before the system was asked (nothing to write, a name
+// the file cannot hold): the message names the file alone.
+Outcome NotWritten(const QString& path);
 
 } // namespace SafeWrite

@@ -613,13 +613,13 @@ bool RepeaterData::PasteTemplate(const QString& path) {
     return true;
 }
 
-bool RepeaterData::SaveCopyAs(const QString& path) const {
+SafeWrite::Outcome RepeaterData::SaveCopyAs(const QString& path) const {
     if (path.isEmpty() || !cfg_) {
-        return false;
+        return SafeWrite::NotWritten(path);
     }
     CfgFile copy = *cfg_;
     copy.fileName = path;
-    return CfgSave(&copy, CfgOwnerOnly) == 1;
+    return CfgSaveFile(&copy, CfgOwnerOnly);
 }
 
 // ---- Section accessors ----

@@ -84,13 +84,13 @@ public:
     // file that cannot be read changes nothing. Returns whether the template was taken.
     bool PasteTemplate(const QString& path);
     // Writes the current configuration to path (owner read/write only) without changing the current file name
-    // or modified flag.
-    bool SaveCopyAs(const QString& path) const;
+    // or modified flag; the outcome tells why it was not written.
+    SafeWrite::Outcome SaveCopyAs(const QString& path) const;
 
     // ---- Comma-separated text exchange (RepeaterDataText.cpp) ----
-    // The model line, the general settings, eight network settings and thirteen fields per channel. False
-    // when the file could not be written (an existing file is then left whole).
-    bool ExportText(const QString& path) const;
+    // The model line, the general settings, eight network settings and thirteen fields per channel. The
+    // outcome tells why the file was not written (an existing file is then left whole).
+    SafeWrite::Outcome ExportText(const QString& path) const;
     // Stores what the file carries into the current configuration as it is read; the result says where and
     // why it stopped early.
     RepeaterImportResult ImportText(const QString& path);

@@ -242,9 +242,9 @@ RepeaterImportResult Stop(RepeaterImportStop stop, int line, int channels = 0) {
 
 } // namespace
 
-bool RepeaterData::ExportText(const QString& path) const {
+SafeWrite::Outcome RepeaterData::ExportText(const QString& path) const {
     if (!cfg_ || path.isEmpty()) {
-        return false;
+        return SafeWrite::NotWritten(path);
     }
     RepeaterModel model;
     GetModelInfo(model, QStringLiteral(" "));
@@ -287,7 +287,7 @@ bool RepeaterData::ExportText(const QString& path) const {
 
     // The same UTF-16LE form with its byte-order mark as the configuration the repeater exchanges.
     const QByteArray bytes = RepeaterExchange::ConfigurationBytes(text);
-    return static_cast<bool>(SafeWrite::ReplaceFile(path, bytes, SafeWrite::Access::OwnerOnly));
+    return SafeWrite::ReplaceFile(path, bytes, SafeWrite::Access::OwnerOnly);
 }
 
 RepeaterImportResult RepeaterData::ImportText(const QString& path) {

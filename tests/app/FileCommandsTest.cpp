@@ -237,7 +237,8 @@ TEST_F(FileCommandsTest, SaveStateTable) {
             QFile::remove(reference);
         } else {
             // Nothing moves: the current file, still whole, stays the current one, also for the next start.
-            EXPECT_EQ(Asked(), QStringList({"The file could not be saved!"}));
+            EXPECT_EQ(Asked(), QStringList({"The file could not be saved!\nFile: " + target +
+                                            "\nReason: the folder does not exist."}));
             EXPECT_EQ(g_strCurrentFile, currentBefore);
             EXPECT_EQ(g_bDataModified, 1);
             EXPECT_EQ(g_bReadNotSaved, 1);
@@ -299,7 +300,9 @@ TEST_F(FileCommandsTest, TemplateCopyAndPasteCarryTheChannelsOnly) {
     Answer({Prompt::kIdOk});
     prompts.AnswerFile(folder.FilePath("missing/x.tat"));
     Run(32977);
-    EXPECT_EQ(Asked(), QStringList({"The template file could not be written!"}));
+    EXPECT_EQ(Asked(),
+              QStringList({"The template file could not be written!\nFile: " +
+                           folder.FilePath("missing/x.tat") + "\nReason: the folder does not exist."}));
     EXPECT_FALSE(QFile::exists(folder.FilePath("missing/x.tat")));
 }
 
@@ -358,7 +361,9 @@ TEST_F(FileCommandsTest, CsvExportAndImportWithTheirRefusals) {
     Answer({Prompt::kIdOk});
     prompts.AnswerFile(folder.FilePath("missing/x.csv"));
     Run(32976);
-    EXPECT_EQ(Asked(), QStringList({"The CSV file could not be written."}));
+    EXPECT_EQ(Asked(),
+              QStringList({"The CSV file could not be written.\nFile: " + folder.FilePath("missing/x.csv") +
+                           "\nReason: the folder does not exist."}));
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // Saves, copies, exports and the program's own files written to a full disk: each says or reports that the
-// file could not be written, and the file it was to replace is byte for byte as it was.
+// file could not be written, naming the file and the full disk, and the file it was to replace is byte for
+// byte as it was.
 #include "ShellFixture.h"
 
 #include "app/MainFrame.h"
@@ -97,7 +98,8 @@ TEST_F(FullDiskCommandsTest, EveryWriterSaysSoAndLeavesTheOldFileWhole) {
         prompts.Clear();
         prompts.AnswerFile(disk.FilePath(row.file));
         Run(row.command);
-        EXPECT_EQ(Asked(), QStringList({CBase::GetLangText(row.message)}));
+        EXPECT_EQ(Asked(), QStringList({CBase::GetLangText(row.message) + "\nFile: " +
+                                        disk.FilePath(row.file) + "\nReason: the disk is full."}));
         EXPECT_EQ(ReadFileBytes(disk.FilePath(row.file)), GoodFile(seed++));
         EXPECT_EQ(QDir(disk.FilePath(".")).entryList(QDir::Files, QDir::Name), before)
             << "no file left behind";
@@ -124,8 +126,9 @@ TEST(FullDiskWriters, EachReportsFailureAndLeavesTheOldFileWhole) {
     const Row rows[] = {
         {"system.ini",
          [](const QString& path) {
-             return ProfileFile::WriteString(path, QStringLiteral("file"), QStringLiteral("file_path"),
-                                             QStringLiteral("/home/shop/new.dat"));
+             return static_cast<bool>(ProfileFile::WriteString(path, QStringLiteral("file"),
+                                                               QStringLiteral("file_path"),
+                                                               QStringLiteral("/home/shop/new.dat")));
          }},
         {"template.dda", [&](const QString& path) { return CBase::WriteBinaryFile(path, dda) == 400; }},
         {"load2024-01-02 03.04.05.ini",

@@ -165,7 +165,10 @@ TEST_F(RepeaterFileCommandsTest, AFailedSaveSaysSoAndKeepsTheFileItsNameAndTheCh
     ASSERT_TRUE(Data().RenameChannel(0, "Quay"));
     prompts.AnswerFile(folder.FilePath("no/such/folder/site.dat"));
     Run(57604);
-    EXPECT_EQ(Asked(), QStringList({"The file could not be saved!"}));
+    EXPECT_EQ(
+        Asked(),
+        QStringList({"The file could not be saved!\nFile: " + folder.FilePath("no/such/folder/site.dat") +
+                     "\nReason: the folder does not exist."}));
     EXPECT_EQ(g_strCurrentFile, repeaterFile);
     EXPECT_EQ(SystemIniValue("file", "file_path"), repeaterFile);
     EXPECT_EQ(Data().Config()->fileName, repeaterFile);

@@ -200,17 +200,21 @@ INSTANTIATE_TEST_SUITE_P(LeavingTheWork, EachEntryPoint, ::testing::ValuesIn(kEn
 
 namespace {
 
-// Ways a Save or Save As fails: the chooser's answer (null: Save to the current file), or a full disk.
+// Ways a Save or Save As fails: the chooser's answer (null: Save to the current file), or a full disk; and
+// the reason the message gives.
 struct FailingSave {
     const char* name;
     int command;
     const char* chosen;
     bool diskFull;
+    const char* reason;
 };
 const FailingSave kFailingSaves[] = {
-    {"SaveAsIntoAMissingFolder", kFileSaveAs, "missing/copy.dat", false},
-    {"SaveAsWhereAFileStandsForTheFolder", kFileSaveAs, "blocker/copy.dat", false},
-    {"SaveOnAFullDisk", kFileSave, nullptr, true},
+    {"SaveAsIntoAMissingFolder", kFileSaveAs, "missing/copy.dat", false,
+     "Reason: the folder does not exist."},
+    {"SaveAsWhereAFileStandsForTheFolder", kFileSaveAs, "blocker/copy.dat", false,
+     "Reason: the folder does not exist."},
+    {"SaveOnAFullDisk", kFileSave, nullptr, true, "Reason: the disk is full."},
 };
 
 // The receive group list renamed, the zone page opened in front of it, and a Save that fails.
@@ -232,14 +236,21 @@ protected:
         const FailingSave& save = GetParam();
         const auto realSave = ops.saveToFile;
         if (save.diskFull) {
-            ops.saveToFile = [](const QString&) { return false; };
+            ops.saveToFile = [](const QString& path) {
+                SafeWrite::Outcome full;
+                full.failure = SafeWrite::Failure::DiskFull;
+                full.path = path;
+                return full;
+            };
         }
         if (save.chosen) {
             prompts.AnswerFile(folder.FilePath(save.chosen));
         }
         EXPECT_TRUE(frame->OnCommand(save.command));
         ops.saveToFile = realSave;
-        ASSERT_EQ(Asked(), QStringList{CUfApp::GetLangText(kSaveFailed)});
+        const QString target = save.chosen ? folder.FilePath(save.chosen) : mine;
+        ASSERT_EQ(Asked(), QStringList{CUfApp::GetLangText(kSaveFailed) + "\nFile: " + target + "\n" +
+                                       QLatin1String(save.reason)});
         prompts.Clear();
     }
 

@@ -28,6 +28,9 @@ TEST(WriteFailureText, TheMessageNamesTheFileAndTheReason) {
     EXPECT_EQ(WriteFailureText(Failed(SafeWrite::Failure::Other, QStringLiteral("Input/output error"))),
               QStringLiteral("File: /home/shop/backup/tuning.bat\nReason: the system reported \"Input/output "
                              "error\"."));
+    // A file the system was never asked to write (nothing could be made to write): the file alone.
+    EXPECT_EQ(WriteFailureMessage(214_txt, SafeWrite::NotWritten(QStringLiteral("/home/shop/radio.dat"))),
+              QStringLiteral("The file could not be saved!\nFile: /home/shop/radio.dat"));
 }
 
 // Each reason has words of its own in both languages.

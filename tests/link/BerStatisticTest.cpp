@@ -2,6 +2,8 @@
 // gets one line per sample.
 #include "link/BerStatistic.h"
 
+#include "support/FullDisk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +26,7 @@ QStringList LogLines(const CBerStatistic& ber) {
 TEST(BerStatistic, ASampleOf90PercentOrMoreIsALostFrameAndStaysOutOfTheWindow) {
     QTemporaryDir dir;
     CBerStatistic ber;
-    EXPECT_FALSE(ber.Add(100)); // not counting yet
+    EXPECT_FALSE(ber.Add(100).counted); // not counting yet
     ber.Begin(dir.path());
     const struct {
         uint32_t sample;
@@ -38,7 +40,7 @@ TEST(BerStatistic, ASampleOf90PercentOrMoreIsALostFrameAndStaysOutOfTheWindow) {
         {65535, 2, 2, 4500},
     };
     for (const auto& c : cases) {
-        EXPECT_TRUE(ber.Add(c.sample));
+        EXPECT_TRUE(ber.Add(c.sample).counted);
         EXPECT_EQ(ber.Lost(), c.lost) << c.sample;
         EXPECT_EQ(ber.WindowSize(), c.window) << c.sample;
         EXPECT_EQ(ber.Average(), c.average) << c.sample;
@@ -80,7 +82,7 @@ TEST(BerStatistic, TheLogGrowsLineByLineWhileOnlyTheWindowStaysInMemory) {
     ASSERT_EQ(lines.size(), 5000);
     EXPECT_EQ(lines[4999], QStringLiteral("0.99"));
     ber.End();
-    EXPECT_FALSE(ber.Add(5));
+    EXPECT_FALSE(ber.Add(5).counted);
     EXPECT_EQ(LogLines(ber).size(), 5000);
 }
 
@@ -97,11 +99,54 @@ TEST(BerStatistic, ResetStopsCountingAndKeepsTheTotal) {
     EXPECT_EQ(ber.Total(), 2u);
 }
 
-TEST(BerStatistic, ALogThatCannotBeCreatedLeavesTheStatisticRunning) {
+TEST(BerStatistic, ALogThatCannotBeCreatedSaysWhyAndLeavesTheStatisticRunning) {
     CBerStatistic ber;
-    ber.Begin(QStringLiteral("/nonexistent/folder"));
-    EXPECT_TRUE(ber.Add(250));
+    const SafeWrite::Outcome log = ber.Begin(QStringLiteral("/nonexistent/folder"));
+    EXPECT_EQ(log.failure, SafeWrite::Failure::MissingFolder);
+    EXPECT_TRUE(log.path.startsWith(QStringLiteral("/nonexistent/folder/BER"))) << log.path.toStdString();
+    EXPECT_TRUE(ber.LogPath().isEmpty());
+    const CBerStatistic::Added added = ber.Add(250);
+    EXPECT_TRUE(added.counted);
+    EXPECT_TRUE(added.log) << "no log, nothing more to tell";
     EXPECT_EQ(ber.Average(), 250);
+}
+
+// On a full disk the log takes whole lines while they fit; the first sample it cannot take is told once, the
+// log keeps the lines before it, and the count goes on.
+TEST(BerStatistic, ALogOnAFullDiskEndsWithTheLastWholeSampleAndIsToldOnce) {
+    FullDisk disk;
+    if (!disk.Unavailable().isEmpty()) {
+        GTEST_SKIP() << disk.Unavailable().toStdString();
+    }
+    CBerStatistic ber;
+    ASSERT_TRUE(ber.Begin(QFileInfo(disk.FilePath(QStringLiteral("x"))).absolutePath()));
+    const QString path = ber.LogPath();
+    ASSERT_TRUE(ber.Add(125).log);
+    ASSERT_TRUE(disk.Fill());
+    // What the log's last block still holds fits; then the disk refuses it.
+    int taken = 1;
+    SafeWrite::Outcome refused;
+    for (int i = 0; i < 100000 && refused; ++i) {
+        const CBerStatistic::Added added = ber.Add(static_cast<uint32_t>(1000 + i % 9000));
+        ASSERT_TRUE(added.counted);
+        refused = added.log;
+        taken += refused ? 1 : 0;
+    }
+    ASSERT_FALSE(refused) << "the full disk took every line";
+    EXPECT_EQ(refused.failure, SafeWrite::Failure::DiskFull);
+    EXPECT_EQ(refused.path, path);
+    EXPECT_TRUE(ber.LogPath().isEmpty());
+    for (int i = 0; i < 5; ++i) {
+        const CBerStatistic::Added added = ber.Add(200);
+        EXPECT_TRUE(added.counted);
+        EXPECT_TRUE(added.log) << "told once";
+    }
+    EXPECT_EQ(ber.Total(), static_cast<uint32_t>(taken + 1 + 5));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.endsWith("\r\n")) << "no part of a line";
+    EXPECT_EQ(bytes.count("\r\n"), taken);
 }
 
 } // namespace

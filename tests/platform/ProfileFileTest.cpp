@@ -87,8 +87,12 @@ TEST(ProfileFile, SeesAnEditOnDiskAtTheNextRead) {
     EXPECT_EQ(ProfileFile::ReadString(path, "s", "k", "gone"), "gone");
 }
 
-TEST(ProfileFile, WriteIntoAnUnwritableFolderFails) {
-    EXPECT_FALSE(ProfileFile::WriteString("/nonexistent-folder/system.ini", "a", "b", "c"));
+TEST(ProfileFile, WriteIntoAnUnwritableFolderFailsAndSaysWhy) {
+    const SafeWrite::Outcome written =
+        ProfileFile::WriteString("/nonexistent-folder/system.ini", "a", "b", "c");
+    EXPECT_FALSE(written);
+    EXPECT_EQ(written.failure, SafeWrite::Failure::MissingFolder);
+    EXPECT_EQ(written.path, "/nonexistent-folder/system.ini");
 }
 
 TEST(ProfileFile, SettingsFilesThatAreNoRegularFilesAreNeitherReadNorReplaced) {
@@ -98,8 +102,10 @@ TEST(ProfileFile, SettingsFilesThatAreNoRegularFilesAreNeitherReadNorReplaced) {
     EXPECT_EQ(ProfileFile::ReadString(fifo, QStringLiteral("default"), QStringLiteral("radio_model"),
                                       QStringLiteral("dflt")),
               QStringLiteral("dflt"));
-    EXPECT_FALSE(ProfileFile::WriteString(fifo, QStringLiteral("default"), QStringLiteral("radio_model"),
-                                          QStringLiteral("XR410")));
+    const SafeWrite::Outcome written = ProfileFile::WriteString(
+        fifo, QStringLiteral("default"), QStringLiteral("radio_model"), QStringLiteral("XR410"));
+    EXPECT_FALSE(written);
+    EXPECT_EQ(written.path, fifo);
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO was not replaced by a file";

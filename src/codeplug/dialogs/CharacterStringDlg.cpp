@@ -5,6 +5,7 @@
 #include "common/Globals.h"
 #include "common/StdConvert.h"
 #include "common/UfApp.h"
+#include "common/WriteFailureText.h"
 #include "common/controls/MSHFlexGrid.h"
 #include "common/controls/PromptService.h"
 #include "common/controls/SubEdit.h"
@@ -208,7 +209,7 @@ void CCharacterStringDlg::OnSave() {
         const int limit = LengthLimit(r);
         text += reference + u'\t' + replacement + u'\t' + QString::number(limit > 0 ? limit : 30) + u'\n';
     }
-    // A failed write is reported as such; the old file stays whole.
-    CUfAppUi::ShowMessage(
-        CUfApp::GetLangText(CUfApp::WriteUnicodeTextFile(path, text) ? 90031_txt : 90092_txt));
+    // A failed write is reported as such, with the file and why; the old file stays whole.
+    const SafeWrite::Outcome written = CUfApp::WriteUnicodeTextFile(path, text);
+    CUfAppUi::ShowMessage(written ? CUfApp::GetLangText(90031_txt) : WriteFailureMessage(90092_txt, written));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SafeWrite.h"
+
 #include <QString>
 
 class CMachineData;
@@ -27,8 +29,8 @@ QString CsvLine(const QString& text);
 // The whole file's text, every part in file order and the final empty line.
 QString ExportCsv(const CMachineData& data);
 // Writes the whole file (through a temporary file renamed over the target, so an existing file stays whole
-// when the write fails). 0 on success, else the number of the language text that reports the failure.
-int ExportCsvFile(const CMachineData& data, const QString& path);
+// when the write fails). The outcome tells why when it was not written.
+SafeWrite::Outcome ExportCsvFile(const CMachineData& data, const QString& path);
 
 // ---- Import ----
 // Header cells of the loaded table (data.m_csvTable): model name, lower and upper band limit, band number.

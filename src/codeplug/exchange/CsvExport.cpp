@@ -204,6 +204,6 @@ QString ExportCsv(const CMachineData& data) {
                    ExportCsvQuickTexts(data) + ExportCsvStatusMessages(data));
 }
 
-int ExportCsvFile(const CMachineData& data, const QString& path) {
-    return CBase::WriteUnicodeTextFile(path, ExportCsv(data)) ? 0 : 246_txt;
+SafeWrite::Outcome ExportCsvFile(const CMachineData& data, const QString& path) {
+    return CBase::WriteUnicodeTextFile(path, ExportCsv(data));
 }

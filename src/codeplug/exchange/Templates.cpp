@@ -123,12 +123,15 @@ bool WriteTemplate(CMachineData& data, RECFILE file) {
 
 } // namespace
 
-bool SaveTemplate(CMachineData& data, const QString& path) {
+SafeWrite::Outcome SaveTemplate(CMachineData& data, const QString& path) {
     CRecFile file;
     data.m_pFile = &file;
     const bool written = WriteTemplate(data, &file);
     data.m_pFile = nullptr;
-    return written && file.SaveAs(path);
+    if (!written) {
+        return SafeWrite::NotWritten(path);
+    }
+    return file.SaveAs(path);
 }
 
 bool LoadTemplate(CMachineData& data, const QString& path, int* messageText) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SafeWrite.h"
+
 #include <QString>
 
 class CMachineData;
@@ -8,8 +10,9 @@ class CMachineData;
 // radio model: channels, zones, scan lists and the DMR lists channels refer to (contacts, receive group
 // lists, quick texts, status messages), with the band and data version they were written with.
 
-// Writes a template of the image. False when the file cannot be written (an existing file is left whole).
-bool SaveTemplate(CMachineData& data, const QString& path);
+// Writes a template of the image. The outcome tells why when the file was not written (an existing file is
+// then left whole).
+SafeWrite::Outcome SaveTemplate(CMachineData& data, const QString& path);
 
 // Pastes a template into the image, replacing its areas (and the band fields, the version text and the band
 // and data-version globals); the rest of the image then follows the replaced tables as after edits on their

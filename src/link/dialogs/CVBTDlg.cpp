@@ -2,6 +2,7 @@
 
 #include "common/Base.h"
 #include "common/Globals.h"
+#include "common/WriteFailureText.h"
 #include "common/controls/PromptService.h"
 #include "common/controls/UfAppUi.h"
 #include "link/RadioDiskPath.h"
@@ -379,8 +380,8 @@ void CCVBTDlg::OnOpen() {
 }
 
 bool CCVBTDlg::SaveTo(const QString& path) {
-    if (!SafeWrite::ReplaceFile(path, m_table.ToBytes())) {
-        Prompt::MessageBox(this, Text(207_txt));
+    if (const SafeWrite::Outcome written = SafeWrite::ReplaceFile(path, m_table.ToBytes()); !written) {
+        Prompt::MessageBox(this, WriteFailureMessage(214_txt, written)); // the file stays as it was
         return false;
     }
     m_strPath = path;

@@ -11,6 +11,7 @@
 #include "common/Globals.h"
 #include "common/ShellGlobals.h"
 #include "common/UfApp.h"
+#include "common/WriteFailureText.h"
 #include "common/controls/PromptService.h"
 #include "link/RadioDiskPath.h"
 #include "link/RadioLink.h"
@@ -20,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,6 +33,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -54,6 +57,18 @@ bool HasOptionRules(const QString& model) {
 
 bool MarkerExists(const char* name) {
     return CBase::FileExists(g_strAppDir + u'/' + QLatin1String(name));
+}
+
+// The transfer's temporary file in a private folder of the system's temporary folder; when that folder cannot
+// be made, why, told of the file that was to go there (error: errno as its making left it).
+std::unique_ptr<QTemporaryDir> MakeTemporaryFolder(SafeWrite::Outcome& failure, const QString& fileName) {
+    errno = 0;
+    auto dir = std::make_unique<QTemporaryDir>();
+    const int error = errno;
+    if (!dir->isValid()) {
+        failure = SafeWrite::Refused(QDir(QDir::tempPath()).filePath(fileName), error);
+    }
+    return dir;
 }
 
 uint8_t* ImageAt(const ImageArea& area, size_t offset) {
@@ -443,16 +458,18 @@ void CRWDlg::WritePath() {
     }
     noteImageChange();
 
-    m_pTempDir = std::make_unique<QTemporaryDir>();
-    const QString file =
-        m_pTempDir->isValid() ? m_pTempDir->filePath(QStringLiteral("~~TempFile.dat")) : QString();
-    const bool saved = !file.isEmpty() && g_pMachineData->SaveToFile(file);
+    SafeWrite::Outcome saved;
+    m_pTempDir = MakeTemporaryFolder(saved, QStringLiteral("~~TempFile.dat"));
+    const QString file = m_pTempDir->filePath(QStringLiteral("~~TempFile.dat"));
+    if (saved) {
+        saved = g_pMachineData->SaveToFile(file);
+    }
     m_pStatus->clear();
     if (!saved) {
         m_pTempDir.reset();
         SendAbort();
         EnableButtons();
-        Prompt::MessageBox(this, CBase::GetLangText(413_txt));
+        Prompt::MessageBox(this, WriteFailureMessage(413_txt, saved));
         return;
     }
     QFile saveFile(file);
@@ -515,12 +532,13 @@ void CRWDlg::ReadPath() {
         Refuse(80057_txt); // the radio refused the read: it is still told to leave programming mode
         return;
     }
-    m_pTempDir = std::make_unique<QTemporaryDir>();
-    if (!m_pTempDir->isValid()) {
+    SafeWrite::Outcome failure;
+    m_pTempDir = MakeTemporaryFolder(failure, QStringLiteral("~~TempFile2.dat"));
+    if (!failure) {
         m_pTempDir.reset();
         SendAbort();
         EnableButtons();
-        Prompt::MessageBox(this, CBase::GetLangText(236_txt));
+        Prompt::MessageBox(this, WriteFailureMessage(236_txt, failure));
         return;
     }
     StartLoop(false, {});
@@ -626,9 +644,9 @@ void CRWDlg::FinishRead(CBlockTransfer::Outcome outcome) {
         return;
     }
     const QString path = m_pTempDir->filePath(QStringLiteral("~~TempFile2.dat"));
-    if (!SafeWrite::ReplaceFile(path, m_pTransfer->Received())) {
+    if (const SafeWrite::Outcome written = SafeWrite::ReplaceFile(path, m_pTransfer->Received()); !written) {
         m_pTempDir.reset();
-        Prompt::MessageBox(this, CBase::GetLangText(236_txt));
+        Prompt::MessageBox(this, WriteFailureMessage(236_txt, written));
         EndRun();
         return;
     }

@@ -3,6 +3,7 @@
 #include "common/Base.h"
 #include "common/Globals.h"
 #include "common/UfApp.h"
+#include "common/WriteFailureText.h"
 #include "common/controls/UfAppUi.h"
 #include "link/RadioCommand.h"
 #include "link/RadioDiskPath.h"
@@ -766,7 +767,8 @@ void CTestModeDlg::OnRssiTimer() {
 }
 
 void CTestModeDlg::TakeSample(uint32_t sample) {
-    if (!m_ber.Add(sample)) {
+    const CBerStatistic::Added added = m_ber.Add(sample);
+    if (!added.counted) {
         return;
     }
     if (sample < CBerStatistic::kLostFrom) {
@@ -778,6 +780,10 @@ void CTestModeDlg::TakeSample(uint32_t sample) {
         ->setText(QString::asprintf("%.2f", m_ber.LostPercent()) + QLatin1Char('%'));
     static_cast<QLabel*>(Control(kLost))->setText(QString::number(m_ber.Lost()));
     static_cast<QLabel*>(Control(kTotal))->setText(QString::number(m_ber.Total()));
+    if (!added.log) {
+        // Told once: the log is closed, the count on screen goes on.
+        CUfAppUi::ShowMessage(WriteFailureMessage(98302_txt, added.log));
+    }
 }
 
 void CTestModeDlg::OnBegin() {
@@ -785,7 +791,9 @@ void CTestModeDlg::OnBegin() {
         static_cast<QLabel*>(Control(id))->clear();
     }
     static_cast<QLabel*>(Control(kAverage))->setText(QStringLiteral("-1"));
-    m_ber.Begin(g_strAppDir);
+    if (const SafeWrite::Outcome log = m_ber.Begin(g_strAppDir); !log) {
+        CUfAppUi::ShowMessage(WriteFailureMessage(98301_txt, log));
+    }
 }
 
 void CTestModeDlg::OnEnd() {

@@ -7,6 +7,7 @@
 #include "codeplug/areas/TestFrequencies.h"
 #include "common/Base.h"
 #include "common/Globals.h"
+#include "common/WriteFailureText.h"
 #include "common/controls/MSHFlexGrid.h"
 #include "common/controls/PromptService.h"
 #include "common/controls/SubEdit.h"
@@ -532,8 +533,11 @@ bool CTunningGridDlg::SaveToFile() {
     TakePointBlocks();
     TakeTestFrequencies();
     const QStringList saved = GridTexts();
-    // A file that cannot be written is left as it was.
-    if (!SafeWrite::ReplaceFile(path, m_table.FileBytes(m_points.n, m_nValueBytes))) {
+    // A file that cannot be written is left as it was, and the user is told why; the values stay unsaved.
+    if (const SafeWrite::Outcome written =
+            SafeWrite::ReplaceFile(path, m_table.FileBytes(m_points.n, m_nValueBytes));
+        !written) {
+        Prompt::MessageBox(this, WriteFailureMessage(98300_txt, written));
         return false;
     }
     m_written = saved;

@@ -108,7 +108,8 @@ private:
     QStringList GridTexts() const;
     void MarkWritten();
     bool Unwritten() const;
-    // Saves the grids to a data file of the user's choice; false when nothing was saved.
+    // Saves the grids to a data file of the user's choice; false when nothing was saved (a file that could
+    // not be written is reported with the file and why).
     bool SaveToFile();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void SetUpRepeaterMode();

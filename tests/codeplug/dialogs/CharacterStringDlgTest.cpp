@@ -4,6 +4,7 @@
 #include "common/Globals.h"
 #include "common/UfApp.h"
 #include "common/controls/MSHFlexGrid.h"
+#include "support/RefusedTarget.h"
 #include "support/widgets/PageFixture.h"
 
 #include <QLineEdit>
@@ -131,12 +132,26 @@ TEST_F(CharacterStringEditing, SaveWritesThreeColumnsAndReportsTheResult) {
     EXPECT_EQ(fixture.Prompts().Messages()[0].text, CUfApp::GetLangText(90031_txt));
     EXPECT_TRUE(fixture.Prompts().Files()[0].save);
 
-    // A file that cannot be written is reported as a failure, not as saved.
-    fixture.Prompts().Clear();
-    fixture.Prompts().AnswerFile(fixture.Folder().FilePath("no/such/folder/out.csv"));
-    dlg->OnSave();
-    ASSERT_EQ(fixture.Prompts().Messages().size(), 1u);
-    EXPECT_EQ(fixture.Prompts().Messages()[0].text, CUfApp::GetLangText(90092_txt));
+    // A file that cannot be written is reported as a failure, not as saved, with the file and why; the file
+    // there stays as it was.
+    ASSERT_TRUE(RefusedTarget::OpenToOthers(fixture.Folder().Path()));
+    for (const RefusedTarget::Place place : RefusedTarget::kPlaces) {
+        RefusedTarget target(place, QStringLiteral("out.csv"), QByteArray("old table"));
+        if (!target.Unavailable().isEmpty()) {
+            GTEST_SKIP() << target.Unavailable().toStdString();
+        }
+        SCOPED_TRACE(target.What());
+        fixture.Prompts().Clear();
+        fixture.Prompts().AnswerFile(target.Path());
+        {
+            const auto refused = target.Refuse();
+            QTest::mouseClick(Ui::ById<QPushButton>(dlg.get(), CCharacterStringDlg::kSave), Qt::LeftButton);
+        }
+        ASSERT_EQ(fixture.Prompts().Messages().size(), 1u);
+        EXPECT_EQ(fixture.Prompts().Messages()[0].text,
+                  "The file could not be written.\nFile: " + target.Path() + u'\n' + target.ReasonLine());
+        EXPECT_TRUE(target.Untouched());
+    }
 
     // Cancel in the chooser writes nothing and says nothing.
     fixture.Prompts().Clear();

@@ -3,6 +3,7 @@
 #include "common/Base.h"
 
 #include "support/FileBytes.h"
+#include "support/RefusedTarget.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,7 @@ class CsvExportTest : public CsvTest {};
 
 TEST_F(CsvExportTest, ExportOfTheFixtureEqualsTheGoldenFile) {
     const QString path = folder.FilePath(QStringLiteral("export.csv"));
-    ASSERT_EQ(ExportCsvFile(*fixture, path), 0);
+    ASSERT_TRUE(ExportCsvFile(*fixture, path));
     const QByteArray bytes = ReadFileBytes(path);
     if (qEnvironmentVariableIsSet("VORL_WRITE_GOLDEN")) {
         QFile out(kGolden);
@@ -105,23 +106,25 @@ TEST_F(CsvExportTest, EmptyListsKeepTheirHeadTitleAndEmptyLine) {
 TEST_F(CsvExportTest, AFailedWriteIsReportedAndLeavesTheOldFileWhole) {
     const QString path = folder.WriteFile(QStringLiteral("old.csv"), QByteArray(100000, 'x'));
     // A longer file is replaced whole.
-    ASSERT_EQ(ExportCsvFile(*fixture, path), 0);
+    ASSERT_TRUE(ExportCsvFile(*fixture, path));
     EXPECT_EQ(ReadFileBytes(path), ReadFileBytes(kGolden));
 
-    // A target whose folder cannot hold it: the write fails and is reported.
-    EXPECT_EQ(ExportCsvFile(*fixture, folder.FilePath(QStringLiteral("missing/dir/x.csv"))), 246);
-    EXPECT_EQ(ExportCsvFile(*fixture, path + QStringLiteral("/x.csv")), 246);
+    // A target whose folder cannot hold it, or where this user may not write: the write fails, says why, and
+    // the file there stays as it was.
+    const QString missing = folder.FilePath(QStringLiteral("missing/dir/x.csv"));
+    const SafeWrite::Outcome intoMissing = ExportCsvFile(*fixture, missing);
+    EXPECT_EQ(intoMissing.failure, SafeWrite::Failure::MissingFolder);
+    EXPECT_EQ(intoMissing.path, missing);
+    EXPECT_EQ(ExportCsvFile(*fixture, path + QStringLiteral("/x.csv")).failure,
+              SafeWrite::Failure::MissingFolder);
 
-    // A folder that cannot be written to: the file there stays as it was.
-    QDir(folder.Path()).mkdir(QStringLiteral("locked"));
-    const QString locked = folder.WriteFile(QStringLiteral("locked/x.csv"), QByteArray("old"));
-    const QString lockedDir = folder.FilePath(QStringLiteral("locked"));
-    QFile::setPermissions(lockedDir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const bool writable = QFileInfo(lockedDir).isWritable();
-    if (!writable) {
-        EXPECT_EQ(ExportCsvFile(*fixture, locked), 246);
-        EXPECT_EQ(ReadFileBytes(locked), QByteArray("old"));
+    RefusedTarget locked(RefusedTarget::Place::LockedFolder, QStringLiteral("x.csv"), QByteArray("old"));
+    ASSERT_TRUE(locked.Unavailable().isEmpty());
+    SafeWrite::Outcome refused;
+    {
+        const auto user = locked.Refuse();
+        refused = ExportCsvFile(*fixture, locked.Path());
     }
-    QFile::setPermissions(lockedDir,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(refused.failure, SafeWrite::Failure::NoPermission);
+    EXPECT_TRUE(locked.Untouched());
 }

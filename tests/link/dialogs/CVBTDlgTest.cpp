@@ -7,6 +7,7 @@
 #include "link/VoiceClipTable.h"
 #include "link/dialogs/CVBTDlg.h"
 #include "link/dialogs/LinkDialogServices.h"
+#include "support/RefusedTarget.h"
 #include "support/WaitUntil.h"
 
 #include <QDir>
@@ -208,6 +209,33 @@ TEST_F(CVBTDlgTest, ClipFilesTableFilesAndTheQuestionAtTheEnd) {
     EXPECT_EQ(CBase::ReadIniString(QStringLiteral("cvbt"), QStringLiteral("file_path")), other);
 }
 
+// Save into a place the table cannot go (a missing folder, a folder this user may not write into, a full
+// disk): the message names the file and why, the file there stays whole, and the table keeps its edits.
+TEST_F(CVBTDlgTest, ASaveThatCannotBeWrittenSaysWhichFileAndWhy) {
+    ASSERT_TRUE(RefusedTarget::OpenToOthers(t.fix.Folder().Path()));
+    for (const RefusedTarget::Place place : RefusedTarget::kPlaces) {
+        RefusedTarget target(place, QStringLiteral("voice.asd"), QByteArray(168048, 'v'));
+        if (!target.Unavailable().isEmpty()) {
+            GTEST_SKIP() << target.Unavailable().toStdString();
+        }
+        SCOPED_TRACE(target.What());
+        CCVBTDlg dlg;
+        dlg.show();
+        Click(dlg, "1001"); // a group picked
+        const QByteArray edited = dlg.Table().ToBytes();
+        t.fix.Prompts().Clear();
+        t.fix.Prompts().AnswerFile(target.Path());
+        {
+            const auto refused = target.Refuse();
+            Click(dlg, "1522");
+        }
+        EXPECT_EQ(t.Messages(), QStringList{"The file could not be saved!\nFile: " + target.Path() + u'\n' +
+                                            target.ReasonLine()});
+        EXPECT_TRUE(target.Untouched());
+        EXPECT_EQ(dlg.Table().ToBytes(), edited);
+    }
+}
+
 TEST_F(CVBTDlgTest, YesThenNoSaveKeepsTheToolOpenWithItsEdits) {
     CCVBTDlg dlg;
     dlg.show();
@@ -223,9 +251,11 @@ TEST_F(CVBTDlgTest, YesThenNoSaveKeepsTheToolOpenWithItsEdits) {
     // Yes, then a file that cannot be written; the window's close box asks the same.
     t.fix.Prompts().Clear();
     t.fix.Prompts().AnswerMessage(Prompt::kIdYes);
-    t.fix.Prompts().AnswerFile(dir.filePath(QStringLiteral("no/such/folder/voice.asd")));
+    const QString missing = dir.filePath(QStringLiteral("no/such/folder/voice.asd"));
+    t.fix.Prompts().AnswerFile(missing);
     dlg.close();
-    EXPECT_EQ(t.Messages(), (QStringList{Text(7433), Text(207)}));
+    EXPECT_EQ(t.Messages(), (QStringList{Text(7433), "The file could not be saved!\nFile: " + missing +
+                                                         "\nReason: the folder does not exist."}));
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(dlg.Table().ToBytes(), edited);
     // No ends it without saving.

@@ -12,11 +12,15 @@
 #include "link/RadioLink.h"
 #include "link/dialogs/RWDlg.h"
 #include "platform/RadioSocketDevice.h"
+#include "support/FullDisk.h"
+#include "support/OrdinaryUser.h"
+#include "support/RefusedTarget.h"
 #include "support/WaitUntil.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -31,6 +35,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -442,9 +448,97 @@ TEST(RWDlgRefusals, SupermodeWritesAnotherModelButNotAnImageThatCannotBeSaved) {
         g_strRadioModel = QStringLiteral("ZZ100");
         CRWDlg dlg(nullptr, true);
         t.Run(dlg);
-        EXPECT_EQ(t.Messages(), QStringList{Text(413)});
+        // Never written, so no reason of the system's: the message names the file alone.
+        ASSERT_EQ(t.Messages().size(), 1);
+        const QStringList lines = t.Messages()[0].split(u'\n');
+        ASSERT_EQ(lines.size(), 2) << t.Messages()[0].toStdString();
+        EXPECT_EQ(lines[0], Text(413));
+        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("File: ")) &&
+                    lines[1].endsWith(QStringLiteral("/~~TempFile.dat")))
+            << lines[1].toStdString();
         EXPECT_TRUE(EndedWithAbort(t.sim));
         EXPECT_TRUE(CommandsOf(t.sim, CMD_WRITE_BLOCK).empty());
+    }
+}
+
+// The temporary file of a read or a write cannot be made: in a temporary folder this user may not write into
+// (no private folder for it) or on a full disk. The message names the file and why, and the image is as it
+// was after a read; a write that never began lets the radio go.
+TEST(RWDlgFailures, ATemporaryFileThatCannotBeMadeSaysWhereAndWhy) {
+    for (const bool fullDisk : {false, true}) {
+        for (const bool write : {false, true}) {
+            SCOPED_TRACE(fullDisk ? "full disk" : "a folder this user may not write into");
+            SCOPED_TRACE(write ? "write" : "read");
+            RWDlgFixture t(QStringLiteral("XR410"), 2);
+            t.sim.SetStoredCodeplug(t.DefaultCodeplug());
+            const QByteArray before = t.ImageBytes();
+            QTemporaryDir base;
+            std::unique_ptr<FullDisk> disk;
+            QString temp;
+            if (fullDisk) {
+                disk = std::make_unique<FullDisk>();
+                if (!disk->Unavailable().isEmpty()) {
+                    GTEST_SKIP() << disk->Unavailable().toStdString();
+                }
+                ASSERT_TRUE(disk->Fill());
+                temp = QFileInfo(disk->FilePath(QStringLiteral("x"))).absolutePath();
+            } else {
+                ASSERT_TRUE(RefusedTarget::OpenToOthers(base.path()));
+                ASSERT_TRUE(RefusedTarget::OpenToOthers(t.fix.Folder().Path()));
+                ASSERT_TRUE(QDir(base.path()).mkdir(QStringLiteral("locked")));
+                temp = base.filePath(QStringLiteral("locked"));
+                ASSERT_TRUE(QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                            QFileDevice::ReadOther | QFileDevice::ExeOther));
+            }
+            const bool hadTemp = qEnvironmentVariableIsSet("TMPDIR");
+            const QByteArray savedTemp = qgetenv("TMPDIR");
+            qputenv("TMPDIR", QFile::encodeName(temp));
+            {
+                std::optional<OrdinaryUser> user;
+                if (!fullDisk) {
+                    user.emplace();
+                    ASSERT_TRUE(user->Checked()) << "this thread could not take an ordinary user's rights";
+                }
+                CRWDlg dlg(nullptr, write);
+                t.Run(dlg);
+            }
+            if (hadTemp) {
+                qputenv("TMPDIR", savedTemp);
+            } else {
+                qunsetenv("TMPDIR");
+            }
+            const QString name =
+                write ? QStringLiteral("/~~TempFile.dat") : QStringLiteral("/~~TempFile2.dat");
+            ASSERT_EQ(t.Messages().size(), 1) << t.Messages().join(u'|').toStdString();
+            const QStringList lines = t.Messages()[0].split(u'\n');
+            ASSERT_EQ(lines.size(), 3) << t.Messages()[0].toStdString();
+            EXPECT_EQ(lines[0], Text(write ? 413 : 236));
+            if (fullDisk) {
+                // The file in its private folder there.
+                EXPECT_TRUE(lines[1].startsWith(QStringLiteral("File: ") + temp + u'/') &&
+                            lines[1].endsWith(name))
+                    << lines[1].toStdString();
+                EXPECT_EQ(lines[2], QStringLiteral("Reason: the disk is full."));
+            } else {
+                EXPECT_EQ(lines[1], QStringLiteral("File: ") + temp + name);
+                EXPECT_EQ(lines[2],
+                          QStringLiteral("Reason: permission denied; this user may not write to the "
+                                         "folder or replace the file."));
+            }
+            if (write || !fullDisk) {
+                EXPECT_TRUE(EndedWithAbort(t.sim)); // let go before a block went
+                EXPECT_TRUE(CommandsOf(t.sim, CMD_WRITE_BLOCK).empty());
+                EXPECT_TRUE(CommandsOf(t.sim, CMD_READ_BLOCK).empty());
+            }
+            if (!write) {
+                EXPECT_TRUE(t.ImageBytes() == before);
+            }
+            EXPECT_TRUE(
+                QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).filter(u"~~Temp").isEmpty());
+            if (!fullDisk) {
+                RefusedTarget::OpenToOthers(temp);
+            }
+        }
     }
 }
 

@@ -7,6 +7,9 @@
 #include "common/Base.h"
 #include "common/Globals.h"
 #include "link/RadioCommand.h"
+#include "support/FileBytes.h"
+#include "support/FullDisk.h"
+#include "support/OrdinaryUser.h"
 #include "support/WaitUntil.h"
 #include "widgets/ScriptedPrompts.h"
 
@@ -15,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,6 +31,9 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -239,6 +246,84 @@ TEST(TestModeDlg, TheBitErrorStatisticCountsLogsAndShowsLostFrames) {
     EXPECT_EQ(static_cast<uint32_t>(lines.size()), ber.Total());
     EXPECT_EQ(lines.first(), QStringLiteral("1.25"));
     EXPECT_EQ(lines.last(), QStringLiteral("90.00"));
+}
+
+// A log that cannot be written is told once, with the file and why, and the count on screen goes on: in a
+// program folder this user may not write into it is not even made; on a full disk it takes no line.
+TEST(TestModeDlg, ABitErrorLogThatCannotBeWrittenIsToldOnceAndTheCountGoesOn) {
+    const struct {
+        const char* what;
+        bool fullDisk;
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"a folder this user may not write into", false,
+         "The bit error rate log could not be created; the count on screen goes on without it.",
+         "Reason: permission denied; this user may not write to the folder or replace the file."},
+        {"a full disk", true,
+         "The bit error rate log could not be written further: it ends before this sample. The count on "
+         "screen "
+         "goes on.",
+         "Reason: the disk is full."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestModeEnv t;
+        const QString programFolder = g_strAppDir;
+        QString folder = programFolder;
+        std::unique_ptr<FullDisk> disk;
+        if (c.fullDisk) {
+            disk = std::make_unique<FullDisk>(512 * 1024);
+            if (!disk->Unavailable().isEmpty()) {
+                GTEST_SKIP() << disk->Unavailable().toStdString();
+            }
+            // The program folder on the disk, with the texts the program shows.
+            folder = QFileInfo(disk->FilePath(QStringLiteral("x"))).absolutePath();
+            ASSERT_FALSE(disk->WriteFile(QStringLiteral("language(410).sys"),
+                                         ReadFileBytes(programFolder + QStringLiteral("/language(410).sys")))
+                             .isEmpty());
+            g_strAppDir = folder;
+        } else {
+            ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                          QFileDevice::ReadOther | QFileDevice::ExeOther));
+        }
+        t.Open();
+        t.Key(CTestModeDlg::kSignalling, Qt::Key_Down, 2); // R:o.153 T:o.153 at high power
+        if (disk) {
+            ASSERT_TRUE(disk->Fill());
+        }
+        {
+            std::optional<OrdinaryUser> user;
+            if (!c.fullDisk) {
+                user.emplace();
+                ASSERT_TRUE(user->Checked()) << "this thread could not take an ordinary user's rights";
+            }
+            t.Press(CTestModeDlg::kBegin);
+        }
+        ASSERT_TRUE(WaitUntil([&] { return t.dlg->Statistic().Total() >= 3; }, 10000));
+        t.Press(CTestModeDlg::kEnd);
+        EXPECT_EQ(t.Text(CTestModeDlg::kTotal), QString::number(t.dlg->Statistic().Total()));
+
+        ASSERT_EQ(t.Messages().size(), 1) << t.Messages().join(u'|').toStdString();
+        const QStringList lines = t.Messages()[0].split(u'\n');
+        ASSERT_EQ(lines.size(), 3) << t.Messages()[0].toStdString();
+        EXPECT_EQ(lines[0], QLatin1String(c.text));
+        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("File: ") + folder + QStringLiteral("/BER")) &&
+                    lines[1].endsWith(QStringLiteral(".txt")))
+            << lines[1].toStdString();
+        EXPECT_EQ(lines[2], QLatin1String(c.reason));
+        const QStringList logs = QDir(folder).entryList({QStringLiteral("BER*.txt")});
+        if (c.fullDisk) {
+            ASSERT_EQ(logs.size(), 1);
+            EXPECT_EQ(QFileInfo(QDir(folder).filePath(logs[0])).size(), 0) << "no part of a line";
+        } else {
+            EXPECT_TRUE(logs.isEmpty());
+        }
+        t.dlg.reset();
+        g_strAppDir = programFolder;
+        QFile::setPermissions(programFolder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
 }
 
 TEST(TestModeDlg, AdjustModeListsTheModelsItemsAndReturnsToTheTestPage) {

@@ -5,6 +5,7 @@
 #include "common/Base.h"
 #include "common/controls/MSHFlexGrid.h"
 #include "common/controls/SubEdit.h"
+#include "support/RefusedTarget.h"
 #include "support/WaitUntil.h"
 #include "widgets/GridPageTest.h"
 
@@ -573,5 +574,57 @@ TEST(TunningGridDlg, NoDropsTheValuesAndValuesWrittenOrAsInitialisedCloseWithout
         action.close(t.dlg);
         EXPECT_FALSE(t.dlg.isVisible());
         EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(233)});
+    }
+}
+
+// The technician keeps the table as a file (Save, or Yes at the close question) where it cannot go: a folder
+// that is missing, one this user may not write into, a full disk. The message names the file and why, the
+// file there stays as it was, and the values stay in the dialog, still asked about when it closes.
+TEST(TunningGridDlg, ASaveThatCannotBeWrittenSaysWhyAndKeepsTheValues) {
+    const QByteArray old(706, '\x5a');
+    for (const RefusedTarget::Place place : RefusedTarget::kPlaces) {
+        for (const bool atTheQuestion : {false, true}) {
+            RefusedTarget target(place, QStringLiteral("backup.bat"), old);
+            if (!target.Unavailable().isEmpty()) {
+                GTEST_SKIP() << target.Unavailable().toStdString();
+            }
+            SCOPED_TRACE(target.What());
+            SCOPED_TRACE(atTheQuestion ? "Yes at the close question" : "Save");
+            TuningEnv t;
+            const QString question = CBase::GetLangText(97941);
+            ASSERT_TRUE(RefusedTarget::OpenToOthers(t.fixture.fix.Folder().Path()));
+            t.dlg.show();
+            t.Press(CTunningGridDlg::kInitialize);
+            t.Press(CTunningGridDlg::kTuningBox);
+            t.TypeCell(1, 1, QStringLiteral("1234"));
+            {
+                const auto refused = target.Refuse();
+                t.fixture.fix.Prompts().AnswerFile(target.Path());
+                if (atTheQuestion) {
+                    t.fixture.fix.Prompts().AnswerMessage(Prompt::kIdYes);
+                    t.Press(CTunningGridDlg::kClose);
+                } else {
+                    t.Press(CTunningGridDlg::kSave);
+                }
+            }
+            QStringList expected;
+            if (atTheQuestion) {
+                expected << question;
+            }
+            expected << QStringLiteral(
+                            "The tuning table could not be saved; its values stay in the dialog.\nFile: ") +
+                            target.Path() + u'\n' + target.ReasonLine();
+            EXPECT_EQ(t.Messages(), expected);
+            EXPECT_TRUE(target.Untouched());
+            EXPECT_TRUE(t.dlg.isVisible());
+            EXPECT_EQ(t.Cell(1, 1), QStringLiteral("1234"));
+
+            // Still unsaved: closing asks again.
+            t.fixture.fix.Prompts().Clear();
+            t.fixture.fix.Prompts().AnswerMessage(Prompt::kIdNo);
+            t.Press(CTunningGridDlg::kClose);
+            EXPECT_EQ(t.Messages(), QStringList{question});
+            EXPECT_FALSE(t.dlg.isVisible());
+        }
     }
 }

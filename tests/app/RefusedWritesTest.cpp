@@ -1,0 +1,180 @@
+// Files the user asked for that cannot be written where the user wants them: each command says so, naming the
+// file and why, and the file there stays whole. A save whose codeplug went to the file but which the settings
+// file cannot record says the file is saved and will not be opened at the next start; a language switch the
+// settings file cannot store says so and does not restart.
+#include "ShellFixture.h"
+
+#include "app/MainFrame.h"
+#include "codeplug/CodeplugGlobals.h"
+#include "codeplug/MachineData.h"
+#include "common/Base.h"
+#include "common/ShellGlobals.h"
+#include "common/controls/PromptService.h"
+#include "repeater/RepeaterData.h"
+#include "repeater/RepeaterFiles.h"
+#include "support/FileBytes.h"
+#include "support/OrdinaryUser.h"
+#include "support/RefusedTarget.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A repeater configuration as a repeater keeps it: a model record, its network settings and a channel.
+const QString kRepeaterFile = "[SECTION_MODEL]\r\ntype=2\r\nsubtype=0\r\nmodel=VTR2160\r\nfreqno=0\r\n"
+                              "freqmin=136000000\r\nfreqmax=174000000\r\n"
+                              "[SECTION_NETSET]\r\nlocal_ip=10.9.8.7\r\n"
+                              "[SECTION_CHN0]\r\nchn_name=Harbour\r\ntype=2\r\nsend_freq=150000000\r\n"
+                              "recv_freq=155000000\r\n";
+
+constexpr QFileDevice::Permissions kReadOnlyFolder =
+    QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther;
+
+class RefusedWritesTest : public ShellFixture {
+protected:
+    void SetUp() override {
+        UseRepeaterTexts();
+        frame = StartOnCodeplug(4); // the real image, drivers and files
+        ASSERT_NE(frame, nullptr);
+        // An ordinary user reads the program's texts from it.
+        ASSERT_TRUE(RefusedTarget::OpenToOthers(folder.Path()));
+    }
+    void TearDown() override {
+        RefusedTarget::OpenToOthers(folder.Path());
+        QDir::setCurrent(m_savedCurrent);
+        RepeaterFiles::Current().SetConfig(nullptr);
+        g_strRadioModel = "XR410";
+    }
+    void Run(int id) { ASSERT_TRUE(frame->OnCommand(id)) << id; }
+    // The program folder as one this user may not write into: system.ini cannot be replaced.
+    void LockProgramFolder() { ASSERT_TRUE(QFile::setPermissions(folder.Path(), kReadOnlyFolder)); }
+    QString SystemIni() const { return folder.FilePath("system.ini"); }
+
+    const QString m_savedCurrent = QDir::currentPath();
+    CMainFrame* frame = nullptr;
+};
+
+} // namespace
+
+TEST_F(RefusedWritesTest, EveryFileCommandSaysWhichFileAndWhyAndLeavesTheOldFileWhole) {
+    const struct {
+        const char* name;
+        bool repeater; // run with the repeater's configuration open
+        int command;
+        const char* file;
+        const char* message;
+    } rows[] = {
+        {"codeplug Save As", false, 57604, "radio.dat", "The file could not be saved!"},
+        {"codeplug Template Copy", false, 32977, "radio.tat", "The template file could not be written!"},
+        {"codeplug CSV Export", false, 32976, "radio.csv", "The CSV file could not be written."},
+        {"repeater Save As", true, 57604, "site.ini", "The file could not be saved!"},
+        {"repeater Template Copy", true, 32977, "site.tat", "The template file could not be written!"},
+        {"repeater Export", true, 32976, "site.csv", "The text file could not be written."},
+    };
+    // The full disk has a test of its own (FullDiskCommandsTest).
+    for (const auto& row : rows) {
+        for (const RefusedTarget::Place place :
+             {RefusedTarget::Place::MissingFolder, RefusedTarget::Place::LockedFolder}) {
+            RefusedTarget target(place, QLatin1String(row.file), QByteArray(3000, 'o'));
+            ASSERT_TRUE(target.Unavailable().isEmpty()) << target.Unavailable().toStdString();
+            SCOPED_TRACE(target.What());
+            SCOPED_TRACE(row.name);
+            if (row.repeater && g_strRadioModel != "VTR2160") {
+                prompts.AnswerFile(folder.WriteFile("site.dat", Utf16WithBom(kRepeaterFile)));
+                Run(57601);
+                ASSERT_EQ(g_strRadioModel, "VTR2160");
+                ASSERT_TRUE(RepeaterFiles::Current().RenameChannel(0, "Quay"));
+            }
+            const QString current = g_strCurrentFile;
+            prompts.Clear();
+            prompts.AnswerFile(target.Path());
+            {
+                const auto refused = target.Refuse();
+                Run(row.command);
+            }
+            EXPECT_EQ(Asked(), QStringList({QLatin1String(row.message) + "\nFile: " + target.Path() + "\n" +
+                                            target.ReasonLine()}));
+            EXPECT_TRUE(target.Untouched());
+            EXPECT_EQ(g_strCurrentFile, current);
+        }
+    }
+    // The repeater's configuration was not saved: leaving still asks.
+    prompts.Clear();
+    Answer({Prompt::kIdNo});
+    EXPECT_EQ(frame->SavePrompt(), CMainFrame::SavePromptResult::Declined);
+    EXPECT_EQ(Asked().size(), 1);
+}
+
+// The codeplug goes to the file the user chose, but the program folder's settings file cannot record it: the
+// save is a save (the file is the current one, nothing is unsaved), and the user learns that the next start
+// will not open it.
+TEST_F(RefusedWritesTest, ASaveTheSettingsFileCannotRecordSaysTheFileIsSavedButNotRemembered) {
+    CBase::WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"),
+                          QStringLiteral("/radios/old.dat"));
+    const QByteArray settings = ReadFileBytes(SystemIni());
+    QTemporaryDir elsewhere; // a folder everyone may write into
+    ASSERT_TRUE(QFile::setPermissions(elsewhere.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                            QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                            QFileDevice::WriteOther | QFileDevice::ExeOther));
+    const QString target = elsewhere.filePath("radio.dat");
+    g_bDataModified = 1;
+    LockProgramFolder();
+    prompts.AnswerFile(target);
+    {
+        OrdinaryUser user;
+        ASSERT_TRUE(user.Checked()) << "this thread could not take an ordinary user's rights";
+        Run(57604);
+    }
+    EXPECT_EQ(Asked(),
+              QStringList({"The file is saved, but the settings file could not record it: the program "
+                           "will not open it by itself at the next start.\nFile: " +
+                           SystemIni() +
+                           "\nReason: permission denied; this user may not write to the folder or "
+                           "replace the file."}));
+    EXPECT_EQ(ReadFileBytes(SystemIni()), settings);
+    // The file holds the image and is the current one.
+    const QString reference = elsewhere.filePath("reference.dat");
+    ASSERT_TRUE(g_pMachineData->SaveToFile(reference));
+    EXPECT_EQ(ReadFileBytes(target), ReadFileBytes(reference));
+    EXPECT_EQ(g_strCurrentFile, target);
+    EXPECT_EQ(g_bDataModified, 0);
+    EXPECT_EQ(SystemIniValue("file", "file_path"), "/radios/old.dat");
+
+    // Once the settings file can be written again, a save records the file and says nothing.
+    RefusedTarget::OpenToOthers(folder.Path());
+    prompts.Clear();
+    Run(57603);
+    EXPECT_TRUE(Asked().isEmpty());
+    EXPECT_EQ(SystemIniValue("file", "file_path"), target);
+}
+
+// The language switch cannot store the choice: the program says so and goes on in its language, the image
+// and its unsaved work still in it; no restart.
+TEST_F(RefusedWritesTest, ALanguageSwitchTheSettingsFileCannotStoreSaysSoAndDoesNotRestart) {
+    const QByteArray settings = ReadFileBytes(SystemIni());
+    g_bDataModified = 1;
+    LockProgramFolder();
+    Answer({Prompt::kIdYes, Prompt::kIdNo}); // switch: yes; save the work first: no
+    {
+        OrdinaryUser user;
+        ASSERT_TRUE(user.Checked()) << "this thread could not take an ordinary user's rights";
+        Run(32773);
+    }
+    ASSERT_EQ(Asked().size(), 3);
+    EXPECT_EQ(Asked()[2],
+              "The language was not switched: the choice could not be stored in the settings file. "
+              "The program goes on in the current language.\nFile: " +
+                  SystemIni() +
+                  "\nReason: permission denied; this user may not write to the folder or replace "
+                  "the file.");
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(g_bRestartOnExit, 0);
+    EXPECT_EQ(ReadFileBytes(SystemIni()), settings);
+    EXPECT_EQ(g_bDataModified, 1) << "the unsaved work is still unsaved";
+    app->ExitInstance();
+    EXPECT_TRUE(restarts.isEmpty());
+}

@@ -1,0 +1,114 @@
+#include "RefusedTarget.h"
+
+#include "FileBytes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr QFileDevice::Permissions kOpen = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                           QFileDevice::ExeOther;
+constexpr QFileDevice::Permissions kLocked =
+    QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther;
+
+} // namespace
+
+RefusedTarget::RefusedTarget(Place place, const QString& name, const QByteArray& old) : m_place(place) {
+    switch (place) {
+    case Place::MissingFolder:
+        m_folder = m_dir.filePath(QStringLiteral("no/such/folder"));
+        break;
+    case Place::LockedFolder:
+        m_folder = m_dir.filePath(QStringLiteral("locked"));
+        m_old = old;
+        if (!OpenToOthers(m_dir.path()) || !QDir(m_dir.path()).mkdir(QStringLiteral("locked")) ||
+            !WriteFileBytes(m_folder + u'/' + name, old) || !QFile::setPermissions(m_folder, kLocked)) {
+            m_unavailable = QStringLiteral("the locked folder could not be made");
+        }
+        break;
+    case Place::FullDisk:
+        // Room for the old file, then filled.
+        m_disk = std::make_unique<::FullDisk>(static_cast<int>((old.size() / 4096 + 1) * 4096 + 64 * 1024));
+        m_old = old;
+        m_unavailable = m_disk->Unavailable();
+        if (m_unavailable.isEmpty()) {
+            m_folder = QFileInfo(m_disk->FilePath(name)).absolutePath();
+            if (m_disk->WriteFile(name, old).isEmpty() || !m_disk->Fill()) {
+                m_unavailable = QStringLiteral("the full disk could not be filled");
+            }
+        }
+        break;
+    }
+    m_path = m_folder + u'/' + name;
+    m_files = Files();
+}
+
+RefusedTarget::~RefusedTarget() {
+    if (m_place == Place::LockedFolder) {
+        QFile::setPermissions(m_folder, kOpen); // so that the folder can be removed
+    }
+}
+
+const char* RefusedTarget::What() const {
+    switch (m_place) {
+    case Place::MissingFolder:
+        return "a missing folder";
+    case Place::LockedFolder:
+        return "a folder this user may not write into";
+    case Place::FullDisk:
+        break;
+    }
+    return "a full disk";
+}
+
+QString RefusedTarget::ReasonLine() const {
+    switch (m_place) {
+    case Place::MissingFolder:
+        return QStringLiteral("Reason: the folder does not exist.");
+    case Place::LockedFolder:
+        return QStringLiteral(
+            "Reason: permission denied; this user may not write to the folder or replace the "
+            "file.");
+    case Place::FullDisk:
+        break;
+    }
+    return QStringLiteral("Reason: the disk is full.");
+}
+
+std::unique_ptr<OrdinaryUser> RefusedTarget::Refuse() const {
+    if (m_place != Place::LockedFolder) {
+        return nullptr;
+    }
+    auto user = std::make_unique<OrdinaryUser>();
+    if (!user->Checked()) {
+        ADD_FAILURE() << "this thread could not take an ordinary user's rights";
+    }
+    return user;
+}
+
+::testing::AssertionResult RefusedTarget::Untouched() const {
+    if (m_place == Place::MissingFolder) {
+        if (QFileInfo::exists(m_folder)) {
+            return ::testing::AssertionFailure() << "the missing folder was made";
+        }
+        return ::testing::AssertionSuccess();
+    }
+    if (ReadFileBytes(m_path) != m_old) {
+        return ::testing::AssertionFailure() << m_path.toStdString() << " is not as it was";
+    }
+    if (Files() != m_files) {
+        return ::testing::AssertionFailure() << "files left beside it: " << Files().join(u' ').toStdString();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+bool RefusedTarget::OpenToOthers(const QString& folder) {
+    return QFile::setPermissions(folder, kOpen);
+}
+
+QStringList RefusedTarget::Files() const {
+    return QDir(m_folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "FullDisk.h"
+#include "OrdinaryUser.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A file the user chose where it cannot be written: in a folder that is missing, in a folder this user may
+// not write into, or on a full disk. Except in the missing folder an old file stands there, which the failed
+// write must leave byte for byte as it was, with nothing left beside it.
+//
+//     RefusedTarget target(place, "radio.dat", oldBytes);
+//     if (!target.Unavailable().isEmpty()) {
+//         GTEST_SKIP() << target.Unavailable().toStdString();
+//     }
+//     {
+//         const auto refused = target.Refuse(); // the rights under which the write is refused
+//         ... the write, on this thread ...
+//     }
+//     EXPECT_TRUE(target.Untouched());
+//
+// The full disk exists for the calling thread only: the write must run on the thread that made the target.
+// For the locked folder the thread takes an ordinary user's rights while Refuse's result lives; what the
+// program reads meanwhile (its program folder, its language file) must then be open to others
+// (OpenToOthers).
+class RefusedTarget {
+public:
+    enum class Place { MissingFolder, LockedFolder, FullDisk };
+    static constexpr Place kPlaces[] = {Place::MissingFolder, Place::LockedFolder, Place::FullDisk};
+
+    RefusedTarget(Place place, const QString& name, const QByteArray& old);
+    ~RefusedTarget();
+    RefusedTarget(const RefusedTarget&) = delete;
+    RefusedTarget& operator=(const RefusedTarget&) = delete;
+
+    // Empty when the place is ready; otherwise why it could not be made (a full disk needs root).
+    QString Unavailable() const { return m_unavailable; }
+    // "a missing folder", "a folder this user may not write into", "a full disk".
+    const char* What() const;
+    QString Path() const { return m_path; }
+    // The reason line the user is shown, in English.
+    QString ReasonLine() const;
+    // While the result lives the calling thread writes with an ordinary user's rights (locked folder only).
+    std::unique_ptr<OrdinaryUser> Refuse() const;
+    // The old file as it was (no file at all in the missing folder), and no file left beside it.
+    ::testing::AssertionResult Untouched() const;
+
+    // Lets others read and search the folder (a test's program folder while the thread is an ordinary user).
+    static bool OpenToOthers(const QString& folder);
+
+private:
+    QStringList Files() const;
+
+    Place m_place;
+    QTemporaryDir m_dir;
+    std::unique_ptr<::FullDisk> m_disk;
+    QString m_folder;
+    QString m_path;
+    QByteArray m_old;
+    QStringList m_files;
+    QString m_unavailable;
+};
