@@ -354,6 +354,12 @@ std::optional<ChannelCheck> ParseCheck(QByteArrayView body) {
     return check;
 }
 
+bool AnswersCheck(QByteArrayView body, int channel) {
+    Cursor c{body};
+    const auto named = c.Number(INT32_MAX);
+    return !named || static_cast<int>(*named) == channel;
+}
+
 QList<BerReport> TakeBerReports(QByteArray& text) {
     QList<BerReport> reports;
     qsizetype consumed = 0;

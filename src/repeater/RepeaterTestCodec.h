@@ -104,6 +104,10 @@ struct ChannelCheck {
     std::array<uint32_t, 15> fields{};
 };
 std::optional<ChannelCheck> ParseCheck(QByteArrayView body);
+// Whether a CHECK report answers the check of a channel: it names another channel first only when it answers
+// an earlier check. A report that names no channel at all is damaged, whichever check it answers: it is
+// taken, and refused by ParseCheck.
+bool AnswersCheck(QByteArrayView body, int channel);
 
 // Bit-error reports "BER<total>,<error>,<missed>" in received text. What follows the last whole report (a
 // report cut by the read, even inside its name) is left in the text, at most 64 bytes, for the next read.

@@ -21,6 +21,19 @@ const QByteArray kWriteEnd = "CFG_OAM_TO_CHCU_END";
 const QByteArray kSnmpPrefix = "SNMP_OAM_TO_CHCU:";
 const QByteArray kProgramTime = "OAM_TO_CHCU_PROGRAM_TIME:";
 
+// What a command or query line asks for: "CHECK3" of "TEST_OAM_TO_CHCU:CHECK3;", "CLOCK" of
+// "TEST_CHCU_TO_OAM:CLOCK=?"; empty for another line.
+QByteArray RequestOf(const QByteArray& line) {
+    const QByteArray command = "TEST_OAM_TO_CHCU:";
+    if (line.startsWith(command) && line.endsWith(';')) {
+        return line.mid(command.size(), line.size() - command.size() - 1);
+    }
+    if (line.startsWith(kQueryPrefix) && line.endsWith("=?")) {
+        return line.mid(kQueryPrefix.size(), line.size() - kQueryPrefix.size() - 2);
+    }
+    return {};
+}
+
 // The start of a configuration exchange, which is no line of its own.
 bool IsExchange(const QByteArray& pending) {
     return pending.startsWith(kReadRequest) || pending.startsWith(kWriteHeader) ||
@@ -179,6 +192,9 @@ void RepeaterSim::Handle(int client) {
                 if (script.replyDelayMs > 0 && line != kHeartbeat) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(script.replyDelayMs));
                 }
+                if (const int late = script.lateReplies.value(RequestOf(line)); late > 0) {
+                    Pause(late);
+                }
                 Answer(client, line);
             }
             if (script.closeAfterLines >= 0 && ++lineCount >= script.closeAfterLines) {
@@ -325,6 +341,11 @@ void RepeaterSim::ServeRead(int client, const Script& script) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     cutter_.Send(client, kReadEnd + "\r\n");
+}
+
+void RepeaterSim::Pause(int ms) const {
+    pollfd wake{wakeFd_, POLLIN, 0};
+    ::poll(&wake, 1, ms);
 }
 
 void RepeaterSim::Answer(int client, const QByteArray& line) {
