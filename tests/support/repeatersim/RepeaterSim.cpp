@@ -20,6 +20,7 @@ const QByteArray kWriteHeader = "CFG_OAM_TO_CHCU_BG";
 const QByteArray kWriteEnd = "CFG_OAM_TO_CHCU_END";
 const QByteArray kSnmpPrefix = "SNMP_OAM_TO_CHCU:";
 const QByteArray kProgramTime = "OAM_TO_CHCU_PROGRAM_TIME:";
+constexpr int kWriteReplyLinePauseMs = 50;
 
 // What a command or query line asks for: "CHECK3" of "TEST_OAM_TO_CHCU:CHECK3;", "CLOCK" of
 // "TEST_CHCU_TO_OAM:CLOCK=?"; empty for another line.
@@ -232,9 +233,20 @@ bool RepeaterSim::TakeExchange(int client, QByteArray& pending, const Script& sc
             }
         }
         if (script.answerWrites && !script.silent) {
-            cutter_.Send(client, script.writeReply.isEmpty()
-                                     ? "ERR_CHCU_TO_OAM" + QByteArray::number(script.writeResultCode) + "\r\n"
-                                     : script.writeReply);
+            const QByteArray reply =
+                script.writeReply.isEmpty()
+                    ? "ERR_CHCU_TO_OAM" + QByteArray::number(script.writeResultCode) + "\r\n"
+                    : script.writeReply;
+            // Line by line, as the repeater writes them.
+            for (qsizetype at = 0; at < reply.size();) {
+                const qsizetype end = reply.indexOf('\n', at);
+                const qsizetype next = end < 0 ? reply.size() : end + 1;
+                if (at > 0) {
+                    Pause(kWriteReplyLinePauseMs);
+                }
+                cutter_.Send(client, reply.mid(at, next - at));
+                at = next;
+            }
         }
         return true;
     }

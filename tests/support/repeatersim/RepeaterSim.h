@@ -36,7 +36,8 @@ struct RepeaterSimScript {
     int trickleMs = 100;
     // When set, sent verbatim as the answer to a read request, one piece after the other.
     QList<QByteArray> readReplyPieces;
-    // The answer to a write end line: "ERR_CHCU_TO_OAM" + code, or writeReply when set, or nothing.
+    // The answer to a write end line: "ERR_CHCU_TO_OAM" + code, or writeReply when set (its lines 50 ms
+    // apart), or nothing.
     int writeResultCode = 0;
     QByteArray writeReply;
     bool answerWrites = true;
