@@ -147,7 +147,8 @@ bool BaseSock::Connect(const QString& host, uint16_t port) {
     lastReceive_ = clock_();
     state_ = kConnected;
     // The greeting is waited for until its line has ended; a "Server busy" cut by the network counts once
-    // it is whole, however many pieces it came in.
+    // it is whole, however many pieces it came in, and also in a line that has not ended when the wait runs
+    // out: more text cannot take the mark away.
     QByteArray unfinished;
     {
         LineReader reader(*this, kGreetingWaitMs);

@@ -2,6 +2,8 @@
 
 #include "repeater/BaseSock.h"
 
+#include <algorithm>
+
 namespace {
 constexpr int kPieceBytes = 1024;
 } // namespace
@@ -11,40 +13,57 @@ LineReader::LineReader(BaseSock& sock, int budgetMs) : sock_(sock), budgetMs_(bu
 }
 
 LineReader::~LineReader() {
-    sock_.PutBack(pending_);
+    sock_.PutBack(Unfinished());
 }
 
+bool LineReader::EndIsClosed(QByteArrayView text) {
+    qsizetype end = text.size();
+    while (end > 0 && (text[end - 1] == '\r' || text[end - 1] == ' ')) {
+        --end;
+    }
+    return end > 0 && !(text[end - 1] >= '0' && text[end - 1] <= '9');
+}
+
+// Each byte is looked at once: the search goes on where the last one ended, and a line taken only moves the
+// start of what is left.
 std::optional<QByteArray> LineReader::TakeLine() {
-    const qsizetype end = pending_.indexOf('\n');
+    const qsizetype end = pending_.indexOf('\n', scanned_);
     if (end < 0) {
+        scanned_ = pending_.size();
         return std::nullopt;
     }
-    QByteArray line = pending_.left(end);
-    pending_.remove(0, end + 1);
+    QByteArray line = pending_.mid(head_, end - head_);
+    head_ = scanned_ = end + 1;
     if (line.endsWith('\r')) {
         line.chop(1);
     }
     return line;
 }
 
-bool LineReader::ReceivePiece() {
-    const qint64 left = budgetMs_ - clock_.elapsed();
+bool LineReader::ReceivePiece(int waitMs) {
+    const qint64 left = LeftMs();
     if (left <= 0 || !sock_.IsOpen()) {
         return false;
     }
     char piece[kPieceBytes];
-    const int n = sock_.Receive(piece, kPieceBytes, static_cast<int>(left));
+    const int n = sock_.Receive(piece, kPieceBytes, static_cast<int>(std::min<qint64>(waitMs, left)));
     if (n < 0) {
         return false; // a link error, or the wait was interrupted
     }
     if (n > 0) {
-        receivedAny_ = true;
+        // What was taken goes; what is left is at most one line's worth.
+        pending_.remove(0, head_);
+        scanned_ -= head_;
+        head_ = 0;
         pending_.append(piece, n);
-        if (pending_.size() > kMaxLineBytes && !pending_.contains('\n')) {
+        // Only an unfinished line is kept, so it is cut only once it is twice its bound: each byte is moved
+        // at most twice.
+        if (pending_.size() > 2 * kMaxLineBytes && pending_.indexOf('\n', scanned_) < 0) {
             pending_ = pending_.right(kMaxLineBytes);
+            scanned_ = 0;
         }
     }
-    return true;
+    return n > 0 || waitMs > 0;
 }
 
 std::optional<QByteArray> LineReader::NextLine() {
@@ -52,7 +71,7 @@ std::optional<QByteArray> LineReader::NextLine() {
         if (auto line = TakeLine()) {
             return line;
         }
-        if (!ReceivePiece()) {
+        if (!ReceivePiece(budgetMs_)) {
             return std::nullopt;
         }
     }
@@ -60,22 +79,19 @@ std::optional<QByteArray> LineReader::NextLine() {
 
 QList<QByteArray> LineReader::Lines() {
     QList<QByteArray> lines;
-    if (auto first = NextLine()) {
-        lines.append(*first);
-    } else {
-        return lines;
-    }
-    for (;;) {
-        if (auto line = TakeLine()) {
-            lines.append(*line);
-            continue;
+    qsizetype taken = 0;
+    std::optional<QByteArray> line = NextLine();
+    while (line) {
+        taken += line->size() + 1;
+        lines.append(*std::move(line));
+        if (taken >= kMaxLinesBytes) {
+            break;
         }
-        // Only what is already there: no wait once a line has come.
-        char piece[kPieceBytes];
-        const int n = sock_.IsOpen() ? sock_.Receive(piece, kPieceBytes, 0) : 0;
-        if (n <= 0) {
-            return lines;
+        // No wait once a line has come: only what is already there, within the budget.
+        line = TakeLine();
+        while (!line && ReceivePiece(0)) {
+            line = TakeLine();
         }
-        pending_.append(piece, n);
     }
+    return lines;
 }

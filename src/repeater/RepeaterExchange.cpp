@@ -298,8 +298,9 @@ WriteResult WriteConfiguration(BaseSock& sock, const WriteInput& input, const Wr
         result.error = WriteError::SendFailed;
         return result;
     }
-    // The result is a whole line holding the mark and its code, however it is cut on its way; a line that
-    // has not ended when the wait runs out counts only with its code whole (digits up to its end).
+    // The result is a whole line holding the mark and its code, however it is cut on its way, after any lines
+    // before it; a line that has not ended when the wait runs out counts only with its end closed (its code
+    // may go on otherwise: ERR_CHCU_TO_OAM0 may be the start of ERR_CHCU_TO_OAM01).
     std::optional<int> code;
     bool answered = false;
     {
@@ -311,9 +312,12 @@ WriteResult WriteConfiguration(BaseSock& sock, const WriteInput& input, const Wr
                 break;
             }
         }
-        if (!code && !reader.Unfinished().isEmpty()) {
+        const QByteArray unfinished = reader.Unfinished();
+        if (!code && !unfinished.isEmpty()) {
             answered = true;
-            code = WriteResultCode(reader.Unfinished());
+            if (LineReader::EndIsClosed(unfinished)) {
+                code = WriteResultCode(unfinished);
+            }
         }
     }
     if (!code) {

@@ -238,11 +238,20 @@ void RepeaterLink::Pass() {
 }
 
 std::optional<QByteArray> RepeaterLink::Request(const QString& line, const QByteArray& replyName,
-                                                int attempts, int waitMs, bool* lineEnded) {
+                                                int attempts, int waitMs, bool* lineEnded,
+                                                const Answers& answers) {
     std::optional<QByteArray> reply;
     if (lineEnded) {
         *lineEnded = true;
     }
+    // The reply to this request in a text, if it holds one.
+    const auto answer = [&](const QByteArray& text) -> std::optional<QByteArray> {
+        std::optional<QByteArray> found = RepeaterLines::FindReply(text, replyName);
+        if (found && answers && !answers(*found)) {
+            return std::nullopt; // another request's
+        }
+        return found;
+    };
     Run([&] {
         if (!sock_.IsConnected() || sock_.SendText(line) <= 0) {
             return;
@@ -251,13 +260,13 @@ std::optional<QByteArray> RepeaterLink::Request(const QString& line, const QByte
         // ended is taken, and one that has not only by a caller that can tell from its parse.
         LineReader reader(sock_, attempts * waitMs);
         while (const std::optional<QByteArray> received = reader.NextLine()) {
-            reply = RepeaterLines::FindReply(*received, replyName);
+            reply = answer(*received);
             if (reply) {
                 return;
             }
         }
         if (lineEnded) {
-            reply = RepeaterLines::FindReply(reader.Unfinished(), replyName);
+            reply = answer(reader.Unfinished());
             *lineEnded = false;
         }
     });

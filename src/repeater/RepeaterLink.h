@@ -43,13 +43,26 @@ public:
     // The address the link is connected to, empty while it is down.
     QString ConnectedAddress() const;
 
+    // Which text answers a request, given the text after the reply's name: a reply that names what it
+    // answers (the channel of a CHECK report) answers only the request that asked for it.
+    using Answers = std::function<bool(const QByteArray& body)>;
+
     // Sends a query or command and reads whole lines for up to attempts x waitMs in all until one holds the
-    // reply to replyName; the text after the name up to the line end, or nothing when the link is down or no
-    // such reply came. A reply whose line has not ended when the wait runs out was not read, unless the
-    // caller asks for it with lineEnded: then it is given with lineEnded false, for a caller whose parse can
-    // prove it whole.
+    // reply to this request: a reply to replyName and, where answers is given, one whose text it accepts. The
+    // text after the name up to the line end, or nothing when the link is down or no such reply came.
+    // Replies to other requests (a late one of an earlier request) are dropped on the way and the wait goes
+    // on. A reply whose line has not ended when the wait runs out was not read, unless the caller asks for
+    // it with lineEnded: then it is given with lineEnded false, for a caller whose parse can prove it whole.
+    //
+    // Replies to queries of one name (CLOCK, a tuning group, INFO) carry nothing that tells two requests of
+    // that name apart. What keeps a late one from being taken: every send first throws away what has come
+    // before it, and every request reads past the replies of other names, dropping them; so a late reply is
+    // read only when it comes after its name has been asked again, that is later than the whole wait of its
+    // own request and every exchange since. Its caller takes a tuning group's reply only whole, each point
+    // under the number it names.
     std::optional<QByteArray> Request(const QString& line, const QByteArray& replyName, int attempts = 3,
-                                      int waitMs = 800, bool* lineEnded = nullptr);
+                                      int waitMs = 800, bool* lineEnded = nullptr,
+                                      const Answers& answers = {});
     // Sends a line without waiting for a reply; false when the link is down or the send failed.
     bool Send(const QString& line);
     // Runs work with the socket to itself (the configuration transfer); false when the link is down.

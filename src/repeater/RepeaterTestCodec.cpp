@@ -1,5 +1,6 @@
 #include "repeater/RepeaterTestCodec.h"
 
+#include "repeater/LineReader.h"
 #include "repeater/RepeaterLines.h"
 
 namespace RepeaterTestCodec {
@@ -305,14 +306,7 @@ std::optional<WholeReply> ParseWholeReply(int kind, QByteArrayView body) {
 }
 
 bool IsWholeWithoutLineEnd(int kind, QByteArrayView body) {
-    qsizetype end = body.size();
-    while (end > 0 && (body[end - 1] == '\r' || body[end - 1] == ' ')) {
-        --end;
-    }
-    if (end == 0 || (body[end - 1] >= '0' && body[end - 1] <= '9')) {
-        return false;
-    }
-    return ParseWholeReply(kind, body).has_value();
+    return LineReader::EndIsClosed(body) && ParseWholeReply(kind, body).has_value();
 }
 
 std::optional<ChannelCheck> ParseCheck(QByteArrayView body) {
@@ -358,6 +352,12 @@ std::optional<ChannelCheck> ParseCheck(QByteArrayView body) {
         return std::nullopt;
     }
     return check;
+}
+
+bool AnswersCheck(QByteArrayView body, int channel) {
+    Cursor c{body};
+    const auto named = c.Number(INT32_MAX);
+    return !named || static_cast<int>(*named) == channel;
 }
 
 QList<BerReport> TakeBerReports(QByteArray& text) {

@@ -83,8 +83,8 @@ struct WholeReply {
 // outside 0..7 lacks a point. Every reader of the alignment values takes its replies through this.
 std::optional<WholeReply> ParseWholeReply(int kind, QByteArrayView body);
 // Whether a reply whose line had not ended when the wait ran out is whole all the same: it parses whole and
-// its last value is closed. Digits at its end may go on (CLOCK14 may be the start of 1401), so a clock, or a
-// squelch table without a mark after its last number, never proves itself whole this way.
+// its end is closed (LineReader::EndIsClosed), so a clock, or a squelch table without a mark after its last
+// number, never proves itself whole this way.
 bool IsWholeWithoutLineEnd(int kind, QByteArrayView body);
 
 // The squelch table's number i belongs to squelch row (i mod 4) + 4 (i div 32), point (i div 4) mod 8; rows
@@ -104,6 +104,10 @@ struct ChannelCheck {
     std::array<uint32_t, 15> fields{};
 };
 std::optional<ChannelCheck> ParseCheck(QByteArrayView body);
+// Whether a CHECK report answers the check of a channel: it names another channel first only when it answers
+// an earlier check. A report that names no channel at all is damaged, whichever check it answers: it is
+// taken, and refused by ParseCheck.
+bool AnswersCheck(QByteArrayView body, int channel);
 
 // Bit-error reports "BER<total>,<error>,<missed>" in received text. What follows the last whole report (a
 // report cut by the read, even inside its name) is left in the text, at most 64 bytes, for the next read.

@@ -61,6 +61,21 @@ protected:
         QTest::keyClicks(box, address);
     }
     QAction* Button() const { return frame->ToolBar()->findChild<QAction*>(QStringLiteral("33846")); }
+    // The repeater greets with greeting: the user is told that it is busy, the button is released and no new
+    // connection is tried.
+    void ExpectBusyReported(const QByteArray& greeting) {
+        RepeaterSim::Script script;
+        script.greeting = greeting;
+        StartWith(script);
+        TypeAddress("127.0.0.1");
+        ASSERT_TRUE(WaitFor([&] { return !Asked().isEmpty(); }));
+        EXPECT_EQ(Asked(), QStringList({"The repeater is busy and refused the connection."}));
+        EXPECT_FALSE(Button()->isChecked());
+        const int passes = frame->Link()->Passes();
+        ASSERT_TRUE(
+            WaitFor([&] { return frame->Link()->Passes() >= passes + 2; })); // passes that would connect
+        EXPECT_EQ(sim->Connections(), 1) << "no new attempt while the button is up";
+    }
 
     const QString m_savedCurrent = QDir::currentPath();
     std::unique_ptr<RepeaterSim> sim;
@@ -186,14 +201,10 @@ TEST_F(RepeaterNetworkTest, ASilentRepeaterLeavesTheWindowResponsiveAndShowsTheW
 }
 
 TEST_F(RepeaterNetworkTest, ABusyRepeaterIsReportedAndTheButtonReleased) {
-    RepeaterSim::Script script;
-    script.greeting = "Server busy\r\n";
-    StartWith(script);
-    TypeAddress("127.0.0.1");
-    ASSERT_TRUE(WaitFor([&] { return !Asked().isEmpty(); }));
-    EXPECT_EQ(Asked(), QStringList({"The repeater is busy and refused the connection."}));
-    EXPECT_FALSE(Button()->isChecked());
-    const int passes = frame->Link()->Passes();
-    ASSERT_TRUE(WaitFor([&] { return frame->Link()->Passes() >= passes + 2; })); // passes that would connect
-    EXPECT_EQ(sim->Connections(), 1) << "no new attempt while the button is up";
+    ExpectBusyReported("Server busy\r\n");
+}
+
+// A greeting whose line has not ended when its wait runs out still says "Server busy".
+TEST_F(RepeaterNetworkTest, ABusyGreetingWithoutItsLineEndIsReportedAlike) {
+    ExpectBusyReported("Server busy");
 }

@@ -8,6 +8,7 @@
 #include "repeater/RepeaterTuningSeries.h"
 #include "support/WaitUntil.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -80,6 +81,31 @@ TEST(RepeaterSimTool, RefusesAnOrderOfAnUnknownGroupOrOtherThanEightPoints) {
         SCOPED_TRACE(order);
         SimProcess sim(QStringLiteral("repeatersim"));
         EXPECT_FALSE(sim.Start({"--port", "0", "--bench", "--order-tuning", order}));
+    }
+}
+
+// One request answered late, taking no other line meanwhile: the check of channel 3 gives up before its
+// report comes, and the report comes while channel 5's check waits.
+TEST(RepeaterSimTool, AnswersTheRequestAskedForLate) {
+    SimProcess sim(QStringLiteral("repeatersim"));
+    ASSERT_TRUE(sim.Start({"--port", "0", "--bench-channel", "3:3,1,", "--bench-channel", "5:5,1,",
+                           "--late-reply", "CHECK3:1500"}));
+    RepeaterLink link;
+    link.SetClock([] { return int64_t{1000000}; });
+    link.SetTarget(QStringLiteral("127.0.0.1"), true, ServedPort(sim));
+    ASSERT_TRUE(WaitUntil([&] { return link.IsConnected(); }, 8000));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_FALSE(link.Request(QStringLiteral("TEST_OAM_TO_CHCU:CHECK3;\r\n"), "CHECK", 3, 300).has_value());
+    // Any CHECK report is taken here: the first to come is channel 3's, late.
+    EXPECT_EQ(link.Request(QStringLiteral("TEST_OAM_TO_CHCU:CHECK5;\r\n"), "CHECK", 3, 1000),
+              QByteArray("3,1,"));
+    EXPECT_GE(elapsed.elapsed(), 1400);
+    EXPECT_TRUE(sim.Stop());
+    for (const char* late : {"CHECK3", "CHECK3:0", ":100", "CLOCK:x"}) {
+        SCOPED_TRACE(late);
+        SimProcess refused(QStringLiteral("repeatersim"));
+        EXPECT_FALSE(refused.Start({"--port", "0", "--late-reply", late}));
     }
 }
 

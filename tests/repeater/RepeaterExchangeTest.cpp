@@ -221,11 +221,19 @@ TEST(RepeaterExchange, WriteOutcomes) {
         bool answer;
         WriteError error;
     };
+    // A result is read after any text before it; one whose line has not ended when the wait runs out counts
+    // only with its end closed: ERR_CHCU_TO_OAM0 may be the start of ERR_CHCU_TO_OAM01.
     const Case cases[] = {
         {"refused with 5", 5, {}, true, WriteError::Refused},
         {"reply without the result", 0, "OK\r\n", true, WriteError::NotConfirmed},
         {"result without a code", 0, "ERR_CHCU_TO_OAM\r\n", true, WriteError::NotConfirmed},
         {"no reply", 0, {}, false, WriteError::NoReply},
+        {"text before a refusal", 5, "CHCU writing\r\nERR_CHCU_TO_OAM5\r\n", true, WriteError::Refused},
+        {"text before the confirmation", 0, "OK\r\nERR_CHCU_TO_OAM0\r\n", true, WriteError::None},
+        {"a refusal closed without its line end", 5, "ERR_CHCU_TO_OAM5;", true, WriteError::Refused},
+        {"a confirmation closed without its line end", 0, "ERR_CHCU_TO_OAM0;", true, WriteError::None},
+        {"a code that may go on", 0, "ERR_CHCU_TO_OAM0", true, WriteError::NotConfirmed},
+        {"a code that may go on after text", 0, "OK\r\nERR_CHCU_TO_OAM0", true, WriteError::NotConfirmed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -237,12 +245,22 @@ TEST(RepeaterExchange, WriteOutcomes) {
         WriteInput input;
         input.bytes = RepeaterConfiguration(2);
         input.resultWaitMs = 300;
+        input.localTime = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
         const WriteResult result = WriteConfiguration(link.sock, input);
         EXPECT_EQ(result.error, c.error);
-        if (c.error == WriteError::Refused) {
-            EXPECT_EQ(result.code, 5);
+        EXPECT_EQ(result.code, c.error == WriteError::Refused ? 5 : 0);
+        if (c.error != WriteError::None) {
+            EXPECT_TRUE(link.sim.Writes().value(0).snmp.isEmpty())
+                << "no SNMP lines without the confirmation";
+            continue;
         }
-        EXPECT_TRUE(link.sim.Writes().value(0).snmp.isEmpty()) << "no SNMP lines without the confirmation";
+        QElapsedTimer waited;
+        waited.start();
+        while (link.sim.Writes().value(0).programTime.isEmpty() && waited.elapsed() < 5000) {
+            QThread::msleep(5);
+        }
+        EXPECT_FALSE(link.sim.Writes().value(0).snmp.isEmpty());
+        EXPECT_EQ(link.sim.Writes().value(0).programTime, "OAM_TO_CHCU_PROGRAM_TIME:2026 03 04 05 06 07");
     }
 }
 

@@ -1,8 +1,10 @@
 #include "repeater/RepeaterLink.h"
 #include "repeater/BaseSock.h"
 #include "repeater/RepeaterLines.h"
+#include "repeater/RepeaterTestCodec.h"
 
 #include "repeatersim/RepeaterSim.h"
+#include "repeatersim/RepeaterSimBench.h"
 #include "support/WaitUntil.h"
 
 #include <QCoreApplication>
@@ -173,6 +175,22 @@ TEST(BaseSock, ABusyGreetingInPiecesIsStillBusy) {
     }
 }
 
+// A "Server busy" whose line has not ended when the greeting wait runs out refuses the client all the same,
+// however it was cut on its way: more text could not take the mark away.
+TEST(BaseSock, ABusyGreetingWithoutItsLineEndIsStillBusy) {
+    for (const std::optional<unsigned> seed : {std::optional<unsigned>(), std::optional<unsigned>(3)}) {
+        SCOPED_TRACE(seed.value_or(0));
+        RepeaterSim::Script script;
+        script.greeting = "Server busy";
+        script.cuts = {seed, 100};
+        RepeaterSim sim(script);
+        BaseSock sock;
+        ASSERT_TRUE(ConnectTo(sock, sim));
+        EXPECT_EQ(sock.GetState(), BaseSock::kBusy);
+        EXPECT_FALSE(sock.IsConnected());
+    }
+}
+
 // Replies cut by the network into pieces with pauses are taken up to their line end: the repeater's clock
 // 1401 is never read as 14, and a reply in many pieces is found within the wait.
 TEST(RepeaterLink, RepliesInPiecesAreTakenWhole) {
@@ -197,6 +215,47 @@ TEST(RepeaterLink, RepliesInPiecesAreTakenWhole) {
     ASSERT_TRUE(KeepTo(link, sim));
     EXPECT_EQ(link.Request(RepeaterLines::Query("INFO"), "INFO"),
               QByteArray("SIM-0001,HW1.2,Linux 4.9,ARM V2.3,DSP V1.1,FPGA V3.0,00:11:22:33:44:55,"));
+}
+
+// A reply that comes after its request has given up is no answer to the next request: the repeater answers
+// CLOCK and the check of channel 3 1.5 s late (the requests wait 900 ms), taking nothing else meanwhile, so
+// the late reply comes while the next request waits. A late CLOCK is dropped while BPF is asked, a late
+// report of channel 3 while channel 5 is checked, and each wait goes on for its own reply.
+TEST(RepeaterLink, ALateReplyIsNoAnswerToTheNextRequest) {
+    RepeaterSim::Script script;
+    script.lateReplies.insert("CLOCK", 1500);
+    script.lateReplies.insert("CHECK3", 1500);
+    RepeaterSim sim(script);
+    auto bench = std::make_shared<RepeaterSimBench>();
+    RepeaterSimBench::Values values;
+    values.clock = 1401;
+    for (uint32_t k = 0; k < 8; ++k) {
+        values.bpf[k] = {k, 400025000 + k, 900 + k};
+    }
+    bench->SetValues(values);
+    bench->SetChannel(3, "3,0,Base 4,1,410012500,420012500,2,0,7,0,0,0,0,0,0,0,0,0");
+    bench->SetChannel(5, "5,0,Hall 6,2,400025000,405025000,2,0,0,1,885,0,1,0,0,0,0,0");
+    sim.SetBench(bench);
+    RepeaterLink link;
+    link.SetClock([] { return int64_t{1000000}; }); // no heartbeat takes a reply meant for a request
+    ASSERT_TRUE(KeepTo(link, sim));
+    link.SetPassInterval(RepeaterLink::kPassMs);
+
+    namespace codec = RepeaterTestCodec;
+    EXPECT_FALSE(link.Request(codec::Query(codec::kClock), "CLOCK", 3, 300).has_value()) << "late";
+    const std::optional<QByteArray> bpf = link.Request(codec::Query(codec::kBpf), "BPF", 3, 1000);
+    ASSERT_TRUE(bpf.has_value());
+    EXPECT_TRUE(bpf->startsWith("0,400025000,900;1,400025001,901;")) << bpf->toStdString();
+
+    const auto check = [&](int channel, int waitMs) {
+        return link.Request(codec::Check(channel), "CHECK", 3, waitMs, nullptr,
+                            [channel](const QByteArray& body) { return codec::AnswersCheck(body, channel); });
+    };
+    EXPECT_FALSE(check(3, 300).has_value()) << "late";
+    EXPECT_EQ(check(5, 1000), QByteArray("5,0,Hall 6,2,400025000,405025000,2,0,0,1,885,0,1,0,0,0,0,0"));
+    const QList<QByteArray> sent = sim.Lines();
+    EXPECT_EQ(sent, QList<QByteArray>({"TEST_CHCU_TO_OAM:CLOCK=?", "TEST_CHCU_TO_OAM:BPF=?",
+                                       "TEST_OAM_TO_CHCU:CHECK3;", "TEST_OAM_TO_CHCU:CHECK5;"}));
 }
 
 TEST(RepeaterLink, KeepsTheLinkToTheAddressAndFollowsTheButton) {

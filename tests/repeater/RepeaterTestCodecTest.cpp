@@ -183,6 +183,22 @@ TEST(RepeaterTestCodec, AChannelCheckReplyIsReadFieldByField) {
     }
 }
 
+// A CHECK report answers the check of the channel it names first (a late report of another channel answers
+// an earlier check); one that names none is damaged whichever check it answers.
+TEST(RepeaterTestCodec, ACheckReportAnswersTheCheckOfTheChannelItNames) {
+    const struct {
+        const char* body;
+        int channel;
+        bool answers;
+    } cases[] = {
+        {"5,0,Hall,2", 5, true}, {"16,1,", 16, true}, {" 7,1,", 7, true},   {"3,0,Base 4,1", 5, false},
+        {"15,1,", 1, false},     {"1,1,", 15, false}, {",0,name", 5, true}, {"", 5, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(codec::AnswersCheck(c.body, c.channel), c.answers) << c.body << " for " << c.channel;
+    }
+}
+
 TEST(RepeaterTestCodec, BitErrorReportsAreTakenWholeAndACutOneWaitsForTheNextRead) {
     QByteArray text =
         "TEST_CHCU_TO_OAM:BER1000,25,2\r\nTEST_CHCU_TO_OAM:BER1000,31,0\r\nTEST_CHCU_TO_OAM:BER99";

@@ -330,7 +330,10 @@ void CRepeaterTest::QueryChannel(int channel, bool quiet) {
     }
     const QString line = codec::Check(channel);
     AppendConsole(line);
-    const std::optional<QByteArray> body = m_pLink->Request(line, "CHECK", 3, 1000);
+    // Only the report of this channel: one of a channel checked before, come late, is not its answer.
+    const std::optional<QByteArray> body =
+        m_pLink->Request(line, "CHECK", 3, 1000, nullptr,
+                         [channel](const QByteArray& reply) { return codec::AnswersCheck(reply, channel); });
     if (!body) {
         return; // no report: the information stays as it was
     }

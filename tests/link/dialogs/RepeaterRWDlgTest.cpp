@@ -306,12 +306,18 @@ TEST_F(RepeaterRWDlgTest, WriteOutcomesSayWhatTheRepeaterAnswered) {
         QByteArray reply;
         QString shown;
     };
+    // The result is read after any text before it; one whose line has not ended when the wait runs out counts
+    // only with its end closed (ERR_CHCU_TO_OAM0 may be the start of ERR_CHCU_TO_OAM01).
     const Case cases[] = {
         {5, {}, "Writing failed:5"},
         {0, "OK\r\n", "The repeater did not confirm the write."},
+        {5, "CHCU writing\r\nERR_CHCU_TO_OAM5\r\n", "Writing failed:5"},
+        {0, "CHCU writing\r\nERR_CHCU_TO_OAM0\r\n", "Writing completed"},
+        {0, "ERR_CHCU_TO_OAM0", "The repeater did not confirm the write."},
     };
     fix.Folder().AddMarker("supermode.txt");
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply.toStdString());
         RepeaterSim::Script script = Script(RepeaterConfiguration("VTR2160", 1));
         script.writeResultCode = c.code;
         script.writeReply = c.reply;
@@ -320,7 +326,12 @@ TEST_F(RepeaterRWDlgTest, WriteOutcomesSayWhatTheRepeaterAnswered) {
         CRWDlg dlg(nullptr, true);
         Press(dlg);
         EXPECT_EQ(results, QStringList({c.shown}));
-        EXPECT_TRUE(sim->Writes().value(0).snmp.isEmpty());
+        if (c.shown != "Writing completed") {
+            EXPECT_TRUE(sim->Writes().value(0).snmp.isEmpty()) << "no SNMP lines without the confirmation";
+        } else {
+            EXPECT_TRUE(WaitUntil([&] { return !sim->Writes().value(0).programTime.isEmpty(); }, 8000));
+            EXPECT_FALSE(sim->Writes().value(0).snmp.isEmpty());
+        }
     }
 }
 

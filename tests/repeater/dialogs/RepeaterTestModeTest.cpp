@@ -105,6 +105,35 @@ TEST_F(RepeaterTestModeTest, AChannelWithoutInformationOrADamagedReportAllowsNoT
     dlg.reject();
 }
 
+// The repeater reports channel 4 (CHECK3) 4.5 s late, after the check has given up (3 x 1000 ms) and the
+// technician has checked channel 6 (CHECK5): the late report comes while channel 6's check waits. It is not
+// channel 6's report: channel 6's is shown, with its frequencies and the tests of its kind, never channel
+// 4's.
+TEST_F(RepeaterTestModeTest, ALateReportOfTheChannelCheckedBeforeIsNotShownForTheNextOne) {
+    bench->SetChannel(3, kDigital);
+    bench->SetChannel(5, "5,0,Hall 6,2,400025000,405025000,2,0,0,1,885,0,1,0,0,0,0,0");
+    RepeaterSim::Script script;
+    script.lateReplies.insert("CHECK3", 4500);
+    sim.SetScript(script);
+    CRepeaterTest dlg(&link);
+    dlg.show();
+    CheckChannel(dlg, 3);
+    EXPECT_EQ(Info(dlg), QStringList({LangText("chninfo")})) << "no report within the wait";
+    CheckChannel(dlg, 5);
+    EXPECT_EQ(Lines(), QList<QByteArray>({Cmd("CHECK3;"), Cmd("CHECK5;")}));
+    const QStringList info = Info(dlg);
+    ASSERT_GE(info.size(), 3);
+    EXPECT_EQ(info[0], LangText("chn_no") + ": 5");
+    EXPECT_EQ(info[1], LangText("chn_name") + ": Hall 6");
+    EXPECT_EQ(info[2], LangText("chn_type") + ": " + LangText("analogchn"));
+    EXPECT_FALSE(info.join('\n').contains("Base 4"));
+    EXPECT_EQ(Control<QLabel>(&dlg, CRepeaterTest::kRxFrequency)->text(), "400.025000 MHz");
+    EXPECT_EQ(Control<QLabel>(&dlg, CRepeaterTest::kTxFrequency)->text(), "405.025000 MHz");
+    EXPECT_EQ(EnabledTests(dlg), QList<int>({3181, 3182, 3185, 3187}));
+    EXPECT_TRUE(prompts.Messages().empty());
+    dlg.reject();
+}
+
 TEST_F(RepeaterTestModeTest, TheBitErrorTestShowsTheMeanOfTheLastTwentyReports) {
     bench->SetChannel(3, kDigital);
     QList<uint32_t> errors;

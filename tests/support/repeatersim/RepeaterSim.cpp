@@ -20,6 +20,20 @@ const QByteArray kWriteHeader = "CFG_OAM_TO_CHCU_BG";
 const QByteArray kWriteEnd = "CFG_OAM_TO_CHCU_END";
 const QByteArray kSnmpPrefix = "SNMP_OAM_TO_CHCU:";
 const QByteArray kProgramTime = "OAM_TO_CHCU_PROGRAM_TIME:";
+constexpr int kWriteReplyLinePauseMs = 50;
+
+// What a command or query line asks for: "CHECK3" of "TEST_OAM_TO_CHCU:CHECK3;", "CLOCK" of
+// "TEST_CHCU_TO_OAM:CLOCK=?"; empty for another line.
+QByteArray RequestOf(const QByteArray& line) {
+    const QByteArray command = "TEST_OAM_TO_CHCU:";
+    if (line.startsWith(command) && line.endsWith(';')) {
+        return line.mid(command.size(), line.size() - command.size() - 1);
+    }
+    if (line.startsWith(kQueryPrefix) && line.endsWith("=?")) {
+        return line.mid(kQueryPrefix.size(), line.size() - kQueryPrefix.size() - 2);
+    }
+    return {};
+}
 
 // The start of a configuration exchange, which is no line of its own.
 bool IsExchange(const QByteArray& pending) {
@@ -179,6 +193,9 @@ void RepeaterSim::Handle(int client) {
                 if (script.replyDelayMs > 0 && line != kHeartbeat) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(script.replyDelayMs));
                 }
+                if (const int late = script.lateReplies.value(RequestOf(line)); late > 0) {
+                    Pause(late);
+                }
                 Answer(client, line);
             }
             if (script.closeAfterLines >= 0 && ++lineCount >= script.closeAfterLines) {
@@ -216,9 +233,20 @@ bool RepeaterSim::TakeExchange(int client, QByteArray& pending, const Script& sc
             }
         }
         if (script.answerWrites && !script.silent) {
-            cutter_.Send(client, script.writeReply.isEmpty()
-                                     ? "ERR_CHCU_TO_OAM" + QByteArray::number(script.writeResultCode) + "\r\n"
-                                     : script.writeReply);
+            const QByteArray reply =
+                script.writeReply.isEmpty()
+                    ? "ERR_CHCU_TO_OAM" + QByteArray::number(script.writeResultCode) + "\r\n"
+                    : script.writeReply;
+            // Line by line, as the repeater writes them.
+            for (qsizetype at = 0; at < reply.size();) {
+                const qsizetype end = reply.indexOf('\n', at);
+                const qsizetype next = end < 0 ? reply.size() : end + 1;
+                if (at > 0) {
+                    Pause(kWriteReplyLinePauseMs);
+                }
+                cutter_.Send(client, reply.mid(at, next - at));
+                at = next;
+            }
         }
         return true;
     }
@@ -325,6 +353,11 @@ void RepeaterSim::ServeRead(int client, const Script& script) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     cutter_.Send(client, kReadEnd + "\r\n");
+}
+
+void RepeaterSim::Pause(int ms) const {
+    pollfd wake{wakeFd_, POLLIN, 0};
+    ::poll(&wake, 1, ms);
 }
 
 void RepeaterSim::Answer(int client, const QByteArray& line) {

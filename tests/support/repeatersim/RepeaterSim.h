@@ -23,6 +23,10 @@ struct RepeaterSimScript {
     int replyDelayMs = 0;         // waits this long before answering a query
     bool trickleReplies = false;  // sends a query's reply one byte every trickleMs
     QMap<QByteArray, QByteArray> replies; // query name -> reply text after "TEST_CHCU_TO_OAM:" + name
+    // Requests answered late: the request as its line names it without prefix and end ("CHECK3" for a
+    // command, "CLOCK" for a query) and how many ms the repeater takes before answering it, taking no other
+    // line meanwhile, as a repeater busy with it does.
+    QMap<QByteArray, int> lateReplies;
 
     // The configuration the repeater keeps (UTF-16LE with its byte-order mark), served on a read request.
     QByteArray configuration;
@@ -32,7 +36,8 @@ struct RepeaterSimScript {
     int trickleMs = 100;
     // When set, sent verbatim as the answer to a read request, one piece after the other.
     QList<QByteArray> readReplyPieces;
-    // The answer to a write end line: "ERR_CHCU_TO_OAM" + code, or writeReply when set, or nothing.
+    // The answer to a write end line: "ERR_CHCU_TO_OAM" + code, or writeReply when set (its lines 50 ms
+    // apart), or nothing.
     int writeResultCode = 0;
     QByteArray writeReply;
     bool answerWrites = true;
@@ -87,6 +92,8 @@ private:
     void Serve();
     void Handle(int client);
     void Answer(int client, const QByteArray& line);
+    // Waits ms, or less when the simulator is being stopped.
+    void Pause(int ms) const;
     void ServeRead(int client, const Script& script);
     // Takes what it can from pending; false when more bytes are needed.
     bool TakeExchange(int client, QByteArray& pending, const Script& script);

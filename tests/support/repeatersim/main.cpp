@@ -53,6 +53,13 @@ int main(int argc, char** argv) {
         QStringLiteral("trickle"),
         QStringLiteral("Send replies and the configuration one byte every this many ms."),
         QStringLiteral("ms"));
+    const QCommandLineOption lateOpt(
+        QStringLiteral("late-reply"),
+        QStringLiteral(
+            "Answer a request this many ms late, taking no other line meanwhile, as REQUEST:ms with "
+            "REQUEST as its line names it without prefix and end: CHECK3 for channel 3's check, "
+            "CLOCK for the clock's query (may be repeated)."),
+        QStringLiteral("REQUEST:ms"));
     const QCommandLineOption benchOpt(QStringLiteral("bench"),
                                       QStringLiteral("Answer the test and alignment commands of the bench."));
     const QCommandLineOption benchChannelOpt(
@@ -108,10 +115,10 @@ int main(int argc, char** argv) {
         QStringLiteral("cut-pause"),
         QStringLiteral("The longest pause between the pieces of a cut chunk (300)."), QStringLiteral("ms"),
         QStringLiteral("300"));
-    parser.addOptions({portOpt,      configOpt,      saveOpt,       busyOpt,         silentOpt,
-                       delayOpt,     trickleOpt,     benchOpt,      benchChannelOpt, benchSampleOpt,
-                       cutTuningOpt, orderTuningOpt, closeAfterOpt, shellOpt,        shellRootOpt,
-                       tftpPortOpt,  busyboxOpt,     columnsOpt,    cutChunksOpt,    cutPauseOpt});
+    parser.addOptions(
+        {portOpt,  configOpt,    saveOpt,         busyOpt,        silentOpt,    delayOpt,       trickleOpt,
+         lateOpt,  benchOpt,     benchChannelOpt, benchSampleOpt, cutTuningOpt, orderTuningOpt, closeAfterOpt,
+         shellOpt, shellRootOpt, tftpPortOpt,     busyboxOpt,     columnsOpt,   cutChunksOpt,   cutPauseOpt});
     parser.process(app);
 
     auto die = [](const QString& why) {
@@ -136,6 +143,14 @@ int main(int argc, char** argv) {
             return die(QStringLiteral("--%1 takes 1..60000").arg(option->names().first()));
         }
         *target = ms;
+    }
+    for (const QString& late : parser.values(lateOpt)) {
+        const qsizetype colon = late.lastIndexOf(u':');
+        const int ms = late.mid(colon + 1).toInt(&ok);
+        if (colon <= 0 || !ok || ms < 1 || ms > 60000) {
+            return die(QStringLiteral("--late-reply takes REQUEST:ms with ms 1..60000"));
+        }
+        script.lateReplies.insert(late.left(colon).toLatin1(), ms);
     }
     if (parser.isSet(closeAfterOpt)) {
         const int lines = parser.value(closeAfterOpt).toInt(&ok);

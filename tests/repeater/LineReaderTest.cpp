@@ -1,0 +1,181 @@
+// The reading rules of the repeater's stream: what a reader keeps and how long it reads are bounded however
+// much a peer sends, and text without a line end counts only where its end is closed.
+#include "repeater/LineReader.h"
+#include "repeater/BaseSock.h"
+
+#include "repeatersim/RepeaterSim.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// A peer on 127.0.0.1 that sends its first line at once after accepting and then floods: the flood's unit
+// again and again, as fast as the reader takes it, until the reader closes or limit bytes have gone (so that
+// a reader that never stops still ends).
+class FloodingPeer {
+public:
+    FloodingPeer(QByteArray first, QByteArray unit, qint64 limit) {
+        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listen_, 1) != 0 ||
+            ::getsockname(listen_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            return;
+        }
+        port_ = ntohs(address.sin_port);
+        QByteArray chunk;
+        while (chunk.size() < 64 * 1024) {
+            chunk += unit;
+        }
+        thread_ = std::thread([this, first, chunk, limit] { Serve(first, chunk, limit); });
+    }
+    ~FloodingPeer() {
+        stop_ = true;
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        ::close(listen_);
+    }
+    FloodingPeer(const FloodingPeer&) = delete;
+    FloodingPeer& operator=(const FloodingPeer&) = delete;
+
+    uint16_t Port() const { return port_; }
+
+private:
+    void Serve(const QByteArray& first, const QByteArray& chunk, qint64 limit) {
+        pollfd waiting{listen_, POLLIN, 0};
+        while (!stop_ && ::poll(&waiting, 1, 50) == 0) {
+        }
+        const int client = stop_ ? -1 : ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) {
+            return;
+        }
+        // The flood has begun by the time the first line is read.
+        const QByteArray start = first + chunk;
+        bool open = ::send(client, start.constData(), static_cast<size_t>(start.size()), MSG_NOSIGNAL) ==
+                    start.size();
+        qint64 sent = start.size();
+        while (open && !stop_ && sent < limit) {
+            pollfd writable{client, POLLOUT, 0};
+            if (::poll(&writable, 1, 50) <= 0) {
+                continue;
+            }
+            const ssize_t n = ::send(client, chunk.constData(), static_cast<size_t>(chunk.size()),
+                                     MSG_NOSIGNAL | MSG_DONTWAIT);
+            open = n > 0 || errno == EAGAIN || errno == EWOULDBLOCK;
+            sent += std::max<ssize_t>(n, 0);
+        }
+        // The connection stays open, so that a reader that took the whole flood still has its connection.
+        while (open && !stop_) {
+            pollfd closed{client, POLLRDHUP, 0};
+            open = ::poll(&closed, 1, 50) == 0;
+        }
+        ::close(client);
+    }
+
+    int listen_ = -1;
+    uint16_t port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+} // namespace
+
+// A repeater that floods after its greeting, with one endless line or with whole lines, gives a connection
+// within the greeting wait: the reader takes a bounded part of the flood (the rest stays for the reads that
+// follow) and never reads past its budget.
+TEST(LineReader, AFloodAfterTheGreetingEndsTheGreetingWaitInTime) {
+    constexpr qint64 kLimit = 48 * 1024 * 1024;
+    const struct {
+        const char* what;
+        QByteArray unit;
+    } floods[] = {
+        {"one endless line", QByteArray(1000, 'x')},
+        {"whole lines", "TEST_CHCU_TO_OAM:HEARTBEAT;\r\n"},
+    };
+    for (const auto& flood : floods) {
+        SCOPED_TRACE(flood.what);
+        FloodingPeer peer("CHCU ready\r\n", flood.unit, kLimit);
+        ASSERT_NE(peer.Port(), 0);
+        BaseSock sock;
+        ASSERT_TRUE(sock.Create());
+        QElapsedTimer elapsed;
+        elapsed.start();
+        ASSERT_TRUE(sock.Connect(QStringLiteral("127.0.0.1"), peer.Port()));
+        EXPECT_LT(elapsed.elapsed(), BaseSock::kGreetingWaitMs + 1500);
+        EXPECT_EQ(sock.GetState(), BaseSock::kConnected);
+        EXPECT_TRUE(sock.Greeting().startsWith("CHCU ready\r\n"));
+        EXPECT_LE(sock.Greeting().size(), 2 * LineReader::kMaxLinesBytes);
+        sock.Close();
+    }
+}
+
+// The lines one call takes are bounded; those left are taken by the next reader, in order, none lost.
+TEST(LineReader, LinesBeyondTheBoundWaitForTheNextReader) {
+    RepeaterSim::Script script;
+    QByteArray lines;
+    for (int i = 0; i < 6000; ++i) {
+        lines += "TEST_CHCU_TO_OAM:BER1000," + QByteArray::number(i) + ",2\r\n";
+    }
+    script.greeting = lines;
+    RepeaterSim sim(script);
+    BaseSock sock;
+    ASSERT_TRUE(sock.Create());
+    ASSERT_TRUE(sock.Connect(QStringLiteral("127.0.0.1"), sim.Port()));
+    QList<QByteArray> taken = sock.Greeting().split('\n');
+    taken.removeLast(); // what follows the last line end
+    for (QByteArray& line : taken) {
+        line.chop(1); // its "\r"
+    }
+    EXPECT_LT(taken.size(), 6000) << "the greeting wait took a bounded part";
+    for (int reads = 0; reads < 100 && taken.size() < 6000; ++reads) {
+        LineReader reader(sock, 1000);
+        const QList<QByteArray> next = reader.Lines();
+        ASSERT_FALSE(next.isEmpty());
+        qsizetype bytes = 0;
+        for (const QByteArray& line : next) {
+            bytes += line.size() + 1;
+        }
+        EXPECT_LE(bytes, LineReader::kMaxLinesBytes + 64);
+        taken += next;
+    }
+    ASSERT_EQ(taken.size(), 6000);
+    for (int i = 0; i < 6000; ++i) {
+        ASSERT_EQ(taken[i], "TEST_CHCU_TO_OAM:BER1000," + QByteArray::number(i) + ",2") << i;
+    }
+}
+
+// Text without a line end: a number at its very end may go on, so only an end that is no digit is closed.
+TEST(LineReader, AnEndIsClosedUnlessItsLastValueMayGoOn) {
+    const struct {
+        const char* text;
+        bool closed;
+    } cases[] = {
+        {"", false},
+        {"ERR_CHCU_TO_OAM0", false},
+        {"CLOCK14", false},
+        {"1401 \r", false},
+        {"ERR_CHCU_TO_OAM0;", true},
+        {"0,400025000,925;", true},
+        {"SIM-0001,HW1.2,", true},
+        {"Server busy", true},
+        {"5; \r", true},
+        {" \r", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LineReader::EndIsClosed(c.text), c.closed) << '"' << c.text << '"';
+    }
+}
