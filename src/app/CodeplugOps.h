@@ -1,5 +1,7 @@
 #pragma once
 
+#include "codeplug/LoadResult.h"
+
 #include <QString>
 
 #include <functional>
@@ -15,10 +17,10 @@ struct CodeplugOps {
         int freqNo = 0;
     };
 
-    std::function<void()> setDefaults;                     // fill the image for the current model
-    std::function<bool(const QString& path)> loadFromFile; // false: the image is as it was
-    std::function<bool(const QString& path)> saveToFile;   // false: an existing file is left whole
-    std::function<int(const QString& path)> fileModelCode; // 0: not a codeplug of a known model
+    std::function<void()> setDefaults;                           // fill the image for the current model
+    std::function<LoadResult(const QString& path)> loadFromFile; // failed: the image is as it was
+    std::function<bool(const QString& path)> saveToFile;         // false: an existing file is left whole
+    std::function<int(const QString& path)> fileModelCode;       // 0: not a codeplug of a known model
     std::function<void(QString& model, int kind)> checkStartupModel;
     std::function<Band()> loadedBand;                          // from the image after a load
     std::function<bool(const QString& path)> isRepeaterConfig; // the file holds a repeater model record
