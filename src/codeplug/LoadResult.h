@@ -22,8 +22,7 @@ public:
         return result;
     }
 
-    // Whether it succeeded: a load's result reads as the bool it used to be wherever only that counts.
-    operator bool() const { return m_ok; } // NOLINT(google-explicit-constructor)
+    explicit operator bool() const { return m_ok; }
     const NumberRefusal& Refusal() const { return m_refusal; }
     // The language text that names the failure (with a refused number, the text that names the number); 0
     // for success and for a failure without a reason of its own.

@@ -5,6 +5,7 @@
 #include "codeplug/RecordNumbers.h"
 #include "codeplug/RecordTree.h"
 #include "codeplug/areas/Channels.h"
+#include "codeplug/areas/Emergency.h"
 #include "codeplug/areas/RoamLists.h"
 #include "common/LittleEndian.h"
 
@@ -59,6 +60,13 @@ void TwoRoamLists(CMachineData& image) {
     }
 }
 
+void TwoEmergencySystems(CMachineData& image) {
+    for (size_t i = 0; i < 2; ++i) {
+        auto* s = reinterpret_cast<EMERGENCY_SYSTEM_INFO*>(image.Data() + DIGITAL_EMERGENCY_TABLE.Record(i));
+        s->inUse = 0;
+    }
+}
+
 const NumberedList kLists[] = {
     {"/12/1", "XR410", 4, nullptr, 0x46, 2, 1121, 1024, RepeatedNumber::LaterReplaces}, // channels
     {"/11/1", "XR410", 4, &CopyFirst<ZONE_TABLE>, 0x20, 2, 1604, 255},                  // zones
@@ -72,7 +80,7 @@ const NumberedList kLists[] = {
     {"/13", "XR410", 4, &TwoRoamLists, 0x24, 2, 5904, 255},                             // roam lists
     {"/7", "XR410", 4, &CopyFirst<PERSONALITY_TABLE>, 19, 1, 3420, 64},                 // personalities
     {"/17/2", "XR410", 4, &CopyFirst<DTMF_CALL_TABLE>, 22, 2, 5401, 512},               // DTMF calls
-    {"/9/1", "XR410", 4, &CopyFirst<DIGITAL_EMERGENCY_TABLE>, 0x2D, 1, 1666, 32},       // emergency systems
+    {"/9/1", "XR410", 4, &TwoEmergencySystems, 0x2D, 1, 1666, 32},                      // emergency systems
     {"/21/17", "NB305D", 20, &CopyFirst<MPT_GROUP_TABLE>, 1058, 2, 6523, 32},           // MPT group lists
 };
 
@@ -187,7 +195,7 @@ TEST_F(NumberUsedTwiceTest, TheMessageNamesTheTableTheNumberAndWhatWasWrong) {
                              "32, so nothing was changed."));
     const NumberRefusal text{NumberRefusal::Fault::NotANumber, 3600, 0, 512, QStringLiteral("%1x")};
     EXPECT_EQ(NumberRefusalText(text),
-              QStringLiteral("Contacts: \"%1x\" in the file is not a record number, so "
+              QStringLiteral("Digital Contacts: \"%1x\" in the file is not a record number, so "
                              "nothing was changed."));
     EXPECT_EQ(NumberRefusalText(NumberRefusal{}), QString());
 }

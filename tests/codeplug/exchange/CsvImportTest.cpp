@@ -90,8 +90,8 @@ TEST_F(CsvImportTest, ARefusedFileLeavesTheImageAndTheGlobalsUntouched) {
         {"band edges the wrong way round", 245, Cell("T90055", 3, "480")},
         {"digital count beyond the lines", 245, Cell("  T802", 3, "3")},
         {"digital count not a number", 245, Cell("  T802", 3, "two")},
-        {"channel number 0", 245, Cell("1\t400012500", 1, "0")},
-        {"channel number 1025", 245, Cell("7\t136500000", 1, "1025")},
+        {"channel number 0", 98400, Cell("1\t400012500", 1, "0")},
+        {"channel number 1025", 98400, Cell("7\t136500000", 1, "1025")},
         {"byte value 256", 245, Cell("1\t400012500", 4, "256")},
         {"negative byte value", 245, Cell("1\t400012500", 8, "-1")},
         {"16-bit value 65536", 245, Cell("1\t400012500", 6, "65536")},
@@ -122,7 +122,7 @@ TEST_F(CsvImportTest, ARefusedFileLeavesTheImageAndTheGlobalsUntouched) {
         {"quick-text number not a number", 98401, Cell("Hello\t", 2, "one")},
         {"status-message number 129", 98400, Cell("128\tStatus", 1, "129")},
         {"status code 65536", 245, Cell("1\tReady", 3, "65536")},
-        {"status count beyond the lines", 245, Cell("T3900", 2, "4")},
+        {"status count beyond the lines", 98401, Cell("T3900", 2, "4")},
         {"file cut after the contacts", 245,
          [](const QString& text) { return Join(Lines(text).mid(0, LineStarting(text, " T4255") - 1)); }},
     };
@@ -140,7 +140,7 @@ TEST_F(CsvImportTest, ARefusedFileLeavesTheImageAndTheGlobalsUntouched) {
         EXPECT_EQ(g_dMaxRxFreq, 470.0);
     }
     // A file that cannot be read gives the model message too.
-    EXPECT_EQ(ImportCsvFile(*fixture, folder.FilePath(QStringLiteral("missing.csv"))), 250);
+    EXPECT_EQ(ImportCsvFile(*fixture, folder.FilePath(QStringLiteral("missing.csv"))).FailureText(), 250);
 }
 
 TEST_F(CsvImportTest, TheBandEdgesOfTheFileAreTakenOver) {
@@ -544,7 +544,7 @@ TEST_F(CsvImportTest, TheFuzzSeedsAreAcceptedFiles) {
     // The fuzz run starts from these files; they must get past every check to reach the deep cells.
     for (const char* seed : {"golden", "small"}) {
         auto data = Scrambled();
-        EXPECT_EQ(ImportCsvFile(*data, QStringLiteral(VORL_SOURCE_DIR "/fuzz/corpus/csvimport/") + seed), 0)
+        EXPECT_TRUE(ImportCsvFile(*data, QStringLiteral(VORL_SOURCE_DIR "/fuzz/corpus/csvimport/") + seed))
             << seed;
     }
 }
