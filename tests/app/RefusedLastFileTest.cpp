@@ -12,15 +12,22 @@
 #include "common/LittleEndian.h"
 #include "common/ShellGlobals.h"
 #include "common/controls/PromptService.h"
+#include "link/dialogs/RadioModelDlg.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
 
+constexpr int kNew = 57600;
 constexpr int kSaveAs = 57604;
+constexpr int kModelOk = 1066; // the model dialog's OK button
 
 class RefusedLastFileTest : public ShellFixture {
 protected:
@@ -124,4 +131,30 @@ TEST_F(RefusedLastFileTest, ALastFileThatIsNoCodeplugIsNamedAtStartUp) {
     EXPECT_EQ(Asked(), QStringList{StartupMessage(CBase::GetLangText(428), path)});
     EXPECT_TRUE(frame->close());
     EXPECT_EQ(SystemIniValue("file", "file_path"), path);
+}
+
+TEST_F(RefusedLastFileTest, AfterFileNewTheRefusedFileIsNoLongerTheLastFile) {
+    const QString path = ZoneFile(1);
+    CMainFrame* frame = StartWithLastFile(path);
+    ASSERT_NE(frame, nullptr);
+    frame->SetModelDialog([frame] { // the real model dialog, confirmed as it opens
+        CRadioModelDlg dlg(frame);
+        return dlg.exec() == QDialog::Accepted;
+    });
+    prompts.Clear();
+    bool confirmed = false;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto* dlg = qobject_cast<CRadioModelDlg*>(QApplication::activeModalWidget())) {
+            timer.stop();
+            confirmed = true;
+            QTest::mouseClick(dlg->findChild<QPushButton*>(QString::number(kModelOk)), Qt::LeftButton);
+        }
+    });
+    timer.start();
+    ASSERT_TRUE(frame->OnCommand(kNew));
+    ASSERT_TRUE(confirmed);
+    EXPECT_TRUE(frame->close());
+    EXPECT_EQ(SystemIniValue("file", "file_path"), QString()); // closing records the current file: none
 }

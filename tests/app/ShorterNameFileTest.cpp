@@ -24,6 +24,7 @@ namespace {
 using F = CDigitalRxGroupListFrm;
 
 constexpr int kOpen = 57601;
+constexpr int kSave = 57603;
 constexpr int kSaveAs = 57604;
 
 class ShorterNameFileTest : public ShellFixture {
@@ -33,6 +34,12 @@ protected:
         prompts.AnswerFile(folder.FilePath(name));
         ASSERT_TRUE(frame->OnCommand(kSaveAs));
         ASSERT_EQ(g_strCurrentFile, folder.FilePath(name));
+    }
+    void Open(const QString& name) {
+        prompts.AnswerFile(folder.FilePath(name));
+        ASSERT_TRUE(frame->OnCommand(kOpen));
+        ASSERT_EQ(g_strCurrentFile, folder.FilePath(name));
+        ASSERT_TRUE(Asked().isEmpty());
     }
     // The stored bytes of a node of a saved file.
     std::vector<uint8_t> NodeBytes(const QString& name, const char* path) {
@@ -53,6 +60,10 @@ protected:
 TEST_F(ShorterNameFileTest, ACustomerListRenamedShorterSavesOpensAndSavesTheSameFile) {
     frame = StartOnCodeplug(20); // trunking: the MPT cluster lists
     ASSERT_NE(frame, nullptr);
+    // The codeplug is a file of its own first, so that its name field says the same at every save.
+    SaveAs(QStringLiteral("a.dat"));
+    Open(QStringLiteral("a.dat"));
+
     frame->OnCommand(34010);
     PageFixture::ProcessEvents();
     auto* page = qobject_cast<F*>(frame->FindPage(QStringLiteral("CDigitalRxGroupListFrm")));
@@ -64,7 +75,8 @@ TEST_F(ShorterNameFileTest, ACustomerListRenamedShorterSavesOpensAndSavesTheSame
     name->selectAll();
     QTest::keyClicks(name, "AB");
 
-    SaveAs(QStringLiteral("a.dat")); // the open page's edits go into the file
+    ASSERT_TRUE(frame->OnCommand(kSave)); // the open page's edits go into the file
+    const QByteArray saved = folder.ReadFile(QStringLiteral("a.dat"));
     // The stored name of MPT group 1 of the first system: "AB", its terminator, and the filler.
     const std::vector<uint8_t> group = NodeBytes(QStringLiteral("a.dat"), "/21/17/1");
     ASSERT_GE(group.size(), 32u);
@@ -73,8 +85,7 @@ TEST_F(ShorterNameFileTest, ACustomerListRenamedShorterSavesOpensAndSavesTheSame
     EXPECT_TRUE(std::all_of(group.begin() + 6, group.begin() + 32, [](uint8_t b) { return b == 0xFF; }))
         << "the tail of the old name is left in the file";
 
-    prompts.AnswerFile(folder.FilePath(QStringLiteral("a.dat")));
-    ASSERT_TRUE(frame->OnCommand(kOpen));
-    SaveAs(QStringLiteral("b.dat"));
-    EXPECT_EQ(folder.ReadFile(QStringLiteral("b.dat")), folder.ReadFile(QStringLiteral("a.dat")));
+    Open(QStringLiteral("a.dat"));
+    ASSERT_TRUE(frame->OnCommand(kSave));
+    EXPECT_TRUE(folder.ReadFile(QStringLiteral("a.dat")) == saved) << "Save, Open, Save changed the file";
 }
