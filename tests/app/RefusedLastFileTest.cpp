@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
-#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -137,24 +136,17 @@ TEST_F(RefusedLastFileTest, AfterFileNewTheRefusedFileIsNoLongerTheLastFile) {
     const QString path = ZoneFile(1);
     CMainFrame* frame = StartWithLastFile(path);
     ASSERT_NE(frame, nullptr);
-    frame->SetModelDialog([frame] { // the real model dialog, confirmed as it opens
+    bool accepted = false;
+    frame->SetModelDialog([frame, &accepted] { // the real model dialog, confirmed as it opens
         CRadioModelDlg dlg(frame);
-        return dlg.exec() == QDialog::Accepted;
+        QTimer::singleShot(0, &dlg,
+                           [&dlg] { dlg.findChild<QPushButton*>(QString::number(kModelOk))->click(); });
+        accepted = dlg.exec() == QDialog::Accepted;
+        return accepted;
     });
     prompts.Clear();
-    bool confirmed = false;
-    QTimer timer;
-    timer.setInterval(5);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (auto* dlg = qobject_cast<CRadioModelDlg*>(QApplication::activeModalWidget())) {
-            timer.stop();
-            confirmed = true;
-            QTest::mouseClick(dlg->findChild<QPushButton*>(QString::number(kModelOk)), Qt::LeftButton);
-        }
-    });
-    timer.start();
     ASSERT_TRUE(frame->OnCommand(kNew));
-    ASSERT_TRUE(confirmed);
+    ASSERT_TRUE(accepted);
     EXPECT_TRUE(frame->close());
     EXPECT_EQ(SystemIniValue("file", "file_path"), QString()); // closing records the current file: none
 }
