@@ -168,7 +168,7 @@ int FirstLoad(int64_t which, const QString& path) {
     const auto image = std::make_unique<CMachineData>();
     const double wall = BenchClock::WallNs();
     const double cpu = BenchClock::CpuNs();
-    const bool ok = image->LoadFromFile(path);
+    const bool ok = static_cast<bool>(image->LoadFromFile(path));
     std::printf("%.0f %.0f\n", BenchClock::WallNs() - wall, BenchClock::CpuNs() - cpu);
     return ok ? 0 : 1;
 }

@@ -144,7 +144,7 @@ void BM_ImportFullCsv(benchmark::State& state) {
         state.ResumeTiming();
         const double wall = BenchClock::WallNs();
         const double cpu = BenchClock::CpuNs();
-        if (!file.ok || ImportCsvFile(image, file.path) != 0) {
+        if (!file.ok || !ImportCsvFile(image, file.path)) {
             state.SkipWithError("the import was refused");
             return;
         }
@@ -179,9 +179,9 @@ int FirstImport(const QString& path) {
     const std::unique_ptr<CMachineData> image = FullestCodeplug();
     const double wall = BenchClock::WallNs();
     const double cpu = BenchClock::CpuNs();
-    const int failure = ImportCsvFile(*image, path);
+    const bool imported = static_cast<bool>(ImportCsvFile(*image, path));
     std::printf("%.0f %.0f\n", BenchClock::WallNs() - wall, BenchClock::CpuNs() - cpu);
-    return failure == 0 ? 0 : 1;
+    return imported ? 0 : 1;
 }
 
 } // namespace

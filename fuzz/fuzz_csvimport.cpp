@@ -40,8 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     std::memcpy(image->Data(), start->Data(), CMachineData::Size());
-    const int result = ImportCsvFile(*image, path);
-    if (result != 0) {
+    if (!ImportCsvFile(*image, path)) {
         if (std::memcmp(image->Data(), start->Data(), CMachineData::Size()) != 0 || g_dMinRxFreq != 400.0 ||
             g_dMaxRxFreq != 470.0) {
             std::abort(); // a refused file changed the image

@@ -29,9 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PickModelFromInput(data, size, QStringLiteral("XM560"));
     const CodeplugModelGlobals globals = CodeplugModelGlobals::Capture();
     std::memcpy(before.data(), image->Data(), before.size());
-    int message = 0;
-    if (!LoadTemplate(*image, path, &message) &&
-        std::memcmp(before.data(), image->Data(), before.size()) != 0) {
+    if (!LoadTemplate(*image, path) && std::memcmp(before.data(), image->Data(), before.size()) != 0) {
         std::abort(); // a refused template changed the image
     }
     globals.Restore();

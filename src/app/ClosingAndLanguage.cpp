@@ -68,7 +68,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    CBase::WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), g_strCurrentFile);
+    CBase::WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), LastFileToRecord());
     if (!SavePromptThenClosePages()) {
         // Not now, or the user asked to save and the save did not happen: keep the program and the work open.
         event->ignore();

@@ -17,7 +17,7 @@ CodeplugOps CodeplugOps::Defaults() {
         }
     };
     ops.loadFromFile = [](const QString& path) {
-        return g_pMachineData && g_pMachineData->LoadFromFile(path);
+        return g_pMachineData ? g_pMachineData->LoadFromFile(path) : LoadResult(false);
     };
     ops.saveToFile = [](const QString& path) {
         return g_pMachineData ? g_pMachineData->SaveToFile(path) : SafeWrite::NotWritten(path);

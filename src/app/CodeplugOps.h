@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codeplug/LoadResult.h"
 #include "platform/SafeWrite.h"
 
 #include <QString>
@@ -17,8 +18,8 @@ struct CodeplugOps {
         int freqNo = 0;
     };
 
-    std::function<void()> setDefaults;                     // fill the image for the current model
-    std::function<bool(const QString& path)> loadFromFile; // false: the image is as it was
+    std::function<void()> setDefaults;                           // fill the image for the current model
+    std::function<LoadResult(const QString& path)> loadFromFile; // failed: the image is as it was
     // Not written: an existing file is left whole, and the outcome tells why.
     std::function<SafeWrite::Outcome(const QString& path)> saveToFile;
     std::function<int(const QString& path)> fileModelCode; // 0: not a codeplug of a known model

@@ -7,7 +7,6 @@
 #include "codeplug/ModelChoice.h"
 #include "codeplug/ModelTraits.h"
 #include "codeplug/RadioInfo.h"
-#include "codeplug/RecordNumbers.h"
 #include "codeplug/areas/PrivacyKeys.h"
 #include "codeplug/exchange/CsvExchange.h"
 #include "codeplug/exchange/Templates.h"
@@ -122,7 +121,7 @@ void CMainFrame::OnFileOpen() {
         OpenRepeaterFile(path);
         return;
     }
-    bool loaded = false;
+    LoadResult loaded = false;
     {
         WaitCursor wait;
         if (ops.fileModelCode(path) == 0) {
@@ -133,7 +132,7 @@ void CMainFrame::OnFileOpen() {
     }
     if (!loaded) {
         // The load worked on a scratch image: the image, the current file and the title stay as they were.
-        Prompt::MessageBox(this, LoadFailureText());
+        Prompt::MessageBox(this, LoadFailureText(loaded));
         return;
     }
     if (LastPrivacyKeyLoadReport().keysCut > 0) {
@@ -248,13 +247,13 @@ void CMainFrame::OnTemplatePaste() {
         return;
     }
     OnCloseAllWindows();
-    int message = 0;
-    if (LoadTemplate(*g_pMachineData, path, &message)) {
-        g_bDataModified = 1; // the pasted areas are a change the close and the next Open ask to save
-        RefreshTitle();
-    } else {
-        ShowText(this, message != 0 ? message : 248_txt);
+    const LoadResult pasted = LoadTemplate(*g_pMachineData, path);
+    if (!pasted) {
+        Prompt::MessageBox(this, LoadResultText(pasted, 248_txt));
+        return;
     }
+    g_bDataModified = 1; // the pasted areas are a change the close and the next Open ask to save
+    RefreshTitle();
 }
 
 void CMainFrame::OnImportCsv() {
@@ -271,10 +270,9 @@ void CMainFrame::OnImportCsv() {
         return;
     }
     OnCloseAllWindows();
-    const int failure = ImportCsvFile(*g_pMachineData, path);
-    if (failure != 0) {
-        Prompt::MessageBox(this, failure == 97900_txt ? NumberUsedTwiceText(LastNumberUsedTwice())
-                                                      : CBase::GetLangText(failure));
+    const LoadResult imported = ImportCsvFile(*g_pMachineData, path);
+    if (!imported) {
+        Prompt::MessageBox(this, LoadResultText(imported, 245_txt));
         return;
     }
     RefreshTitle();

@@ -9,7 +9,6 @@
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/ModelChoice.h"
-#include "codeplug/areas/PdtSettings.h"
 #include "common/Base.h"
 #include "common/Globals.h"
 #include "common/ShellGlobals.h"
@@ -154,7 +153,7 @@ void CVorlApp::LoadLastFile() {
             ModelChoice::ApplyModelName(models::kVKP2160.toString());
         }
     }
-    g_strCurrentFile.clear();
+    ForgetCurrentFile();
     if (g_strRadioModel == kRepeaterModel) {
         // The repeater works on its configuration file; a missing or foreign file gives the defaults.
         if (named && CBase::FileExists(path)) {
@@ -170,13 +169,21 @@ void CVorlApp::LoadLastFile() {
         }
         return;
     }
-    if (!named || !CBase::FileExists(path) || ops.fileModelCode(path) == 0 || !ops.loadFromFile(path)) {
-        // A file refused for its quick texts is refused for a reason the user can act on: said once the
-        // window is up.
-        if (named && TakePdtQuickTextLoadReport().textsTooLong > 0) {
-            m_strStartupRefusal = CBase::GetLangText(80970_txt) + QStringLiteral("\n\n") +
-                                  CBase::GetLangText(81257_txt) + u'\n' + path;
-        }
+    if (!named || !CBase::FileExists(path)) {
+        BuildDefaults();
+        return;
+    }
+    // A last file that is there but does not load is refused with the words Open gives, said once the window
+    // is up; it stays the last file of the settings until the user works on another one.
+    QString refusal;
+    if (ops.fileModelCode(path) == 0) {
+        refusal = CBase::GetLangText(428_txt);
+    } else if (const LoadResult loaded = ops.loadFromFile(path); !loaded) {
+        refusal = LoadFailureText(loaded);
+    }
+    if (!refusal.isEmpty()) {
+        m_strStartupRefusal = refusal + QStringLiteral("\n\n") + CBase::GetLangText(81257_txt) + u'\n' + path;
+        g_strRefusedLastFile = path;
         BuildDefaults();
         return;
     }

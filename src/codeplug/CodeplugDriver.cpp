@@ -5,7 +5,6 @@
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/CodeplugModels.h"
 #include "codeplug/MachineData.h"
-#include "codeplug/RecordNumbers.h"
 #include "codeplug/RecordTreeCheck.h"
 #include "codeplug/areas/PdtSettings.h"
 #include "common/Base.h"
@@ -147,7 +146,8 @@ struct LoadRow {
     LoadKind kind;
     S step;
     Cond cond;
-    bool ignoreResult; // the MPT per-system loaders fall back to defaults themselves
+    bool ignoreResult; // the MPT per-system loaders fall back to defaults themselves (a refused number still
+                       // refuses the load)
 };
 
 constexpr LoadRow L(S step, Cond cond = Cond::Always) {
@@ -457,10 +457,9 @@ void CMachineData::SetDefaults() {
     }
 }
 
-bool CMachineData::LoadFromRecordFile(CRecFile& file) {
-    ForgetNumberUsedTwice(); // what a list of this file repeats, and only that, is noted
+LoadResult CMachineData::LoadFromRecordFile(CRecFile& file) {
     m_pFile = &file;
-    bool ok = LoadRadioInfo();
+    LoadResult ok = LoadRadioInfo();
     if (ok) {
         g_nMaxChannelCount = static_cast<int>(kChannelCount);
     }
@@ -480,14 +479,18 @@ bool CMachineData::LoadFromRecordFile(CRecFile& file) {
             break;
         case LoadKind::Family:
             if (const CodeplugLoadFn fn = GetCodeplugFamily(row.step).load) {
-                const bool loaded = fn(*this, &file);
-                ok = loaded || row.ignoreResult;
+                ok = fn(*this, &file);
+                if (!ok && row.ignoreResult && !ok.Refusal()) {
+                    ok = true;
+                }
             }
             break;
         }
     }
     // What the families keep outside the image is put in place only now that the whole load succeeded.
-    ok = FinishFamilyLoads(ok);
+    if (!FinishFamilyLoads(static_cast<bool>(ok)) && ok) {
+        ok = false;
+    }
     m_pFile = nullptr;
     return ok;
 }
@@ -502,10 +505,9 @@ bool CMachineData::FinishFamilyLoads(bool loaded) {
     return ok;
 }
 
-bool CMachineData::LoadFromFile(const QString& path) {
+LoadResult CMachineData::LoadFromFile(const QString& path) {
     const std::unique_ptr<CRecFile> file = CRecFile::OpenExisting(path);
     if (!file || !RecTreeStructureIsSound(file->Bytes())) {
-        ForgetNumberUsedTwice();
         // A damaged file would load with lists or subtrees silently missing. The families still end this
         // load, so that what they report is about this file and not about an earlier one.
         FinishFamilyLoads(false);
@@ -519,9 +521,10 @@ bool CMachineData::LoadFromFile(const QString& path) {
     } else {
         std::memcpy(m_pScratch->Data(), Data(), Size());
     }
-    if (!m_pScratch->LoadFromRecordFile(*file)) {
+    const LoadResult loaded = m_pScratch->LoadFromRecordFile(*file);
+    if (!loaded) {
         saved.Restore();
-        return false;
+        return loaded;
     }
     std::memcpy(Data(), m_pScratch->Data(), Size());
     return true;
@@ -591,10 +594,10 @@ SafeWrite::Outcome CMachineData::SaveToFile(const QString& path) {
     return file.SaveAs(path);
 }
 
-QString LoadFailureText() {
+QString LoadFailureText(const LoadResult& result) {
     const bool textsTooLong = TakePdtQuickTextLoadReport().textsTooLong > 0;
-    if (const NumberUsedTwice twice = LastNumberUsedTwice(); twice.table != 0) {
-        return NumberUsedTwiceText(twice);
+    if (!result.Refusal() && textsTooLong) {
+        return CBase::GetLangText(80970_txt);
     }
-    return CBase::GetLangText(textsTooLong ? 80970_txt : 211_txt);
+    return LoadResultText(result, 211_txt);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codeplug/LoadResult.h"
 #include "codeplug/RecordTree.h"
 
 #include <cstdint>
@@ -21,7 +22,8 @@ class CMachineData;
 // the open file they are given, and on the program-wide model globals:
 // - defaults fill their areas for the current model; they cannot fail;
 // - loaders find their nodes by path; a missing node or an old data version gives the defaults; a short
-//   record, a count, length or record number out of range is a failure (false), and fails the whole load;
+//   record, a count or length out of range is a failure (false), and fails the whole load; a record number
+//   outside the table or one that two records take fails it with the refusal of the list's RecordNumbers;
 // - savers create their nodes under the parent handle they are given (0 for the MPT per-system savers, which
 //   use CMachineData::m_hSystemNode) and fail when a creation or a write fails.
 // List loaders take the children of a node with RecTreeChildren (one guarded walk with a count bound), not a
@@ -137,7 +139,7 @@ enum class CodeplugStep : uint16_t {
 };
 
 using CodeplugDefaultFn = void (*)(CMachineData& data);
-using CodeplugLoadFn = bool (*)(CMachineData& data, RECFILE file);
+using CodeplugLoadFn = LoadResult (*)(CMachineData& data, RECFILE file);
 using CodeplugSaveFn = bool (*)(CMachineData& data, RECFILE file, int32_t parent);
 // Called once after every step of a load ran, with whether they all succeeded. A family that keeps something
 // outside the image (files of the program folder) prepares it in its loader and only puts it in place here,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codeplug/AreaMap.h"
+#include "codeplug/LoadResult.h"
 #include "codeplug/RecordTree.h"
 #include "common/TextTable.h"
 
@@ -47,9 +48,9 @@ public:
     void SetDefaults();
     // Reads a .dat file into the image. The file is read into a scratch copy of the image (one scratch
     // object, kept from load to load); the image and the model globals change only when the whole load
-    // succeeded (areas the file does not carry keep their content). False when the file cannot be read,
-    // belongs to another model or holds a bad record.
-    bool LoadFromFile(const QString& path);
+    // succeeded (areas the file does not carry keep their content). A failure when the file cannot be read,
+    // belongs to another model or holds a bad record; a record number that refused it comes with it.
+    LoadResult LoadFromFile(const QString& path);
     // Writes the image as a .dat file: the file is built in memory and then replaces the target at once, so a
     // failed save leaves an existing file whole. Not written for a model outside the nine or any failed node
     // (the file untouched), or when the disk refused it (the outcome tells why).
@@ -58,7 +59,7 @@ public:
     bool SaveToRecordFile(CRecFile& file);
     // Loads from an open record-tree file into this object, as LoadFromFile does into its scratch copy: this
     // object and the globals are left part-way on failure. Used on scratch objects.
-    bool LoadFromRecordFile(CRecFile& file);
+    LoadResult LoadFromRecordFile(CRecFile& file);
 
     // ---- Radio information (node /1) and the display-order lists (node /23) ----
     void SetRadioInfoDefaults();
@@ -95,7 +96,7 @@ private:
     std::unique_ptr<CMachineData> m_pScratch; // the scratch object of LoadFromFile, made by the first load
 };
 
-// What to tell the user about the load that just failed: the table and the number a list of the file used
-// twice, quick texts the PDT layout cannot hold, or that the file could not be loaded. Hands out the PDT
+// What to tell the user about the load that just failed with result: the table and the number that refused
+// it, quick texts the PDT layout cannot hold, or that the file could not be loaded. Hands out the PDT
 // quick-text report of that load (TakePdtQuickTextLoadReport).
-QString LoadFailureText();
+QString LoadFailureText(const LoadResult& result);

@@ -3,36 +3,60 @@
 #include "common/Base.h"
 #include "common/Globals.h"
 
-namespace {
-
-NumberUsedTwice g_numberUsedTwice;
-
-} // namespace
-
 RecordNumbers::RecordNumbers(int tableText, size_t count, RepeatedNumber repeated)
     : m_tableText(tableText), m_repeated(repeated), m_taken(count, false) {}
 
 bool RecordNumbers::Take(long long number) {
     if (number < 1 || number > static_cast<long long>(m_taken.size())) {
+        Refuse(NumberRefusal::Fault::OutOfRange, number);
         return false;
     }
     const auto index = static_cast<size_t>(number - 1);
     if (m_taken[index] && m_repeated == RepeatedNumber::Refused) {
-        g_numberUsedTwice = {m_tableText, number};
+        Refuse(NumberRefusal::Fault::UsedTwice, number);
         return false;
     }
     m_taken[index] = true;
     return true;
 }
 
-NumberUsedTwice LastNumberUsedTwice() {
-    return g_numberUsedTwice;
+void RecordNumbers::RefuseNotANumber(const QString& cell) {
+    Refuse(NumberRefusal::Fault::NotANumber, 0);
+    m_refusal.text = cell;
 }
 
-void ForgetNumberUsedTwice() {
-    g_numberUsedTwice = {};
+void RecordNumbers::Refuse(NumberRefusal::Fault fault, long long number) {
+    m_refusal = {fault, m_tableText, number, static_cast<long long>(m_taken.size()), QString()};
 }
 
-QString NumberUsedTwiceText(const NumberUsedTwice& twice) {
-    return CBase::GetLangText(97900_txt).arg(CBase::GetLangText(twice.table)).arg(twice.number);
+int NumberRefusalTextNumber(const NumberRefusal& refusal) {
+    switch (refusal.fault) {
+    case NumberRefusal::Fault::UsedTwice:
+        return 97900_txt;
+    case NumberRefusal::Fault::OutOfRange:
+        return 98400_txt;
+    case NumberRefusal::Fault::NotANumber:
+        return 98401_txt;
+    case NumberRefusal::Fault::None:
+        break;
+    }
+    return 0;
+}
+
+QString NumberRefusalText(const NumberRefusal& refusal) {
+    const QString text = CBase::GetLangText(NumberRefusalTextNumber(refusal));
+    const QString table = CBase::GetLangText(refusal.table);
+    // Each text names the table (%1), then the cell or the number, and a number outside the table the last
+    // number the table has.
+    switch (refusal.fault) {
+    case NumberRefusal::Fault::UsedTwice:
+        return text.arg(table, QString::number(refusal.number));
+    case NumberRefusal::Fault::OutOfRange:
+        return text.arg(table, QString::number(refusal.number), QString::number(refusal.count));
+    case NumberRefusal::Fault::NotANumber:
+        return text.arg(table, refusal.text);
+    case NumberRefusal::Fault::None:
+        break;
+    }
+    return QString();
 }

@@ -3,13 +3,30 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
-// A record number that a list of a file or an imported table names twice.
-struct NumberUsedTwice {
-    int table = 0;        // the language text that names the table; 0 when nothing was noted
-    long long number = 0; // the record number
+// Why a record number of a file list or an imported table was refused, with the table it belongs to.
+struct NumberRefusal {
+    enum class Fault : uint8_t {
+        None,       // nothing was refused
+        UsedTwice,  // an earlier record of the same list took the number
+        OutOfRange, // the number lies outside 1..count (zero and negative numbers included)
+        NotANumber, // the cell of an imported table holds no whole number (text holds it)
+    };
+    Fault fault = Fault::None;
+    int table = 0;        // the language text that names the table
+    long long number = 0; // the refused number
+    long long count = 0;  // the table's numbers run from 1 to count
+    QString text;         // NotANumber: the cell as it stands
+
+    explicit operator bool() const { return fault != Fault::None; }
 };
+
+// The language text that says what was wrong (0 when nothing was refused), and the message built from it that
+// names the table and the number, in the current language.
+int NumberRefusalTextNumber(const NumberRefusal& refusal);
+QString NumberRefusalText(const NumberRefusal& refusal);
 
 // What a table does with a record whose number an earlier record of the same list took.
 enum class RepeatedNumber {
@@ -18,26 +35,27 @@ enum class RepeatedNumber {
 };
 
 // The record numbers one list places into its table, as a file load or an import reads it: each number must
-// lie in 1..count. A second record with a number already placed is refused like a number outside the table,
-// and noted so that whoever reports the refused load or import can name the table and the number, unless the
-// table lets a later record replace an earlier one.
+// lie in 1..count, and a second record with a number already placed is refused unless the table lets a later
+// record replace an earlier one. The refusal is kept with the list, for the loader to return with its
+// failure.
 class RecordNumbers {
 public:
     RecordNumbers(int tableText, size_t count, RepeatedNumber repeated = RepeatedNumber::Refused);
 
     // True when number lies in 1..count and no record took it before, or the table lets the later record
-    // replace it; false otherwise (a refused number taken before is noted, see LastNumberUsedTwice).
+    // replace it; false otherwise, and Refusal() says why.
     bool Take(long long number);
+    // Refuses the cell of an imported table that holds no whole number.
+    void RefuseNotANumber(const QString& cell);
+
+    // Why the last refused number was refused (empty when none was).
+    const NumberRefusal& Refusal() const { return m_refusal; }
 
 private:
+    void Refuse(NumberRefusal::Fault fault, long long number);
+
     int m_tableText;
     RepeatedNumber m_repeated;
     std::vector<bool> m_taken;
+    NumberRefusal m_refusal;
 };
-
-// The number used twice that refused the last load or import (table 0 when none did).
-NumberUsedTwice LastNumberUsedTwice();
-// Drops an earlier note: every load and import starts with it, so the note is about the last one.
-void ForgetNumberUsedTwice();
-// The message that names the table and the number, in the current language.
-QString NumberUsedTwiceText(const NumberUsedTwice& twice);

@@ -12,6 +12,15 @@ extern uint8_t g_bReadNotSaved;  // the image was read from a radio or repeater 
 extern uint8_t g_bSaveAsPending; // the next Save asks for a file name
 extern int g_bRestartOnExit;     // the program starts again after exit (language switch)
 
+// The last file that start-up could not load (the user was told why): the image holds the model's defaults in
+// its place. Closing records it again as the last file while no file is current, so that a refused file is
+// not forgotten merely for being refused; "" once the image is replaced (ForgetCurrentFile).
+extern QString g_strRefusedLastFile;
+// The image no longer belongs to a file (a new model's defaults, a read from a radio or the repeater).
+void ForgetCurrentFile();
+// The file closing records as the last one: the current file, else the refused last file.
+QString LastFileToRecord();
+
 // Which lists the group-list page edits: 0 DMR receive group lists, 1 PDT clusters, 2 MPT clusters.
 extern uint8_t g_nRxGroupListMode;
 // Whose cluster list the cluster-list page edits: 1 PDT, 2 MPT.

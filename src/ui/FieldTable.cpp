@@ -3,6 +3,7 @@
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
 #include "common/StdConvert.h"
+#include "common/TextSlot.h"
 #include "common/UfApp.h"
 #include "common/controls/SubEdit.h"
 #include "common/controls/SubSpin.h"
@@ -130,18 +131,8 @@ void WriteText(ByteStore store, const FieldRow& row, const QString& text) {
     if (!store.Holds(row.offset, static_cast<size_t>(row.width)) || text == ReadText(store, row)) {
         return; // an unchanged text keeps its bytes as they are
     }
-    uint8_t* p = store.data + row.offset;
-    const int units = row.width / 2;
-    const int n = std::min<int>(static_cast<int>(text.size()), std::min(MaxChars(row), units));
-    for (int i = 0; i < n; ++i) {
-        const char16_t unit = text[i].unicode();
-        p[2 * i] = static_cast<uint8_t>(unit & 0xFF);
-        p[2 * i + 1] = static_cast<uint8_t>(unit >> 8);
-    }
-    if (n < units) {
-        p[2 * n] = 0;
-        p[2 * n + 1] = 0;
-    }
+    WriteTextSlot(store.data + row.offset, static_cast<size_t>(row.width / 2), text,
+                  static_cast<size_t>(MaxChars(row)));
 }
 
 } // namespace

@@ -299,7 +299,7 @@ TEST_F(DriverTest, FailedLoadLeavesImageAndGlobalsAsTheyWere) {
 
     // A failing loader after the radio information and the order lists have been read.
     const CodeplugFamilyOps old = ReplaceCodeplugFamily(
-        CodeplugStep::Zones, {nullptr, [](CMachineData&, RECFILE) { return false; }, nullptr});
+        CodeplugStep::Zones, {nullptr, [](CMachineData&, RECFILE) -> LoadResult { return false; }, nullptr});
     EXPECT_FALSE(other.LoadFromFile(WriteBytes("b.dat", bytes)));
     ReplaceCodeplugFamily(CodeplugStep::Zones, old);
     expectUnchanged();
@@ -327,7 +327,7 @@ TEST_F(DriverTest, EveryLoadStartsFromTheImageAsItIsThenNotFromAnEarlierLoad) {
     // A load that fails part-way, then edits of areas the file does not carry.
     const CodeplugFamilyOps old =
         ReplaceCodeplugFamily(CodeplugStep::Zones, {nullptr,
-                                                    [](CMachineData& d, RECFILE) {
+                                                    [](CMachineData& d, RECFILE) -> LoadResult {
                                                         d.FillArea(EMBEDDED_MESSAGE_SETTINGS, 0x66);
                                                         return false;
                                                     },
@@ -401,7 +401,7 @@ TEST_F(DriverTest, ACurrentMptSystemBeyondTheSixIsTakenAsTheFirst) {
     // The multi-system loader names system 9.
     const CodeplugFamilyOps old =
         ReplaceCodeplugFamily(CodeplugStep::MptMultiSystem, {nullptr,
-                                                             [](CMachineData&, RECFILE) {
+                                                             [](CMachineData&, RECFILE) -> LoadResult {
                                                                  g_nMptCurrentSystem = 9;
                                                                  return true;
                                                              },
@@ -409,7 +409,7 @@ TEST_F(DriverTest, ACurrentMptSystemBeyondTheSixIsTakenAsTheFirst) {
     CMachineData other;
     other.FillArea(MPT_KEY_SETTINGS, 0x00);
     other.Data()[MPT_SYSTEM_KEY_STORE.Record(0)] = 0x77;
-    const bool loaded = other.LoadFromFile(path);
+    const bool loaded = static_cast<bool>(other.LoadFromFile(path));
     ReplaceCodeplugFamily(CodeplugStep::MptMultiSystem, old);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(g_nMptCurrentSystem, 0);

@@ -46,7 +46,7 @@ protected:
     }
     std::unique_ptr<CMachineData> Load(CRecFile& file, bool expectOk = true) {
         auto loaded = std::make_unique<CMachineData>();
-        EXPECT_EQ(loaded->LoadFromRecordFile(file), expectOk);
+        EXPECT_EQ(static_cast<bool>(loaded->LoadFromRecordFile(file)), expectOk);
         return loaded;
     }
 };
@@ -205,7 +205,7 @@ TEST_F(PdtTest, QuickTextsOfTheOtherLayoutAreCarriedIntoTheLayoutInUse) {
         loaded->SetDefaults();
         const ImageArea& inUse = c.savedRegional ? PDT_QUICK_TEXT_TABLE : PDT_QUICK_TEXT_TABLE_EX;
         const size_t numberAt = inUse.recordSize - 4;
-        ASSERT_EQ(loaded->LoadFromRecordFile(file), c.loads);
+        ASSERT_EQ(static_cast<bool>(loaded->LoadFromRecordFile(file)), c.loads);
         const PdtQuickTextLoadReport report = TakePdtQuickTextLoadReport();
         EXPECT_TRUE(report.otherLayout);
         EXPECT_EQ(report.textsTooLong, c.loads ? 0 : 1);

@@ -74,7 +74,7 @@ protected:
         const QString path =
             folder.WriteFile("in.dat", QByteArray(reinterpret_cast<const char*>(bytes.data()),
                                                   static_cast<qsizetype>(bytes.size())));
-        return image->LoadFromFile(path);
+        return static_cast<bool>(image->LoadFromFile(path));
     }
     std::vector<uint8_t> SavedRecord() {
         CRecFile file;

@@ -37,7 +37,7 @@ protected:
         auto file = SaveImage(*image);
         auto other = std::make_unique<CMachineData>();
         std::memcpy(other->Data(), image->Data(), CMachineData::Size());
-        const bool loaded = other->LoadFromRecordFile(*file);
+        const bool loaded = static_cast<bool>(other->LoadFromRecordFile(*file));
         if (ok != nullptr) {
             *ok = loaded;
         } else {

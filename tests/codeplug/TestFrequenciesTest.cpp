@@ -124,10 +124,13 @@ TEST(TestFrequencies, BadAndRepeatedNumbersFail) {
         Set16(bad, 72 * 2 + 0x46, number);
         AreaTestFile file;
         file.Data(file.Group(file.root, 15, 2), 1, bad);
-        ForgetNumberUsedTwice();
-        EXPECT_FALSE(LoadTestFrequencies(*image, &file.file)) << number;
-        EXPECT_EQ(LastNumberUsedTwice().table, number == 2 ? 5200 : 0) << number;
-        EXPECT_EQ(LastNumberUsedTwice().number, number == 2 ? 2 : 0) << number;
+        const LoadResult result = LoadTestFrequencies(*image, &file.file);
+        EXPECT_FALSE(result) << number;
+        EXPECT_EQ(result.Refusal().fault,
+                  number == 2 ? NumberRefusal::Fault::UsedTwice : NumberRefusal::Fault::OutOfRange)
+            << number;
+        EXPECT_EQ(result.Refusal().table, 5200) << number;
+        EXPECT_EQ(result.Refusal().number, number) << number;
     }
     AreaTestFile shortNode;
     shortNode.Data(shortNode.Group(shortNode.root, 15, 2), 1,

@@ -168,7 +168,7 @@ bool SaveAlertSettings(CMachineData& data, RECFILE file, int32_t parent) {
     return WriteChild(file, group, 2, tones);
 }
 
-bool LoadAlertSettings(CMachineData& data, RECFILE file) {
+LoadResult LoadAlertSettings(CMachineData& data, RECFILE file) {
     const int32_t optionsNode = FindNode(file, {2, 2, 1});
     if (optionsNode == 0) {
         SetAlertAreaDefaults(data);
@@ -261,7 +261,7 @@ bool SaveAccessorySettings(CMachineData& data, RECFILE file, int32_t parent) {
            WriteChild(file, group, 3, alarm);
 }
 
-bool LoadAccessorySettings(CMachineData& data, RECFILE file) {
+LoadResult LoadAccessorySettings(CMachineData& data, RECFILE file) {
     ACCESSORY_INFO& a = AccessorySettings(data);
     const int32_t ignitionNode = FindNode(file, {2, 3, 1});
     if (ignitionNode == 0) {
@@ -373,7 +373,7 @@ bool SaveKeySettings(CMachineData& data, RECFILE file, int32_t parent) {
            WriteChild(file, group, 3, shortCuts);
 }
 
-bool LoadKeySettings(CMachineData& data, RECFILE file) {
+LoadResult LoadKeySettings(CMachineData& data, RECFILE file) {
     KEY_SETTINGS_INFO& k = KeySettings(data);
     const int32_t functionsNode = FindNode(file, {2, 4, 1});
     if (functionsNode == 0) {
@@ -467,7 +467,7 @@ bool SaveMenuSettings(CMachineData& data, RECFILE file, int32_t parent) {
     return WriteChild(file, parent, 5, record);
 }
 
-bool LoadMenuSettings(CMachineData& data, RECFILE file) {
+LoadResult LoadMenuSettings(CMachineData& data, RECFILE file) {
     const int32_t node = FindNode(file, {2, 5});
     if (node == 0) {
         SetMenuDefaults(data);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codeplug/LoadResult.h"
 #include "codeplug/RecordArea.h"
 #include "codeplug/RecordTree.h"
 
@@ -104,18 +105,18 @@ uint8_t& UserAlertToneByte(CMachineData& data, int tone, int k);
 void SetAlertDefaults(CMachineData& data);
 void SetUserAlertDefaults(CMachineData& data);
 bool SaveAlertSettings(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadAlertSettings(CMachineData& data, RECFILE file);
+LoadResult LoadAlertSettings(CMachineData& data, RECFILE file);
 
 void SetAccessoryDefaults(CMachineData& data);
 bool SaveAccessorySettings(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadAccessorySettings(CMachineData& data, RECFILE file);
+LoadResult LoadAccessorySettings(CMachineData& data, RECFILE file);
 
 void SetKeyDefaults(CMachineData& data);
 void SetOneTouchDefaults(CMachineData& data);
 void SetShortCutDefaults(CMachineData& data);
 bool SaveKeySettings(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadKeySettings(CMachineData& data, RECFILE file);
+LoadResult LoadKeySettings(CMachineData& data, RECFILE file);
 
 void SetMenuDefaults(CMachineData& data);
 bool SaveMenuSettings(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadMenuSettings(CMachineData& data, RECFILE file);
+LoadResult LoadMenuSettings(CMachineData& data, RECFILE file);

@@ -7,6 +7,7 @@
 #include "codeplug/RecordTree.h"
 #include "codeplug/areas/PrivacyKeys.h"
 #include "common/LittleEndian.h"
+#include "common/TextSlot.h"
 
 #include <QString>
 
@@ -196,7 +197,7 @@ constexpr Number SavedNumber(size_t index) {
 }
 
 // The record of a table that a list of a file places by the number it carries; nullptr (the load fails) for a
-// number outside the table or one that an earlier record of the list took (noted: LastNumberUsedTwice).
+// number outside the table or one that an earlier record of the list took (numbers.Refusal() says why).
 template <class T>
 T* PlacedRecord(CMachineData& data, const ImageArea& area, RecordNumbers& numbers, long long number) {
     return numbers.Take(number) ? RecordAt<T>(data, area, static_cast<size_t>(number - 1)) : nullptr;
@@ -236,18 +237,12 @@ inline bool IsTextEnd(const uint8_t* unit) {
 }
 
 // A UTF-16LE text of at most units - 1 code units and its 0x0000 terminator at the start of a field of units
-// code units; the rest of the field is left as it is.
+// code units; the rest of the field is cleared as a load clears it (WriteTextSlot).
 inline void SetName(uint8_t* field, size_t units, std::u16string_view text) {
-    const size_t n = std::min(text.size(), units - 1);
-    for (size_t i = 0; i < n; ++i) {
-        Put16(field + 2 * i, text[i]);
-    }
-    Put16(field + 2 * n, 0);
+    WriteTextSlot(field, units, QStringView(text.data(), static_cast<qsizetype>(text.size())), units - 1);
 }
 inline void SetName(uint8_t* field, size_t units, const QString& text) {
-    SetName(field, units,
-            std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                static_cast<size_t>(text.size())));
+    WriteTextSlot(field, units, text, units - 1);
 }
 
 // A narrow text of at most size - 1 characters and its terminator at the start of a field of size bytes; the
@@ -294,14 +289,10 @@ inline void LoadTextSlot(uint8_t* field, int fieldUnits, const uint8_t* slot, in
 }
 
 // Writes a text into an image text field of fieldUnits units: at most fieldUnits - 1 characters, the 0x0000
-// terminator, and 0xFFFF in every unit behind it.
+// terminator, and the rest cleared as a load clears it (WriteTextSlot).
 inline void SetImageText(uint8_t* field, int fieldUnits, const QString& text) {
-    const int n = std::min<int>(static_cast<int>(text.size()), fieldUnits - 1);
-    for (int i = 0; i < n; ++i) {
-        Put16(field + i * 2, text.at(i).unicode());
-    }
-    Put16(field + n * 2, 0x0000);
-    std::memset(field + (n + 1) * 2, 0xFF, static_cast<size_t>(fieldUnits - n - 1) * 2);
+    const auto units = static_cast<size_t>(fieldUnits);
+    WriteTextSlot(field, units, text, units - 1);
 }
 
 // The text of an image text field: its units up to the first 0x0000 or 0xFFFF.

@@ -467,7 +467,7 @@ bool SaveChannelBitmap(CMachineData& data, RECFILE file, int32_t parent) {
     return WriteChild(file, parent, 2, bitmap);
 }
 
-bool LoadChannels(CMachineData& data, RECFILE file) {
+LoadResult LoadChannels(CMachineData& data, RECFILE file) {
     const int32_t list = FindNode(file, {12, 1});
     if (list == 0) {
         SetChannelTableDefaults(data);
@@ -484,7 +484,7 @@ bool LoadChannels(CMachineData& data, RECFILE file) {
         }
         const uint16_t number = Get16(record.data() + rec::Number);
         if (!numbers.Take(number)) {
-            return false;
+            return numbers.Refusal();
         }
         CHANNEL_INFO& c = *ChannelRecord(data, number);
         std::memset(&c, 0xFF, sizeof(c)); // a later record with the same number replaces the earlier one

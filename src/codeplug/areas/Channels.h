@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codeplug/AreaMap.h"
+#include "codeplug/LoadResult.h"
 #include "codeplug/RecordArea.h"
 #include "codeplug/RecordTree.h"
 
@@ -137,4 +138,4 @@ bool SaveChannelBitmap(CMachineData& data, RECFILE file, int32_t parent);
 // Reads /12/1 into the table and the kind table. A missing node gives the default table
 // (SetChannelTableDefaults); a node without records gives an empty table; a short record or a number
 // outside 1..1024 fails.
-bool LoadChannels(CMachineData& data, RECFILE file);
+LoadResult LoadChannels(CMachineData& data, RECFILE file);

@@ -297,7 +297,7 @@ bool SaveDdaTemplates(CMachineData& data, RECFILE file, int32_t parent) {
     return true;
 }
 
-bool LoadDdaTemplates(CMachineData& data, RECFILE file) {
+LoadResult LoadDdaTemplates(CMachineData& data, RECFILE file) {
     const int32_t node = RecTreeFindPath(file, "/24/1");
     ClearDdaTemplates(data);
     if (node == 0) {

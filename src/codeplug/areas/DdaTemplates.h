@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codeplug/LoadResult.h"
 #include "codeplug/RecordTree.h"
 
 #include <QString>
@@ -43,7 +44,7 @@ bool SaveDdaTemplates(CMachineData& data, RECFILE file, int32_t parent);
 // whole load succeeded, so a failed load leaves the folder as it was. False for a short or missing node, a
 // count above ten, or a name that may not be written; the finish of the load fails when a file cannot be
 // written (the files written before it are put back).
-bool LoadDdaTemplates(CMachineData& data, RECFILE file);
+LoadResult LoadDdaTemplates(CMachineData& data, RECFILE file);
 
 // The file name a template body is written under: its name field (UTF-16 at bytes 8 to 23) with separators,
 // "..", control characters and leading dots removed, or "Template<n>" (n = index + 1) when nothing is left;

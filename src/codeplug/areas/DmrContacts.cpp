@@ -86,7 +86,7 @@ bool SaveDmrContacts(CMachineData& d, RECFILE file, int32_t node8) {
     return WriteChild(file, node8, 11, {bitmap, sizeof bitmap});
 }
 
-bool LoadDmrContacts(CMachineData& d, RECFILE file) {
+LoadResult LoadDmrContacts(CMachineData& d, RECFILE file) {
     const int32_t node = RecTreeFindPath(file, "/8/1");
     if (node == 0) {
         SetDmrContactDefaults(d);
@@ -102,7 +102,7 @@ bool LoadDmrContacts(CMachineData& d, RECFILE file) {
         }
         const uint16_t number = Get16(r + 0x26);
         if (!numbers.Take(number)) {
-            return false;
+            return numbers.Refusal();
         }
         DIGITAL_CONTACT_INFO* c = Contact(d, number - 1u);
         LoadName(c->name, 17, r, 32);
@@ -183,7 +183,7 @@ bool SaveGroupLists(CMachineData& d, RECFILE file, int32_t parent, int kind) {
     });
 }
 
-bool LoadGroupLists(CMachineData& d, RECFILE file, int kind) {
+LoadResult LoadGroupLists(CMachineData& d, RECFILE file, int kind) {
     const bool dmr = kind == 1;
     const ImageArea& table = dmr ? DMR_RX_GROUP_TABLE : PDT_GROUP_TABLE;
     const int32_t node = RecTreeFindPath(file, dmr ? "/8/5" : "/20/5/2");
@@ -201,7 +201,7 @@ bool LoadGroupLists(CMachineData& d, RECFILE file, int kind) {
         if (dmr) {
             const uint8_t number = r[0x41];
             if (!numbers.Take(number)) {
-                return false;
+                return numbers.Refusal();
             }
             DIGITAL_RX_GROUP_INFO* g = d.At<DIGITAL_RX_GROUP_INFO>(table.Record(number - 1u));
             LoadName(g->name, 17, r.data(), 32);
@@ -215,7 +215,7 @@ bool LoadGroupLists(CMachineData& d, RECFILE file, int kind) {
         } else {
             const uint16_t number = Get16(r.data() + 0x422);
             if (!numbers.Take(number == 0xFFFF ? 1 : number)) {
-                return false;
+                return numbers.Refusal();
             }
             // A list stored without a number takes the place of list 1 and keeps its stored number.
             TRUNK_GROUP_INFO* g = d.At<TRUNK_GROUP_INFO>(table.Record(number == 0xFFFF ? 0 : number - 1u));
@@ -236,13 +236,13 @@ namespace {
 bool SaveDmrGroups(CMachineData& d, RECFILE file, int32_t node8) {
     return SaveGroupLists(d, file, node8, 1);
 }
-bool LoadDmrGroups(CMachineData& d, RECFILE file) {
+LoadResult LoadDmrGroups(CMachineData& d, RECFILE file) {
     return LoadGroupLists(d, file, 1);
 }
 bool SavePdtGroups(CMachineData& d, RECFILE file, int32_t node205) {
     return SaveGroupLists(d, file, node205, 2);
 }
-bool LoadPdtGroups(CMachineData& d, RECFILE file) {
+LoadResult LoadPdtGroups(CMachineData& d, RECFILE file) {
     return LoadGroupLists(d, file, 2);
 }
 

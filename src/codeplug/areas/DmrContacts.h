@@ -3,6 +3,7 @@
 // DMR contacts (512, with their display order) and the receive group lists: the DMR lists under /8/5 and
 // the trunking (PDT) lists under /20/5/2, which share one record type and one saver and loader.
 
+#include "codeplug/LoadResult.h"
 #include "codeplug/RecordTree.h"
 
 #include <cstddef>
@@ -53,10 +54,10 @@ inline constexpr int kTrunkGroupMemberSlots = 512;
 
 void SetDmrContactDefaults(CMachineData& data);
 bool SaveDmrContacts(CMachineData& data, RECFILE file, int32_t node8);
-bool LoadDmrContacts(CMachineData& data, RECFILE file);
+LoadResult LoadDmrContacts(CMachineData& data, RECFILE file);
 
 // Both group tables: the DMR lists and the PDT lists.
 void SetGroupListDefaults(CMachineData& data);
 // kind 1: /8/5 under the given /8; kind 2: /20/5/2 under the given /20/5.
 bool SaveGroupLists(CMachineData& data, RECFILE file, int32_t parent, int kind);
-bool LoadGroupLists(CMachineData& data, RECFILE file, int kind);
+LoadResult LoadGroupLists(CMachineData& data, RECFILE file, int kind);

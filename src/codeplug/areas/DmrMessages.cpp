@@ -111,7 +111,7 @@ bool SaveQuickTexts(CMachineData& d, RECFILE file, int32_t node8) {
     return WriteChild(file, node8, 13, {bitmap, static_cast<uint16_t>(DMR_QUICK_TEXT_BITMAP.size)});
 }
 
-bool LoadQuickTexts(CMachineData& d, RECFILE file) {
+LoadResult LoadQuickTexts(CMachineData& d, RECFILE file) {
     const int32_t node = g_nDataVersion < 165 ? 0 : RecTreeFindPath(file, "/8/6");
     if (node == 0) {
         SetQuickTextDefaults(d);
@@ -128,8 +128,11 @@ bool LoadQuickTexts(CMachineData& d, RECFILE file) {
     uint8_t r[kQuickTextRecordSize];
     RecordNumbers numbers(1665_txt, kQuickTextCount);
     for (int32_t child : children) {
-        if (!ReadExact(file, child, r, sizeof r) || !numbers.Take(r[0x8C])) {
+        if (!ReadExact(file, child, r, sizeof r)) {
             return false;
+        }
+        if (!numbers.Take(r[0x8C])) {
+            return numbers.Refusal();
         }
         LoadName(QuickText(d, r[0x8C] - 1u), kQuickTextUnits, r, 140);
         *QuickTextNumber(d, r[0x8C] - 1u) = r[0x8C];
@@ -169,7 +172,7 @@ bool SaveStatusMessages(CMachineData& d, RECFILE file, int32_t node8) {
     return WriteChild(file, node8, 15, {bitmap, sizeof bitmap});
 }
 
-bool LoadStatusMessages(CMachineData& d, RECFILE file) {
+LoadResult LoadStatusMessages(CMachineData& d, RECFILE file) {
     const int32_t node = g_nDataVersion < 163 ? 0 : RecTreeFindPath(file, "/8/14");
     const auto children = node == 0 ? std::vector<int32_t>{} : DataChildren(file, node, kStatusMessageCount);
     if (children.empty()) {
@@ -185,7 +188,7 @@ bool LoadStatusMessages(CMachineData& d, RECFILE file) {
         }
         const uint16_t number = Get16(r + 0x48);
         if (!numbers.Take(number)) {
-            return false;
+            return numbers.Refusal();
         }
         uint8_t* text = StatusText(d, number - 1u);
         std::memset(text, 0, 2 * kStatusMessageUnits);
@@ -218,7 +221,7 @@ bool SaveTelemetry(CMachineData& d, RECFILE file, int32_t node8) {
     return WriteChild(file, node8, 10, {d.Area(TELEMETRY_SETTINGS), kTelemetrySize});
 }
 
-bool LoadTelemetry(CMachineData& d, RECFILE file) {
+LoadResult LoadTelemetry(CMachineData& d, RECFILE file) {
     const int32_t node = RecTreeFindPath(file, "/8/10");
     std::vector<uint8_t> block(kTelemetrySize);
     if (node != 0 && ReadExact(file, node, block.data(), kTelemetrySize)) {

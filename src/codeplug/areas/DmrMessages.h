@@ -3,6 +3,7 @@
 // The rest of the digital group /8: the ten quick texts with their bitmap, the 1024 status messages, the
 // telemetry block and the reserved tables that every save writes with fixed content.
 
+#include "codeplug/LoadResult.h"
 #include "codeplug/RecordArea.h"
 #include "codeplug/RecordTree.h"
 
@@ -47,12 +48,12 @@ inline constexpr size_t kReservedLongCount = 20;
 
 void SetQuickTextDefaults(CMachineData& data);
 bool SaveQuickTexts(CMachineData& data, RECFILE file, int32_t node8);
-bool LoadQuickTexts(CMachineData& data, RECFILE file);
+LoadResult LoadQuickTexts(CMachineData& data, RECFILE file);
 void SetStatusMessageDefaults(CMachineData& data);
 bool SaveStatusMessages(CMachineData& data, RECFILE file, int32_t node8);
-bool LoadStatusMessages(CMachineData& data, RECFILE file);
+LoadResult LoadStatusMessages(CMachineData& data, RECFILE file);
 void SetTelemetryDefaults(CMachineData& data);
 bool SaveTelemetry(CMachineData& data, RECFILE file, int32_t node8);
-bool LoadTelemetry(CMachineData& data, RECFILE file);
+LoadResult LoadTelemetry(CMachineData& data, RECFILE file);
 void SetDmrReservedDefaults(CMachineData& data);
 bool SaveDmrReservedNodes(CMachineData& data, RECFILE file, int32_t node8);

@@ -101,7 +101,7 @@ bool SaveDtmfSystems(CMachineData& d, RECFILE file, int32_t node17) {
     });
 }
 
-bool LoadDtmfSystems(CMachineData& d, RECFILE file) {
+LoadResult LoadDtmfSystems(CMachineData& d, RECFILE file) {
     const int32_t node = g_nDataVersion < 165 ? 0 : RecTreeFindPath(file, "/17/1");
     if (node == 0) {
         SetDtmfSystemDefaults(d);
@@ -117,7 +117,7 @@ bool LoadDtmfSystems(CMachineData& d, RECFILE file) {
         }
         DTMF_SYSTEM_INFO* s = PlacedRecord<DTMF_SYSTEM_INFO>(d, DTMF_SYSTEM_TABLE, numbers, r[35]);
         if (s == nullptr) {
-            return false;
+            return numbers.Refusal();
         }
         s->digitDuration = Get16(r);
         s->digitInterval = Get16(r + 2);
@@ -184,7 +184,7 @@ bool SaveDtmfCalls(CMachineData& d, RECFILE file, int32_t node17) {
     return WriteChild(file, node17, 5, {bitmap, sizeof bitmap});
 }
 
-bool LoadDtmfCalls(CMachineData& d, RECFILE file) {
+LoadResult LoadDtmfCalls(CMachineData& d, RECFILE file) {
     const int32_t node = g_nDataVersion < 165 ? 0 : RecTreeFindPath(file, "/17/2");
     if (node == 0) {
         SetDtmfCallDefaults(d);
@@ -200,7 +200,7 @@ bool LoadDtmfCalls(CMachineData& d, RECFILE file) {
         const uint16_t number = Get16(r + 22);
         DTMF_CALL_INFO* c = PlacedRecord<DTMF_CALL_INFO>(d, DTMF_CALL_TABLE, numbers, number);
         if (c == nullptr) {
-            return false;
+            return numbers.Refusal();
         }
         c->dtmfSystem = GetBits(r[0], 0, 4);
         c->toneStrip = GetFlag(r[0], 5);
@@ -251,7 +251,7 @@ bool SaveDtmfDecodes(CMachineData& d, RECFILE file, int32_t node17) {
     return WriteChild(file, node17, 3, {block.data(), static_cast<uint16_t>(block.size())});
 }
 
-bool LoadDtmfDecodes(CMachineData& d, RECFILE file) {
+LoadResult LoadDtmfDecodes(CMachineData& d, RECFILE file) {
     const int32_t node = g_nDataVersion < 155 ? 0 : RecTreeFindPath(file, "/17/3");
     if (node == 0) {
         SetDtmfDecodeDefaults(d);

@@ -3,6 +3,7 @@
 // DTMF signalling: 8 systems, 512 calls, 16 decode entries (under /17), and the call index /18 of the MDC
 // calls, two-tone contacts and DTMF calls.
 
+#include "codeplug/LoadResult.h"
 #include "codeplug/RecordTree.h"
 
 #include <cstddef>
@@ -74,12 +75,12 @@ inline constexpr size_t kCallIndexEntries = 1536;
 
 void SetDtmfSystemDefaults(CMachineData& data);
 bool SaveDtmfSystems(CMachineData& data, RECFILE file, int32_t node17);
-bool LoadDtmfSystems(CMachineData& data, RECFILE file);
+LoadResult LoadDtmfSystems(CMachineData& data, RECFILE file);
 void SetDtmfCallDefaults(CMachineData& data);
 bool SaveDtmfCalls(CMachineData& data, RECFILE file, int32_t node17);
-bool LoadDtmfCalls(CMachineData& data, RECFILE file);
+LoadResult LoadDtmfCalls(CMachineData& data, RECFILE file);
 void SetDtmfDecodeDefaults(CMachineData& data);
 bool SaveDtmfDecodes(CMachineData& data, RECFILE file, int32_t node17);
-bool LoadDtmfDecodes(CMachineData& data, RECFILE file);
+LoadResult LoadDtmfDecodes(CMachineData& data, RECFILE file);
 // /18 under the root.
 bool SaveCallIndex(CMachineData& data, RECFILE file, int32_t root);

@@ -87,8 +87,8 @@ bool SaveTable(CMachineData& d, const ImageArea& table, bool digital, RECFILE fi
 }
 
 // An absent node gives the table's defaults; a list node without a written system is an empty table.
-bool LoadTable(CMachineData& d, const ImageArea& table, int tableText, bool digital, RECFILE file,
-               const char* path, void (*defaults)(CMachineData&)) {
+LoadResult LoadTable(CMachineData& d, const ImageArea& table, int tableText, bool digital, RECFILE file,
+                     const char* path, void (*defaults)(CMachineData&)) {
     const int32_t node = RecTreeFindPath(file, path);
     if (node == 0) {
         defaults(d);
@@ -98,8 +98,11 @@ bool LoadTable(CMachineData& d, const ImageArea& table, int tableText, bool digi
     uint8_t r[kEmergencyRecordSize];
     RecordNumbers numbers(tableText, 32);
     for (int32_t child : DataChildren(file, node, table.Count())) {
-        if (!ReadExact(file, child, r, sizeof r) || !numbers.Take(r[0x2D])) {
+        if (!ReadExact(file, child, r, sizeof r)) {
             return false;
+        }
+        if (!numbers.Take(r[0x2D])) {
+            return numbers.Refusal();
         }
         EMERGENCY_SYSTEM_INFO* s = System(d, table, r[0x2D] - 1u);
         s->inUse = 0;
@@ -159,14 +162,14 @@ bool SaveMdcEmergency(CMachineData& d, RECFILE file, int32_t node9) {
     return SaveTable(d, MDC_EMERGENCY_TABLE, false, file, node9, 3);
 }
 
-bool LoadDigitalEmergency(CMachineData& d, RECFILE file) {
+LoadResult LoadDigitalEmergency(CMachineData& d, RECFILE file) {
     return LoadTable(d, DIGITAL_EMERGENCY_TABLE, 1666_txt, true, file, "/9/1", &SetDigitalEmergencyDefaults);
 }
-bool LoadFiveToneEmergency(CMachineData& d, RECFILE file) {
+LoadResult LoadFiveToneEmergency(CMachineData& d, RECFILE file) {
     return LoadTable(d, FIVE_TONE_EMERGENCY_TABLE, 1653_txt, false, file, "/9/2",
                      &SetFiveToneEmergencyDefaults);
 }
-bool LoadMdcEmergency(CMachineData& d, RECFILE file) {
+LoadResult LoadMdcEmergency(CMachineData& d, RECFILE file) {
     return LoadTable(d, MDC_EMERGENCY_TABLE, 1704_txt, false, file, "/9/3", &SetMdcEmergencyDefaults);
 }
 
@@ -215,7 +218,7 @@ bool SaveEmergencyOther(CMachineData& d, RECFILE file, int32_t node9) {
     return WriteChild(file, node9, 4, {r, sizeof r});
 }
 
-bool LoadEmergencyOther(CMachineData& d, RECFILE file) {
+LoadResult LoadEmergencyOther(CMachineData& d, RECFILE file) {
     const int32_t node = RecTreeFindPath(file, "/9/4");
     if (node == 0) {
         SetEmergencyOtherDefaults(d);

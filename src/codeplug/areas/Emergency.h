@@ -4,6 +4,7 @@
 // stored under /9.
 
 #include "codeplug/AreaMap.h"
+#include "codeplug/LoadResult.h"
 #include "codeplug/RecordArea.h"
 #include "codeplug/RecordTree.h"
 
@@ -73,7 +74,7 @@ bool SaveDigitalEmergency(CMachineData& data, RECFILE file, int32_t node9);
 bool SaveFiveToneEmergency(CMachineData& data, RECFILE file, int32_t node9);
 bool SaveMdcEmergency(CMachineData& data, RECFILE file, int32_t node9);
 bool SaveEmergencyOther(CMachineData& data, RECFILE file, int32_t node9);
-bool LoadDigitalEmergency(CMachineData& data, RECFILE file);
-bool LoadFiveToneEmergency(CMachineData& data, RECFILE file);
-bool LoadMdcEmergency(CMachineData& data, RECFILE file);
-bool LoadEmergencyOther(CMachineData& data, RECFILE file);
+LoadResult LoadDigitalEmergency(CMachineData& data, RECFILE file);
+LoadResult LoadFiveToneEmergency(CMachineData& data, RECFILE file);
+LoadResult LoadMdcEmergency(CMachineData& data, RECFILE file);
+LoadResult LoadEmergencyOther(CMachineData& data, RECFILE file);

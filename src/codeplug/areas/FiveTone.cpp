@@ -105,7 +105,7 @@ bool SaveFiveToneSequences(CMachineData& d, RECFILE file, int32_t node6) {
                      });
 }
 
-bool LoadFiveToneSequences(CMachineData& d, RECFILE file) {
+LoadResult LoadFiveToneSequences(CMachineData& d, RECFILE file) {
     std::vector<uint8_t> block(FIVE_TONE_ENCODE_SEQ_TABLE.Count() * kFiveToneSequenceEntrySize);
     const int read = ReadBlock(file, "/6/1", block);
     if (read != 0) {
@@ -170,7 +170,7 @@ bool SaveFiveToneTelegrams(CMachineData& d, RECFILE file, int32_t node6) {
                      });
 }
 
-bool LoadFiveToneTelegrams(CMachineData& d, RECFILE file) {
+LoadResult LoadFiveToneTelegrams(CMachineData& d, RECFILE file) {
     std::vector<uint8_t> block(FIVE_TONE_ENCODE_TEL_SETTINGS.Count() * kFiveToneTelegramEntrySize);
     const int read = ReadBlock(file, "/6/2", block);
     if (read != 0) {
@@ -261,7 +261,7 @@ bool SaveFiveToneDecodes(CMachineData& d, RECFILE file, int32_t node6) {
                      });
 }
 
-bool LoadFiveToneDecodes(CMachineData& d, RECFILE file) {
+LoadResult LoadFiveToneDecodes(CMachineData& d, RECFILE file) {
     std::vector<uint8_t> block(FIVE_TONE_DECODE_TABLE.Count() * kFiveToneDecodeEntrySize);
     const int read = ReadBlock(file, "/6/3", block);
     if (read != 0) {
@@ -336,7 +336,7 @@ bool SaveFiveToneAutoAcks(CMachineData& d, RECFILE file, int32_t node6) {
                      });
 }
 
-bool LoadFiveToneAutoAcks(CMachineData& d, RECFILE file) {
+LoadResult LoadFiveToneAutoAcks(CMachineData& d, RECFILE file) {
     std::vector<uint8_t> block(FIVE_TONE_AUTO_ACK_TABLE.Count() * kFiveToneAutoAckEntrySize);
     const int32_t node = RecTreeFindPath(file, "/6/4");
     if (node == 0) {

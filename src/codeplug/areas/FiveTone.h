@@ -3,6 +3,7 @@
 // Five-tone encode and decode: 128 encode sequences, 128 telegrams, 16 decode definitions and 16 automatic
 // acknowledgements, each stored as one block under /6 (/6/1 to /6/4).
 
+#include "codeplug/LoadResult.h"
 #include "codeplug/RecordTree.h"
 
 #include <cstddef>
@@ -74,13 +75,13 @@ inline constexpr size_t kFiveToneAutoAckEntrySize = 8;
 
 void SetFiveToneSequenceDefaults(CMachineData& data);
 bool SaveFiveToneSequences(CMachineData& data, RECFILE file, int32_t node6);
-bool LoadFiveToneSequences(CMachineData& data, RECFILE file);
+LoadResult LoadFiveToneSequences(CMachineData& data, RECFILE file);
 void SetFiveToneTelegramDefaults(CMachineData& data);
 bool SaveFiveToneTelegrams(CMachineData& data, RECFILE file, int32_t node6);
-bool LoadFiveToneTelegrams(CMachineData& data, RECFILE file);
+LoadResult LoadFiveToneTelegrams(CMachineData& data, RECFILE file);
 void SetFiveToneDecodeDefaults(CMachineData& data);
 bool SaveFiveToneDecodes(CMachineData& data, RECFILE file, int32_t node6);
-bool LoadFiveToneDecodes(CMachineData& data, RECFILE file);
+LoadResult LoadFiveToneDecodes(CMachineData& data, RECFILE file);
 void SetFiveToneAutoAckDefaults(CMachineData& data);
 bool SaveFiveToneAutoAcks(CMachineData& data, RECFILE file, int32_t node6);
-bool LoadFiveToneAutoAcks(CMachineData& data, RECFILE file);
+LoadResult LoadFiveToneAutoAcks(CMachineData& data, RECFILE file);

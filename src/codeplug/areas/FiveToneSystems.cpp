@@ -70,7 +70,7 @@ bool SaveFiveToneSystems(CMachineData& d, RECFILE file, int32_t node6) {
     });
 }
 
-bool LoadFiveToneSystems(CMachineData& d, RECFILE file) {
+LoadResult LoadFiveToneSystems(CMachineData& d, RECFILE file) {
     const int32_t node = RecTreeFindPath(file, "/6/5");
     if (node == 0) {
         SetFiveToneSystemDefaults(d);
@@ -87,7 +87,7 @@ bool LoadFiveToneSystems(CMachineData& d, RECFILE file) {
         FIVE_TONE_SYSTEM_INFO* s =
             PlacedRecord<FIVE_TONE_SYSTEM_INFO>(d, FIVE_TONE_SYSTEM_TABLE, numbers, r[20]);
         if (s == nullptr) {
-            return false;
+            return numbers.Refusal();
         }
         s->toneStandard = r[0];
         s->repeatTone = GetBits(r[1], 0, 4);
@@ -144,7 +144,7 @@ bool SaveFiveToneOptions(CMachineData& d, RECFILE file, int32_t node6) {
     return true;
 }
 
-bool LoadFiveToneOptions(CMachineData& d, RECFILE file) {
+LoadResult LoadFiveToneOptions(CMachineData& d, RECFILE file) {
     const char* paths[2] = {"/6/6/1", "/6/6/2"};
     for (size_t i = 0; i < 2; ++i) {
         const int32_t node = RecTreeFindPath(file, paths[i]);
@@ -201,7 +201,7 @@ bool SaveFiveToneContacts(CMachineData& d, RECFILE file, int32_t node6) {
     return WriteChild(file, node6, 8, {bitmap, sizeof bitmap});
 }
 
-bool LoadFiveToneContacts(CMachineData& d, RECFILE file) {
+LoadResult LoadFiveToneContacts(CMachineData& d, RECFILE file) {
     const int32_t node = RecTreeFindPath(file, "/6/7");
     const auto children =
         node == 0 ? std::vector<int32_t>{} : DataChildren(file, node, FIVE_TONE_CONTACT_TABLE.Count());
@@ -220,7 +220,7 @@ bool LoadFiveToneContacts(CMachineData& d, RECFILE file) {
         FIVE_TONE_CONTACT_INFO* c =
             PlacedRecord<FIVE_TONE_CONTACT_INFO>(d, FIVE_TONE_CONTACT_TABLE, numbers, number);
         if (c == nullptr) {
-            return false;
+            return numbers.Refusal();
         }
         c->number = number;
         LoadName(c->name, 17, r, 32);
@@ -265,7 +265,7 @@ bool SaveFiveToneStatus(CMachineData& d, RECFILE file, int32_t node6) {
     return WriteChild(file, node6, 10, {bitmap, sizeof bitmap});
 }
 
-bool LoadFiveToneStatus(CMachineData& d, RECFILE file) {
+LoadResult LoadFiveToneStatus(CMachineData& d, RECFILE file) {
     const int32_t node = RecTreeFindPath(file, "/6/9");
     const auto children =
         node == 0 ? std::vector<int32_t>{} : DataChildren(file, node, FIVE_TONE_STATUS_TABLE.Count());
@@ -283,7 +283,7 @@ bool LoadFiveToneStatus(CMachineData& d, RECFILE file) {
         FIVE_TONE_STATUS_INFO* s =
             PlacedRecord<FIVE_TONE_STATUS_INFO>(d, FIVE_TONE_STATUS_TABLE, numbers, r[35]);
         if (s == nullptr) {
-            return false;
+            return numbers.Refusal();
         }
         s->statusNumber = r[35];
         s->inUse = 0;

@@ -3,6 +3,7 @@
 // Five-tone systems, the two user-defined tone tables, 512 contacts with their display order, 64 status
 // messages, and the fixed nodes of /6.
 
+#include "codeplug/LoadResult.h"
 #include "codeplug/RecordTree.h"
 
 #include <cstddef>
@@ -62,14 +63,14 @@ inline constexpr size_t kFiveToneStatusRecordSize = 40;
 
 void SetFiveToneSystemDefaults(CMachineData& data);
 bool SaveFiveToneSystems(CMachineData& data, RECFILE file, int32_t node6);
-bool LoadFiveToneSystems(CMachineData& data, RECFILE file);
+LoadResult LoadFiveToneSystems(CMachineData& data, RECFILE file);
 void SetFiveToneOptionDefaults(CMachineData& data);
 bool SaveFiveToneOptions(CMachineData& data, RECFILE file, int32_t node6);
-bool LoadFiveToneOptions(CMachineData& data, RECFILE file);
+LoadResult LoadFiveToneOptions(CMachineData& data, RECFILE file);
 void SetFiveToneContactDefaults(CMachineData& data);
 bool SaveFiveToneContacts(CMachineData& data, RECFILE file, int32_t node6);
-bool LoadFiveToneContacts(CMachineData& data, RECFILE file);
+LoadResult LoadFiveToneContacts(CMachineData& data, RECFILE file);
 void SetFiveToneStatusDefaults(CMachineData& data);
 bool SaveFiveToneStatus(CMachineData& data, RECFILE file, int32_t node6);
-bool LoadFiveToneStatus(CMachineData& data, RECFILE file);
+LoadResult LoadFiveToneStatus(CMachineData& data, RECFILE file);
 bool SaveFiveToneFixedNodes(CMachineData& data, RECFILE file, int32_t node6);

@@ -840,7 +840,7 @@ bool SaveIpConfig(CMachineData& data, RECFILE file, int32_t parent) {
     return WriteChild(file, parent, 21, record);
 }
 
-bool LoadGeneralSettings(CMachineData& data, RECFILE file) {
+LoadResult LoadGeneralSettings(CMachineData& data, RECFILE file) {
     std::vector<uint8_t> record;
     for (size_t i = 0; i < kChildren.size(); ++i) {
         const ChildBlock& block = kChildren[i];
@@ -863,7 +863,7 @@ bool LoadGeneralSettings(CMachineData& data, RECFILE file) {
     return true;
 }
 
-bool LoadMonitorChannel(CMachineData& data, RECFILE file) {
+LoadResult LoadMonitorChannel(CMachineData& data, RECFILE file) {
     const int32_t node = g_nDataVersion < 161 ? 0 : FindNode(file, {2, 1, 19});
     if (node == 0) {
         SetMonitorChannelDefaults(data);
@@ -877,7 +877,7 @@ bool LoadMonitorChannel(CMachineData& data, RECFILE file) {
     return true;
 }
 
-bool LoadIpConfig(CMachineData& data, RECFILE file) {
+LoadResult LoadIpConfig(CMachineData& data, RECFILE file) {
     const int32_t node = FindNode(file, {2, 1, 21});
     if (node == 0) {
         SetIpConfigDefaults(data);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codeplug/AreaMap.h"
+#include "codeplug/LoadResult.h"
 #include "codeplug/RecordArea.h"
 #include "codeplug/RecordTree.h"
 
@@ -341,6 +342,6 @@ bool SaveIpConfig(CMachineData& data, RECFILE file, int32_t parent);
 // Reads the children of /2/1 but the monitor channel and the IP configuration. A block whose node is missing
 // (or, for GPS, a file older than data version 163) and every block after it get their defaults; a short
 // node fails.
-bool LoadGeneralSettings(CMachineData& data, RECFILE file);
-bool LoadMonitorChannel(CMachineData& data, RECFILE file);
-bool LoadIpConfig(CMachineData& data, RECFILE file);
+LoadResult LoadGeneralSettings(CMachineData& data, RECFILE file);
+LoadResult LoadMonitorChannel(CMachineData& data, RECFILE file);
+LoadResult LoadIpConfig(CMachineData& data, RECFILE file);

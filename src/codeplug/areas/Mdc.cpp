@@ -108,7 +108,7 @@ bool SaveMdcSystems(CMachineData& d, RECFILE file, int32_t node4) {
     });
 }
 
-bool LoadMdcSystems(CMachineData& d, RECFILE file) {
+LoadResult LoadMdcSystems(CMachineData& d, RECFILE file) {
     const int32_t node = g_nDataVersion < 165 ? 0 : FindList(file, "/4/1");
     if (node == 0) {
         SetMdcSystemDefaults(d);
@@ -123,7 +123,7 @@ bool LoadMdcSystems(CMachineData& d, RECFILE file) {
         }
         MDC_SYSTEM_INFO* s = PlacedRecord<MDC_SYSTEM_INFO>(d, MDC_SYSTEM_TABLE, numbers, r[20]);
         if (s == nullptr) {
-            return false;
+            return numbers.Refusal();
         }
         s->primaryId = Get16(r);
         s->groupId = Get16(r + 2);
@@ -203,7 +203,7 @@ bool SaveMdcCalls(CMachineData& d, RECFILE file, int32_t node4) {
     return ok && WriteBitmap<64>(file, node4, 3, used);
 }
 
-bool LoadMdcCalls(CMachineData& d, RECFILE file) {
+LoadResult LoadMdcCalls(CMachineData& d, RECFILE file) {
     const int32_t node = FindList(file, "/4/2");
     if (node == 0) {
         SetMdcCallDefaults(d);
@@ -219,7 +219,7 @@ bool LoadMdcCalls(CMachineData& d, RECFILE file) {
         const uint16_t number = Get16(r + 38);
         MDC_CALL_INFO* c = PlacedRecord<MDC_CALL_INFO>(d, MDC_CALL_TABLE, numbers, number);
         if (c == nullptr) {
-            return false;
+            return numbers.Refusal();
         }
         LoadName(c->name, 17, r, 32);
         c->mdcSystem = r[32];
@@ -275,7 +275,7 @@ bool SaveMdcShortMessages(CMachineData& d, RECFILE file, int32_t node4) {
     return ok && WriteBitmap<8>(file, node4, 5, used);
 }
 
-bool LoadMdcShortMessages(CMachineData& d, RECFILE file) {
+LoadResult LoadMdcShortMessages(CMachineData& d, RECFILE file) {
     const int32_t node = FindList(file, "/4/4");
     if (node == 0) {
         SetMdcShortMessageDefaults(d);
@@ -291,7 +291,7 @@ bool LoadMdcShortMessages(CMachineData& d, RECFILE file) {
         MDC_SHORT_MESSAGE_INFO* m =
             PlacedRecord<MDC_SHORT_MESSAGE_INFO>(d, MDC_SHORT_MESSAGE_TABLE, numbers, r[35]);
         if (m == nullptr) {
-            return false;
+            return numbers.Refusal();
         }
         m->inUse = 0;
         LoadName(m->text, 17, r, 32);
@@ -335,7 +335,7 @@ bool SaveMdcStatus(CMachineData& d, RECFILE file, int32_t node4) {
     return ok && WriteBitmap<8>(file, node4, 7, inUse);
 }
 
-bool LoadMdcStatus(CMachineData& d, RECFILE file) {
+LoadResult LoadMdcStatus(CMachineData& d, RECFILE file) {
     const int32_t node = FindList(file, "/4/6");
     if (node == 0) {
         SetMdcStatusDefaults(d);
@@ -349,7 +349,7 @@ bool LoadMdcStatus(CMachineData& d, RECFILE file) {
             return false;
         }
         if (r[34] >= 1 && r[34] <= 64 && !numbers.Take(r[34])) {
-            return false;
+            return numbers.Refusal();
         }
         if (r[34] < 1 || r[34] > 64) {
             // A status numbered outside the table resets the table to its defaults; the load goes on.

@@ -3,6 +3,7 @@
 // MDC1200 signalling: 8 systems, 512 calls with their display order, 64 short messages, 64 status messages,
 // and the fixed nodes of /4.
 
+#include "codeplug/LoadResult.h"
 #include "codeplug/RecordTree.h"
 
 #include <cstddef>
@@ -94,14 +95,14 @@ inline constexpr size_t kMdcStatusRecordSize = 36;
 
 void SetMdcSystemDefaults(CMachineData& data);
 bool SaveMdcSystems(CMachineData& data, RECFILE file, int32_t node4);
-bool LoadMdcSystems(CMachineData& data, RECFILE file);
+LoadResult LoadMdcSystems(CMachineData& data, RECFILE file);
 void SetMdcCallDefaults(CMachineData& data);
 bool SaveMdcCalls(CMachineData& data, RECFILE file, int32_t node4);
-bool LoadMdcCalls(CMachineData& data, RECFILE file);
+LoadResult LoadMdcCalls(CMachineData& data, RECFILE file);
 void SetMdcShortMessageDefaults(CMachineData& data);
 bool SaveMdcShortMessages(CMachineData& data, RECFILE file, int32_t node4);
-bool LoadMdcShortMessages(CMachineData& data, RECFILE file);
+LoadResult LoadMdcShortMessages(CMachineData& data, RECFILE file);
 void SetMdcStatusDefaults(CMachineData& data);
 bool SaveMdcStatus(CMachineData& data, RECFILE file, int32_t node4);
-bool LoadMdcStatus(CMachineData& data, RECFILE file);
+LoadResult LoadMdcStatus(CMachineData& data, RECFILE file);
 bool SaveMdcFixedNodes(CMachineData& data, RECFILE file, int32_t node4);

@@ -116,7 +116,7 @@ bool SaveMptContacts(CMachineData& data, RECFILE file, int32_t) {
     return true;
 }
 
-bool LoadMptContacts(CMachineData& data, RECFILE file) {
+LoadResult LoadMptContacts(CMachineData& data, RECFILE file) {
     for (int i = 0; i < kMptSystemCount; ++i) {
         uint8_t* store = Store(data, MPT_SYSTEM_CONTACT_STORE, i);
         const int32_t list = RecTreeFindPath(file, MptSystemPath(i, 3).c_str());
@@ -173,7 +173,8 @@ bool SaveMptGroups(CMachineData& data, RECFILE file, int32_t) {
                 std::memcpy(record.data() + 32, group + kTrunkGroupMembers, 1024);
                 Put16(record.data() + kStoredGroupCount,
                       std::min<uint16_t>(Get16(group + kTrunkGroupCount), kTrunkGroupMemberSlots));
-                Put16(record.data() + kStoredGroupNumber, Get16(group + kTrunkGroupNumber));
+                // The loader puts the group back where its number names: its position.
+                Put16(record.data() + kStoredGroupNumber, SavedNumber<uint16_t>(k));
             }
             if (!WriteChild(file, list, static_cast<uint16_t>(k + 1), record)) {
                 return false;
@@ -183,7 +184,7 @@ bool SaveMptGroups(CMachineData& data, RECFILE file, int32_t) {
     return true;
 }
 
-bool LoadMptGroups(CMachineData& data, RECFILE file) {
+LoadResult LoadMptGroups(CMachineData& data, RECFILE file) {
     for (int i = 0; i < kMptSystemCount; ++i) {
         uint8_t* store = Store(data, MPT_SYSTEM_GROUP_STORE, i);
         const int32_t list = RecTreeFindPath(file, MptSystemPath(i, 17).c_str());
@@ -194,6 +195,7 @@ bool LoadMptGroups(CMachineData& data, RECFILE file) {
             std::memset(store, 0xFF, MPT_GROUP_TABLE.size);
             int taken = 0;
             std::vector<uint8_t> record(kTrunkGroupSize);
+            RecordNumbers numbers(6523_txt, kMptGroupCount);
             for (const int32_t child : children) {
                 if (RecTreeReadData(file, child, record.data(), kTrunkGroupSize) !=
                     static_cast<int32_t>(kTrunkGroupSize)) {
@@ -204,8 +206,8 @@ bool LoadMptGroups(CMachineData& data, RECFILE file) {
                 if (number == 0xFFFF) {
                     continue; // a free group
                 }
-                if (number == 0 || number > kMptGroupCount) {
-                    break;
+                if (!numbers.Take(number)) {
+                    return numbers.Refusal(); // a group outside the list, or two groups in one place
                 }
                 uint8_t* group = store + (number - 1u) * kTrunkGroupSize;
                 group[0] = 0;
@@ -284,7 +286,7 @@ bool SaveMptStatusMessages(CMachineData& data, RECFILE file, int32_t) {
     return true;
 }
 
-bool LoadMptStatusMessages(CMachineData& data, RECFILE file) {
+LoadResult LoadMptStatusMessages(CMachineData& data, RECFILE file) {
     for (int i = 0; i < kMptSystemCount; ++i) {
         uint8_t* block = Store(data, MPT_SYSTEM_STATUS_STORE, i);
         const int32_t list = RecTreeFindPath(file, MptSystemPath(i, 6).c_str());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codeplug/LoadResult.h"
 #include "codeplug/RecordTree.h"
 
 #include <QByteArray>
@@ -41,12 +42,12 @@ void SetMptContactDefaults(CMachineData& data);
 // Like the defaults, but contact 1's address follows the working copy's dialing rule and fleet size.
 void ResetMptContacts(CMachineData& data);
 bool SaveMptContacts(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadMptContacts(CMachineData& data, RECFILE file);
+LoadResult LoadMptContacts(CMachineData& data, RECFILE file);
 
 void SetMptGroupDefaults(CMachineData& data);
 bool SaveMptGroups(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadMptGroups(CMachineData& data, RECFILE file);
+LoadResult LoadMptGroups(CMachineData& data, RECFILE file);
 
 void SetMptStatusMessageDefaults(CMachineData& data);
 bool SaveMptStatusMessages(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadMptStatusMessages(CMachineData& data, RECFILE file);
+LoadResult LoadMptStatusMessages(CMachineData& data, RECFILE file);

@@ -126,7 +126,7 @@ bool SaveMptDialSchemes(CMachineData& data, RECFILE file, int32_t) {
     return true;
 }
 
-bool LoadMptDialSchemes(CMachineData& data, RECFILE file) {
+LoadResult LoadMptDialSchemes(CMachineData& data, RECFILE file) {
     std::vector<uint8_t> stored(kDialSchemeTableSize);
     for (int i = 0; i < kMptSystemCount; ++i) {
         uint8_t* table1343 = data.Data() + MPT_SYSTEM_1343_SCHEME_STORE.Record(static_cast<size_t>(i));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codeplug/LoadResult.h"
 #include "codeplug/RecordTree.h"
 
 #include <cstddef>
@@ -27,4 +28,4 @@ void AdjustMptCpsScheme(CMachineData& data);
 bool SaveMptDialSchemes(CMachineData& data, RECFILE file, int32_t parent);
 // Each system's table from its node; the table its node does not hold gets the defaults of the system's own
 // numbering variant. The variant mirror g_nMptDialVariant then follows the current system.
-bool LoadMptDialSchemes(CMachineData& data, RECFILE file);
+LoadResult LoadMptDialSchemes(CMachineData& data, RECFILE file);

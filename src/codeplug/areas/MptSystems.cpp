@@ -159,7 +159,7 @@ bool SaveMptMultiSystem(CMachineData& data, RECFILE file, int32_t parent) {
     return WriteChild(file, parent, 7, AreaBytes(data, MPT_MULTI_SYSTEM_SETTINGS));
 }
 
-bool LoadMptMultiSystem(CMachineData& data, RECFILE file) {
+LoadResult LoadMptMultiSystem(CMachineData& data, RECFILE file) {
     if (ReadNode(file, "/2/7", AreaBytes(data, MPT_MULTI_SYSTEM_SETTINGS)) <= 0) {
         SetMptMultiSystemDefaults(data);
         return true;
@@ -229,7 +229,7 @@ void SetMptControlChannelDefaults(CMachineData& data) {
 bool SaveMptControlChannels(CMachineData& data, RECFILE file, int32_t) {
     return SaveFixed(data, file, kControlChannels);
 }
-bool LoadMptControlChannels(CMachineData& data, RECFILE file) {
+LoadResult LoadMptControlChannels(CMachineData& data, RECFILE file) {
     return LoadFixed(data, file, kControlChannels);
 }
 
@@ -241,7 +241,7 @@ void SetMptTimerDefaults(CMachineData& data) {
 bool SaveMptTimers(CMachineData& data, RECFILE file, int32_t) {
     return SaveFixed(data, file, kTimers);
 }
-bool LoadMptTimers(CMachineData& data, RECFILE file) {
+LoadResult LoadMptTimers(CMachineData& data, RECFILE file) {
     return LoadFixed(data, file, kTimers);
 }
 
@@ -253,7 +253,7 @@ void SetMptCounterDefaults(CMachineData& data) {
 bool SaveMptCounters(CMachineData& data, RECFILE file, int32_t) {
     return SaveFixed(data, file, kCounters);
 }
-bool LoadMptCounters(CMachineData& data, RECFILE file) {
+LoadResult LoadMptCounters(CMachineData& data, RECFILE file) {
     return LoadFixed(data, file, kCounters);
 }
 
@@ -291,7 +291,7 @@ void SetMptHuntDefaults(CMachineData& data) {
 bool SaveMptHunt(CMachineData& data, RECFILE file, int32_t) {
     return SaveFixed(data, file, kHunt);
 }
-bool LoadMptHunt(CMachineData& data, RECFILE file) {
+LoadResult LoadMptHunt(CMachineData& data, RECFILE file) {
     return LoadFixed(data, file, kHunt);
 }
 
@@ -306,7 +306,7 @@ void SetMptHuntExtraDefaults(CMachineData& data) {
 bool SaveMptHuntExtra(CMachineData& data, RECFILE file, int32_t) {
     return SaveFixed(data, file, kHuntExtra);
 }
-bool LoadMptHuntExtra(CMachineData& data, RECFILE file) {
+LoadResult LoadMptHuntExtra(CMachineData& data, RECFILE file) {
     return LoadFixed(data, file, kHuntExtra);
 }
 
@@ -322,7 +322,7 @@ void SetMptPersonalDefaults(CMachineData& data) {
 bool SaveMptPersonal(CMachineData& data, RECFILE file, int32_t) {
     return SaveFixed(data, file, kPersonal);
 }
-bool LoadMptPersonal(CMachineData& data, RECFILE file) {
+LoadResult LoadMptPersonal(CMachineData& data, RECFILE file) {
     return LoadFixed(data, file, kPersonal);
 }
 
@@ -336,7 +336,7 @@ void SetMptKeyDefaults(CMachineData& data) {
 bool SaveMptKeys(CMachineData& data, RECFILE file, int32_t) {
     return SaveFixed(data, file, kKeys);
 }
-bool LoadMptKeys(CMachineData& data, RECFILE file) {
+LoadResult LoadMptKeys(CMachineData& data, RECFILE file) {
     return LoadFixed(data, file, kKeys);
 }
 
@@ -347,7 +347,7 @@ void SetMptClusterSlotDefaults(CMachineData& data) {
 bool SaveMptClusterSlots(CMachineData& data, RECFILE file, int32_t) {
     return SaveFixed(data, file, kClusterSlots);
 }
-bool LoadMptClusterSlots(CMachineData& data, RECFILE file) {
+LoadResult LoadMptClusterSlots(CMachineData& data, RECFILE file) {
     return LoadFixed(data, file, kClusterSlots);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codeplug/LoadResult.h"
 #include "codeplug/RecordTree.h"
 
 #include <cstdint>
@@ -42,7 +43,7 @@ void SetTrunkSpareBlockDefaults(CMachineData& data);
 
 void SetMptMultiSystemDefaults(CMachineData& data);
 bool SaveMptMultiSystem(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadMptMultiSystem(CMachineData& data, RECFILE file);
+LoadResult LoadMptMultiSystem(CMachineData& data, RECFILE file);
 
 void ResetMptReservedBlocks(CMachineData& data);
 // Writes nodes 9 to 12 under one system node.
@@ -50,33 +51,33 @@ bool SaveMptReservedBlocks(CMachineData& data, RECFILE file, int32_t systemNode)
 
 void SetMptControlChannelDefaults(CMachineData& data);
 bool SaveMptControlChannels(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadMptControlChannels(CMachineData& data, RECFILE file);
+LoadResult LoadMptControlChannels(CMachineData& data, RECFILE file);
 
 void SetMptTimerDefaults(CMachineData& data);
 bool SaveMptTimers(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadMptTimers(CMachineData& data, RECFILE file);
+LoadResult LoadMptTimers(CMachineData& data, RECFILE file);
 
 void SetMptCounterDefaults(CMachineData& data);
 bool SaveMptCounters(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadMptCounters(CMachineData& data, RECFILE file);
+LoadResult LoadMptCounters(CMachineData& data, RECFILE file);
 
 void SetMptHuntDefaults(CMachineData& data);
 bool SaveMptHunt(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadMptHunt(CMachineData& data, RECFILE file);
+LoadResult LoadMptHunt(CMachineData& data, RECFILE file);
 
 void SetMptHuntExtraDefaults(CMachineData& data);
 bool SaveMptHuntExtra(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadMptHuntExtra(CMachineData& data, RECFILE file);
+LoadResult LoadMptHuntExtra(CMachineData& data, RECFILE file);
 
 // Also sets g_nMptDialVariant to 1.
 void SetMptPersonalDefaults(CMachineData& data);
 bool SaveMptPersonal(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadMptPersonal(CMachineData& data, RECFILE file);
+LoadResult LoadMptPersonal(CMachineData& data, RECFILE file);
 
 void SetMptKeyDefaults(CMachineData& data);
 bool SaveMptKeys(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadMptKeys(CMachineData& data, RECFILE file);
+LoadResult LoadMptKeys(CMachineData& data, RECFILE file);
 
 void SetMptClusterSlotDefaults(CMachineData& data);
 bool SaveMptClusterSlots(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadMptClusterSlots(CMachineData& data, RECFILE file);
+LoadResult LoadMptClusterSlots(CMachineData& data, RECFILE file);

@@ -116,7 +116,7 @@ bool SavePdtContacts(CMachineData& data, RECFILE file, int32_t parent) {
     return WriteChild(file, parent, 4, bits);
 }
 
-bool LoadPdtContacts(CMachineData& data, RECFILE file) {
+LoadResult LoadPdtContacts(CMachineData& data, RECFILE file) {
     const int32_t list = RecTreeFindPath(file, "/20/5/1");
     if (list == 0) {
         SetPdtContactDefaults(data);
@@ -133,7 +133,7 @@ bool LoadPdtContacts(CMachineData& data, RECFILE file) {
         }
         const uint16_t n = Get16(stored + 38);
         if (!numbers.Take(n)) {
-            return false;
+            return numbers.Refusal();
         }
         uint8_t* r = table.data() + (n - 1u) * kPdtContactSize;
         LoadName(r, 17, stored, 32);
@@ -157,7 +157,7 @@ void SetPdtCommonContactDefaults(CMachineData& data) {
 bool SavePdtCommonContacts(CMachineData& data, RECFILE file, int32_t parent) {
     return WriteChild(file, parent, 5, AreaBytes(data, PDT_COMMON_CONTACT_TABLE));
 }
-bool LoadPdtCommonContacts(CMachineData& data, RECFILE file) {
+LoadResult LoadPdtCommonContacts(CMachineData& data, RECFILE file) {
     const int read = ReadNode(file, "/20/5/5", AreaBytes(data, PDT_COMMON_CONTACT_TABLE));
     if (read == 0) {
         SetPdtCommonContactDefaults(data);
@@ -172,7 +172,7 @@ void SetPdtClusterSlotDefaults(CMachineData& data) {
 bool SavePdtClusterSlots(CMachineData& data, RECFILE file, int32_t parent, int kind) {
     return kind != 1 || WriteChild(file, parent, 3, AreaBytes(data, PDT_CLUSTER_SLOT_LIST));
 }
-bool LoadPdtClusterSlots(CMachineData& data, RECFILE file) {
+LoadResult LoadPdtClusterSlots(CMachineData& data, RECFILE file) {
     const int read = ReadNode(file, "/20/5/3", AreaBytes(data, PDT_CLUSTER_SLOT_LIST));
     if (read == 0) {
         SetPdtClusterSlotDefaults(data);

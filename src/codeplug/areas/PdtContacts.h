@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codeplug/LoadResult.h"
 #include "codeplug/RecordTree.h"
 
 #include <cstddef>
@@ -23,13 +24,13 @@ inline constexpr size_t kStoredPdtContactSize = 96;
 
 void SetPdtContactDefaults(CMachineData& data);
 bool SavePdtContacts(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadPdtContacts(CMachineData& data, RECFILE file);
+LoadResult LoadPdtContacts(CMachineData& data, RECFILE file);
 
 void SetPdtCommonContactDefaults(CMachineData& data);
 bool SavePdtCommonContacts(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadPdtCommonContacts(CMachineData& data, RECFILE file);
+LoadResult LoadPdtCommonContacts(CMachineData& data, RECFILE file);
 
 void SetPdtClusterSlotDefaults(CMachineData& data);
 // Kind 1 writes /20/5/3; any other kind writes nothing and succeeds.
 bool SavePdtClusterSlots(CMachineData& data, RECFILE file, int32_t parent, int kind);
-bool LoadPdtClusterSlots(CMachineData& data, RECFILE file);
+LoadResult LoadPdtClusterSlots(CMachineData& data, RECFILE file);

@@ -10,7 +10,7 @@ void ErasePdtMemoryTables(CMachineData& data) {
     }
 }
 
-bool LoadPdtMemoryTables(CMachineData& data, RECFILE) {
+LoadResult LoadPdtMemoryTables(CMachineData& data, RECFILE) {
     ErasePdtMemoryTables(data);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codeplug/LoadResult.h"
 #include "codeplug/RecordTree.h"
 
 class CMachineData;
@@ -10,4 +11,4 @@ class CMachineData;
 // file.
 void ErasePdtMemoryTables(CMachineData& data);
 // The load's step: the tables of the codeplug being loaded are erased (nothing is read).
-bool LoadPdtMemoryTables(CMachineData& data, RECFILE file);
+LoadResult LoadPdtMemoryTables(CMachineData& data, RECFILE file);

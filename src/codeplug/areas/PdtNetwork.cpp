@@ -123,7 +123,7 @@ bool SavePdtNetwork(CMachineData& data, RECFILE file, int32_t parent) {
     return WriteChild(file, parent, 1, AreaBytes(data, NetworkArea(IsPdtNetworkRegionalLayout())));
 }
 
-bool LoadPdtNetwork(CMachineData& data, RECFILE file) {
+LoadResult LoadPdtNetwork(CMachineData& data, RECFILE file) {
     if (g_nDataVersion <= 169) {
         SetPdtNetworkDefaults(data);
         return true;
@@ -156,7 +156,7 @@ void SetPdtHuntDefaults(CMachineData& data) {
 bool SavePdtHunt(CMachineData& data, RECFILE file, int32_t parent) {
     return SaveBlock(data, file, parent, kHunt);
 }
-bool LoadPdtHunt(CMachineData& data, RECFILE file) {
+LoadResult LoadPdtHunt(CMachineData& data, RECFILE file) {
     return LoadBlock(data, file, kHunt);
 }
 
@@ -172,7 +172,7 @@ void SetPdtFixedChannelDefaults(CMachineData& data) {
 bool SavePdtFixedChannels(CMachineData& data, RECFILE file, int32_t parent) {
     return SaveBlock(data, file, parent, kFixedChannels);
 }
-bool LoadPdtFixedChannels(CMachineData& data, RECFILE file) {
+LoadResult LoadPdtFixedChannels(CMachineData& data, RECFILE file) {
     return LoadBlock(data, file, kFixedChannels);
 }
 
@@ -184,7 +184,7 @@ void SetPdtHomeBaseStationDefaults(CMachineData& data) {
 bool SavePdtHomeBaseStations(CMachineData& data, RECFILE file, int32_t parent) {
     return SaveBlock(data, file, parent, kHomeBaseStations);
 }
-bool LoadPdtHomeBaseStations(CMachineData& data, RECFILE file) {
+LoadResult LoadPdtHomeBaseStations(CMachineData& data, RECFILE file) {
     return LoadBlock(data, file, kHomeBaseStations);
 }
 
@@ -207,7 +207,7 @@ bool SavePdtDialMode(CMachineData& data, RECFILE file, int32_t parent) {
     }
     return SaveBlock(data, file, parent, kDialMode);
 }
-bool LoadPdtDialMode(CMachineData& data, RECFILE file) {
+LoadResult LoadPdtDialMode(CMachineData& data, RECFILE file) {
     return LoadBlock(data, file, kDialMode);
 }
 
@@ -221,7 +221,7 @@ void SetPdt1343eRuleDefaults(CMachineData& data) {
 bool SavePdt1343eRules(CMachineData& data, RECFILE file, int32_t parent) {
     return SaveBlock(data, file, parent, k1343eRules);
 }
-bool LoadPdt1343eRules(CMachineData& data, RECFILE file) {
+LoadResult LoadPdt1343eRules(CMachineData& data, RECFILE file) {
     return LoadBlock(data, file, k1343eRules);
 }
 
@@ -239,7 +239,7 @@ void SetPdt1343eStringMapDefaults(CMachineData& data) {
 bool SavePdt1343eStringMap(CMachineData& data, RECFILE file, int32_t parent) {
     return SaveBlock(data, file, parent, k1343eStringMap);
 }
-bool LoadPdt1343eStringMap(CMachineData& data, RECFILE file) {
+LoadResult LoadPdt1343eStringMap(CMachineData& data, RECFILE file) {
     return LoadBlock(data, file, k1343eStringMap);
 }
 
@@ -258,7 +258,7 @@ void SetPdt1343eAddressMapDefaults(CMachineData& data) {
 bool SavePdt1343eAddressMap(CMachineData& data, RECFILE file, int32_t parent) {
     return SaveBlock(data, file, parent, k1343eAddressMap);
 }
-bool LoadPdt1343eAddressMap(CMachineData& data, RECFILE file) {
+LoadResult LoadPdt1343eAddressMap(CMachineData& data, RECFILE file) {
     return LoadBlock(data, file, k1343eAddressMap);
 }
 
@@ -278,7 +278,7 @@ void SetPdtMpt1343DialDefaults(CMachineData& data) {
 bool SavePdtMpt1343Dial(CMachineData& data, RECFILE file, int32_t parent) {
     return SaveBlock(data, file, parent, kMpt1343Dial);
 }
-bool LoadPdtMpt1343Dial(CMachineData& data, RECFILE file) {
+LoadResult LoadPdtMpt1343Dial(CMachineData& data, RECFILE file) {
     return LoadBlock(data, file, kMpt1343Dial);
 }
 

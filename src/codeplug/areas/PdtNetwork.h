@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codeplug/LoadResult.h"
 #include "codeplug/RecordTree.h"
 
 #include <cstdint>
@@ -16,36 +17,36 @@ bool IsPdtNetworkRegionalLayout(); // the marker "Qirvan.txt" of the program fol
 
 void SetPdtNetworkDefaults(CMachineData& data);
 bool SavePdtNetwork(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadPdtNetwork(CMachineData& data, RECFILE file);
+LoadResult LoadPdtNetwork(CMachineData& data, RECFILE file);
 
 void SetPdtHuntDefaults(CMachineData& data);
 bool SavePdtHunt(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadPdtHunt(CMachineData& data, RECFILE file);
+LoadResult LoadPdtHunt(CMachineData& data, RECFILE file);
 
 void SetPdtFixedChannelDefaults(CMachineData& data);
 bool SavePdtFixedChannels(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadPdtFixedChannels(CMachineData& data, RECFILE file);
+LoadResult LoadPdtFixedChannels(CMachineData& data, RECFILE file);
 
 void SetPdtHomeBaseStationDefaults(CMachineData& data);
 bool SavePdtHomeBaseStations(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadPdtHomeBaseStations(CMachineData& data, RECFILE file);
+LoadResult LoadPdtHomeBaseStations(CMachineData& data, RECFILE file);
 
 void SetPdtDialModeDefaults(CMachineData& data);
 bool SavePdtDialMode(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadPdtDialMode(CMachineData& data, RECFILE file);
+LoadResult LoadPdtDialMode(CMachineData& data, RECFILE file);
 
 void SetPdt1343eRuleDefaults(CMachineData& data);
 bool SavePdt1343eRules(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadPdt1343eRules(CMachineData& data, RECFILE file);
+LoadResult LoadPdt1343eRules(CMachineData& data, RECFILE file);
 
 void SetPdt1343eStringMapDefaults(CMachineData& data);
 bool SavePdt1343eStringMap(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadPdt1343eStringMap(CMachineData& data, RECFILE file);
+LoadResult LoadPdt1343eStringMap(CMachineData& data, RECFILE file);
 
 void SetPdt1343eAddressMapDefaults(CMachineData& data);
 bool SavePdt1343eAddressMap(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadPdt1343eAddressMap(CMachineData& data, RECFILE file);
+LoadResult LoadPdt1343eAddressMap(CMachineData& data, RECFILE file);
 
 void SetPdtMpt1343DialDefaults(CMachineData& data);
 bool SavePdtMpt1343Dial(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadPdtMpt1343Dial(CMachineData& data, RECFILE file);
+LoadResult LoadPdtMpt1343Dial(CMachineData& data, RECFILE file);

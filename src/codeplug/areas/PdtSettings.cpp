@@ -108,7 +108,7 @@ bool SavePdtGps(CMachineData& data, RECFILE file, int32_t parent) {
     data.Area(PDT_GPS_SETTINGS)[0] = g_bGpsEnabled != 0 ? 1 : 0;
     return SaveBlock(data, file, parent, kGps);
 }
-bool LoadPdtGps(CMachineData& data, RECFILE file) {
+LoadResult LoadPdtGps(CMachineData& data, RECFILE file) {
     return LoadBlock(data, file, kGps);
 }
 
@@ -123,7 +123,7 @@ void SetPdtOneKeyCallDefaults(CMachineData& data) {
 bool SavePdtOneKeyCalls(CMachineData& data, RECFILE file, int32_t parent) {
     return SaveBlock(data, file, parent, kOneKeyCalls);
 }
-bool LoadPdtOneKeyCalls(CMachineData& data, RECFILE file) {
+LoadResult LoadPdtOneKeyCalls(CMachineData& data, RECFILE file) {
     return LoadBlock(data, file, kOneKeyCalls);
 }
 
@@ -138,7 +138,7 @@ void SetPdtShortcutDefaults(CMachineData& data) {
 bool SavePdtShortcuts(CMachineData& data, RECFILE file, int32_t parent) {
     return SaveBlock(data, file, parent, kShortcuts);
 }
-bool LoadPdtShortcuts(CMachineData& data, RECFILE file) {
+LoadResult LoadPdtShortcuts(CMachineData& data, RECFILE file) {
     return LoadBlock(data, file, kShortcuts);
 }
 
@@ -154,7 +154,7 @@ void SetPdtKeyDefaults(CMachineData& data) {
 bool SavePdtKeys(CMachineData& data, RECFILE file, int32_t parent) {
     return SaveBlock(data, file, parent, kKeys);
 }
-bool LoadPdtKeys(CMachineData& data, RECFILE file) {
+LoadResult LoadPdtKeys(CMachineData& data, RECFILE file) {
     return LoadBlock(data, file, kKeys);
 }
 
@@ -237,7 +237,7 @@ bool FinishQuickTextLoad(CMachineData&, bool) {
 
 } // namespace
 
-bool LoadPdtQuickTexts(CMachineData& data, RECFILE file) {
+LoadResult LoadPdtQuickTexts(CMachineData& data, RECFILE file) {
     const int32_t node = g_nDataVersion > 165 ? RecTreeFindPath(file, "/20/1/7") : 0;
     if (node == 0) {
         SetPdtQuickTextDefaults(data);
@@ -285,7 +285,7 @@ void SetPdtStatusMessageDefaults(CMachineData& data) {
 bool SavePdtStatusMessages(CMachineData& data, RECFILE file, int32_t parent) {
     return SaveBlock(data, file, parent, kStatusMessages);
 }
-bool LoadPdtStatusMessages(CMachineData& data, RECFILE file) {
+LoadResult LoadPdtStatusMessages(CMachineData& data, RECFILE file) {
     return LoadBlock(data, file, kStatusMessages);
 }
 
@@ -301,7 +301,7 @@ void SetPdtSecurityDefaults(CMachineData& data) {
 bool SavePdtSecurity(CMachineData& data, RECFILE file, int32_t parent) {
     return SaveBlock(data, file, parent, kSecurity);
 }
-bool LoadPdtSecurity(CMachineData& data, RECFILE file) {
+LoadResult LoadPdtSecurity(CMachineData& data, RECFILE file) {
     return LoadBlock(data, file, kSecurity);
 }
 
@@ -316,7 +316,7 @@ void SetPdtSystemDefaults(CMachineData& data) {
 bool SavePdtSystem(CMachineData& data, RECFILE file, int32_t parent) {
     return SaveBlock(data, file, parent, kSystem);
 }
-bool LoadPdtSystem(CMachineData& data, RECFILE file) {
+LoadResult LoadPdtSystem(CMachineData& data, RECFILE file) {
     return LoadBlock(data, file, kSystem);
 }
 
@@ -354,7 +354,7 @@ void SetT3TimerDefaults(CMachineData& data) {
 bool SaveT3Timers(CMachineData& data, RECFILE file, int32_t parent) {
     return SaveBlock(data, file, parent, kT3Timers);
 }
-bool LoadT3Timers(CMachineData& data, RECFILE file) {
+LoadResult LoadT3Timers(CMachineData& data, RECFILE file) {
     return LoadBlock(data, file, kT3Timers);
 }
 

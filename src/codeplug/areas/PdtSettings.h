@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codeplug/LoadResult.h"
 #include "codeplug/RecordTree.h"
 
 #include <QString>
@@ -24,23 +25,23 @@ bool IsPdtQuickTextExLayout(); // the marker "Qirvan1.txt" of the program folder
 
 void SetPdtGpsDefaults(CMachineData& data);
 bool SavePdtGps(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadPdtGps(CMachineData& data, RECFILE file);
+LoadResult LoadPdtGps(CMachineData& data, RECFILE file);
 
 void SetPdtOneKeyCallDefaults(CMachineData& data);
 bool SavePdtOneKeyCalls(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadPdtOneKeyCalls(CMachineData& data, RECFILE file);
+LoadResult LoadPdtOneKeyCalls(CMachineData& data, RECFILE file);
 
 void SetPdtShortcutDefaults(CMachineData& data);
 bool SavePdtShortcuts(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadPdtShortcuts(CMachineData& data, RECFILE file);
+LoadResult LoadPdtShortcuts(CMachineData& data, RECFILE file);
 
 void SetPdtKeyDefaults(CMachineData& data);
 bool SavePdtKeys(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadPdtKeys(CMachineData& data, RECFILE file);
+LoadResult LoadPdtKeys(CMachineData& data, RECFILE file);
 
 void SetPdtQuickTextDefaults(CMachineData& data);
 bool SavePdtQuickTexts(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadPdtQuickTexts(CMachineData& data, RECFILE file);
+LoadResult LoadPdtQuickTexts(CMachineData& data, RECFILE file);
 
 // The quick-text step of the last load the drivers ran, handed out once (the next call gets an empty one
 // until another load runs): a refused load is reported by the one that shows the failure.
@@ -52,16 +53,16 @@ PdtQuickTextLoadReport TakePdtQuickTextLoadReport();
 
 void SetPdtStatusMessageDefaults(CMachineData& data);
 bool SavePdtStatusMessages(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadPdtStatusMessages(CMachineData& data, RECFILE file);
+LoadResult LoadPdtStatusMessages(CMachineData& data, RECFILE file);
 
 void SetPdtSecurityDefaults(CMachineData& data);
 bool SavePdtSecurity(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadPdtSecurity(CMachineData& data, RECFILE file);
+LoadResult LoadPdtSecurity(CMachineData& data, RECFILE file);
 
 void SetPdtSystemDefaults(CMachineData& data);
 bool SavePdtSystem(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadPdtSystem(CMachineData& data, RECFILE file);
+LoadResult LoadPdtSystem(CMachineData& data, RECFILE file);
 
 void SetT3TimerDefaults(CMachineData& data);
 bool SaveT3Timers(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadT3Timers(CMachineData& data, RECFILE file);
+LoadResult LoadT3Timers(CMachineData& data, RECFILE file);

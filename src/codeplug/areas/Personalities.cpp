@@ -63,7 +63,7 @@ bool SavePersonalities(CMachineData& d, RECFILE file, int32_t root) {
     });
 }
 
-bool LoadPersonalities(CMachineData& d, RECFILE file) {
+LoadResult LoadPersonalities(CMachineData& d, RECFILE file) {
     const int32_t node = RecTreeFindPath(file, "/7");
     if (node == 0) {
         SetPersonalityDefaults(d);
@@ -79,7 +79,7 @@ bool LoadPersonalities(CMachineData& d, RECFILE file) {
         }
         PERSONALITY_INFO* p = PlacedRecord<PERSONALITY_INFO>(d, PERSONALITY_TABLE, numbers, r[19]);
         if (p == nullptr) {
-            return false;
+            return numbers.Refusal();
         }
         p->inUse = 0;
         p->onlineCodeMode = GetBits(r[0], 0, 2);

@@ -2,6 +2,7 @@
 
 // The 64 personalities that analog channels name by number; stored as /7 under the root.
 
+#include "codeplug/LoadResult.h"
 #include "codeplug/RecordTree.h"
 
 #include <cstddef>
@@ -34,4 +35,4 @@ inline constexpr size_t kPersonalityRecordSize = 32;
 
 void SetPersonalityDefaults(CMachineData& data);
 bool SavePersonalities(CMachineData& data, RECFILE file, int32_t root);
-bool LoadPersonalities(CMachineData& data, RECFILE file);
+LoadResult LoadPersonalities(CMachineData& data, RECFILE file);

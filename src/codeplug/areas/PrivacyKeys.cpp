@@ -41,7 +41,7 @@ void MakeKeyValue(uint8_t* value) {
     }
 }
 
-bool LoadForDriver(CMachineData& d, RECFILE file) {
+LoadResult LoadForDriver(CMachineData& d, RECFILE file) {
     g_lastReport = {};
     return LoadPrivacyKeys(d, file, &g_lastReport);
 }

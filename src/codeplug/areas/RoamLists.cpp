@@ -85,7 +85,7 @@ bool SaveRoamLists(CMachineData& data, RECFILE file, int32_t parent) {
     return true;
 }
 
-bool LoadRoamLists(CMachineData& data, RECFILE file) {
+LoadResult LoadRoamLists(CMachineData& data, RECFILE file) {
     const int32_t node = g_nDataVersion < 196 ? 0 : FindNode(file, {13});
     FillArea(data, ROAM_LIST_TABLE, 0xFF);
     if (node == 0) {
@@ -99,7 +99,7 @@ bool LoadRoamLists(CMachineData& data, RECFILE file) {
         }
         const uint16_t number = Get16(record.data() + kRecNumber);
         if (!numbers.Take(number)) {
-            return false;
+            return numbers.Refusal();
         }
         ROAM_LIST_INFO& list = *RoamListRecord(data, number);
         std::memset(&list, 0xFF, sizeof(list));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codeplug/LoadResult.h"
 #include "codeplug/RecordTree.h"
 
 #include <QString>
@@ -51,4 +52,4 @@ void SetRoamListDefaults(CMachineData& data);
 bool SaveRoamLists(CMachineData& data, RECFILE file, int32_t parent);
 // Reads /13 (data version 196 and later; older files and a missing node give the empty table); a short record
 // or a number outside 1..255 fails.
-bool LoadRoamLists(CMachineData& data, RECFILE file);
+LoadResult LoadRoamLists(CMachineData& data, RECFILE file);

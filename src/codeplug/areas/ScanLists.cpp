@@ -175,7 +175,7 @@ bool SaveScanLists(CMachineData& data, RECFILE file, int32_t parent) {
     return true;
 }
 
-bool LoadScanLists(CMachineData& data, RECFILE file) {
+LoadResult LoadScanLists(CMachineData& data, RECFILE file) {
     const int32_t node = FindNode(file, {10});
     if (node == 0) {
         SetScanListDefaults(data);
@@ -191,7 +191,7 @@ bool LoadScanLists(CMachineData& data, RECFILE file) {
         }
         const uint16_t number = Get16(record.data() + kRecNumber);
         if (!numbers.Take(number)) {
-            return false;
+            return numbers.Refusal();
         }
         Unpack(record.data(), *ScanListRecord(data, number));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codeplug/LoadResult.h"
 #include "codeplug/RecordTree.h"
 
 #include <QString>
@@ -76,4 +77,4 @@ void SetScanListDefaults(CMachineData& data);
 bool SaveScanLists(CMachineData& data, RECFILE file, int32_t parent);
 // Reads /10: a missing node gives the defaults, a node without lists an empty table; a short record or a
 // number outside 1..256 fails.
-bool LoadScanLists(CMachineData& data, RECFILE file);
+LoadResult LoadScanLists(CMachineData& data, RECFILE file);

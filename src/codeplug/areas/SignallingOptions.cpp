@@ -81,7 +81,7 @@ bool SaveDigitalSignalling(CMachineData& data, RECFILE file, int32_t parent) {
     return WriteChild(file, parent, 1, r);
 }
 
-bool LoadDigitalSignalling(CMachineData& data, RECFILE file) {
+LoadResult LoadDigitalSignalling(CMachineData& data, RECFILE file) {
     const int32_t node = FindNode(file, {3, 1});
     if (node == 0) {
         SetDigitalSignallingDefaults(data);
@@ -157,7 +157,7 @@ bool SaveAnalogSignalling(CMachineData& data, RECFILE file, int32_t parent) {
     return WriteChild(file, parent, 2, r);
 }
 
-bool LoadAnalogSignalling(CMachineData& data, RECFILE file) {
+LoadResult LoadAnalogSignalling(CMachineData& data, RECFILE file) {
     const int32_t node = FindNode(file, {3, 2});
     if (node == 0) {
         SetAnalogSignallingDefaults(data);
@@ -225,7 +225,7 @@ bool SaveFiveToneSignalling(CMachineData& data, RECFILE file, int32_t parent) {
     return WriteChild(file, parent, 3, r);
 }
 
-bool LoadFiveToneSignalling(CMachineData& data, RECFILE file) {
+LoadResult LoadFiveToneSignalling(CMachineData& data, RECFILE file) {
     const int32_t node = FindNode(file, {3, 3});
     if (node == 0) {
         SetFiveToneSignallingDefaults(data);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codeplug/LoadResult.h"
 #include "codeplug/RecordArea.h"
 #include "codeplug/RecordTree.h"
 
@@ -87,10 +88,10 @@ SIGNALLING_FIVE_TONE_INFO& FiveToneSignalling(CMachineData& data);
 
 void SetDigitalSignallingDefaults(CMachineData& data);
 bool SaveDigitalSignalling(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadDigitalSignalling(CMachineData& data, RECFILE file);
+LoadResult LoadDigitalSignalling(CMachineData& data, RECFILE file);
 void SetAnalogSignallingDefaults(CMachineData& data);
 bool SaveAnalogSignalling(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadAnalogSignalling(CMachineData& data, RECFILE file);
+LoadResult LoadAnalogSignalling(CMachineData& data, RECFILE file);
 void SetFiveToneSignallingDefaults(CMachineData& data);
 bool SaveFiveToneSignalling(CMachineData& data, RECFILE file, int32_t parent);
-bool LoadFiveToneSignalling(CMachineData& data, RECFILE file);
+LoadResult LoadFiveToneSignalling(CMachineData& data, RECFILE file);

@@ -196,7 +196,7 @@ bool SaveTestTones(RECFILE file, int32_t parent) {
     return WriteChild(file, parent, 2, block);
 }
 
-bool LoadTestFrequencies(CMachineData& data, RECFILE file) {
+LoadResult LoadTestFrequencies(CMachineData& data, RECFILE file) {
     const int32_t node = FindNode(file, {15, 1});
     if (node == 0) {
         SetTestFrequencyDefaults(data);
@@ -213,7 +213,7 @@ bool LoadTestFrequencies(CMachineData& data, RECFILE file) {
         const uint8_t* record = block.data() + kChannelRecordSize * i;
         const uint16_t number = Get16(record + kRecNumber);
         if (!numbers.Take(number)) {
-            return false;
+            return numbers.Refusal();
         }
         CHANNEL_INFO& c = *TestChannelRecord(data, number);
         std::memset(&c, 0xFF, sizeof(c));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codeplug/LoadResult.h"
 #include "codeplug/RecordTree.h"
 
 #include <cstdint>
@@ -27,4 +28,4 @@ bool SaveTestFrequencies(CMachineData& data, RECFILE file, int32_t parent);
 // /15/2: the fixed test tones.
 bool SaveTestTones(RECFILE file, int32_t parent);
 // Reads /15/1; a missing node gives the defaults; a short node or a record number outside 1..16 fails.
-bool LoadTestFrequencies(CMachineData& data, RECFILE file);
+LoadResult LoadTestFrequencies(CMachineData& data, RECFILE file);

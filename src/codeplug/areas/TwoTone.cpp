@@ -67,7 +67,7 @@ bool SaveTwoToneSystems(CMachineData& d, RECFILE file, int32_t node5) {
     });
 }
 
-bool LoadTwoToneSystems(CMachineData& d, RECFILE file) {
+LoadResult LoadTwoToneSystems(CMachineData& d, RECFILE file) {
     const int32_t node = RecTreeFindPath(file, "/5/1");
     if (node == 0) {
         SetTwoToneSystemDefaults(d);
@@ -88,7 +88,7 @@ bool LoadTwoToneSystems(CMachineData& d, RECFILE file) {
         TWO_TONE_SYSTEM_INFO* s =
             PlacedRecord<TWO_TONE_SYSTEM_INFO>(d, TWO_TONE_SYSTEM_TABLE, numbers, r[0x28]);
         if (s == nullptr) {
-            return false;
+            return numbers.Refusal();
         }
         s->inUse = 0;
         LoadName(s->name, 17, r, 32);
@@ -146,7 +146,7 @@ bool SaveTwoToneContacts(CMachineData& d, RECFILE file, int32_t node5) {
     return WriteChild(file, node5, 3, {bitmap, sizeof bitmap});
 }
 
-bool LoadTwoToneContacts(CMachineData& d, RECFILE file) {
+LoadResult LoadTwoToneContacts(CMachineData& d, RECFILE file) {
     const int32_t node = RecTreeFindPath(file, "/5/2");
     if (node == 0) {
         SetTwoToneContactDefaults(d);
@@ -168,7 +168,7 @@ bool LoadTwoToneContacts(CMachineData& d, RECFILE file) {
         TWO_TONE_CONTACT_INFO* c =
             PlacedRecord<TWO_TONE_CONTACT_INFO>(d, TWO_TONE_CONTACT_TABLE, numbers, number);
         if (c == nullptr) {
-            return false;
+            return numbers.Refusal();
         }
         LoadName(c->name, 17, r, 32);
         c->firstTone = Get16(r + 0x20);
@@ -239,7 +239,7 @@ bool SaveTwoToneDecodes(CMachineData& d, RECFILE file, int32_t node5) {
     return true;
 }
 
-bool LoadTwoToneDecodes(CMachineData& d, RECFILE file) {
+LoadResult LoadTwoToneDecodes(CMachineData& d, RECFILE file) {
     const int32_t node = g_nDataVersion < 165 ? 0 : RecTreeFindPath(file, "/5/4");
     const auto children =
         node == 0 ? std::vector<int32_t>{} : DataChildren(file, node, TWO_TONE_DECODE_TABLE.Count());
@@ -256,7 +256,7 @@ bool LoadTwoToneDecodes(CMachineData& d, RECFILE file) {
         }
         TWO_TONE_DECODE_INFO* e = PlacedRecord<TWO_TONE_DECODE_INFO>(d, TWO_TONE_DECODE_TABLE, numbers, r[7]);
         if (e == nullptr) {
-            return false;
+            return numbers.Refusal();
         }
         e->inUse = 0;
         e->firstTone = Get16(r);

@@ -2,6 +2,7 @@
 
 // Two-tone signalling: 8 systems, 512 contacts with their display order, 16 decode entries; stored under /5.
 
+#include "codeplug/LoadResult.h"
 #include "codeplug/RecordTree.h"
 
 #include <cstddef>
@@ -65,10 +66,10 @@ void SetTwoToneSystemDefaults(CMachineData& data);
 // options (record number and in-use byte are the caller's).
 void SetTwoToneSystemRecordDefaults(TWO_TONE_SYSTEM_INFO& system, int number);
 bool SaveTwoToneSystems(CMachineData& data, RECFILE file, int32_t node5);
-bool LoadTwoToneSystems(CMachineData& data, RECFILE file);
+LoadResult LoadTwoToneSystems(CMachineData& data, RECFILE file);
 void SetTwoToneContactDefaults(CMachineData& data);
 bool SaveTwoToneContacts(CMachineData& data, RECFILE file, int32_t node5);
-bool LoadTwoToneContacts(CMachineData& data, RECFILE file);
+LoadResult LoadTwoToneContacts(CMachineData& data, RECFILE file);
 void SetTwoToneDecodeDefaults(CMachineData& data);
 bool SaveTwoToneDecodes(CMachineData& data, RECFILE file, int32_t node5);
-bool LoadTwoToneDecodes(CMachineData& data, RECFILE file);
+LoadResult LoadTwoToneDecodes(CMachineData& data, RECFILE file);

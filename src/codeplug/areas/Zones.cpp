@@ -169,7 +169,7 @@ bool SaveZones(CMachineData& data, RECFILE file, int32_t parent) {
     return WriteChild(file, parent, 2, bitmap);
 }
 
-bool LoadZones(CMachineData& data, RECFILE file) {
+LoadResult LoadZones(CMachineData& data, RECFILE file) {
     const int32_t list = g_nDataVersion < 165 ? 0 : FindNode(file, {11, 1});
     if (list == 0) {
         SetZoneDefaults(data);
@@ -185,7 +185,7 @@ bool LoadZones(CMachineData& data, RECFILE file) {
         }
         const uint16_t number = Get16(record.data() + kRecNumber);
         if (!numbers.Take(number)) {
-            return false;
+            return numbers.Refusal();
         }
         ZONE_INFO& zone = *ZoneRecord(data, number);
         std::memset(&zone, 0xFF, sizeof(zone));

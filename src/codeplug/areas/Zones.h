@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codeplug/LoadResult.h"
 #include "codeplug/RecordTree.h"
 
 #include <QString>
@@ -55,7 +56,7 @@ bool SaveZones(CMachineData& data, RECFILE file, int32_t parent);
 // zones an empty table). Members naming a channel that does not exist are dropped, and a zone left without
 // members is freed; once the whole file is loaded, so are members naming a PDT contact the file lacks. A
 // short record or a number outside 1..255 fails.
-bool LoadZones(CMachineData& data, RECFILE file);
+LoadResult LoadZones(CMachineData& data, RECFILE file);
 // Drops from every zone in use the members that name a channel or a PDT contact (0x2000 + n) that is not
 // there; a zone left without members is freed. A file load ends with it.
 void DropMissingZoneMembers(CMachineData& data);

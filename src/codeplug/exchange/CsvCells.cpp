@@ -125,8 +125,15 @@ double Row::Frequency(int column) {
 }
 
 int64_t Row::Number(int column, RecordNumbers& numbers) {
-    const int64_t number = Int(column, INT32_MIN, INT32_MAX);
-    if (!m_bad && !numbers.Take(number)) {
+    if (m_bad || !Exists()) {
+        m_bad = true; // a line the section's count promises but the file does not hold names no number
+        return 0;
+    }
+    int64_t number = 0;
+    if (!Integer(View(column), INT64_MIN, INT64_MAX, number)) {
+        numbers.RefuseNotANumber(Text(column));
+        m_bad = true;
+    } else if (!numbers.Take(number)) {
         m_bad = true;
     }
     return m_bad ? 0 : number;

@@ -51,7 +51,9 @@ public:
     uint8_t Flag(int column) { return Int(column, INT32_MIN, INT32_MAX) != 0 ? 1 : 0; }
     double Frequency(int column);
     // A record number that numbers takes (RecordNumbers::Take): 1..its count, and not taken by an earlier row
-    // of the table unless the table lets a later row replace an earlier one.
+    // of the table unless the table lets a later row replace an earlier one. A cell that holds no number, or
+    // a number numbers does not take, is refused there (RecordNumbers::Refusal) and makes the row bad; a row
+    // that is bad already, or missing, reads no number.
     int64_t Number(int column, RecordNumbers& numbers);
 
 private:

@@ -343,7 +343,7 @@ QString ExportCsvChannels(const CMachineData& data) {
            QString::number(analogCount) + u'\t' + csvcell::kLineEnd + analog + csvcell::kLineEnd;
 }
 
-bool ImportCsvChannels(CMachineData& data, const CTextTable& table) {
+LoadResult ImportCsvChannels(CMachineData& data, const CTextTable& table) {
     int64_t digitalCount = 0;
     int64_t analogCount = 0;
     const auto maxCount = static_cast<int64_t>(CHANNEL_TABLE.Count());
@@ -361,12 +361,12 @@ bool ImportCsvChannels(CMachineData& data, const CTextTable& table) {
     RecordNumbers numbers(1121_txt, CHANNEL_TABLE.Count(), RepeatedNumber::LaterReplaces);
     for (int i = 0; i < digitalCount; ++i) {
         if (!ReadDigitalLine(data, table, 5 + i, static_cast<uint16_t>(i + 1), numbers)) {
-            return false;
+            return numbers.Refusal();
         }
     }
     for (int i = 0; i < analogCount; ++i) {
         if (!ReadAnalogLine(data, table, analogHead + 2 + i, static_cast<uint16_t>(i + 1), numbers)) {
-            return false;
+            return numbers.Refusal();
         }
     }
     return true;

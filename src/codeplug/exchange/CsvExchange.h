@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codeplug/LoadResult.h"
 #include "platform/SafeWrite.h"
 
 #include <QString>
@@ -42,29 +43,32 @@ QString GetCsvBand(const CMachineData& data);
 // "." or no number.
 bool ParseCsvVersion(const CMachineData& data);
 
-// The section readers: each replaces its lists in data with the cells of table, and is false when a count, a
-// number or a cell of its section is bad (data is then partly changed: run them on a scratch image).
-bool ImportCsvChannels(CMachineData& data, const CTextTable& table);
-bool ImportCsvZones(CMachineData& data, const CTextTable& table);
-bool ImportCsvScanLists(CMachineData& data, const CTextTable& table);
-bool ImportCsvContacts(CMachineData& data, const CTextTable& table);
-bool ImportCsvRxGroupLists(CMachineData& data, const CTextTable& table);
-bool ImportCsvQuickTexts(CMachineData& data, const CTextTable& table);
-bool ImportCsvStatusMessages(CMachineData& data, const CTextTable& table);
+// The section readers: each replaces its lists in data with the cells of table, and fails when a count, a
+// number or a cell of its section is bad, with the refusal of a record number that is not a number, lies
+// outside the table or names a record of an earlier line (data is then partly changed: run them on a
+// scratch image).
+LoadResult ImportCsvChannels(CMachineData& data, const CTextTable& table);
+LoadResult ImportCsvZones(CMachineData& data, const CTextTable& table);
+LoadResult ImportCsvScanLists(CMachineData& data, const CTextTable& table);
+LoadResult ImportCsvContacts(CMachineData& data, const CTextTable& table);
+LoadResult ImportCsvRxGroupLists(CMachineData& data, const CTextTable& table);
+LoadResult ImportCsvQuickTexts(CMachineData& data, const CTextTable& table);
+LoadResult ImportCsvStatusMessages(CMachineData& data, const CTextTable& table);
 // All seven readers in file order on a scratch copy of data, from data.m_csvTable, after which the rest of
 // the image follows the replaced tables as after edits on their pages (tablerules::RepairAfterBulkChange:
 // what named a record that is gone or changed kind is cleared or re-pointed, the zones the file wrote lose
 // the members naming a PDT contact that is not there or not a group they take); data takes the result only
-// when all of them succeeded. False leaves data as it was.
-bool ImportCsv(CMachineData& data);
+// when all of them succeeded. A failure leaves data as it was.
+LoadResult ImportCsv(CMachineData& data);
 
 // The whole import of a loaded table (data.m_csvTable): model, band and version checks, then the sections.
 // Nothing changes unless everything is valid; then the lists (the zones as ImportCsv leaves them), the band
 // limits of the radio information and the band globals are taken over and the codeplug is marked modified.
-// 0 on success, else the number of the language text that reports the failure: 250 for a file of no known
+// A failure names the language text that reports it (LoadResult::FailureText): 250 for a file of no known
 // model (also an unreadable file), 80018 for a file of another band, 80942 for a receive group list with more
-// members than a list holds (kDmrGroupMemberLimit), 97900 for a record number that two lines of a section
-// name (LastNumberUsedTwice names the table and the number), 245 for a bad version or a bad section.
-int ImportCsvTable(CMachineData& data);
+// members than a list holds (kDmrGroupMemberLimit), 245 for a bad version or a bad section; or the refused
+// record number with its table (a number two lines of a section name, one outside the table, a cell that
+// holds no number).
+LoadResult ImportCsvTable(CMachineData& data);
 // Loads the file into data.m_csvTable and imports it (ImportCsvTable).
-int ImportCsvFile(CMachineData& data, const QString& path);
+LoadResult ImportCsvFile(CMachineData& data, const QString& path);

@@ -126,11 +126,14 @@ bool GroupListsFit(const CTextTable& table) {
 
 // Reads every section into data; once all are in, what the rest of the image named in the replaced tables
 // follows them (before: the image as it was), as after an edit on their pages.
-bool ImportSections(CMachineData& data, const CMachineData& before, const CTextTable& table) {
-    if (!(ImportCsvChannels(data, table) && ImportCsvZones(data, table) && ImportCsvScanLists(data, table) &&
-          ImportCsvContacts(data, table) && ImportCsvRxGroupLists(data, table) &&
-          ImportCsvQuickTexts(data, table) && ImportCsvStatusMessages(data, table))) {
-        return false;
+LoadResult ImportSections(CMachineData& data, const CMachineData& before, const CTextTable& table) {
+    using Section = LoadResult (*)(CMachineData&, const CTextTable&);
+    for (const Section section :
+         {&ImportCsvChannels, &ImportCsvZones, &ImportCsvScanLists, &ImportCsvContacts,
+          &ImportCsvRxGroupLists, &ImportCsvQuickTexts, &ImportCsvStatusMessages}) {
+        if (LoadResult read = section(data, table); !read) {
+            return read;
+        }
     }
     tablerules::RepairAfterBulkChange(data, before, kImportedZones);
     return true;
@@ -166,7 +169,7 @@ bool ParseCsvVersion(const CMachineData& data) {
     return true;
 }
 
-bool ImportCsvZones(CMachineData& data, const CTextTable& table) {
+LoadResult ImportCsvZones(CMachineData& data, const CTextTable& table) {
     CsvLayout l;
     if (!FindLayout(table, l)) {
         return false;
@@ -178,7 +181,7 @@ bool ImportCsvZones(CMachineData& data, const CTextTable& table) {
         const auto number = static_cast<int>(row.Number(2, numbers));
         const auto count = static_cast<int>(row.Int(3, 0, zone::kMaxMembers));
         if (!row.Exists() || row.Bad()) {
-            return false;
+            return numbers.Refusal();
         }
         uint8_t* zone = data.Data() + ZONE_TABLE.Record(static_cast<size_t>(number - 1));
         const int stored = g_strRadioModel == models::kXR620 ? std::min(count, kXr620ZoneMembers) : count;
@@ -194,7 +197,7 @@ bool ImportCsvZones(CMachineData& data, const CTextTable& table) {
     return true;
 }
 
-bool ImportCsvScanLists(CMachineData& data, const CTextTable& table) {
+LoadResult ImportCsvScanLists(CMachineData& data, const CTextTable& table) {
     CsvLayout l;
     if (!FindLayout(table, l)) {
         return false;
@@ -206,7 +209,7 @@ bool ImportCsvScanLists(CMachineData& data, const CTextTable& table) {
         const auto number = static_cast<int>(row.Number(2, numbers));
         const auto count = static_cast<int>(row.Int(3, 1, scan::kMaxMembers + 1)) - 1;
         if (!row.Exists() || row.Bad()) {
-            return false;
+            return numbers.Refusal();
         }
         uint8_t* list = data.Data() + SCAN_LIST_TABLE.Record(static_cast<size_t>(number - 1));
         Put16(list + scan::kNumber, static_cast<uint16_t>(number));
@@ -240,7 +243,7 @@ bool ImportCsvScanLists(CMachineData& data, const CTextTable& table) {
     return true;
 }
 
-bool ImportCsvContacts(CMachineData& data, const CTextTable& table) {
+LoadResult ImportCsvContacts(CMachineData& data, const CTextTable& table) {
     CsvLayout l;
     if (!FindLayout(table, l)) {
         return false;
@@ -255,7 +258,7 @@ bool ImportCsvContacts(CMachineData& data, const CTextTable& table) {
         const auto callId = static_cast<int32_t>(row.Int(3, INT32_MIN, INT32_MAX));
         const uint8_t callType = row.Byte(4);
         if (!row.Exists() || row.Bad()) {
-            return false;
+            return numbers.Refusal();
         }
         uint8_t* contact = data.Data() + DMR_CONTACT_TABLE.Record(static_cast<size_t>(number - 1));
         Put16(contact + contact::kNumber, static_cast<uint16_t>(number));
@@ -268,7 +271,7 @@ bool ImportCsvContacts(CMachineData& data, const CTextTable& table) {
     return true;
 }
 
-bool ImportCsvRxGroupLists(CMachineData& data, const CTextTable& table) {
+LoadResult ImportCsvRxGroupLists(CMachineData& data, const CTextTable& table) {
     CsvLayout l;
     if (!FindLayout(table, l)) {
         return false;
@@ -281,7 +284,7 @@ bool ImportCsvRxGroupLists(CMachineData& data, const CTextTable& table) {
         // A list holds only what its file record carries: a longer one is refused, never cut at the save.
         const auto count = static_cast<int>(row.Int(3, 0, kDmrGroupMemberLimit));
         if (!row.Exists() || row.Bad()) {
-            return false;
+            return numbers.Refusal();
         }
         uint8_t* list = data.Data() + DMR_RX_GROUP_TABLE.Record(static_cast<size_t>(number - 1));
         Put16(list + group::kNumber, static_cast<uint16_t>(number));
@@ -296,7 +299,7 @@ bool ImportCsvRxGroupLists(CMachineData& data, const CTextTable& table) {
     return true;
 }
 
-bool ImportCsvQuickTexts(CMachineData& data, const CTextTable& table) {
+LoadResult ImportCsvQuickTexts(CMachineData& data, const CTextTable& table) {
     CsvLayout l;
     if (!FindLayout(table, l)) {
         return false;
@@ -312,14 +315,18 @@ bool ImportCsvQuickTexts(CMachineData& data, const CTextTable& table) {
         // A number cell that is empty or outside 1..10 gives the text its line's position.
         int64_t number = i + 1;
         if (!row.Text(2).isEmpty()) {
-            const int64_t value = row.Int(2, INT32_MIN, INT32_MAX);
+            int64_t value = 0;
+            if (!csvcell::Integer(row.View(2), INT32_MIN, INT32_MAX, value)) {
+                numbers.RefuseNotANumber(row.Text(2));
+                return numbers.Refusal();
+            }
             if (value >= 1 && value <= static_cast<int64_t>(quicktext::kCount)) {
                 number = value;
             }
         }
         // The text goes where its number names, as a key or a saved file names it.
-        if (row.Bad() || !numbers.Take(number)) {
-            return false;
+        if (!numbers.Take(number)) {
+            return numbers.Refusal();
         }
         const auto k = static_cast<size_t>(number - 1);
         SetName(texts + k * quicktext::kTextUnits * 2, quicktext::kTextUnits, row.Text(1));
@@ -328,7 +335,7 @@ bool ImportCsvQuickTexts(CMachineData& data, const CTextTable& table) {
     return true;
 }
 
-bool ImportCsvStatusMessages(CMachineData& data, const CTextTable& table) {
+LoadResult ImportCsvStatusMessages(CMachineData& data, const CTextTable& table) {
     CsvLayout l;
     if (!FindLayout(table, l)) {
         return false;
@@ -346,7 +353,7 @@ bool ImportCsvStatusMessages(CMachineData& data, const CTextTable& table) {
         const auto number = static_cast<int>(row.Number(1, numbers));
         const uint16_t code = row.Word(3);
         if (!row.Exists() || row.Bad()) {
-            return false;
+            return numbers.Refusal();
         }
         const auto k = static_cast<size_t>(number - 1);
         SetName(data.Data() + DMR_STATUS_MESSAGE_TABLE.Record(k), status::kTextUnits, row.Text(2));
@@ -357,42 +364,40 @@ bool ImportCsvStatusMessages(CMachineData& data, const CTextTable& table) {
     return true;
 }
 
-bool ImportCsv(CMachineData& data) {
-    ForgetNumberUsedTwice();
+LoadResult ImportCsv(CMachineData& data) {
     auto scratch = std::make_unique<CMachineData>();
     std::memcpy(scratch->Data(), data.Data(), CMachineData::Size());
-    if (!ImportSections(*scratch, data, data.m_csvTable)) {
-        return false;
+    if (LoadResult read = ImportSections(*scratch, data, data.m_csvTable); !read) {
+        return read;
     }
     std::memcpy(data.Data(), scratch->Data(), CMachineData::Size());
     return true;
 }
 
-int ImportCsvTable(CMachineData& data) {
-    ForgetNumberUsedTwice();
+LoadResult ImportCsvTable(CMachineData& data) {
     const CTextTable& table = data.m_csvTable;
     if (!ModelHas(GetCsvModel(data), ModelRule::CsvModel)) {
-        return 250_txt;
+        return LoadResult::Failed(250_txt);
     }
     int64_t band = 0;
     if (!csvcell::Integer(csvcell::Cell(table, kHeaderLine, 5), 0, 0xFF, band) || band != g_nFreqNo) {
-        return 80018_txt;
+        return LoadResult::Failed(80018_txt);
     }
     const int savedVersion = g_nCsvVersion;
     double minFreq = 0.0;
     double maxFreq = 0.0;
     if (!ParseCsvVersion(data)) {
-        return 245_txt;
+        return LoadResult::Failed(245_txt);
     }
     if (!HeaderDecimal(csvcell::Cell(table, kHeaderLine, 3), minFreq) ||
         !HeaderDecimal(csvcell::Cell(table, kHeaderLine, 4), maxFreq) || minFreq > maxFreq) {
         g_nCsvVersion = savedVersion;
-        return 245_txt;
+        return LoadResult::Failed(245_txt);
     }
 
     if (!GroupListsFit(table)) {
         g_nCsvVersion = savedVersion;
-        return 80942_txt;
+        return LoadResult::Failed(80942_txt);
     }
 
     // Everything is read into a copy of the image; the image takes it only when the whole file was good.
@@ -402,17 +407,17 @@ int ImportCsvTable(CMachineData& data) {
     info[radioinfo::kBandNumber] = static_cast<uint8_t>(band);
     Put16(info + radioinfo::kBandLow, static_cast<uint16_t>(minFreq));
     Put16(info + radioinfo::kBandHigh, static_cast<uint16_t>(maxFreq));
-    if (!ImportSections(*scratch, data, table)) {
+    if (LoadResult read = ImportSections(*scratch, data, table); !read) {
         g_nCsvVersion = savedVersion;
-        return LastNumberUsedTwice().table != 0 ? 97900_txt : 245_txt;
+        return read.Refusal() ? read : LoadResult::Failed(245_txt);
     }
     std::memcpy(data.Data(), scratch->Data(), CMachineData::Size());
     ModelChoice::ApplyBandEdges(minFreq, maxFreq);
     g_bDataModified = 1;
-    return 0;
+    return true;
 }
 
-int ImportCsvFile(CMachineData& data, const QString& path) {
+LoadResult ImportCsvFile(CMachineData& data, const QString& path) {
     data.m_csvTable.Clear();
     data.m_csvTable.LoadFile(path);
     return ImportCsvTable(data);

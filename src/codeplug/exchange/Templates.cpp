@@ -134,10 +134,7 @@ SafeWrite::Outcome SaveTemplate(CMachineData& data, const QString& path) {
     return file.SaveAs(path);
 }
 
-bool LoadTemplate(CMachineData& data, const QString& path, int* messageText) {
-    if (messageText != nullptr) {
-        *messageText = 0;
-    }
+LoadResult LoadTemplate(CMachineData& data, const QString& path) {
     const std::unique_ptr<CRecFile> file = CRecFile::OpenExisting(path);
     if (file == nullptr || !RecTreeStructureIsSound(file->Bytes())) {
         return false;
@@ -148,16 +145,16 @@ bool LoadTemplate(CMachineData& data, const QString& path, int* messageText) {
     scratch->m_pFile = file.get();
     if (!scratch->LoadTemplateRadioInfo()) {
         globals.Restore();
-        if (messageText != nullptr) {
-            *messageText = 430_txt;
-        }
-        return false;
+        return LoadResult::Failed(430_txt);
     }
     for (const CodeplugStep step : kPasteSteps) {
         const CodeplugFamilyOps& ops = GetCodeplugFamily(step);
-        if (ops.load != nullptr && !ops.load(*scratch, file.get())) {
+        if (ops.load == nullptr) {
+            continue;
+        }
+        if (const LoadResult loaded = ops.load(*scratch, file.get()); !loaded) {
             globals.Restore();
-            return false;
+            return loaded;
         }
     }
     // What the rest of the image named in the replaced tables follows them, as after an edit on their pages.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codeplug/LoadResult.h"
 #include "platform/SafeWrite.h"
 
 #include <QString>
@@ -17,6 +18,6 @@ SafeWrite::Outcome SaveTemplate(CMachineData& data, const QString& path);
 // Pastes a template into the image, replacing its areas (and the band fields, the version text and the band
 // and data-version globals); the rest of the image then follows the replaced tables as after edits on their
 // pages (tablerules::RepairAfterBulkChange). The paste is built on a copy of the image: on failure the image
-// and the globals are as they were. A file that is not a template sets *messageText to the text the caller
-// shows (0 for every other failure).
-bool LoadTemplate(CMachineData& data, const QString& path, int* messageText = nullptr);
+// and the globals are as they were. A failure names the record number that refused it, or the text that
+// names a file that is not a template (430).
+LoadResult LoadTemplate(CMachineData& data, const QString& path);

@@ -8,6 +8,7 @@
 #include "codeplug/areas/MptDialSchemes.h"
 #include "codeplug/areas/MptRecords.h"
 #include "codeplug/areas/MptSystems.h"
+#include "common/TextSlot.h"
 
 #include <algorithm>
 #include <array>
@@ -128,17 +129,7 @@ int FirstGroupCall(const CMachineData& data) {
 } // namespace
 
 void SetMptText(uint8_t* slot, size_t bytes, const QString& text) {
-    const size_t units = bytes / 2;
-    const size_t n = std::min<size_t>(static_cast<size_t>(text.size()), units);
-    for (size_t i = 0; i < n; ++i) {
-        const char16_t u = text[static_cast<qsizetype>(i)].unicode();
-        slot[2 * i] = static_cast<uint8_t>(u);
-        slot[2 * i + 1] = static_cast<uint8_t>(u >> 8);
-    }
-    if (n < units) {
-        slot[2 * n] = 0;
-        slot[2 * n + 1] = 0;
-    }
+    WriteTextSlot(slot, bytes / 2, text, bytes / 2);
 }
 
 // ---- Systems ----

@@ -6,6 +6,7 @@
 #include "codeplug/areas/PdtRecords.h"
 #include "codeplug/rules/GroupListRules.h"
 #include "codeplug/rules/RecordNames.h"
+#include "common/TextSlot.h"
 
 #include <cstring>
 
@@ -38,16 +39,7 @@ bool ValidCall(int call) {
 // the field, 0xFF after it.
 void WriteTextField(uint8_t* field, size_t units, const QString& text) {
     std::memset(field, 0xFF, 2 * units);
-    const size_t n = std::min(units, static_cast<size_t>(text.size()));
-    for (size_t i = 0; i < n; ++i) {
-        const char16_t unit = text.at(static_cast<qsizetype>(i)).unicode();
-        field[2 * i] = static_cast<uint8_t>(unit);
-        field[2 * i + 1] = static_cast<uint8_t>(unit >> 8);
-    }
-    if (n < units) {
-        field[2 * n] = 0;
-        field[2 * n + 1] = 0;
-    }
+    WriteTextSlot(field, units, text, units);
 }
 
 // The one-key calls and one-touch operations whose action sends a message of the kind (quick text or status

@@ -650,10 +650,10 @@ void CRWDlg::FinishRead(CBlockTransfer::Outcome outcome) {
         EndRun();
         return;
     }
-    const bool loaded = g_pMachineData->LoadFromFile(path);
+    const LoadResult loaded = g_pMachineData->LoadFromFile(path);
     m_pTempDir.reset();
     if (!loaded) {
-        Prompt::MessageBox(this, LoadFailureText());
+        Prompt::MessageBox(this, LoadFailureText(loaded));
         EndRun();
         return;
     }
@@ -662,7 +662,7 @@ void CRWDlg::FinishRead(CBlockTransfer::Outcome outcome) {
     }
     // The image now holds the radio's codeplug: it belongs to no file, and it carries the radio's options
     // and version text.
-    g_strCurrentFile.clear();
+    ForgetCurrentFile();
     g_bReadNotSaved = 1;
     if (HasOptionRules(g_strRadioModel)) {
         ApplyRadioOptions(m_optionFlags, false);

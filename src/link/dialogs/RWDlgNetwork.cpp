@@ -112,7 +112,7 @@ void CRWDlg::NetworkRead(RepeaterLink* link) {
     RepeaterData& data = RepeaterFiles::Current();
     data.SetBand(g_dMinRxFreq, g_dMaxRxFreq);
     data.SetConfig(CfgCreateFromText(QString(), result.text));
-    g_strCurrentFile.clear();
+    ForgetCurrentFile();
     data.AddMissingDefaults();
     RepeaterFiles::ApplyModelInfo();
     services.rebuildForModel();

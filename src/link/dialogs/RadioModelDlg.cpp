@@ -513,7 +513,7 @@ void CRadioModelDlg::OnOk() {
     g_pMachineData->SetDefaults();
     g_bDataModified = 0;
     g_bReadNotSaved = 0;
-    g_strCurrentFile.clear();
+    ForgetCurrentFile();
     g_strChannelFreqText = QStringLiteral("0.000000");
     services.rebuildForModel();
     accept();

@@ -59,7 +59,7 @@ protected:
     }
     // True when the change was taken.
     bool Load(Way way, CMachineData& data, const QString& file) {
-        return way == Way::CsvImport ? Import(data, file) == 0 : LoadTemplate(data, file);
+        return way == Way::CsvImport ? Import(data, file) == 0 : static_cast<bool>(LoadTemplate(data, file));
     }
 
     std::unique_ptr<CMachineData> Copy(const CMachineData& from) {
@@ -187,11 +187,15 @@ TEST_F(BulkRepairTest, ARefusedChangeChangesNoByte) {
 
     // A template whose first contact has number 0; a CSV file whose first zone has number 249.
     ASSERT_TRUE(WriteTemplateWithContactNumberZero(folder.ReadFile(QStringLiteral("defaults.tat")), path));
-    EXPECT_FALSE(LoadTemplate(*image, path));
+    const LoadResult pasted = LoadTemplate(*image, path);
+    EXPECT_FALSE(pasted);
+    EXPECT_EQ(pasted.Refusal().fault, NumberRefusal::Fault::OutOfRange); // named: contact number 0
+    EXPECT_EQ(pasted.Refusal().table, 3600);
+    EXPECT_EQ(pasted.Refusal().number, 0);
     EXPECT_EQ(FirstDifference(Bytes(*before), *image), -1);
 
     csv = WithCell(csv, LineStarting(csv, QStringLiteral("Zone 1\t")), 2, QStringLiteral("249"));
-    EXPECT_EQ(Import(*image, csv), 245);
+    EXPECT_EQ(Import(*image, csv), 98400); // zone number 249, named
     EXPECT_EQ(FirstDifference(Bytes(*before), *image), -1);
 }
 

@@ -493,7 +493,11 @@ protected:
     QString WriteCsv(const QString& text, const QString& name = QStringLiteral("test.csv")) {
         return folder.WriteUtf16(name, text);
     }
-    int Import(CMachineData& data, const QString& text) { return ImportCsvFile(data, WriteCsv(text)); }
+    LoadResult ImportResult(CMachineData& data, const QString& text) {
+        return ImportCsvFile(data, WriteCsv(text));
+    }
+    // 0 for an import that succeeded, else the text that names the failure.
+    int Import(CMachineData& data, const QString& text) { return ImportResult(data, text).FailureText(); }
 
     TempProgramFolder folder;
     CodeplugModelScope model{QStringLiteral("XR410"), 4, 4, 1, 400.0, 470.0};

@@ -90,8 +90,8 @@ TEST_F(CsvImportTest, ARefusedFileLeavesTheImageAndTheGlobalsUntouched) {
         {"band edges the wrong way round", 245, Cell("T90055", 3, "480")},
         {"digital count beyond the lines", 245, Cell("  T802", 3, "3")},
         {"digital count not a number", 245, Cell("  T802", 3, "two")},
-        {"channel number 0", 245, Cell("1\t400012500", 1, "0")},
-        {"channel number 1025", 245, Cell("7\t136500000", 1, "1025")},
+        {"channel number 0", 98400, Cell("1\t400012500", 1, "0")},
+        {"channel number 1025", 98400, Cell("7\t136500000", 1, "1025")},
         {"byte value 256", 245, Cell("1\t400012500", 4, "256")},
         {"negative byte value", 245, Cell("1\t400012500", 8, "-1")},
         {"16-bit value 65536", 245, Cell("1\t400012500", 6, "65536")},
@@ -105,24 +105,24 @@ TEST_F(CsvImportTest, ARefusedFileLeavesTheImageAndTheGlobalsUntouched) {
         {"tone of 14 digits", 245, Cell("2\t450025000", 6, "36372E3000FF00")},
         {"tone with a bad digit", 245, Cell("2\t450025000", 7, "44303233ZZ00")},
         {"tone of an odd length", 245, Cell("2\t450025000", 7, "4430323")},
-        {"zone number 249", 245, Cell("Zone 1\t", 2, "249")},
+        {"zone number 249", 98400, Cell("Zone 1\t", 2, "249")},
         {"zone member count above its members", 245, Cell("Zone 1\t", 3, "2")},
         {"zone member count 129", 245, Cell("Zone 1\t", 3, "129")},
         {"zone count beyond the lines", 245, Cell("T1604", 2, "4")},
         {"zone count 249", 245, Cell("T1604", 2, "249")},
-        {"scan-list number 257", 245, Cell("Scan 1\t", 2, "257")},
+        {"scan-list number 257", 98400, Cell("Scan 1\t", 2, "257")},
         {"scan-list cell 3 of 0", 245, Cell("Far\t", 3, "0")},
         {"scan-list cell 3 of 129 (128 members)", 245, Cell("Far\t", 3, "129")},
         {"scan-list member not a number", 245, Cell("Scan 1\t", 27, "x")},
-        {"contact number 513", 245, Cell("300\tAll call", 1, "513")},
+        {"contact number 513", 98400, Cell("300\tAll call", 1, "513")},
         {"call ID beyond 32 bits", 245, Cell("300\tAll call", 3, "4294967295")},
         {"call type 256", 245, Cell("300\tAll call", 4, "256")},
-        {"group list number 33", 245, Cell("Last\t", 2, "33")},
+        {"group list number 33", 98400, Cell("Last\t", 2, "33")},
         {"quick-text count 11", 245, Cell(" T1665", 2, "11")},
-        {"quick-text number not a number", 245, Cell("Hello\t", 2, "one")},
-        {"status-message number 129", 245, Cell("128\tStatus", 1, "129")},
+        {"quick-text number not a number", 98401, Cell("Hello\t", 2, "one")},
+        {"status-message number 129", 98400, Cell("128\tStatus", 1, "129")},
         {"status code 65536", 245, Cell("1\tReady", 3, "65536")},
-        {"status count beyond the lines", 245, Cell("T3900", 2, "4")},
+        {"status count beyond the lines", 98401, Cell("T3900", 2, "4")},
         {"file cut after the contacts", 245,
          [](const QString& text) { return Join(Lines(text).mid(0, LineStarting(text, " T4255") - 1)); }},
     };
@@ -140,7 +140,7 @@ TEST_F(CsvImportTest, ARefusedFileLeavesTheImageAndTheGlobalsUntouched) {
         EXPECT_EQ(g_dMaxRxFreq, 470.0);
     }
     // A file that cannot be read gives the model message too.
-    EXPECT_EQ(ImportCsvFile(*fixture, folder.FilePath(QStringLiteral("missing.csv"))), 250);
+    EXPECT_EQ(ImportCsvFile(*fixture, folder.FilePath(QStringLiteral("missing.csv"))).FailureText(), 250);
 }
 
 TEST_F(CsvImportTest, TheBandEdgesOfTheFileAreTakenOver) {
@@ -315,16 +315,61 @@ TEST_F(CsvImportTest, ANumberTwoLinesOfATableNameIsRefusedWithTheTableAndTheNumb
         auto data = Scrambled();
         const std::vector<uint8_t> before = Bytes(*data);
         g_bDataModified = 0;
-        EXPECT_EQ(Import(*data, c.edit(exported)), 97900);
-        EXPECT_EQ(LastNumberUsedTwice().table, c.table);
-        EXPECT_EQ(LastNumberUsedTwice().number, c.number);
+        const LoadResult result = ImportResult(*data, c.edit(exported));
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.FailureText(), 97900);
+        EXPECT_EQ(result.Refusal().fault, NumberRefusal::Fault::UsedTwice);
+        EXPECT_EQ(result.Refusal().table, c.table);
+        EXPECT_EQ(result.Refusal().number, c.number);
         EXPECT_EQ(FirstDifference(before, *data), -1);
         EXPECT_EQ(g_bDataModified, 0);
     }
-    // The next import starts without the note.
     auto data = Scrambled();
-    ASSERT_EQ(Import(*data, exported), 0);
-    EXPECT_EQ(LastNumberUsedTwice().table, 0);
+    const LoadResult result = ImportResult(*data, exported);
+    EXPECT_TRUE(result);
+    EXPECT_FALSE(result.Refusal());
+}
+
+TEST_F(CsvImportTest, ANumberOutsideItsTableOrNoNumberIsRefusedWithTheTableAndTheCell) {
+    struct Outside {
+        const char* what;
+        std::function<QString(const QString&)> edit;
+        NumberRefusal::Fault fault;
+        int table;
+        long long number;
+        long long count;
+        const char* text;
+    };
+    const Outside cases[] = {
+        {"channel number 0", Cell("1\t400012500", 1, "0"), NumberRefusal::Fault::OutOfRange, 1121, 0, 1024,
+         ""},
+        {"zone number 249", Cell("Zone 1\t", 2, "249"), NumberRefusal::Fault::OutOfRange, 1604, 249, 248, ""},
+        {"negative scan-list number", Cell("Scan 1\t", 2, "-3"), NumberRefusal::Fault::OutOfRange, 1654, -3,
+         256, ""},
+        {"contact number not a number", Cell("300\tAll call", 1, "3OO"), NumberRefusal::Fault::NotANumber,
+         3600, 0, 512, "3OO"},
+        {"empty group list number", Cell("Last\t", 2, ""), NumberRefusal::Fault::NotANumber, 4255, 0, 32, ""},
+        {"quick-text number not a number", Cell("Hello\t", 2, "one"), NumberRefusal::Fault::NotANumber, 1665,
+         0, 10, "one"},
+        {"status-message number 129", Cell("128\tStatus", 1, "129"), NumberRefusal::Fault::OutOfRange, 3900,
+         129, 128, ""},
+    };
+    for (const Outside& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto data = Scrambled();
+        const std::vector<uint8_t> before = Bytes(*data);
+        const LoadResult result = ImportResult(*data, c.edit(exported));
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.Refusal().fault, c.fault);
+        EXPECT_EQ(result.Refusal().table, c.table);
+        if (c.fault == NumberRefusal::Fault::OutOfRange) {
+            EXPECT_EQ(result.Refusal().number, c.number);
+            EXPECT_EQ(result.Refusal().count, c.count);
+        } else {
+            EXPECT_EQ(result.Refusal().text, QString::fromUtf8(c.text));
+        }
+        EXPECT_EQ(FirstDifference(before, *data), -1);
+    }
 }
 
 TEST_F(CsvImportTest, QuickTextsGoWhereTheirNumbersNameAndStayThereThroughASaveAndALoad) {
@@ -499,7 +544,7 @@ TEST_F(CsvImportTest, TheFuzzSeedsAreAcceptedFiles) {
     // The fuzz run starts from these files; they must get past every check to reach the deep cells.
     for (const char* seed : {"golden", "small"}) {
         auto data = Scrambled();
-        EXPECT_EQ(ImportCsvFile(*data, QStringLiteral(VORL_SOURCE_DIR "/fuzz/corpus/csvimport/") + seed), 0)
+        EXPECT_TRUE(ImportCsvFile(*data, QStringLiteral(VORL_SOURCE_DIR "/fuzz/corpus/csvimport/") + seed))
             << seed;
     }
 }

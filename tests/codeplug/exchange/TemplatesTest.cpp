@@ -68,9 +68,7 @@ TEST_F(TemplateTest, TemplateHoldsTheChannelRelatedNodesOnly) {
 TEST_F(TemplateTest, PasteReplacesTheChannelAreasAndKeepsTheModel) {
     const QString path = WriteTemplateAndSwitch();
     const auto before = Copy(*target);
-    int message = -1;
-    ASSERT_TRUE(LoadTemplate(*target, path, &message));
-    EXPECT_EQ(message, 0);
+    ASSERT_TRUE(LoadTemplate(*target, path));
     // The pasted areas are those of the template: a template written from the result is the same file.
     ASSERT_TRUE(SaveTemplate(*target, folder.FilePath("again.tat")));
     EXPECT_EQ(folder.ReadFile("again.tat"), folder.ReadFile("xm560.tat"));
@@ -91,14 +89,15 @@ TEST_F(TemplateTest, ACodeplugFileIsRefusedAndTheImageStaysAsItWas) {
     source->SetDefaults(); // an XR410 codeplug that differs from the target in nothing but what follows
     const auto before = Copy(*target);
     const CodeplugModelGlobals globals = CodeplugModelGlobals::Capture();
-    int message = 0;
-    EXPECT_FALSE(LoadTemplate(*target, dat, &message));
-    EXPECT_EQ(message, 430);
+    const LoadResult refused = LoadTemplate(*target, dat);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.FailureText(), 430);
     EXPECT_EQ(std::memcmp(target->Data(), before->Data(), CMachineData::Size()), 0);
     EXPECT_EQ(g_dMinRxFreq, globals.minRxFreq);
     EXPECT_EQ(g_nDataVersion, globals.dataVersion);
-    EXPECT_FALSE(LoadTemplate(*target, folder.FilePath("missing.tat"), &message));
-    EXPECT_EQ(message, 0);
+    const LoadResult missing = LoadTemplate(*target, folder.FilePath("missing.tat"));
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(missing.FailureText(), 0);
 }
 
 TEST_F(TemplateTest, AFailedPasteLeavesTheImageAndTheGlobals) {

@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -45,7 +46,7 @@ TEST_F(EmbeddedMessagePage, ThePasswordIsMaskedDigitsAndTheKeyIsNeverShownButKep
     EXPECT_EQ(Bytes(kEmbeddedKey), key);
 }
 
-TEST_F(EmbeddedMessagePage, MessagesTakeEightCharactersOfAnyKindAndKeepTheBytesAfterTheirEnd) {
+TEST_F(EmbeddedMessagePage, MessagesTakeEightCharactersOfAnyKindAndClearTheRestOfTheirField) {
     struct Case {
         int id;
         QString typed, stored;
@@ -67,10 +68,12 @@ TEST_F(EmbeddedMessagePage, MessagesTakeEightCharactersOfAnyKindAndKeepTheBytesA
     }
     EXPECT_EQ(Record(kEmbeddedFirstMessage)[0], 0); // a single terminator
     EXPECT_EQ(Record(kEmbeddedFirstMessage)[1], 0);
-    EXPECT_EQ(Record(kEmbeddedFirstMessage)[2], 'l'); // the rest of the record as it was
-    EXPECT_EQ(Record(kEmbeddedFirstMessage)[8], 0xFF);
+    // Nothing of the old text stays behind the new one: the rest of the field is erased.
+    EXPECT_TRUE(std::all_of(Record(kEmbeddedFirstMessage) + 2, Record(kEmbeddedFirstMessage) + 18,
+                            [](uint8_t b) { return b == 0xFF; }));
     EXPECT_EQ(Record(kEmbeddedFirstMessage + 1)[12], 0);
-    EXPECT_EQ(Record(kEmbeddedFirstMessage + 1)[14], 0xEE);
+    EXPECT_TRUE(std::all_of(Record(kEmbeddedFirstMessage + 1) + 14, Record(kEmbeddedFirstMessage + 1) + 18,
+                            [](uint8_t b) { return b == 0xFF; }));
     EXPECT_EQ(Record(kEmbeddedFirstMessage + 2)[16], 0); // eight characters and the terminator fill 18 bytes
     EXPECT_EQ(Record(kEmbeddedFirstMessage + 2)[17], 0);
     EXPECT_EQ(g_bDataModified, 1);

@@ -115,7 +115,10 @@ TEST(PasswordPage, MatchingEntriesAreStoredAndEmptyEnabledOnesSwitchedOff) {
     EXPECT_EQ(env.Word(kPw + 0x28), unsigned('z'));
     EXPECT_EQ(env.Word(kPw + 0x04), unsigned('9'));
     EXPECT_EQ(env.Word(kPw + 0x08), 0u);
-    EXPECT_EQ(env.Word(kPw + 0x0A), unsigned('4')); // the bytes after the terminator keep their content
+    // Nothing of the old password stays behind the new one: the rest of its zero-filled field stays zero.
+    for (size_t unit = 0x08; unit < 0x04 + 18; unit += 2) {
+        EXPECT_EQ(env.Word(kPw + unit), 0u) << unit;
+    }
     EXPECT_EQ(g_bDataModified, 1);
 }
 
