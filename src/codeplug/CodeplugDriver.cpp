@@ -488,21 +488,24 @@ LoadResult CMachineData::LoadFromRecordFile(CRecFile& file) {
         }
     }
     // What the families keep outside the image is put in place only now that the whole load succeeded.
-    if (!FinishFamilyLoads(static_cast<bool>(ok)) && ok) {
-        ok = false;
+    if (LoadResult finished = FinishFamilyLoads(static_cast<bool>(ok)); !finished && ok) {
+        ok = std::move(finished);
     }
     m_pFile = nullptr;
     return ok;
 }
 
-bool CMachineData::FinishFamilyLoads(bool loaded) {
-    bool ok = loaded;
+LoadResult CMachineData::FinishFamilyLoads(bool loaded) {
+    LoadResult result = loaded;
     for (size_t step = 0; step < static_cast<size_t>(S::Count); ++step) {
         if (const CodeplugFinishLoadFn fn = GetCodeplugFamily(static_cast<S>(step)).finishLoad) {
-            ok = fn(*this, ok) && ok;
+            LoadResult finished = fn(*this, static_cast<bool>(result));
+            if (!finished && result) {
+                result = std::move(finished);
+            }
         }
     }
-    return ok;
+    return result;
 }
 
 LoadResult CMachineData::LoadFromFile(const QString& path) {
@@ -581,7 +584,7 @@ bool CMachineData::SaveToRecordFile(CRecFile& file) {
         }
     }
     // What the families keep outside the image is put in place only now that the whole load succeeded.
-    ok = FinishFamilyLoads(ok);
+    ok = static_cast<bool>(FinishFamilyLoads(ok));
     m_pFile = nullptr;
     return ok;
 }

@@ -145,7 +145,7 @@ using CodeplugSaveFn = bool (*)(CMachineData& data, RECFILE file, int32_t parent
 // outside the image (files of the program folder) prepares it in its loader and only puts it in place here,
 // when the load succeeded; it drops what it prepared otherwise. False when putting it in place failed: the
 // load then fails, and the family has undone what it put in place.
-using CodeplugFinishLoadFn = bool (*)(CMachineData& data, bool loaded);
+using CodeplugFinishLoadFn = LoadResult (*)(CMachineData& data, bool loaded);
 
 struct CodeplugFamilyOps {
     CodeplugDefaultFn setDefaults = nullptr;

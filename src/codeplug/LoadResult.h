@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codeplug/RecordNumbers.h"
+#include "platform/SafeWrite.h"
 
 #include <QString>
 
@@ -22,18 +23,30 @@ public:
         return result;
     }
 
+    // A failure to write a file that the load puts in place beside the image (a template of the program
+    // folder): the outcome names the file and why.
+    static LoadResult WriteFailed(SafeWrite::Outcome outcome) {
+        LoadResult result(false);
+        result.m_written = std::move(outcome);
+        return result;
+    }
+
     explicit operator bool() const { return m_ok; }
     const NumberRefusal& Refusal() const { return m_refusal; }
     // The language text that names the failure (with a refused number, the text that names the number); 0
     // for success and for a failure without a reason of its own.
     int FailureText() const;
+    // The file the load could not write; its failure is None when the load failed otherwise.
+    const SafeWrite::Outcome& WriteFailure() const { return m_written; }
 
 private:
     bool m_ok = false;
     int m_text = 0;
     NumberRefusal m_refusal;
+    SafeWrite::Outcome m_written;
 };
 
 // What to tell the user about a failed load, paste or import: the refused number with its table, else the
-// fault the result names, else the caller's general text.
+// fault the result names, else the caller's general text (followed by the file and the reason when a file of
+// the load could not be written).
 QString LoadResultText(const LoadResult& result, int generalText);

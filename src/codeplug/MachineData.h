@@ -90,7 +90,7 @@ private:
     CMachineData(CopyImageTag, const CMachineData& other);
     // Lets every family finish a load (put in place, or drop, what it prepared and publish its report);
     // false when putting something in place failed.
-    bool FinishFamilyLoads(bool loaded);
+    LoadResult FinishFamilyLoads(bool loaded);
 
     std::unique_ptr<uint8_t[]> m_image;
     std::unique_ptr<CMachineData> m_pScratch; // the scratch object of LoadFromFile, made by the first load

@@ -3,6 +3,7 @@
 #include "codeplug/MachineData.h"
 
 #include "support/CodeplugModelScope.h"
+#include "support/OrdinaryUser.h"
 #include "support/TempProgramFolder.h"
 
 #include <QDir>
@@ -219,6 +220,33 @@ TEST_F(DdaTest, ATemplateThatCannotBeWrittenFailsTheLoadAndWritesNone) {
     folder.WriteFile("FIRST.dda", "older");
     QDir().mkpath(folder.FilePath("SECOND.dda")); // a folder where the second file should go
     CMachineData other;
-    EXPECT_FALSE(other.LoadFromRecordFile(file));
+    const LoadResult loaded = other.LoadFromRecordFile(file);
+    EXPECT_FALSE(loaded);
     EXPECT_EQ(folder.ReadFile("FIRST.dda"), QByteArray("older"));
+}
+
+// A template the user may not write fails the load with the load's own words, the file and why.
+TEST_F(DdaTest, ATemplateTheUserMayNotWriteNamesTheFileAndWhy) {
+    AddTemplate("a.dda", "FIRST");
+    CRecFile file = Save();
+    folder.WriteFile("FIRST.dda", "older");
+    // Others may look into the program folder, not write into it.
+    ASSERT_TRUE(QFile::setPermissions(folder.Path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                         QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                         QFileDevice::ExeOther));
+    CMachineData other;
+    LoadResult loaded = true;
+    {
+        OrdinaryUser user;
+        ASSERT_TRUE(user.Checked());
+        loaded = other.LoadFromRecordFile(file);
+    }
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(folder.ReadFile("FIRST.dda"), QByteArray("older"));
+    EXPECT_EQ(
+        LoadFailureText(loaded).toStdString(),
+        QStringLiteral("The codeplug data could not be loaded!\nFile: %1\nReason: permission denied; this "
+                       "user may not write to the folder or replace the file.")
+            .arg(folder.FilePath("FIRST.dda"))
+            .toStdString());
 }

@@ -5,6 +5,7 @@
 #include "common/Base.h"
 #include "common/Globals.h"
 #include "platform/RegularFile.h"
+#include "platform/SafeWrite.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,8 +123,9 @@ std::map<const CMachineData*, std::vector<PendingFile>>& PendingFiles() {
 }
 
 // Writes the prepared files; when one cannot be written, the files written before it get their former
-// content back (or are removed when they were new) and the result is false.
-bool FinishDdaTemplateLoad(CMachineData& data, bool loaded) {
+// content back (or are removed when they were new) and the result fails, naming the file and why when it is
+// the file that could not be written.
+LoadResult FinishDdaTemplateLoad(CMachineData& data, bool loaded) {
     const auto found = PendingFiles().find(&data);
     if (found == PendingFiles().end()) {
         return true;
@@ -165,9 +167,10 @@ bool FinishDdaTemplateLoad(CMachineData& data, bool loaded) {
             former.bytes = old.readAll();
         }
         written.push_back(former);
-        if (CBase::WriteBinaryFile(file.path, file.body) != static_cast<int>(file.body.size())) {
+        const QByteArrayView bytes(file.body.data(), static_cast<qsizetype>(file.body.size()));
+        if (SafeWrite::Outcome written = SafeWrite::ReplaceFile(file.path, bytes); !written) {
             undo();
-            return false;
+            return LoadResult::WriteFailed(std::move(written));
         }
     }
     return true;

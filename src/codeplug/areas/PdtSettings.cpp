@@ -229,7 +229,7 @@ bool ConvertQuickTexts(const uint8_t* from, uint8_t* to, PdtQuickTextLoadReport&
     return true;
 }
 
-bool FinishQuickTextLoad(CMachineData&, bool) {
+LoadResult FinishQuickTextLoad(CMachineData&, bool) {
     g_quickTextReport = g_quickTextPending;
     g_quickTextPending = {};
     return true;

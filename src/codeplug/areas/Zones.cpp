@@ -83,7 +83,7 @@ void CheckMembers(const CMachineData& data, ZONE_INFO& zone, bool pdtContacts = 
 }
 
 // The PDT contacts load after the zones: their members are checked once the whole file is in.
-bool FinishZoneLoad(CMachineData& data, bool loaded) {
+LoadResult FinishZoneLoad(CMachineData& data, bool loaded) {
     if (loaded) {
         DropMissingZoneMembers(data);
     }
