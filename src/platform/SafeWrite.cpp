@@ -4,6 +4,8 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,6 +104,56 @@ Outcome Open(QSaveFile& file, Access access) {
         Outcome outcome = Failed(file, file.fileName(), error);
         file.cancelWriting();
         return outcome;
+    }
+    return {};
+}
+
+Outcome Write(QSaveFile& file, QByteArrayView bytes) {
+    errno = 0;
+    if (!bytes.isEmpty() && file.write(bytes.data(), bytes.size()) != bytes.size()) {
+        const int error = errno;
+        Outcome outcome = Failed(file, file.fileName(), error);
+        file.cancelWriting();
+        return outcome;
+    }
+    return {};
+}
+
+Outcome Append(const QString& path, QByteArrayView bytes, Access access) {
+    const auto failed = [&path](int error) {
+        Outcome outcome;
+        outcome.path = path;
+        outcome.failure = Classify(path, error);
+        outcome.systemText = QString::fromLocal8Bit(std::strerror(error));
+        return outcome;
+    };
+    const mode_t mode = access == Access::OwnerOnly ? 0600 : 0666;
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, mode);
+    if (fd < 0) {
+        return failed(errno);
+    }
+    // Readable by the owner only, whoever made the file.
+    if (access == Access::OwnerOnly && ::fchmod(fd, 0600) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return failed(error);
+    }
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, static_cast<size_t>(bytes.size() - written));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            return failed(error);
+        }
+        written += n;
+    }
+    if (::close(fd) != 0 && errno != EINTR) {
+        return failed(errno);
     }
     return {};
 }

@@ -51,4 +51,13 @@ Outcome Commit(QSaveFile& file);
 // Opens a save file for writing piece by piece, with the access given; the outcome tells why it could not be.
 Outcome Open(QSaveFile& file, Access access = Access::Default);
 
+// Writes a piece into a save file opened with Open. On failure the temporary file is dropped (the target
+// stays as it was) and the outcome tells why.
+Outcome Write(QSaveFile& file, QByteArrayView bytes);
+
+// A log grows line by line and is never replaced: appends bytes to the end of the file at path (made with
+// the access given when missing; OwnerOnly also takes an older file's rights from others), unbuffered. On
+// failure what the file held stays; at most a part of bytes was added.
+Outcome Append(const QString& path, QByteArrayView bytes, Access access = Access::Default);
+
 } // namespace SafeWrite
