@@ -62,7 +62,7 @@ QString ConsolePasswordStore::Load() {
     return DefaultPassword();
 }
 
-bool ConsolePasswordStore::Save(const QString& password) {
+SafeWrite::Outcome ConsolePasswordStore::Save(const QString& password) {
     if (DesktopStoreAvailable()) {
         QProcess tool;
         tool.start(SecretTool(),
@@ -74,15 +74,12 @@ bool ConsolePasswordStore::Save(const QString& password) {
             if (tool.waitForFinished(5000) && tool.exitStatus() == QProcess::NormalExit &&
                 tool.exitCode() == 0) {
                 QFile::remove(FilePath()); // no second copy outside the store
-                return true;
+                return {};
             }
         }
     }
     const QString path = FilePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    QDir().mkpath(QFileInfo(path).absolutePath()); // a folder that cannot be made is named by the write
     // Only the user may read it, from the moment it exists.
-    if (!SafeWrite::ReplaceFile(path, password.toUtf8(), SafeWrite::Access::OwnerOnly)) {
-        return false;
-    }
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return SafeWrite::ReplaceFile(path, password.toUtf8(), SafeWrite::Access::OwnerOnly);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SafeWrite.h"
+
 #include <QString>
 
 // Where the repeater's root console password is kept for the user: the desktop's secret store when one is
@@ -12,8 +14,8 @@ public:
 
     // The stored password, or the default when none was stored.
     static QString Load();
-    // Stores the password; false when it could not be stored.
-    static bool Save(const QString& password);
+    // Stores the password; the outcome names the file and why when it could not be stored.
+    static SafeWrite::Outcome Save(const QString& password);
 
     // The file used without a desktop secret store.
     static QString FilePath();
