@@ -13,6 +13,7 @@
 namespace {
 
 std::atomic<bool> s_desktopAllowed{true};
+QString s_fileFolder;
 
 const QStringList kAttributes = {QStringLiteral("application"), QStringLiteral("vorl"),
                                  QStringLiteral("secret"), QStringLiteral("repeater-console-password")};
@@ -31,14 +32,20 @@ void ConsolePasswordStore::SetDesktopStoreAllowed(bool allowed) {
     s_desktopAllowed = allowed;
 }
 
+void ConsolePasswordStore::SetFileFolder(const QString& folder) {
+    s_fileFolder = folder;
+}
+
 bool ConsolePasswordStore::DesktopStoreAvailable() {
     return s_desktopAllowed && !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
            !SecretTool().isEmpty();
 }
 
 QString ConsolePasswordStore::FilePath() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-           QStringLiteral("/repeater-console-password");
+    const QString folder = s_fileFolder.isEmpty()
+                               ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                               : s_fileFolder;
+    return folder + QStringLiteral("/repeater-console-password");
 }
 
 QString ConsolePasswordStore::Load() {

@@ -19,8 +19,10 @@ public:
 
     // The file used without a desktop secret store.
     static QString FilePath();
-    // Tests keep the desktop's store out of reach.
+    // Tests keep the desktop's store out of reach, and the file in a folder of their own (empty: the user's
+    // data folder).
     static void SetDesktopStoreAllowed(bool allowed);
+    static void SetFileFolder(const QString& folder);
 
 private:
     static bool DesktopStoreAvailable();
