@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,6 +125,49 @@ Outcome NotWritten(const QString& path) {
     outcome.failure = Failure::Other;
     outcome.path = path;
     return outcome;
+}
+
+Outcome Write(QSaveFile& file, QByteArrayView bytes) {
+    errno = 0;
+    if (!bytes.isEmpty() && file.write(bytes.data(), bytes.size()) != bytes.size()) {
+        const int error = errno;
+        Outcome outcome = Failed(file, file.fileName(), error);
+        file.cancelWriting();
+        return outcome;
+    }
+    return {};
+}
+
+Outcome Append(const QString& path, QByteArrayView bytes, Access access) {
+    const mode_t mode = access == Access::OwnerOnly ? 0600 : 0666;
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, mode);
+    if (fd < 0) {
+        return Refused(path, errno);
+    }
+    // Readable by the owner only, whoever made the file.
+    if (access == Access::OwnerOnly && ::fchmod(fd, 0600) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return Refused(path, error);
+    }
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, static_cast<size_t>(bytes.size() - written));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            return Refused(path, error);
+        }
+        written += n;
+    }
+    if (::close(fd) != 0 && errno != EINTR) {
+        return Refused(path, errno);
+    }
+    return {};
 }
 
 Outcome Commit(QSaveFile& file) {

@@ -64,4 +64,13 @@ Outcome Refused(const QString& path, int error);
 // the file cannot hold): the message names the file alone.
 Outcome NotWritten(const QString& path);
 
+// Writes a piece into a save file opened with Open. On failure the temporary file is dropped (the target
+// stays as it was) and the outcome tells why.
+Outcome Write(QSaveFile& file, QByteArrayView bytes);
+
+// A log grows line by line and is never replaced: appends bytes to the end of the file at path (made with
+// the access given when missing; OwnerOnly also takes an older file's rights from others), unbuffered. On
+// failure what the file held stays; at most a part of bytes was added.
+Outcome Append(const QString& path, QByteArrayView bytes, Access access = Access::Default);
+
 } // namespace SafeWrite

@@ -193,7 +193,9 @@ int BaseSock::Send(const QByteArray& bytes, bool secret) {
     if (!heartbeat && !secret) {
         Trace("send", bytes);
     }
-    DrainInput();
+    if (!keepInput_) {
+        DrainInput();
+    }
     qsizetype sent = 0;
     while (sent < bytes.size()) {
         const ssize_t n =

@@ -59,6 +59,10 @@ public:
 
     // Ends a wait of another thread at once (connect, receive); the socket is left as it is.
     void Interrupt();
+    // A console's socket (the loader's Telnet shell): a send keeps what the peer has sent meanwhile for the
+    // next Receive. Off: input waiting is thrown away before every send, so that a reply read afterwards
+    // belongs to this send.
+    void SetKeepInputOnSend(bool keep) { keepInput_ = keep; }
 
     // The millisecond clock the heartbeat rule reads (tests set their own).
     void SetClock(std::function<int64_t()> clock) { clock_ = std::move(clock); }
@@ -85,6 +89,7 @@ private:
     uint16_t port_ = 0;
     int64_t lastReceive_ = 0;
     int missed_ = 0;
+    bool keepInput_ = false;
     std::function<int64_t()> clock_;
     static inline std::atomic<bool> s_tracing{false};
 };

@@ -133,8 +133,8 @@ TEST(FullDiskWriters, EachReportsFailureAndLeavesTheOldFileWhole) {
         {"template.dda", [&](const QString& path) { return CBase::WriteBinaryFile(path, dda) == 400; }},
         {"load2024-01-02 03.04.05.ini",
          [&](const QString& path) {
-             return LoaderLog::Write(QFileInfo(path).absolutePath(), QStringLiteral("load"),
-                                     QStringLiteral("fetched"), when) == path;
+             return static_cast<bool>(LoaderLog::Write(QFileInfo(path).absolutePath(), QStringLiteral("load"),
+                                                       QStringLiteral("fetched"), when));
          }},
     };
     // A settings file the profile writer reads before it writes the key in place.

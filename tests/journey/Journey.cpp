@@ -70,6 +70,8 @@ Journey::Journey() : m_savedCurrent(QDir::currentPath()) {
     // into the user's own folders or desktop key store.
     QStandardPaths::setTestModeEnabled(true);
     ConsolePasswordStore::SetDesktopStoreAllowed(false);
+    // A password a journey typed stays with that journey.
+    ConsolePasswordStore::SetFileFolder(folder.FilePath(QStringLiteral("user")));
     CopyResources(folder.Path());
     QDir(folder.Path()).mkpath(QStringLiteral("sys/block"));
     QDir(folder.Path()).mkpath(QStringLiteral("dev"));
@@ -115,6 +117,7 @@ Journey::~Journey() {
     g_bDataModified = 0;
     g_bReadNotSaved = 0;
     g_strCurrentFile.clear();
+    ConsolePasswordStore::SetFileFolder({});
     QDir::setCurrent(m_savedCurrent);
 }
 

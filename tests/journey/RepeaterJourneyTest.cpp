@@ -288,6 +288,80 @@ TEST_P(RepeaterJourneyCut, ConfigurationTestDialogAndFirmwareLoaderThroughANetwo
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RepeaterJourneyCut, ::testing::Values("5", "9"));
 
+// The console password mistyped: the application load ends with the message that the repeater refused it,
+// within a bound, the progress back at its start; with the password put right the next Download loads the
+// application.
+TEST_F(RepeaterJourney, AMistypedConsolePasswordEndsTheApplicationLoadWithAMessage) {
+    if (!QFileInfo(kBusybox).isExecutable()) {
+        GTEST_SKIP() << "busybox is not installed (tools/install-deps installs it)";
+    }
+    const QString repeaterFiles = folder.FilePath(QStringLiteral("repeater-fs"));
+    QDir().mkpath(repeaterFiles);
+    const uint16_t tftpPort = FreeUdpPort();
+    SimProcess repeater(QStringLiteral("repeatersim"));
+    ASSERT_TRUE(repeater.Start(QStringList{"--port", "0", "--shell", "--shell-root", repeaterFiles,
+                                           "--shell-busybox", kBusybox, "--shell-tftp-port",
+                                           QString::number(tftpPort), "--shell-password", "Ktmolxre"}));
+    const QRegularExpressionMatch ports =
+        QRegularExpression(QStringLiteral(R"(127\.0\.0\.1:(\d+), shell on 127\.0\.0\.1:(\d+))"))
+            .match(repeater.ServingLine());
+    ASSERT_TRUE(ports.hasMatch()) << repeater.ServingLine().toStdString();
+    CMainFrame::SetRepeaterPort(static_cast<uint16_t>(ports.captured(1).toUInt()));
+    CProgramLoader::SetTelnetPort(static_cast<uint16_t>(ports.captured(2).toUInt()));
+    CProgramLoader::SetTftpPort(tftpPort);
+    const QByteArray app = Pattern(20000, 7);
+    folder.WriteFile(QStringLiteral("img/arm_app_R1.00.050"), app);
+    CProgramLoader::SetFolderChooser([this](QWidget*) { return folder.FilePath(QStringLiteral("img")); });
+    ASSERT_NE(StartProgram(QStringLiteral("VTR2160"), 0, 1), nullptr);
+
+    const auto loader = [] { return User::Modal<CProgramLoader>(); };
+    QElapsedTimer refused;
+    UserScript user;
+    user.Then("the repeater's address typed into the tool bar",
+              [&] { EXPECT_TRUE(User::Type(frame->ToolBar(), kAddressBox, QStringLiteral("127.0.0.1"))); })
+        .WaitFor("the link is up", [&] { return frame->Link()->IsConnected(); })
+        .Then("Program > Firmware Download", [&] { EXPECT_TRUE(User::ChooseMenu(frame, kFirmwareDownload)); })
+        .Then(
+            "the image folder, the application tab and a mistyped console password",
+            [&] { return loader() != nullptr; },
+            [&] {
+                EXPECT_TRUE(User::Click(loader(), 3303));
+                auto* tabs = User::Control<QTabBar>(loader(), 3300);
+                int application = -1;
+                for (int i = 0; i < tabs->count(); ++i) {
+                    application = tabs->tabText(i) == LangText("downapp") ? i : application;
+                }
+                ASSERT_GE(application, 0);
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(application).center());
+                User::Settle();
+                EXPECT_TRUE(User::Type(loader(), 3341, QStringLiteral("Ktmolxer")));
+                loader()->Driver().SetTickPeriod(50);
+                prompts.ExpectMessage(98200_txt); // the repeater refused the password
+                refused.start();
+                EXPECT_TRUE(User::Click(loader(), 3304));
+            })
+        .Then(
+            "the password put right once the load has ended",
+            [&] { return prompts.StillExpected().isEmpty() && !loader()->Driver().IsRunning(); },
+            [&] {
+                EXPECT_LT(refused.elapsed(), 15000) << "the refusal took too long";
+                EXPECT_EQ(User::Control<QProgressBar>(loader(), 1481)->value(), 0);
+                EXPECT_TRUE(User::Type(loader(), 3341, QStringLiteral("Ktmolxre")));
+                prompts.ExpectMessage(90031); // the load has ended well
+                EXPECT_TRUE(User::Click(loader(), 3304));
+            },
+            20000)
+        .Then(
+            "Close once the load has ended", [&] { return prompts.StillExpected().isEmpty(); },
+            [&] { EXPECT_TRUE(User::Click(loader(), 1066)); }, 60000);
+    Exit(user);
+    ASSERT_TRUE(user.Run());
+    EndProgram();
+    ExpectMessagesShown(Texts({98200, 90031}));
+    EXPECT_EQ(ReadFile(repeaterFiles + QStringLiteral("/autostart/halvic-repeater")), app);
+    EXPECT_TRUE(repeater.Stop());
+}
+
 CTunningGridDlg* Tuning() {
     return User::Modal<CTunningGridDlg>();
 }

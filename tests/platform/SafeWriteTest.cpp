@@ -94,6 +94,47 @@ TEST_F(SafeWriteFullDisk, CommitOfAPiecewiseWriteFails) {
     EXPECT_EQ(Files(QFileInfo(path).absolutePath()), QStringList({"filler", "good.dat"}));
 }
 
+// A piece larger than the file buffer fails at once, with its reason; the old file stays whole.
+TEST_F(SafeWriteFullDisk, APieceThatDoesNotFitFails) {
+    QSaveFile file(path);
+    ASSERT_TRUE(SafeWrite::Open(file));
+    const SafeWrite::Outcome outcome = SafeWrite::Write(file, Pattern(40000, 'p'));
+    EXPECT_FALSE(outcome);
+    EXPECT_EQ(outcome.failure, SafeWrite::Failure::DiskFull);
+    EXPECT_EQ(outcome.path, path);
+    EXPECT_FALSE(SafeWrite::Commit(file)) << "the file was dropped";
+    EXPECT_EQ(ReadFileBytes(path), old);
+    EXPECT_EQ(Files(QFileInfo(path).absolutePath()), QStringList({"filler", "good.dat"}));
+}
+
+// A log line that does not fit says so; what the log held stays.
+TEST_F(SafeWriteFullDisk, AppendingToAFullDiskFails) {
+    const SafeWrite::Outcome outcome = SafeWrite::Append(path, Pattern(5000, 'l'));
+    EXPECT_FALSE(outcome);
+    EXPECT_EQ(outcome.failure, SafeWrite::Failure::DiskFull);
+    EXPECT_EQ(outcome.path, path);
+    EXPECT_TRUE(ReadFileBytes(path).startsWith(old));
+}
+
+TEST(SafeWrite, AppendsToTheEndAndKeepsOwnerOnlyLogsPrivate) {
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("log.txt"));
+    ASSERT_TRUE(SafeWrite::Append(log, "one\n", SafeWrite::Access::OwnerOnly));
+    ASSERT_TRUE(SafeWrite::Append(log, "two\n", SafeWrite::Access::OwnerOnly));
+    EXPECT_EQ(ReadFileBytes(log), "one\ntwo\n");
+    EXPECT_EQ(QFileInfo(log).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // An older log others could read becomes the owner's alone.
+    const QString older = dir.filePath(QStringLiteral("older.txt"));
+    ASSERT_TRUE(WriteFileBytes(older, "old\n"));
+    ASSERT_TRUE(QFile::setPermissions(older, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_TRUE(SafeWrite::Append(older, "new\n", SafeWrite::Access::OwnerOnly));
+    EXPECT_EQ(ReadFileBytes(older), "old\nnew\n");
+    EXPECT_EQ(QFileInfo(older).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 TEST(SafeWrite, CommitWritesAPiecewiseFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("upload.ini"));
@@ -138,8 +179,12 @@ TEST(SafeWrite, AFailedWriteNamesItsReason) {
          SafeWrite::Failure::NoPermission, true},
         {"a file this user may not replace", file, SafeWrite::Failure::NoPermission, true},
     };
+    enum class Way { Replace, Piecewise, Append };
     for (const Case& c : cases) {
-        for (const bool piecewise : {false, true}) {
+        for (const Way way : {Way::Replace, Way::Piecewise, Way::Append}) {
+            const char* how = way == Way::Replace     ? ""
+                              : way == Way::Piecewise ? ", piece by piece"
+                                                      : ", appended";
             SafeWrite::Outcome outcome;
             {
                 std::optional<OrdinaryUser> user;
@@ -147,20 +192,24 @@ TEST(SafeWrite, AFailedWriteNamesItsReason) {
                     user.emplace();
                     ASSERT_TRUE(user->Checked()) << "this thread could not take an ordinary user's rights";
                 }
-                if (piecewise) {
+                if (way == Way::Piecewise) {
                     QSaveFile save(c.path);
                     outcome = SafeWrite::Open(save);
                     if (outcome) {
-                        save.write("new");
+                        outcome = SafeWrite::Write(save, "new");
+                    }
+                    if (outcome) {
                         outcome = SafeWrite::Commit(save);
                     }
+                } else if (way == Way::Append) {
+                    outcome = SafeWrite::Append(c.path, "new");
                 } else {
                     outcome = SafeWrite::ReplaceFile(c.path, "new");
                 }
             }
-            EXPECT_FALSE(outcome) << c.what;
-            EXPECT_EQ(outcome.failure, c.failure) << c.what << (piecewise ? ", piece by piece" : "");
-            EXPECT_EQ(outcome.path, c.path) << c.what;
+            EXPECT_FALSE(outcome) << c.what << how;
+            EXPECT_EQ(outcome.failure, c.failure) << c.what << how;
+            EXPECT_EQ(outcome.path, c.path) << c.what << how;
         }
     }
     EXPECT_EQ(ReadFileBytes(file), "old");

@@ -3,6 +3,7 @@
 #include "common/Base.h"
 #include "common/Globals.h"
 #include "common/LangKeyTexts.h"
+#include "common/WriteFailureText.h"
 #include "common/controls/CommProgress.h"
 #include "common/controls/PromptService.h"
 #include "common/controls/UfAppUi.h"
@@ -646,9 +647,23 @@ void CProgramLoader::SaveSettings() {
     if (LoaderAddresses::IsValidMac(GetMacText())) {
         CBase::WriteIniString(kSection, QStringLiteral("macaddr"), GetMacText());
     }
-    if (m_pPassword->text() != m_strStoredPassword && !m_pPassword->text().isEmpty()) {
-        ConsolePasswordStore::Save(m_pPassword->text());
+}
+
+void CProgramLoader::SavePassword() {
+    const QString password = m_pPassword->text();
+    if (password == m_strStoredPassword || password.isEmpty()) {
+        return;
     }
+    if (const SafeWrite::Outcome saved = ConsolePasswordStore::Save(password); !saved) {
+        Prompt::MessageBox(this, WriteFailureMessage(98212_txt, saved));
+        return;
+    }
+    m_strStoredPassword = password;
+}
+
+void CProgramLoader::done(int result) {
+    SavePassword();
+    QDialog::done(result);
 }
 
 void CProgramLoader::FillComPortList() {

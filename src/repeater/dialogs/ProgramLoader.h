@@ -94,6 +94,9 @@ public:
     void OnClearLog();
     QString LogText() const { return m_strLog; }
 
+    // Closing stores a console password the user changed (and says so when it cannot be stored).
+    void done(int result) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -111,6 +114,7 @@ private:
     bool PasteMac(int index);
     void LoadSettings();
     void SaveSettings();
+    void SavePassword();
     void LoadMacAddress(const QString& text);
     void FillComPortList();
     // The chosen port's device path when it is a listed port that opens; empty after the message.

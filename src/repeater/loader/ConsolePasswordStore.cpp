@@ -13,6 +13,7 @@
 namespace {
 
 std::atomic<bool> s_desktopAllowed{true};
+QString s_fileFolder;
 
 const QStringList kAttributes = {QStringLiteral("application"), QStringLiteral("vorl"),
                                  QStringLiteral("secret"), QStringLiteral("repeater-console-password")};
@@ -31,14 +32,20 @@ void ConsolePasswordStore::SetDesktopStoreAllowed(bool allowed) {
     s_desktopAllowed = allowed;
 }
 
+void ConsolePasswordStore::SetFileFolder(const QString& folder) {
+    s_fileFolder = folder;
+}
+
 bool ConsolePasswordStore::DesktopStoreAvailable() {
     return s_desktopAllowed && !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
            !SecretTool().isEmpty();
 }
 
 QString ConsolePasswordStore::FilePath() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-           QStringLiteral("/repeater-console-password");
+    const QString folder = s_fileFolder.isEmpty()
+                               ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                               : s_fileFolder;
+    return folder + QStringLiteral("/repeater-console-password");
 }
 
 QString ConsolePasswordStore::Load() {
@@ -62,7 +69,7 @@ QString ConsolePasswordStore::Load() {
     return DefaultPassword();
 }
 
-bool ConsolePasswordStore::Save(const QString& password) {
+SafeWrite::Outcome ConsolePasswordStore::Save(const QString& password) {
     if (DesktopStoreAvailable()) {
         QProcess tool;
         tool.start(SecretTool(),
@@ -74,15 +81,12 @@ bool ConsolePasswordStore::Save(const QString& password) {
             if (tool.waitForFinished(5000) && tool.exitStatus() == QProcess::NormalExit &&
                 tool.exitCode() == 0) {
                 QFile::remove(FilePath()); // no second copy outside the store
-                return true;
+                return {};
             }
         }
     }
     const QString path = FilePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    QDir().mkpath(QFileInfo(path).absolutePath()); // a folder that cannot be made is named by the write
     // Only the user may read it, from the moment it exists.
-    if (!SafeWrite::ReplaceFile(path, password.toUtf8(), SafeWrite::Access::OwnerOnly)) {
-        return false;
-    }
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return SafeWrite::ReplaceFile(path, password.toUtf8(), SafeWrite::Access::OwnerOnly);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SafeWrite.h"
+
 #include <QString>
 
 // Where the repeater's root console password is kept for the user: the desktop's secret store when one is
@@ -12,13 +14,15 @@ public:
 
     // The stored password, or the default when none was stored.
     static QString Load();
-    // Stores the password; false when it could not be stored.
-    static bool Save(const QString& password);
+    // Stores the password; the outcome names the file and why when it could not be stored.
+    static SafeWrite::Outcome Save(const QString& password);
 
     // The file used without a desktop secret store.
     static QString FilePath();
-    // Tests keep the desktop's store out of reach.
+    // Tests keep the desktop's store out of reach, and the file in a folder of their own (empty: the user's
+    // data folder).
     static void SetDesktopStoreAllowed(bool allowed);
+    static void SetFileFolder(const QString& folder);
 
 private:
     static bool DesktopStoreAvailable();

@@ -14,6 +14,9 @@ inline constexpr int kBadMacText = 97342_txt;
 inline constexpr int kStepTimeoutText = 97343_txt;
 inline constexpr int kLongCommandText = 97344_txt;
 inline constexpr int kSmallNandText = 97345_txt;
+inline constexpr int kConvertFailedText = 98213_txt;
+inline constexpr int kUploadUnreadableText = 98214_txt;
+inline constexpr int kUploadNotStoredText = 98215_txt;
 
 inline constexpr char kCtrlC[] = "\x03";
 

@@ -157,12 +157,19 @@ bool CConsoleSteps::StartApplication(const LoaderSetup& setup, bool readBack, Lo
     setup_ = setup;
     delivered_.fill(false);
     uploaded_ = false;
+    uploadFailure_.reset();
     tftpRetries_ = 0;
     readBackTicks_ = 0;
     Enter(readBack ? Mode::ReadBack : Mode::Shell, readBack ? 69 : 50);
     host_.SetProgress(18, 0);
     host_.HideProgressWindow();
     return true;
+}
+
+void CConsoleSteps::ConsoleFailed(const LoaderText& reason) {
+    if (mode_ != Mode::Idle) {
+        Abort(reason);
+    }
 }
 
 void CConsoleSteps::Stop() {
@@ -244,7 +251,7 @@ void CConsoleSteps::Abort(const LoaderText& message, const LoaderText& caption) 
     received_.clear();
     tftpRetries_ = 0;
     readBackTicks_ = 0;
-    if (mode == Mode::Shell || mode == Mode::ReadBack) {
+    if (mode != Mode::Uboot) {
         host_.CloseConsole();
     }
     host_.ShowMessage(message, caption);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/SafeWrite.h"
 #include "repeater/loader/LoaderImages.h"
 #include "repeater/loader/LoaderText.h"
 #include "repeater/loader/NandLayout.h"
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 // The firmware loader's console steps: U-Boot on the serial console (steps 20..40: environment, kernel, FPGA
 // and file system into NAND), the Linux shell over Telnet (steps 50..68: application files into
@@ -29,8 +31,9 @@ public:
         virtual void SetProgressWindowPos(int position) = 0;
         virtual void HideProgressWindow() = 0;
         virtual void ShowMessage(const LoaderText& text, const LoaderText& caption) = 0;
-        // A Yes/No question; the answer comes back through CConsoleSteps::Answer.
-        virtual void Ask(Question question) = 0;
+        // A Yes/No question, with what the user should know before answering (empty: nothing more); the
+        // answer comes back through CConsoleSteps::Answer.
+        virtual void Ask(Question question, const QString& detail) = 0;
         // The board's own MAC address, for the dialog's six MAC edits.
         virtual void ShowBoardMac(const QStringList& groups) = 0;
         // The configuration row now holds this converted file (its box ticked).
@@ -57,6 +60,9 @@ public:
     // readBack: first fetch the repeater's configuration (a numbered application), then the shell steps.
     bool StartApplication(const LoaderSetup& setup, bool readBack, LoaderText* refusal);
     void Stop();
+    // The console failed (the link lost, the log-in refused): a load in progress, a question open included,
+    // ends with the reason, as any other stopped load.
+    void ConsoleFailed(const LoaderText& reason);
 
     void Receive(const QByteArray& text);
     void Tick(int64_t nowMs, bool consoleReady);
@@ -68,6 +74,8 @@ public:
     void SetTftpBound(bool bound) { tftpBound_ = bound; }
     void SetDelivered(int entry);
     void SetUploaded() { uploaded_ = true; }
+    // The configuration the repeater uploaded could not be stored, and why.
+    void SetUploadFailed(const SafeWrite::Outcome& outcome) { uploadFailure_ = outcome; }
 
     bool IsRunning() const { return mode_ != Mode::Idle && mode_ != Mode::Asking; }
     // 0 while no load runs (no ticks are needed).
@@ -133,6 +141,7 @@ private:
     std::array<bool, IMG_COUNT> delivered_{};
     bool tftpBound_ = false;
     bool uploaded_ = false;
+    std::optional<SafeWrite::Outcome> uploadFailure_;
     // U-Boot
     const NandLayout* layout_ = nullptr;
     uint64_t nandBytes_ = 2048ull * 0x100000;

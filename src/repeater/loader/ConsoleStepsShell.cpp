@@ -2,6 +2,7 @@
 // repeater's configuration before a numbered application.
 #include "repeater/loader/ConsoleSteps.h"
 
+#include "common/WriteFailureText.h"
 #include "platform/CodePage.h"
 #include "platform/SafeWrite.h"
 #include "repeater/loader/ConsoleStepTexts.h"
@@ -250,6 +251,7 @@ void CConsoleSteps::ReadBackTick() {
         ++readBackTicks_;
         if (lastEntered_ < step_) {
             uploaded_ = false;
+            uploadFailure_.reset();
             Send("tftp -pl \"" + QByteArray(kConfigName) + "\" " + setup_.serverIp.toLatin1() + '\r');
         } else if (UploadPromptBack()) {
             MoveOn();
@@ -283,7 +285,7 @@ void CConsoleSteps::ReadBackEnd() {
     if (file.read(2) == QByteArray("\xFF\xFE", 2)) {
         mode_ = Mode::Asking;
         asked_ = Question::ConvertConfig;
-        host_.Ask(Question::ConvertConfig);
+        host_.Ask(Question::ConvertConfig, {});
         return;
     }
     StartShell();
@@ -293,7 +295,9 @@ void CConsoleSteps::AskFailure(Question question) {
     readBackTicks_ = 0;
     mode_ = Mode::Asking;
     asked_ = question;
-    host_.Ask(question);
+    // An upload the program could not store is named: the user may free the disk and try again.
+    host_.Ask(question,
+              uploadFailure_ ? WriteFailureMessage(kUploadNotStoredText, *uploadFailure_) : QString());
 }
 
 void CConsoleSteps::StartShell() {
@@ -315,8 +319,7 @@ void CConsoleSteps::Answer(bool yes) {
         const QString path = UploadTarget();
         QFile in(path);
         if (!in.open(QIODevice::ReadOnly)) {
-            mode_ = Mode::Idle;
-            host_.LoadEnded(false);
+            Abort(Numbered(kUploadUnreadableText, {path, in.errorString()}));
             return;
         }
         const QByteArray bytes = in.readAll().mid(2);
@@ -324,10 +327,12 @@ void CConsoleSteps::Answer(bool yes) {
         const QString text =
             QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
         const QByteArray converted = CodePage::FromUnicode(text, CodePage::DefaultAnsi());
-        if (!IsConsoleFileName(QFileInfo(path).fileName()) || !SafeWrite::ReplaceFile(path, converted)) {
-            mode_ = Mode::Idle;
-            host_.CloseConsole();
-            host_.LoadEnded(false);
+        if (!IsConsoleFileName(QFileInfo(path).fileName())) {
+            Abort(Numbered(kBadFileNameText, {QFileInfo(path).fileName()}));
+            return;
+        }
+        if (const SafeWrite::Outcome written = SafeWrite::ReplaceFile(path, converted); !written) {
+            Abort(Literal(WriteFailureMessage(kConvertFailedText, written)));
             return;
         }
         setup_.images[IMG_CONFIG].fullPath = path;

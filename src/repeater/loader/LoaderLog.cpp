@@ -26,13 +26,13 @@ QString Folder() {
         return {};
     }
     const QString folder = base + QStringLiteral("/log");
-    return MakeFolder(folder) ? folder : QString();
+    MakeFolder(folder);
+    return folder;
 }
 
-QString Write(const QString& folder, const QString& prefix, const QString& text, const QDateTime& when) {
-    if (!MakeFolder(folder)) {
-        return {};
-    }
+SafeWrite::Outcome Write(const QString& folder, const QString& prefix, const QString& text,
+                         const QDateTime& when) {
+    MakeFolder(folder); // a folder that cannot be made is named by the write below
     const QString path = folder + u'/' + prefix + when.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")) +
                          QStringLiteral(".ini");
     QByteArray bytes;
@@ -41,11 +41,9 @@ QString Write(const QString& folder, const QString& prefix, const QString& text,
         bytes.append(static_cast<char>(c.unicode() & 0xFF));
         bytes.append(static_cast<char>(c.unicode() >> 8));
     }
-    if (!SafeWrite::ReplaceFile(path, bytes, SafeWrite::Access::OwnerOnly)) {
-        return {};
-    }
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return path;
+    SafeWrite::Outcome outcome = SafeWrite::ReplaceFile(path, bytes, SafeWrite::Access::OwnerOnly);
+    outcome.path = path;
+    return outcome;
 }
 
 } // namespace LoaderLog

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SafeWrite.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -7,12 +9,14 @@
 // only; never in the current folder.
 namespace LoaderLog {
 
-// <per-user data folder>/log, made (mode 0700) when missing; empty when it cannot be made.
+// <per-user data folder>/log, made (mode 0700) when missing and it can be; a folder that cannot be made is
+// named when a log is written into it.
 QString Folder();
 // Makes folder (mode 0700) when missing; false when it cannot.
 bool MakeFolder(const QString& folder);
 // Writes text as UTF-16LE without a byte-order mark to <folder>/<prefix><yyyy-MM-dd HH.mm.ss>.ini with mode
-// 0600; the path written, empty when the file could not be written.
-QString Write(const QString& folder, const QString& prefix, const QString& text, const QDateTime& when);
+// 0600 (the folder made when missing); what came of it, with the path.
+SafeWrite::Outcome Write(const QString& folder, const QString& prefix, const QString& text,
+                         const QDateTime& when);
 
 } // namespace LoaderLog

@@ -1,11 +1,20 @@
 #include "repeater/loader/LoaderStepDriver.h"
 
+#include "common/Globals.h"
+#include "common/WriteFailureText.h"
 #include "repeater/loader/LoaderLog.h"
 #include "repeater/loader/RepeaterConsole.h"
 #include "repeater/loader/TftpServer.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
+
+namespace {
+
+constexpr int kTftpLogFailedText = 98210_txt;
+constexpr int kLoadLogFailedText = 98211_txt;
+
+} // namespace
 
 CLoaderStepDriver::CLoaderStepDriver(QObject* parent) : QObject(parent), steps_(*this) {
     auto started = std::make_shared<QElapsedTimer>();
@@ -40,14 +49,19 @@ void CLoaderStepDriver::SetTftpServer(CTftpServer* server) {
     }
     connect(server_, &CTftpServer::Delivered, this, [this](int entry) { steps_.SetDelivered(entry); });
     connect(server_, &CTftpServer::Uploaded, this, [this](const QString&) { steps_.SetUploaded(); });
-    if (!logFolder_.isEmpty()) {
-        server_->SetLogFile(logFolder_ + QStringLiteral("/log.txt"));
-    }
+    connect(server_, &CTftpServer::UploadFailed, this,
+            [this](const SafeWrite::Outcome& outcome) { steps_.SetUploadFailed(outcome); });
+    // The load goes on without its transfer log; the user is told once.
+    connect(server_, &CTftpServer::LogFailed, this, [this](const SafeWrite::Outcome& outcome) {
+        emit Message(WriteFailureMessage(kTftpLogFailedText, outcome), {});
+    });
+    server_->SetLogFile(logFolder_ + QStringLiteral("/log.txt"));
 }
 
 void CLoaderStepDriver::SetLogFolder(const QString& folder) {
     logFolder_ = folder;
-    if (server_ && LoaderLog::MakeFolder(folder)) {
+    LoaderLog::MakeFolder(folder);
+    if (server_) {
         server_->SetLogFile(folder + QStringLiteral("/log.txt"));
     }
 }
@@ -136,12 +150,12 @@ void CLoaderStepDriver::OnText(const QByteArray& text) {
 }
 
 void CLoaderStepDriver::OnConsoleFailed(const QString& reason) {
-    if (!steps_.IsRunning()) {
-        return;
-    }
-    Stop();
-    emit Message(reason, {});
-    emit Finished(false);
+    queue_.clear();
+    pause_.stop();
+    LoaderText text;
+    text.literal = reason;
+    steps_.ConsoleFailed(text);
+    Sync();
 }
 
 void CLoaderStepDriver::Send(const QByteArray& command, int pauseMs) {
@@ -194,12 +208,13 @@ void CLoaderStepDriver::ShowMessage(const LoaderText& text, const LoaderText& ca
     emit Message(text.Resolve(), caption.Resolve());
 }
 
-void CLoaderStepDriver::Ask(CConsoleSteps::Question question) {
+void CLoaderStepDriver::Ask(CConsoleSteps::Question question, const QString& detail) {
     LoaderText text;
     text.key = question == CConsoleSteps::Question::ConvertConfig ? "warnconv" : "checkconffail";
     LoaderText caption;
     caption.key = "warning";
-    emit Question(question, text.Resolve(), caption.Resolve());
+    emit Question(question, detail.isEmpty() ? text.Resolve() : text.Resolve() + QLatin1Char('\n') + detail,
+                  caption.Resolve());
 }
 
 void CLoaderStepDriver::ShowBoardMac(const QStringList& groups) {
@@ -217,9 +232,13 @@ void CLoaderStepDriver::CloseConsole() {
 }
 
 void CLoaderStepDriver::WriteLog(const QString& prefix, const QString& text) {
-    const QString path = LoaderLog::Write(logFolder_, prefix, text, QDateTime::currentDateTime());
-    if (!path.isEmpty()) {
-        emit LogWritten(path);
+    const SafeWrite::Outcome outcome =
+        LoaderLog::Write(logFolder_, prefix, text, QDateTime::currentDateTime());
+    if (outcome) {
+        emit LogWritten(outcome.path);
+    } else {
+        // The load itself is not touched: only its log is missing.
+        emit Message(WriteFailureMessage(kLoadLogFailedText, outcome), {});
     }
 }
 

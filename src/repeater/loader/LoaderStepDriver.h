@@ -73,7 +73,7 @@ private:
     void SetProgressWindowPos(int position) override;
     void HideProgressWindow() override;
     void ShowMessage(const LoaderText& text, const LoaderText& caption) override;
-    void Ask(CConsoleSteps::Question question) override;
+    void Ask(CConsoleSteps::Question question, const QString& detail) override;
     void ShowBoardMac(const QStringList& groups) override;
     void ReplaceConfig(const QString& path) override;
     void CloseConsole() override;

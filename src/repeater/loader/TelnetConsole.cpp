@@ -1,22 +1,39 @@
 #include "repeater/loader/TelnetConsole.h"
 
+#include "common/Globals.h"
 #include "repeater/loader/ConsoleCommand.h"
+#include "repeater/loader/LoaderText.h"
 
 #include <QElapsedTimer>
 
 #include <algorithm>
-#include <chrono>
 
 namespace {
 
 const QByteArray kLoginPrompt = "login:";
 const QByteArray kPasswordPrompt = "Password";
 const QByteArray kShellPrompt = "#";
+const QByteArray kLoginRefused = "Login incorrect";
 constexpr int kReceiveBytes = 1024;
+
+constexpr int kPasswordRefusedText = 98200_txt;
+constexpr int kNoPromptText = 98201_txt;
+constexpr int kLoginLostText = 98202_txt;
 
 } // namespace
 
-CTelnetConsole::CTelnetConsole(QObject* parent) : CRepeaterConsole(parent) {}
+CTelnetConsole::CTelnetConsole(QObject* parent) : CRepeaterConsole(parent) {
+    // Told on this object's thread, in the language shown there.
+    connect(this, &CTelnetConsole::WorkerFailed, this, [this](int text, const QString& argument) {
+        LoaderText reason;
+        reason.number = text;
+        reason.literal = argument;
+        if (text == kNoPromptText) {
+            reason.args = {argument, QString::number((loginWaitMs_ + 999) / 1000)};
+        }
+        emit Failed(reason.Resolve());
+    });
+}
 
 CTelnetConsole::~CTelnetConsole() {
     Close();
@@ -51,6 +68,7 @@ bool CTelnetConsole::Open(QString* error) {
     stop_ = false;
     running_ = true;
     sock_ = std::make_unique<BaseSock>();
+    sock_->SetKeepInputOnSend(true); // nothing the shell prints is thrown away when a command goes out
     thread_ = std::thread([this, sock = sock_.get()] { Run(*sock); });
     return true;
 }
@@ -88,24 +106,17 @@ void CTelnetConsole::Join() {
     sock_.reset();
 }
 
-QByteArray CTelnetConsole::Collect(BaseSock& sock, QByteArray text, const QList<QByteArray>& marks,
-                                   int quietMs) {
-    // A prompt may come in pieces: the wait goes on while the server is still sending, and ends once it has
-    // been quiet for quietMs (or at the cap, for a server that never stops).
-    QElapsedTimer total;
-    total.start();
-    QElapsedTimer quiet;
-    quiet.start();
+QByteArray CTelnetConsole::Collect(BaseSock& sock, QByteArray text, const QList<QByteArray>& marks) {
+    // A prompt may come in pieces, with pauses of any length between them: the wait is for the prompt's text
+    // itself, not for a pause in what the server sends.
+    QElapsedTimer waited;
+    waited.start();
     const auto found = [&] {
-        for (const QByteArray& mark : marks) {
-            if (text.contains(mark)) {
-                return true;
-            }
-        }
-        return false;
+        return std::any_of(marks.begin(), marks.end(),
+                           [&](const QByteArray& mark) { return text.contains(mark); });
     };
     while (!found() && !stop_ && sock.IsConnected()) {
-        const qint64 left = std::min<qint64>(quietMs - quiet.elapsed(), kLoginStepCapMs - total.elapsed());
+        const qint64 left = loginWaitMs_ - waited.elapsed();
         if (left <= 0) {
             break;
         }
@@ -113,64 +124,85 @@ QByteArray CTelnetConsole::Collect(BaseSock& sock, QByteArray text, const QList<
         const int n = sock.Receive(buffer, kReceiveBytes, static_cast<int>(left));
         if (n > 0) {
             text.append(buffer, n);
-            quiet.restart();
         }
     }
     return text;
 }
 
+void CTelnetConsole::Fail(int text, const QString& argument) {
+    // A console closed meanwhile has nothing to tell.
+    if (!stop_) {
+        failText_ = text;
+        failArgument_ = argument;
+    }
+}
+
 bool CTelnetConsole::ConnectAndLogIn(BaseSock& sock, const QString& host, uint16_t port) {
     if (!sock.Create() || !sock.Connect(host, port) || !sock.IsConnected()) {
         sock.Close();
+        Fail(0, QStringLiteral("Can't connect Telnet server"));
         return false;
     }
     connected_ = true;
     // The log-in prompts are not passed on: they hold nothing the steps need, and the password exchange
-    // stays out of every log.
-    QByteArray text = Collect(sock, sock.Greeting(), {kLoginPrompt, kShellPrompt}, kPromptWaitMs);
-    if (text.contains(kLoginPrompt)) {
-        if (sock.Send("root\n") < 1) {
+    // stays out of every log. Each step waits for its prompt; a prompt that does not come ends the log-in.
+    const auto came = [&](const QByteArray& text, const QByteArray& prompt) {
+        if (text.contains(prompt)) {
             return true;
         }
-        text = Collect(sock, {}, {kPasswordPrompt, kShellPrompt}, kLoginStepWaitMs);
-        if (text.contains(kPasswordPrompt)) {
+        sock.IsConnected() ? Fail(kNoPromptText, QString::fromLatin1(prompt)) : Fail(kLoginLostText);
+        return false;
+    };
+    const auto send = [&](const QByteArray& bytes, bool secret) {
+        if (sock.Send(bytes, secret) < 1) {
+            Fail(kLoginLostText);
+            return false;
+        }
+        return true;
+    };
+    QByteArray text = Collect(sock, sock.Greeting(), {kLoginPrompt, kShellPrompt});
+    if (!text.contains(kShellPrompt) || text.contains(kLoginPrompt)) {
+        if (!came(text, kLoginPrompt) || !send("root\n", false)) {
+            return false;
+        }
+        text = Collect(sock, {}, {kPasswordPrompt, kShellPrompt});
+        if (!text.contains(kShellPrompt)) {
             QByteArray secret;
             {
                 std::lock_guard guard(lock_);
                 secret = password_ + '\n';
             }
-            if (sock.Send(secret, true) < 1) {
-                return true;
+            if (!came(text, kPasswordPrompt) || !send(secret, true)) {
+                return false;
             }
-            text = Collect(sock, {}, {kShellPrompt}, kLoginStepWaitMs);
+            // busybox's login answers a wrong password with "Login incorrect" and asks for the user again.
+            text = Collect(sock, {}, {kShellPrompt, kLoginRefused});
+            if (text.contains(kLoginRefused) ||
+                (!text.contains(kShellPrompt) && text.contains(kLoginPrompt))) {
+                Fail(kPasswordRefusedText);
+                return false;
+            }
+            if (!came(text, kShellPrompt)) {
+                return false;
+            }
         }
     }
-    if (text.contains(kShellPrompt)) {
-        loggedIn_ = true;
-    }
+    loggedIn_ = true;
     return true;
 }
 
-bool CTelnetConsole::PassWaitingInput(BaseSock& sock) {
-    char buffer[kReceiveBytes];
-    for (;;) {
-        const int n = sock.Receive(buffer, kReceiveBytes, 0);
-        if (n > 0) {
-            const QByteArray text(buffer, n);
-            if (text.contains(kShellPrompt)) {
-                loggedIn_ = true;
-            }
-            emit TextReceived(text);
-            continue;
-        }
-        return sock.IsConnected();
+void CTelnetConsole::PassOn(const QByteArray& text) {
+    if (text.contains(kShellPrompt)) {
+        loggedIn_ = true;
     }
+    emit TextReceived(text);
 }
 
 void CTelnetConsole::Run(BaseSock& sock) {
-    QString failure;
     QString connectedTo;
-    while (!stop_) {
+    bool failed = false;
+    failText_ = -1;
+    while (!stop_ && !failed) {
         QString host;
         uint16_t port = 0;
         {
@@ -184,7 +216,6 @@ void CTelnetConsole::Run(BaseSock& sock) {
             connected_ = false;
             sock.Close();
             if (!ConnectAndLogIn(sock, host, port)) {
-                failure = stop_ ? QString() : QStringLiteral("Can't connect Telnet server");
                 break;
             }
             connectedTo = target;
@@ -205,26 +236,25 @@ void CTelnetConsole::Run(BaseSock& sock) {
                 command = queue_.front();
                 queue_.pop_front();
             }
-            if (!PassWaitingInput(sock) || sock.Send(command) < 1) {
-                failure = QStringLiteral("The Telnet connection to the repeater was lost.");
+            // The socket keeps what the shell prints meanwhile: the receive below passes it on.
+            if (sock.Send(command) < 1) {
+                failed = true;
                 break;
             }
         }
-        if (!failure.isEmpty()) {
+        if (failed) {
             break;
         }
         char buffer[kReceiveBytes];
         const int n = sock.Receive(buffer, kReceiveBytes, kReceiveSliceMs);
         if (n > 0) {
-            const QByteArray text(buffer, n);
-            if (text.contains(kShellPrompt)) {
-                loggedIn_ = true;
-            }
-            emit TextReceived(text);
+            PassOn(QByteArray(buffer, n));
         } else if (!sock.IsConnected() && !stop_) {
-            failure = QStringLiteral("The Telnet connection to the repeater was lost.");
-            break;
+            failed = true;
         }
+    }
+    if (failed && !stop_) {
+        Fail(0, QStringLiteral("The Telnet connection to the repeater was lost."));
     }
     loggedIn_ = false;
     connected_ = false;
@@ -233,8 +263,10 @@ void CTelnetConsole::Run(BaseSock& sock) {
         std::lock_guard guard(lock_);
         queue_.clear();
     }
+    const int text = failText_;
+    const QString argument = failArgument_;
     running_ = false;
-    if (!failure.isEmpty()) {
-        emit Failed(failure);
+    if (text >= 0) {
+        emit WorkerFailed(text, argument);
     }
 }

@@ -12,8 +12,9 @@
 
 // The repeater's Linux shell over Telnet (plain text both ways, no option negotiation). A worker thread
 // connects, logs in as root with the console password, sends the queued commands in the order written and
-// passes everything the shell prints on through TextReceived. The console counts as ready once a prompt
-// ("#") has been seen.
+// passes everything the shell prints on through TextReceived, none of it lost to a send. The console counts
+// as ready once a prompt ("#") has been seen. A log-in that does not succeed (the password refused, a prompt
+// that does not come in time, the link dropped) ends the worker and says why through Failed.
 class CTelnetConsole : public CRepeaterConsole {
     Q_OBJECT
 public:
@@ -24,6 +25,8 @@ public:
     void SetAddress(const QString& host, uint16_t port = kTelnetPort);
     // The root password answered to the shell's "Password" prompt; it is never logged.
     void SetPassword(const QString& password);
+    // How long the log-in waits for each prompt (tests shorten it); set before Open.
+    void SetLoginPromptWait(int ms) { loginWaitMs_ = ms; }
 
     // Starts the worker when none runs; it then connects and logs in by itself.
     bool Open(QString* error) override;
@@ -34,22 +37,26 @@ public:
     void Close() override;
 
     static constexpr uint16_t kTelnetPort = 23;
-    // The log-in waits end when the server has been quiet this long (the first prompt, each later step), and
-    // at the cap however long it goes on sending.
-    static constexpr int kPromptWaitMs = 500;
-    static constexpr int kLoginStepWaitMs = 800;
-    static constexpr int kLoginStepCapMs = 5000;
+    // How long the log-in waits for each of its prompts ("login:", "Password", "#"), however the network cuts
+    // them.
+    static constexpr int kLoginPromptWaitMs = 10000;
     static constexpr int kReceiveSliceMs = 100;
+
+signals:
+    // The worker's failure (a text number and its argument; 0: the argument is the message), told as Failed
+    // on the thread this console lives in.
+    void WorkerFailed(int text, const QString& argument);
 
 private:
     void Run(BaseSock& sock);
-    // Connects to the address and logs in; false when the connection could not be made.
+    // Connects to the address and logs in; false, with the failure told, when the connection could not be
+    // made or the log-in did not succeed (nothing told when the console was closed meanwhile).
     bool ConnectAndLogIn(BaseSock& sock, const QString& host, uint16_t port);
-    // Receives until the text holds one of the marks or the server has been quiet for quietMs; the text
-    // received.
-    QByteArray Collect(BaseSock& sock, QByteArray text, const QList<QByteArray>& marks, int quietMs);
-    // Passes on what is already waiting, so a send never throws received text away.
-    bool PassWaitingInput(BaseSock& sock);
+    // Receives until the text holds one of the marks, the link drops or the wait is over; the text received.
+    QByteArray Collect(BaseSock& sock, QByteArray text, const QList<QByteArray>& marks);
+    // Notes the worker's failure, told when it ends.
+    void Fail(int text, const QString& argument = {});
+    void PassOn(const QByteArray& text);
     void Join();
 
     // A fresh socket for every run of the worker (made and dropped on the user-interface thread).
@@ -64,4 +71,8 @@ private:
     QString host_;
     uint16_t port_ = kTelnetPort;
     QByteArray password_;
+    int loginWaitMs_ = kLoginPromptWaitMs;
+    // The worker's own: its failure (text number, -1 for none) and argument.
+    int failText_ = -1;
+    QString failArgument_;
 };

@@ -19,6 +19,19 @@ bool IsEarlierBlock(uint16_t ack, uint16_t sent) {
     return behind > 0 && behind < 0x8000;
 }
 
+// The ERROR an upload that could not be stored is answered with (RFC 1350's codes).
+QByteArray StoreError(const SafeWrite::Outcome& outcome) {
+    switch (outcome.failure) {
+    case SafeWrite::Failure::DiskFull:
+        return Tftp::BuildTftpError(Tftp::kDiskFull, "Disk full or allocation exceeded");
+    case SafeWrite::Failure::NoPermission:
+    case SafeWrite::Failure::ReadOnlyDisk:
+        return Tftp::BuildTftpError(Tftp::kAccessViolation, "Access violation");
+    default:
+        return Tftp::BuildTftpError(Tftp::kNotDefined, "The file could not be stored");
+    }
+}
+
 } // namespace
 
 struct CTftpServer::Transfer {
@@ -127,6 +140,7 @@ void CTftpServer::SetTiming(int waitMs, int resends) {
 
 void CTftpServer::SetLogFile(const QString& path) {
     logPath_ = path;
+    logFailureTold_ = false;
 }
 
 void CTftpServer::SetSendHook(std::function<bool(QByteArray&)> hook) {
@@ -137,13 +151,14 @@ void CTftpServer::Log(const QString& line) {
     if (logPath_.isEmpty()) {
         return;
     }
-    QFile file(logPath_);
-    if (!file.open(QIODevice::Append)) {
-        return;
+    const SafeWrite::Outcome outcome =
+        SafeWrite::Append(logPath_, line.toUtf8() + '\n', SafeWrite::Access::OwnerOnly);
+    if (outcome) {
+        logFailureTold_ = false;
+    } else if (!logFailureTold_) {
+        logFailureTold_ = true;
+        emit LogFailed(outcome);
     }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(line.toUtf8() + '\n');
-    file.flush();
 }
 
 void CTftpServer::Transmit(QUdpSocket* socket, QByteArray datagram, const QHostAddress& to, quint16 port) {
@@ -151,6 +166,10 @@ void CTftpServer::Transmit(QUdpSocket* socket, QByteArray datagram, const QHostA
         return;
     }
     socket->writeDatagram(datagram, to, port);
+}
+
+void CTftpServer::Refuse(const QHostAddress& to, quint16 port, uint16_t code, const QByteArray& message) {
+    Transmit(server_.get(), Tftp::BuildTftpError(code, message), to, port);
 }
 
 void CTftpServer::ReadServer() {
@@ -167,8 +186,7 @@ void CTftpServer::ReadServer() {
             continue; // an error is never answered, not even with an error
         }
         if (data.size() > kMaxDatagram || !Tftp::ParseTftpRequest(data)) {
-            Transmit(server_.get(), Tftp::BuildTftpError(Tftp::kIllegalOperation, "llegal TFTP operation"),
-                     from, port);
+            Refuse(from, port, Tftp::kIllegalOperation, "llegal TFTP operation");
             continue;
         }
         HandleRequest(data, from, port);
@@ -177,14 +195,29 @@ void CTftpServer::ReadServer() {
 
 void CTftpServer::HandleRequest(const QByteArray& datagram, const QHostAddress& from, quint16 port) {
     const Tftp::Request request = *Tftp::ParseTftpRequest(datagram);
+    // Only the file of the current step, by its exact name, and only the upload the loader waits for: any
+    // other request is refused at once, so that the client ends rather than asking again until its own
+    // time-outs give up. The name is never turned into a path.
+    const QString name = QString::fromUtf8(request.name);
+    const bool plain = Tftp::IsPlainTftpName(request.name);
+    if (request.opcode == Tftp::kRrq &&
+        (!plain || offerEntry_ < 0 || offerName_.isEmpty() || name != offerName_)) {
+        Refuse(from, port, Tftp::kFileNotFound, "file not found");
+        return;
+    }
+    if (request.opcode == Tftp::kWrq &&
+        (!plain || uploadName_.isEmpty() || uploadTarget_.isEmpty() || name != uploadName_)) {
+        Refuse(from, port, Tftp::kAccessViolation, "Access violation");
+        return;
+    }
     // One transfer at a time; a request meanwhile is dropped and the client asks again after its time-out.
-    if (transfer_ || !Tftp::IsPlainTftpName(request.name)) {
+    if (transfer_) {
         return;
     }
     if (request.opcode == Tftp::kRrq) {
-        StartSend(request.name, from, port);
+        StartSend(from, port);
     } else {
-        StartReceive(request.name, from, port);
+        StartReceive(from, port);
     }
 }
 
@@ -208,11 +241,7 @@ CTftpServer::Transfer* CTftpServer::BeginTransfer(const QHostAddress& from, quin
     return &t;
 }
 
-void CTftpServer::StartSend(const QByteArray& name, const QHostAddress& from, quint16 port) {
-    // Only the file of the current step, by its exact name; a request for anything else is not answered.
-    if (offerEntry_ < 0 || offerName_.isEmpty() || QString::fromUtf8(name) != offerName_) {
-        return;
-    }
+void CTftpServer::StartSend(const QHostAddress& from, quint16 port) {
     Transfer* begun = BeginTransfer(from, port, offerPath_, false);
     if (!begun) {
         return;
@@ -252,11 +281,7 @@ void CTftpServer::SendBlock() {
     t.wait->start(waitMs_);
 }
 
-void CTftpServer::StartReceive(const QByteArray& name, const QHostAddress& from, quint16 port) {
-    // Uploads only while the loader asks for one, and only of the file it names.
-    if (uploadName_.isEmpty() || QString::fromUtf8(name) != uploadName_ || uploadTarget_.isEmpty()) {
-        return;
-    }
+void CTftpServer::StartReceive(const QHostAddress& from, quint16 port) {
     Transfer* begun = BeginTransfer(from, port, uploadTarget_, true);
     if (!begun) {
         return;
@@ -264,13 +289,13 @@ void CTftpServer::StartReceive(const QByteArray& name, const QHostAddress& from,
     Transfer& t = *begun;
 
     t.save = std::make_unique<QSaveFile>(t.path);
-    const bool opened = t.save->open(QIODevice::WriteOnly);
     // The repeater's configuration holds passwords and keys: readable by the owner only, whatever the old
     // file allowed.
-    if (!opened || !t.save->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    if (const SafeWrite::Outcome opened = SafeWrite::Open(*t.save, SafeWrite::Access::OwnerOnly); !opened) {
         Transmit(t.socket.get(), Tftp::BuildTftpError(Tftp::kFileExists, "file already exist"), t.client,
                  t.clientPort);
         EndTransfer(false, QStringLiteral("-----------cannot write %1").arg(t.path));
+        emit UploadFailed(opened);
         return;
     }
     t.block = 0;
@@ -356,27 +381,34 @@ void CTftpServer::OnData(const QByteArray& datagram) {
         EndTransfer(false, QStringLiteral("-----------upload too large %1").arg(t.received + payload.size()));
         return;
     }
-    if (t.save->write(payload) != payload.size()) {
-        Transmit(t.socket.get(), Tftp::BuildTftpError(Tftp::kDiskFull, "Disk full or allocation exceeded"),
-                 t.client, t.clientPort);
-        EndTransfer(false, QStringLiteral("-----------error write file %1").arg(block));
+    if (const SafeWrite::Outcome written = SafeWrite::Write(*t.save, payload); !written) {
+        UploadNotStored(written, QStringLiteral("-----------error write file %1").arg(block));
         return;
     }
     t.received += payload.size();
     t.written = true;
     t.block = block;
     t.packet = Tftp::BuildTftpAck(block);
-    Transmit(t.socket.get(), t.packet, t.client, t.clientPort);
     if (payload.size() < Tftp::kBlockSize) {
-        if (!SafeWrite::Commit(*t.save)) {
-            EndTransfer(false, QStringLiteral("-----------error write file %1").arg(t.path));
+        // The last block is acknowledged only once the file is stored: the repeater then knows it is.
+        if (const SafeWrite::Outcome committed = SafeWrite::Commit(*t.save); !committed) {
+            UploadNotStored(committed, QStringLiteral("-----------error write file %1").arg(t.path));
             return;
         }
+        Transmit(t.socket.get(), t.packet, t.client, t.clientPort);
         Log(QStringLiteral("received %1 from %2").arg(t.path, t.client.toString()));
         EndTransfer(true);
         return;
     }
+    Transmit(t.socket.get(), t.packet, t.client, t.clientPort);
     t.wait->start(waitMs_);
+}
+
+void CTftpServer::UploadNotStored(const SafeWrite::Outcome& outcome, const QString& logLine) {
+    Transfer& t = *transfer_;
+    Transmit(t.socket.get(), StoreError(outcome), t.client, t.clientPort);
+    EndTransfer(false, logLine);
+    emit UploadFailed(outcome);
 }
 
 void CTftpServer::OnWaitOver() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SafeWrite.h"
+
 #include <QAbstractSocket>
 #include <QByteArray>
 #include <QHostAddress>
@@ -20,12 +22,17 @@ class QUdpSocket;
 //  - SetPeer(repeater address): the only address the server answers; datagrams from others are dropped.
 //  - Offer(entry, file name, full path) whenever the load moves to a step that serves an image, ClearOffer()
 //    otherwise. A read request is served only when its name equals the offered file name exactly; the name
-//    is never turned into a path. When the offered file is gone (or no regular file) such a request gets an
-//    ERROR "file not found" at once.
+//    is never turned into a path. A request for any other name, or while nothing is offered, and a request
+//    for the offered file when it is gone (or no regular file), get an ERROR "file not found" at once.
 //  - AllowUpload(file name, target path) only while the repeater uploads its configuration, ClearUpload()
-//    after. The upload is written to a temporary file beside the target and renamed over it when complete.
+//    after; a write request at any other time, or for another name, gets an ERROR "Access violation" at
+//    once. The upload is written to a temporary file beside the target and renamed over it once complete,
+//    before its last block is acknowledged: an upload that cannot be stored ends with an ERROR (a full disk:
+//    "Disk full or allocation exceeded"), never with the last ACK, and UploadFailed says why.
 //  - Delivered(entry) tells that the offered file went out whole (the entry's delivered flag);
 //    SendStarted/SendProgress/SendEnded drive the progress window.
+//  - LogFailed tells that the transfer log could not be written: once, until a line is written again or the
+//    log file is set anew. The transfers go on.
 class CTftpServer : public QObject {
     Q_OBJECT
 public:
@@ -74,6 +81,9 @@ signals:
     void Uploaded(const QString& path);
     // A transfer ended early; the text is the log line.
     void TransferFailed(const QString& reason);
+    // The upload could not be stored (the repeater was told with an ERROR).
+    void UploadFailed(const SafeWrite::Outcome& outcome);
+    void LogFailed(const SafeWrite::Outcome& outcome);
 
 private:
     struct Transfer;
@@ -84,13 +94,17 @@ private:
     // Opens the socket of a new transfer with the client and makes it the current one; nullptr, with the
     // current transfer left as it was, when no socket can be bound.
     Transfer* BeginTransfer(const QHostAddress& from, quint16 port, const QString& path, bool upload);
-    void StartSend(const QByteArray& name, const QHostAddress& from, quint16 port);
-    void StartReceive(const QByteArray& name, const QHostAddress& from, quint16 port);
+    void StartSend(const QHostAddress& from, quint16 port);
+    void StartReceive(const QHostAddress& from, quint16 port);
     void SendBlock();
     void OnAck(uint16_t block);
     void OnData(const QByteArray& datagram);
     void OnWaitOver();
     void Transmit(QUdpSocket* socket, QByteArray datagram, const QHostAddress& to, quint16 port);
+    // Answers a request the server does not serve with an ERROR from the server's port.
+    void Refuse(const QHostAddress& to, quint16 port, uint16_t code, const QByteArray& message);
+    // The upload could not be stored: the client gets an ERROR that says why, and the transfer ends.
+    void UploadNotStored(const SafeWrite::Outcome& outcome, const QString& logLine);
     void EndTransfer(bool complete, const QString& failure = {});
     void Log(const QString& line);
 
@@ -107,5 +121,6 @@ private:
     int waitMs_ = kWaitMs;
     int resends_ = kResends;
     QString logPath_;
+    bool logFailureTold_ = false;
     std::function<bool(QByteArray&)> sendHook_;
 };

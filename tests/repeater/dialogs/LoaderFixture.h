@@ -31,7 +31,7 @@ protected:
         QStandardPaths::setTestModeEnabled(true);
         CProgramLoader::SetTftpPort(0); // a free port: 69 is no port for a test
         ConsolePasswordStore::SetDesktopStoreAllowed(false);
-        QFile::remove(ConsolePasswordStore::FilePath());
+        ConsolePasswordStore::SetFileFolder(folder.FilePath(QStringLiteral("user")));
         for (const char* name : {"lang_info.ini", "lang_ch.txt", "lang_en.txt"}) {
             QFile file(QStringLiteral(VORL_SOURCE_DIR "/res/language/") + QLatin1String(name));
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -63,7 +63,7 @@ protected:
         CProgramLoader::SetTftpPort(69);
         LangFreeAll();
         ::close(master);
-        QFile::remove(ConsolePasswordStore::FilePath());
+        ConsolePasswordStore::SetFileFolder({});
         for (const char* name : {"FAKE_FLASH_RECORD", "FAKE_FLASH_EXIT"}) {
             qunsetenv(name);
         }

@@ -1,6 +1,7 @@
 #include "LoaderFixture.h"
 
 #include "common/Base.h"
+#include "common/Globals.h"
 #include "repeater/dialogs/LoaderImageScan.h"
 #include "repeater/loader/TftpServer.h"
 
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 
 #include <cstring>
 #include <linux/capability.h>
@@ -411,6 +413,8 @@ TEST_F(LoaderFixture, TheConsolePasswordIsKeptPerUserInAFileOnlyTheUserReads) {
     Open();
     EXPECT_EQ(dialog->ConsolePassword(), "Ktmolxre");
     Control(3341)->setText(QStringLiteral("n3w-Secret"));
+    Click(1066); // Close
+    EXPECT_TRUE(prompts.MessageTexts().isEmpty());
     Close();
     const QString path = ConsolePasswordStore::FilePath();
     QFile file(path);
@@ -425,6 +429,52 @@ TEST_F(LoaderFixture, TheConsolePasswordIsKeptPerUserInAFileOnlyTheUserReads) {
     EXPECT_FALSE(ini.readAll().contains("n3w-Secret"));
     Open();
     EXPECT_EQ(dialog->ConsolePassword(), "n3w-Secret");
+}
+
+// The console password cannot be stored (a folder stands where its file should be): closing the loader says
+// so, naming the file and the reason, and closes.
+TEST_F(LoaderFixture, AConsolePasswordThatCannotBeStoredIsToldOnClose) {
+    const QString path = ConsolePasswordStore::FilePath();
+    ASSERT_TRUE(QDir().mkpath(path));
+    Open();
+    Control(3341)->setText(QStringLiteral("n3w-Secret"));
+    Click(1066); // Close
+    const QStringList shown = prompts.MessageTexts();
+    QDir().rmdir(path);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(CBase::GetLangText(98212_txt))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(path)) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(CBase::GetLangText(98006_txt))) << shown[0].toStdString();
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+// The repeater refuses the console password: the Download ends at once with the message that says so, the
+// progress bar back at its start; with the password put right the next Download logs in.
+TEST_F(LoaderFixture, ARefusedConsolePasswordEndsTheDownloadWithAMessage) {
+    ShellSim::Script script;
+    script.password = "0therPass";
+    ShellSim shell(script);
+    CProgramLoader::SetTelnetPort(shell.Port());
+    Open();
+    dialog->SelectTab(CProgramLoader::kApplicationTab);
+    Control(3307)->setText(QStringLiteral("127.0.0.1"));
+    Control(3309)->setText(QStringLiteral("127.0.0.1"));
+    QElapsedTimer took;
+    took.start();
+    Click(3304);
+    ASSERT_TRUE(WaitUntil([&] { return !prompts.MessageTexts().isEmpty(); }, 15000));
+    EXPECT_LT(took.elapsed(), 10000);
+    EXPECT_EQ(prompts.MessageTexts(), QStringList{CBase::GetLangText(98200_txt)});
+    EXPECT_EQ(Control<QProgressBar>(1481)->value(), 0);
+    EXPECT_EQ(shell.Logins(), 0);
+
+    prompts.Clear();
+    Control(3341)->setText(QStringLiteral("0therPass"));
+    Click(3304);
+    EXPECT_TRUE(WaitUntil([&] { return shell.Commands().contains("cd /autostart"); }, 15000));
+    EXPECT_EQ(shell.Logins(), 1);
+    EXPECT_TRUE(prompts.MessageTexts().isEmpty());
+    CProgramLoader::SetTelnetPort(23);
 }
 
 TEST_F(LoaderFixture, TheApplicationDownloadLogsInToTheShellWithTheConsolePassword) {

@@ -2,6 +2,11 @@
 
 #include "UbootTranscript.h"
 
+#include "common/Base.h"
+#include "common/Globals.h"
+#include "support/OrdinaryUser.h"
+#include "support/TempProgramFolder.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -24,6 +29,7 @@ struct Recorder : CConsoleSteps::Host {
     std::vector<LoaderText> messages;
     std::vector<LoaderText> captions;
     std::vector<CConsoleSteps::Question> questions;
+    QStringList questionDetails;
     QStringList boardMac;
     QString replacedConfig;
     QString logPrefix;
@@ -46,7 +52,10 @@ struct Recorder : CConsoleSteps::Host {
         messages.push_back(text);
         captions.push_back(caption);
     }
-    void Ask(CConsoleSteps::Question question) override { questions.push_back(question); }
+    void Ask(CConsoleSteps::Question question, const QString& detail) override {
+        questions.push_back(question);
+        questionDetails << detail;
+    }
     void ShowBoardMac(const QStringList& groups) override { boardMac = groups; }
     void ReplaceConfig(const QString& path) override { replacedConfig = path; }
     void CloseConsole() override { events << QStringLiteral("close"); }
@@ -717,6 +726,8 @@ protected:
     }
     QString Upload() const { return setup.images[IMG_ARM_APP].fullPath + QStringLiteral("_chcu_config.ini"); }
 
+    TempProgramFolder program; // the program's texts
+
     // Steps 69 and 70 with the repeater answering; upload is what reaches the PC (nothing when empty).
     void ReadBack(const QByteArray& upload) {
         ASSERT_TRUE(steps.StartApplication(setup, true, nullptr));
@@ -785,6 +796,77 @@ TEST_F(ReadBackTest, AMissingUploadAsksWhetherToGoOn) {
     steps.Answer(true);
     EXPECT_EQ(steps.Step(), 50);
     EXPECT_TRUE(steps.IsRunning());
+}
+
+// The upload reached the PC but could not be stored there: the question names the file and why.
+TEST_F(ReadBackTest, AnUploadThatCouldNotBeStoredIsNamedInTheQuestion) {
+    SafeWrite::Outcome full;
+    full.failure = SafeWrite::Failure::DiskFull;
+    full.path = Upload();
+    ASSERT_TRUE(steps.StartApplication(setup, true, nullptr));
+    Tick(500);
+    steps.Receive("cd /autostart\r\n/autostart# ");
+    Tick(500);
+    Tick(500);
+    ASSERT_TRUE(steps.UploadExpected());
+    steps.SetUploadFailed(full);
+    steps.Receive("tftp -pl chcu_config.ini 192.168.1.10\r\ntftp: server error: (3) Disk full or allocation "
+                  "exceeded\r\n/autostart# ");
+    Tick(500);
+    Tick(500);
+    ASSERT_EQ(host.questions, (std::vector{CConsoleSteps::Question::ConfigCheckFailed}));
+    const QString detail = host.questionDetails.value(0);
+    EXPECT_TRUE(detail.startsWith(CBase::GetLangText(98215_txt))) << detail.toStdString();
+    EXPECT_TRUE(detail.contains(Upload())) << detail.toStdString();
+    EXPECT_TRUE(detail.contains(CBase::GetLangText(98003_txt))) << detail.toStdString();
+
+    // The next load's read-back starts without it.
+    steps.Answer(false);
+    host.questions.clear();
+    host.questionDetails.clear();
+    host.sent.clear();
+    ReadBack({});
+    ASSERT_EQ(host.questions, (std::vector{CConsoleSteps::Question::ConfigCheckFailed}));
+    EXPECT_EQ(host.questionDetails, QStringList{QString()});
+}
+
+// The converted configuration cannot be written beside the application image (this user may not write
+// there): the load ends with a message that names the file and the reason, and the console is closed.
+TEST_F(ReadBackTest, AConversionThatCannotBeWrittenEndsTheLoadWithTheReason) {
+    const QString text = QStringLiteral("[NET]\r\nip=192.168.1.99\r\n");
+    QByteArray utf16("\xFF\xFE", 2);
+    utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    ReadBack(utf16);
+    ASSERT_EQ(host.questions, (std::vector{CConsoleSteps::Question::ConvertConfig}));
+    // Everyone may read the program's texts and the upload; nobody but root may write beside it.
+    const auto readable = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                          QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(program.Path(), readable | QFileDevice::WriteOwner));
+    ASSERT_TRUE(QFile::setPermissions(program.FilePath(QStringLiteral("language(410).sys")),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                          QFileDevice::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), readable));
+    {
+        OrdinaryUser user;
+        ASSERT_TRUE(user.Checked());
+        host.events.clear();
+        steps.Answer(true);
+    }
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(steps.IsRunning());
+    EXPECT_EQ(host.finished, 0);
+    ASSERT_EQ(host.messages.size(), 1u);
+    const QString message = host.messages[0].Resolve();
+    EXPECT_TRUE(message.startsWith(CBase::GetLangText(98213_txt))) << message.toStdString();
+    EXPECT_TRUE(message.contains(Upload())) << message.toStdString();
+    EXPECT_TRUE(message.contains(CBase::GetLangText(98002_txt))) << message.toStdString();
+    EXPECT_TRUE(host.events.contains(QStringLiteral("close")));
+    EXPECT_TRUE(host.events.contains(QStringLiteral("progress 0/18")));
+    EXPECT_TRUE(host.replacedConfig.isEmpty());
+    QFile file(Upload());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), utf16) << "the upload as it came";
 }
 
 TEST_F(ReadBackTest, NoAutostartPromptWithinSixTicksAsks) {

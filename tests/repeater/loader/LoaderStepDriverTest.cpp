@@ -1,7 +1,11 @@
 #include "repeater/loader/LoaderStepDriver.h"
+#include "common/Base.h"
+#include "common/Globals.h"
 #include "repeater/loader/LoaderLog.h"
 #include "repeater/loader/RepeaterConsole.h"
+#include "repeater/loader/TelnetConsole.h"
 #include "repeater/loader/TftpServer.h"
+#include "repeatersim/ShellSim.h"
 #include "support/WaitUntil.h"
 
 #include "UbootTranscript.h"
@@ -409,13 +413,21 @@ TEST_F(LoaderStepDriverTest, AFailingConsoleEndsTheLoad) {
     Prepare(shell);
     QSignalSpy finished(&driver, &CLoaderStepDriver::Finished);
     QSignalSpy messages(&driver, &CLoaderStepDriver::Message);
+    QSignalSpy progress(&driver, &CLoaderStepDriver::ProgressChanged);
+    QSignalSpy windowHidden(&driver, &CLoaderStepDriver::ProgressWindowHidden);
     ASSERT_TRUE(driver.StartApplication(setup, false, nullptr));
     ASSERT_TRUE(WaitFor([&] { return !shell.written.empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return progress.count() > 1; })) << "the load shows its step";
+    windowHidden.clear();
     emit shell.Failed(QStringLiteral("connection lost"));
     ASSERT_EQ(finished.count(), 1);
     EXPECT_FALSE(finished.at(0).at(0).toBool());
     EXPECT_EQ(messages.at(0).at(0).toString(), QStringLiteral("connection lost"));
     EXPECT_FALSE(driver.IsRunning());
+    // The progress is back at its start, ready for another try.
+    EXPECT_EQ(progress.last(), (QList<QVariant>{18, 0}));
+    EXPECT_EQ(windowHidden.count(), 1);
+    EXPECT_TRUE(shell.closed);
     const auto sent = shell.written.size();
     // A timer started now and due after two of the driver's ticks fires after every tick or paced write that
     // was still due.
@@ -423,6 +435,76 @@ TEST_F(LoaderStepDriverTest, AFailingConsoleEndsTheLoad) {
     QTimer::singleShot(2 * 25 + 10, [&ticksPassed] { ticksPassed = true; });
     ASSERT_TRUE(WaitFor([&] { return ticksPassed; }));
     EXPECT_EQ(shell.written.size(), sent);
+}
+
+// The Telnet log-in with a password the repeater refuses ends the application load at once with a message
+// that says so, the progress back at its start; with the right password the next Download logs in.
+TEST_F(LoaderStepDriverTest, ARefusedTelnetLogInEndsTheLoadWithTheReason) {
+    Image(IMG_ARM_APP, QStringLiteral("arm_app_R1.00.050"), 3000, 4);
+    ShellSim::Script script;
+    script.password = "s3cret";
+    ShellSim shell(script);
+    CTelnetConsole console;
+    console.SetAddress(QStringLiteral("127.0.0.1"), shell.Port());
+    console.SetPassword(QStringLiteral("Ktmolxre"));
+    driver.SetConsole(&console);
+    QSignalSpy finished(&driver, &CLoaderStepDriver::Finished);
+    QSignalSpy messages(&driver, &CLoaderStepDriver::Message);
+    QSignalSpy progress(&driver, &CLoaderStepDriver::ProgressChanged);
+    QElapsedTimer took;
+    took.start();
+    ASSERT_TRUE(console.Open(nullptr));
+    ASSERT_TRUE(driver.StartApplication(setup, false, nullptr));
+    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }, 15000))
+        << "still at step " << driver.Steps().Step();
+    EXPECT_LT(took.elapsed(), 10000);
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.at(0).at(0).toString(), CBase::GetLangText(98200_txt));
+    EXPECT_EQ(progress.last(), (QList<QVariant>{18, 0}));
+    EXPECT_FALSE(driver.IsRunning());
+    EXPECT_EQ(shell.Logins(), 0);
+
+    console.SetPassword(QStringLiteral("s3cret"));
+    ASSERT_TRUE(console.Open(nullptr));
+    ASSERT_TRUE(driver.StartApplication(setup, false, nullptr));
+    EXPECT_TRUE(WaitFor([&] { return shell.Commands().contains("cd /autostart"); }, 15000));
+    EXPECT_EQ(shell.Logins(), 1);
+    driver.Stop();
+    console.Close();
+}
+
+// The loader's logs cannot be written (a file stands where their folder should be): the TFTP transfer log is
+// named once, the load's log at the end, each with the file and the reason, and the load itself ends well.
+TEST_F(LoaderStepDriverTest, LogsThatCannotBeWrittenAreNamedAndTheLoadGoesOn) {
+    Image(IMG_ARM_APP, QStringLiteral("arm_app_R1.00.050"), 3000, 4);
+    Image(IMG_DSP, QStringLiteral("dsp_R1.00.001.out"), 1024, 5);
+    setup.images[IMG_FPGA] = {};
+    QFile blocker(dir.filePath(QStringLiteral("notafolder")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString folder = dir.filePath(QStringLiteral("notafolder/logs"));
+    driver.SetLogFolder(folder);
+    FakeShell shell;
+    Prepare(shell);
+    QSignalSpy finished(&driver, &CLoaderStepDriver::Finished);
+    QSignalSpy messages(&driver, &CLoaderStepDriver::Message);
+    ASSERT_TRUE(driver.StartApplication(setup, false, nullptr));
+    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
+    QStringList texts;
+    for (const QList<QVariant>& message : messages) {
+        texts << message.at(0).toString();
+    }
+    const QString reason = CBase::GetLangText(98001_txt); // the folder does not exist
+    ASSERT_EQ(texts.size(), 3) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts[0].startsWith(CBase::GetLangText(98210_txt))) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(folder + QStringLiteral("/log.txt"))) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(reason)) << texts[0].toStdString();
+    EXPECT_TRUE(texts[1].startsWith(CBase::GetLangText(98211_txt))) << texts[1].toStdString();
+    EXPECT_TRUE(texts[1].contains(folder + QStringLiteral("/log_app"))) << texts[1].toStdString();
+    EXPECT_TRUE(texts[1].contains(reason)) << texts[1].toStdString();
+    EXPECT_EQ(texts[2], CBase::GetLangText(90031_txt));
 }
 
 TEST_F(LoaderStepDriverTest, RefusesAnUnfitNameWithAMessage) {
@@ -449,9 +531,11 @@ TEST(LoaderLogTest, TheLogFolderIsTheUsersOwnDataFolder) {
               QFileDevice::Permissions());
 
     QTemporaryDir dir;
-    const QString path =
+    const SafeWrite::Outcome written =
         LoaderLog::Write(dir.filePath(QStringLiteral("log")), QStringLiteral("log_app"),
                          QStringLiteral("A\u4e2d"), QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+    ASSERT_TRUE(written);
+    const QString path = written.path;
     EXPECT_EQ(path, dir.filePath(QStringLiteral("log/log_app2026-03-04 05.06.07.ini")));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -2,9 +2,24 @@
 
 #include "ConsoleWait.h"
 
+#include "common/Base.h"
+#include "common/Globals.h"
 #include "repeatersim/ShellSim.h"
+#include "support/TempProgramFolder.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <functional>
+#include <memory>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -13,6 +28,81 @@ void Aim(CTelnetConsole& console, const ShellSim& shell,
     console.SetAddress(QStringLiteral("127.0.0.1"), shell.Port());
     console.SetPassword(password);
 }
+
+// A Telnet server of the test's own on a loopback port: each connection it accepts is served by the script
+// on a thread of its own (one connection at a time). Read() and Say() serve the script; Say() is false once
+// the console has gone.
+class ScriptedServer {
+public:
+    using Script = std::function<void(ScriptedServer& server, int fd)>;
+
+    explicit ScriptedServer(Script script) : script_(std::move(script)) {
+        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listen_, 2) != 0 ||
+            ::getsockname(listen_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            ADD_FAILURE() << "no loopback port for the test's server";
+            return;
+        }
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] {
+            while (!stopping_) {
+                pollfd wait{listen_, POLLIN, 0};
+                if (::poll(&wait, 1, 50) <= 0) {
+                    continue;
+                }
+                const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+                if (fd >= 0) {
+                    script_(*this, fd);
+                    ::close(fd);
+                }
+            }
+        });
+    }
+    ~ScriptedServer() {
+        stopping_ = true;
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        ::close(listen_);
+    }
+    uint16_t Port() const { return port_; }
+    bool Stopping() const { return stopping_; }
+
+    // What the console sent until the text holds mark (empty when the console went or the test ends first).
+    QByteArray ReadUntil(int fd, const QByteArray& mark) {
+        QByteArray text;
+        while (!stopping_ && !text.contains(mark)) {
+            pollfd wait{fd, POLLIN, 0};
+            if (::poll(&wait, 1, 50) <= 0) {
+                continue;
+            }
+            char buffer[256];
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                return {};
+            }
+            text.append(buffer, n);
+        }
+        return text;
+    }
+    bool Say(int fd, const QByteArray& text) {
+        return ::send(fd, text.constData(), static_cast<size_t>(text.size()), MSG_NOSIGNAL) == text.size();
+    }
+    // Holds the connection open, reading whatever comes, until the console closes it or the test ends.
+    void Hold(int fd) { ReadUntil(fd, QByteArray(1, '\0')); }
+
+private:
+    Script script_;
+    int listen_ = -1;
+    uint16_t port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
 
 } // namespace
 
@@ -51,18 +141,91 @@ TEST(TelnetConsole, LogsInAsRootAndSendsCommandsTenMillisecondsApartInOrder) {
     EXPECT_FALSE(console.Write("ls\r"));
 }
 
-TEST(TelnetConsole, AWrongPasswordLeavesTheConsoleNotReady) {
-    ShellSim shell;
+// busybox's login answers a wrong password with "Login incorrect" and asks for the user again: the console
+// says at once that the password was refused, sends nothing more and ends; a later Open tries again.
+TEST(TelnetConsole, ARefusedPasswordIsToldAtOnceAndEndsTheConsole) {
+    TempProgramFolder program;
+    ShellSim::Script script;
+    script.password = "s3cret";
+    ShellSim shell(script);
     CTelnetConsole console;
     ConsoleRecorder recorder(console);
-    Aim(console, shell, QStringLiteral("wrong"));
+    Aim(console, shell, QStringLiteral("Ktmolxre"));
+    QElapsedTimer took;
+    took.start();
     ASSERT_TRUE(console.Open(nullptr));
-    ASSERT_TRUE(WaitUntil([&] { return recorder.received.contains("login:") || console.IsConnected(); }));
-    QThread::msleep(2500);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(WaitUntil([&] { return !recorder.failures.isEmpty(); }, 8000));
+    EXPECT_LT(took.elapsed(), 5000);
+    EXPECT_EQ(recorder.failures, QStringList{CBase::GetLangText(98200_txt)});
     EXPECT_FALSE(console.IsReady());
+    EXPECT_FALSE(console.IsConnected());
     EXPECT_EQ(shell.Logins(), 0);
-    EXPECT_TRUE(shell.Received().contains("root\n"));
+    EXPECT_EQ(shell.Received(), "root\nKtmolxre\n") << "tried once, then nothing more";
+    EXPECT_FALSE(recorder.received.contains("Login incorrect")) << "the log-in is not passed on";
+
+    console.SetPassword(QStringLiteral("s3cret"));
+    ASSERT_TRUE(console.Open(nullptr));
+    EXPECT_TRUE(WaitUntil([&] { return console.IsReady(); }));
+    EXPECT_EQ(shell.Logins(), 1);
+    EXPECT_EQ(recorder.failures.size(), 1);
+}
+
+// A log-in that stops half-way: the prompt awaited does not come (the console names it), or the link drops.
+TEST(TelnetConsole, ALogInThatStopsHalfWayIsToldWithItsCause) {
+    TempProgramFolder program;
+    const auto noPrompt = [](const char* prompt) {
+        return CBase::GetLangText(98201_txt).arg(QLatin1String(prompt), QStringLiteral("2"));
+    };
+    const struct {
+        const char* what;
+        ScriptedServer::Script script;
+        QString failure;
+    } cases[] = {
+        {"no log-in prompt",
+         [](ScriptedServer& server, int fd) {
+             server.Say(fd, "\r\nWelcome to the repeater\r\n");
+             server.Hold(fd);
+         },
+         noPrompt("login:")},
+        {"no password prompt",
+         [](ScriptedServer& server, int fd) {
+             server.Say(fd, "\r\nVTR2160 login: ");
+             server.ReadUntil(fd, "\n");
+             server.Say(fd, "root\r\n");
+             server.Hold(fd);
+         },
+         noPrompt("Password")},
+        {"no shell prompt",
+         [](ScriptedServer& server, int fd) {
+             server.Say(fd, "\r\nVTR2160 login: ");
+             server.ReadUntil(fd, "\n");
+             server.Say(fd, "root\r\nPassword: ");
+             server.ReadUntil(fd, "\n");
+             server.Say(fd, "\r\n");
+             server.Hold(fd);
+         },
+         noPrompt("#")},
+        {"the link drops",
+         [](ScriptedServer& server, int fd) {
+             server.Say(fd, "\r\nVTR2160 login: ");
+             server.ReadUntil(fd, "\n");
+         },
+         CBase::GetLangText(98202_txt)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedServer server(c.script);
+        CTelnetConsole console;
+        ConsoleRecorder recorder(console);
+        console.SetAddress(QStringLiteral("127.0.0.1"), server.Port());
+        console.SetPassword(QStringLiteral("Ktmolxre"));
+        console.SetLoginPromptWait(2000);
+        ASSERT_TRUE(console.Open(nullptr));
+        EXPECT_TRUE(WaitUntil([&] { return !recorder.failures.isEmpty(); }, 8000));
+        EXPECT_EQ(recorder.failures, QStringList{c.failure});
+        EXPECT_FALSE(console.IsReady());
+        EXPECT_FALSE(console.IsConnected());
+    }
 }
 
 TEST(TelnetConsole, LogsInWhenThePromptComesLateOrThereIsNoLogInAtAll) {
@@ -85,23 +248,73 @@ TEST(TelnetConsole, LogsInWhenThePromptComesLateOrThereIsNoLogInAtAll) {
     EXPECT_TRUE(openShell.Received().isEmpty()); // nothing typed at a shell that asked for nothing
 }
 
-// The shell's prompts come cut by the network into pieces with pauses: the console still logs in, and the
-// log-in prompt is not passed on as console text.
+// The shell's prompts come cut by the network into pieces with pauses, short or longer than a second: the
+// console still logs in, once, and the log-in prompt is not passed on as console text.
 TEST(TelnetConsole, LogsInWhenThePromptsComeInPieces) {
-    for (unsigned seed = 1; seed <= 8; ++seed) {
-        SCOPED_TRACE(seed);
-        ShellSim::Script script;
-        script.cuts = {seed, 300};
-        ShellSim shell(script);
-        CTelnetConsole console;
-        ConsoleRecorder recorder(console);
-        Aim(console, shell);
-        ASSERT_TRUE(console.Open(nullptr));
-        EXPECT_TRUE(WaitUntil([&] { return console.IsReady(); }, 6000));
-        EXPECT_EQ(shell.Logins(), 1);
-        EXPECT_FALSE(recorder.received.contains("login:"));
-        console.Close();
+    for (int pauseMs : {300, 700, 1500}) {
+        // Eight cuts at once, each its own shell.
+        std::vector<std::unique_ptr<ShellSim>> shells;
+        std::vector<std::unique_ptr<CTelnetConsole>> consoles;
+        std::vector<std::unique_ptr<ConsoleRecorder>> recorders;
+        for (unsigned seed = 1; seed <= 8; ++seed) {
+            ShellSim::Script script;
+            script.cuts = {seed, pauseMs};
+            shells.push_back(std::make_unique<ShellSim>(script));
+            consoles.push_back(std::make_unique<CTelnetConsole>());
+            recorders.push_back(std::make_unique<ConsoleRecorder>(*consoles.back()));
+            Aim(*consoles.back(), *shells.back());
+            ASSERT_TRUE(consoles.back()->Open(nullptr));
+        }
+        for (unsigned i = 0; i < 8; ++i) {
+            SCOPED_TRACE(testing::Message() << "pauses up to " << pauseMs << " ms, seed " << i + 1);
+            EXPECT_TRUE(WaitUntil([&] { return consoles[i]->IsReady(); }, 20000));
+            EXPECT_EQ(shells[i]->Logins(), 1);
+            EXPECT_FALSE(recorders[i]->received.contains("login:"));
+            EXPECT_TRUE(recorders[i]->failures.isEmpty()) << recorders[i]->failures.join(u'|').toStdString();
+        }
     }
+}
+
+// The shell prints without a pause (a long listing, an unpacking archive) while commands go out: every line
+// it printed is passed on, in order, none lost to a send.
+TEST(TelnetConsole, NothingTheShellPrintsIsLostWhenACommandGoesOut) {
+    constexpr int kLines = 6000;
+    ScriptedServer server([](ScriptedServer& s, int fd) {
+        s.Say(fd, "\r\nroot@VTR2160:/# ");
+        s.ReadUntil(fd, "\r"); // the listing begins with the first command
+        for (int i = 0; i < kLines && !s.Stopping(); ++i) {
+            if (!s.Say(fd, "line " + QByteArray::number(i).rightJustified(5, '0') + "\r\n")) {
+                return;
+            }
+            if (i % 4 == 0) {
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+        }
+        s.Say(fd, "end of listing\r\n");
+        s.Hold(fd);
+    });
+    CTelnetConsole console;
+    ConsoleRecorder recorder(console);
+    console.SetAddress(QStringLiteral("127.0.0.1"), server.Port());
+    ASSERT_TRUE(console.Open(nullptr));
+    ASSERT_TRUE(WaitUntil([&] { return console.IsReady(); }));
+    int written = 0;
+    while (!recorder.received.contains("end of listing") && written < 5000) {
+        ASSERT_TRUE(console.Write("echo " + QByteArray::number(written++) + "\r"));
+        QCoreApplication::processEvents();
+        QThread::usleep(300);
+    }
+    ASSERT_TRUE(recorder.WaitFor("end of listing", 20000));
+    EXPECT_GT(written, 20) << "commands went out while the shell printed";
+    static const QRegularExpression kLine(QStringLiteral("line (\\d{5})\r\n"));
+    int expected = 0;
+    auto lines = kLine.globalMatch(QString::fromLatin1(recorder.received));
+    while (lines.hasNext()) {
+        const int number = lines.next().captured(1).toInt();
+        ASSERT_EQ(number, expected) << "line " << expected << " was lost";
+        ++expected;
+    }
+    EXPECT_EQ(expected, kLines);
 }
 
 TEST(TelnetConsole, NoServerIsReportedAndNothingIsSentWhileNotConnected) {

@@ -1,5 +1,6 @@
 #include "repeater/loader/TftpServer.h"
 #include "repeater/loader/TftpPackets.h"
+#include "support/FullDisk.h"
 #include "support/WaitUntil.h"
 
 #include <QCoreApplication>
@@ -189,22 +190,35 @@ TEST_F(TftpServerTest, SendsFilesOfZeroOneAndTwoBlocks) {
     }
 }
 
-// Requests the server does not answer at all: another name, no offer, a path, a name with a folder.
-TEST_F(TftpServerTest, AnswersNothingButTheOfferedName) {
+// A read request the server does not serve (another name, a path, a name with a folder, or any name while
+// no step offers an image) gets an ERROR "file not found" (code 1) at once, from the server's port, and
+// starts no transfer: the client ends rather than asking again until its own time-outs give up.
+TEST_F(TftpServerTest, RefusesEveryOtherReadRequestAtOnce) {
+    const QByteArray notFound = QByteArray::fromHex("00050001") + "file not found" + '\0';
     OfferKernel(100);
     const QByteArray names[] = {
         "fpga_R1.00.001.rbf",      "linux_uimage_r1.0.03",
         "../Linux_uImage_R1.0.03", QFile::encodeName(dir.filePath(QStringLiteral("Linux_uImage_R1.0.03"))),
         "x/Linux_uImage_R1.0.03",  "Linux_uImage_R1.0.03\\"};
-    for (const QByteArray& name : names) {
+    const auto refused = [&](const QByteArray& name) {
+        SCOPED_TRACE(name.constData());
         RawClient client;
+        QElapsedTimer answered;
+        answered.start();
         client.Send(Request(Tftp::kRrq, name), server.Port());
-        EXPECT_FALSE(client.Next(300)) << name.constData();
+        const auto answer = client.Next(2000);
+        ASSERT_TRUE(answer);
+        EXPECT_LT(answered.elapsed(), 1000);
+        EXPECT_EQ(answer->data(), notFound);
+        EXPECT_EQ(answer->senderPort(), server.Port());
+        EXPECT_FALSE(client.Next(300)) << "nothing more";
+        EXPECT_FALSE(server.IsBusy());
+    };
+    for (const QByteArray& name : names) {
+        refused(name);
     }
     server.ClearOffer();
-    RawClient client;
-    client.Send(Request(Tftp::kRrq, "Linux_uImage_R1.0.03"), server.Port());
-    EXPECT_FALSE(client.Next(300));
+    refused("Linux_uImage_R1.0.03");
 }
 
 // The step's image is gone (deleted, or replaced by a folder or a FIFO) when the repeater asks for it: the
@@ -428,6 +442,8 @@ TEST_F(TftpServerTest, ResendsALostBlockAndGivesUpAfterThreeResends) {
     EXPECT_EQ(delivered.count(), 1);
 }
 
+// A request for the offered image during a transfer is dropped (the client asks again after its time-out);
+// one for another name is refused at once all the same.
 TEST_F(TftpServerTest, ARequestDuringATransferIsDropped) {
     OfferKernel(2000);
     RawClient client;
@@ -436,6 +452,41 @@ TEST_F(TftpServerTest, ARequestDuringATransferIsDropped) {
     ASSERT_TRUE(client.Next());
     second.Send(Request(Tftp::kRrq, "Linux_uImage_R1.0.03"), server.Port());
     EXPECT_FALSE(second.Next(200));
+    second.Send(Request(Tftp::kRrq, "fpga_R1.00.001.rbf"), server.Port());
+    const auto refused = second.Next(1000);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(Tftp::PacketOpcode(refused->data()), Tftp::kError);
+    EXPECT_TRUE(server.IsBusy());
+}
+
+// The transfer log cannot be written (its folder is gone): the server says so once, with the file and why,
+// and serves on; once it can write again, a later failure is told again.
+TEST_F(TftpServerTest, ATransferLogThatCannotBeWrittenIsToldOnceAndTheTransfersGoOn) {
+    const QString log = dir.filePath(QStringLiteral("gone/log.txt"));
+    server.SetLogFile(log);
+    std::vector<SafeWrite::Outcome> failures;
+    QObject::connect(&server, &CTftpServer::LogFailed, &server,
+                     [&](const SafeWrite::Outcome& outcome) { failures.push_back(outcome); });
+    QSignalSpy delivered(&server, &CTftpServer::Delivered);
+    for (int i = 0; i < 2; ++i) {
+        OfferKernel(700);
+        RawClient client;
+        EXPECT_EQ(Fetch(client, "Linux_uImage_R1.0.03"), image);
+        ASSERT_TRUE(WaitFor([&] { return delivered.count() == i + 1; }));
+    }
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].failure, SafeWrite::Failure::MissingFolder);
+    EXPECT_EQ(failures[0].path, log);
+
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("gone")));
+    RawClient client;
+    Fetch(client, "Linux_uImage_R1.0.03");
+    ASSERT_TRUE(WaitFor([&] { return delivered.count() == 3; }));
+    EXPECT_EQ(failures.size(), 1u);
+    ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("gone"))).removeRecursively());
+    Fetch(client, "Linux_uImage_R1.0.03");
+    ASSERT_TRUE(WaitFor([&] { return delivered.count() == 4; }));
+    EXPECT_EQ(failures.size(), 2u);
 }
 
 TEST_F(TftpServerTest, WritesTheTransferLogForTheOwnerOnly) {
@@ -535,13 +586,19 @@ protected:
 
 TEST_F(TftpUploadTest, StoresTheConfigurationOnlyWhenAskedFor) {
     QByteArray config(1300, 'c');
+    const QByteArray denied = QByteArray::fromHex("00050002") + "Access violation" + '\0';
     RawClient client;
     client.Send(Request(Tftp::kWrq, "chcu_config.ini"), server.Port());
-    EXPECT_FALSE(client.Next(300)) << "no upload outside the read-back";
+    auto answer = client.Next(1000);
+    ASSERT_TRUE(answer) << "no upload outside the read-back, and the client is told at once";
+    EXPECT_EQ(answer->data(), denied);
 
     server.AllowUpload(QStringLiteral("chcu_config.ini"), Target());
     client.Send(Request(Tftp::kWrq, "other.ini"), server.Port());
-    EXPECT_FALSE(client.Next(300)) << "only the configuration file";
+    answer = client.Next(1000);
+    ASSERT_TRUE(answer) << "only the configuration file";
+    EXPECT_EQ(answer->data(), denied);
+    EXPECT_FALSE(QFile::exists(Target()));
     RawClient foreign(QHostAddress(QStringLiteral("127.0.0.2")));
     foreign.Send(Request(Tftp::kWrq, "chcu_config.ini"), server.Port());
     EXPECT_FALSE(foreign.Next(300)) << "only from the repeater";
@@ -600,6 +657,49 @@ TEST_F(TftpUploadTest, ATooLargeOrUnfinishedUploadLeavesTheOldFileWhole) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).filter(QStringLiteral("chcu_config")).size(), 1);
 }
 
+// The disk that takes the upload is full: the blocks that fit the save file's buffer are acknowledged, the
+// last one is not: the repeater gets an ERROR "Disk full" in its place, the server says why, and the old file
+// is whole.
+TEST_F(TftpUploadTest, AnUploadThatCannotBeStoredEndsWithAnErrorInPlaceOfTheLastAck) {
+    FullDisk disk;
+    if (!disk.Unavailable().isEmpty()) {
+        GTEST_SKIP() << disk.Unavailable().toStdString();
+    }
+    const QString target = disk.WriteFile(QStringLiteral("arm_app_R1.00.005_chcu_config.ini"), "old");
+    ASSERT_FALSE(target.isEmpty());
+    ASSERT_TRUE(disk.Fill());
+    server.AllowUpload(QStringLiteral("chcu_config.ini"), target);
+    std::vector<SafeWrite::Outcome> failures;
+    QObject::connect(&server, &CTftpServer::UploadFailed, &server,
+                     [&](const SafeWrite::Outcome& outcome) { failures.push_back(outcome); });
+    QSignalSpy uploaded(&server, &CTftpServer::Uploaded);
+    RawClient client;
+    client.Send(Request(Tftp::kWrq, "chcu_config.ini"), server.Port());
+    auto ack = client.Next();
+    ASSERT_TRUE(ack);
+    const quint16 tid = ack->senderPort();
+    const QByteArray config(1300, 'n');
+    std::vector<QByteArray> answers;
+    for (int block = 1; block <= 3; ++block) {
+        client.Send(Tftp::BuildTftpData(block, config.mid((block - 1) * 512, 512)), tid);
+        auto answer = client.Next();
+        ASSERT_TRUE(answer) << "block " << block;
+        answers.push_back(answer->data());
+    }
+    EXPECT_EQ(answers[0], Tftp::BuildTftpAck(1));
+    EXPECT_EQ(answers[1], Tftp::BuildTftpAck(2));
+    EXPECT_EQ(answers[2], Tftp::BuildTftpError(Tftp::kDiskFull, "Disk full or allocation exceeded"));
+    EXPECT_FALSE(client.Next(300)) << "nothing more";
+    EXPECT_FALSE(server.IsBusy());
+    EXPECT_EQ(uploaded.count(), 0);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].failure, SafeWrite::Failure::DiskFull);
+    EXPECT_EQ(failures[0].path, target);
+    QFile stored(target);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), "old");
+}
+
 // Runs the client to its end while the server answers in this thread; false (the client killed) when it has
 // not ended within timeoutMs.
 bool RunToEnd(QProcess& process, int timeoutMs) {
@@ -637,6 +737,31 @@ QStringList ClientArguments(const QString& client, quint16 port, const QString& 
             name,
             QStringLiteral("-l"),
             out,
+            host,
+            p};
+}
+
+// The arguments that make the client upload local as name.
+QStringList PutArguments(const QString& client, quint16 port, const QString& name, const QString& local) {
+    const QString host = QStringLiteral("127.0.0.1");
+    const QString p = QString::number(port);
+    if (client == QLatin1String("curl")) {
+        return {QStringLiteral("-s"), QStringLiteral("-T"), local,
+                QStringLiteral("tftp://%1:%2/%3").arg(host, p, name)};
+    }
+    if (client == QLatin1String("tftp")) {
+        return {QStringLiteral("-m"), QStringLiteral("binary"), host,  p,
+                QStringLiteral("-c"), QStringLiteral("put"),    local, name};
+    }
+    if (client == QLatin1String("atftp")) {
+        return {QStringLiteral("-p"), QStringLiteral("-r"), name, QStringLiteral("-l"), local, host, p};
+    }
+    return {QStringLiteral("tftp"),
+            QStringLiteral("-p"),
+            QStringLiteral("-r"),
+            name,
+            QStringLiteral("-l"),
+            local,
             host,
             p};
 }
@@ -694,6 +819,69 @@ TEST_P(TftpClientTest, AnImageThatIsGoneEndsTheFetchAtOnce) {
     EXPECT_TRUE(process.exitCode() != 0 || said.contains("not found")) << said.toStdString();
     EXPECT_EQ(failed.count(), 1);
     EXPECT_FALSE(server.IsBusy());
+}
+
+// A real client asking for a name no step offers, or while none offers an image, is told at once and fails.
+TEST_P(TftpClientTest, ANameNotOfferedEndsTheFetchAtOnce) {
+    if (Program().isEmpty()) {
+        GTEST_SKIP() << GetParam() << " is not installed (tools/install-deps installs it)";
+    }
+    for (const bool offered : {true, false}) {
+        SCOPED_TRACE(offered ? "another image offered" : "nothing offered");
+        if (offered) {
+            OfferKernel(1000, QStringLiteral("fpga_R1.00.001.rbf"));
+        } else {
+            server.ClearOffer();
+        }
+        const QString out = dir.filePath(QStringLiteral("fetched"));
+        QElapsedTimer ran;
+        ran.start();
+        QProcess process;
+        ASSERT_TRUE(RunClient(process, QStringLiteral("dsp_R1.00.001.out"), out, 20000))
+            << GetParam() << " still asks after 20 s";
+        EXPECT_LT(ran.elapsed(), 2000);
+        const QByteArray said = process.readAllStandardError() + process.readAllStandardOutput();
+        // tftp-hpa says the error and exits with 0; the others fail.
+        EXPECT_TRUE(process.exitCode() != 0 || said.contains("not found")) << said.toStdString();
+        EXPECT_FALSE(server.IsBusy());
+    }
+}
+
+// A real client's upload that the PC cannot store (its disk is full) fails for the client: the server
+// answers the last block with an ERROR, never with its ACK.
+TEST_P(TftpClientTest, AnUploadThatCannotBeStoredFailsForTheClient) {
+    if (Program().isEmpty()) {
+        GTEST_SKIP() << GetParam() << " is not installed (tools/install-deps installs it)";
+    }
+    const QString local = dir.filePath(QStringLiteral("chcu_config.ini"));
+    {
+        QFile file(local);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(1300, 'n'));
+    }
+    FullDisk disk;
+    if (!disk.Unavailable().isEmpty()) {
+        GTEST_SKIP() << disk.Unavailable().toStdString();
+    }
+    const QString target = disk.WriteFile(QStringLiteral("arm_app_R1.00.005_chcu_config.ini"), "old");
+    ASSERT_FALSE(target.isEmpty());
+    ASSERT_TRUE(disk.Fill());
+    server.AllowUpload(QStringLiteral("chcu_config.ini"), target);
+    int failures = 0;
+    QObject::connect(&server, &CTftpServer::UploadFailed, &server,
+                     [&](const SafeWrite::Outcome&) { ++failures; });
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(Program(), PutArguments(Client(), server.Port(), QStringLiteral("chcu_config.ini"), local));
+    ASSERT_TRUE(process.waitForStarted());
+    ASSERT_TRUE(RunToEnd(process, 20000)) << GetParam() << " did not end";
+    const QByteArray said = process.readAllStandardError() + process.readAllStandardOutput();
+    // tftp-hpa says the error and exits with 0; the others fail.
+    EXPECT_TRUE(process.exitCode() != 0 || said.contains("Disk full")) << said.toStdString();
+    EXPECT_EQ(failures, 1);
+    QFile stored(target);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), "old");
 }
 
 INSTANTIATE_TEST_SUITE_P(Clients, TftpClientTest, ::testing::Values("curl", "tftp", "atftp", "busybox"),

@@ -101,6 +101,11 @@ int main(int argc, char** argv) {
         QStringLiteral("shell-busybox"),
         QStringLiteral("busybox whose tftp applet the shell runs, as the repeater does."),
         QStringLiteral("path"));
+    const QCommandLineOption shellPasswordOpt(
+        QStringLiteral("shell-password"),
+        QStringLiteral("root's password the shell's log-in takes (Ktmolxre); any other is answered "
+                       "\"Login incorrect\" and \"login:\" again, as busybox's login does."),
+        QStringLiteral("password"));
     const QCommandLineOption columnsOpt(
         QStringLiteral("shell-columns"),
         QStringLiteral("Columns of the terminal the shell's line editor wraps the echo at (80; 0 never)."),
@@ -115,10 +120,11 @@ int main(int argc, char** argv) {
         QStringLiteral("cut-pause"),
         QStringLiteral("The longest pause between the pieces of a cut chunk (300)."), QStringLiteral("ms"),
         QStringLiteral("300"));
-    parser.addOptions(
-        {portOpt,  configOpt,    saveOpt,         busyOpt,        silentOpt,    delayOpt,       trickleOpt,
-         lateOpt,  benchOpt,     benchChannelOpt, benchSampleOpt, cutTuningOpt, orderTuningOpt, closeAfterOpt,
-         shellOpt, shellRootOpt, tftpPortOpt,     busyboxOpt,     columnsOpt,   cutChunksOpt,   cutPauseOpt});
+    parser.addOptions({portOpt,        configOpt,    saveOpt,        busyOpt,          silentOpt,
+                       delayOpt,       trickleOpt,   lateOpt,        benchOpt,         benchChannelOpt,
+                       benchSampleOpt, cutTuningOpt, orderTuningOpt, closeAfterOpt,    shellOpt,
+                       shellRootOpt,   tftpPortOpt,  busyboxOpt,     shellPasswordOpt, columnsOpt,
+                       cutChunksOpt,   cutPauseOpt});
     parser.process(app);
 
     auto die = [](const QString& why) {
@@ -243,6 +249,9 @@ int main(int argc, char** argv) {
         ShellSim::Script shellScript;
         shellScript.root = parser.value(shellRootOpt);
         shellScript.busybox = parser.value(busyboxOpt);
+        if (parser.isSet(shellPasswordOpt)) {
+            shellScript.password = parser.value(shellPasswordOpt).toUtf8();
+        }
         const uint tftpPort = parser.value(tftpPortOpt).toUInt(&ok);
         if (!ok || tftpPort == 0 || tftpPort > 65535) {
             return die(QStringLiteral("--shell-tftp-port takes 1..65535"));
