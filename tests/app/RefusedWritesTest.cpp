@@ -24,13 +24,6 @@
 
 namespace {
 
-// A repeater configuration as a repeater keeps it: a model record, its network settings and a channel.
-const QString kRepeaterFile = "[SECTION_MODEL]\r\ntype=2\r\nsubtype=0\r\nmodel=VTR2160\r\nfreqno=0\r\n"
-                              "freqmin=136000000\r\nfreqmax=174000000\r\n"
-                              "[SECTION_NETSET]\r\nlocal_ip=10.9.8.7\r\n"
-                              "[SECTION_CHN0]\r\nchn_name=Harbour\r\ntype=2\r\nsend_freq=150000000\r\n"
-                              "recv_freq=155000000\r\n";
-
 constexpr QFileDevice::Permissions kReadOnlyFolder =
     QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther;
 
@@ -84,7 +77,7 @@ TEST_F(RefusedWritesTest, EveryFileCommandSaysWhichFileAndWhyAndLeavesTheOldFile
             SCOPED_TRACE(target.What());
             SCOPED_TRACE(row.name);
             if (row.repeater && g_strRadioModel != "VTR2160") {
-                prompts.AnswerFile(folder.WriteFile("site.dat", Utf16WithBom(kRepeaterFile)));
+                prompts.AnswerFile(folder.WriteFile("site.dat", Utf16WithBom(kOneChannelRepeaterFile)));
                 Run(57601);
                 ASSERT_EQ(g_strRadioModel, "VTR2160");
                 ASSERT_TRUE(RepeaterFiles::Current().RenameChannel(0, "Quay"));
@@ -178,3 +171,4 @@ TEST_F(RefusedWritesTest, ALanguageSwitchTheSettingsFileCannotStoreSaysSoAndDoes
     app->ExitInstance();
     EXPECT_TRUE(restarts.isEmpty());
 }
+

@@ -5,12 +5,20 @@
 #include "support/TempProgramFolder.h"
 #include "support/widgets/ScriptedPrompts.h"
 
+#include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
 
 #include <memory>
 
 // A program folder, scripted message boxes, a scripted codeplug and a recorded restart for shell tests.
+// A repeater configuration as a repeater keeps it: a model record, its network settings and a channel.
+inline const QString kOneChannelRepeaterFile =
+    "[SECTION_MODEL]\r\ntype=2\r\nsubtype=0\r\nmodel=VTR2160\r\nfreqno=0\r\nfreqmin=136000000\r\n"
+    "freqmax=174000000\r\n[SECTION_NETSET]\r\nlocal_ip=10.9.8.7\r\n[SECTION_CHN0]\r\nchn_name="
+    "Harbour\r\ntype=2\r\n"
+    "send_freq=150000000\r\nrecv_freq=155000000\r\n";
+
 class ShellFixture : public ::testing::Test {
 protected:
     ShellFixture();

@@ -132,6 +132,27 @@ protected:
         return port.hasMatch() && StartProgram(QStringLiteral("VTR2160"), 0, 1) != nullptr;
     }
 
+    // Starts repeatersim with the arguments and its shell (its file system in the folder shellRoot, fetching
+    // with busybox from a free TFTP port), and aims the program at its line port, its Telnet port and that
+    // TFTP port.
+    bool StartWithShell(SimProcess& repeater, const QString& shellRoot, const QStringList& arguments) {
+        const uint16_t tftpPort = FreeUdpPort();
+        if (!repeater.Start(QStringList{"--port", "0", "--shell", "--shell-root", shellRoot,
+                                        "--shell-busybox", kBusybox, "--shell-tftp-port",
+                                        QString::number(tftpPort)} +
+                            arguments)) {
+            return false;
+        }
+        const QRegularExpressionMatch ports =
+            QRegularExpression(QStringLiteral(R"(127\.0\.0\.1:(\d+), shell on 127\.0\.0\.1:(\d+))"))
+                .match(repeater.ServingLine());
+        EXPECT_TRUE(ports.hasMatch()) << repeater.ServingLine().toStdString();
+        CMainFrame::SetRepeaterPort(static_cast<uint16_t>(ports.captured(1).toUInt()));
+        CProgramLoader::SetTelnetPort(static_cast<uint16_t>(ports.captured(2).toUInt()));
+        CProgramLoader::SetTftpPort(tftpPort);
+        return ports.hasMatch();
+    }
+
     // The whole journey against repeatersim started with the extra options.
     void ConfigurationTestDialogAndFirmwareLoader(const QStringList& options);
 };
@@ -145,20 +166,10 @@ void RepeaterJourney::ConfigurationTestDialogAndFirmwareLoader(const QStringList
     const QString saved = folder.FilePath(QStringLiteral("saved_config.ini"));
     const QString repeaterFiles = folder.FilePath(QStringLiteral("repeater-fs"));
     QDir().mkpath(repeaterFiles);
-    const uint16_t tftpPort = FreeUdpPort();
     SimProcess repeater(QStringLiteral("repeatersim"));
-    ASSERT_TRUE(repeater.Start(QStringList{"--port", "0", "--config", held, "--save", saved,
-                                           "--bench-channel", kCheckedChannel, "--shell", "--shell-root",
-                                           repeaterFiles, "--shell-busybox", kBusybox, "--shell-tftp-port",
-                                           QString::number(tftpPort)} +
-                               options));
-    const QRegularExpressionMatch ports =
-        QRegularExpression(QStringLiteral(R"(127\.0\.0\.1:(\d+), shell on 127\.0\.0\.1:(\d+))"))
-            .match(repeater.ServingLine());
-    ASSERT_TRUE(ports.hasMatch()) << repeater.ServingLine().toStdString();
-    CMainFrame::SetRepeaterPort(static_cast<uint16_t>(ports.captured(1).toUInt()));
-    CProgramLoader::SetTelnetPort(static_cast<uint16_t>(ports.captured(2).toUInt()));
-    CProgramLoader::SetTftpPort(tftpPort);
+    ASSERT_TRUE(StartWithShell(
+        repeater, repeaterFiles,
+        QStringList{"--config", held, "--save", saved, "--bench-channel", kCheckedChannel} + options));
     // The application files the user downloaded for the repeater.
     const QByteArray app = Pattern(70000, 3);
     const QByteArray dsp = Pattern(900, 5);
@@ -297,18 +308,8 @@ TEST_F(RepeaterJourney, AMistypedConsolePasswordEndsTheApplicationLoadWithAMessa
     }
     const QString repeaterFiles = folder.FilePath(QStringLiteral("repeater-fs"));
     QDir().mkpath(repeaterFiles);
-    const uint16_t tftpPort = FreeUdpPort();
     SimProcess repeater(QStringLiteral("repeatersim"));
-    ASSERT_TRUE(repeater.Start(QStringList{"--port", "0", "--shell", "--shell-root", repeaterFiles,
-                                           "--shell-busybox", kBusybox, "--shell-tftp-port",
-                                           QString::number(tftpPort), "--shell-password", "Ktmolxre"}));
-    const QRegularExpressionMatch ports =
-        QRegularExpression(QStringLiteral(R"(127\.0\.0\.1:(\d+), shell on 127\.0\.0\.1:(\d+))"))
-            .match(repeater.ServingLine());
-    ASSERT_TRUE(ports.hasMatch()) << repeater.ServingLine().toStdString();
-    CMainFrame::SetRepeaterPort(static_cast<uint16_t>(ports.captured(1).toUInt()));
-    CProgramLoader::SetTelnetPort(static_cast<uint16_t>(ports.captured(2).toUInt()));
-    CProgramLoader::SetTftpPort(tftpPort);
+    ASSERT_TRUE(StartWithShell(repeater, repeaterFiles, {"--shell-password", "Ktmolxre"}));
     const QByteArray app = Pattern(20000, 7);
     folder.WriteFile(QStringLiteral("img/arm_app_R1.00.050"), app);
     CProgramLoader::SetFolderChooser([this](QWidget*) { return folder.FilePath(QStringLiteral("img")); });

@@ -717,53 +717,37 @@ bool RunToEnd(QProcess& process, int timeoutMs) {
     return false;
 }
 
-QStringList ClientArguments(const QString& client, quint16 port, const QString& name, const QString& out) {
-    const QString host = QStringLiteral("127.0.0.1");
-    const QString p = QString::number(port);
-    if (client == QLatin1String("curl")) {
-        return {QStringLiteral("-s"), QStringLiteral("-o"), out,
-                QStringLiteral("tftp://%1:%2/%3").arg(host, p, name)};
-    }
-    if (client == QLatin1String("tftp")) {
-        return {QStringLiteral("-m"), QStringLiteral("binary"), host, p,
-                QStringLiteral("-c"), QStringLiteral("get"),    name, out};
-    }
-    if (client == QLatin1String("atftp")) {
-        return {QStringLiteral("-g"), QStringLiteral("-r"), name, QStringLiteral("-l"), out, host, p};
-    }
-    return {QStringLiteral("tftp"),
-            QStringLiteral("-g"),
-            QStringLiteral("-r"),
-            name,
-            QStringLiteral("-l"),
-            out,
-            host,
-            p};
-}
+enum class Transfer { Get, Put };
 
-// The arguments that make the client upload local as name.
-QStringList PutArguments(const QString& client, quint16 port, const QString& name, const QString& local) {
+// The arguments that make the client fetch name into local (Get) or upload local as name (Put).
+QStringList ClientArguments(const QString& client, quint16 port, Transfer transfer, const QString& name,
+                            const QString& local) {
     const QString host = QStringLiteral("127.0.0.1");
     const QString p = QString::number(port);
+    const bool get = transfer == Transfer::Get;
     if (client == QLatin1String("curl")) {
-        return {QStringLiteral("-s"), QStringLiteral("-T"), local,
+        return {QStringLiteral("-s"), get ? QStringLiteral("-o") : QStringLiteral("-T"), local,
                 QStringLiteral("tftp://%1:%2/%3").arg(host, p, name)};
     }
     if (client == QLatin1String("tftp")) {
-        return {QStringLiteral("-m"), QStringLiteral("binary"), host,  p,
-                QStringLiteral("-c"), QStringLiteral("put"),    local, name};
+        return {QStringLiteral("-m"),
+                QStringLiteral("binary"),
+                host,
+                p,
+                QStringLiteral("-c"),
+                get ? QStringLiteral("get") : QStringLiteral("put"),
+                get ? name : local,
+                get ? local : name};
     }
-    if (client == QLatin1String("atftp")) {
-        return {QStringLiteral("-p"), QStringLiteral("-r"), name, QStringLiteral("-l"), local, host, p};
-    }
-    return {QStringLiteral("tftp"),
-            QStringLiteral("-p"),
-            QStringLiteral("-r"),
-            name,
-            QStringLiteral("-l"),
-            local,
-            host,
-            p};
+    const QStringList arguments = {get ? QStringLiteral("-g") : QStringLiteral("-p"),
+                                   QStringLiteral("-r"),
+                                   name,
+                                   QStringLiteral("-l"),
+                                   local,
+                                   host,
+                                   p};
+    // atftp takes them as they are, busybox after the name of its applet.
+    return client == QLatin1String("atftp") ? arguments : QStringList{QStringLiteral("tftp")} + arguments;
 }
 
 // Real TFTP clients fetch the offered image over loopback and get it byte for byte.
@@ -774,7 +758,7 @@ protected:
     QString Program() const { return QStandardPaths::findExecutable(Client()); }
     // Runs the client to fetch name into out; false when it did not start, or did not end within timeoutMs.
     bool RunClient(QProcess& process, const QString& name, const QString& out, int timeoutMs) {
-        process.start(Program(), ClientArguments(Client(), server.Port(), name, out));
+        process.start(Program(), ClientArguments(Client(), server.Port(), Transfer::Get, name, out));
         return process.waitForStarted() && RunToEnd(process, timeoutMs);
     }
 };
@@ -872,7 +856,8 @@ TEST_P(TftpClientTest, AnUploadThatCannotBeStoredFailsForTheClient) {
                      [&](const SafeWrite::Outcome&) { ++failures; });
     QProcess process;
     process.setWorkingDirectory(dir.path());
-    process.start(Program(), PutArguments(Client(), server.Port(), QStringLiteral("chcu_config.ini"), local));
+    process.start(Program(), ClientArguments(Client(), server.Port(), Transfer::Put,
+                                             QStringLiteral("chcu_config.ini"), local));
     ASSERT_TRUE(process.waitForStarted());
     ASSERT_TRUE(RunToEnd(process, 20000)) << GetParam() << " did not end";
     const QByteArray said = process.readAllStandardError() + process.readAllStandardOutput();
