@@ -1,6 +1,7 @@
 // The main frame's closing and the language switch, with the save prompt they share with New and Open.
 #include "app/MainFrame.h"
 
+#include "app/VorlApp.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "common/Base.h"
 #include "common/ShellGlobals.h"
@@ -68,16 +69,28 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    CBase::WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), LastFileToRecord());
+    // What the next start takes from the settings file; the user is told once when it cannot be stored.
+    SafeWrite::Outcome stored =
+        CBase::WriteIniValue(QStringLiteral("file"), QStringLiteral("file_path"), LastFileToRecord());
     if (!SavePromptThenClosePages()) {
         // Not now, or the user asked to save and the save did not happen: keep the program and the work open.
         event->ignore();
         return;
     }
     const QString address = m_pAddressBox->text().trimmed();
-    CBase::WriteIniString(QStringLiteral("LOCAL_SOFT"), QStringLiteral("device_ip"),
-                          address.isEmpty() ? QStringLiteral("0.0.0.0") : address);
-    CBase::WriteIniInt(QStringLiteral("LOCAL_SOFT"), QStringLiteral("use_network"), m_bUseNetwork);
+    for (SafeWrite::Outcome written :
+         {CBase::WriteIniValue(QStringLiteral("LOCAL_SOFT"), QStringLiteral("device_ip"),
+                               address.isEmpty() ? QStringLiteral("0.0.0.0") : address),
+          CBase::WriteIniValue(QStringLiteral("LOCAL_SOFT"), QStringLiteral("use_network"),
+                               QString::number(m_bUseNetwork)),
+          CVorlApp::WriteRadioKeys()}) {
+        if (stored && !written) {
+            stored = std::move(written);
+        }
+    }
+    if (!stored) {
+        Prompt::MessageBox(this, WriteFailureMessage(98010_txt, stored));
+    }
     m_pTimer->stop();
     g_bFrameClosing = 1;
     event->accept();

@@ -192,14 +192,30 @@ void CVorlApp::LoadLastFile() {
     ModelChoice::ApplyLoadedBand(band.freqNo, band.minMHz, band.maxMHz, band.subTypeLow);
 }
 
+SafeWrite::Outcome CVorlApp::WriteRadioKeys() {
+    const std::pair<const char*, QString> keys[] = {
+        {"radio_kind", QString::number(g_nRadioKind)},
+        {"radio_model", g_strRadioModel},
+        {"radio_SubType", QString::number(g_bySubType)},
+        {"radio_FreqNo", QString::number(g_nFreqNo)},
+        {"radio_MinRxFreq", QString::number(static_cast<int>(g_dMinRxFreq))},
+        {"radio_MaxRxFreq", QString::number(static_cast<int>(g_dMaxRxFreq))},
+    };
+    SafeWrite::Outcome stored;
+    for (const auto& [key, value] : keys) {
+        SafeWrite::Outcome written = CBase::WriteIniValue(kDefault, QLatin1String(key), value);
+        if (stored && !written) {
+            stored = std::move(written);
+        }
+    }
+    return stored;
+}
+
 int CVorlApp::ExitInstance() {
     m_pMainFrame.reset();
-    CBase::WriteIniInt(kDefault, QStringLiteral("radio_kind"), g_nRadioKind);
-    CBase::WriteIniString(kDefault, QStringLiteral("radio_model"), g_strRadioModel);
-    CBase::WriteIniInt(kDefault, QStringLiteral("radio_SubType"), g_bySubType);
-    CBase::WriteIniInt(kDefault, QStringLiteral("radio_FreqNo"), g_nFreqNo);
-    CBase::WriteIniInt(kDefault, QStringLiteral("radio_MinRxFreq"), static_cast<int>(g_dMinRxFreq));
-    CBase::WriteIniInt(kDefault, QStringLiteral("radio_MaxRxFreq"), static_cast<int>(g_dMaxRxFreq));
+    // The main window told the user when they could not be stored; a restart after a language switch needs
+    // them too.
+    WriteRadioKeys();
     if (g_bRestartOnExit) {
         // Started by its own absolute path, never looked up on the search path.
         g_starter(ProgramFolder::ExecutablePath(), {});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SafeWrite.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +28,10 @@ public:
     int ExitInstance();
 
     CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
+
+    // Writes the radio keys (kind, model, sub-type, band and receive limits) to the settings file, for the
+    // next start; the outcome of the first write that failed.
+    static SafeWrite::Outcome WriteRadioKeys();
 
     // How the program is started again (tests record it instead).
     using ProcessStarter = std::function<bool(const QString& program, const QStringList& arguments)>;

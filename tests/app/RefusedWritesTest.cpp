@@ -172,3 +172,30 @@ TEST_F(RefusedWritesTest, ALanguageSwitchTheSettingsFileCannotStoreSaysSoAndDoes
     EXPECT_TRUE(restarts.isEmpty());
 }
 
+// The program closes, but the settings file cannot store what the next start takes from it: the user is told
+// once, with the file and why, and the program still closes with the file as it was. With the settings file
+// writable again, closing says nothing and the next start gets the model and the last file.
+TEST_F(RefusedWritesTest, AClosingTheSettingsFileCannotStoreSaysTheNextStartWillNotRememberIt) {
+    const QByteArray settings = ReadFileBytes(SystemIni());
+    g_strRadioModel = "XR420";
+    LockProgramFolder();
+    {
+        OrdinaryUser user;
+        ASSERT_TRUE(user.Checked()) << "this thread could not take an ordinary user's rights";
+        EXPECT_TRUE(frame->close());
+    }
+    EXPECT_EQ(Asked(), QStringList({"The program's settings could not be stored in the settings file: at the "
+                                    "next start the program will not remember the radio model, the last file "
+                                    "or the network address.\nFile: " +
+                                    SystemIni() +
+                                    "\nReason: permission denied; this user may not write to the folder or "
+                                    "replace the file."}));
+    EXPECT_EQ(ReadFileBytes(SystemIni()), settings);
+
+    RefusedTarget::OpenToOthers(folder.Path());
+    prompts.Clear();
+    frame->show();
+    EXPECT_TRUE(frame->close());
+    EXPECT_TRUE(Asked().isEmpty());
+    EXPECT_EQ(SystemIniValue("default", "radio_model"), "XR420");
+}
