@@ -782,51 +782,46 @@ TEST_P(TftpClientTest, FetchesTheImageWhole) {
     }
 }
 
-// A real client asking for the step's image after it was deleted is told so at once and ends with a failure,
-// rather than asking again and again until its own time-outs give up.
-TEST_P(TftpClientTest, AnImageThatIsGoneEndsTheFetchAtOnce) {
+// A real client asking for what the server cannot give (the step's image after it was deleted, a name no
+// step offers, anything while none offers an image) is told so at once and ends with a failure, rather than
+// asking again and again until its own time-outs give up.
+TEST_P(TftpClientTest, WhatIsNotOfferedEndsTheFetchAtOnce) {
     if (Program().isEmpty()) {
         GTEST_SKIP() << GetParam() << " is not installed (tools/install-deps installs it)";
     }
-    OfferKernel(1000, QStringLiteral("fpga_R1.00.001.rbf"));
-    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("fpga_R1.00.001.rbf"))));
-    QSignalSpy failed(&server, &CTftpServer::TransferFailed);
-    const QString out = dir.filePath(QStringLiteral("fetched"));
-    QElapsedTimer ran;
-    ran.start();
-    QProcess process;
-    ASSERT_TRUE(RunClient(process, QStringLiteral("fpga_R1.00.001.rbf"), out, 10000))
-        << GetParam() << " still asks after 10 s";
-    EXPECT_LT(ran.elapsed(), 5000);
-    const QByteArray said = process.readAllStandardError() + process.readAllStandardOutput();
-    // tftp-hpa says the error and exits with 0; the others fail.
-    EXPECT_TRUE(process.exitCode() != 0 || said.contains("not found")) << said.toStdString();
-    EXPECT_EQ(failed.count(), 1);
-    EXPECT_FALSE(server.IsBusy());
-}
-
-// A real client asking for a name no step offers, or while none offers an image, is told at once and fails.
-TEST_P(TftpClientTest, ANameNotOfferedEndsTheFetchAtOnce) {
-    if (Program().isEmpty()) {
-        GTEST_SKIP() << GetParam() << " is not installed (tools/install-deps installs it)";
-    }
-    for (const bool offered : {true, false}) {
-        SCOPED_TRACE(offered ? "another image offered" : "nothing offered");
-        if (offered) {
-            OfferKernel(1000, QStringLiteral("fpga_R1.00.001.rbf"));
+    const QString offered = QStringLiteral("fpga_R1.00.001.rbf");
+    const struct {
+        const char* what;
+        bool offer;
+        bool removeImage;
+        QString asked;
+        int transfersFailed; // the step's own transfer fails; a request for something else is no transfer
+    } cases[] = {
+        {"the step's image is gone", true, true, offered, 1},
+        {"another image offered", true, false, QStringLiteral("dsp_R1.00.001.out"), 0},
+        {"nothing offered", false, false, offered, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.offer) {
+            OfferKernel(1000, offered);
         } else {
             server.ClearOffer();
         }
+        if (c.removeImage) {
+            ASSERT_TRUE(QFile::remove(dir.filePath(offered)));
+        }
+        QSignalSpy failed(&server, &CTftpServer::TransferFailed);
         const QString out = dir.filePath(QStringLiteral("fetched"));
         QElapsedTimer ran;
         ran.start();
         QProcess process;
-        ASSERT_TRUE(RunClient(process, QStringLiteral("dsp_R1.00.001.out"), out, 20000))
-            << GetParam() << " still asks after 20 s";
+        ASSERT_TRUE(RunClient(process, c.asked, out, 20000)) << GetParam() << " still asks after 20 s";
         EXPECT_LT(ran.elapsed(), 2000);
         const QByteArray said = process.readAllStandardError() + process.readAllStandardOutput();
         // tftp-hpa says the error and exits with 0; the others fail.
         EXPECT_TRUE(process.exitCode() != 0 || said.contains("not found")) << said.toStdString();
+        EXPECT_EQ(failed.count(), c.transfersFailed);
         EXPECT_FALSE(server.IsBusy());
     }
 }
