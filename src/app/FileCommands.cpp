@@ -7,7 +7,6 @@
 #include "codeplug/ModelChoice.h"
 #include "codeplug/ModelTraits.h"
 #include "codeplug/RadioInfo.h"
-#include "codeplug/areas/PrivacyKeys.h"
 #include "codeplug/exchange/CsvExchange.h"
 #include "codeplug/exchange/Templates.h"
 #include "common/Base.h"
@@ -135,8 +134,8 @@ void CMainFrame::OnFileOpen() {
         Prompt::MessageBox(this, LoadFailureText(loaded));
         return;
     }
-    if (LastPrivacyKeyLoadReport().keysCut > 0) {
-        ShowText(this, 80901_txt); // the file offered several key lengths; the longer keys were cut
+    if (loaded.Notice() != 0) {
+        ShowText(this, loaded.Notice()); // such as keys cut to the one key length the file is converted to
     }
     g_bReadNotSaved = 0;
     g_strCurrentFile = path;

@@ -114,8 +114,8 @@ bool CVorlApp::InitInstance(const QString& programFolder) {
     }
     m_pMainFrame->showMaximized();
     m_pMainFrame->RefreshTitle();
-    if (!m_strStartupRefusal.isEmpty()) {
-        Prompt::MessageBox(m_pMainFrame.get(), std::exchange(m_strStartupRefusal, QString()));
+    if (!m_strStartupMessage.isEmpty()) {
+        Prompt::MessageBox(m_pMainFrame.get(), std::exchange(m_strStartupMessage, QString()));
     }
     WarmUpPagesWhenShown(m_pMainFrame.get());
     return true;
@@ -176,16 +176,21 @@ void CVorlApp::LoadLastFile() {
     // A last file that is there but does not load is refused with the words Open gives, said once the window
     // is up; it stays the last file of the settings until the user works on another one.
     QString refusal;
+    LoadResult loaded = false;
     if (ops.fileModelCode(path) == 0) {
         refusal = CBase::GetLangText(428_txt);
-    } else if (const LoadResult loaded = ops.loadFromFile(path); !loaded) {
+    } else if (loaded = ops.loadFromFile(path); !loaded) {
         refusal = LoadFailureText(loaded);
     }
     if (!refusal.isEmpty()) {
-        m_strStartupRefusal = refusal + QStringLiteral("\n\n") + CBase::GetLangText(81257_txt) + u'\n' + path;
+        m_strStartupMessage = refusal + QStringLiteral("\n\n") + CBase::GetLangText(81257_txt) + u'\n' + path;
         g_strRefusedLastFile = path;
         BuildDefaults();
         return;
+    }
+    // What the load changed in what the file held is told as Open tells it, with the file it is about.
+    if (loaded.Notice() != 0) {
+        m_strStartupMessage = CBase::GetLangText(loaded.Notice()) + QStringLiteral("\n\n") + path;
     }
     g_strCurrentFile = path;
     const CodeplugOps::Band band = ops.loadedBand();

@@ -45,5 +45,6 @@ private:
     std::unique_ptr<QTranslator> m_pQtTranslator; // Qt's own dialogs in the interface's language
     std::unique_ptr<CMachineData> m_pMachineData;
     std::unique_ptr<CMainFrame> m_pMainFrame;
-    QString m_strStartupRefusal; // why the last file was not loaded, shown once the window is up
+    QString m_strStartupMessage; // why the last file was not loaded, or what its load changed: shown once
+                                 // the window is up
 };

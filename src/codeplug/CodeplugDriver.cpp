@@ -6,7 +6,6 @@
 #include "codeplug/CodeplugModels.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/RecordTreeCheck.h"
-#include "codeplug/areas/PdtSettings.h"
 #include "common/Base.h"
 #include "common/Globals.h"
 
@@ -463,6 +462,7 @@ LoadResult CMachineData::LoadFromRecordFile(CRecFile& file) {
     if (ok) {
         g_nMaxChannelCount = static_cast<int>(kChannelCount);
     }
+    int notice = 0; // what a step changed in what the file held, told when the whole load succeeds
     for (const LoadRow& row : kLoadOrder) {
         if (!ok) {
             break;
@@ -483,6 +483,7 @@ LoadResult CMachineData::LoadFromRecordFile(CRecFile& file) {
                 if (!ok && row.ignoreResult && !ok.Refusal()) {
                     ok = true;
                 }
+                notice = ok.Notice() != 0 ? ok.Notice() : notice;
             }
             break;
         }
@@ -492,7 +493,7 @@ LoadResult CMachineData::LoadFromRecordFile(CRecFile& file) {
         ok = std::move(finished);
     }
     m_pFile = nullptr;
-    return ok;
+    return ok && notice != 0 ? LoadResult::Noticed(notice) : ok;
 }
 
 LoadResult CMachineData::FinishFamilyLoads(bool loaded) {
@@ -512,7 +513,7 @@ LoadResult CMachineData::LoadFromFile(const QString& path) {
     const std::unique_ptr<CRecFile> file = CRecFile::OpenExisting(path);
     if (!file || !RecTreeStructureIsSound(file->Bytes())) {
         // A damaged file would load with lists or subtrees silently missing. The families still end this
-        // load, so that what they report is about this file and not about an earlier one.
+        // load: what they prepared for an earlier one is dropped.
         FinishFamilyLoads(false);
         return false;
     }
@@ -530,7 +531,7 @@ LoadResult CMachineData::LoadFromFile(const QString& path) {
         return loaded;
     }
     std::memcpy(Data(), m_pScratch->Data(), Size());
-    return true;
+    return loaded;
 }
 
 bool CMachineData::SaveToRecordFile(CRecFile& file) {
@@ -598,9 +599,5 @@ SafeWrite::Outcome CMachineData::SaveToFile(const QString& path) {
 }
 
 QString LoadFailureText(const LoadResult& result) {
-    const bool textsTooLong = TakePdtQuickTextLoadReport().textsTooLong > 0;
-    if (!result.Refusal() && textsTooLong) {
-        return CBase::GetLangText(80970_txt);
-    }
     return LoadResultText(result, 211_txt);
 }

@@ -9,6 +9,7 @@
 
 // The outcome of a codeplug file load, a template paste or a CSV import: success, or a failure that carries
 // what refused it (a record number of a table, or the language text that names the fault) when that is known.
+// A success may carry a notice: what the load changed in what the file held, for the user to check.
 class LoadResult {
 public:
     // Loaders return true or false; a plain false is a failure with no reason of its own.
@@ -31,6 +32,13 @@ public:
         return result;
     }
 
+    // A success with a notice, the language text that tells what the load changed.
+    static LoadResult Noticed(int text) {
+        LoadResult result(true);
+        result.m_notice = text;
+        return result;
+    }
+
     explicit operator bool() const { return m_ok; }
     const NumberRefusal& Refusal() const { return m_refusal; }
     // The language text that names the failure (with a refused number, the text that names the number); 0
@@ -38,10 +46,13 @@ public:
     int FailureText() const;
     // The file the load could not write; its failure is None when the load failed otherwise.
     const SafeWrite::Outcome& WriteFailure() const { return m_written; }
+    // The notice of a success (0 when there is nothing to tell).
+    int Notice() const { return m_ok ? m_notice : 0; }
 
 private:
     bool m_ok = false;
     int m_text = 0;
+    int m_notice = 0;
     NumberRefusal m_refusal;
     SafeWrite::Outcome m_written;
 };

@@ -88,8 +88,8 @@ private:
     struct CopyImageTag {};
     // A new object whose image is a copy of other's (the scratch image of a load).
     CMachineData(CopyImageTag, const CMachineData& other);
-    // Lets every family finish a load (put in place, or drop, what it prepared and publish its report);
-    // false when putting something in place failed.
+    // Lets every family finish a load (put in place, or drop, what it prepared); false when putting something
+    // in place failed.
     LoadResult FinishFamilyLoads(bool loaded);
 
     std::unique_ptr<uint8_t[]> m_image;
@@ -97,6 +97,6 @@ private:
 };
 
 // What to tell the user about the load that just failed with result: the table and the number that refused
-// it, quick texts the PDT layout cannot hold, or that the file could not be loaded. Hands out the PDT
-// quick-text report of that load (TakePdtQuickTextLoadReport).
+// it, the fault it names (such as quick texts the PDT layout cannot hold), or that the file could not be
+// loaded.
 QString LoadFailureText(const LoadResult& result);

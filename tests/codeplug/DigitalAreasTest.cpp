@@ -365,17 +365,15 @@ TEST_F(DigitalAreasTest, SeveralKeyLengthsAreConvertedAndTheCallerIsTold) {
     key2->keyNumber = 2;
     key2->lengthType = 2;
     std::memset(key2->value, 0x33, 32);
-    auto file = SaveImage(*image);
-    auto other = Reload();
-    EXPECT_FALSE(LastPrivacyKeyLoadReport().converted);
-    EXPECT_EQ(LastPrivacyKeyLoadReport().keysCut, 0);
+    auto other = std::make_unique<CMachineData>();
+    EXPECT_EQ(other->LoadFromRecordFile(*SaveImage(*image)).Notice(), 0);
 
     header->keyLengthFlags[1] = 1;
     header->keyLengthFlags[2] = 1;
     header->keyLengthFlags[0] = 0;
-    other = Reload();
-    EXPECT_TRUE(LastPrivacyKeyLoadReport().converted);
-    EXPECT_EQ(LastPrivacyKeyLoadReport().keysCut, 1); // key 1 had five bytes and length type 0 already
+    const LoadResult loaded = other->LoadFromRecordFile(*SaveImage(*image));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded.Notice(), 80901);
     const auto* h = other->At<PRIVACY_KEY_HEADER>(PRIVACY_KEY_TABLE.offset);
     EXPECT_EQ(std::vector<uint8_t>(h->keyLengthFlags, h->keyLengthFlags + 5), Bytes({1, 0, 0, 0, 0}));
     const auto* back = other->At<PRIVACY_KEY_INFO>(PRIVACY_KEY_TABLE.offset + 8 + 68);
@@ -387,6 +385,7 @@ TEST_F(DigitalAreasTest, SeveralKeyLengthsAreConvertedAndTheCallerIsTold) {
     auto converted = SaveImage(*image);
     ASSERT_TRUE(LoadPrivacyKeys(*other, converted.get(), &report));
     EXPECT_TRUE(report.converted);
+    EXPECT_EQ(report.keysCut, 1); // key 1 had five bytes and length type 0 already
 }
 
 TEST_F(DigitalAreasTest, KeyNumbersOutsideTheTableAreNotLoadedAndOldFilesGetDefaults) {

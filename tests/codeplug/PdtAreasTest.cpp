@@ -205,11 +205,10 @@ TEST_F(PdtTest, QuickTextsOfTheOtherLayoutAreCarriedIntoTheLayoutInUse) {
         loaded->SetDefaults();
         const ImageArea& inUse = c.savedRegional ? PDT_QUICK_TEXT_TABLE : PDT_QUICK_TEXT_TABLE_EX;
         const size_t numberAt = inUse.recordSize - 4;
-        ASSERT_EQ(static_cast<bool>(loaded->LoadFromRecordFile(file)), c.loads);
-        const PdtQuickTextLoadReport report = TakePdtQuickTextLoadReport();
-        EXPECT_TRUE(report.otherLayout);
-        EXPECT_EQ(report.textsTooLong, c.loads ? 0 : 1);
+        const LoadResult result = loaded->LoadFromRecordFile(file);
+        ASSERT_EQ(static_cast<bool>(result), c.loads);
         if (!c.loads) {
+            EXPECT_EQ(result.FailureText(), 80970);
             continue;
         }
         const uint8_t* t = loaded->Area(inUse);

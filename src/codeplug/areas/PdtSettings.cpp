@@ -179,9 +179,6 @@ bool SavePdtQuickTexts(CMachineData& data, RECFILE file, int32_t parent) {
 
 namespace {
 
-PdtQuickTextLoadReport g_quickTextPending; // filled by the load step, published when the load finishes
-PdtQuickTextLoadReport g_quickTextReport;
-
 // The code units of a stored quick text up to its terminator (0x0000 or 0xFFFF) or the end of its field.
 template <class Record>
 std::u16string StoredQuickText(const Record& r) {
@@ -195,11 +192,14 @@ std::u16string StoredQuickText(const Record& r) {
     return text;
 }
 
+constexpr int kQuickTextTooLongText =
+    80970_txt; // named outside the template: Clang 14 would not fold it there
+
 // The records of one layout carried into the other: an empty record stays all 0xFF; a text keeps its code
 // units, its terminator when it is shorter than the new field and 0xFF behind it, its number and its spare
-// bytes. False (nothing written) when a text is longer than the new field; report counts those texts.
+// bytes. Refused (nothing written) when a text is longer than the new field.
 template <class From, class To>
-bool ConvertQuickTexts(const uint8_t* from, uint8_t* to, PdtQuickTextLoadReport& report) {
+LoadResult ConvertQuickTexts(const uint8_t* from, uint8_t* to) {
     std::vector<To> records(kPdtQuickTextCount);
     std::memset(records.data(), 0xFF, records.size() * sizeof(To));
     for (size_t i = 0; i < kPdtQuickTextCount; ++i) {
@@ -211,8 +211,7 @@ bool ConvertQuickTexts(const uint8_t* from, uint8_t* to, PdtQuickTextLoadReport&
         const std::u16string text = StoredQuickText(source);
         constexpr size_t kUnits = sizeof(To::text) / sizeof(To::text[0]);
         if (text.size() > kUnits) {
-            ++report.textsTooLong;
-            continue;
+            return LoadResult::Failed(kQuickTextTooLongText);
         }
         To& r = records[i];
         std::copy(text.begin(), text.end(), r.text);
@@ -222,16 +221,7 @@ bool ConvertQuickTexts(const uint8_t* from, uint8_t* to, PdtQuickTextLoadReport&
         r.number = source.number;
         std::memcpy(r.spare, source.spare, sizeof r.spare);
     }
-    if (report.textsTooLong > 0) {
-        return false;
-    }
     std::memcpy(to, records.data(), records.size() * sizeof(To));
-    return true;
-}
-
-LoadResult FinishQuickTextLoad(CMachineData&, bool) {
-    g_quickTextReport = g_quickTextPending;
-    g_quickTextPending = {};
     return true;
 }
 
@@ -262,15 +252,8 @@ LoadResult LoadPdtQuickTexts(CMachineData& data, RECFILE file) {
         std::memcpy(table, buffer.data(), buffer.size());
         return true;
     }
-    g_quickTextPending.otherLayout = true;
-    return ex ? ConvertQuickTexts<PDT_QUICK_TEXT_INFO, PDT_QUICK_TEXT_EX_INFO>(buffer.data(), table,
-                                                                               g_quickTextPending)
-              : ConvertQuickTexts<PDT_QUICK_TEXT_EX_INFO, PDT_QUICK_TEXT_INFO>(buffer.data(), table,
-                                                                               g_quickTextPending);
-}
-
-PdtQuickTextLoadReport TakePdtQuickTextLoadReport() {
-    return std::exchange(g_quickTextReport, {});
+    return ex ? ConvertQuickTexts<PDT_QUICK_TEXT_INFO, PDT_QUICK_TEXT_EX_INFO>(buffer.data(), table)
+              : ConvertQuickTexts<PDT_QUICK_TEXT_EX_INFO, PDT_QUICK_TEXT_INFO>(buffer.data(), table);
 }
 
 // ---- Status messages ----
@@ -365,8 +348,8 @@ VORL_CODEPLUG_FAMILY(PdtSettings) {
     RegisterCodeplugFamily(CodeplugStep::PdtShortcuts,
                            {&SetPdtShortcutDefaults, &LoadPdtShortcuts, &SavePdtShortcuts});
     RegisterCodeplugFamily(CodeplugStep::PdtKeys, {&SetPdtKeyDefaults, &LoadPdtKeys, &SavePdtKeys});
-    RegisterCodeplugFamily(CodeplugStep::PdtQuickTexts, {&SetPdtQuickTextDefaults, &LoadPdtQuickTexts,
-                                                         &SavePdtQuickTexts, &FinishQuickTextLoad});
+    RegisterCodeplugFamily(CodeplugStep::PdtQuickTexts,
+                           {&SetPdtQuickTextDefaults, &LoadPdtQuickTexts, &SavePdtQuickTexts});
     RegisterCodeplugFamily(CodeplugStep::PdtStatusMessages,
                            {&SetPdtStatusMessageDefaults, &LoadPdtStatusMessages, &SavePdtStatusMessages});
     RegisterCodeplugFamily(CodeplugStep::PdtSecurity,

@@ -43,14 +43,6 @@ void SetPdtQuickTextDefaults(CMachineData& data);
 bool SavePdtQuickTexts(CMachineData& data, RECFILE file, int32_t parent);
 LoadResult LoadPdtQuickTexts(CMachineData& data, RECFILE file);
 
-// The quick-text step of the last load the drivers ran, handed out once (the next call gets an empty one
-// until another load runs): a refused load is reported by the one that shows the failure.
-struct PdtQuickTextLoadReport {
-    bool otherLayout = false; // the file held the other layout's table
-    int textsTooLong = 0;     // its texts that the marker's layout cannot hold (the load was refused)
-};
-PdtQuickTextLoadReport TakePdtQuickTextLoadReport();
-
 void SetPdtStatusMessageDefaults(CMachineData& data);
 bool SavePdtStatusMessages(CMachineData& data, RECFILE file, int32_t parent);
 LoadResult LoadPdtStatusMessages(CMachineData& data, RECFILE file);

@@ -4,6 +4,7 @@
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/AreaKit.h"
+#include "common/Globals.h"
 #include "platform/SecureRandom.h"
 
 #include <random>
@@ -17,8 +18,6 @@ namespace {
 constexpr size_t kChannelModeOffset = 34;       // 0 digital, 1 analog
 constexpr size_t kChannelEncryptionOffset = 83; // 0/1
 constexpr size_t kChannelNumberOffset = 116;    // u16, 1..1024
-
-PrivacyKeyLoadReport g_lastReport;
 
 PRIVACY_KEY_HEADER* Header(CMachineData& d) {
     return d.At<PRIVACY_KEY_HEADER>(PRIVACY_KEY_TABLE.offset);
@@ -41,9 +40,13 @@ void MakeKeyValue(uint8_t* value) {
     }
 }
 
+// A load that cut keys tells so with its success.
 LoadResult LoadForDriver(CMachineData& d, RECFILE file) {
-    g_lastReport = {};
-    return LoadPrivacyKeys(d, file, &g_lastReport);
+    PrivacyKeyLoadReport report;
+    if (!LoadPrivacyKeys(d, file, &report)) {
+        return false;
+    }
+    return report.keysCut > 0 ? LoadResult::Noticed(80901_txt) : LoadResult(true);
 }
 
 } // namespace
@@ -158,10 +161,6 @@ bool LoadPrivacyKeys(CMachineData& d, RECFILE file, PrivacyKeyLoadReport* report
         }
     }
     return true;
-}
-
-const PrivacyKeyLoadReport& LastPrivacyKeyLoadReport() {
-    return g_lastReport;
 }
 
 VORL_CODEPLUG_FAMILY(PrivacyKeys) {

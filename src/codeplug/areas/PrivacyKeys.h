@@ -31,7 +31,8 @@ inline constexpr uint16_t kPrivacyKeyNodeSize = 8708;
 inline constexpr size_t kDefaultKeyBytes = 5; // ten hexadecimal digits
 
 // What a load did to the keys of a file that offered more than one key length: the file is converted to
-// the first length, and every key is cut to its first five bytes. The caller warns the user.
+// the first length, and every key is cut to its first five bytes. A codeplug load that cut keys succeeds with
+// a notice that warns the user.
 struct PrivacyKeyLoadReport {
     bool converted = false; // the file offered several key lengths
     int keysCut = 0;        // keys that lost value bytes or their length type
@@ -40,6 +41,3 @@ struct PrivacyKeyLoadReport {
 void SetPrivacyKeyDefaults(CMachineData& data);
 bool SavePrivacyKeys(CMachineData& data, RECFILE file, int32_t node2);
 bool LoadPrivacyKeys(CMachineData& data, RECFILE file, PrivacyKeyLoadReport* report = nullptr);
-
-// The report of the privacy-key step of the last load the drivers ran (read it after a successful load).
-const PrivacyKeyLoadReport& LastPrivacyKeyLoadReport();

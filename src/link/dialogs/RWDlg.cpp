@@ -657,8 +657,8 @@ void CRWDlg::FinishRead(CBlockTransfer::Outcome outcome) {
         EndRun();
         return;
     }
-    if (LastPrivacyKeyLoadReport().keysCut > 0) {
-        Prompt::MessageBox(this, CBase::GetLangText(80901_txt));
+    if (loaded.Notice() != 0) {
+        Prompt::MessageBox(this, CBase::GetLangText(loaded.Notice()));
     }
     // The image now holds the radio's codeplug: it belongs to no file, and it carries the radio's options
     // and version text.

@@ -78,12 +78,15 @@ RWDlgFixture::~RWDlgFixture() {
     g_strCurrentFile.clear();
 }
 
-QByteArray RWDlgFixture::DefaultCodeplug() {
+QByteArray RWDlgFixture::DefaultCodeplug(const std::function<void(CMachineData&)>& change) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("radio.dat"));
     CMachineData image;
     std::memcpy(image.Data(), g_pMachineData->Data(), CMachineData::Size());
     image.SetDefaults();
+    if (change) {
+        change(image);
+    }
     if (!image.SaveToFile(path)) {
         return {};
     }

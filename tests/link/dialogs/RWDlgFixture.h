@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,8 +37,9 @@ public:
     int closeAllPages = 0;                               // pages closed before the exchange
     QString radioPath = QStringLiteral("/dev/sg-radio"); // empty: no radio attached
 
-    // The defaults of the current model, saved as the radio would hold them (length at bytes 24 to 27).
-    QByteArray DefaultCodeplug();
+    // The defaults of the current model, changed by change when given, saved as the radio would hold them
+    // (length at bytes 24 to 27).
+    QByteArray DefaultCodeplug(const std::function<void(CMachineData&)>& change = {});
     // Runs the dialog: presses the start button and waits until the exchange has ended.
     void Run(CRWDlg& dlg);
     // The texts of the message boxes shown so far.

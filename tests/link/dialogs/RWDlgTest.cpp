@@ -5,6 +5,7 @@
 #include "codeplug/AreaMap.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
+#include "codeplug/areas/PrivacyKeys.h"
 #include "common/Base.h"
 #include "common/Globals.h"
 #include "common/ShellGlobals.h"
@@ -135,6 +136,46 @@ TEST(RWDlgRead, LeavesTheImageEqualToTheRadiosCodeplugAndRebuildsForItsModel) {
     EXPECT_EQ(dlg.findChild<QProgressBar*>(QStringLiteral("1481"))->value(), stored.size());
     EXPECT_TRUE(t.sim.Violations().isEmpty());
     EXPECT_TRUE(NoTemporaryFilesIn(g_strAppDir));
+}
+
+// A radio whose codeplug offers several key lengths: the read tells that its longer keys were cut, and a read
+// of another radio after it says nothing of them.
+TEST(RWDlgRead, KeysCutByTheReadAreToldForThatReadOnly) {
+    RWDlgFixture t(QStringLiteral("XR410"), 2);
+    constexpr size_t kSecondKey =
+        PRIVACY_KEY_TABLE.offset + sizeof(PRIVACY_KEY_HEADER) + sizeof(PRIVACY_KEY_INFO);
+    const QByteArray severalLengths = t.DefaultCodeplug([](CMachineData& image) {
+        auto* header = image.At<PRIVACY_KEY_HEADER>(PRIVACY_KEY_TABLE.offset);
+        header->keyLengthFlags[0] = 1;
+        header->keyLengthFlags[4] = 1;
+        auto* key = image.At<PRIVACY_KEY_INFO>(kSecondKey);
+        *key = *image.At<PRIVACY_KEY_INFO>(PRIVACY_KEY_TABLE.offset + sizeof(PRIVACY_KEY_HEADER));
+        key->keyNumber = 2;
+        key->lengthType = 4;
+        std::memset(key->value, 0x4C, sizeof key->value);
+    });
+    ASSERT_FALSE(severalLengths.isEmpty());
+    t.sim.SetStoredCodeplug(severalLengths);
+    {
+        CRWDlg dlg(nullptr, false);
+        t.Run(dlg);
+    }
+    EXPECT_EQ(t.results, QStringList{Text(235)});
+    EXPECT_EQ(t.Messages(), QStringList{Text(80901)});
+    const auto* key = g_pMachineData->At<PRIVACY_KEY_INFO>(kSecondKey);
+    std::vector<uint8_t> cut(5, 0x4C);
+    cut.resize(sizeof key->value, 0xFF);
+    EXPECT_EQ(std::vector<uint8_t>(key->value, key->value + sizeof key->value), cut);
+
+    t.sim.SetStoredCodeplug(t.DefaultCodeplug());
+    t.fix.Prompts().Clear();
+    t.results.clear();
+    {
+        CRWDlg dlg(nullptr, false);
+        t.Run(dlg);
+    }
+    EXPECT_EQ(t.results, QStringList{Text(235)});
+    EXPECT_TRUE(t.Messages().isEmpty()) << t.Messages().join(u'|').toStdString();
 }
 
 TEST(RWDlgRead, TheReadmeRadiosimStepsServeACodeplugSavedByTheProgram) {
