@@ -13,7 +13,7 @@
 #include "repeater/RepeaterData.h"
 #include "repeater/RepeaterFiles.h"
 #include "support/FileBytes.h"
-#include "support/OrdinaryUser.h"
+#include "support/LockedFolder.h"
 #include "support/RefusedTarget.h"
 
 #include <QDir>
@@ -23,9 +23,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr QFileDevice::Permissions kReadOnlyFolder =
-    QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther;
 
 class RefusedWritesTest : public ShellFixture {
 protected:
@@ -43,8 +40,6 @@ protected:
         g_strRadioModel = "XR410";
     }
     void Run(int id) { ASSERT_TRUE(frame->OnCommand(id)) << id; }
-    // The program folder as one this user may not write into: system.ini cannot be replaced.
-    void LockProgramFolder() { ASSERT_TRUE(QFile::setPermissions(folder.Path(), kReadOnlyFolder)); }
     QString SystemIni() const { return folder.FilePath("system.ini"); }
 
     const QString m_savedCurrent = QDir::currentPath();
@@ -115,11 +110,10 @@ TEST_F(RefusedWritesTest, ASaveTheSettingsFileCannotRecordSaysTheFileIsSavedButN
                                                             QFileDevice::WriteOther | QFileDevice::ExeOther));
     const QString target = elsewhere.filePath("radio.dat");
     g_bDataModified = 1;
-    LockProgramFolder();
     prompts.AnswerFile(target);
     {
-        OrdinaryUser user;
-        ASSERT_TRUE(user.Checked()) << "this thread could not take an ordinary user's rights";
+        LockedFolder locked(folder.Path()); // system.ini cannot be replaced
+        ASSERT_TRUE(locked.Checked()) << "this thread could not take an ordinary user's rights";
         Run(57604);
     }
     EXPECT_EQ(Asked(),
@@ -138,7 +132,6 @@ TEST_F(RefusedWritesTest, ASaveTheSettingsFileCannotRecordSaysTheFileIsSavedButN
     EXPECT_EQ(SystemIniValue("file", "file_path"), "/radios/old.dat");
 
     // Once the settings file can be written again, a save records the file and says nothing.
-    RefusedTarget::OpenToOthers(folder.Path());
     prompts.Clear();
     Run(57603);
     EXPECT_TRUE(Asked().isEmpty());
@@ -150,11 +143,10 @@ TEST_F(RefusedWritesTest, ASaveTheSettingsFileCannotRecordSaysTheFileIsSavedButN
 TEST_F(RefusedWritesTest, ALanguageSwitchTheSettingsFileCannotStoreSaysSoAndDoesNotRestart) {
     const QByteArray settings = ReadFileBytes(SystemIni());
     g_bDataModified = 1;
-    LockProgramFolder();
     Answer({Prompt::kIdYes, Prompt::kIdNo}); // switch: yes; save the work first: no
     {
-        OrdinaryUser user;
-        ASSERT_TRUE(user.Checked()) << "this thread could not take an ordinary user's rights";
+        LockedFolder locked(folder.Path()); // system.ini cannot be replaced
+        ASSERT_TRUE(locked.Checked()) << "this thread could not take an ordinary user's rights";
         Run(32773);
     }
     ASSERT_EQ(Asked().size(), 3);
@@ -178,10 +170,9 @@ TEST_F(RefusedWritesTest, ALanguageSwitchTheSettingsFileCannotStoreSaysSoAndDoes
 TEST_F(RefusedWritesTest, AClosingTheSettingsFileCannotStoreSaysTheNextStartWillNotRememberIt) {
     const QByteArray settings = ReadFileBytes(SystemIni());
     g_strRadioModel = "XR420";
-    LockProgramFolder();
     {
-        OrdinaryUser user;
-        ASSERT_TRUE(user.Checked()) << "this thread could not take an ordinary user's rights";
+        LockedFolder locked(folder.Path()); // system.ini cannot be replaced
+        ASSERT_TRUE(locked.Checked()) << "this thread could not take an ordinary user's rights";
         EXPECT_TRUE(frame->close());
     }
     EXPECT_EQ(Asked(), QStringList({"The program's settings could not be stored in the settings file: at the "
@@ -192,7 +183,6 @@ TEST_F(RefusedWritesTest, AClosingTheSettingsFileCannotStoreSaysTheNextStartWill
                                     "replace the file."}));
     EXPECT_EQ(ReadFileBytes(SystemIni()), settings);
 
-    RefusedTarget::OpenToOthers(folder.Path());
     prompts.Clear();
     frame->show();
     EXPECT_TRUE(frame->close());

@@ -3,7 +3,7 @@
 #include "codeplug/MachineData.h"
 
 #include "support/CodeplugModelScope.h"
-#include "support/OrdinaryUser.h"
+#include "support/LockedFolder.h"
 #include "support/TempProgramFolder.h"
 
 #include <QDir>
@@ -230,15 +230,11 @@ TEST_F(DdaTest, ATemplateTheUserMayNotWriteNamesTheFileAndWhy) {
     AddTemplate("a.dda", "FIRST");
     CRecFile file = Save();
     folder.WriteFile("FIRST.dda", "older");
-    // Others may look into the program folder, not write into it.
-    ASSERT_TRUE(QFile::setPermissions(folder.Path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                         QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                                         QFileDevice::ExeOther));
     CMachineData other;
     LoadResult loaded = true;
     {
-        OrdinaryUser user;
-        ASSERT_TRUE(user.Checked());
+        LockedFolder locked(folder.Path()); // others may look into the program folder, not write into it
+        ASSERT_TRUE(locked.Checked());
         loaded = other.LoadFromRecordFile(file);
     }
     EXPECT_FALSE(loaded);

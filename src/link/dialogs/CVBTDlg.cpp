@@ -4,6 +4,7 @@
 #include "common/Globals.h"
 #include "common/WriteFailureText.h"
 #include "common/controls/PromptService.h"
+#include "common/controls/SettingsStore.h"
 #include "common/controls/UfAppUi.h"
 #include "link/RadioDiskPath.h"
 #include "link/RadioLink.h"
@@ -347,7 +348,7 @@ void CCVBTDlg::OnNew() {
     m_table = VoiceClipTable::New(GroupCaptions());
     m_baseline = m_table;
     m_strPath.clear();
-    CBase::WriteIniString(QStringLiteral("cvbt"), QStringLiteral("file_path"), QString());
+    SettingsStore::Store(this, {{QStringLiteral("cvbt"), QStringLiteral("file_path"), QString()}});
     FillControls();
 }
 
@@ -498,7 +499,7 @@ void CCVBTDlg::OnExit() {
             return;
         }
     }
-    CBase::WriteIniString(QStringLiteral("cvbt"), QStringLiteral("file_path"), m_strPath);
+    SettingsStore::Store(this, {{QStringLiteral("cvbt"), QStringLiteral("file_path"), m_strPath}});
     QDialog::reject();
 }
 

@@ -13,6 +13,7 @@
 #include "common/UfApp.h"
 #include "common/WriteFailureText.h"
 #include "common/controls/PromptService.h"
+#include "common/controls/SettingsStore.h"
 #include "link/RadioDiskPath.h"
 #include "link/RadioLink.h"
 #include "link/dialogs/LinkDialogServices.h"
@@ -187,7 +188,8 @@ void CRWDlg::AppendLog(const QString& line) {
 }
 
 void CRWDlg::OnAutoCloseClicked(bool checked) {
-    CBase::WriteIniInt(QStringLiteral("option"), QStringLiteral("auto_close_rw_window"), checked ? 1 : 0);
+    SettingsStore::Store(this, {{QStringLiteral("option"), QStringLiteral("auto_close_rw_window"),
+                                 QString::number(checked ? 1 : 0)}});
 }
 
 QString CRWDlg::FailureText(int text, int reason) {

@@ -6,6 +6,7 @@
 #include "common/WriteFailureText.h"
 #include "common/controls/CommProgress.h"
 #include "common/controls/PromptService.h"
+#include "common/controls/SettingsStore.h"
 #include "common/controls/UfAppUi.h"
 #include "repeater/loader/ConsolePasswordStore.h"
 #include "repeater/loader/LoaderStepDriver.h"
@@ -183,7 +184,6 @@ CProgramLoader::~CProgramLoader() {
     m_pTftp->Stop();
     m_pTelnet->Close();
     m_pSerial->Close();
-    SaveSettings();
 }
 
 void CProgramLoader::BuildControls() {
@@ -631,8 +631,9 @@ void CProgramLoader::LoadSettings() {
 }
 
 void CProgramLoader::SaveSettings() {
+    std::vector<SettingsStore::Setting> settings;
     if (!m_pFolder->text().isEmpty()) {
-        CBase::WriteIniString(kSection, QStringLiteral("path"), m_pFolder->text());
+        settings.push_back({kSection, QStringLiteral("path"), m_pFolder->text()});
     }
     // Only addresses that are addresses are kept; a half-typed one leaves the stored value as it was.
     const struct {
@@ -641,12 +642,13 @@ void CProgramLoader::SaveSettings() {
     } addresses[] = {{"localip", GetRepeaterIp()}, {"serverip", GetGatewayIp()}, {"maskip", GetMaskIp()}};
     for (const auto& address : addresses) {
         if (LoaderAddresses::ParseIpv4(address.value, nullptr)) {
-            CBase::WriteIniString(kSection, QLatin1String(address.key), address.value);
+            settings.push_back({kSection, QLatin1String(address.key), address.value});
         }
     }
     if (LoaderAddresses::IsValidMac(GetMacText())) {
-        CBase::WriteIniString(kSection, QStringLiteral("macaddr"), GetMacText());
+        settings.push_back({kSection, QStringLiteral("macaddr"), GetMacText()});
     }
+    SettingsStore::Store(this, settings);
 }
 
 void CProgramLoader::SavePassword() {
@@ -662,6 +664,7 @@ void CProgramLoader::SavePassword() {
 }
 
 void CProgramLoader::done(int result) {
+    SaveSettings();
     SavePassword();
     QDialog::done(result);
 }

@@ -94,7 +94,8 @@ public:
     void OnClearLog();
     QString LogText() const { return m_strLog; }
 
-    // Closing stores a console password the user changed (and says so when it cannot be stored).
+    // Closing stores the folder, the addresses and a console password the user changed, for the next time
+    // (and says so when they cannot be stored).
     void done(int result) override;
 
 protected:

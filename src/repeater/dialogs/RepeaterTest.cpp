@@ -5,6 +5,7 @@
 #include "common/Globals.h"
 #include "common/LangKeyTexts.h"
 #include "common/controls/PromptService.h"
+#include "common/controls/SettingsStore.h"
 #include "common/controls/UfAppUi.h"
 #include "repeater/BaseSock.h"
 #include "repeater/LineReader.h"
@@ -483,10 +484,14 @@ void CRepeaterTest::done(int result) {
         m_pSendTimer->stop();
         m_pSqlTimer->stop();
         QueryChannel(16, true);
+        std::vector<SettingsStore::Setting> frequencies;
         for (int k = 0; k < 8; ++k) {
-            CBase::WriteIniInt(kCheckFreq, QStringLiteral("recvfreq%1").arg(k), m_checkRx[k]);
-            CBase::WriteIniInt(kCheckFreq, QStringLiteral("sendfreq%1").arg(k), m_checkTx[k]);
+            frequencies.push_back(
+                {kCheckFreq, QStringLiteral("recvfreq%1").arg(k), QString::number(m_checkRx[k])});
+            frequencies.push_back(
+                {kCheckFreq, QStringLiteral("sendfreq%1").arg(k), QString::number(m_checkTx[k])});
         }
+        SettingsStore::Store(this, frequencies);
         m_bClosed = true;
     }
     QDialog::done(result);

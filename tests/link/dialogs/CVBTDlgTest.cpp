@@ -7,6 +7,8 @@
 #include "link/VoiceClipTable.h"
 #include "link/dialogs/CVBTDlg.h"
 #include "link/dialogs/LinkDialogServices.h"
+#include "support/FileBytes.h"
+#include "support/LockedFolder.h"
 #include "support/RefusedTarget.h"
 #include "support/WaitUntil.h"
 
@@ -207,6 +209,34 @@ TEST_F(CVBTDlgTest, ClipFilesTableFilesAndTheQuestionAtTheEnd) {
     Click(third, "1012");
     EXPECT_EQ(QFileInfo(other).size(), 168048);
     EXPECT_EQ(CBase::ReadIniString(QStringLiteral("cvbt"), QStringLiteral("file_path")), other);
+}
+
+// The settings file cannot take the table the tool ends on (the program folder is not this user's to write):
+// the end says so, with the settings file and why, and the tool still ends; its table file is whole.
+TEST_F(CVBTDlgTest, AnEndTheSettingsFileCannotRecordIsToldAndStillEnds) {
+    ASSERT_TRUE(RefusedTarget::OpenToOthers(t.fix.Folder().Path()));
+    QTemporaryDir dir;
+    const QString table = dir.filePath(QStringLiteral("voice.asd"));
+    CCVBTDlg dlg;
+    dlg.show();
+    Click(dlg, "1001");
+    t.fix.Prompts().AnswerFile(table);
+    Click(dlg, "1522");
+    const QByteArray saved = ReadFileBytes(table);
+    ASSERT_EQ(saved.size(), 168048);
+    t.fix.Prompts().Clear();
+    {
+        LockedFolder locked(t.fix.Folder().Path());
+        ASSERT_TRUE(locked.Checked()) << "this thread could not take an ordinary user's rights";
+        Click(dlg, "1012");
+    }
+    EXPECT_EQ(t.Messages(),
+              QStringList{Text(98011) + "\nFile: " + t.fix.Folder().FilePath("system.ini") +
+                          "\nReason: permission denied; this user may not write to the folder or "
+                          "replace the file."});
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(ReadFileBytes(table), saved);
+    EXPECT_EQ(CBase::ReadIniString(QStringLiteral("cvbt"), QStringLiteral("file_path")), "");
 }
 
 // Save into a place the table cannot go (a missing folder, a folder this user may not write into, a full

@@ -14,6 +14,7 @@
 #include "link/dialogs/RWDlg.h"
 #include "platform/RadioSocketDevice.h"
 #include "support/FullDisk.h"
+#include "support/LockedFolder.h"
 #include "support/OrdinaryUser.h"
 #include "support/RefusedTarget.h"
 #include "support/WaitUntil.h"
@@ -803,6 +804,33 @@ TEST(RWDlgAutoClose, TheTickedBoxClosesAfterTheResultAndIsRemembered) {
     }
     CRWDlg again(nullptr, true);
     EXPECT_TRUE(again.findChild<QCheckBox*>(QStringLiteral("1760"))->isChecked());
+}
+
+// The tick cannot be stored (the program folder is not this user's to write): the user is told at once, with
+// the settings file and why; the box stays as ticked for this run.
+TEST(RWDlgAutoClose, ATickTheSettingsFileCannotTakeIsToldAtOnce) {
+    RWDlgFixture t(QStringLiteral("XR410"), 2);
+    const QString settings = t.fix.Folder().FilePath(QStringLiteral("system.ini"));
+    CRWDlg dlg(nullptr, false);
+    dlg.show();
+    auto* box = dlg.findChild<QCheckBox*>(QStringLiteral("1760"));
+    {
+        LockedFolder locked(t.fix.Folder().Path());
+        ASSERT_TRUE(locked.Checked()) << "this thread could not take an ordinary user's rights";
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    }
+    EXPECT_EQ(t.Messages(),
+              QStringList{Text(98011) + "\nFile: " + settings +
+                          "\nReason: permission denied; this user may not write to the folder or "
+                          "replace the file."});
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(CBase::ReadIniString(QStringLiteral("option"), QStringLiteral("auto_close_rw_window")), "");
+
+    t.fix.Prompts().Clear();
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    EXPECT_TRUE(t.Messages().isEmpty());
+    EXPECT_EQ(CBase::ReadIniString(QStringLiteral("option"), QStringLiteral("auto_close_rw_window")), "1");
 }
 
 TEST(RWDlgOptions, MissingOptionsSwitchOffTheirSettingsAndShowTheNotice) {

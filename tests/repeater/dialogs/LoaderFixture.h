@@ -75,7 +75,13 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
         return *dialog;
     }
-    void Close() { dialog.reset(); }
+    // Closes the dialog as its close box does, then ends it.
+    void Close() {
+        if (dialog) {
+            dialog->close();
+        }
+        dialog.reset();
+    }
     template <class T = QLineEdit>
     T* Control(int id) const {
         T* control = dialog->findChild<T*>(QString::number(id));

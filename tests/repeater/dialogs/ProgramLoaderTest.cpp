@@ -4,6 +4,7 @@
 #include "common/Globals.h"
 #include "repeater/dialogs/LoaderImageScan.h"
 #include "repeater/loader/TftpServer.h"
+#include "support/LockedFolder.h"
 
 #include "repeatersim/ShellSim.h"
 
@@ -282,6 +283,25 @@ TEST_F(LoaderFixture, TheFolderScanTakesTheNewestFileOfEachKind) {
     EXPECT_EQ(CBase::ReadIniString(kSection, QStringLiteral("path")), images);
     Open();
     EXPECT_EQ(dialog->Entry(kUboot).GetFileName(), "u-boot_R012.bin");
+}
+
+// The settings file cannot take the loader's settings (the program folder is not this user's to write):
+// closing says so once for all of them, with the settings file and why, and closes.
+TEST_F(LoaderFixture, SettingsTheSettingsFileCannotTakeAreToldOnceOnClose) {
+    Open();
+    Control(3307)->setText(QStringLiteral("10.1.2.3"));
+    Control(3325)->setText(QStringLiteral("5A"));
+    {
+        LockedFolder locked(folder.Path());
+        ASSERT_TRUE(locked.Checked()) << "this thread could not take an ordinary user's rights";
+        Click(1066); // Close
+    }
+    EXPECT_EQ(prompts.MessageTexts(),
+              QStringList{
+                  CBase::GetLangText(98011) + "\nFile: " + folder.FilePath("system.ini") +
+                  "\nReason: permission denied; this user may not write to the folder or replace the file."});
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(CBase::ReadIniString(kSection, QStringLiteral("localip")), "");
 }
 
 TEST_F(LoaderFixture, SettingsTakeTheirDefaultsAndOnlyValidValuesAreStored) {

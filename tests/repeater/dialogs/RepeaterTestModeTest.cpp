@@ -4,6 +4,7 @@
 
 #include "common/Base.h"
 #include "repeater/dialogs/RepeaterTest.h"
+#include "support/LockedFolder.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -187,6 +188,24 @@ TEST_F(RepeaterTestModeTest, ClosingReleasesTheTransmitterEndsTheTestAndAsksForC
         EXPECT_EQ(CBase::ReadIniString("CHECKFREQ", QStringLiteral("recvfreq%1").arg(k)), "0");
         EXPECT_EQ(CBase::ReadIniString("CHECKFREQ", QStringLiteral("sendfreq%1").arg(k)), "0");
     }
+}
+
+// The settings file cannot take the check frequencies (the program folder is not this user's to write):
+// closing says so once for all of them, with the settings file and why, and closes.
+TEST_F(RepeaterTestModeTest, CheckFrequenciesTheSettingsFileCannotTakeAreToldOnceOnClose) {
+    CRepeaterTest dlg(&link);
+    dlg.show();
+    {
+        LockedFolder locked(folder.Path());
+        ASSERT_TRUE(locked.Checked()) << "this thread could not take an ordinary user's rights";
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+    }
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(prompts.MessageTexts(),
+              QStringList{
+                  CBase::GetLangText(98011) + "\nFile: " + folder.FilePath("system.ini") +
+                  "\nReason: permission denied; this user may not write to the folder or replace the file."});
+    EXPECT_EQ(CBase::ReadIniString("CHECKFREQ", "recvfreq0"), "");
 }
 
 TEST_F(RepeaterTestModeTest, ClosingWithoutATestSendsOnlyTheChannelSixteenCheckAndEnterDoesNotClose) {
