@@ -182,6 +182,7 @@ void CConsoleSteps::Enter(Mode mode, int step) {
     step_ = step;
     lastEntered_ = step;
     received_.clear();
+    lastCommand_.clear();
     timedStep_ = -1;
     deliveryCheckAt_ = -1;
 }
@@ -240,8 +241,24 @@ bool CConsoleSteps::Send(const QByteArray& command, int pauseMs) {
         return false;
     }
     received_.clear();
+    lastCommand_ = command;
     host_.Send(command, pauseMs);
     return true;
+}
+
+bool CConsoleSteps::PromptAfterEcho(const QByteArray& prompt) const {
+    // The echo is the command as typed up to a tab, which the line editor may complete. The shell's line
+    // editor wraps a command line that reaches the terminal's last column (80 columns: the Telnet console
+    // sends no window size) by putting a line break into its echo: the echo is looked for with the line
+    // breaks taken out.
+    const auto lineBreak = [](char c) { return c == '\r' || c == '\n'; };
+    const qsizetype tab = lastCommand_.indexOf('\t');
+    QByteArray echo = tab < 0 ? lastCommand_ : lastCommand_.left(tab);
+    echo.removeIf(lineBreak);
+    QByteArray text = received_;
+    text.removeIf(lineBreak);
+    const qsizetype at = text.indexOf(echo);
+    return at >= 0 && text.indexOf(prompt, at + echo.size()) >= 0;
 }
 
 void CConsoleSteps::Abort(const LoaderText& message, const LoaderText& caption) {

@@ -104,13 +104,11 @@ private:
     void Abort(const LoaderText& message, const LoaderText& caption = {});
     void Enter(Mode mode, int step);
     void MoveOn();
-    bool Prompt() const { return received_.contains("U-Boot >"); }
-    bool ShellPrompt() const { return received_.indexOf('#') >= 0; }
-    // The prompt back after the shell's echo of the fetch of the image: a prompt before the echo ended an
-    // earlier command whose answer came late, not the fetch.
-    bool FetchPromptBack(int kind) const;
-    QByteArray FetchedName(int kind) const;
-    bool UploadPromptBack() const;
+    // The console's prompt back after its echo of the last command sent: that command has ended. A prompt
+    // before the echo ended an earlier command whose answer came late (a slow console, commands sent again).
+    bool PromptAfterEcho(const QByteArray& prompt) const;
+    bool Prompt() const { return PromptAfterEcho("U-Boot >"); }
+    bool ShellPrompt() const { return PromptAfterEcho("#"); }
     QByteArray Name(int kind) const { return setup_.images[kind].fileName.toLatin1(); }
     uint64_t Length(int kind) const;
     bool Exists(int kind) const;
@@ -137,6 +135,7 @@ private:
     int step_ = 0;
     int lastEntered_ = 0;
     QByteArray received_;
+    QByteArray lastCommand_; // the command Send passed on last in this mode
     QString log_;
     std::array<bool, IMG_COUNT> delivered_{};
     bool tftpBound_ = false;

@@ -28,7 +28,7 @@ void CConsoleSteps::ShellTick(int64_t nowMs) {
     bool failed = received_.contains("tftp: timeout") || received_.contains("tftp: server error");
     const int kind = StepImageIndex(step_);
     bool undecided = false;
-    if (!failed && kind >= 0 && FetchPromptBack(kind) && tftpBound_ && !delivered_[kind]) {
+    if (!failed && kind >= 0 && ShellPrompt() && tftpBound_ && !delivered_[kind]) {
         // The prompt is back but the server has not seen the last ACK yet: look once more a little later.
         if (deliveryCheckAt_ < 0) {
             deliveryCheckAt_ = nowMs;
@@ -51,20 +51,6 @@ void CConsoleSteps::ShellTick(int64_t nowMs) {
     if (mode_ == Mode::Shell && step_ == before) {
         lastEntered_ = step_;
     }
-}
-
-QByteArray CConsoleSteps::FetchedName(int kind) const {
-    return kind == IMG_RESTART_SCRIPT ? QByteArray("apprestart.sh") : Name(kind);
-}
-
-bool CConsoleSteps::FetchPromptBack(int kind) const {
-    // The shell's line editor wraps a command line that reaches the terminal's last column (80 columns: the
-    // Telnet console sends no window size) by putting a line break into its echo; the name is looked for
-    // with the line breaks taken out.
-    QByteArray text = received_;
-    text.removeIf([](char c) { return c == '\r' || c == '\n'; });
-    const qsizetype echo = text.indexOf("-r \"" + FetchedName(kind) + '"');
-    return echo >= 0 && text.indexOf('#', echo) > 0;
 }
 
 bool CConsoleSteps::TftpFetch(bool entering, bool failed, int kind, const QByteArray& name, int pauseMs) {
@@ -102,7 +88,7 @@ void CConsoleSteps::ShellStep(bool entering, bool failed) {
         }
     };
     auto fetchStep = [&](int kind, const QByteArray& name, int pauseMs = 0) {
-        if (TftpFetch(entering, failed, kind, name, pauseMs) && FetchPromptBack(kind)) {
+        if (TftpFetch(entering, failed, kind, name, pauseMs) && ShellPrompt()) {
             MoveOn();
             tftpRetries_ = 0;
         }
@@ -253,7 +239,7 @@ void CConsoleSteps::ReadBackTick() {
             uploaded_ = false;
             uploadFailure_.reset();
             Send("tftp -pl \"" + QByteArray(kConfigName) + "\" " + setup_.serverIp.toLatin1() + '\r');
-        } else if (UploadPromptBack()) {
+        } else if (ShellPrompt()) {
             MoveOn();
             readBackTicks_ = 0;
         }
@@ -264,13 +250,6 @@ void CConsoleSteps::ReadBackTick() {
     if (mode_ == Mode::ReadBack && step_ == before) {
         lastEntered_ = step_;
     }
-}
-
-// The prompt that ends the upload follows the shell's echo of the upload command. A prompt before it answers
-// one of step 69's wake-ups that a slow shell served late, while the upload had not even begun.
-bool CConsoleSteps::UploadPromptBack() const {
-    const qsizetype echo = received_.indexOf("tftp -pl");
-    return echo >= 0 && received_.indexOf('#', echo) >= 0;
 }
 
 void CConsoleSteps::ReadBackEnd() {

@@ -93,8 +93,10 @@ protected:
         steps.Tick(now, ready);
     }
 
-    // Ticks, answering every command the way U-Boot does, until the step machine stops or ticks run out.
-    void RunUboot(const QByteArray& banner, const QByteArray& env = kEnv, int ticks = 100) {
+    // Ticks, answering every command the way U-Boot does, until the step machine stops or ticks run out;
+    // beforeAnswer sees each command (but the stop key) before its answer comes.
+    void RunUboot(const QByteArray& banner, const QByteArray& env = kEnv, int ticks = 100,
+                  const std::function<void(const QByteArray&)>& beforeAnswer = {}) {
         std::size_t answered = host.sent.size();
         Tick();
         steps.Receive(banner);
@@ -107,12 +109,15 @@ protected:
                 restarting = false;
             }
             for (; answered < host.sent.size(); ++answered) {
-                const QByteArray& command = host.sent[answered];
+                const QByteArray command = host.sent[answered];
                 if (command == "\r") {
                     if (steps.Step() == 21 || steps.Step() == 31 || steps.Step() == 32) {
-                        steps.Receive("\r\nU-Boot > ");
+                        steps.Receive("\r\nU-Boot > "); // the stop key has no echo
                     }
                     continue;
+                }
+                if (beforeAnswer) {
+                    beforeAnswer(command);
                 }
                 steps.Receive(UbootAnswer(command, env));
                 restarting = restarting || command == "reset\r";
@@ -210,7 +215,7 @@ TEST_F(ConsoleStepsTest, TheUbootVersionChoosesTheNandLayout) {
         for (int i = 0; i < 40 && machine.IsRunning() && !recorder.SentStarting("nand erase"); ++i) {
             now += 1000;
             machine.Tick(now, true);
-            machine.Receive("\r\nU-Boot > ");
+            machine.Receive(recorder.Last().trimmed() + "\r\nU-Boot > "); // the echo, the prompt
         }
         EXPECT_EQ(machine.Layout(), c.layout);
         EXPECT_EQ(recorder.Last(), c.erase);
@@ -252,7 +257,7 @@ TEST_F(ConsoleStepsTest, ErasesTheFileSystemToTheEndOfTheNand) {
         machine.Receive(Banner(c.version, c.nand));
         for (int i = 0; i < 40 && machine.IsRunning() && !recorder.SentStarting("nand erase"); ++i) {
             machine.Tick(now += 1000, true);
-            machine.Receive("\r\nU-Boot > ");
+            machine.Receive(recorder.Last().trimmed() + "\r\nU-Boot > "); // the echo, the prompt
         }
         EXPECT_EQ(recorder.Last(), c.erase);
     }
@@ -350,9 +355,38 @@ TEST_F(ConsoleStepsTest, RoundsWriteLengthsUpTo4096) {
         machine.Receive(Banner());
         for (int i = 0; i < 40 && machine.IsRunning() && !recorder.SentStarting("nand write"); ++i) {
             machine.Tick(now += 1000, true);
-            machine.Receive("\r\nU-Boot > ");
+            machine.Receive(recorder.Last().trimmed() + "\r\nU-Boot > "); // the echo, the prompt
         }
         EXPECT_EQ(recorder.Last(), "nand write.e 0xc0700000 0x2400000 " + written + "\r");
+    }
+}
+
+// A prompt that ends an earlier command late comes before the echo of the command now sent: it is not that
+// command's end. Per command: the late prompt first, three ticks in which nothing more is sent, then the
+// command's own answer; the load goes on to its end, every command sent once.
+TEST_F(ConsoleStepsTest, APromptBeforeAUbootCommandsEchoIsNotItsEnd) {
+    Image(IMG_KERNEL, QStringLiteral("Linux_uImage_R1.0.03"), 2797568);
+    for (const QByteArray late : {"printenv", "setenv bootargs", "setenv\tipaddr", "saveenv",
+                                  "tftp 0xc0700000", "nand erase 0x2400000", "nand write.e"}) {
+        SCOPED_TRACE(late.constData());
+        host = Recorder{};
+        ASSERT_TRUE(steps.StartUboot(setup, nullptr));
+        bool held = false;
+        RunUboot(Banner(), kEnv, 100, [&](const QByteArray& command) {
+            if (held || !command.startsWith(late)) {
+                return;
+            }
+            held = true;
+            const std::size_t sent = host.sent.size();
+            steps.Receive("\r\nU-Boot > ");
+            for (int k = 0; k < 3; ++k) {
+                Tick();
+            }
+            EXPECT_EQ(host.sent.size(), sent) << "moved on at the late prompt";
+        });
+        EXPECT_TRUE(held);
+        EXPECT_EQ(host.finished, 1);
+        EXPECT_EQ(host.sent.size(), 14u); // the kernel load: every command once
     }
 }
 
@@ -418,10 +452,11 @@ TEST_F(ConsoleStepsTest, ShowsTheEraseProgress) {
         if (host.SentStarting("nand erase")) {
             break;
         }
-        steps.Receive("\r\nU-Boot > ");
+        steps.Receive(host.Last().trimmed() + "\r\nU-Boot > "); // the echo, the prompt
     }
     EXPECT_TRUE(host.events.contains(QStringLiteral("window Erasing 100")));
-    steps.Receive("\r\nNAND erase: device 0 offset 0x2400000, size 0x2000000\r\nErasing at 0x2c00000 --  37% "
+    steps.Receive(host.Last().trimmed() +
+                  "\r\nNAND erase: device 0 offset 0x2400000, size 0x2000000\r\nErasing at 0x2c00000 --  37% "
                   "complete.");
     Tick();
     EXPECT_EQ(host.windowPos, 37);
@@ -438,7 +473,7 @@ TEST_F(ConsoleStepsTest, AStepWithoutAnswerTimesOutNamingTheStep) {
     Tick();
     steps.Receive(Banner());
     Tick();
-    steps.Receive("\r\nU-Boot > ");
+    steps.Receive("\r\nU-Boot > "); // the stop key has no echo
     Tick();
     Tick();
     ASSERT_EQ(steps.Step(), 22);
@@ -542,15 +577,19 @@ protected:
     }
 
     // The BusyBox shell of the repeater: echo, output, prompt; a tftp fetch delivers the image unless told
-    // not to.
-    void RunShell(int ticks = 200, const std::function<bool(const QByteArray&)>& deliver = {}) {
+    // not to. beforeAnswer sees each command (but Ctrl+C) before its answer comes.
+    void RunShell(int ticks = 200, const std::function<bool(const QByteArray&)>& deliver = {},
+                  const std::function<void(const QByteArray&)>& beforeAnswer = {}) {
         std::size_t answered = host.sent.size();
         for (int i = 0; i < ticks && steps.IsRunning(); ++i) {
             Tick(500);
             for (; answered < host.sent.size(); ++answered) {
-                const QByteArray& command = host.sent[answered];
+                const QByteArray command = host.sent[answered];
                 if (command == "\x03") {
                     continue;
+                }
+                if (beforeAnswer) {
+                    beforeAnswer(command);
                 }
                 QByteArray answer = command.trimmed() + "\r\n";
                 if (command.startsWith("tftp -g")) {
@@ -704,6 +743,34 @@ TEST_F(ShellStepsTest, APromptBeforeTheFetchsEchoIsNotTheFetchsEnd) {
     }
 }
 
+// The same for the shell's commands: a prompt before a command's echo is not that command's end.
+TEST_F(ShellStepsTest, APromptBeforeAShellCommandsEchoIsNotItsEnd) {
+    setup.images[IMG_FPGA].ticked = true;
+    setup.images[IMG_RESTART_SCRIPT].ticked = true;
+    for (const QByteArray late : {"rm \"dsp", "tftp -g -r \"fpga", "mv -f ./\"arm", "tar -xvf",
+                                  "chmod +x /autostart/halvic", "tftp -g -r \"apprestart"}) {
+        SCOPED_TRACE(late.constData());
+        host = Recorder{};
+        ASSERT_TRUE(steps.StartApplication(setup, false, nullptr));
+        bool held = false;
+        RunShell(200, {}, [&](const QByteArray& command) {
+            if (held || !command.startsWith(late)) {
+                return;
+            }
+            held = true;
+            const std::size_t sent = host.sent.size();
+            steps.Receive("/autostart# ");
+            for (int k = 0; k < 3; ++k) {
+                Tick(500);
+            }
+            EXPECT_EQ(host.sent.size(), sent) << "moved on at the late prompt";
+        });
+        EXPECT_TRUE(held);
+        EXPECT_EQ(host.finished, 1);
+        EXPECT_EQ(host.sent.size(), 22u); // every command once
+    }
+}
+
 TEST_F(ShellStepsTest, WaitsWhileTheConsoleIsNotReady) {
     ASSERT_TRUE(steps.StartApplication(setup, false, nullptr));
     for (int i = 0; i < 10; ++i) {
@@ -746,7 +813,7 @@ protected:
             file.write(upload);
             steps.SetUploaded();
         }
-        steps.Receive("tftp -pl chcu_config.ini 192.168.1.10\r\n/autostart# ");
+        steps.Receive("tftp -pl \"chcu_config.ini\" 192.168.1.10\r\n/autostart# ");
         Tick(500);
         Tick(500);
     }
@@ -810,8 +877,9 @@ TEST_F(ReadBackTest, AnUploadThatCouldNotBeStoredIsNamedInTheQuestion) {
     Tick(500);
     ASSERT_TRUE(steps.UploadExpected());
     steps.SetUploadFailed(full);
-    steps.Receive("tftp -pl chcu_config.ini 192.168.1.10\r\ntftp: server error: (3) Disk full or allocation "
-                  "exceeded\r\n/autostart# ");
+    steps.Receive(
+        "tftp -pl \"chcu_config.ini\" 192.168.1.10\r\ntftp: server error: (3) Disk full or allocation "
+        "exceeded\r\n/autostart# ");
     Tick(500);
     Tick(500);
     ASSERT_EQ(host.questions, (std::vector{CConsoleSteps::Question::ConfigCheckFailed}));
@@ -843,8 +911,8 @@ TEST_F(ReadBackTest, AConversionThatCannotBeWrittenEndsTheLoadWithTheReason) {
                           QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
     ASSERT_TRUE(QFile::setPermissions(program.Path(), readable | QFileDevice::WriteOwner));
     ASSERT_TRUE(QFile::setPermissions(program.FilePath(QStringLiteral("language(410).sys")),
-                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                          QFileDevice::ReadOther));
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ReadGroup | QFileDevice::ReadOther));
     ASSERT_TRUE(QFile::setPermissions(dir.path(), readable));
     {
         OrdinaryUser user;
