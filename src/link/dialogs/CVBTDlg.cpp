@@ -27,6 +27,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr int kCaptionTexts[VoiceClipTable::kGroups] = {7402_txt, 7403_txt, 7406_txt, 7407_txt, 7412_txt,
@@ -200,6 +202,11 @@ CCVBTDlg::CCVBTDlg(QWidget* parent) : QDialog(parent) {
         m_table = VoiceClipTable::New(GroupCaptions());
         m_baseline = m_table;
     }
+    // A last table that is there but does not open is refused with Open's words.
+    if (!last.isEmpty() && m_strPath.isEmpty() && CBase::FileExists(last)) {
+        m_strRefusedLast = last;
+        m_strStartMessage = Text(207_txt) + QStringLiteral("\n\n") + Text(98509_txt) + u'\n' + last;
+    }
     FillControls();
     CUfAppUi::ApplyUiFont(this);
 }
@@ -348,6 +355,7 @@ void CCVBTDlg::OnNew() {
     m_table = VoiceClipTable::New(GroupCaptions());
     m_baseline = m_table;
     m_strPath.clear();
+    m_strRefusedLast.clear();
     SettingsStore::Store(this, {{QStringLiteral("cvbt"), QStringLiteral("file_path"), QString()}});
     FillControls();
 }
@@ -499,8 +507,16 @@ void CCVBTDlg::OnExit() {
             return;
         }
     }
-    SettingsStore::Store(this, {{QStringLiteral("cvbt"), QStringLiteral("file_path"), m_strPath}});
+    SettingsStore::Store(this, {{QStringLiteral("cvbt"), QStringLiteral("file_path"),
+                                 m_strPath.isEmpty() ? m_strRefusedLast : m_strPath}});
     QDialog::reject();
+}
+
+void CCVBTDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!m_strStartMessage.isEmpty()) {
+        Prompt::MessageBox(this, std::exchange(m_strStartMessage, QString()));
+    }
 }
 
 void CCVBTDlg::reject() {

@@ -45,6 +45,8 @@ public:
 protected:
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
+    // Says once why the last table did not open, when the tool first shows.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void FillControls();
@@ -58,7 +60,11 @@ private:
     VoiceClipTable m_table;
     VoiceClipTable m_baseline;
     QString m_strPath;
-    int m_nRow = -1; // the grid row being given a file
+    // The last table, which did not open at the start: it stays the last table until the user takes another
+    // one (New, Open, Save).
+    QString m_strRefusedLast;
+    QString m_strStartMessage; // why the last table did not open, shown when the tool first shows
+    int m_nRow = -1;           // the grid row being given a file
     bool m_bWriting = false;
 
     QTreeWidget* m_pListA = nullptr;

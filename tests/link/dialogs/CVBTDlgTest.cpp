@@ -211,6 +211,38 @@ TEST_F(CVBTDlgTest, ClipFilesTableFilesAndTheQuestionAtTheEnd) {
     EXPECT_EQ(CBase::ReadIniString(QStringLiteral("cvbt"), QStringLiteral("file_path")), other);
 }
 
+// The last table is there but does not open (cut short): the tool says so with Open's words and the file
+// when it shows, starts on a new table, and keeps the file as its last table until the user takes another.
+TEST_F(CVBTDlgTest, ALastTableThatDoesNotOpenIsToldAndKeptAsTheLastTable) {
+    const QString cut = dir.filePath(QStringLiteral("cut.asd"));
+    ASSERT_TRUE(WriteFileBytes(cut, QByteArray(1000, 'v')));
+    ASSERT_EQ(CBase::WriteIniString(QStringLiteral("cvbt"), QStringLiteral("file_path"), cut), 1);
+    {
+        CCVBTDlg dlg;
+        EXPECT_TRUE(t.Messages().isEmpty()) << "told before the tool shows";
+        dlg.show();
+        EXPECT_EQ(t.Messages(), QStringList{Text(207) + "\n\n" + Text(98509) + u'\n' + cut});
+        QStringList captions;
+        for (const VoiceClipTable::Group& group : dlg.Table().listA) {
+            captions << group.caption;
+        }
+        EXPECT_TRUE(dlg.Table() == VoiceClipTable::New(captions)); // a new table
+        Click(dlg, "1012");
+        EXPECT_FALSE(dlg.isVisible());
+    }
+    EXPECT_EQ(CBase::ReadIniString(QStringLiteral("cvbt"), QStringLiteral("file_path")), cut);
+    EXPECT_EQ(ReadFileBytes(cut), QByteArray(1000, 'v'));
+
+    // New is another table: the refused one is no longer the last.
+    t.fix.Prompts().Clear();
+    CCVBTDlg again;
+    again.show();
+    EXPECT_EQ(t.Messages().size(), 1);
+    Click(again, "1019"); // New
+    Click(again, "1012");
+    EXPECT_EQ(CBase::ReadIniString(QStringLiteral("cvbt"), QStringLiteral("file_path")), "");
+}
+
 // The settings file cannot take the table the tool ends on (the program folder is not this user's to write):
 // the end says so, with the settings file and why, and the tool still ends; its table file is whole.
 TEST_F(CVBTDlgTest, AnEndTheSettingsFileCannotRecordIsToldAndStillEnds) {
