@@ -125,6 +125,25 @@ protected:
         }
     }
 
+    // A hook for the answering loops: before the answer to the first command that begins with late, the
+    // console's prompt comes alone (an earlier command's, late) and three ticks pass, in which nothing more
+    // may be sent; held tells that it came.
+    std::function<void(const QByteArray&)> LatePromptFirst(const QByteArray& late, const QByteArray& prompt,
+                                                           int tickMs, bool& held) {
+        return [this, late, prompt, tickMs, &held](const QByteArray& command) {
+            if (held || !command.startsWith(late)) {
+                return;
+            }
+            held = true;
+            const std::size_t sent = host.sent.size();
+            steps.Receive(prompt);
+            for (int k = 0; k < 3; ++k) {
+                Tick(tickMs);
+            }
+            EXPECT_EQ(host.sent.size(), sent) << "moved on at the late prompt";
+        };
+    }
+
     QTemporaryDir dir;
     LoaderSetup setup;
     Recorder host;
@@ -372,18 +391,7 @@ TEST_F(ConsoleStepsTest, APromptBeforeAUbootCommandsEchoIsNotItsEnd) {
         host = Recorder{};
         ASSERT_TRUE(steps.StartUboot(setup, nullptr));
         bool held = false;
-        RunUboot(Banner(), kEnv, 100, [&](const QByteArray& command) {
-            if (held || !command.startsWith(late)) {
-                return;
-            }
-            held = true;
-            const std::size_t sent = host.sent.size();
-            steps.Receive("\r\nU-Boot > ");
-            for (int k = 0; k < 3; ++k) {
-                Tick();
-            }
-            EXPECT_EQ(host.sent.size(), sent) << "moved on at the late prompt";
-        });
+        RunUboot(Banner(), kEnv, 100, LatePromptFirst(late, "\r\nU-Boot > ", 1000, held));
         EXPECT_TRUE(held);
         EXPECT_EQ(host.finished, 1);
         EXPECT_EQ(host.sent.size(), 14u); // the kernel load: every command once
@@ -753,18 +761,7 @@ TEST_F(ShellStepsTest, APromptBeforeAShellCommandsEchoIsNotItsEnd) {
         host = Recorder{};
         ASSERT_TRUE(steps.StartApplication(setup, false, nullptr));
         bool held = false;
-        RunShell(200, {}, [&](const QByteArray& command) {
-            if (held || !command.startsWith(late)) {
-                return;
-            }
-            held = true;
-            const std::size_t sent = host.sent.size();
-            steps.Receive("/autostart# ");
-            for (int k = 0; k < 3; ++k) {
-                Tick(500);
-            }
-            EXPECT_EQ(host.sent.size(), sent) << "moved on at the late prompt";
-        });
+        RunShell(200, {}, LatePromptFirst(late, "/autostart# ", 500, held));
         EXPECT_TRUE(held);
         EXPECT_EQ(host.finished, 1);
         EXPECT_EQ(host.sent.size(), 22u); // every command once
