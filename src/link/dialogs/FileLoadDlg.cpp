@@ -445,6 +445,7 @@ bool CFileLoadDlg::PrepareMptData() {
     const auto length = BuildLengthPacket(static_cast<uint32_t>(m_buffer.size()));
     if (!RawWriteRetry(length.data(), PKT_LENGTH_SIZE)) {
         m_buffer.clear();
+        ShowError(this, 90046_txt);
         return false;
     }
     return true;

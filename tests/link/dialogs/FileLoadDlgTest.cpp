@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <string>
 
@@ -339,6 +341,37 @@ TEST_F(FileLoadDlgTest, FailuresDuringTheBodyAndBadStatusPackets) {
         EXPECT_FALSE(t.sim.Downloads().back().complete);
         EXPECT_EQ(dlg.BusyState(), 0);
     }
+}
+
+// The radio took the load command but the length packet does not reach it (unplugged right then): firmware
+// and MPT data alike say the download failed.
+TEST_F(FileLoadDlgTest, ALengthPacketThatDoesNotReachTheRadioIsToldAsAFailure) {
+    for (int mode : {int{CFileLoadDlg::kFirmware}, int{CFileLoadDlg::kMptData}}) {
+        SCOPED_TRACE(mode);
+        const QString file = WriteFile("load.bin", Trailed(Body(1000), mode == CFileLoadDlg::kMptData ? 9 : 2,
+                                                           mode == CFileLoadDlg::kMptData ? '8' : '0',
+                                                           mode == CFileLoadDlg::kMptData ? 'q' : '0'));
+        // Where the length packet goes in a download that works.
+        t.sim.Replug();
+        t.sim.ClearTranscript();
+        {
+            CFileLoadDlg dlg(mode);
+            ASSERT_EQ(Run(dlg, file), QStringList{Text(90045)});
+        }
+        const std::vector<RadioSimulator::Transfer> transfers = t.sim.Transfers();
+        const auto length = std::find_if(transfers.begin(), transfers.end(), [](const auto& transfer) {
+            return transfer.write && transfer.data.size() == PKT_LENGTH_SIZE;
+        });
+        ASSERT_NE(length, transfers.end());
+        t.sim.Replug();
+        t.sim.ClearTranscript();
+        t.sim.UnplugAtTransfer(static_cast<int>(length - transfers.begin()) + 1);
+        t.fix.Prompts().Clear();
+        CFileLoadDlg dlg(mode);
+        EXPECT_EQ(Run(dlg, file), QStringList{Text(90046)});
+        EXPECT_EQ(dlg.BusyState(), 0);
+    }
+    t.sim.Replug();
 }
 
 TEST_F(FileLoadDlgTest, EscapeDuringADownloadStopsItAndTheDialogStaysOpen) {
