@@ -41,3 +41,8 @@ QString WriteFailureText(const SafeWrite::Outcome& outcome) {
 QString WriteFailureMessage(int messageText, const SafeWrite::Outcome& outcome) {
     return CBase::GetLangText(messageText) + QLatin1Char('\n') + WriteFailureText(outcome);
 }
+
+QString ReadFailureMessage(int messageText, const QString& path) {
+    return CBase::GetLangText(messageText) + QLatin1Char('\n') +
+           CBase::GetLangText(98000_txt).arg(QDir::toNativeSeparators(path));
+}

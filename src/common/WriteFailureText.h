@@ -11,3 +11,7 @@ QString WriteFailureText(const SafeWrite::Outcome& outcome);
 
 // A message's own text (a text number), followed by the file and the reason.
 QString WriteFailureMessage(int messageText, const SafeWrite::Outcome& outcome);
+
+// A message's own text (a text number) for a file the user chose that could not be read, followed by the
+// file.
+QString ReadFailureMessage(int messageText, const QString& path);

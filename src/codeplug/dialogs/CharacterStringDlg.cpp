@@ -185,7 +185,10 @@ void CCharacterStringDlg::OnOpen() {
     if (path.isEmpty()) {
         return;
     }
-    m_user.LoadFile(path);
+    if (!m_user.LoadFile(path)) {
+        Prompt::MessageBox(this, ReadFailureMessage(207_txt, path)); // the replacements stay as they were
+        return;
+    }
     for (int r = 1; r < m_nLineCount; ++r) {
         m_pGrid->SetTextMatrix(r, 2, CUfApp::TrimText(m_user.GetCell(r, 2)));
     }

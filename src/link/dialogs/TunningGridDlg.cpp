@@ -491,6 +491,7 @@ void CTunningGridDlg::OnOpen() {
     }
     QFile file;
     if (!RegularFile::Open(file, path)) {
+        Prompt::MessageBox(this, ReadFailureMessage(207_txt, path)); // the grid stays as it was
         return;
     }
     // A file larger than any table is refused before it is read whole.

@@ -6,6 +6,7 @@
 #include "codeplug/areas/DdaTemplates.h"
 #include "common/Globals.h"
 #include "common/UfApp.h"
+#include "common/WriteFailureText.h"
 #include "common/controls/MSHFlexGrid.h"
 #include "common/controls/PromptService.h"
 #include "common/controls/SubEdit.h"
@@ -140,9 +141,10 @@ void CDdaTemplateFrm::OnAdd() {
     if (path.isEmpty()) {
         return;
     }
-    // A file that cannot be read, or is no regular file, is silently not added.
+    // A file that cannot be read, or is no regular file, is not added, and the user is told.
     QFile file;
     if (!RegularFile::Open(file, path) || file.size() > std::numeric_limits<uint32_t>::max()) {
+        Prompt::MessageBox(this, ReadFailureMessage(207_txt, path));
         return;
     }
     const QByteArray first = file.read(4);

@@ -1,6 +1,7 @@
 #include "codeplug/dialogs/CharacterStringDlg.h"
 
 #include "codeplug/CodeplugGlobals.h"
+#include "common/Base.h"
 #include "common/Globals.h"
 #include "common/UfApp.h"
 #include "common/controls/MSHFlexGrid.h"
@@ -167,6 +168,15 @@ TEST_F(CharacterStringEditing, OpenFillsTheReplacementsLineByLine) {
     EXPECT_EQ(dlg->Grid()->GetTextMatrix(2, 2), "two");
     EXPECT_EQ(dlg->Grid()->GetTextMatrix(3, 2), "");
     EXPECT_EQ(fixture.Prompts().Files()[0].defaultExtension, "CSV");
+
+    // A file that cannot be read is told, with the file, and the replacements stay.
+    const QString gone = fixture.Folder().FilePath("gone.csv");
+    fixture.Prompts().AnswerFile(gone);
+    dlg->OnOpen();
+    EXPECT_EQ(fixture.Prompts().MessageTexts(),
+              QStringList{CBase::GetLangText(207) + "\n" + CBase::GetLangText(98000).arg(gone)});
+    EXPECT_EQ(dlg->Grid()->GetTextMatrix(1, 2), "one");
+    EXPECT_EQ(dlg->Grid()->GetTextMatrix(2, 2), "two");
 }
 
 } // namespace

@@ -359,6 +359,8 @@ TEST(TunningGridDlg, AFifoChosenAsADataFileIsNotWaitedFor) {
     t.fixture.fix.Prompts().AnswerFile(fifo);
     t.Press(CTunningGridDlg::kOpen);
     EXPECT_EQ(t.Cell(1, 1), QStringLiteral("2048")); // the grid keeps what it showed
+    EXPECT_EQ(t.Messages(),
+              QStringList{CBase::GetLangText(207) + "\n" + CBase::GetLangText(98000).arg(fifo)});
 }
 
 // Close, Esc and the window's close box during a transfer, as the user gives them.

@@ -5,6 +5,7 @@
 #include "codeplug/MachineData.h"
 #include "codeplug/RecordTree.h"
 #include "codeplug/areas/DdaTemplates.h"
+#include "common/Base.h"
 #include "common/Globals.h"
 #include "common/UfApp.h"
 #include "common/controls/MSHFlexGrid.h"
@@ -175,12 +176,16 @@ TEST_F(DdaTemplateView, AddRecordsHeadLengthAndPathInTheImage) {
     EXPECT_EQ(CurrentList()->currentIndex(), 0);
     EXPECT_TRUE(Button(CDdaTemplateFrm::kDel)->isEnabled());
 
-    // Cancel in the chooser and a file that cannot be read add nothing and say nothing.
+    // Cancel in the chooser adds nothing and says nothing; a file that cannot be read adds nothing and says
+    // so, with the file.
     const std::vector<uint8_t> before(Directory(), Directory() + DDA_TEMPLATE_DIRECTORY.size);
     QTest::mouseClick(Button(CDdaTemplateFrm::kAdd), Qt::LeftButton);
-    Add(fixture.Folder().FilePath("mine/gone.dda"));
-    EXPECT_EQ(std::vector<uint8_t>(Directory(), Directory() + DDA_TEMPLATE_DIRECTORY.size), before);
     EXPECT_TRUE(fixture.Prompts().Messages().empty());
+    const QString gone = fixture.Folder().FilePath("mine/gone.dda");
+    Add(gone);
+    EXPECT_EQ(std::vector<uint8_t>(Directory(), Directory() + DDA_TEMPLATE_DIRECTORY.size), before);
+    EXPECT_EQ(fixture.Prompts().MessageTexts(),
+              QStringList{CBase::GetLangText(207) + "\n" + CBase::GetLangText(98000).arg(gone)});
     EXPECT_EQ(ListItems().size(), 3);
 }
 
