@@ -330,8 +330,10 @@ SafeWrite::Outcome CMainFrame::SaveRepeaterFile(const QString& target) {
 }
 
 void CMainFrame::PasteRepeaterTemplate(const QString& path) {
-    // A codeplug template or any file without the repeater's model record is no repeater template.
+    // A codeplug template or any file without the repeater's model record is no repeater template: it is
+    // refused as a template that cannot be read.
     if (!RepeaterFiles::IsRepeaterConfig(path)) {
+        ShowText(this, 248_txt);
         return;
     }
     OnCloseAllWindows();

@@ -4,6 +4,8 @@
 
 #include "app/MsgDlg.h"
 #include "app/PasInputDlg.h"
+#include "common/Base.h"
+#include "common/Globals.h"
 #include "common/LangKeyTexts.h"
 #include "common/ShellGlobals.h"
 #include "common/controls/PromptService.h"
@@ -57,7 +59,8 @@ void CMainFrame::OnReadRadio() {
 
 void CMainFrame::OnWriteRadio() {
     if (IsRepeaterModel() && RepeaterFiles::Current().GetChannelCount() < 1) {
-        return; // a repeater configuration without a channel is not written
+        Prompt::MessageBox(this, CBase::GetLangText(98750_txt)); // a configuration without a channel
+        return;
     }
     if (!StoreOpenWindows()) {
         return; // a repeater view refused what it shows: the repeater gets nothing

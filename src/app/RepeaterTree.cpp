@@ -2,6 +2,7 @@
 // channel context menu (add, delete, rename, set as current channel).
 #include "app/MainFrame.h"
 #include "codeplug/CodeplugGlobals.h"
+#include "common/Base.h"
 #include "common/Globals.h"
 #include "common/LangKeyTexts.h"
 #include "common/controls/PromptService.h"
@@ -195,7 +196,8 @@ void CMainFrame::OnTreeAddChannel(int kind, QTreeWidgetItem* item) {
     RepeaterData& data = RepeaterFiles::Current();
     const int slot = data.AddChannel(static_cast<uint8_t>(kind));
     if (slot < 0) {
-        return; // all 16 channels are in use
+        Prompt::MessageBox(this, CBase::GetLangText(98751_txt)); // all 16 channels are in use
+        return;
     }
     const RepeaterChannel* channel = data.GetChannel(slot);
     QTreeWidgetItem* added = InsertChannelItem(slot, channel->chn_name, PictureKind(channel->type, false));

@@ -191,8 +191,10 @@ TEST_F(RepeaterTreeTest, AddingFromTheChannelsNodeUpToSixteen) {
     while (RepeaterFiles::Current().GetChannelCount() < 16) {
         RightClick(Item(5), 33785);
     }
+    prompts.Clear();
     RightClick(Item(5), 33787);
-    EXPECT_EQ(ChannelNames().size(), 16) << "a seventeenth does nothing";
+    EXPECT_EQ(ChannelNames().size(), 16) << "a seventeenth adds nothing";
+    EXPECT_EQ(Asked(), QStringList{"All 16 channels are in use: delete one before adding another."});
 }
 
 TEST_F(RepeaterTreeTest, TheFirstChannelAddedBecomesCurrent) {
@@ -200,6 +202,11 @@ TEST_F(RepeaterTreeTest, TheFirstChannelAddedBecomesCurrent) {
         Answer({Prompt::kIdYes});
         RightClick(Item(6), 33788);
     }
+    // Write has nothing to send without a channel: it says so, and no transfer starts.
+    prompts.Clear();
+    ASSERT_TRUE(frame->OnCommand(32776));
+    EXPECT_EQ(Asked(), QStringList{"The repeater configuration has no channel: nothing was written. Add a "
+                                   "channel first."});
     RightClick(Item(5), 33787);
     EXPECT_EQ(RepeaterFiles::Current().GetChannelCount(), 1);
     EXPECT_EQ(RepeaterFiles::Current().GetActiveChannel(), 0);
