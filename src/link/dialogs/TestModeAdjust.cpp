@@ -359,10 +359,18 @@ void CTestModeDlg::OnDeviationAdjust() {
     if (m_nItem < 0) {
         return;
     }
-    const int32_t target =
-        ToInt32(CTuningTable::ParseInteger(static_cast<QLineEdit*>(Control(kTarget))->text()));
-    const int32_t measured =
-        ToInt32(CTuningTable::ParseInteger(static_cast<QLineEdit*>(Control(kMeasured))->text()));
+    auto* targetEdit = static_cast<QLineEdit*>(Control(kTarget));
+    auto* measuredEdit = static_cast<QLineEdit*>(Control(kMeasured));
+    const int32_t target = ToInt32(CTuningTable::ParseInteger(targetEdit->text()));
+    const int32_t measured = ToInt32(CTuningTable::ParseInteger(measuredEdit->text()));
+    // An empty, zero, negative or unreadable deviation gives no value to send: the user is told which.
+    if (target <= 0 || measured <= 0) {
+        QLineEdit* wrong = target <= 0 ? targetEdit : measuredEdit;
+        CUfAppUi::ShowMessage(CBase::GetLangText(98752_txt));
+        wrong->setFocus();
+        wrong->selectAll();
+        return;
+    }
     const auto result = AdjustItems::Deviation(ToInt32(EditValue()), target, measured, m_item);
     if (!result) {
         return;

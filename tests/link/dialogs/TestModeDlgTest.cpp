@@ -404,11 +404,25 @@ TEST(TestModeDlg, TheDeviationCalculatorSendsTheScaledValue) {
     t.Press(CTestModeDlg::kDeviationAdjust);
     EXPECT_EQ(t.Get<QLineEdit>(CTestModeDlg::kValueEdit)->text(), QStringLiteral("1250"));
     EXPECT_EQ(t.Sent(CMD_ADJUST_WRITE).back(), QByteArray::fromHex("e204"));
+    // A deviation that is empty, zero, negative or no number sends nothing and says so, the field in focus.
     const size_t writes = t.Sent(CMD_ADJUST_WRITE).size();
-    for (const char* measured : {"0", "-3"}) {
-        t.Type(CTestModeDlg::kMeasured, QString::fromLatin1(measured));
+    const struct {
+        int field;
+        const char* text;
+    } refused[] = {{CTestModeDlg::kMeasured, "0"}, {CTestModeDlg::kMeasured, "-3"},
+                   {CTestModeDlg::kMeasured, ""},  {CTestModeDlg::kMeasured, "abc"},
+                   {CTestModeDlg::kTarget, ""},    {CTestModeDlg::kTarget, "0"}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(testing::Message() << r.field << " '" << r.text << "'");
+        const int other = r.field == CTestModeDlg::kTarget ? CTestModeDlg::kMeasured : CTestModeDlg::kTarget;
+        t.Type(r.field, QString::fromLatin1(r.text));
+        t.Type(other, other == CTestModeDlg::kTarget ? QStringLiteral("5000") : QStringLiteral("4000"));
+        t.fixture.fix.Prompts().Clear();
         t.Press(CTestModeDlg::kDeviationAdjust);
-        EXPECT_EQ(t.Sent(CMD_ADJUST_WRITE).size(), writes) << measured;
+        EXPECT_EQ(t.Sent(CMD_ADJUST_WRITE).size(), writes);
+        EXPECT_EQ(t.fixture.Messages(), QStringList{CBase::GetLangText(98752)});
+        EXPECT_EQ(t.dlg->focusWidget(), t.Get(r.field)) << "the field to mend has the focus";
+        EXPECT_EQ(t.Get<QLineEdit>(CTestModeDlg::kValueEdit)->text(), QStringLiteral("1250"));
     }
     t.Type(CTestModeDlg::kTarget, QStringLiteral("2147483647"));
     t.Type(CTestModeDlg::kMeasured, QStringLiteral("1"));
