@@ -222,8 +222,12 @@ int CVorlApp::ExitInstance() {
     // them too.
     WriteRadioKeys();
     if (g_bRestartOnExit) {
-        // Started by its own absolute path, never looked up on the search path.
-        g_starter(ProgramFolder::ExecutablePath(), {});
+        // Started by its own absolute path, never looked up on the search path. The window is gone: a restart
+        // that does not start is told on its own, or the program would just disappear.
+        const QString program = ProgramFolder::ExecutablePath();
+        if (!g_starter(program, {})) {
+            Prompt::MessageBox(nullptr, CBase::GetLangText(98753_txt).arg(program));
+        }
     }
     return 0;
 }

@@ -2,6 +2,8 @@
 // keeps the program open.
 #include "ShellFixture.h"
 
+#include "common/Base.h"
+
 #include "app/MainFrame.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "common/ShellGlobals.h"
@@ -129,6 +131,19 @@ TEST_F(ClosingTest, ALanguageSwitchOffersToSaveFirst) {
     EXPECT_EQ(SystemIniValue("language", "language"), "0");
     app->ExitInstance();
     EXPECT_EQ(restarts.size(), 1);
+}
+
+// The program cannot be started again after a language switch: the user is told, with the program to start,
+// instead of the program just disappearing.
+TEST_F(ClosingTest, ARestartThatDoesNotStartIsTold) {
+    Answer({Prompt::kIdYes});
+    EXPECT_TRUE(frame->OnCommand(32773));
+    ASSERT_EQ(g_bRestartOnExit, 1);
+    restartStarts = false;
+    prompts.Clear();
+    app->ExitInstance();
+    ASSERT_EQ(restarts.size(), 1);
+    EXPECT_EQ(Asked(), QStringList{CBase::GetLangText(98753).arg(restarts[0])});
 }
 
 TEST_F(ClosingTest, ALanguageSwitchWithDeclinedSaveRestartsWithoutSaving) {

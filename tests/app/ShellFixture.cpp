@@ -21,7 +21,7 @@ ShellFixture::ShellFixture() {
     ops.isRepeaterConfig = [](const QString&) { return false; };
     CVorlApp::SetProcessStarter([this](const QString& program, const QStringList&) {
         restarts << program;
-        return true;
+        return restartStarts;
     });
     g_bDataModified = 0;
     g_bReadNotSaved = 0;

@@ -54,5 +54,6 @@ protected:
     std::unique_ptr<CVorlApp> app;
     int defaultsBuilt = 0;
     QStringList loaded;
-    QStringList restarts; // programs started again
+    QStringList restarts;      // programs started again
+    bool restartStarts = true; // whether starting one again succeeds
 };
