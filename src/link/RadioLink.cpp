@@ -111,6 +111,10 @@ void GetBackInStep(RadioDevice* handle, bool replyOwed) {
 
 } // namespace
 
+void MarkRadioLinkOutOfStep(RadioDevice* handle) {
+    MarkOutOfStep(handle, false);
+}
+
 RadioLinkFailure LastRadioLinkFailure() {
     return t_failure;
 }
