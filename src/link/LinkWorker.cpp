@@ -31,7 +31,7 @@ void CLinkWorker::Stop() {
 void CLinkWorker::Run() {
     SetLinkStopFlag(&m_bStop);
     for (;;) {
-        std::function<void()> job;
+        Job job;
         {
             std::unique_lock lock(m_lock);
             m_wake.wait(lock, [this] { return m_bQuit || !m_jobs.empty(); });
@@ -41,9 +41,82 @@ void CLinkWorker::Run() {
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
         }
-        job();
+        if (job.resync) {
+            MarkRadioLinkOutOfStep(g_hUsbDisk.get());
+            continue;
+        }
+        RunExchange(job);
     }
     SetLinkStopFlag(nullptr);
+}
+
+void CLinkWorker::RunExchange(const Job& job) {
+    Exchange x;
+    x.command = job.command;
+    x.request = job.request;
+    x.sent = SendRadioMessage(job.command, static_cast<int>(job.request.size()),
+                              reinterpret_cast<const uint8_t*>(job.request.constData())) == 0;
+    if (x.sent) {
+        uint16_t code = 0;
+        uint16_t length = 0;
+        const uint8_t* data = nullptr;
+        x.received = ReceiveRadioMessage(&code, &length, &data) == 0;
+        if (x.received) {
+            x.replyCode = code;
+            x.reply = data ? QByteArray(reinterpret_cast<const char*>(data), length) : QByteArray();
+        }
+    }
+    // The exchanges queued behind one that got no answer (or another request's) are not sent: the link is
+    // out of step, and what they were posted for may no longer hold.
+    const bool answered = x.sent && x.received && x.replyCode == RadioReplyCode(x.command);
+    Report(x, job.done);
+    if (!answered) {
+        DropQueued();
+    }
+}
+
+void CLinkWorker::Report(const Exchange& x, const Done& done) {
+    m_mailbox.Post([state = m_state, x, done] {
+        if (!state->alive) {
+            return; // stopped meanwhile
+        }
+        --state->outstanding;
+        done(x);
+    });
+}
+
+void CLinkWorker::DropQueued() {
+    std::deque<Job> dropped;
+    {
+        std::lock_guard lock(m_lock);
+        for (Job& job : m_jobs) {
+            if (!job.resync) {
+                dropped.push_back(std::move(job));
+            }
+        }
+        std::erase_if(m_jobs, [](const Job& job) { return !job.resync; });
+    }
+    for (const Job& job : dropped) {
+        Exchange x;
+        x.command = job.command;
+        x.request = job.request;
+        x.dropped = true;
+        Report(x, job.done);
+    }
+}
+
+void CLinkWorker::Resync() {
+    if (m_bQuit) {
+        return;
+    }
+    DropQueued();
+    {
+        std::lock_guard lock(m_lock);
+        Job job;
+        job.resync = true;
+        m_jobs.push_front(std::move(job));
+    }
+    m_wake.notify_one();
 }
 
 void CLinkWorker::Post(uint16_t command, const QByteArray& request, Done done) {
@@ -51,33 +124,9 @@ void CLinkWorker::Post(uint16_t command, const QByteArray& request, Done done) {
         return;
     }
     ++m_state->outstanding;
-    auto job = [this, state = m_state, command, request, done = std::move(done)] {
-        Exchange x;
-        x.command = command;
-        x.request = request;
-        x.sent = SendRadioMessage(command, static_cast<int>(request.size()),
-                                  reinterpret_cast<const uint8_t*>(request.constData())) == 0;
-        if (x.sent) {
-            uint16_t code = 0;
-            uint16_t length = 0;
-            const uint8_t* data = nullptr;
-            x.received = ReceiveRadioMessage(&code, &length, &data) == 0;
-            if (x.received) {
-                x.replyCode = code;
-                x.reply = data ? QByteArray(reinterpret_cast<const char*>(data), length) : QByteArray();
-            }
-        }
-        m_mailbox.Post([state, x, done] {
-            if (!state->alive) {
-                return; // stopped meanwhile
-            }
-            --state->outstanding;
-            done(x);
-        });
-    };
     {
         std::lock_guard lock(m_lock);
-        m_jobs.push_back(std::move(job));
+        m_jobs.push_back(Job{command, request, std::move(done), false});
     }
     m_wake.notify_one();
 }

@@ -19,12 +19,16 @@
 // comes back to the owner's thread through a mailbox of the owner's thread.
 // Stop (and the destructor) ends the exchange under way (within one transfer), drops those still waiting and
 // their outcomes, and joins; nothing posted after it is sent.
+// An exchange that got no reply, or a reply with another code, drops the exchanges queued behind it: they
+// were posted for a radio that did as it was asked. Their outcomes come back as dropped (nothing sent), after
+// the failed one's, and the link gets back in step with the radio before the next request goes out.
 class CLinkWorker {
 public:
     // One request and what came back.
     struct Exchange {
         uint16_t command = 0;
         QByteArray request;
+        bool dropped = false;  // not sent: an exchange before it went wrong, and it was dropped
         bool sent = false;     // every frame of the request went out
         bool received = false; // a whole reply message came back
         uint16_t replyCode = 0;
@@ -41,6 +45,10 @@ public:
     void Post(uint16_t command, const QByteArray& request, Done done);
     // Exchanges posted whose outcome has not reached the owner yet (owner's thread only).
     int Outstanding() const { return m_state->outstanding; }
+    // Owner's thread, after a reply that answered its request with something other than what was asked (an
+    // echo that is not the value sent): drops the exchanges still queued, as a failed exchange does, and gets
+    // the link back in step before the next request.
+    void Resync();
     // Owner's thread: after it returns the worker no longer touches the radio.
     void Stop();
 
@@ -50,12 +58,22 @@ private:
         bool alive = true;
         int outstanding = 0;
     };
+    struct Job {
+        uint16_t command = 0;
+        QByteArray request;
+        Done done;
+        bool resync = false; // no exchange: the link is marked out of step with the radio
+    };
     void Run();
+    void RunExchange(const Job& job);
+    // Worker's thread or owner's: takes the queued exchanges out and reports them dropped.
+    void DropQueued();
+    void Report(const Exchange& x, const Done& done);
 
     CThreadMailbox m_mailbox; // outcomes to the owner's thread
     std::mutex m_lock;
     std::condition_variable m_wake;
-    std::deque<std::function<void()>> m_jobs;
+    std::deque<Job> m_jobs;
     bool m_bQuit = false;
     std::atomic<bool> m_bStop{false};
     std::shared_ptr<State> m_state = std::make_shared<State>();

@@ -33,6 +33,26 @@ thread_local uint8_t t_messageBuffer[kRadioMessageBufferSize];
 thread_local uint8_t t_sendFrame[kLinkFrameSize];
 thread_local uint8_t t_receiveFrame[kLinkFrameSize];
 thread_local RadioLinkFailure t_failure = RadioLinkFailure::None;
+// The command of the calling thread's last request, and whether a stop cut its receive's wait short.
+thread_local uint16_t t_lastCommand = 0;
+thread_local bool t_waitCut = false;
+
+// Marks the link out of step with the radio behind the handle: an exchange's reply did not come whole and
+// right after its request (no reply in time, a stop that cut the wait, a reply with another code, a refused
+// frame), so the radio may still hold that reply, or the rest of it, or hand it over later.
+void MarkOutOfStep(RadioDevice* handle, bool replyOwed) {
+    if (handle == nullptr) {
+        return;
+    }
+    handle->linkOutOfStep = true;
+    handle->linkReplyOwed = handle->linkReplyOwed || replyOwed;
+}
+
+// The pause before reading away what a radio out of step still holds: time for a reply on its way to be
+// ready.
+constexpr int kSettlePauseMs = 50;
+// The longest time reading away may take, should a radio keep handing over data.
+constexpr auto kDrainLimit = std::chrono::seconds(4);
 
 ScsiCdb Cdb(uint8_t operation) {
     ScsiCdb cdb;
@@ -60,7 +80,40 @@ public:
     BusyScope& operator=(const BusyScope&) = delete;
 };
 
+// Gets the link back in step with a radio before its next request: everything the radio still holds is read
+// away, so that a reply that came late is never taken for the reply to a later request (every exchange after
+// it would be one reply behind, and a request answered with an earlier one of its own code would go on as if
+// the radio had taken it). After a short pause for a reply on its way, reads go on until one brings nothing;
+// when a stop cut the last wait short the reply is still to come, and it is given the rest of a whole wait.
+// The stop flag is not looked at: the next request must not go out before this is over.
+void GetBackInStep(RadioDevice* handle, bool replyOwed) {
+    LinkPause(kSettlePauseMs);
+    const auto deadline = std::chrono::steady_clock::now() + kDrainLimit;
+    uint8_t frame[kLinkFrameSize];
+    int emptyReadsAllowed = replyOwed ? g_nRetryCount : 1;
+    int emptyReads = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const int rc = RawReadOnHandle(handle, frame, kLinkFrameSize);
+        if (rc == -1) {
+            return; // the device failed: nothing more can be read
+        }
+        if (rc > 0) {
+            emptyReadsAllowed = 1; // what was owed came; anything after it follows at once
+            emptyReads = 0;
+            continue;
+        }
+        if (++emptyReads >= emptyReadsAllowed) {
+            return;
+        }
+        g_sleep.load()(g_nRetryDelay);
+    }
+}
+
 } // namespace
+
+void MarkRadioLinkOutOfStep(RadioDevice* handle) {
+    MarkOutOfStep(handle, false);
+}
 
 RadioLinkFailure LastRadioLinkFailure() {
     return t_failure;
@@ -179,11 +232,18 @@ int SendRadioMessageOnHandle(RadioDevice* handle, uint16_t command, int length, 
         t_failure = RadioLinkFailure::LinkError;
         return -1;
     }
+    if (handle != nullptr && handle->linkOutOfStep) {
+        GetBackInStep(handle, handle->linkReplyOwed);
+        handle->linkOutOfStep = false;
+        handle->linkReplyOwed = false;
+    }
+    t_lastCommand = command;
     const int messageLength = BuildRadioMessage(command, data, n, t_messageBuffer);
     const int frames = RadioMessageFrameCount(n);
     for (int k = 0; k < frames; ++k) {
         BuildLinkFrame(t_messageBuffer, messageLength, k, frames, t_sendFrame);
         if (!RawWriteRetryOnHandle(handle, t_sendFrame, kLinkFrameSize)) {
+            MarkOutOfStep(handle, false); // the radio may have taken the request and answer it
             return -1;
         }
     }
@@ -213,6 +273,7 @@ int ReceiveRadioMessageOnHandle(RadioDevice* handle, uint16_t* command, uint16_t
                 return -1;
             }
             if (attempt < g_nRetryCount && !RetryPause()) {
+                t_waitCut = true;
                 return -1;
             }
         }
@@ -220,14 +281,21 @@ int ReceiveRadioMessageOnHandle(RadioDevice* handle, uint16_t* command, uint16_t
         return -1;
     };
     t_failure = RadioLinkFailure::None;
-    const int rc = AssembleRadioMessage(readFrame, t_receiveFrame, t_messageBuffer, command, length, data);
+    t_waitCut = false;
+    int rc = AssembleRadioMessage(readFrame, t_receiveFrame, t_messageBuffer, command, length, data);
     if (rc == kOversizedMessage) {
         // A message came, too long to take; dropping its frames may have ended on a read that found none.
         t_failure = RadioLinkFailure::LinkError;
-        return -1;
+        rc = -1;
     }
     if (rc != 0 && t_failure == RadioLinkFailure::None) {
         t_failure = RadioLinkFailure::LinkError; // frames came, but they made no valid message
+    }
+    // Nothing is taken as the answer to a request unless it answers it: after a reply that did not come, came
+    // spoilt or answers another request, the radio may still hold a reply, and the next request first gets
+    // the link back in step.
+    if (rc != 0 || *command != RadioReplyCode(t_lastCommand)) {
+        MarkOutOfStep(handle, rc != 0 && t_waitCut);
     }
     return rc;
 }

@@ -60,6 +60,13 @@ bool RawReadRetryOnHandle(RadioDevice* handle, uint8_t* buffer, uint32_t length)
 
 // Sends one message (the length is cut to 16 bits); 0 when every frame went out, -1 otherwise (also for a
 // body longer than the message buffer allows, or a null body with a non-zero length).
+//
+// Nothing is taken as the answer to a request unless it answers it. After an exchange whose reply did not
+// come whole and right after its request (no reply in time, a stop that cut the wait, a reply whose code is
+// not the request's with bit 15 set, a refused frame, a request that did not all go out), the link is out of
+// step with that radio: the next send on its handle first reads away everything the radio still holds (after
+// a 50 ms pause; a reply a stop no longer waited for gets the rest of a whole wait), whatever the stop flag
+// says. Exchanges that go through cost nothing more.
 int SendRadioMessage(uint16_t command, int length, const uint8_t* data);
 int SendRadioMessageOnHandle(RadioDevice* handle, uint16_t command, int length, const uint8_t* data);
 
@@ -73,6 +80,11 @@ int ReceiveRadioMessageOnHandle(RadioDevice* handle, uint16_t* command, uint16_t
 // Why the last message send or receive of the calling thread failed: the radio gave no answer (every retry
 // found it busy or with nothing ready), or the link failed (the device failed, or what came back was no valid
 // message). None after a message that went through.
+// For a caller that found a reply with the right code that still does not answer its request (an echo that is
+// not what was sent): the link is out of step with the radio behind the handle, and its next send first reads
+// away everything the radio still holds. Call it on the thread that runs the radio's exchanges.
+void MarkRadioLinkOutOfStep(RadioDevice* handle);
+
 enum class RadioLinkFailure : uint8_t { None, NoAnswer, LinkError };
 RadioLinkFailure LastRadioLinkFailure();
 

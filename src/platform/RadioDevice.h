@@ -25,6 +25,12 @@ public:
     virtual ~RadioDevice();
     virtual int Write(const ScsiCdb& cdb, const uint8_t* data, uint32_t length) = 0;
     virtual int Read(const ScsiCdb& cdb, uint8_t* data, uint32_t length) = 0;
+
+    // Kept by the radio link, which uses a device for one exchange at a time: the link is out of step with
+    // the radio (it may still hold a reply the link no longer waited for), and whether that reply is still to
+    // come because a stop cut the wait for it short.
+    bool linkOutOfStep = false;
+    bool linkReplyOwed = false;
 };
 
 // The two vendor commands in Cdb[0]; Cdb[1] to Cdb[11] are 0.

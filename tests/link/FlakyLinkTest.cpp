@@ -4,6 +4,7 @@
 
 #include "link/BlockTransfer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -141,14 +142,20 @@ TEST_F(FlakyLinkTest, StopIsHonouredWithinOneTransferWhileTheRadioIsNotReady) {
     g_stopTarget = nullptr;
     EXPECT_EQ(outcome, CBlockTransfer::Outcome::Stopped);
     ASSERT_GE(g_transfersAtStop, 0);
-    // After the stop at most one more read of the waiting request, then the abort goes out.
+    // After the stop the block request waits no more: its reply still comes, and before the abort goes out
+    // the reads take it away (that reply, then one read that finds nothing), so that the abort gets its own.
     const auto transfers = sim.Transfers();
-    int readsAfterStop = 0;
+    std::vector<int> readsAfterStop;
     for (size_t i = static_cast<size_t>(g_transfersAtStop); i < transfers.size() && !transfers[i].write;
          ++i) {
-        ++readsAfterStop;
+        readsAfterStop.push_back(transfers[i].result);
     }
-    EXPECT_LE(readsAfterStop, 1);
+    const auto frames = std::count(readsAfterStop.begin(), readsAfterStop.end(), kLinkFrameSize);
+    EXPECT_EQ(frames, 3); // the block's reply, all of it
+    ASSERT_GE(readsAfterStop.size(), 4u);
+    EXPECT_EQ(readsAfterStop.back(), 0);
+    EXPECT_EQ(readsAfterStop[readsAfterStop.size() - 2], kLinkFrameSize);
+    EXPECT_EQ(CommandsOf(CMD_EXIT_PROGRAM).back().replyCode, RadioReplyCode(CMD_EXIT_PROGRAM));
     const auto exits = CommandsOf(CMD_EXIT_PROGRAM);
     ASSERT_EQ(exits.size(), 1u);
     EXPECT_EQ(exits[0].body, QByteArray(1, '\1'));

@@ -63,3 +63,58 @@ TEST_F(LinkWorkerTest, AStopDropsTheRestAndTheirOutcomes) {
 }
 
 } // namespace
+
+namespace {
+
+class LinkWorkerStepTest : public SimTest {};
+
+// An exchange whose reply comes late takes the exchanges queued behind it down with it: none of them goes
+// out, their outcomes say so, and the next exchange posted gets its own reply. A PTT release queued behind a
+// PTT press that got no answer is not taken as done on the press's late reply.
+TEST_F(LinkWorkerStepTest, ALateReplyDropsTheQueuedExchangesAndTheNextOneGetsItsOwnReply) {
+    const struct {
+        const char* what;
+        uint16_t command;
+        int first;
+        int second;
+    } cases[] = {
+        {"channel 2, then channel 3", CMD_TEST_SET_CHANNEL, 2, 3},
+        {"PTT pressed, then released", CMD_TEST_PTT, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QObject owner;
+        CLinkWorker worker(&owner);
+        std::vector<CLinkWorker::Exchange> outcomes;
+        const auto keep = [&](const CLinkWorker::Exchange& x) { outcomes.push_back(x); };
+        worker.Post(CMD_TEST_ENTER, {}, keep);
+        ASSERT_TRUE(WaitUntil([&] { return worker.Outstanding() == 0; }));
+        sim.ClearTranscript();
+        outcomes.clear();
+        sim.FaultNextReply(RadioSimulator::ReplyFault::Late);
+        worker.Post(c.command, QByteArray(1, static_cast<char>(c.first)), keep);
+        worker.Post(c.command, QByteArray(1, static_cast<char>(c.second)), keep);
+        ASSERT_TRUE(WaitUntil([&] { return worker.Outstanding() == 0; }));
+        ASSERT_EQ(outcomes.size(), 2u);
+        EXPECT_FALSE(outcomes[0].received);
+        EXPECT_FALSE(outcomes[1].sent); // queued behind the failed one: dropped
+        EXPECT_TRUE(outcomes[1].dropped);
+        EXPECT_EQ(sim.CommandCodes(), std::vector<uint16_t>{c.command});
+
+        // Asked again, the radio does it, and the answer is the one to this request.
+        outcomes.clear();
+        worker.Post(c.command, QByteArray(1, static_cast<char>(c.second)), keep);
+        worker.Post(CMD_TEST_MEASURE, QByteArray(1, '\7'), keep);
+        ASSERT_TRUE(WaitUntil([&] { return worker.Outstanding() == 0; }));
+        ASSERT_EQ(outcomes.size(), 2u);
+        EXPECT_TRUE(outcomes[0].received);
+        EXPECT_EQ(outcomes[0].replyCode, RadioReplyCode(c.command));
+        EXPECT_EQ(outcomes[1].replyCode, RadioReplyCode(CMD_TEST_MEASURE));
+        EXPECT_EQ(outcomes[1].reply, Bytes({0, sim.rssi}));
+        const auto test = sim.Test();
+        EXPECT_EQ(c.command == CMD_TEST_PTT ? int(test.ptt) : test.channel, c.second);
+        EXPECT_TRUE(sim.Violations().isEmpty()) << sim.Violations().join(u'\n').toStdString();
+    }
+}
+
+} // namespace

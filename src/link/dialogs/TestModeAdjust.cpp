@@ -151,7 +151,9 @@ void CTestModeDlg::SwitchAdjustMode() {
         }
         button->setEnabled(true);
         if (!replied) {
-            CUfAppUi::ShowMessage(CBase::GetLangText(kFailedText));
+            if (!x.dropped) { // the user heard of the exchange that failed before it
+                CUfAppUi::ShowMessage(CBase::GetLangText(kFailedText));
+            }
             return;
         }
         // The radio answered but refused: it is told once to leave whatever it began, then the user hears.
@@ -346,10 +348,12 @@ void CTestModeDlg::SendValue() {
     for (int i = 0; i < width; ++i) {
         data.append(static_cast<char>(value >> (8 * i) & 0xFF));
     }
-    Transact(CMD_ADJUST_WRITE, data, 1 + width, true, [value, width](const QByteArray& body) {
+    Transact(CMD_ADJUST_WRITE, data, 1 + width, true, [this, value, width](const QByteArray& body) {
         const uint32_t echo = width == 4 ? U32(body, 1) : U16(body, 1);
         const uint32_t sent = width == 4 ? value : value & 0xFFFF;
         if (echo != sent) {
+            // The reply answers another value: nothing queued goes out until the link is back in step.
+            m_pLink->Resync();
             CUfAppUi::ShowMessage(CBase::GetLangText(kFailedText));
         }
     });

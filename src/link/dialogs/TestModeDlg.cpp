@@ -326,11 +326,13 @@ void CTestModeDlg::Transact(uint16_t command, const QByteArray& data, int minRep
                           }
                           return;
                       }
+                      // An exchange dropped behind one that failed: the user hears of that one only.
+                      const bool tell = showError && !x.dropped;
                       if (m_bAdjust) {
-                          FailInAdjustMode(showError, failed);
+                          FailInAdjustMode(tell, failed);
                           return;
                       }
-                      if (showError) {
+                      if (tell) {
                           CUfAppUi::ShowMessage(CBase::GetLangText(kFailedText));
                       }
                       if (failed) {
@@ -361,6 +363,9 @@ void CTestModeDlg::FailInAdjustMode(bool showError, const std::function<void()>&
 }
 
 void CTestModeDlg::LogExchange(const CLinkWorker::Exchange& x) {
+    if (x.dropped) {
+        return; // never sent
+    }
     QString text =
         QString::asprintf("S:0x%04X  0x%02X  ", x.command, static_cast<unsigned>(x.request.size()));
     for (char c : x.request) {

@@ -473,6 +473,29 @@ TEST(TestModeDlg, APolledItemShowsTheLiveValueUntilStopped) {
     EXPECT_EQ(t.Get<QAbstractButton>(CTestModeDlg::kStart)->text(), CBase::GetLangText(5245));
 }
 
+// A PTT press whose reply comes after the dialog stopped waiting for it: the user is told once, and what the
+// dialog shows afterwards is what the radio does: each later exchange gets its own reply, not the one before.
+TEST(TestModeDlg, ALateReplyIsNotTakenForTheNextExchange) {
+    TestModeEnv t;
+    t.Open();
+    t.fixture.sim.FaultNextReply(RadioSimulator::ReplyFault::Late);
+    t.Press(CTestModeDlg::kPtt); // pressed, but the answer comes too late
+    EXPECT_EQ(t.Messages().size(), 1);
+    EXPECT_EQ(t.Get(CTestModeDlg::kPtt)->property("iconId").toInt(), CTestModeDlg::kIdleIcon);
+
+    t.Press(CTestModeDlg::kPtt); // pressed again
+    EXPECT_TRUE(t.fixture.sim.Test().ptt);
+    EXPECT_EQ(t.Get(CTestModeDlg::kPtt)->property("iconId").toInt(), CTestModeDlg::kActiveIcon);
+    t.Press(CTestModeDlg::kPtt); // released
+    EXPECT_FALSE(t.fixture.sim.Test().ptt);
+    EXPECT_EQ(t.Get(CTestModeDlg::kPtt)->property("iconId").toInt(), CTestModeDlg::kIdleIcon);
+    t.Key(CTestModeDlg::kChannel, Qt::Key_Down, 2);
+    EXPECT_EQ(t.fixture.sim.Test().channel, 3);
+    EXPECT_EQ(t.Text(CTestModeDlg::kTxFrequency), QStringLiteral("403.250000"));
+    EXPECT_EQ(t.Messages().size(), 1);
+    EXPECT_TRUE(t.fixture.sim.Violations().isEmpty());
+}
+
 TEST(TestModeDlg, AFailureInAdjustModeLeavesAdjustModeBeforeItsMessage) {
     const struct {
         RadioSimulator::ReplyFault fault;

@@ -233,6 +233,7 @@ void RadioSimulator::Replug() {
     m_incoming.clear();
     m_expectedCountdown = -1;
     m_outgoing.clear();
+    m_late.clear();
     m_raw = RawPhase::None;
     m_mode = -1;
     m_passwordPending = false;
@@ -424,6 +425,15 @@ int RadioSimulator::Read(const ScsiCdb& cdb, uint8_t* data, uint32_t length) {
         Record(false, cdb.bytes[0], length, result, {});
         return result;
     }
+    if (!m_late.empty()) {
+        if (m_lateReadsLeft > 0) {
+            --m_lateReadsLeft;
+            Record(false, cdb.bytes[0], length, 0, {});
+            return 0;
+        }
+        m_outgoing.insert(m_outgoing.end(), m_late.begin(), m_late.end());
+        m_late.clear();
+    }
     if (m_outgoing.empty()) {
         Record(false, cdb.bytes[0], length, 0, {});
         return 0;
@@ -495,8 +505,9 @@ void RadioSimulator::TakeMessage(const QByteArray& message) {
     }
     const uint16_t code = static_cast<uint16_t>(m[1] << 8 | m[2]);
     const QByteArray body = message.mid(5, n);
-    // A new request replaces whatever the program left unread (a status packet, a reply).
-    m_outgoing.clear();
+    // The radio handles its requests in order: a late reply still held goes out before this request's.
+    m_outgoing.insert(m_outgoing.end(), m_late.begin(), m_late.end());
+    m_late.clear();
     const Reply reply = Handle(code, body);
     if (m_keepTranscript) {
         m_commands.push_back(Command{code, body, reply.code, reply.body});
@@ -547,7 +558,9 @@ void RadioSimulator::QueueReply(uint16_t code, const QByteArray& given) {
         f[11] = 0;
         f[11] = static_cast<uint8_t>(XorChecksum(f, kLinkFrameSize));
     };
-    if (fault == ReplyFault::BadFrameCheck) {
+    if (fault == ReplyFault::BadFirstFrameCheck) {
+        out.front()[11] = static_cast<char>(out.front()[11] ^ 0x01);
+    } else if (fault == ReplyFault::BadFrameCheck) {
         out.back()[11] = static_cast<char>(out.back()[11] ^ 0x01);
     } else if (fault == ReplyFault::BadSecondFrameCheck && out.size() > 1) {
         out[1][11] = static_cast<char>(out[1][11] ^ 0x01);
@@ -580,6 +593,11 @@ void RadioSimulator::QueueReply(uint16_t code, const QByteArray& given) {
             }
             reseal(frame);
         }
+    }
+    if (fault == ReplyFault::Late) {
+        m_late.insert(m_late.end(), out.begin(), out.end());
+        m_lateReadsLeft = lateReplyReads;
+        return;
     }
     m_outgoing.insert(m_outgoing.end(), out.begin(), out.end());
 }

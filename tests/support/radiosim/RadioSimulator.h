@@ -38,7 +38,8 @@ struct RadioSimIdentity {
 // with their raw transfers and status packets, and the test-mode commands. Faults can be scripted, and every
 // transfer and command is kept in a transcript.
 //
-// A new request message replaces any reply or status packet the program left unread.
+// The radio holds what it has to say (a reply, a status packet) until the program reads it: a new request
+// does not replace it, and the program reads it before the new request's reply.
 // A command the radio does not take in its present state (a block read outside a read session, a test
 // command before test mode was entered, ...) is answered with the reply code kRefusedReply and no body.
 class RadioSimulator : public RadioDevice {
@@ -104,7 +105,14 @@ public:
                              // (countdown 0) and checks; the frames after it still come
         Withheld,            // the request is taken and acted on, but its reply never comes: every read finds
                              // nothing ready until the next request (a radio slow to answer)
+        Late, // the reply comes late: the next lateReplyReads reads find nothing ready, the read
+              // after them gets it; a request that comes meanwhile is answered after it
+        BadFirstFrameCheck, // the first frame of the reply does not XOR to zero; the frames after it still
+                            // come
     };
+    // How many reads a late reply lets pass with nothing ready: by default as many as the program's whole
+    // wait.
+    int lateReplyReads = 300;
     void FaultNextReply(ReplyFault fault);   // queued: each fault spoils one reply, in order
     void SetTransferDelay(int milliseconds); // slow radio: every transfer takes that long
 
@@ -217,6 +225,8 @@ private:
     QByteArray m_incoming;
     int m_expectedCountdown = -1;
     std::deque<QByteArray> m_outgoing;
+    std::deque<QByteArray> m_late; // the frames of a late reply
+    int m_lateReadsLeft = 0;
 
     // programming state
     int m_mode = -1;
