@@ -77,14 +77,14 @@ int ReceiveRadioMessage(uint16_t* command, uint16_t* length, const uint8_t** dat
 int ReceiveRadioMessageOnHandle(RadioDevice* handle, uint16_t* command, uint16_t* length,
                                 const uint8_t** data);
 
-// Why the last message send or receive of the calling thread failed: the radio gave no answer (every retry
-// found it busy or with nothing ready), or the link failed (the device failed, or what came back was no valid
-// message). None after a message that went through.
 // For a caller that found a reply with the right code that still does not answer its request (an echo that is
 // not what was sent): the link is out of step with the radio behind the handle, and its next send first reads
 // away everything the radio still holds. Call it on the thread that runs the radio's exchanges.
 void MarkRadioLinkOutOfStep(RadioDevice* handle);
 
+// Why the last message send or receive of the calling thread failed: the radio gave no answer (every retry
+// found it busy or with nothing ready), or the link failed (the device failed, or what came back was no valid
+// message). None after a message that went through.
 enum class RadioLinkFailure : uint8_t { None, NoAnswer, LinkError };
 RadioLinkFailure LastRadioLinkFailure();
 
