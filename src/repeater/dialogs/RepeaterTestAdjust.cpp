@@ -516,16 +516,18 @@ void CRepeaterTest::SendCurrentValue() {
     }
 }
 
-void CRepeaterTest::SendSqlForPoint(int run, std::optional<uint32_t> value, int point) {
+bool CRepeaterTest::SendSqlForPoint(int run, std::optional<uint32_t> value, int point) {
     const ra::SqlParameters p = ra::SqlOf(m_nItem);
     const uint32_t threshold = value ? *value : m_state.current.sql[ra::SqlSlot(m_nItem)][point];
-    SendCommand(codec::Sql(static_cast<uint32_t>(run), p.bandwidth, p.flag, p.level,
-                           static_cast<uint32_t>(point), m_state.current.bpf[point].frequency, threshold));
-    if (run == 1) {
+    const bool sent = SendCommand(codec::Sql(static_cast<uint32_t>(run), p.bandwidth, p.flag, p.level,
+                                             static_cast<uint32_t>(point),
+                                             m_state.current.bpf[point].frequency, threshold)) > 0;
+    if (run == 1 && sent) {
         m_pSqlTimer->start();
     } else {
         m_pSqlTimer->stop();
     }
+    return sent;
 }
 
 void CRepeaterTest::StopMeasurement(bool send) {
@@ -547,9 +549,11 @@ void CRepeaterTest::OnAdjustPtt() {
             StopMeasurement(true);
             return;
         }
+        if (!SendSqlForPoint(1, std::nullopt, m_nPoint)) {
+            return; // no measurement runs: the button stays as it was
+        }
         SetPttIcon(m_pAdjustPtt, true);
         m_pAdjustPtt->setText(CBase::GetLangText(858_txt));
-        SendSqlForPoint(1, std::nullopt, m_nPoint);
         m_bMeasuring = true;
         return;
     }
@@ -557,8 +561,10 @@ void CRepeaterTest::OnAdjustPtt() {
         ReleasePtt();
         return;
     }
+    if (!SendParam(1, 1)) {
+        return; // the repeater was not keyed: the icon stays released
+    }
     SetPttIcon(m_pAdjustPtt, true);
-    SendParam(1, 1);
     m_bPttKeyed = true;
 }
 
@@ -606,6 +612,9 @@ void CRepeaterTest::ApplyAdjustment() {
     ShowAdjustPanel(false);
     ra::Values& c = m_state.current;
     ra::Values& p = m_state.programmed;
+    // What the repeater keeps until its save has gone out; a line that does not go out leaves it so.
+    const ra::Values kept = p;
+    bool sent = true;
     if (m_nItem == codec::kClock) {
         p.clock = c.clock;
     } else if (m_nItem == codec::kBpf || m_nItem == codec::kPowLow || m_nItem == codec::kPowHigh) {
@@ -624,8 +633,8 @@ void CRepeaterTest::ApplyAdjustment() {
     } else if (ra::IsSquelch(m_nItem)) {
         const int slot = ra::SqlSlot(m_nItem);
         for (int k = 0; k < 8; ++k) {
-            if (c.sql[slot][k] != p.sql[slot][k]) {
-                SendSqlForPoint(0, c.sql[slot][k], k);
+            if (sent && c.sql[slot][k] != p.sql[slot][k]) {
+                sent = SendSqlForPoint(0, c.sql[slot][k], k);
                 p.sql[slot][k] = c.sql[slot][k];
                 Pause(50);
             }
@@ -642,7 +651,10 @@ void CRepeaterTest::ApplyAdjustment() {
         p.dcOffset = c.dcOffset;
         p.devHigh = c.devHigh;
     }
-    SendCommand(codec::Save(ra::FindItem(m_nItem)->save));
+    sent = sent && SendCommand(codec::Save(ra::FindItem(m_nItem)->save)) > 0;
+    if (!sent) {
+        p = kept; // not saved on the repeater: the programmed value stays the one it keeps
+    }
     if (ra::IsSquelch(m_nItem) && m_pLink) {
         m_pLink->Exclusive([](BaseSock& sock) { sock.DrainInput(); });
     }

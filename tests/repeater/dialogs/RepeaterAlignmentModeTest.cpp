@@ -487,6 +487,25 @@ TEST_F(RepeaterAlignmentModeTest, OkOnItemTwelveSendsTheChangedThresholdAndItsSa
     dlg.reject();
 }
 
+// The repeater goes away while the dialog still counts the link as up: OK's save does not reach it. The
+// technician is told, and the programmed value stays the one the repeater keeps.
+TEST_F(RepeaterAlignmentModeTest, ASaveThatDoesNotReachTheRepeaterIsToldAndLeavesTheProgrammedValue) {
+    CRepeaterTest dlg(&link);
+    Enter(dlg);
+    Adjust(dlg, 0); // the clock
+    TypeValue(&dlg, CRepeaterTest::kValue, "2100");
+    ASSERT_TRUE(WaitFor([&] { return bench->CurrentValues().clock == 2100; }));
+    sim.DropConnection();
+    QTest::qWait(200); // the repeater's end of the connection reaches this side
+    ASSERT_TRUE(link.IsConnected()) << "nothing has noticed yet";
+    Press(&dlg, CRepeaterTest::kOk);
+    EXPECT_EQ(prompts.MessageTexts(), QStringList({LangText("checkcon")}));
+    EXPECT_EQ(Control<QLabel>(&dlg, CRepeaterTest::kProgrammed)->text(), "2048");
+    EXPECT_EQ(dlg.Alignment().programmed.clock, 2048u);
+    EXPECT_TRUE(bench->Saves().isEmpty());
+    dlg.reject();
+}
+
 TEST_F(RepeaterAlignmentModeTest, CancelOnTheFilterRestoresTheValueOnTheRepeater) {
     CRepeaterTest dlg(&link);
     Enter(dlg);

@@ -135,6 +135,26 @@ TEST_F(RepeaterTestModeTest, ALateReportOfTheChannelCheckedBeforeIsNotShownForTh
     dlg.reject();
 }
 
+// The repeater goes away while the dialog still counts the link as up: the key press does not reach it. The
+// technician is told so, and the key shows the transmitter released, as it is.
+TEST_F(RepeaterTestModeTest, AKeyThatDoesNotReachTheRepeaterIsToldAndShowsTheTransmitterReleased) {
+    bench->SetChannel(0, kAnalog);
+    CRepeaterTest dlg(&link);
+    dlg.show();
+    CheckChannel(dlg, 0);
+    Choose(&dlg, 3185); // single carrier
+    ASSERT_TRUE(WaitFor([&] { return bench->Mode() == 4; })) << bench->Mode();
+    sim.DropConnection();
+    QTest::qWait(200); // the repeater's end of the connection reaches this side
+    ASSERT_TRUE(link.IsConnected()) << "nothing has noticed yet";
+    Press(&dlg, CRepeaterTest::kTestPtt);
+    EXPECT_EQ(prompts.MessageTexts(), QStringList({LangText("checkcon")}));
+    EXPECT_EQ(Control<QPushButton>(&dlg, CRepeaterTest::kTestPtt)->property("iconId").toInt(),
+              CRepeaterTest::kIconReleased);
+    EXPECT_FALSE(bench->Keyed());
+    dlg.reject();
+}
+
 TEST_F(RepeaterTestModeTest, TheBitErrorTestShowsTheMeanOfTheLastTwentyReports) {
     bench->SetChannel(3, kDigital);
     QList<uint32_t> errors;
