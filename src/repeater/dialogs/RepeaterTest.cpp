@@ -347,7 +347,15 @@ void CRepeaterTest::QueryChannel(int channel, bool quiet) {
         m_pLink->Request(line, "CHECK", 3, 1000, nullptr,
                          [channel](const QByteArray& reply) { return codec::AnswersCheck(reply, channel); });
     if (!body) {
-        return; // no report: the information stays as it was
+        if (quiet) {
+            return;
+        }
+        // The information shown is an earlier check's: it goes, and the tests it allowed with it.
+        ShowChannelInfo(codec::ChannelCheck{-1, -1, {}, {}});
+        if (IsLinkConnected()) {
+            Prompt::MessageBox(this, CBase::GetLangText(98720_txt).arg(m_pChannel->itemText(channel)));
+        }
+        return;
     }
     AppendConsole(QLatin1String(RepeaterLines::kReplyPrefix) + QStringLiteral("CHECK") +
                   QString::fromLatin1(*body) + QStringLiteral("\r\n"));
