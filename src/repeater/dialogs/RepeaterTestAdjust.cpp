@@ -297,7 +297,7 @@ void CRepeaterTest::EnterAdjustMode() {
 }
 
 void CRepeaterTest::LeaveAdjustMode(bool closing) {
-    StopMeasurement(false);
+    StopMeasurement(true);
     m_pItems->setCurrentRow(0);
     SetupItem(0);
     ShowAdjustPanel(false);
@@ -342,8 +342,8 @@ void CRepeaterTest::SelectAdjustItem() {
 void CRepeaterTest::SetupItem(int code) {
     m_pBerTimer->stop();
     m_pSendTimer->stop();
+    StopMeasurement(true); // of the item before: the repeater measures until it is told to stop
     m_pSqlTimer->stop();
-    m_bMeasuring = false;
     const ra::Item* item = ra::FindItem(code);
     m_nItem = code;
     if (m_nPreviousItem == codec::kBpf) {
@@ -615,6 +615,7 @@ void CRepeaterTest::ApplyAdjustment() {
     // What the repeater keeps until its save has gone out; a line that does not go out leaves it so.
     const ra::Values kept = p;
     bool sent = true;
+    bool stopped = false; // a squelch point's command with run 0 ends a running measurement
     if (m_nItem == codec::kClock) {
         p.clock = c.clock;
     } else if (m_nItem == codec::kBpf || m_nItem == codec::kPowLow || m_nItem == codec::kPowHigh) {
@@ -636,8 +637,13 @@ void CRepeaterTest::ApplyAdjustment() {
             if (sent && c.sql[slot][k] != p.sql[slot][k]) {
                 sent = SendSqlForPoint(0, c.sql[slot][k], k);
                 p.sql[slot][k] = c.sql[slot][k];
+                stopped = true;
                 Pause(50);
             }
+        }
+        if (sent && m_bMeasuring && !stopped) {
+            // Nothing changed, but the repeater still measures: its stop command keeps the point as it is.
+            sent = SendSqlForPoint(0, c.sql[slot][m_nPoint], m_nPoint);
         }
         SetPttIcon(m_pAdjustPtt, false);
         m_pAdjustPtt->setText(CBase::GetLangText(857_txt));
@@ -685,12 +691,18 @@ void CRepeaterTest::RevertAdjustment() {
         }
     } else if (ra::IsSquelch(m_nItem)) {
         const int slot = ra::SqlSlot(m_nItem);
+        bool stopped = false; // a squelch point's command with run 0 ends a running measurement
         for (int n = 0; n < 8; ++n) {
             if (c.sql[slot][n] != p.sql[slot][n]) {
                 SendSqlForPoint(0, p.sql[slot][n], n);
                 c.sql[slot][n] = p.sql[slot][n];
+                stopped = true;
                 Pause(50);
             }
+        }
+        if (m_bMeasuring && !stopped) {
+            // Nothing to restore, but the repeater still measures: its stop command keeps the point as it is.
+            SendSqlForPoint(0, p.sql[slot][k], k);
         }
         m_nValue = c.sql[slot][k];
         ShowValue();

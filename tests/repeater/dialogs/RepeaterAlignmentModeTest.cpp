@@ -14,6 +14,8 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 class RepeaterAlignmentModeTest : public BenchFixture {
@@ -465,6 +467,61 @@ TEST_F(RepeaterAlignmentModeTest, ReadingsInPiecesAreTakenOnlyWhole) {
         }
         EXPECT_TRUE(QSet<int>(shown.begin(), shown.end()).subtract({900, 850, 870}).isEmpty())
             << "every value shown is a whole reading: " << values.join(' ').toStdString();
+        dlg.reject();
+    }
+}
+
+// A measurement the repeater still runs (left by an earlier session) streams its readings while the repeater
+// prepares its answers: a reading is no answer to the query of the squelch table, which is read whole.
+TEST_F(RepeaterAlignmentModeTest, AReadingOfARunningMeasurementIsNotTakenForTheSquelchTable) {
+    bench->SetSqlReadings({850});
+    ASSERT_TRUE(link.Send(QString::fromLatin1(Cmd("SQL1,0,1,1,0,400025000,0;\r\n"))));
+    ASSERT_TRUE(WaitFor([&] { return bench->Measuring(); }));
+    RepeaterSim::Script script;
+    script.replyDelayMs = 300;
+    sim.SetScript(script);
+    CRepeaterTest dlg(&link);
+    Enter(dlg);
+    EXPECT_TRUE(prompts.Messages().empty()) << prompts.MessageTexts().join('\n').toStdString();
+    QList<int> table; // the 64 thresholds 0..63 the repeater holds, each in its slot and point
+    for (const auto& slot : dlg.Alignment().current.sql) {
+        table.append(QList<int>(slot.begin(), slot.end()));
+    }
+    std::sort(table.begin(), table.end());
+    QList<int> all;
+    for (int i = 0; i < 64; ++i) {
+        all << i;
+    }
+    EXPECT_EQ(table, all);
+    Adjust(dlg, 7); // item 12
+    EXPECT_EQ(Value(dlg), 33);
+    dlg.reject();
+}
+
+// OK or Cancel with no point changed, or closing the dialog, while a squelch measurement runs: the repeater
+// is told to stop measuring, with the threshold the point keeps.
+TEST_F(RepeaterAlignmentModeTest, AMeasurementIsEndedOnTheRepeaterHoweverTheItemIsLeft) {
+    bench->SetSqlReadings({65535}); // nothing measured: no point changes
+    const struct {
+        const char* name;
+        int press; // 0: the dialog is closed
+    } cases[] = {{"OK", CRepeaterTest::kOk}, {"Cancel", CRepeaterTest::kCancel}, {"closing", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRepeaterTest dlg(&link);
+        Enter(dlg);
+        Adjust(dlg, 2); // item 4
+        Press(&dlg, CRepeaterTest::kAdjustPtt);
+        ASSERT_TRUE(WaitFor([&] { return bench->Measuring(); }));
+        const qsizetype before = Lines().size();
+        if (c.press) {
+            Press(&dlg, c.press);
+        } else {
+            dlg.reject();
+        }
+        EXPECT_TRUE(WaitFor([&] { return !bench->Measuring(); }, 2000));
+        EXPECT_TRUE(LinesFrom(before).contains(Cmd("SQL0,0,1,1,0,400025000,0;")))
+            << QByteArrayList(LinesFrom(before)).join(' ').toStdString();
         dlg.reject();
     }
 }
