@@ -768,15 +768,16 @@ void CProgramLoader::RunFlashTool(const QString& tool, const QStringList& argume
 }
 
 void CProgramLoader::RunBootLoaderLoad() {
-    const QString port = CheckedPortPath();
-    if (port.isEmpty()) {
-        return;
-    }
     const QString ubl = m_pPaths[kBootLoader]->text();
     const QString uboot = m_pPaths[kUboot]->text();
     const bool withUbl = m_pChecks[kBootLoader]->isChecked() && !ubl.isEmpty();
     const bool withUboot = m_pChecks[kUboot]->isChecked() && !uboot.isEmpty();
     if (!withUbl && !withUboot) {
+        Prompt::MessageBox(this, CBase::GetLangText(98722_txt));
+        return;
+    }
+    const QString port = CheckedPortPath();
+    if (port.isEmpty()) {
         return;
     }
     QStringList arguments;

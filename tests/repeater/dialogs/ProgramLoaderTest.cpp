@@ -388,6 +388,28 @@ TEST_F(LoaderFixture, TheFlashToolRunsOnTheListedPortAndOnlyExitCodeZeroIsSucces
     EXPECT_TRUE(prompts.MessageTexts()[1].contains(QStringLiteral("exit code 3")));
 }
 
+// Download on the boot tab with neither boot image ticked: the user is told to choose one, before the port
+// is opened, and no tool runs.
+TEST_F(LoaderFixture, ABootDownloadWithoutAnImageTickedAsksForOne) {
+    folder.AddMarker(QStringLiteral("supermode.txt"));
+    InstallFlashTool(QStringLiteral("sfh_OMAP-L138"));
+    folder.WriteFile(QStringLiteral("img/ubl_R001.bin"), "ubl");
+    folder.WriteFile(QStringLiteral("img/u-boot_R005.bin"), "uboot");
+    CProgramLoader::SetFolderChooser([this](QWidget*) { return folder.FilePath(QStringLiteral("img")); });
+    RecordFlashTool(0);
+    Open();
+    Click(3303);
+    for (int id : {3401, 3402}) { // UBL, U-Boot
+        auto* tick = Control<QCheckBox>(id);
+        ASSERT_TRUE(tick->isChecked()) << id;
+        QTest::mouseClick(tick, Qt::LeftButton);
+        ASSERT_FALSE(tick->isChecked()) << id;
+    }
+    Click(3304);
+    EXPECT_EQ(prompts.MessageTexts(), QStringList{CBase::GetLangText(98722)});
+    EXPECT_EQ(RecordedArguments(), QStringList{"<the tool did not run>"});
+}
+
 TEST_F(LoaderFixture, WithoutAListedPortOrAToolNothingRuns) {
     folder.AddMarker(QStringLiteral("supermode.txt"));
     folder.WriteFile(QStringLiteral("img/u-boot_R006.bin"), "uboot");
