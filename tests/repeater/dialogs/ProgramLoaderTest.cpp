@@ -346,9 +346,20 @@ TEST_F(LoaderFixture, MacEditsTakeHexadecimalPairsAndAPastedAddress) {
     first->setFocus();
     QTest::keyClick(first, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(loader.GetMacText(), "00:11:22:33:44:55");
-    QApplication::clipboard()->setText(QStringLiteral("zz:66:77:88:99:aa"));
-    QTest::keyClick(Control(3320), Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(loader.GetMacText(), "00:11:22:33:44:55");
+    // A clipboard that is not an address from the edit on, or only in part, is told and changes nothing.
+    for (const auto& [clip, edit] :
+         {std::pair{"zz:66:77:88:99:aa", 3320}, std::pair{"66:77:zz:88:99:aa", 3320},
+          std::pair{"66-77-88-9", 3320}, std::pair{"66:77:88", 3324}, std::pair{"hello", 3322}}) {
+        SCOPED_TRACE(clip);
+        prompts.Clear();
+        QApplication::clipboard()->setText(QLatin1String(clip));
+        QTest::keyClick(Control(edit), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(prompts.MessageTexts(), QStringList{"Input error!"});
+        EXPECT_EQ(loader.GetMacText(), "00:11:22:33:44:55");
+    }
+    QApplication::clipboard()->setText(QStringLiteral("66:77"));
+    QTest::keyClick(Control(3324), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(loader.GetMacText(), "00:11:22:33:66:77") << "the last two pairs";
 }
 
 TEST_F(LoaderFixture, TheFlashToolRunsOnTheListedPortAndOnlyExitCodeZeroIsSuccess) {
