@@ -597,9 +597,20 @@ void CRepeaterTest::PollSql() {
 }
 
 void CRepeaterTest::AdjustDeviation() {
-    const auto target = m_pTarget->text().trimmed().toUInt();
-    const auto measured = m_pMeasured->text().trimmed().toUInt();
-    const auto value = codec::AdjustDeviation(static_cast<uint32_t>(m_nValue), target, measured);
+    // Both deviations must be numbers above zero: the value is scaled by target over measured.
+    uint32_t deviations[2] = {};
+    QLineEdit* edits[2] = {m_pTarget, m_pMeasured};
+    for (int n = 0; n < 2; ++n) {
+        bool ok = false;
+        deviations[n] = edits[n]->text().trimmed().toUInt(&ok);
+        if (!ok || deviations[n] == 0) {
+            Prompt::MessageBox(this, LangText("inputerr"));
+            edits[n]->setFocus();
+            edits[n]->selectAll();
+            return;
+        }
+    }
+    const auto value = codec::AdjustDeviation(static_cast<uint32_t>(m_nValue), deviations[0], deviations[1]);
     if (!value) {
         return;
     }

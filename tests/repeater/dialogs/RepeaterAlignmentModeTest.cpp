@@ -607,6 +607,41 @@ TEST_F(RepeaterAlignmentModeTest, TheDeviationIsScaledByTargetOverMeasuredAndCla
     dlg.reject();
 }
 
+// Adjust with a deviation that is no number above zero: the technician is told, the field takes the focus,
+// and the value stays as it was, on screen and on the repeater.
+TEST_F(RepeaterAlignmentModeTest, AdjustWithADeviationThatIsNoNumberAboveZeroIsToldAndFocusesIt) {
+    CRepeaterTest dlg(&link);
+    Enter(dlg);
+    Adjust(dlg, 12); // DEV_LOW
+    ASSERT_TRUE(WaitFor([&] { return Lines().contains(Cmd("DEV_LOW0,400012500,800,1536;")); }));
+    const struct {
+        const char* target;
+        const char* measured;
+        int focused;
+    } cases[] = {
+        {"5000", "", CRepeaterTest::kMeasuredDeviation},
+        {"5000", "0", CRepeaterTest::kMeasuredDeviation},
+        {"5000", "-400", CRepeaterTest::kMeasuredDeviation},
+        {"5000", "4k", CRepeaterTest::kMeasuredDeviation},
+        {"", "4000", CRepeaterTest::kTargetDeviation},
+        {"0", "4000", CRepeaterTest::kTargetDeviation},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.target) + " / " + c.measured);
+        prompts.Clear();
+        Control<QLineEdit>(&dlg, CRepeaterTest::kTargetDeviation)->setText(QLatin1String(c.target));
+        Control<QLineEdit>(&dlg, CRepeaterTest::kMeasuredDeviation)->setText(QLatin1String(c.measured));
+        const qsizetype before = Lines().size();
+        Press(&dlg, CRepeaterTest::kAdjustDeviation);
+        EXPECT_EQ(prompts.MessageTexts(), QStringList({LangText("inputerr")}));
+        EXPECT_EQ(dlg.focusWidget(), Control(&dlg, c.focused));
+        EXPECT_EQ(Value(dlg), 800);
+        QTest::qWait(300);
+        EXPECT_EQ(Lines().size(), before);
+    }
+    dlg.reject();
+}
+
 TEST_F(RepeaterAlignmentModeTest, AFrequencyOutsideItsHalfIsResetToThePointsDefault) {
     CRepeaterTest dlg(&link);
     Enter(dlg);
