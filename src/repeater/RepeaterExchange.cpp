@@ -122,6 +122,10 @@ ReadResult ReadConfiguration(BaseSock& sock, int pieceTimeoutMs, const ReadProgr
     clock.start();
     ReadResult result;
     result.error = ReadError::Failed;
+    // The header that answers this request names no request. What keeps a late header (or text) of an earlier
+    // read out: BaseSock::Send throws away all input that has come before it (the link's socket never keeps
+    // it), so only what the repeater sends after this request is read here; a late answer to an earlier read
+    // would have to come later than that read's whole wait and every exchange since.
     if (sock.Send(QByteArray(kReadRequest)) <= 0) {
         return result;
     }
@@ -298,6 +302,11 @@ WriteResult WriteConfiguration(BaseSock& sock, const WriteInput& input, const Wr
         result.error = WriteError::SendFailed;
         return result;
     }
+    // ERR_CHCU_TO_OAM<code> names no write. What keeps the late result of an earlier write out:
+    // BaseSock::Send throws away all input that has come before it, and the end line just sent was such a
+    // send; a write whose result never came leaves it for the first send of the next transfer, whatever it
+    // is, to throw away.
+    //
     // The result is a whole line holding the mark and its code, however it is cut on its way, after any lines
     // before it; a line that has not ended when the wait runs out counts only with its end closed (its code
     // may go on otherwise: ERR_CHCU_TO_OAM0 may be the start of ERR_CHCU_TO_OAM01).

@@ -360,6 +360,16 @@ bool AnswersCheck(QByteArrayView body, int channel) {
     return !named || static_cast<int>(*named) == channel;
 }
 
+bool IsSqlTable(QByteArrayView body) {
+    Cursor c{body};
+    return c.Number() && c.Take(',');
+}
+
+bool IsSqlReading(QByteArrayView body) {
+    Cursor c{body};
+    return c.Number() && !c.Take(',');
+}
+
 QList<BerReport> TakeBerReports(QByteArray& text) {
     QList<BerReport> reports;
     qsizetype consumed = 0;
@@ -399,6 +409,9 @@ QList<uint32_t> SqlReadings(QByteArrayView text) {
     QList<uint32_t> readings;
     qsizetype at = text.indexOf("SQL");
     for (int seen = 0; at >= 0 && seen < kMaxReadings; ++seen, at = text.indexOf("SQL", at + 1)) {
+        if (IsSqlTable(text.sliced(at + 3))) {
+            continue;
+        }
         Cursor c{text, at + 3};
         if (const auto value = c.Number(UINT16_MAX)) {
             readings.append(*value);

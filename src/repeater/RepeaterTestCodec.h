@@ -108,6 +108,11 @@ std::optional<ChannelCheck> ParseCheck(QByteArrayView body);
 // an earlier check. A report that names no channel at all is damaged, whichever check it answers: it is
 // taken, and refused by ParseCheck.
 bool AnswersCheck(QByteArrayView body, int channel);
+// Whether a text after "SQL" is the squelch table a query asks for: a number with a comma after it.
+bool IsSqlTable(QByteArrayView body);
+// Whether a text after "SQL" is a running measurement's reading, a number with no comma after it: it answers
+// no query (a damaged table that is no number at all still does, to be named as damaged).
+bool IsSqlReading(QByteArrayView body);
 
 // Bit-error reports "BER<total>,<error>,<missed>" in received text. What follows the last whole report (a
 // report cut by the read, even inside its name) is left in the text, at most 64 bytes, for the next read.
@@ -119,7 +124,8 @@ struct BerReport {
 QList<BerReport> TakeBerReports(QByteArray& text);
 
 // The readings of a running squelch measurement, "SQL<number>", at most 30 of them; numbers that do not fit
-// 16 bits are skipped.
+// 16 bits are skipped, and so is the squelch table (a late reply to its query), whose first number is no
+// reading.
 QList<uint32_t> SqlReadings(QByteArrayView text);
 
 // The clamp of the deviation adjustment: value x target / measured, at most 65535; nullopt when target or

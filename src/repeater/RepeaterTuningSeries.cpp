@@ -80,8 +80,14 @@ bool ApplyReply(int group, const QByteArray& body, ChcuTuningRecord& record) {
 
 std::optional<QByteArray> RequestValues(RepeaterLink& link, int kind, int waitMs) {
     bool lineEnded = true;
+    // A squelch measurement left running on the repeater streams "SQL<n>" readings: they do not answer the
+    // query of the SQL table.
+    RepeaterLink::Answers answers;
+    if (codec::QueryName(kind) == "SQL") {
+        answers = [](const QByteArray& body) { return !codec::IsSqlReading(body); };
+    }
     std::optional<QByteArray> body =
-        link.Request(codec::Query(kind), codec::QueryName(kind), 3, waitMs, &lineEnded);
+        link.Request(codec::Query(kind), codec::QueryName(kind), 3, waitMs, &lineEnded, answers);
     if (body && !lineEnded && !codec::IsWholeWithoutLineEnd(kind, *body)) {
         return std::nullopt;
     }

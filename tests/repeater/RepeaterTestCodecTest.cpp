@@ -238,6 +238,15 @@ TEST(RepeaterTestCodec, SquelchReadingsAreTheNumbersAfterSql) {
     EXPECT_EQ(codec::SqlReadings(many).size(), 30);
 }
 
+// The squelch table, come late to a query while a measurement runs, is no reading: its first number would
+// pass for the lowest one.
+TEST(RepeaterTestCodec, TheSquelchTableAmongTheReadingsIsNoReading) {
+    EXPECT_EQ(codec::SqlReadings("TEST_CHCU_TO_OAM:SQL900\r\nTEST_CHCU_TO_OAM:SQL0,1,2,3,4\r\n"
+                                 "TEST_CHCU_TO_OAM:SQL850\r\n"),
+              (QList<uint32_t>{900, 850}));
+    EXPECT_TRUE(codec::SqlReadings("TEST_CHCU_TO_OAM:SQL7, 8,9\r\n").isEmpty());
+}
+
 TEST(RepeaterTestCodec, DeviationAdjustmentScalesInWideArithmeticAndClamps) {
     const struct {
         uint32_t value, target, measured;

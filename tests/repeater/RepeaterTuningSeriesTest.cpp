@@ -213,8 +213,10 @@ TEST(RepeaterTuningSeries, AGroupAnsweredInPartIsUnreadableAndKeepsTheRecord) {
         SCOPED_TRACE(c.name.toStdString() + " with " + std::to_string(c.carried));
         ASSERT_TRUE(b.bench->SetCut(c.name, c.carried));
         ChcuTuningRecord record = read;
-        EXPECT_EQ(RepeaterTuningSeries::QueryGroup(b.link, c.group, record),
-                  RepeaterTuningSeries::QueryResult::Malformed);
+        // One squelch number alone is what a running measurement's reading looks like: it answers no query.
+        const auto refused = c.name == "SQL" && c.carried == 1 ? RepeaterTuningSeries::QueryResult::NoReply
+                                                               : RepeaterTuningSeries::QueryResult::Malformed;
+        EXPECT_EQ(RepeaterTuningSeries::QueryGroup(b.link, c.group, record), refused);
         EXPECT_EQ(record, read);
         ASSERT_TRUE(b.bench->SetCut(c.name, c.name == "SQL" ? 64 : 8));
         EXPECT_EQ(RepeaterTuningSeries::QueryGroup(b.link, c.group, record),

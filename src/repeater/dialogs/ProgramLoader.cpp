@@ -38,6 +38,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace LoaderImageScan;
 
 namespace {
@@ -551,16 +553,23 @@ bool CProgramLoader::PasteMac(int index) {
     if (!clipboard) {
         return false;
     }
-    QString text = clipboard->text();
+    QString text = clipboard->text().trimmed();
     for (const QChar c : {QLatin1Char(':'), QLatin1Char('-'), QLatin1Char(','), QLatin1Char('.')}) {
         text.remove(c);
     }
-    for (int i = index; i < 6; ++i) {
-        const QString pair = text.mid((i - index) * 2, 2);
-        if (!IsHexPair(pair)) {
-            break;
-        }
-        m_pMac[static_cast<size_t>(i)]->setText(pair);
+    // The whole clipboard goes in, from this edit on, or nothing does: a part of an address is no address.
+    QStringList pairs;
+    for (qsizetype at = 0; at < text.size(); at += 2) {
+        pairs << text.mid(at, 2);
+    }
+    const bool whole = !pairs.isEmpty() && pairs.size() <= 6 - index &&
+                       std::all_of(pairs.begin(), pairs.end(), [](const QString& p) { return IsHexPair(p); });
+    if (!whole) {
+        Prompt::MessageBox(this, Lookup("inputerr"));
+        return true;
+    }
+    for (qsizetype i = 0; i < pairs.size(); ++i) {
+        m_pMac[static_cast<size_t>(index + i)]->setText(pairs[i]);
     }
     return true;
 }
@@ -768,15 +777,16 @@ void CProgramLoader::RunFlashTool(const QString& tool, const QStringList& argume
 }
 
 void CProgramLoader::RunBootLoaderLoad() {
-    const QString port = CheckedPortPath();
-    if (port.isEmpty()) {
-        return;
-    }
     const QString ubl = m_pPaths[kBootLoader]->text();
     const QString uboot = m_pPaths[kUboot]->text();
     const bool withUbl = m_pChecks[kBootLoader]->isChecked() && !ubl.isEmpty();
     const bool withUboot = m_pChecks[kUboot]->isChecked() && !uboot.isEmpty();
     if (!withUbl && !withUboot) {
+        Prompt::MessageBox(this, CBase::GetLangText(98722_txt));
+        return;
+    }
+    const QString port = CheckedPortPath();
+    if (port.isEmpty()) {
         return;
     }
     QStringList arguments;

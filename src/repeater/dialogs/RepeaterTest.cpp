@@ -201,12 +201,16 @@ bool CRepeaterTest::IsLinkConnected() {
     if (m_pLink && m_pLink->IsConnected()) {
         return true;
     }
+    TellLinkLost();
+    return false;
+}
+
+void CRepeaterTest::TellLinkLost() {
     if (!m_bInCheckconBox && !m_bClosed) {
         m_bInCheckconBox = true;
         Prompt::MessageBox(this, LangText("checkcon"));
         m_bInCheckconBox = false;
     }
-    return false;
 }
 
 void CRepeaterTest::AppendConsole(const QString& text) {
@@ -224,7 +228,12 @@ int CRepeaterTest::SendCommand(const QString& line) {
         return 0;
     }
     AppendConsole(line);
-    return m_pLink->Send(line) ? static_cast<int>(line.size()) : -1;
+    if (!m_pLink->Send(line)) {
+        // The socket gave up on the line and is closed: the repeater did not get it.
+        TellLinkLost();
+        return -1;
+    }
+    return static_cast<int>(line.size());
 }
 
 std::optional<QList<QByteArray>> CRepeaterTest::ReceiveLines(int waitMs) {
@@ -282,8 +291,8 @@ void CRepeaterTest::SendMode(int mode) {
     m_pMissed->clear();
 }
 
-void CRepeaterTest::SendParam(int number, int value) {
-    SendCommand(codec::Param(number, value));
+bool CRepeaterTest::SendParam(int number, int value) {
+    return SendCommand(codec::Param(number, value)) > 0;
 }
 
 void CRepeaterTest::SetPttIcon(QPushButton* button, bool keyed) {
@@ -308,8 +317,10 @@ void CRepeaterTest::OnTestPtt() {
         ReleasePtt();
         return;
     }
+    if (!SendParam(1, 1)) {
+        return; // the repeater was not keyed: the icon stays released
+    }
     SetPttIcon(m_pTestPtt, true);
-    SendParam(1, 1);
     m_bPttKeyed = true;
 }
 
@@ -336,7 +347,15 @@ void CRepeaterTest::QueryChannel(int channel, bool quiet) {
         m_pLink->Request(line, "CHECK", 3, 1000, nullptr,
                          [channel](const QByteArray& reply) { return codec::AnswersCheck(reply, channel); });
     if (!body) {
-        return; // no report: the information stays as it was
+        if (quiet) {
+            return;
+        }
+        // The information shown is an earlier check's: it goes, and the tests it allowed with it.
+        ShowChannelInfo(codec::ChannelCheck{-1, -1, {}, {}});
+        if (IsLinkConnected()) {
+            Prompt::MessageBox(this, CBase::GetLangText(98720_txt).arg(m_pChannel->itemText(channel)));
+        }
+        return;
     }
     AppendConsole(QLatin1String(RepeaterLines::kReplyPrefix) + QStringLiteral("CHECK") +
                   QString::fromLatin1(*body) + QStringLiteral("\r\n"));

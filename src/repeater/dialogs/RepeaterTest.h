@@ -107,6 +107,8 @@ private:
     void BuildTestPanel(QWidget* panel);
     void BuildAdjustPanel(QWidget* panel);
     bool IsLinkConnected();
+    // Tells that the link is down (once at a time, and not after closing).
+    void TellLinkLost();
     int SendCommand(const QString& line);
     // The whole lines the repeater's streams brought within waitMs (none when nothing ended in time: the
     // unfinished rest waits for the next call); nothing without a link.
@@ -119,7 +121,8 @@ private:
     void QueryChannel(int channel, bool quiet = false);
     void ShowChannelInfo(const std::optional<RepeaterTestCodec::ChannelCheck>& check);
     void SendMode(int mode);
-    void SendParam(int number, int value);
+    // false when the line did not go out (and that has been told).
+    bool SendParam(int number, int value);
     void SetPttIcon(QPushButton* button, bool keyed);
     void ReleasePtt();
     void AddBerSample(uint16_t error);
@@ -132,7 +135,8 @@ private:
     void SetValueRange(int maximum);
     void ShowValue();
     void SetValue(int value, bool restartSend);
-    void SendSqlForPoint(int run, std::optional<uint32_t> value, int point);
+    // false when the line did not go out (and that has been told).
+    bool SendSqlForPoint(int run, std::optional<uint32_t> value, int point);
     void StopMeasurement(bool send);
     void ShowFrequencies();
     void StepFrequency(bool transmit, int point, bool up);

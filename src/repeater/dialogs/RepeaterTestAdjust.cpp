@@ -297,7 +297,7 @@ void CRepeaterTest::EnterAdjustMode() {
 }
 
 void CRepeaterTest::LeaveAdjustMode(bool closing) {
-    StopMeasurement(false);
+    StopMeasurement(true);
     m_pItems->setCurrentRow(0);
     SetupItem(0);
     ShowAdjustPanel(false);
@@ -342,8 +342,8 @@ void CRepeaterTest::SelectAdjustItem() {
 void CRepeaterTest::SetupItem(int code) {
     m_pBerTimer->stop();
     m_pSendTimer->stop();
+    StopMeasurement(true); // of the item before: the repeater measures until it is told to stop
     m_pSqlTimer->stop();
-    m_bMeasuring = false;
     const ra::Item* item = ra::FindItem(code);
     m_nItem = code;
     if (m_nPreviousItem == codec::kBpf) {
@@ -516,16 +516,18 @@ void CRepeaterTest::SendCurrentValue() {
     }
 }
 
-void CRepeaterTest::SendSqlForPoint(int run, std::optional<uint32_t> value, int point) {
+bool CRepeaterTest::SendSqlForPoint(int run, std::optional<uint32_t> value, int point) {
     const ra::SqlParameters p = ra::SqlOf(m_nItem);
     const uint32_t threshold = value ? *value : m_state.current.sql[ra::SqlSlot(m_nItem)][point];
-    SendCommand(codec::Sql(static_cast<uint32_t>(run), p.bandwidth, p.flag, p.level,
-                           static_cast<uint32_t>(point), m_state.current.bpf[point].frequency, threshold));
-    if (run == 1) {
+    const bool sent = SendCommand(codec::Sql(static_cast<uint32_t>(run), p.bandwidth, p.flag, p.level,
+                                             static_cast<uint32_t>(point),
+                                             m_state.current.bpf[point].frequency, threshold)) > 0;
+    if (run == 1 && sent) {
         m_pSqlTimer->start();
     } else {
         m_pSqlTimer->stop();
     }
+    return sent;
 }
 
 void CRepeaterTest::StopMeasurement(bool send) {
@@ -547,9 +549,11 @@ void CRepeaterTest::OnAdjustPtt() {
             StopMeasurement(true);
             return;
         }
+        if (!SendSqlForPoint(1, std::nullopt, m_nPoint)) {
+            return; // no measurement runs: the button stays as it was
+        }
         SetPttIcon(m_pAdjustPtt, true);
         m_pAdjustPtt->setText(CBase::GetLangText(858_txt));
-        SendSqlForPoint(1, std::nullopt, m_nPoint);
         m_bMeasuring = true;
         return;
     }
@@ -557,8 +561,10 @@ void CRepeaterTest::OnAdjustPtt() {
         ReleasePtt();
         return;
     }
+    if (!SendParam(1, 1)) {
+        return; // the repeater was not keyed: the icon stays released
+    }
     SetPttIcon(m_pAdjustPtt, true);
-    SendParam(1, 1);
     m_bPttKeyed = true;
 }
 
@@ -591,9 +597,20 @@ void CRepeaterTest::PollSql() {
 }
 
 void CRepeaterTest::AdjustDeviation() {
-    const auto target = m_pTarget->text().trimmed().toUInt();
-    const auto measured = m_pMeasured->text().trimmed().toUInt();
-    const auto value = codec::AdjustDeviation(static_cast<uint32_t>(m_nValue), target, measured);
+    // Both deviations must be numbers above zero: the value is scaled by target over measured.
+    uint32_t deviations[2] = {};
+    QLineEdit* edits[2] = {m_pTarget, m_pMeasured};
+    for (int n = 0; n < 2; ++n) {
+        bool ok = false;
+        deviations[n] = edits[n]->text().trimmed().toUInt(&ok);
+        if (!ok || deviations[n] == 0) {
+            Prompt::MessageBox(this, LangText("inputerr"));
+            edits[n]->setFocus();
+            edits[n]->selectAll();
+            return;
+        }
+    }
+    const auto value = codec::AdjustDeviation(static_cast<uint32_t>(m_nValue), deviations[0], deviations[1]);
     if (!value) {
         return;
     }
@@ -606,6 +623,10 @@ void CRepeaterTest::ApplyAdjustment() {
     ShowAdjustPanel(false);
     ra::Values& c = m_state.current;
     ra::Values& p = m_state.programmed;
+    // What the repeater keeps until its save has gone out; a line that does not go out leaves it so.
+    const ra::Values kept = p;
+    bool sent = true;
+    bool stopped = false; // a squelch point's command with run 0 ends a running measurement
     if (m_nItem == codec::kClock) {
         p.clock = c.clock;
     } else if (m_nItem == codec::kBpf || m_nItem == codec::kPowLow || m_nItem == codec::kPowHigh) {
@@ -624,11 +645,16 @@ void CRepeaterTest::ApplyAdjustment() {
     } else if (ra::IsSquelch(m_nItem)) {
         const int slot = ra::SqlSlot(m_nItem);
         for (int k = 0; k < 8; ++k) {
-            if (c.sql[slot][k] != p.sql[slot][k]) {
-                SendSqlForPoint(0, c.sql[slot][k], k);
+            if (sent && c.sql[slot][k] != p.sql[slot][k]) {
+                sent = SendSqlForPoint(0, c.sql[slot][k], k);
                 p.sql[slot][k] = c.sql[slot][k];
+                stopped = true;
                 Pause(50);
             }
+        }
+        if (sent && m_bMeasuring && !stopped) {
+            // Nothing changed, but the repeater still measures: its stop command keeps the point as it is.
+            sent = SendSqlForPoint(0, c.sql[slot][m_nPoint], m_nPoint);
         }
         SetPttIcon(m_pAdjustPtt, false);
         m_pAdjustPtt->setText(CBase::GetLangText(857_txt));
@@ -642,7 +668,10 @@ void CRepeaterTest::ApplyAdjustment() {
         p.dcOffset = c.dcOffset;
         p.devHigh = c.devHigh;
     }
-    SendCommand(codec::Save(ra::FindItem(m_nItem)->save));
+    sent = sent && SendCommand(codec::Save(ra::FindItem(m_nItem)->save)) > 0;
+    if (!sent) {
+        p = kept; // not saved on the repeater: the programmed value stays the one it keeps
+    }
     if (ra::IsSquelch(m_nItem) && m_pLink) {
         m_pLink->Exclusive([](BaseSock& sock) { sock.DrainInput(); });
     }
@@ -673,12 +702,18 @@ void CRepeaterTest::RevertAdjustment() {
         }
     } else if (ra::IsSquelch(m_nItem)) {
         const int slot = ra::SqlSlot(m_nItem);
+        bool stopped = false; // a squelch point's command with run 0 ends a running measurement
         for (int n = 0; n < 8; ++n) {
             if (c.sql[slot][n] != p.sql[slot][n]) {
                 SendSqlForPoint(0, p.sql[slot][n], n);
                 c.sql[slot][n] = p.sql[slot][n];
+                stopped = true;
                 Pause(50);
             }
+        }
+        if (m_bMeasuring && !stopped) {
+            // Nothing to restore, but the repeater still measures: its stop command keeps the point as it is.
+            SendSqlForPoint(0, p.sql[slot][k], k);
         }
         m_nValue = c.sql[slot][k];
         ShowValue();

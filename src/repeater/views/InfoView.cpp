@@ -1,5 +1,7 @@
 #include "repeater/views/InfoView.h"
 
+#include "common/Base.h"
+#include "common/Globals.h"
 #include "common/LangKeyTexts.h"
 #include "common/controls/PromptService.h"
 #include "repeater/RepeaterLines.h"
@@ -52,22 +54,38 @@ void InfoView::QueryInfo() {
     const QPointer<InfoView> alive(this);
     const std::optional<QByteArray> reply =
         m_pLink->Request(RepeaterLines::Query(QStringLiteral("INFO")), "INFO");
-    if (reply && alive) {
-        ApplyReply(*reply);
+    if (!alive) {
+        return;
+    }
+    if (reply && ApplyReply(*reply)) {
+        return;
+    }
+    // What the edits show came from an earlier request: it is not this repeater's answer now.
+    for (QLineEdit* field : m_pFields) {
+        field->clear();
+    }
+    if (reply) {
+        Prompt::MessageBox(this, LangText("badreply") + QStringLiteral(" INFO"));
+    } else if (!m_pLink->IsConnected()) {
+        Prompt::MessageBox(this, LangText("checkcon"));
+    } else {
+        Prompt::MessageBox(this, CBase::GetLangText(98721_txt));
     }
 }
 
-void InfoView::ApplyReply(const QByteArray& reply) {
+bool InfoView::ApplyReply(const QByteArray& reply) {
+    QList<QByteArray> fields;
     qsizetype from = 0;
     for (int n = 0; n < kFieldCount; ++n) {
         const qsizetype comma = reply.indexOf(',', from);
         if (comma < 0) {
-            return; // a field without its comma ends the reply
+            return false; // a field without its comma: the reply is not whole
         }
-        const QByteArray field = reply.mid(from, comma - from).left(kFieldMax);
-        if (!field.isEmpty()) {
-            m_pFields[n]->setText(QString::fromLocal8Bit(field));
-        }
+        fields.append(reply.mid(from, comma - from).left(kFieldMax));
         from = comma + 1;
     }
+    for (int n = 0; n < kFieldCount; ++n) {
+        m_pFields[n]->setText(QString::fromLocal8Bit(fields[n]));
+    }
+    return true;
 }

@@ -13,10 +13,12 @@ public:
     QString Caption() const override;
     void Opened() override { QueryInfo(); }
     void Refresh() override { QueryInfo(); }
-    // Asks the repeater for its information; a field the reply leaves empty keeps what its edit shows.
+    // Asks the repeater for its information and shows the reply's fields. A reply that does not come, or
+    // does not hold all the fields, clears the edits and is told.
     void QueryInfo();
-    // Puts the comma-ended fields of an INFO reply into the edits.
-    void ApplyReply(const QByteArray& reply);
+    // Puts the comma-ended fields of an INFO reply into the edits; false, and nothing put, when the reply
+    // does not hold them all.
+    bool ApplyReply(const QByteArray& reply);
 
     static constexpr int kFieldCount = 7;
 

@@ -346,9 +346,20 @@ TEST_F(LoaderFixture, MacEditsTakeHexadecimalPairsAndAPastedAddress) {
     first->setFocus();
     QTest::keyClick(first, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(loader.GetMacText(), "00:11:22:33:44:55");
-    QApplication::clipboard()->setText(QStringLiteral("zz:66:77:88:99:aa"));
-    QTest::keyClick(Control(3320), Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(loader.GetMacText(), "00:11:22:33:44:55");
+    // A clipboard that is not an address from the edit on, or only in part, is told and changes nothing.
+    for (const auto& [clip, edit] :
+         {std::pair{"zz:66:77:88:99:aa", 3320}, std::pair{"66:77:zz:88:99:aa", 3320},
+          std::pair{"66-77-88-9", 3320}, std::pair{"66:77:88", 3324}, std::pair{"hello", 3322}}) {
+        SCOPED_TRACE(clip);
+        prompts.Clear();
+        QApplication::clipboard()->setText(QLatin1String(clip));
+        QTest::keyClick(Control(edit), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(prompts.MessageTexts(), QStringList{"Input error!"});
+        EXPECT_EQ(loader.GetMacText(), "00:11:22:33:44:55");
+    }
+    QApplication::clipboard()->setText(QStringLiteral("66:77"));
+    QTest::keyClick(Control(3324), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(loader.GetMacText(), "00:11:22:33:66:77") << "the last two pairs";
 }
 
 TEST_F(LoaderFixture, TheFlashToolRunsOnTheListedPortAndOnlyExitCodeZeroIsSuccess) {
@@ -386,6 +397,28 @@ TEST_F(LoaderFixture, TheFlashToolRunsOnTheListedPortAndOnlyExitCodeZeroIsSucces
     ASSERT_EQ(prompts.MessageTexts().size(), 2);
     EXPECT_TRUE(prompts.MessageTexts()[1].startsWith(CBase::GetLangText(90038)));
     EXPECT_TRUE(prompts.MessageTexts()[1].contains(QStringLiteral("exit code 3")));
+}
+
+// Download on the boot tab with neither boot image ticked: the user is told to choose one, before the port
+// is opened, and no tool runs.
+TEST_F(LoaderFixture, ABootDownloadWithoutAnImageTickedAsksForOne) {
+    folder.AddMarker(QStringLiteral("supermode.txt"));
+    InstallFlashTool(QStringLiteral("sfh_OMAP-L138"));
+    folder.WriteFile(QStringLiteral("img/ubl_R001.bin"), "ubl");
+    folder.WriteFile(QStringLiteral("img/u-boot_R005.bin"), "uboot");
+    CProgramLoader::SetFolderChooser([this](QWidget*) { return folder.FilePath(QStringLiteral("img")); });
+    RecordFlashTool(0);
+    Open();
+    Click(3303);
+    for (int id : {3401, 3402}) { // UBL, U-Boot
+        auto* tick = Control<QCheckBox>(id);
+        ASSERT_TRUE(tick->isChecked()) << id;
+        QTest::mouseClick(tick, Qt::LeftButton);
+        ASSERT_FALSE(tick->isChecked()) << id;
+    }
+    Click(3304);
+    EXPECT_EQ(prompts.MessageTexts(), QStringList{CBase::GetLangText(98722)});
+    EXPECT_EQ(RecordedArguments(), QStringList{"<the tool did not run>"});
 }
 
 TEST_F(LoaderFixture, WithoutAListedPortOrAToolNothingRuns) {

@@ -14,6 +14,8 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 class RepeaterAlignmentModeTest : public BenchFixture {
@@ -469,6 +471,61 @@ TEST_F(RepeaterAlignmentModeTest, ReadingsInPiecesAreTakenOnlyWhole) {
     }
 }
 
+// A measurement the repeater still runs (left by an earlier session) streams its readings while the repeater
+// prepares its answers: a reading is no answer to the query of the squelch table, which is read whole.
+TEST_F(RepeaterAlignmentModeTest, AReadingOfARunningMeasurementIsNotTakenForTheSquelchTable) {
+    bench->SetSqlReadings({850});
+    ASSERT_TRUE(link.Send(QString::fromLatin1(Cmd("SQL1,0,1,1,0,400025000,0;\r\n"))));
+    ASSERT_TRUE(WaitFor([&] { return bench->Measuring(); }));
+    RepeaterSim::Script script;
+    script.replyDelayMs = 300;
+    sim.SetScript(script);
+    CRepeaterTest dlg(&link);
+    Enter(dlg);
+    EXPECT_TRUE(prompts.Messages().empty()) << prompts.MessageTexts().join('\n').toStdString();
+    QList<int> table; // the 64 thresholds 0..63 the repeater holds, each in its slot and point
+    for (const auto& slot : dlg.Alignment().current.sql) {
+        table.append(QList<int>(slot.begin(), slot.end()));
+    }
+    std::sort(table.begin(), table.end());
+    QList<int> all;
+    for (int i = 0; i < 64; ++i) {
+        all << i;
+    }
+    EXPECT_EQ(table, all);
+    Adjust(dlg, 7); // item 12
+    EXPECT_EQ(Value(dlg), 33);
+    dlg.reject();
+}
+
+// OK or Cancel with no point changed, or closing the dialog, while a squelch measurement runs: the repeater
+// is told to stop measuring, with the threshold the point keeps.
+TEST_F(RepeaterAlignmentModeTest, AMeasurementIsEndedOnTheRepeaterHoweverTheItemIsLeft) {
+    bench->SetSqlReadings({65535}); // nothing measured: no point changes
+    const struct {
+        const char* name;
+        int press; // 0: the dialog is closed
+    } cases[] = {{"OK", CRepeaterTest::kOk}, {"Cancel", CRepeaterTest::kCancel}, {"closing", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRepeaterTest dlg(&link);
+        Enter(dlg);
+        Adjust(dlg, 2); // item 4
+        Press(&dlg, CRepeaterTest::kAdjustPtt);
+        ASSERT_TRUE(WaitFor([&] { return bench->Measuring(); }));
+        const qsizetype before = Lines().size();
+        if (c.press) {
+            Press(&dlg, c.press);
+        } else {
+            dlg.reject();
+        }
+        EXPECT_TRUE(WaitFor([&] { return !bench->Measuring(); }, 2000));
+        EXPECT_TRUE(LinesFrom(before).contains(Cmd("SQL0,0,1,1,0,400025000,0;")))
+            << QByteArrayList(LinesFrom(before)).join(' ').toStdString();
+        dlg.reject();
+    }
+}
+
 TEST_F(RepeaterAlignmentModeTest, OkOnItemTwelveSendsTheChangedThresholdAndItsSave) {
     bench->SetSqlReadings({900, 850, 870});
     CRepeaterTest dlg(&link);
@@ -484,6 +541,25 @@ TEST_F(RepeaterAlignmentModeTest, OkOnItemTwelveSendsTheChangedThresholdAndItsSa
     EXPECT_FALSE(bench->Measuring());
     EXPECT_TRUE(Control(&dlg, CRepeaterTest::kItemList)->isEnabled());
     EXPECT_EQ(Control<QLabel>(&dlg, CRepeaterTest::kProgrammed)->text(), "900");
+    dlg.reject();
+}
+
+// The repeater goes away while the dialog still counts the link as up: OK's save does not reach it. The
+// technician is told, and the programmed value stays the one the repeater keeps.
+TEST_F(RepeaterAlignmentModeTest, ASaveThatDoesNotReachTheRepeaterIsToldAndLeavesTheProgrammedValue) {
+    CRepeaterTest dlg(&link);
+    Enter(dlg);
+    Adjust(dlg, 0); // the clock
+    TypeValue(&dlg, CRepeaterTest::kValue, "2100");
+    ASSERT_TRUE(WaitFor([&] { return bench->CurrentValues().clock == 2100; }));
+    sim.DropConnection();
+    QTest::qWait(200); // the repeater's end of the connection reaches this side
+    ASSERT_TRUE(link.IsConnected()) << "nothing has noticed yet";
+    Press(&dlg, CRepeaterTest::kOk);
+    EXPECT_EQ(prompts.MessageTexts(), QStringList({LangText("checkcon")}));
+    EXPECT_EQ(Control<QLabel>(&dlg, CRepeaterTest::kProgrammed)->text(), "2048");
+    EXPECT_EQ(dlg.Alignment().programmed.clock, 2048u);
+    EXPECT_TRUE(bench->Saves().isEmpty());
     dlg.reject();
 }
 
@@ -528,6 +604,41 @@ TEST_F(RepeaterAlignmentModeTest, TheDeviationIsScaledByTargetOverMeasuredAndCla
     Press(&dlg, CRepeaterTest::kOk);
     ASSERT_TRUE(WaitFor([&] { return bench->Saves() == QList<int>{9}; }));
     EXPECT_EQ(bench->SavedValues().devLow[0].value, 65535u);
+    dlg.reject();
+}
+
+// Adjust with a deviation that is no number above zero: the technician is told, the field takes the focus,
+// and the value stays as it was, on screen and on the repeater.
+TEST_F(RepeaterAlignmentModeTest, AdjustWithADeviationThatIsNoNumberAboveZeroIsToldAndFocusesIt) {
+    CRepeaterTest dlg(&link);
+    Enter(dlg);
+    Adjust(dlg, 12); // DEV_LOW
+    ASSERT_TRUE(WaitFor([&] { return Lines().contains(Cmd("DEV_LOW0,400012500,800,1536;")); }));
+    const struct {
+        const char* target;
+        const char* measured;
+        int focused;
+    } cases[] = {
+        {"5000", "", CRepeaterTest::kMeasuredDeviation},
+        {"5000", "0", CRepeaterTest::kMeasuredDeviation},
+        {"5000", "-400", CRepeaterTest::kMeasuredDeviation},
+        {"5000", "4k", CRepeaterTest::kMeasuredDeviation},
+        {"", "4000", CRepeaterTest::kTargetDeviation},
+        {"0", "4000", CRepeaterTest::kTargetDeviation},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.target) + " / " + c.measured);
+        prompts.Clear();
+        Control<QLineEdit>(&dlg, CRepeaterTest::kTargetDeviation)->setText(QLatin1String(c.target));
+        Control<QLineEdit>(&dlg, CRepeaterTest::kMeasuredDeviation)->setText(QLatin1String(c.measured));
+        const qsizetype before = Lines().size();
+        Press(&dlg, CRepeaterTest::kAdjustDeviation);
+        EXPECT_EQ(prompts.MessageTexts(), QStringList({LangText("inputerr")}));
+        EXPECT_EQ(dlg.focusWidget(), Control(&dlg, c.focused));
+        EXPECT_EQ(Value(dlg), 800);
+        QTest::qWait(300);
+        EXPECT_EQ(Lines().size(), before);
+    }
     dlg.reject();
 }
 

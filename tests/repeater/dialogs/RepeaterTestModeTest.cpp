@@ -119,7 +119,9 @@ TEST_F(RepeaterTestModeTest, ALateReportOfTheChannelCheckedBeforeIsNotShownForTh
     CRepeaterTest dlg(&link);
     dlg.show();
     CheckChannel(dlg, 3);
-    EXPECT_EQ(Info(dlg), QStringList({LangText("chninfo")})) << "no report within the wait";
+    EXPECT_TRUE(Info(dlg).isEmpty()) << "no report within the wait";
+    EXPECT_EQ(prompts.MessageTexts(), QStringList({CBase::GetLangText(98720).arg("4")}));
+    prompts.Clear();
     CheckChannel(dlg, 5);
     EXPECT_EQ(Lines(), QList<QByteArray>({Cmd("CHECK3;"), Cmd("CHECK5;")}));
     const QStringList info = Info(dlg);
@@ -132,6 +134,45 @@ TEST_F(RepeaterTestModeTest, ALateReportOfTheChannelCheckedBeforeIsNotShownForTh
     EXPECT_EQ(Control<QLabel>(&dlg, CRepeaterTest::kTxFrequency)->text(), "405.025000 MHz");
     EXPECT_EQ(EnabledTests(dlg), QList<int>({3181, 3182, 3185, 3187}));
     EXPECT_TRUE(prompts.Messages().empty());
+    dlg.reject();
+}
+
+// The repeater does not answer the check of channel 6 within the wait: the technician is told, and channel
+// 4's information, checked before, is not left in the list as if it were channel 6's.
+TEST_F(RepeaterTestModeTest, ACheckTheRepeaterDoesNotAnswerIsToldAndClearsTheChannelShownBefore) {
+    bench->SetChannel(3, kDigital);
+    bench->SetChannel(5, kAnalog);
+    RepeaterSim::Script script;
+    script.lateReplies.insert("CHECK5", 4500);
+    sim.SetScript(script);
+    CRepeaterTest dlg(&link);
+    dlg.show();
+    CheckChannel(dlg, 3);
+    ASSERT_GE(Info(dlg).size(), 8);
+    CheckChannel(dlg, 5);
+    EXPECT_EQ(prompts.MessageTexts(), QStringList({CBase::GetLangText(98720).arg("6")}));
+    EXPECT_TRUE(Info(dlg).isEmpty()) << Info(dlg).join('\n').toStdString();
+    EXPECT_EQ(EnabledTests(dlg), QList<int>({3181}));
+    dlg.reject();
+}
+
+// The repeater goes away while the dialog still counts the link as up: the key press does not reach it. The
+// technician is told so, and the key shows the transmitter released, as it is.
+TEST_F(RepeaterTestModeTest, AKeyThatDoesNotReachTheRepeaterIsToldAndShowsTheTransmitterReleased) {
+    bench->SetChannel(0, kAnalog);
+    CRepeaterTest dlg(&link);
+    dlg.show();
+    CheckChannel(dlg, 0);
+    Choose(&dlg, 3185); // single carrier
+    ASSERT_TRUE(WaitFor([&] { return bench->Mode() == 4; })) << bench->Mode();
+    sim.DropConnection();
+    QTest::qWait(200); // the repeater's end of the connection reaches this side
+    ASSERT_TRUE(link.IsConnected()) << "nothing has noticed yet";
+    Press(&dlg, CRepeaterTest::kTestPtt);
+    EXPECT_EQ(prompts.MessageTexts(), QStringList({LangText("checkcon")}));
+    EXPECT_EQ(Control<QPushButton>(&dlg, CRepeaterTest::kTestPtt)->property("iconId").toInt(),
+              CRepeaterTest::kIconReleased);
+    EXPECT_FALSE(bench->Keyed());
     dlg.reject();
 }
 

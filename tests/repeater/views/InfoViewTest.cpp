@@ -1,11 +1,14 @@
 // The information view against the simulated repeater: the INFO query over the link and its reply's fields.
 #include "ViewFixture.h"
 
+#include "common/Base.h"
 #include "repeater/RepeaterLink.h"
 #include "repeater/views/InfoView.h"
 #include "repeatersim/RepeaterSim.h"
 
 #include <QElapsedTimer>
+
+#include <optional>
 
 namespace {
 
@@ -47,16 +50,51 @@ TEST_F(InfoViewTest, ShowsTheSevenFieldsOfTheReply) {
     EXPECT_TRUE(prompts.Messages().empty());
 }
 
-TEST_F(InfoViewTest, EmptyFieldsKeepWhatTheEditShowsAndAFieldWithoutCommaEndsTheReply) {
-    RepeaterSim::Script script = RepeaterSim::DefaultScript();
-    script.replies.insert("INFO", "A1,,V2,tail\r\n");
-    Connect(script);
-    InfoView view(&link);
-    for (int id = 3431; id <= 3437; ++id) {
-        Control(&view, id)->setText(QStringLiteral("old"));
+// What the edits show came from an earlier request. A reply with all seven fields replaces all of it (an
+// empty field shows empty); one that does not come, or that ends before its seventh field, leaves none of it
+// standing as the repeater's answer, and is told.
+TEST_F(InfoViewTest, OnlyAWholeReplyIsShownAndAMissingOrShortOneIsToldAndClearsTheFields) {
+    const QStringList old(7, QStringLiteral("old"));
+    const struct {
+        const char* name;
+        std::optional<QByteArray> reply; // none: the repeater does not answer INFO
+        QStringList shown;
+        QStringList told;
+    } cases[] = {
+        {"whole, one field empty",
+         QByteArray("A1,,V2,a,b,c,m,\r\n"),
+         {"A1", "", "V2", "a", "b", "c", "m"},
+         {}},
+        {"ends at its third field",
+         QByteArray("A1,,V2,tail\r\n"),
+         QStringList(7, QString()),
+         {LangText("badreply") + " INFO"}},
+        {"no answer", std::nullopt, QStringList(7, QString()), {CBase::GetLangText(98721)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RepeaterSim::Script script = RepeaterSim::DefaultScript();
+        script.replies.remove("INFO");
+        if (c.reply) {
+            script.replies.insert("INFO", *c.reply);
+        }
+        link.SetTarget(QStringLiteral("127.0.0.1"), false, 0);
+        QElapsedTimer timer;
+        timer.start();
+        while (link.IsConnected() && timer.elapsed() < 8000) {
+            QTest::qWait(20);
+        }
+        ASSERT_FALSE(link.IsConnected());
+        Connect(script);
+        prompts.Clear();
+        InfoView view(&link);
+        for (int id = 3431; id <= 3437; ++id) {
+            Control(&view, id)->setText(QStringLiteral("old"));
+        }
+        view.QueryInfo();
+        EXPECT_EQ(Shown(&view), c.shown);
+        EXPECT_EQ(prompts.MessageTexts(), c.told);
     }
-    view.QueryInfo();
-    EXPECT_EQ(Shown(&view), QStringList({"A1", "old", "V2", "old", "old", "old", "old"}));
 }
 
 TEST_F(InfoViewTest, WithoutTheLinkTheUserIsToldToCheckIt) {
@@ -65,14 +103,4 @@ TEST_F(InfoViewTest, WithoutTheLinkTheUserIsToldToCheckIt) {
     ASSERT_EQ(prompts.Messages().size(), 1u);
     EXPECT_EQ(prompts.Messages().front().text, LangText("checkcon"));
     EXPECT_EQ(Shown(&view), QStringList(7, QString()));
-}
-
-TEST_F(InfoViewTest, ASilentRepeaterLeavesTheFieldsAsTheyWere) {
-    RepeaterSim::Script script = RepeaterSim::DefaultScript();
-    script.replies.remove("INFO");
-    Connect(script);
-    InfoView view(&link);
-    view.QueryInfo();
-    EXPECT_EQ(Shown(&view), QStringList(7, QString()));
-    EXPECT_TRUE(prompts.Messages().empty());
 }

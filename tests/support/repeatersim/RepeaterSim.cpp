@@ -192,6 +192,10 @@ void RepeaterSim::Handle(int client) {
             if (!script.silent) {
                 if (script.replyDelayMs > 0 && line != kHeartbeat) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(script.replyDelayMs));
+                    if (bench) {
+                        // The streams go on while the repeater prepares its answer: a reading can come first.
+                        cutter_.Send(client, bench->Tick());
+                    }
                 }
                 if (const int late = script.lateReplies.value(RequestOf(line)); late > 0) {
                     Pause(late);

@@ -20,7 +20,7 @@ struct RepeaterSimScript {
     bool answerHeartbeats = true; // "TEST_CHCU_TO_OAM:HEARTBEAT;\r\n" back for every heartbeat
     bool silent = false;          // answers nothing at all: no line, read request or write
     int closeAfterLines = -1;     // closes the connection after this many received lines (-1 never)
-    int replyDelayMs = 0;         // waits this long before answering a query
+    int replyDelayMs = 0;         // waits this long before answering a query (its streams go on meanwhile)
     bool trickleReplies = false;  // sends a query's reply one byte every trickleMs
     QMap<QByteArray, QByteArray> replies; // query name -> reply text after "TEST_CHCU_TO_OAM:" + name
     // Requests answered late: the request as its line names it without prefix and end ("CHECK3" for a
