@@ -382,7 +382,7 @@ void CCVBTDlg::OnOpen() {
         return;
     }
     if (!OpenFrom(path)) {
-        Prompt::MessageBox(this, Text(207_txt)); // the table stays as it was
+        Prompt::MessageBox(this, ReadFailureMessage(207_txt, path)); // the table stays as it was
         return;
     }
     FillControls();

@@ -183,7 +183,7 @@ TEST_F(CVBTDlgTest, ClipFilesTableFilesAndTheQuestionAtTheEnd) {
     wrong.close();
     t.fix.Prompts().AnswerFile(wrong.fileName());
     Click(dlg, "1521");
-    EXPECT_EQ(t.Messages(), QStringList{Text(207)});
+    EXPECT_EQ(t.Messages(), QStringList{Text(207) + u'\n' + Text(98000).arg(wrong.fileName())});
     EXPECT_EQ(dlg.Table().ToBytes(), bytes);
     t.fix.Prompts().Clear();
     Click(dlg, "1012");
@@ -454,7 +454,7 @@ TEST_F(CVBTDlgTest, AFifoChosenAsAClipOrATableIsRefusedAtOnce) {
     t.fix.Prompts().Clear();
     t.fix.Prompts().AnswerFile(fifo);
     Click(dlg, "1521");
-    EXPECT_EQ(t.Messages(), QStringList{Text(207)});
+    EXPECT_EQ(t.Messages(), QStringList{Text(207) + u'\n' + Text(98000).arg(fifo)});
     EXPECT_EQ(dlg.Table().ToBytes(), before);
 }
 
