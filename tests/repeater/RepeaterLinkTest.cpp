@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -160,29 +162,24 @@ TEST(RepeaterLines, FramingAndReplySearch) {
     EXPECT_EQ(RepeaterLines::FindReply("TEST_CHCU_TO_OAM:INFOA1,", "INFO"), QByteArray("A1,"));
 }
 
-// "Server busy" cut by the network after any of its characters still refuses the client.
-TEST(BaseSock, ABusyGreetingInPiecesIsStillBusy) {
+// "Server busy" refuses the client however the network cut it, and also when its line has not ended when
+// the greeting wait runs out: more text could not take the mark away.
+TEST(BaseSock, ABusyGreetingIsBusyInPiecesAndWithoutItsLineEnd) {
+    struct Case {
+        const char* greeting;
+        std::optional<unsigned> seed; // cut into pieces with pauses; none: in one piece
+    };
+    std::vector<Case> cases;
     for (unsigned seed = 1; seed <= 8; ++seed) {
-        SCOPED_TRACE(seed);
-        RepeaterSim::Script script;
-        script.greeting = "Server busy\r\n";
-        script.cuts = {seed, 100};
-        RepeaterSim sim(script);
-        BaseSock sock;
-        ASSERT_TRUE(ConnectTo(sock, sim));
-        EXPECT_EQ(sock.GetState(), BaseSock::kBusy);
-        EXPECT_FALSE(sock.IsConnected());
+        cases.push_back({"Server busy\r\n", seed});
     }
-}
-
-// A "Server busy" whose line has not ended when the greeting wait runs out refuses the client all the same,
-// however it was cut on its way: more text could not take the mark away.
-TEST(BaseSock, ABusyGreetingWithoutItsLineEndIsStillBusy) {
-    for (const std::optional<unsigned> seed : {std::optional<unsigned>(), std::optional<unsigned>(3)}) {
-        SCOPED_TRACE(seed.value_or(0));
+    cases.push_back({"Server busy", std::nullopt});
+    cases.push_back({"Server busy", 3u});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.greeting << " " << c.seed.value_or(0));
         RepeaterSim::Script script;
-        script.greeting = "Server busy";
-        script.cuts = {seed, 100};
+        script.greeting = c.greeting;
+        script.cuts = {c.seed, 100};
         RepeaterSim sim(script);
         BaseSock sock;
         ASSERT_TRUE(ConnectTo(sock, sim));

@@ -59,6 +59,12 @@ protected:
     static void Click(CCVBTDlg& dlg, const char* id) {
         QTest::mouseClick(dlg.findChild<QPushButton*>(QLatin1String(id)), Qt::LeftButton);
     }
+    // Write, then the wait until the write has ended and told its result.
+    static void WriteToRadio(CCVBTDlg& dlg) {
+        Click(dlg, "1011");
+        ASSERT_TRUE(WaitUntil([&dlg] { return !dlg.IsWriting(); }, 30000));
+        PageFixture::ProcessEvents();
+    }
     static QTreeWidget* List(CCVBTDlg& dlg, const char* id) {
         return dlg.findChild<QTreeWidget*>(QLatin1String(id));
     }
@@ -423,9 +429,7 @@ TEST_F(CVBTDlgTest, TheRadioGetsTheDataChunkOfEachClipOnly) {
     Click(dlg, "1001");
     Tabs(dlg)->setCurrentIndex(0);
     Click(dlg, "1018");
-    Click(dlg, "1011");
-    ASSERT_TRUE(WaitUntil([&] { return !dlg.IsWriting(); }, 30000));
-    PageFixture::ProcessEvents();
+    WriteToRadio(dlg);
     EXPECT_EQ(t.Messages(), QStringList{Text(90045)});
     const auto downloads = t.sim.Downloads();
     ASSERT_EQ(downloads.size(), 1u);
@@ -470,8 +474,7 @@ TEST_F(CVBTDlgTest, AClipThatCannotBeReadStopsTheWriteAndIsNamed) {
     const QString gone = folder + QStringLiteral("/9.wav");
     ASSERT_TRUE(QFile::remove(gone)); // moved away after it was chosen
     t.fix.Prompts().Clear();
-    Click(dlg, "1011");
-    ASSERT_TRUE(WaitUntil([&dlg] { return !dlg.IsWriting(); }, 30000));
+    WriteToRadio(dlg);
     EXPECT_EQ(t.Messages(), QStringList{Text(98505) + QStringLiteral("\n\nGroup \"Power On\", clip 9: ") +
                                         gone + u'\n' + Text(98503)});
     EXPECT_TRUE(t.sim.Commands().empty()); // the radio heard nothing
@@ -484,9 +487,7 @@ TEST_F(CVBTDlgTest, AClipThatCannotBeReadStopsTheWriteAndIsNamed) {
     back.write(Wav(QByteArray(100, 'j')));
     back.close();
     t.fix.Prompts().Clear();
-    Click(dlg, "1011");
-    ASSERT_TRUE(WaitUntil([&dlg] { return !dlg.IsWriting(); }, 30000));
-    PageFixture::ProcessEvents();
+    WriteToRadio(dlg);
     EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(90045)});
     ASSERT_EQ(t.sim.Downloads().size(), 1u);
     EXPECT_EQ(t.sim.Downloads()[0].body.mid(8 * 32000, 100), QByteArray(100, 'j'));
@@ -523,9 +524,7 @@ TEST_F(CVBTDlgTest, AClipTheChooserWouldRefuseStopsTheWriteAndIsNamed) {
         file.write(c.bytes);
         file.close();
         t.fix.Prompts().Clear();
-        Click(dlg, "1011");
-        ASSERT_TRUE(WaitUntil([&dlg] { return !dlg.IsWriting(); }, 30000));
-        PageFixture::ProcessEvents();
+        WriteToRadio(dlg);
         EXPECT_EQ(t.Messages(), QStringList{Text(98505) + QStringLiteral("\n\nGroup \"Power On\", clip 5: ") +
                                             clip + u'\n' + c.reason});
         EXPECT_TRUE(t.sim.Commands().empty()) << "the radio heard nothing";
@@ -625,9 +624,7 @@ TEST_F(CVBTDlgTest, TheBatchAddNamesEveryClipItRefusesAndKeepsWhatTheirRowsHad) 
     }
 
     t.fix.Prompts().Clear();
-    Click(dlg, "1011");
-    ASSERT_TRUE(WaitUntil([&] { return !dlg.IsWriting(); }, 30000));
-    PageFixture::ProcessEvents();
+    WriteToRadio(dlg);
     EXPECT_EQ(t.Messages(), QStringList{Text(90045)});
     const auto downloads = t.sim.Downloads();
     ASSERT_EQ(downloads.size(), 1u);
@@ -666,9 +663,7 @@ TEST_F(CVBTDlgTest, AWriteNamesEveryClipTheRadioCannotTake) {
     rewrite(second + QStringLiteral("/7.wav"), Wav(QByteArray(100, 'x')).chopped(1));
 
     t.fix.Prompts().Clear();
-    Click(dlg, "1011");
-    ASSERT_TRUE(WaitUntil([&dlg] { return !dlg.IsWriting(); }, 30000));
-    PageFixture::ProcessEvents();
+    WriteToRadio(dlg);
     EXPECT_EQ(
         t.Messages(),
         QStringList{QStringLiteral("Nothing was written to the radio: the radio cannot take these clips.\n\n"

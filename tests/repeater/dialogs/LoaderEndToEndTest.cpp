@@ -114,9 +114,7 @@ TEST_F(LoaderFixture, TheApplicationDownloadWritesTheFilesIntoTheRepeatersAutost
     ASSERT_GT(QByteArray("root@VTR2160:/autostart# tftp -g -r \"").size() + dspName.size(), 80);
     CProgramLoader::SetTelnetPort(shell.Port());
     Click(3303);
-    loader.SelectTab(CProgramLoader::kApplicationTab);
-    Control(3307)->setText(QStringLiteral("127.0.0.1"));
-    Control(3309)->setText(QStringLiteral("127.0.0.1"));
+    ApplicationTabOnLoopback();
     loader.Driver().SetTickPeriod(50);
     Click(3304);
     ASSERT_TRUE(loader.TftpServer().IsBound());
@@ -154,9 +152,7 @@ TEST_F(LoaderFixture, ANumberedApplicationFirstReadsTheRepeatersConfigurationBac
 
     CProgramLoader& loader = Open(); // restricted: no configuration row of its own
     Click(3303);
-    loader.SelectTab(CProgramLoader::kApplicationTab);
-    Control(3307)->setText(QStringLiteral("127.0.0.1"));
-    Control(3309)->setText(QStringLiteral("127.0.0.1"));
+    ApplicationTabOnLoopback();
     loader.Driver().SetTickPeriod(50);
     Click(3304);
     shell.SetTftpPort(loader.TftpServer().Port());
@@ -185,9 +181,7 @@ protected:
         CProgramLoader& loader = Open();
         Click(3303);
         QFile::remove(dspPath); // gone before the repeater asks for it
-        loader.SelectTab(CProgramLoader::kApplicationTab);
-        Control(3307)->setText(QStringLiteral("127.0.0.1"));
-        Control(3309)->setText(QStringLiteral("127.0.0.1"));
+        ApplicationTabOnLoopback();
         loader.Driver().SetTickPeriod(50);
         loader.TftpServer().SetTiming(200, 1);
         Click(3304);

@@ -75,6 +75,13 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
         return *dialog;
     }
+    // The application tab, with the repeater and the TFTP server at this machine's loopback address (where
+    // the test's repeater shell listens).
+    void ApplicationTabOnLoopback() {
+        dialog->SelectTab(CProgramLoader::kApplicationTab);
+        Control(3307)->setText(QStringLiteral("127.0.0.1"));
+        Control(3309)->setText(QStringLiteral("127.0.0.1"));
+    }
     // Closes the dialog as its close box does, then ends it.
     void Close() {
         if (dialog) {

@@ -509,9 +509,7 @@ TEST_F(LoaderFixture, ARefusedConsolePasswordEndsTheDownloadWithAMessage) {
     ShellSim shell(script);
     CProgramLoader::SetTelnetPort(shell.Port());
     Open();
-    dialog->SelectTab(CProgramLoader::kApplicationTab);
-    Control(3307)->setText(QStringLiteral("127.0.0.1"));
-    Control(3309)->setText(QStringLiteral("127.0.0.1"));
+    ApplicationTabOnLoopback();
     QElapsedTimer took;
     took.start();
     Click(3304);
@@ -536,9 +534,7 @@ TEST_F(LoaderFixture, TheApplicationDownloadLogsInToTheShellWithTheConsolePasswo
     ShellSim shell(script);
     CProgramLoader::SetTelnetPort(shell.Port());
     Open();
-    dialog->SelectTab(CProgramLoader::kApplicationTab);
-    Control(3307)->setText(QStringLiteral("127.0.0.1"));
-    Control(3309)->setText(QStringLiteral("127.0.0.1"));
+    ApplicationTabOnLoopback();
     Control(3341)->setText(QStringLiteral("0therPass"));
     Click(3304);
     EXPECT_TRUE(WaitUntil([&] { return shell.Logins() == 1; }));
