@@ -8,8 +8,12 @@
 #include "repeater/RepeaterTuningSeries.h"
 #include "support/WaitUntil.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +22,13 @@ namespace {
 // The port from the serving line "repeatersim: serving 127.0.0.1:<port>".
 uint16_t ServedPort(const SimProcess& sim) {
     const auto match = QRegularExpression(QStringLiteral(":(\\d+)$")).match(sim.ServingLine());
+    return match.hasMatch() ? static_cast<uint16_t>(match.captured(1).toUInt()) : 0;
+}
+
+// The shell's port from the serving line "repeatersim: serving 127.0.0.1:<port>, shell on 127.0.0.1:<port>".
+uint16_t ShellPort(const SimProcess& sim) {
+    const auto match =
+        QRegularExpression(QStringLiteral("shell on 127\\.0\\.0\\.1:(\\d+)$")).match(sim.ServingLine());
     return match.hasMatch() ? static_cast<uint16_t>(match.captured(1).toUInt()) : 0;
 }
 
@@ -32,7 +43,7 @@ TEST(RepeaterSimTool, CutsATuningGroupsReplyAndClosesAfterTheLinesAskedFor) {
     RepeaterLink link;
     link.SetClock([] { return int64_t{1000000}; }); // no heartbeats: only the queries count as lines
     link.SetTarget(QStringLiteral("127.0.0.1"), true, port);
-    ASSERT_TRUE(WaitUntil([&] { return link.IsConnected(); }, 8000));
+    ASSERT_TRUE(WaitUntil([&] { return link.IsConnected(); }));
     link.SetPassInterval(60000); // no new connection within the test
     using R = RepeaterTuningSeries::QueryResult;
     ChcuTuningRecord record;
@@ -63,7 +74,7 @@ TEST(RepeaterSimTool, ListsAGroupsPointsInTheOrderAskedFor) {
     RepeaterLink link;
     link.SetClock([] { return int64_t{1000000}; });
     link.SetTarget(QStringLiteral("127.0.0.1"), true, port);
-    ASSERT_TRUE(WaitUntil([&] { return link.IsConnected(); }, 8000));
+    ASSERT_TRUE(WaitUntil([&] { return link.IsConnected(); }));
     const auto bpf = link.Request(QStringLiteral("TEST_CHCU_TO_OAM:BPF=?\r\n"), "BPF");
     ASSERT_TRUE(bpf.has_value());
     EXPECT_TRUE(bpf->startsWith("7,0,0;6,0,0;")) << bpf->constData();
@@ -89,18 +100,18 @@ TEST(RepeaterSimTool, RefusesAnOrderOfAnUnknownGroupOrOtherThanEightPoints) {
 TEST(RepeaterSimTool, AnswersTheRequestAskedForLate) {
     SimProcess sim(QStringLiteral("repeatersim"));
     ASSERT_TRUE(sim.Start({"--port", "0", "--bench-channel", "3:3,1,", "--bench-channel", "5:5,1,",
-                           "--late-reply", "CHECK3:1500"}));
+                           "--late-reply", "CHECK3:3000"}));
     RepeaterLink link;
     link.SetClock([] { return int64_t{1000000}; });
     link.SetTarget(QStringLiteral("127.0.0.1"), true, ServedPort(sim));
-    ASSERT_TRUE(WaitUntil([&] { return link.IsConnected(); }, 8000));
+    ASSERT_TRUE(WaitUntil([&] { return link.IsConnected(); }));
     QElapsedTimer elapsed;
     elapsed.start();
     EXPECT_FALSE(link.Request(QStringLiteral("TEST_OAM_TO_CHCU:CHECK3;\r\n"), "CHECK", 3, 300).has_value());
     // Any CHECK report is taken here: the first to come is channel 3's, late.
-    EXPECT_EQ(link.Request(QStringLiteral("TEST_OAM_TO_CHCU:CHECK5;\r\n"), "CHECK", 3, 1000),
+    EXPECT_EQ(link.Request(QStringLiteral("TEST_OAM_TO_CHCU:CHECK5;\r\n"), "CHECK", 3, 3000),
               QByteArray("3,1,"));
-    EXPECT_GE(elapsed.elapsed(), 1400);
+    EXPECT_GE(elapsed.elapsed(), 2900);
     EXPECT_TRUE(sim.Stop());
     for (const char* late : {"CHECK3", "CHECK3:0", ":100", "CLOCK:x"}) {
         SCOPED_TRACE(late);
@@ -121,7 +132,7 @@ std::optional<ChcuTuningRecord> ReadTuning(const QStringList& options) {
     RepeaterLink link;
     link.SetClock([] { return int64_t{1000000}; });
     link.SetTarget(QStringLiteral("127.0.0.1"), true, ServedPort(sim));
-    if (!WaitUntil([&] { return link.IsConnected(); }, 8000)) {
+    if (!WaitUntil([&] { return link.IsConnected(); })) {
         ADD_FAILURE() << "no link";
         return std::nullopt;
     }
@@ -156,5 +167,88 @@ TEST(RepeaterSimTool, ThroughANetworkThatCutsEveryChunk) {
         ASSERT_TRUE(sock.Create() && sock.Connect(QStringLiteral("127.0.0.1"), ServedPort(busy)));
         EXPECT_EQ(sock.GetState(), BaseSock::kBusy);
         EXPECT_TRUE(busy.Stop());
+    }
+}
+
+namespace {
+
+// Receives on the socket until what came holds the mark; false when it did not come.
+bool ReceivedUntil(BaseSock& sock, const QByteArray& mark) {
+    QByteArray received = sock.Greeting();
+    const QDeadlineTimer deadline(30000);
+    while (!received.contains(mark) && !deadline.hasExpired()) {
+        char piece[256];
+        const int n = sock.Receive(piece, static_cast<int>(sizeof piece), 100);
+        if (n < 0) {
+            return false;
+        }
+        received.append(piece, n);
+    }
+    return received.contains(mark);
+}
+
+} // namespace
+
+// Told to stop, the tool ends at once whatever its connection waits for: a receive, the pause between the
+// pieces of a cut chunk, the pause before each byte of a trickled reply, its shell waiting for a log-in or
+// for the tftp applet's fetch. Each of these waits lasts at least ten seconds here; the tool is stopped
+// once the client has seen it begin.
+TEST(RepeaterSimTool, EndsAtOnceWhateverItsConnectionWaitsFor) {
+    const QString busybox = QStringLiteral("/usr/bin/busybox");
+    QUdpSocket silent; // a TFTP server that never answers
+    ASSERT_TRUE(silent.bind(QHostAddress::LocalHost, 0));
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("chcu_config.ini"));
+    {
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\xFF\xFE[\0G\0]\0", 8);
+    }
+    const struct {
+        const char* what;
+        QStringList options;
+        bool shell;                                           // the client is the shell's
+        std::vector<std::pair<QByteArray, QByteArray>> steps; // what the client awaits, then sends
+    } cases[] = {
+        {"a receive", {}, false, {{"CHCU ready\r\n", {}}}},
+        // Seed 1 cuts the greeting after "Server" and pauses for some 40 s.
+        {"a cut chunk's pause",
+         {"--busy", "--cut-chunks", "1", "--cut-pause", "60000"},
+         false,
+         {{"Server", {}}}},
+        {"a trickled reply",
+         {"--trickle", "60000", "--config", config},
+         false,
+         {{"CHCU ready\r\n", "CFG_CHCU_TO_OAM_BG"}, {"CFG_CHCU_TO_OAM_BG,", {}}}},
+        {"the shell's log-in", {"--shell"}, true, {{"login: ", {}}}},
+        {"the shell's tftp fetch",
+         {"--shell", "--shell-busybox", busybox, "--shell-tftp-port", QString::number(silent.localPort())},
+         true,
+         {{"login: ", "root\r\n"},
+          {"Password: ", "Ktmolxre\r\n"},
+          {"# ", "tftp -g -r image 127.0.0.1\r\n"},
+          {"127.0.0.1\r\n", {}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.options.contains(busybox) && !QFileInfo(busybox).isExecutable()) {
+            continue; // busybox is not installed (tools/install-deps installs it)
+        }
+        SimProcess sim(QStringLiteral("repeatersim"));
+        ASSERT_TRUE(sim.Start(QStringList{"--port", "0"} + c.options));
+        BaseSock sock;
+        ASSERT_TRUE(sock.Create() &&
+                    sock.Connect(QStringLiteral("127.0.0.1"), c.shell ? ShellPort(sim) : ServedPort(sim)));
+        sock.SetKeepInputOnSend(true);
+        for (const auto& [awaited, sent] : c.steps) {
+            ASSERT_TRUE(ReceivedUntil(sock, awaited)) << awaited.constData();
+            if (!sent.isEmpty()) {
+                ASSERT_EQ(sock.Send(sent), sent.size());
+            }
+        }
+        QElapsedTimer stopping;
+        stopping.start();
+        EXPECT_TRUE(sim.Stop());
+        EXPECT_LT(stopping.elapsed(), 5000);
     }
 }

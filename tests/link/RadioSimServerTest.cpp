@@ -2,15 +2,19 @@
 
 #include "platform/RadioSocketDevice.h"
 #include "radiosim/RadioSimServer.h"
+#include "support/ToolProcess.h"
+#include "support/WaitUntil.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
+#include <cstring>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 TEST_F(LinkTest, RadioSimServedOnASocketIsReachedThroughTheDeviceOpener) {
@@ -70,8 +74,8 @@ TEST_F(LinkTest, RadioSimAnswersEveryHandleOpenOnItAtOnce) {
         ReceiveRadioMessageOnHandle(handle, &cmd, &len, &data);
         return QByteArray(reinterpret_cast<const char*>(data), len);
     };
-    std::unique_ptr<RadioDevice> first = RadioSocketDevice::Connect(path, 1000);
-    std::unique_ptr<RadioDevice> second = RadioSocketDevice::Connect(path, 1000);
+    std::unique_ptr<RadioDevice> first = RadioSocketDevice::Connect(path);
+    std::unique_ptr<RadioDevice> second = RadioSocketDevice::Connect(path);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_FALSE(identityOn(first.get()).isEmpty());
@@ -125,19 +129,15 @@ TEST(RadioSocketDevice, SocketFromTheEnvironmentMustBeASocket) {
 }
 
 TEST_F(LinkTest, RadiosimToolServesARadio) {
-    const QString tool = QStringLiteral(VORL_BIN_DIR "/radiosim");
-    ASSERT_TRUE(QFileInfo::exists(tool)) << qPrintable(tool);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("tool.sock"));
     const QString saved = dir.filePath(QStringLiteral("saved.dat"));
     QProcess process;
-    process.start(tool, {QStringLiteral("--socket"), path, QStringLiteral("--model"), QStringLiteral("XM530"),
-                         QStringLiteral("--band"), QStringLiteral("2"), QStringLiteral("--password"),
-                         QStringLiteral("12"), QStringLiteral("--save"), saved});
-    ASSERT_TRUE(process.waitForStarted());
-    for (int i = 0; i < 200 && RadioSocketDevice::Connect(path) == nullptr; ++i) {
-        QThread::msleep(10);
-    }
+    ASSERT_TRUE(ToolProcess::Start(process, QStringLiteral("radiosim"),
+                                   {QStringLiteral("--socket"), path, QStringLiteral("--model"),
+                                    QStringLiteral("XM530"), QStringLiteral("--band"), QStringLiteral("2"),
+                                    QStringLiteral("--password"), QStringLiteral("12"),
+                                    QStringLiteral("--save"), saved}));
     ASSERT_TRUE(OpenRadioDisk(path));
     auto ask = [](uint16_t command, const QByteArray& body) {
         EXPECT_EQ(SendRadioMessage(command, static_cast<int>(body.size()),
@@ -161,9 +161,7 @@ TEST_F(LinkTest, RadiosimToolServesARadio) {
     ask(CMD_WRITE_BLOCK, QByteArray(700, 'W'));
     ask(CMD_EXIT_PROGRAM, Bytes({0}));
     CloseRadioDisk();
-    process.terminate();
-    ASSERT_TRUE(process.waitForFinished(5000));
-    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(ToolProcess::Stop(process));
     QFile f(saved);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray(700, 'W'));
@@ -171,7 +169,6 @@ TEST_F(LinkTest, RadiosimToolServesARadio) {
 }
 
 TEST(RadiosimTool, SaysAtStartWhetherItHoldsACodeplug) {
-    const QString tool = QStringLiteral(VORL_BIN_DIR "/radiosim");
     QTemporaryDir dir;
     const QString codeplug = dir.filePath(QStringLiteral("my.dat"));
     {
@@ -188,16 +185,57 @@ TEST(RadiosimTool, SaysAtStartWhetherItHoldsACodeplug) {
     };
     for (const auto& c : cases) {
         QProcess process;
-        process.start(tool, QStringList{QStringLiteral("--socket"), dir.filePath(QStringLiteral("s.sock"))} +
-                                c.extra);
-        ASSERT_TRUE(process.waitForStarted());
-        QByteArray said;
-        for (int i = 0; i < 500 && said.count('\n') < 2; ++i) {
-            process.waitForReadyRead(10);
+        ASSERT_TRUE(ToolProcess::Start(
+            process, QStringLiteral("radiosim"),
+            QStringList{QStringLiteral("--socket"), dir.filePath(QStringLiteral("s.sock"))} + c.extra));
+        QByteArray said = process.readAllStandardOutput();
+        while (said.count('\n') < 2 && process.waitForReadyRead(30000)) {
             said += process.readAllStandardOutput();
         }
         EXPECT_TRUE(said.contains(c.says)) << said.constData();
-        process.terminate();
-        ASSERT_TRUE(process.waitForFinished(5000));
+        EXPECT_TRUE(ToolProcess::Stop(process));
+    }
+}
+
+// Told to stop, the radiosim tool ends at once whatever its clients wait for: the rest of a request, or the
+// radio's own delay (--delay) before it takes a transfer. Each of those waits lasts 10 s here. The tool is
+// stopped once it serves the client on a thread of its own.
+TEST(RadiosimTool, EndsAtOnceWhateverItsClientsWaitFor) {
+    QByteArray read(RadioSocketProtocol::kHeaderSize, '\0');
+    read[0] = static_cast<char>(RadioSocketProtocol::kOpRead);
+    read[1] = static_cast<char>(kScsiRadioRead);
+    read[14] = 2; // 512 bytes
+    const struct {
+        const char* what;
+        QStringList options;
+        QByteArray sent;
+    } cases[] = {
+        {"the rest of a request", {}, read.left(5)},
+        {"the radio's delay", {QStringLiteral("--delay"), QStringLiteral("10000")}, read},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("radio.sock"));
+        QProcess process;
+        ASSERT_TRUE(ToolProcess::Start(process, QStringLiteral("radiosim"),
+                                       QStringList{QStringLiteral("--socket"), path} + c.options));
+        const QDir threads(QStringLiteral("/proc/%1/task").arg(process.processId()));
+        const auto threadCount = [&] { return threads.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
+        const qsizetype serving = threadCount();
+        const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+        ASSERT_EQ(::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::send(client, c.sent.constData(), static_cast<size_t>(c.sent.size()), MSG_NOSIGNAL),
+                  c.sent.size());
+        EXPECT_TRUE(WaitUntil([&] { return threadCount() > serving; })) << "the client is served";
+        QElapsedTimer stopping;
+        stopping.start();
+        EXPECT_TRUE(ToolProcess::Stop(process));
+        EXPECT_LT(stopping.elapsed(), 5000);
+        ::close(client);
     }
 }

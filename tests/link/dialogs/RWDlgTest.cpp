@@ -12,11 +12,11 @@
 #include "link/RadioCommand.h"
 #include "link/RadioLink.h"
 #include "link/dialogs/RWDlg.h"
-#include "platform/RadioSocketDevice.h"
 #include "support/FullDisk.h"
 #include "support/LockedFolder.h"
 #include "support/OrdinaryUser.h"
 #include "support/RefusedTarget.h"
+#include "support/ToolProcess.h"
 #include "support/WaitUntil.h"
 
 #include <QApplication>
@@ -30,7 +30,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -201,14 +200,10 @@ TEST(RWDlgRead, TheReadmeRadiosimStepsServeACodeplugSavedByTheProgram) {
 
     // radiosim --socket /tmp/radio.sock --model XR410 --band 1 --codeplug my.dat --save out.dat &
     QProcess radiosim;
-    radiosim.start(QStringLiteral(VORL_BIN_DIR "/radiosim"),
-                   {QStringLiteral("--socket"), socket, QStringLiteral("--model"), QStringLiteral("XR410"),
-                    QStringLiteral("--band"), QStringLiteral("1"), QStringLiteral("--codeplug"), mine,
-                    QStringLiteral("--save"), out});
-    ASSERT_TRUE(radiosim.waitForStarted());
-    for (int i = 0; i < 500 && RadioSocketDevice::Connect(socket) == nullptr; ++i) {
-        QThread::msleep(10);
-    }
+    ASSERT_TRUE(ToolProcess::Start(radiosim, QStringLiteral("radiosim"),
+                                   {QStringLiteral("--socket"), socket, QStringLiteral("--model"),
+                                    QStringLiteral("XR410"), QStringLiteral("--band"), QStringLiteral("1"),
+                                    QStringLiteral("--codeplug"), mine, QStringLiteral("--save"), out}));
     // RADIO_SIM_SOCKET=/tmp/radio.sock vorl; Program > Read, then the dialog's Read button.
     t.UseRadioSimSocket(socket);
     {
@@ -230,8 +225,7 @@ TEST(RWDlgRead, TheReadmeRadiosimStepsServeACodeplugSavedByTheProgram) {
     ASSERT_TRUE(written.LoadFromFile(out));
     globals.Restore();
     EXPECT_EQ(written.Area(CHANNEL_TABLE)[2], 'Q');
-    radiosim.terminate();
-    EXPECT_TRUE(radiosim.waitForFinished(5000));
+    EXPECT_TRUE(ToolProcess::Stop(radiosim));
 }
 
 TEST(RWDlgRead, ReachesTheRadiosimSocketNamedInTheEnvironment) {
@@ -699,7 +693,9 @@ TEST(RWDlgWaiting, ARequestThatWaitsForTheRadioShowsThatTheDialogWaits) {
         stored[24 + i] = static_cast<char>(100 >> (8 * i) & 0xFF);
     }
     t.sim.SetStoredCodeplug(stored);
-    t.sim.SetTransferDelay(300);
+    // Each request takes at least two transfers of 600 ms: long after the wait is shown (250 ms), however
+    // late a loaded machine runs the dialog's timer.
+    t.sim.SetTransferDelay(600);
     CRWDlg dlg(nullptr, false);
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg)); // on the screen before the user presses Read
@@ -773,7 +769,7 @@ TEST(RWDlgStop, StoppingAReadOrWriteLetsTheRadioGoWithoutAResultAndKeepsTheImage
         ASSERT_TRUE(WaitUntil(
             [&] { return dlg.findChild<QProgressBar*>(QStringLiteral("1481"))->value() > 2; }, 10000));
         QTest::mouseClick(stop, Qt::LeftButton);
-        ASSERT_TRUE(WaitUntil([&] { return !dlg.IsTransferRunning(); }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return !dlg.IsTransferRunning(); }));
         PageFixture::ProcessEvents();
         EXPECT_TRUE(t.results.isEmpty());
         EXPECT_TRUE(t.Messages().isEmpty());

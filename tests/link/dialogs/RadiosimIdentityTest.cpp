@@ -5,14 +5,13 @@
 #include "common/Base.h"
 #include "link/dialogs/RWDlg.h"
 #include "link/dialogs/RadioInfoFrm.h"
-#include "platform/RadioSocketDevice.h"
 #include "support/FileBytes.h"
+#include "support/ToolProcess.h"
 #include "ui/PageRegistry.h"
 
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 TEST(RadiosimIdentity, RadioInformationShowsTheSerialAndTheVersionTheToolWasGiven) {
@@ -26,15 +25,11 @@ TEST(RadiosimIdentity, RadioInformationShowsTheSerialAndTheVersionTheToolWasGive
     const QString version = QStringLiteral("V3.02.081.07");
 
     QProcess radiosim;
-    radiosim.start(QStringLiteral(VORL_BIN_DIR "/radiosim"),
-                   {QStringLiteral("--socket"), socket, QStringLiteral("--model"), QStringLiteral("XR410"),
-                    QStringLiteral("--band"), QStringLiteral("1"), QStringLiteral("--serial"), serial,
-                    QStringLiteral("--version"), version, QStringLiteral("--codeplug"), mine,
-                    QStringLiteral("--save"), out});
-    ASSERT_TRUE(radiosim.waitForStarted());
-    for (int i = 0; i < 500 && RadioSocketDevice::Connect(socket) == nullptr; ++i) {
-        QThread::msleep(10);
-    }
+    ASSERT_TRUE(ToolProcess::Start(radiosim, QStringLiteral("radiosim"),
+                                   {QStringLiteral("--socket"), socket, QStringLiteral("--model"),
+                                    QStringLiteral("XR410"), QStringLiteral("--band"), QStringLiteral("1"),
+                                    QStringLiteral("--serial"), serial, QStringLiteral("--version"), version,
+                                    QStringLiteral("--codeplug"), mine, QStringLiteral("--save"), out}));
     t.UseRadioSimSocket(socket);
     // Read, write back (the radio keeps its own identity texts in what it is sent), read again.
     for (bool write : {false, true, false}) {
@@ -55,6 +50,5 @@ TEST(RadiosimIdentity, RadioInformationShowsTheSerialAndTheVersionTheToolWasGive
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->Ctrl<QLineEdit>(1023)->text(), serial);
     EXPECT_EQ(page->Ctrl<QLineEdit>(1028)->text(), version);
-    radiosim.terminate();
-    EXPECT_TRUE(radiosim.waitForFinished(5000));
+    EXPECT_TRUE(ToolProcess::Stop(radiosim));
 }

@@ -77,14 +77,29 @@ void RadioSimServer::Serve(const std::atomic<bool>& stop) {
         if (client < 0) {
             continue;
         }
+        {
+            std::lock_guard lock(m_clientsLock);
+            m_clientFds.insert(client);
+        }
         clients.emplace_back([this, client, &stop] {
             ServeClient(client, stop);
+            std::lock_guard lock(m_clientsLock);
+            m_clientFds.erase(client);
             ::close(client);
         });
+    }
+    // Every wait of a client ends now: its socket's, and the simulator's own.
+    m_simulator.CutWaits(true);
+    {
+        std::lock_guard lock(m_clientsLock);
+        for (const int client : m_clientFds) {
+            ::shutdown(client, SHUT_RDWR);
+        }
     }
     for (std::thread& client : clients) {
         client.join();
     }
+    m_simulator.CutWaits(false);
 }
 
 void RadioSimServer::ServeClient(int fd, const std::atomic<bool>& stop) {

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -258,6 +257,37 @@ void RadioSimulator::SetTransferDelay(int milliseconds) {
     m_delayMs = milliseconds;
 }
 
+RadioSimulator::TransferHold RadioSimulator::HoldTransfers(int fromTransfer) {
+    std::lock_guard lock(m_lock);
+    m_holdFrom = fromTransfer > 0 ? fromTransfer : m_transferNo + 1;
+    return TransferHold(*this);
+}
+
+void RadioSimulator::TransferHold::Release() {
+    if (!m_radio) {
+        return;
+    }
+    {
+        std::lock_guard lock(m_radio->m_lock);
+        m_radio->m_holdFrom = 0;
+    }
+    m_radio->m_waitsChanged.notify_all();
+    m_radio = nullptr;
+}
+
+bool RadioSimulator::Holding() const {
+    std::lock_guard lock(m_lock);
+    return m_holding > 0;
+}
+
+void RadioSimulator::CutWaits(bool on) {
+    {
+        std::lock_guard lock(m_lock);
+        m_waitsCut = on;
+    }
+    m_waitsChanged.notify_all();
+}
+
 std::vector<RadioSimulator::Transfer> RadioSimulator::Transfers() const {
     std::lock_guard lock(m_lock);
     return m_transfers;
@@ -382,17 +412,18 @@ void RadioSimulator::Record(bool write, uint8_t cdb0, uint32_t length, int resul
     m_transfers.push_back(Transfer{write, cdb0, length, result, std::move(data)});
 }
 
-// A slow radio: every transfer waits the scripted delay first (outside the lock, so the script can change
-// it).
+// A held or slow radio: every transfer waits for the release, then the scripted delay (the lock is free
+// meanwhile, so the script can go on).
 void RadioSimulator::WaitScriptedDelay() {
-    int delay;
-    {
-        std::lock_guard lock(m_lock);
-        delay = m_delayMs;
+    std::unique_lock lock(m_lock);
+    const auto held = [this] { return m_holdFrom > 0 && m_transferNo + 1 >= m_holdFrom && !m_waitsCut; };
+    if (held()) {
+        ++m_holding;
+        m_waitsChanged.wait(lock, [&] { return !held(); });
+        --m_holding;
     }
-    if (delay > 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_delayMs);
+    m_waitsChanged.wait_until(lock, until, [this] { return m_waitsCut; });
 }
 
 int RadioSimulator::Write(const ScsiCdb& cdb, const uint8_t* data, uint32_t length) {

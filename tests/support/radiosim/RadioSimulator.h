@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <array>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -115,6 +116,26 @@ public:
     int lateReplyReads = 300;
     void FaultNextReply(ReplyFault fault);   // queued: each fault spoils one reply, in order
     void SetTransferDelay(int milliseconds); // slow radio: every transfer takes that long
+    // A radio busy with something else: from the transfer of that number on (counted as above; 0: the next
+    // one), every transfer waits before the radio takes it, until the hold is released (at the latest when
+    // it goes out of scope, so that a test that fails half-way leaves no transfer waiting). Lets a test queue
+    // requests behind one under way, or stop a transfer at a known point; Holding tells that one waits.
+    class TransferHold {
+    public:
+        explicit TransferHold(RadioSimulator& radio) : m_radio(&radio) {}
+        ~TransferHold() { Release(); }
+        TransferHold(const TransferHold&) = delete;
+        TransferHold& operator=(const TransferHold&) = delete;
+        void Release();
+
+    private:
+        RadioSimulator* m_radio;
+    };
+    [[nodiscard]] TransferHold HoldTransfers(int fromTransfer = 0);
+    bool Holding() const;
+    // While on, no transfer waits: the scripted delay and a hold are cut short, under way and to come (a
+    // server ending its clients at once).
+    void CutWaits(bool on);
 
     // --- Transcript ---
     struct Transfer {
@@ -219,6 +240,10 @@ private:
     bool m_notReadyAsScsi = false;
     std::deque<ReplyFault> m_replyFaults;
     int m_delayMs = 0;
+    int m_holdFrom = 0; // 0: no hold
+    int m_holding = 0;  // transfers waiting at the hold
+    bool m_waitsCut = false;
+    std::condition_variable m_waitsChanged; // a hold released, waits cut
 
     // link state
     int m_transferNo = 0;

@@ -7,17 +7,11 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <pthread.h>
 
 namespace {
-
-std::atomic<bool> g_stop{false};
-
-void OnSignal(int) {
-    g_stop = true;
-}
 
 bool ToInt(const QString& text, int* value) {
     bool ok = false;
@@ -28,6 +22,14 @@ bool ToInt(const QString& text, int* value) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Ctrl+C and kill are taken by the main thread alone, as it waits for them: blocked before any thread
+    // starts, so that every thread started later has them blocked too, and whatever mask the tool was
+    // started with.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("radiosim"));
     QCommandLineParser parser;
@@ -160,8 +162,6 @@ int main(int argc, char** argv) {
     if (!server.Listen(parser.value(socketOpt), &error)) {
         return die(error);
     }
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
     std::printf("radiosim: %s radio on %s\n", qPrintable(sim.identity.model), qPrintable(server.Path()));
     if (parser.isSet(codeplugOpt)) {
         std::printf("radiosim: it holds the codeplug of %s\n", qPrintable(parser.value(codeplugOpt)));
@@ -171,6 +171,10 @@ int main(int argc, char** argv) {
                     "--codeplug FILE serves a codeplug file saved by the program\n");
     }
     std::fflush(stdout);
-    server.Serve(g_stop);
+    server.Start();
+    int signal = 0;
+    while (sigwait(&stopSignals, &signal) != 0) {
+    }
+    server.Stop(); // at once, whatever its clients wait for
     return 0;
 }

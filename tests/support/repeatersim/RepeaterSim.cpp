@@ -3,12 +3,11 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <chrono>
 
 namespace {
 
@@ -117,9 +116,21 @@ void RepeaterSim::SetBench(std::shared_ptr<RepeaterSimBench> bench) {
 }
 
 void RepeaterSim::DropConnection() {
+    std::lock_guard lock(dropLock_);
     const int fd = clientFd_.load();
-    if (fd >= 0) {
-        ::shutdown(fd, SHUT_RDWR);
+    if (fd < 0) {
+        return;
+    }
+    ::shutdown(fd, SHUT_RDWR);
+    // The end has reached the program's side once its acknowledgement has come back (FIN_WAIT1 is over).
+    for (int waited = 0; waited < 20000; ++waited) {
+        tcp_info info{};
+        socklen_t length = sizeof info;
+        if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 ||
+            info.tcpi_state != TCP_FIN_WAIT1) {
+            return;
+        }
+        ::poll(nullptr, 0, 1);
     }
 }
 
@@ -136,6 +147,7 @@ void RepeaterSim::Serve() {
         ++connections_;
         clientFd_ = client;
         Handle(client);
+        std::lock_guard lock(dropLock_);
         clientFd_ = -1;
         ::close(client);
     }
@@ -147,7 +159,7 @@ void RepeaterSim::Handle(int client) {
         std::lock_guard lock(lock_);
         script = script_;
     }
-    cutter_ = SimChunkCutter(script.cuts, connections_);
+    cutter_ = SimChunkCutter(script.cuts, connections_, wakeFd_);
     if (!script.greeting.isEmpty()) {
         cutter_.Send(client, script.greeting);
     }
@@ -191,7 +203,7 @@ void RepeaterSim::Handle(int client) {
             }
             if (!script.silent) {
                 if (script.replyDelayMs > 0 && line != kHeartbeat) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(script.replyDelayMs));
+                    Pause(script.replyDelayMs);
                     if (bench) {
                         // The streams go on while the repeater prepares its answer: a reading can come first.
                         cutter_.Send(client, bench->Tick());
@@ -311,7 +323,7 @@ void RepeaterSim::ServeRead(int client, const Script& script) {
     if (!script.readReplyPieces.isEmpty()) {
         for (const QByteArray& piece : script.readReplyPieces) {
             cutter_.Send(client, piece);
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            Pause(30);
         }
         return;
     }
@@ -342,7 +354,7 @@ void RepeaterSim::ServeRead(int client, const Script& script) {
     }
     if (script.readFault == RepeaterSimScript::ReadFault::Trickle) {
         for (qsizetype at = 0; at < text.size() && !stopping_; ++at) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(script.trickleMs));
+            Pause(script.trickleMs);
             if (!cutter_.Send(client, text.mid(at, 1))) {
                 return;
             }
@@ -350,12 +362,12 @@ void RepeaterSim::ServeRead(int client, const Script& script) {
         cutter_.Send(client, kReadEnd + "\r\n");
         return;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    for (qsizetype at = 0; at < text.size(); at += 1000) {
+    Pause(20);
+    for (qsizetype at = 0; at < text.size() && !stopping_; at += 1000) {
         cutter_.Send(client, text.mid(at, 1000));
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Pause(5);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Pause(20);
     cutter_.Send(client, kReadEnd + "\r\n");
 }
 
@@ -403,6 +415,6 @@ void RepeaterSim::Answer(int client, const QByteArray& line) {
         if (!cutter_.Send(client, bytes.mid(at, 1))) {
             return;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(script.trickleMs));
+        Pause(script.trickleMs);
     }
 }

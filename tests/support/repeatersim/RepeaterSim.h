@@ -82,7 +82,9 @@ public:
     // The test and alignment side (queries, commands, the BER and squelch streams); none by default.
     void SetBench(std::shared_ptr<RepeaterSimBench> bench);
 
-    // Closes the current connection (the repeater going away).
+    // Closes the current connection (the repeater going away); back once the program's side has taken the
+    // end of the connection (its system acknowledged it), so that what the program sends next meets a
+    // connection that is closed.
     void DropConnection();
 
     // The default replies: INFO with seven comma-ended fields.
@@ -109,6 +111,7 @@ private:
     int listenFd_ = -1;
     int wakeFd_ = -1;
     std::atomic<int> clientFd_{-1};
+    std::mutex dropLock_; // the connection stays open while DropConnection waits on it
     uint16_t port_ = 0;
     std::atomic<int> connections_{0};
     std::atomic<bool> stopping_{false};

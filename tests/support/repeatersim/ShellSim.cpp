@@ -126,7 +126,7 @@ void ShellSim::Serve() {
 }
 
 void ShellSim::Session(int client) {
-    cutter_ = SimChunkCutter(script_.cuts, connections_);
+    cutter_ = SimChunkCutter(script_.cuts, connections_, wakeFd_);
     enum class Stage { User, Password, Shell } stage = Stage::Shell;
     {
         std::lock_guard guard(lock_);
@@ -384,7 +384,7 @@ QByteArray ShellSim::RunBusyboxTftp(bool get, const QByteArray& remote, const QS
             }
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) {
+            if (left.count() <= 0 || stopping_) {
                 ::kill(pid, SIGKILL);
                 output += "tftp: timeout\n";
                 break;
@@ -471,6 +471,7 @@ QByteArray ShellSim::Tftp(const QList<QByteArray>& args) {
     SimTftpClient client(QString::fromLatin1(rest[0]), port);
     client.SetTimeoutMs(script_.tftpTimeoutMs);
     client.SetRetries(3);
+    client.SetWakeFd(wakeFd_);
     SimTftpClient::Result result;
     if (get) {
         lock_.unlock();

@@ -1,33 +1,43 @@
 #include "SimChunkCutter.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
+#include <cerrno>
 #include <vector>
 
-namespace {
+SimChunkCutter::SimChunkCutter(const SimChunkCuts& cuts, int connection, int wakeFd)
+    : maxPauseMs_(cuts.maxPauseMs), maxPieces_(std::max(1, cuts.maxPieces)), wakeFd_(wakeFd) {
+    if (cuts.seed) {
+        random_.emplace(*cuts.seed * 7919u + static_cast<unsigned>(connection));
+    }
+}
 
-bool SendAll(int fd, const char* bytes, qsizetype size) {
+bool SimChunkCutter::SendAll(int fd, const char* bytes, qsizetype size) const {
     qsizetype sent = 0;
     while (sent < size) {
-        const ssize_t n = ::send(fd, bytes + sent, static_cast<size_t>(size - sent), MSG_NOSIGNAL);
+        pollfd fds[2] = {{fd, POLLOUT, 0}, {wakeFd_, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if (fds[1].revents & POLLIN) {
+            return false;
+        }
+        const ssize_t n =
+            ::send(fd, bytes + sent, static_cast<size_t>(size - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+            continue;
+        }
         if (n <= 0) {
             return false;
         }
         sent += n;
     }
     return true;
-}
-
-} // namespace
-
-SimChunkCutter::SimChunkCutter(const SimChunkCuts& cuts, int connection)
-    : maxPauseMs_(cuts.maxPauseMs), maxPieces_(std::max(1, cuts.maxPieces)) {
-    if (cuts.seed) {
-        random_.emplace(*cuts.seed * 7919u + static_cast<unsigned>(connection));
-    }
 }
 
 bool SimChunkCutter::Send(int fd, const QByteArray& bytes) {
@@ -51,7 +61,10 @@ bool SimChunkCutter::Send(int fd, const QByteArray& bytes) {
     for (const qsizetype to : cuts) {
         if (from > 0) {
             const int pause = std::uniform_int_distribution<int>(0, std::max(0, maxPauseMs_))(random);
-            std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+            pollfd wake{wakeFd_, POLLIN, 0};
+            if (::poll(&wake, 1, pause) > 0) {
+                return false;
+            }
         }
         if (!SendAll(fd, bytes.constData() + from, to - from)) {
             return false;

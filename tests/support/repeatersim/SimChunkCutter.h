@@ -19,14 +19,19 @@ struct SimChunkCuts {
 class SimChunkCutter {
 public:
     SimChunkCutter() = default;
-    // A cutter for one connection: the connection number varies the cuts of each connection of a seed.
-    SimChunkCutter(const SimChunkCuts& cuts, int connection);
+    // A cutter for one connection: the connection number varies the cuts of each connection of a seed. Once
+    // wakeFd (when given) is readable, the simulator is stopping: sends and pauses end at once.
+    SimChunkCutter(const SimChunkCuts& cuts, int connection, int wakeFd = -1);
 
-    // Sends all the bytes; false when the connection has gone.
+    // Sends all the bytes; false when the connection has gone or the simulator is stopping (also while the
+    // program takes nothing).
     bool Send(int fd, const QByteArray& bytes);
 
 private:
+    bool SendAll(int fd, const char* bytes, qsizetype size) const;
+
     std::optional<std::mt19937> random_;
     int maxPauseMs_ = 0;
     int maxPieces_ = 3;
+    int wakeFd_ = -1;
 };

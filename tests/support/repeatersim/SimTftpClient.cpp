@@ -32,7 +32,7 @@ QByteArray Request(Opcode opcode, const QByteArray& name) {
 // One UDP socket of the client with its peer: the server's request port first, then its transfer port.
 class Transfer {
 public:
-    Transfer(const QString& host, uint16_t port) {
+    Transfer(const QString& host, uint16_t port, int wakeFd) : wakeFd_(wakeFd) {
         fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         peer_.sin_family = AF_INET;
         peer_.sin_port = htons(port);
@@ -51,10 +51,11 @@ public:
                  reinterpret_cast<const sockaddr*>(&peer_), sizeof peer_);
     }
 
-    // The next packet from the server (the first one fixes its transfer port); empty on time-out.
+    // The next packet from the server (the first one fixes its transfer port); empty on time-out, and at
+    // once when woken.
     QByteArray Receive(int timeoutMs) {
-        pollfd fds{fd_, POLLIN, 0};
-        while (::poll(&fds, 1, timeoutMs) > 0) {
+        pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        while (::poll(fds, 2, timeoutMs) > 0 && !(fds[1].revents & POLLIN)) {
             char buffer[1024];
             sockaddr_in from{};
             socklen_t length = sizeof from;
@@ -83,6 +84,7 @@ public:
 
 private:
     int fd_ = -1;
+    int wakeFd_ = -1;
     sockaddr_in peer_{};
     bool locked_ = false;
 };
@@ -100,7 +102,7 @@ bool TakeError(const QByteArray& packet, SimTftpClient::Result& result) {
 
 SimTftpClient::Result SimTftpClient::Get(const QByteArray& name) const {
     Result result;
-    Transfer transfer(host_, port_);
+    Transfer transfer(host_, port_, wakeFd_);
     QByteArray last = Request(kRrq, name);
     transfer.Send(last);
     uint16_t expected = 1;
@@ -142,7 +144,7 @@ SimTftpClient::Result SimTftpClient::Get(const QByteArray& name) const {
 
 SimTftpClient::Result SimTftpClient::Put(const QByteArray& name, const QByteArray& bytes) const {
     Result result;
-    Transfer transfer(host_, port_);
+    Transfer transfer(host_, port_, wakeFd_);
     QByteArray last = Request(kWrq, name);
     transfer.Send(last);
     uint16_t acked = 0;

@@ -22,6 +22,8 @@ public:
 
     void SetTimeoutMs(int ms) { timeoutMs_ = ms; }
     void SetRetries(int retries) { retries_ = retries; }
+    // Once this descriptor is readable (the simulator stopping), the transfer gives up at once.
+    void SetWakeFd(int fd) { wakeFd_ = fd; }
 
     Result Get(const QByteArray& name) const;
     Result Put(const QByteArray& name, const QByteArray& bytes) const;
@@ -31,4 +33,5 @@ private:
     uint16_t port_;
     int timeoutMs_ = 1000;
     int retries_ = 5;
+    int wakeFd_ = -1;
 };

@@ -9,24 +9,22 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
-#include <QThread>
 
-#include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <memory>
-
-namespace {
-
-std::atomic<bool> g_stop{false};
-
-void OnSignal(int) {
-    g_stop = true;
-}
-
-} // namespace
+#include <pthread.h>
 
 int main(int argc, char** argv) {
+    // Ctrl+C and kill are taken by the main thread alone, as it waits for them: blocked before any thread
+    // starts, so that every thread started later has them blocked too, and whatever mask the tool was
+    // started with.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("repeatersim"));
     QCommandLineParser parser;
@@ -268,8 +266,6 @@ int main(int argc, char** argv) {
             return die(QStringLiteral("cannot serve the shell"));
         }
     }
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
     if (shell) {
         std::printf("repeatersim: serving 127.0.0.1:%u, shell on 127.0.0.1:%u\n",
                     static_cast<unsigned>(sim.Port()), static_cast<unsigned>(shell->Port()));
@@ -278,8 +274,7 @@ int main(int argc, char** argv) {
     }
     std::fflush(stdout);
     qsizetype saved = 0;
-    while (!g_stop) {
-        QThread::msleep(100);
+    const auto saveWrites = [&] {
         const QList<RepeaterSimWrite> writes = sim.Writes();
         if (parser.isSet(saveOpt) && writes.size() > saved) {
             saved = writes.size();
@@ -289,6 +284,12 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "repeatersim: cannot write %s\n", qPrintable(out.fileName()));
             }
         }
+    };
+    const timespec tick{0, 100 * 1000 * 1000};
+    while (sigtimedwait(&stopSignals, nullptr, &tick) < 0) {
+        saveWrites();
     }
+    saveWrites();
+    // The simulators end at once (their destructors), whatever their connections wait for.
     return 0;
 }
