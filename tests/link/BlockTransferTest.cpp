@@ -109,9 +109,10 @@ TEST_F(BlockTransferTest, AFailedBlockEndsTheLoopWithoutAnExitCommand) {
 
 TEST_F(BlockTransferTest, StopOnTheWorkerSendsTheAbortAndReportsStopped) {
     sim.SetStoredCodeplug(Codeplug(200 * 1024));
-    sim.SetTransferDelay(1);
     Enter(0);
     CBlockTransfer transfer;
+    // The radio holds the read's twentieth transfer until the stop has been asked.
+    auto hold = sim.HoldTransfers(sim.TransferCount() + 20);
     // The signals come from the worker thread.
     std::atomic<int> progress{0};
     std::atomic<int> outcome{-1};
@@ -120,9 +121,12 @@ TEST_F(BlockTransferTest, StopOnTheWorkerSendsTheAbortAndReportsStopped) {
                      [&](CBlockTransfer::Outcome o) { outcome = static_cast<int>(o); });
     ASSERT_TRUE(transfer.StartRead());
     EXPECT_FALSE(transfer.StartRead()); // one loop at a time
-    ASSERT_TRUE(WaitUntil([&] { return progress > 3; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return sim.Holding(); }));
+    ASSERT_TRUE(PostedEventsHandled()); // the progress of the blocks before it
+    EXPECT_GT(progress, 3);
     transfer.Stop();
-    ASSERT_TRUE(WaitUntil([&] { return outcome >= 0; }, 5000));
+    hold.Release();
+    ASSERT_TRUE(WaitUntil([&] { return outcome >= 0; }));
     transfer.Join();
     EXPECT_EQ(outcome, static_cast<int>(CBlockTransfer::Outcome::Stopped));
     EXPECT_EQ(sim.Commands().back().code, CMD_EXIT_PROGRAM);

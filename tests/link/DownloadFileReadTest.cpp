@@ -54,14 +54,14 @@ TEST(DownloadFileRead, TheCallingThreadKeepsHandlingItsEventsAndIsToldTheProgres
 }
 
 // The progress is told while the read runs, not only once it has ended: this read goes on only once the
-// calling thread has been told its first piece (or after 3 s, and then the test fails).
+// calling thread has been told its first piece (or after 30 s, and then the test fails).
 TEST(DownloadFileRead, TheProgressIsToldWhileTheReadRuns) {
     std::atomic<bool> toldFirstPiece{false};
     std::vector<std::pair<qint64, qint64>> told;
     const std::optional<QByteArray> bytes = DownloadFile::ReadAside(
         [&toldFirstPiece](const DownloadFile::Progress& readProgress) {
             readProgress(4, 10);
-            for (int i = 0; i < 300 && !toldFirstPiece; ++i) {
+            for (int i = 0; i < 3000 && !toldFirstPiece; ++i) {
                 QThread::msleep(10);
             }
             readProgress(10, 10);

@@ -120,22 +120,21 @@ TEST_F(DownloadJobTest, StopEndsBeforeTheNextChunkUnlessTheJobIgnoresIt) {
     for (bool honours : {true, false}) {
         sim.Replug(); // the radio left waiting for the rest of a stopped body starts afresh
         AcceptLanguage(256 * 512);
-        sim.SetTransferDelay(5);
         CDownloadJob job;
-        std::atomic<int> chunks{0};
+        // The radio holds the body's twentieth transfer until the stop has been asked.
+        auto hold = sim.HoldTransfers(sim.TransferCount() + 20);
         std::atomic<int> outcome{-1};
-        QObject::connect(&job, &CDownloadJob::Progress, [&](int) { ++chunks; });
         QObject::connect(&job, &CDownloadJob::Finished,
                          [&](CDownloadJob::Result r) { outcome = static_cast<int>(r.outcome); });
         CDownloadJob::Options options;
         options.honoursStop = honours;
         ASSERT_TRUE(job.Start(nullptr, Body(256 * 512), options));
-        EXPECT_FALSE(job.Start(nullptr, Body(1), options)); // one worker at a time
-        ASSERT_TRUE(WaitUntil([&] { return chunks > 3; }, 5000));
+        EXPECT_FALSE(job.Start(nullptr, Body(1), options));    // one worker at a time
+        ASSERT_TRUE(WaitUntil([&] { return sim.Holding(); })); // under way
         job.Stop();
-        ASSERT_TRUE(WaitUntil([&] { return outcome >= 0; }, 10000));
+        hold.Release();
+        ASSERT_TRUE(WaitUntil([&] { return outcome >= 0; }));
         job.Join();
-        sim.SetTransferDelay(0);
         if (honours) {
             EXPECT_EQ(outcome, static_cast<int>(CDownloadJob::Outcome::Stopped));
             EXPECT_LT(sim.Downloads().back().body.size(), 256 * 512);

@@ -42,18 +42,21 @@ TEST_F(LinkWorkerTest, AStopDropsTheRestAndTheirOutcomes) {
     CLinkWorker worker(&owner);
     sim.SetTransferDelay(20);
     int outcomes = 0;
-    for (int i = 0; i < 10; ++i) {
+    // So many that the stop comes long before the last, however late this thread runs: each takes at
+    // least two transfers of 20 ms.
+    constexpr size_t kPosted = 100;
+    for (size_t i = 0; i < kPosted; ++i) {
         worker.Post(CMD_TEST_ENTER, {}, [&](const CLinkWorker::Exchange&) { ++outcomes; });
     }
     // Under way, without running the owner's events: outcomes wait on their way to the owner.
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(30000);
     while (sim.CommandCodes().size() < 2 && !deadline.hasExpired()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_GE(sim.CommandCodes().size(), 2u);
     worker.Stop();
     const size_t sent = sim.CommandCodes().size();
-    EXPECT_LT(sent, 10u);
+    EXPECT_LT(sent, kPosted);
     EXPECT_EQ(worker.Outstanding(), 0);
     worker.Post(CMD_TEST_ENTER, {}, [&](const CLinkWorker::Exchange&) { ++outcomes; }); // after the stop
     ASSERT_TRUE(PostedEventsHandled()); // what was on its way to the owner has arrived, or been dropped
@@ -92,8 +95,11 @@ TEST_F(LinkWorkerStepTest, ALateReplyDropsTheQueuedExchangesAndTheNextOneGetsIts
         sim.ClearTranscript();
         outcomes.clear();
         sim.FaultNextReply(RadioSimulator::ReplyFault::Late);
+        // The radio takes the first request only once the second is queued behind it.
+        auto hold = sim.HoldTransfers();
         worker.Post(c.command, QByteArray(1, static_cast<char>(c.first)), keep);
         worker.Post(c.command, QByteArray(1, static_cast<char>(c.second)), keep);
+        hold.Release();
         ASSERT_TRUE(WaitUntil([&] { return worker.Outstanding() == 0; }));
         ASSERT_EQ(outcomes.size(), 2u);
         EXPECT_FALSE(outcomes[0].received);

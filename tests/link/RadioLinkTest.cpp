@@ -114,12 +114,14 @@ TEST_F(LinkTest, RadioDiskOpensThroughTheDeviceOpener) {
 
 namespace {
 
-// A device that records when its transfers start and end and how busy the link was meanwhile.
+// A device that records when its transfers start and end and how busy the link was meanwhile. A transfer
+// takes holdMs, and while held is set it goes on until held is cleared (at most 10 s).
 class TimedDevice : public RadioDevice {
 public:
     explicit TimedDevice(int holdMs) : m_holdMs(holdMs) {}
     using Clock = std::chrono::steady_clock;
     std::atomic<int> busySeen{-1};
+    std::atomic<bool> held{false};
     Clock::time_point start, end;
 
     int Write(const ScsiCdb&, const uint8_t*, uint32_t) override { return Hold(0); }
@@ -130,6 +132,9 @@ private:
         start = Clock::now();
         busySeen = g_bScsiBusy.load();
         std::this_thread::sleep_for(std::chrono::milliseconds(m_holdMs));
+        for (const auto until = Clock::now() + std::chrono::seconds(10); held && Clock::now() < until;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         end = Clock::now();
         return result;
     }
@@ -157,7 +162,8 @@ TEST_F(LinkTest, BusyFlagIsSetDuringTransfersAndReadsWaitForIt) {
 }
 
 TEST_F(LinkTest, WritesDoNotWaitForTheBusyFlag) {
-    TimedDevice slow(60);
+    TimedDevice slow(0);
+    slow.held = true; // until the write is done: a write that waited for the read would wait 10 s
     TimedDevice quick(0);
     uint8_t b[512] = {};
     std::thread slowRead([&] { RawReadOnHandle(&slow, b, 512); });
@@ -166,6 +172,7 @@ TEST_F(LinkTest, WritesDoNotWaitForTheBusyFlag) {
     }
     uint8_t w[512] = {};
     EXPECT_EQ(RawWriteOnHandle(&quick, w, 512), 0);
+    slow.held = false;
     slowRead.join();
     EXPECT_LT(quick.start, slow.end);
     EXPECT_EQ(quick.busySeen.load(), 2);

@@ -375,19 +375,21 @@ TEST_F(FileLoadDlgTest, ALengthPacketThatDoesNotReachTheRadioIsToldAsAFailure) {
 }
 
 TEST_F(FileLoadDlgTest, EscapeDuringADownloadStopsItAndTheDialogStaysOpen) {
-    t.sim.SetTransferDelay(3);
     CFileLoadDlg dlg(CFileLoadDlg::kFirmware);
     dlg.show();
     Choose(dlg, WriteFile("fw.bin", Trailed(Body(200 * 512), 2, '0', '0')));
     t.fix.Prompts().Clear();
+    // The radio holds a transfer of the body until Esc has been pressed.
+    auto hold = t.sim.HoldTransfers(t.sim.TransferCount() + 20);
     QTest::mouseClick(Child<QPushButton>(dlg, "1757"), Qt::LeftButton);
     EXPECT_EQ(dlg.BusyState(), 1);
     EXPECT_FALSE(Child<QPushButton>(dlg, "1005")->isEnabled());
     EXPECT_FALSE(Child<QPushButton>(dlg, "1757")->isEnabled());
-    ASSERT_TRUE(WaitUntil([&] { return Child<QProgressBar>(dlg, "1481")->value() > 2; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return t.sim.Holding(); }));
     QTest::keyClick(&dlg, Qt::Key_Escape);
     EXPECT_TRUE(dlg.isVisible());
-    ASSERT_TRUE(WaitUntil([&] { return dlg.BusyState() == 0; }, 10000));
+    hold.Release();
+    ASSERT_TRUE(WaitUntil([&] { return dlg.BusyState() == 0; }));
     PageFixture::ProcessEvents();
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_TRUE(t.Messages().isEmpty());
@@ -438,7 +440,7 @@ TEST_F(FileLoadDlgTest, ACloseDuringTheFilesReadStopsTheDownloadBeforeAnythingIs
                 action.close(dlg);
             });
             QTest::mouseClick(Child<QPushButton>(dlg, "1757"), Qt::LeftButton);
-            ASSERT_TRUE(WaitUntil([&] { return dlg.BusyState() == 0; }, 10000));
+            ASSERT_TRUE(WaitUntil([&] { return dlg.BusyState() == 0; }));
             PageFixture::ProcessEvents();
             ASSERT_TRUE(closed);
             EXPECT_TRUE(onlyCloseEnabled);
@@ -461,13 +463,14 @@ TEST_F(FileLoadDlgTest, ACloseDuringTheFilesReadStopsTheDownloadBeforeAnythingIs
 }
 
 TEST_F(FileLoadDlgTest, ClosingTheDialogMidTransferJoinsTheWorker) {
-    t.sim.SetTransferDelay(3);
+    // Slow enough that the dialog goes long before the body is through, however late this thread runs.
+    t.sim.SetTransferDelay(50);
     auto dlg = std::make_unique<CFileLoadDlg>(CFileLoadDlg::kStrings);
     CBase::WriteIniInt(QStringLiteral("option"), QStringLiteral("CharacterStringLine"), 300);
     dlg->show();
     Choose(*dlg, WriteFile("s.csv", Bytes({0xFF, 0xFE}) + Utf16(QStringLiteral("1\ta"))));
     QTest::mouseClick(Child<QPushButton>(*dlg, "1757"), Qt::LeftButton);
-    ASSERT_TRUE(WaitUntil([&] { return Child<QProgressBar>(*dlg, "1481")->value() > 1; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return Child<QProgressBar>(*dlg, "1481")->value() > 1; }));
     dlg.reset(); // the worker is stopped and joined before the dialog goes
     EXPECT_FALSE(t.sim.Downloads().back().complete);
 }
@@ -583,7 +586,8 @@ TEST_F(FileLoadDlgTest, OnlyARegularFileWithinTheLengthADownloadCarriesIsRead) {
         EXPECT_EQ(Run(dlg, c.path), QStringList{Text(c.text) + u'\n' + c.path}) << c.path.toStdString();
         EXPECT_TRUE(t.sim.Commands().empty()) << c.path.toStdString();
     }
-    EXPECT_LT(took.elapsed(), 5000);
+    // Read, the FIFO would hold the dialog for ever, /dev/zero and the 4 GiB file for as long or longer.
+    EXPECT_LT(took.elapsed(), 20000);
 }
 
 TEST_F(FileLoadDlgTest, ARadioThatRefusedAFirmwareFileStillAnswers) {

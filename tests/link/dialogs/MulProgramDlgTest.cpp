@@ -290,10 +290,12 @@ TEST_F(MulProgramDlgTest, OneSlotAndBadFilesAndCloseWhileRunning) {
     fix.Prompts().Clear();
     // 600 bytes: one step; the bar shows the writing text and stays until the status came.
     Choose(dlg, WriteFile(Firmware(Body(600), '0')));
-    radios[0]->SetTransferDelay(50);
+    // The radio holds back its status packets (after the load command, its reply, the length packet and the
+    // body's two chunks) until the dialog has been tried meanwhile.
+    auto hold = radios[0]->HoldTransfers(radios[0]->TransferCount() + 6);
     QTest::mouseClick(Button(dlg, 1), Qt::LeftButton);
     EXPECT_EQ(dlg.SlotState(1), 1);
-    ASSERT_TRUE(WaitUntil([&] { return Bar(dlg, 1)->format() == Text(80036); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return Bar(dlg, 1)->format() == Text(80036); }));
     EXPECT_EQ(Bar(dlg, 1)->value(), 0);
     // Close is refused while a slot runs; its own button does nothing.
     QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1005")), Qt::LeftButton);
@@ -301,7 +303,9 @@ TEST_F(MulProgramDlgTest, OneSlotAndBadFilesAndCloseWhileRunning) {
     EXPECT_TRUE(dlg.isVisible());
     const size_t downloads = radios[0]->Downloads().size();
     QTest::mouseClick(Button(dlg, 1), Qt::LeftButton);
-    ASSERT_TRUE(WaitUntil([&] { return !dlg.AnySlotRunning(); }, 10000));
+    EXPECT_TRUE(radios[0]->Holding()) << "still waiting for the status";
+    hold.Release();
+    ASSERT_TRUE(WaitUntil([&] { return !dlg.AnySlotRunning(); }));
     PageFixture::ProcessEvents();
     EXPECT_EQ(radios[0]->Downloads().size(), downloads);
     EXPECT_EQ(Bar(dlg, 1)->format(), Text(80043));
@@ -330,7 +334,8 @@ TEST_F(MulProgramDlgTest, OnlyARegularFileWithinTheLengthADownloadCarriesIsLoade
         QTest::mouseClick(Button(dlg, 1), Qt::LeftButton);
         EXPECT_EQ(fix.Prompts().MessageTexts().last(), Text(80030)) << path.toStdString();
     }
-    EXPECT_LT(took.elapsed(), 5000);
+    // Read, the FIFO would hold the dialog for ever, /dev/zero and the 4 GiB file for as long or longer.
+    EXPECT_LT(took.elapsed(), 20000);
     EXPECT_TRUE(radios[0]->Commands().empty());
 }
 

@@ -30,7 +30,7 @@ struct TuningEnv {
     }
     void RunTransfer(int id) {
         Press(id);
-        ASSERT_TRUE(WaitUntil([&] { return !dlg.Busy(); }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return !dlg.Busy(); }));
     }
     QString Cell(int row, int col) { return dlg.TuningGrid()->GetTextMatrix(row, col); }
     void TypeCell(int row, int col, const QString& text) {
@@ -221,7 +221,7 @@ TEST(TunningGridDlg, AReadWithoutTestPointsShowsTheDefaultsOfTheRadiosBand) {
         dlg.show();
         fixture.sim.SetTuningValues(ValuesWithoutTestPoints());
         QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1523")), Qt::LeftButton);
-        ASSERT_TRUE(WaitUntil([&] { return !dlg.Busy(); }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return !dlg.Busy(); }));
         ASSERT_EQ(fixture.Messages().last(), CBase::GetLangText(235)) << c.model << " " << c.band;
         EXPECT_EQ(dlg.FrequencyGrid()->GetTextMatrix(1, c.column), QString::fromLatin1(c.rx))
             << c.model << " " << c.band;
@@ -380,11 +380,14 @@ TEST(TunningGridDlg, ClosingBeforeTheTableWentStopsTheWriteAndSaysNothingWasWrit
     for (const auto& action : kCloseActions) {
         SCOPED_TRACE(action.what);
         TuningEnv t;
-        t.StartNewTableWrite(40); // entering programming mode takes a while
+        // The radio takes the entry request only once the dialog has been told to close.
+        auto hold = t.fixture.sim.HoldTransfers();
+        t.StartNewTableWrite(0);
         ASSERT_TRUE(t.dlg.Busy());
         action.close(t.dlg);
         EXPECT_TRUE(t.dlg.isVisible()); // a stop request: the dialog stays to tell how the write ended
-        ASSERT_TRUE(WaitUntil([&] { return !t.dlg.Busy(); }, 10000));
+        hold.Release();
+        ASSERT_TRUE(WaitUntil([&] { return !t.dlg.Busy(); }));
         EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(97501)});
         // And so it is: the radio keeps its table and was told to leave as after a failed transfer.
         EXPECT_EQ(t.fixture.sim.TuningValues(), RadioValues());
@@ -401,17 +404,17 @@ TEST(TunningGridDlg, ClosingBeforeTheTableWentStopsTheWriteAndSaysNothingWasWrit
 
 TEST(TunningGridDlg, ClosingOnceTheTableWentLetsTheWriteEndAndSaysItWasWritten) {
     TuningEnv t;
-    t.StartNewTableWrite(100); // leaving programming mode takes a while
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const auto codes = t.Codes();
-            return std::find(codes.begin(), codes.end(), 0x48) != codes.end();
-        },
-        10000));
+    // The radio holds the request to leave programming mode (after the entry's two transfers and the
+    // table's three) until Esc has been pressed.
+    auto hold = t.fixture.sim.HoldTransfers(t.fixture.sim.TransferCount() + 6);
+    t.StartNewTableWrite(0);
+    ASSERT_TRUE(WaitUntil([&] { return t.fixture.sim.Holding(); }));
+    EXPECT_EQ(t.Codes(), (std::vector<uint16_t>{0x45, 0x48})); // the table went
     ASSERT_TRUE(t.dlg.Busy());
     QTest::keyClick(&t.dlg, Qt::Key_Escape);
     EXPECT_TRUE(t.dlg.isVisible());
-    ASSERT_TRUE(WaitUntil([&] { return !t.dlg.Busy(); }, 10000));
+    hold.Release();
+    ASSERT_TRUE(WaitUntil([&] { return !t.dlg.Busy(); }));
     EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(233)});
     const QByteArray stored = t.fixture.sim.TuningValues();
     EXPECT_EQ(static_cast<uint8_t>(stored[0]) | static_cast<uint8_t>(stored[1]) << 8, 2048); // the new table
@@ -424,12 +427,14 @@ TEST(TunningGridDlg, ClosingDuringAReadStopsItAndTheGridKeepsItsTable) {
     t.dlg.show();
     t.Press(CTunningGridDlg::kInitialize);
     t.fixture.sim.SetTuningValues(RadioValues());
-    t.fixture.sim.SetTransferDelay(40);
+    // The radio takes the entry request only once the dialog has been closed.
+    auto hold = t.fixture.sim.HoldTransfers();
     t.Press(CTunningGridDlg::kRead);
     ASSERT_TRUE(t.dlg.Busy());
     t.dlg.windowHandle()->close();
     EXPECT_TRUE(t.dlg.isVisible());
-    ASSERT_TRUE(WaitUntil([&] { return !t.dlg.Busy(); }, 10000));
+    hold.Release();
+    ASSERT_TRUE(WaitUntil([&] { return !t.dlg.Busy(); }));
     EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(97502)});
     EXPECT_EQ(t.Codes(), (std::vector<uint16_t>{0x45, 0x46}));
     EXPECT_EQ(t.Cell(1, 1), QStringLiteral("2048")); // the new table, not the radio's
@@ -457,10 +462,10 @@ TEST(TunningGridDlg, ClosingWhileTheRadioIsSlowToAnswerItsEntryTellsItToLeave) {
         t.fixture.sim.SetTransferDelay(10); // 300 reads of nothing ready take 3 s
         t.fixture.sim.FaultNextReply(RadioSimulator::ReplyFault::Withheld);
         t.Press(c.button);
-        ASSERT_TRUE(WaitUntil([&] { return !t.Codes().empty(); }, 10000)); // the radio has the request
+        ASSERT_TRUE(WaitUntil([&] { return !t.Codes().empty(); })); // the radio has the request
         ASSERT_TRUE(t.dlg.Busy());
         kCloseActions[c.close].close(t.dlg);
-        ASSERT_TRUE(WaitUntil([&] { return !t.dlg.Busy(); }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return !t.dlg.Busy(); }));
         EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(c.text)});
         EXPECT_EQ(t.Codes(), (std::vector<uint16_t>{0x45, 0x46}));
         EXPECT_EQ(t.fixture.sim.Commands().back().body, QByteArray(1, '\1'));
