@@ -52,7 +52,7 @@ protected:
         RepeaterFiles::Current().SetConfig(nullptr);
         g_strRadioModel = "XR410";
     }
-    bool WaitFor(const std::function<bool()>& condition) { return WaitUntil(condition, 8000); }
+    bool WaitFor(const std::function<bool()>& condition) { return WaitUntil(condition); }
     QAction* MenuAction(int id) const {
         return frame->menuBar()->findChild<QAction*>(QString::number(id), Qt::FindChildrenRecursively);
     }

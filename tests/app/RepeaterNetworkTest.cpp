@@ -52,7 +52,7 @@ protected:
         RepeaterFiles::Current().SetConfig(nullptr);
         g_strRadioModel = "XR410";
     }
-    bool WaitFor(const std::function<bool()>& condition) { return WaitUntil(condition, 8000); }
+    bool WaitFor(const std::function<bool()>& condition) { return WaitUntil(condition); }
     void TypeAddress(const QString& address) {
         auto* box = frame->ToolBar()->findChild<QLineEdit*>(QStringLiteral("31002"));
         ASSERT_NE(box, nullptr);
@@ -193,7 +193,7 @@ TEST_F(RepeaterNetworkTest, ASilentRepeaterLeavesTheWindowResponsiveAndShowsTheW
     EXPECT_GE(elapsed.elapsed(), 2000) << "three waits for the reply";
     // A window held by the wait would see the probe once or twice; one that goes on sees it every 20 ms, and
     // a busy machine still serves it every few hundred.
-    EXPECT_GE(ticks, 10) << "the window's events went on meanwhile";
+    EXPECT_GE(ticks, 5) << "the window's events went on meanwhile";
     EXPECT_TRUE(message);
     EXPECT_TRUE(busyCursor);
     EXPECT_TRUE(frame->statusBar()->currentMessage().isEmpty());

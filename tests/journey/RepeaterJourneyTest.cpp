@@ -19,6 +19,7 @@
 #include "repeater/dialogs/ProgramLoader.h"
 #include "repeater/dialogs/RepeaterTest.h"
 #include "repeater/loader/LoaderStepDriver.h"
+#include "repeater/loader/TelnetConsole.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -345,13 +346,14 @@ TEST_F(RepeaterJourney, AMistypedConsolePasswordEndsTheApplicationLoadWithAMessa
             "the password put right once the load has ended",
             [&] { return prompts.StillExpected().isEmpty() && !loader()->Driver().IsRunning(); },
             [&] {
-                EXPECT_LT(refused.elapsed(), 15000) << "the refusal took too long";
+                // At once: before the console's wait for the shell's prompt would have run out.
+                EXPECT_LT(refused.elapsed(), CTelnetConsole::kLoginPromptWaitMs)
+                    << "the refusal took too long";
                 EXPECT_EQ(User::Control<QProgressBar>(loader(), 1481)->value(), 0);
                 EXPECT_TRUE(User::Type(loader(), 3341, QStringLiteral("Ktmolxre")));
                 prompts.ExpectMessage(90031); // the load has ended well
                 EXPECT_TRUE(User::Click(loader(), 3304));
-            },
-            20000)
+            })
         .Then(
             "Close once the load has ended", [&] { return prompts.StillExpected().isEmpty(); },
             [&] { EXPECT_TRUE(User::Click(loader(), 1066)); }, 60000);

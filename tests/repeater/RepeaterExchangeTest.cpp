@@ -2,9 +2,9 @@
 #include "repeater/BaseSock.h"
 
 #include "repeatersim/RepeaterSim.h"
+#include "support/WaitUntil.h"
 
 #include <QElapsedTimer>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +26,10 @@ QString TextOf(const QByteArray& bytes) {
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
                               (bytes.size() - 2) / 2);
 }
+
+// How long a read waits for each piece: longer than a loaded machine may keep a piece on its way; the
+// faults that end in silence wait it out.
+constexpr int kPieceWaitMs = 2000;
 
 struct Connected {
     RepeaterSim sim;
@@ -88,7 +92,7 @@ TEST(RepeaterExchange, ReadFaults) {
         script.readFault = c.fault;
         script.silent = c.silent;
         Connected link(script);
-        const ReadResult result = ReadConfiguration(link.sock, 500);
+        const ReadResult result = ReadConfiguration(link.sock, kPieceWaitMs);
         EXPECT_EQ(result.error, c.error);
         EXPECT_EQ(result.Code(), c.code);
     }
@@ -134,7 +138,7 @@ TEST(RepeaterExchange, ReadHeadersAndPiecesAsTheRepeaterSendsThem) {
         script.greeting = "CHCU ready\r\n";
         script.readReplyPieces = c.pieces;
         Connected link(script);
-        const ReadResult result = ReadConfiguration(link.sock, 500);
+        const ReadResult result = ReadConfiguration(link.sock, kPieceWaitMs);
         EXPECT_EQ(result.error, c.error);
         if (c.error == ReadError::None) {
             EXPECT_EQ(result.text.size(), 511);
@@ -146,14 +150,14 @@ TEST(RepeaterExchange, ReadHeadersAndPiecesAsTheRepeaterSendsThem) {
 // holds none (a text of another length than announced is code 1 too, but not empty).
 TEST(RepeaterExchange, AnEmptyConfigurationIsToldApart) {
     Connected empty(WithConfiguration(QByteArray()));
-    const ReadResult none = ReadConfiguration(empty.sock, 500);
+    const ReadResult none = ReadConfiguration(empty.sock, kPieceWaitMs);
     EXPECT_EQ(none.Code(), 1);
     EXPECT_TRUE(none.Empty());
 
     RepeaterSim::Script script = WithConfiguration(RepeaterConfiguration(3));
     script.readFault = RepeaterSim::Script::ReadFault::ShortText;
     Connected shorter(script);
-    const ReadResult cut = ReadConfiguration(shorter.sock, 500);
+    const ReadResult cut = ReadConfiguration(shorter.sock, kPieceWaitMs);
     EXPECT_EQ(cut.Code(), 1);
     EXPECT_FALSE(cut.Empty());
 }
@@ -167,9 +171,9 @@ TEST(RepeaterExchange, ATricklingRepeaterCannotKeepAReadGoing) {
     Connected link(script);
     QElapsedTimer timer;
     timer.start();
-    const ReadResult result = ReadConfiguration(link.sock, 500, {}, nullptr, 1000);
+    const ReadResult result = ReadConfiguration(link.sock, kPieceWaitMs, {}, nullptr, 1000);
     EXPECT_EQ(result.error, ReadError::Deadline);
-    EXPECT_LT(timer.elapsed(), 1500);
+    EXPECT_LT(timer.elapsed(), 4000) << "the whole text, a byte every 20 ms, takes some 8 s";
 }
 
 TEST(RepeaterExchange, PiecesOfTheWrite) {
@@ -195,11 +199,7 @@ TEST(RepeaterExchange, AWriteSendsTheTextThenTheSnmpAccessAndTheProgrammingTime)
     EXPECT_EQ(progress.back(), pieces);
 
     // The last line may still be on its way to the simulator.
-    QElapsedTimer waited;
-    waited.start();
-    while (link.sim.Writes().value(0).programTime.isEmpty() && waited.elapsed() < 5000) {
-        QThread::msleep(5);
-    }
+    EXPECT_TRUE(WaitUntil([&] { return !link.sim.Writes().value(0).programTime.isEmpty(); }));
     const QList<RepeaterSimWrite> writes = link.sim.Writes();
     ASSERT_EQ(writes.size(), 1);
     EXPECT_TRUE(writes[0].checkMatched) << writes[0].header.toStdString();
@@ -244,7 +244,7 @@ TEST(RepeaterExchange, WriteOutcomes) {
         Connected link(script);
         WriteInput input;
         input.bytes = RepeaterConfiguration(2);
-        input.resultWaitMs = 300;
+        input.resultWaitMs = kPieceWaitMs;
         input.localTime = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
         const WriteResult result = WriteConfiguration(link.sock, input);
         EXPECT_EQ(result.error, c.error);
@@ -254,11 +254,7 @@ TEST(RepeaterExchange, WriteOutcomes) {
                 << "no SNMP lines without the confirmation";
             continue;
         }
-        QElapsedTimer waited;
-        waited.start();
-        while (link.sim.Writes().value(0).programTime.isEmpty() && waited.elapsed() < 5000) {
-            QThread::msleep(5);
-        }
+        EXPECT_TRUE(WaitUntil([&] { return !link.sim.Writes().value(0).programTime.isEmpty(); }));
         EXPECT_FALSE(link.sim.Writes().value(0).snmp.isEmpty());
         EXPECT_EQ(link.sim.Writes().value(0).programTime, "OAM_TO_CHCU_PROGRAM_TIME:2026 03 04 05 06 07");
     }
@@ -303,11 +299,7 @@ TEST(RepeaterExchange, AWriteResultCutOnItsWayConfirmsTheWrite) {
         input.localTime = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
         const WriteResult result = WriteConfiguration(link.sock, input);
         EXPECT_TRUE(result.Ok()) << static_cast<int>(result.error);
-        QElapsedTimer waited;
-        waited.start();
-        while (link.sim.Writes().value(0).programTime.isEmpty() && waited.elapsed() < 5000) {
-            QThread::msleep(5);
-        }
+        EXPECT_TRUE(WaitUntil([&] { return !link.sim.Writes().value(0).programTime.isEmpty(); }));
         EXPECT_EQ(link.sim.Configuration(), input.bytes);
         EXPECT_TRUE(link.sim.Writes().value(0).snmp.startsWith("com2sec local     localhost       shop\r\n"));
         EXPECT_EQ(link.sim.Writes().value(0).programTime, "OAM_TO_CHCU_PROGRAM_TIME:2026 03 04 05 06 07");

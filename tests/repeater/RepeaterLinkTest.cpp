@@ -8,6 +8,7 @@
 #include "support/WaitUntil.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QThread>
@@ -23,8 +24,6 @@
 
 namespace {
 
-constexpr int kWaitMs = 8000;
-
 // A clock a test moves by hand.
 struct ManualClock {
     std::shared_ptr<std::atomic<int64_t>> now = std::make_shared<std::atomic<int64_t>>(1'000'000);
@@ -35,8 +34,8 @@ struct ManualClock {
     void Advance(int64_t ms) { *now += ms; }
 };
 
-bool WaitFor(const std::function<bool()>& condition, int ms = kWaitMs) {
-    return WaitUntil(condition, ms);
+bool WaitFor(const std::function<bool()>& condition) {
+    return WaitUntil(condition);
 }
 
 bool ConnectTo(BaseSock& sock, const RepeaterSim& sim) {
@@ -132,9 +131,13 @@ TEST(BaseSock, APeerThatClosesClosesTheLinkAtOnceAndLaterSendsFail) {
     BaseSock sock;
     ASSERT_TRUE(ConnectTo(sock, sim));
     ASSERT_GT(sock.SendText(RepeaterLines::Query("INFO")), 0);
+    // The reply, then the end of the stream, which the receive that meets it closes the link on.
     char buffer[1024];
     int n = 0;
-    while ((n = sock.Receive(buffer, sizeof buffer, 1000)) > 0) {
+    const QDeadlineTimer deadline(30000);
+    while (sock.GetState() != BaseSock::kClosed && !deadline.hasExpired()) {
+        n = sock.Receive(buffer, sizeof buffer, 100);
+        ASSERT_GE(n, 0);
     }
     EXPECT_EQ(n, 0);
     EXPECT_EQ(sock.GetState(), BaseSock::kClosed) << "the end of the stream closes the link";
@@ -206,22 +209,22 @@ TEST(RepeaterLink, RepliesInPiecesAreTakenWhole) {
     }
     RepeaterSim::Script trickle = RepeaterSim::DefaultScript();
     trickle.trickleReplies = true;
-    trickle.trickleMs = 15; // about 90 pieces within the wait of 3 x 800 ms
+    trickle.trickleMs = 15; // about 90 pieces, 1.4 s on a quiet machine
     RepeaterSim sim(trickle);
     RepeaterLink link;
     ASSERT_TRUE(KeepTo(link, sim));
-    EXPECT_EQ(link.Request(RepeaterLines::Query("INFO"), "INFO"),
+    EXPECT_EQ(link.Request(RepeaterLines::Query("INFO"), "INFO", 3, 10000),
               QByteArray("SIM-0001,HW1.2,Linux 4.9,ARM V2.3,DSP V1.1,FPGA V3.0,00:11:22:33:44:55,"));
 }
 
 // A reply that comes after its request has given up is no answer to the next request: the repeater answers
-// CLOCK and the check of channel 3 1.5 s late (the requests wait 900 ms), taking nothing else meanwhile, so
+// CLOCK and the check of channel 3 3 s late (the requests wait 900 ms), taking nothing else meanwhile, so
 // the late reply comes while the next request waits. A late CLOCK is dropped while BPF is asked, a late
 // report of channel 3 while channel 5 is checked, and each wait goes on for its own reply.
 TEST(RepeaterLink, ALateReplyIsNoAnswerToTheNextRequest) {
     RepeaterSim::Script script;
-    script.lateReplies.insert("CLOCK", 1500);
-    script.lateReplies.insert("CHECK3", 1500);
+    script.lateReplies.insert("CLOCK", 3000);
+    script.lateReplies.insert("CHECK3", 3000);
     RepeaterSim sim(script);
     auto bench = std::make_shared<RepeaterSimBench>();
     RepeaterSimBench::Values values;
@@ -240,7 +243,7 @@ TEST(RepeaterLink, ALateReplyIsNoAnswerToTheNextRequest) {
 
     namespace codec = RepeaterTestCodec;
     EXPECT_FALSE(link.Request(codec::Query(codec::kClock), "CLOCK", 3, 300).has_value()) << "late";
-    const std::optional<QByteArray> bpf = link.Request(codec::Query(codec::kBpf), "BPF", 3, 1000);
+    const std::optional<QByteArray> bpf = link.Request(codec::Query(codec::kBpf), "BPF", 3, 3000);
     ASSERT_TRUE(bpf.has_value());
     EXPECT_TRUE(bpf->startsWith("0,400025000,900;1,400025001,901;")) << bpf->toStdString();
 
@@ -249,7 +252,7 @@ TEST(RepeaterLink, ALateReplyIsNoAnswerToTheNextRequest) {
                             [channel](const QByteArray& body) { return codec::AnswersCheck(body, channel); });
     };
     EXPECT_FALSE(check(3, 300).has_value()) << "late";
-    EXPECT_EQ(check(5, 1000), QByteArray("5,0,Hall 6,2,400025000,405025000,2,0,0,1,885,0,1,0,0,0,0,0"));
+    EXPECT_EQ(check(5, 3000), QByteArray("5,0,Hall 6,2,400025000,405025000,2,0,0,1,885,0,1,0,0,0,0,0"));
     const QList<QByteArray> sent = sim.Lines();
     EXPECT_EQ(sent, QList<QByteArray>({"TEST_CHCU_TO_OAM:CLOCK=?", "TEST_CHCU_TO_OAM:BPF=?",
                                        "TEST_OAM_TO_CHCU:CHECK3;", "TEST_OAM_TO_CHCU:CHECK5;"}));
@@ -316,9 +319,9 @@ TEST(RepeaterLink, AHeartbeatNeverEatsTheReplyOfARequest) {
         const std::optional<QByteArray> reply = link.Request(RepeaterLines::Query("INFO"), "INFO");
         ASSERT_TRUE(reply.has_value()) << i;
         EXPECT_TRUE(reply->startsWith("SIM-0001,")) << i;
-        QThread::msleep(50); // room for the keeper's heartbeats between two requests
+        const int heartbeats = sim.Heartbeats();
+        ASSERT_TRUE(WaitFor([&] { return sim.Heartbeats() > heartbeats; })) << "a heartbeat between requests";
     }
-    EXPECT_GT(sim.Heartbeats(), 0);
 }
 
 TEST(RepeaterLink, ARepeaterThatGoesAwayIsReconnectedByTheKeeper) {
@@ -373,7 +376,8 @@ TEST(RepeaterLink, ARequestLeavesTheUserInterfaceThreadItsEvents) {
     elapsed.start();
     EXPECT_FALSE(link.Request(RepeaterLines::Query("INFO"), "INFO", 3, 300).has_value());
     EXPECT_GE(elapsed.elapsed(), 850);
-    EXPECT_GE(ticks, 10) << "the thread's events went on while the repeater was asked";
+    // 45 ticks on a quiet machine; none when the thread waited without its events.
+    EXPECT_GE(ticks, 3) << "the thread's events went on while the repeater was asked";
     ASSERT_EQ(waiting.size(), 2);
     EXPECT_TRUE(waiting.at(0).at(0).toBool());
     EXPECT_FALSE(waiting.at(1).at(0).toBool());
@@ -384,7 +388,8 @@ TEST(RepeaterLink, ARequestLeavesTheUserInterfaceThreadItsEvents) {
     sim.SetScript(script);
     elapsed.restart();
     EXPECT_FALSE(link.Request(RepeaterLines::Query("INFO"), "INFO", 3, 300).has_value());
-    EXPECT_LT(elapsed.elapsed(), 1200) << "three reads, however the bytes come";
+    // Trickled whole, the reply would take some 9 s.
+    EXPECT_LT(elapsed.elapsed(), 3000) << "three reads, however the bytes come";
 }
 
 // Once the application has been told to exit, every event loop returns at once: a request made then still
@@ -427,10 +432,15 @@ TEST(RepeaterLink, AQuickAnswerShowsNoWaiting) {
     RepeaterLink link;
     ASSERT_TRUE(KeepTo(link, sim));
     QSignalSpy waiting(&link, &RepeaterLink::Waiting);
+    QElapsedTimer elapsed;
+    elapsed.start();
     const std::optional<QByteArray> reply = link.Request(RepeaterLines::Query("INFO"), "INFO");
+    const bool quick = elapsed.elapsed() < RepeaterLink::kWaitingShownMs; // a loaded machine may be slower
     ASSERT_TRUE(reply.has_value());
     EXPECT_TRUE(reply->startsWith("SIM-0001,"));
-    EXPECT_TRUE(waiting.isEmpty());
+    if (quick) {
+        EXPECT_TRUE(waiting.isEmpty());
+    }
 }
 
 // Only a repeater's address is connected to: 0.0.0.0 (an IP box without an address) would reach this

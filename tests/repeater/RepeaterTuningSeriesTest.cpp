@@ -13,8 +13,8 @@
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& condition, int ms = 8000) {
-    return WaitUntil(condition, ms);
+bool WaitFor(const std::function<bool()>& condition) {
+    return WaitUntil(condition);
 }
 
 // A repeater on the bench with its link up.

@@ -42,9 +42,7 @@ protected:
     }
     void TearDown() override { LangFreeAll(); }
 
-    static bool WaitFor(const std::function<bool()>& condition, int ms = 8000) {
-        return WaitUntil(condition, ms);
-    }
+    static bool WaitFor(const std::function<bool()>& condition) { return WaitUntil(condition); }
     template <class T = QWidget>
     static T* Control(QWidget* dialog, int id) {
         T* control = dialog->findChild<T*>(QString::number(id));
@@ -78,12 +76,27 @@ protected:
     }
     // The lines received after the first count.
     QList<QByteArray> LinesFrom(qsizetype count) const { return Lines().mid(count); }
+    // The lines received after the first count up to now, once all of them have come: up to a mark sent
+    // now, which comes after them as the repeater takes its lines in order.
+    QList<QByteArray> SettledLinesFrom(qsizetype count) {
+        const QByteArray mark = "SETTLED " + QByteArray::number(++marks_);
+        if (!link.Send(QString::fromLatin1(mark + "\r\n")) ||
+            !WaitFor([&] { return Lines().contains(mark); })) {
+            ADD_FAILURE() << "the mark did not come";
+            return {};
+        }
+        const QList<QByteArray> lines = Lines();
+        return lines.mid(count, lines.indexOf(mark) - count);
+    }
 
     TempProgramFolder folder;
     ScriptedPrompts prompts;
     std::shared_ptr<RepeaterSimBench> bench = std::make_shared<RepeaterSimBench>();
     RepeaterSim sim;
     RepeaterLink link;
+
+private:
+    int marks_ = 0;
 };
 
 inline QByteArray Cmd(const char* text) {

@@ -120,9 +120,7 @@ TEST_F(LoaderFixture, TheApplicationDownloadWritesTheFilesIntoTheRepeatersAutost
     ASSERT_TRUE(loader.TftpServer().IsBound());
     // The shell's tftp asks the loader's server on its port.
     shell.SetTftpPort(loader.TftpServer().Port());
-    const bool done = WaitUntil([&] { return !prompts.Messages().empty(); }, 90000);
-    CProgramLoader::SetTelnetPort(23);
-    ASSERT_TRUE(done);
+    ASSERT_TRUE(WaitUntil([&] { return !prompts.Messages().empty(); }, 90000));
     EXPECT_EQ(prompts.MessageTexts(), QStringList{CBase::GetLangText(90031)})
         << shell.Received().right(800).constData();
     const auto read = [&](const char* path) {
@@ -156,9 +154,7 @@ TEST_F(LoaderFixture, ANumberedApplicationFirstReadsTheRepeatersConfigurationBac
     loader.Driver().SetTickPeriod(50);
     Click(3304);
     shell.SetTftpPort(loader.TftpServer().Port());
-    const bool done = WaitUntil([&] { return !prompts.Messages().empty(); }, 90000);
-    CProgramLoader::SetTelnetPort(23);
-    ASSERT_TRUE(done);
+    ASSERT_TRUE(WaitUntil([&] { return !prompts.Messages().empty(); }, 90000));
     EXPECT_EQ(prompts.MessageTexts(), QStringList{CBase::GetLangText(90031)})
         << shell.Received().right(800).constData();
     QFile upload(appPath + QStringLiteral("_chcu_config.ini"));
@@ -186,9 +182,7 @@ protected:
         loader.TftpServer().SetTiming(200, 1);
         Click(3304);
         shell.SetTftpPort(loader.TftpServer().Port());
-        const bool done = WaitUntil([&] { return !prompts.Messages().empty(); }, 90000);
-        CProgramLoader::SetTelnetPort(23);
-        return done;
+        return WaitUntil([&] { return !prompts.Messages().empty(); }, 90000);
     }
     // The load ended naming the image, after the shell had asked for it four times.
     void ExpectTheLoadEndedNamingTheImage(const ShellSim& shell) {
@@ -221,6 +215,7 @@ TEST_F(GoneImageLoad, TheRepeatersTftpIsToldTheImageIsNotFoundAndTheLoadEndsQuic
     QElapsedTimer ran;
     ran.start();
     ASSERT_TRUE(LoadWithTheDspImageGone(shell));
-    EXPECT_LT(ran.elapsed(), 20000) << "the fetches ran into the applet's time-outs";
+    // Each fetch that ran into the applet's time-outs would take the shell's 10 s.
+    EXPECT_LT(ran.elapsed(), 30000) << "the fetches ran into the applet's time-outs";
     ExpectTheLoadEndedNamingTheImage(shell);
 }

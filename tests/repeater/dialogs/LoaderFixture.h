@@ -3,6 +3,7 @@
 #include "common/LangKeyTexts.h"
 #include "repeater/dialogs/ProgramLoader.h"
 #include "repeater/loader/ConsolePasswordStore.h"
+#include "repeater/loader/TelnetConsole.h"
 #include "support/TempProgramFolder.h"
 #include "support/WaitUntil.h"
 #include "support/widgets/ScriptedPrompts.h"
@@ -61,6 +62,7 @@ protected:
         CProgramLoader::SetSourceFinder(nullptr);
         CProgramLoader::SetFolderChooser(nullptr);
         CProgramLoader::SetTftpPort(69);
+        CProgramLoader::SetTelnetPort(CTelnetConsole::kTelnetPort); // a test may have aimed it at its shell
         LangFreeAll();
         ::close(master);
         ConsolePasswordStore::SetFileFolder({});

@@ -8,7 +8,6 @@
 #include "repeatersim/RepeaterSim.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QToolBar>
 
@@ -51,12 +50,7 @@ TEST_F(LoaderFixture, TheLoaderOpensOnTheRepeaterOfTheConnectedLink) {
         ASSERT_NE(box, nullptr);
         box->clear();
         QTest::keyClicks(box, QStringLiteral("127.0.0.1"));
-        QElapsedTimer waited;
-        waited.start();
-        while (!frame.Link()->IsConnected() && waited.elapsed() < 8000) {
-            QTest::qWait(20);
-        }
-        ASSERT_TRUE(frame.Link()->IsConnected());
+        ASSERT_TRUE(WaitUntil([&] { return frame.Link()->IsConnected(); }));
         QString repeater;
         QString tftp;
         QTimer poll;

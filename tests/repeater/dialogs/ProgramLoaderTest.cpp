@@ -513,8 +513,9 @@ TEST_F(LoaderFixture, ARefusedConsolePasswordEndsTheDownloadWithAMessage) {
     QElapsedTimer took;
     took.start();
     Click(3304);
-    ASSERT_TRUE(WaitUntil([&] { return !prompts.MessageTexts().isEmpty(); }, 15000));
-    EXPECT_LT(took.elapsed(), 10000);
+    ASSERT_TRUE(WaitUntil([&] { return !prompts.MessageTexts().isEmpty(); }, 60000));
+    // At once: before the console's wait for a prompt would have run out.
+    EXPECT_LT(took.elapsed(), CTelnetConsole::kLoginPromptWaitMs);
     EXPECT_EQ(prompts.MessageTexts(), QStringList{CBase::GetLangText(98200_txt)});
     EXPECT_EQ(Control<QProgressBar>(1481)->value(), 0);
     EXPECT_EQ(shell.Logins(), 0);
@@ -522,10 +523,9 @@ TEST_F(LoaderFixture, ARefusedConsolePasswordEndsTheDownloadWithAMessage) {
     prompts.Clear();
     Control(3341)->setText(QStringLiteral("0therPass"));
     Click(3304);
-    EXPECT_TRUE(WaitUntil([&] { return shell.Commands().contains("cd /autostart"); }, 15000));
+    EXPECT_TRUE(WaitUntil([&] { return shell.Commands().contains("cd /autostart"); }));
     EXPECT_EQ(shell.Logins(), 1);
     EXPECT_TRUE(prompts.MessageTexts().isEmpty());
-    CProgramLoader::SetTelnetPort(23);
 }
 
 TEST_F(LoaderFixture, TheApplicationDownloadLogsInToTheShellWithTheConsolePassword) {
@@ -540,7 +540,6 @@ TEST_F(LoaderFixture, TheApplicationDownloadLogsInToTheShellWithTheConsolePasswo
     EXPECT_TRUE(WaitUntil([&] { return shell.Logins() == 1; }));
     EXPECT_TRUE(prompts.MessageTexts().isEmpty());
     EXPECT_FALSE(dialog->LogText().contains(QStringLiteral("0therPass")));
-    CProgramLoader::SetTelnetPort(23);
 }
 
 TEST_F(LoaderFixture, AnAddressThatIsNoAddressStopsTheDownloadBeforeAnyCommand) {

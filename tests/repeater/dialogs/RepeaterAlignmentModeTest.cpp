@@ -519,7 +519,7 @@ TEST_F(RepeaterAlignmentModeTest, AMeasurementIsEndedOnTheRepeaterHoweverTheItem
         } else {
             dlg.reject();
         }
-        EXPECT_TRUE(WaitFor([&] { return !bench->Measuring(); }, 2000));
+        EXPECT_TRUE(WaitFor([&] { return !bench->Measuring(); }));
         EXPECT_TRUE(LinesFrom(before).contains(Cmd("SQL0,0,1,1,0,400025000,0;")))
             << QByteArrayList(LinesFrom(before)).join(' ').toStdString();
         dlg.reject();
@@ -552,8 +552,7 @@ TEST_F(RepeaterAlignmentModeTest, ASaveThatDoesNotReachTheRepeaterIsToldAndLeave
     Adjust(dlg, 0); // the clock
     TypeValue(&dlg, CRepeaterTest::kValue, "2100");
     ASSERT_TRUE(WaitFor([&] { return bench->CurrentValues().clock == 2100; }));
-    sim.DropConnection();
-    QTest::qWait(200); // the repeater's end of the connection reaches this side
+    sim.DropConnection(); // back once the end of the connection has reached this side
     ASSERT_TRUE(link.IsConnected()) << "nothing has noticed yet";
     Press(&dlg, CRepeaterTest::kOk);
     EXPECT_EQ(prompts.MessageTexts(), QStringList({LangText("checkcon")}));
@@ -636,8 +635,7 @@ TEST_F(RepeaterAlignmentModeTest, AdjustWithADeviationThatIsNoNumberAboveZeroIsT
         EXPECT_EQ(prompts.MessageTexts(), QStringList({LangText("inputerr")}));
         EXPECT_EQ(dlg.focusWidget(), Control(&dlg, c.focused));
         EXPECT_EQ(Value(dlg), 800);
-        QTest::qWait(300);
-        EXPECT_EQ(Lines().size(), before);
+        EXPECT_EQ(SettledLinesFrom(before), QList<QByteArray>{});
     }
     dlg.reject();
 }

@@ -165,8 +165,7 @@ TEST_F(RepeaterTestModeTest, AKeyThatDoesNotReachTheRepeaterIsToldAndShowsTheTra
     CheckChannel(dlg, 0);
     Choose(&dlg, 3185); // single carrier
     ASSERT_TRUE(WaitFor([&] { return bench->Mode() == 4; })) << bench->Mode();
-    sim.DropConnection();
-    QTest::qWait(200); // the repeater's end of the connection reaches this side
+    sim.DropConnection(); // back once the end of the connection has reached this side
     ASSERT_TRUE(link.IsConnected()) << "nothing has noticed yet";
     Press(&dlg, CRepeaterTest::kTestPtt);
     EXPECT_EQ(prompts.MessageTexts(), QStringList({LangText("checkcon")}));
@@ -192,7 +191,7 @@ TEST_F(RepeaterTestModeTest, TheBitErrorTestShowsTheMeanOfTheLastTwentyReports) 
     EXPECT_FALSE(Control<QPushButton>(&dlg, CRepeaterTest::kTestPtt)->isEnabled()) << "a receive test";
     auto* ber = Control<QLineEdit>(&dlg, CRepeaterTest::kBer);
     // Errors 6..25 are the last twenty: their mean 15.5, shown divided by 10.
-    ASSERT_TRUE(WaitFor([&] { return bench->BerReportsSent() == 25 && ber->text() == "1.55"; }, 15000))
+    ASSERT_TRUE(WaitFor([&] { return bench->BerReportsSent() == 25 && ber->text() == "1.55"; }))
         << ber->text().toStdString() << " after " << bench->BerReportsSent() << " reports; console:\n"
         << Control<QPlainTextEdit>(&dlg, CRepeaterTest::kConsole)->toPlainText().right(600).toStdString();
     EXPECT_EQ(Control<QLineEdit>(&dlg, CRepeaterTest::kTotalFrames)->text(), "1000");

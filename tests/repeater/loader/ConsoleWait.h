@@ -17,8 +17,8 @@ struct ConsoleRecorder {
         QObject::connect(&console, &CRepeaterConsole::Failed, &console,
                          [this](const QString& reason) { failures << reason; });
     }
-    bool WaitFor(const QByteArray& text, int ms = 8000) {
-        return WaitUntil([&] { return received.contains(text); }, ms);
+    bool WaitFor(const QByteArray& text) {
+        return WaitUntil([&] { return received.contains(text); });
     }
     QByteArray received;
     QStringList failures;

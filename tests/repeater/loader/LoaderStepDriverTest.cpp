@@ -455,9 +455,9 @@ TEST_F(LoaderStepDriverTest, ARefusedTelnetLogInEndsTheLoadWithTheReason) {
     took.start();
     ASSERT_TRUE(console.Open(nullptr));
     ASSERT_TRUE(driver.StartApplication(setup, false, nullptr));
-    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }, 15000))
-        << "still at step " << driver.Steps().Step();
-    EXPECT_LT(took.elapsed(), 10000);
+    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; })) << "still at step " << driver.Steps().Step();
+    // At once: before the wait for the shell's prompt would have run out.
+    EXPECT_LT(took.elapsed(), CTelnetConsole::kLoginPromptWaitMs);
     EXPECT_FALSE(finished.at(0).at(0).toBool());
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.at(0).at(0).toString(), CBase::GetLangText(98200_txt));
@@ -468,7 +468,7 @@ TEST_F(LoaderStepDriverTest, ARefusedTelnetLogInEndsTheLoadWithTheReason) {
     console.SetPassword(QStringLiteral("s3cret"));
     ASSERT_TRUE(console.Open(nullptr));
     ASSERT_TRUE(driver.StartApplication(setup, false, nullptr));
-    EXPECT_TRUE(WaitFor([&] { return shell.Commands().contains("cd /autostart"); }, 15000));
+    EXPECT_TRUE(WaitFor([&] { return shell.Commands().contains("cd /autostart"); }));
     EXPECT_EQ(shell.Logins(), 1);
     driver.Stop();
     console.Close();

@@ -161,10 +161,9 @@ struct AutostartSession {
 
 } // namespace
 
+// The count-down of the board's own seconds (3 s) leaves the console time for its key on a loaded machine.
 TEST(UbootSim, BootsWithItsBannerAndAKeyDuringTheCountDownGivesThePrompt) {
-    UbootSim::Script script;
-    script.secondMs = 200;
-    UbootSession session(script);
+    UbootSession session;
     session.sim.PowerOn();
     ASSERT_TRUE(session.recorder.WaitFor("Hit any key"));
     EXPECT_TRUE(session.recorder.received.contains("U-Boot 2009.11 R012 ("));
@@ -184,9 +183,7 @@ TEST(UbootSim, BootsWithItsBannerAndAKeyDuringTheCountDownGivesThePrompt) {
 }
 
 TEST(UbootSim, SetenvKeepsQuotedValuesAndSaveenvKeepsThemOverAReset) {
-    UbootSim::Script script;
-    script.secondMs = 50;
-    UbootSession session(script);
+    UbootSession session;
     session.sim.PowerOn();
     ASSERT_TRUE(session.recorder.WaitFor("Hit any key"));
     session.Run("");
@@ -210,7 +207,6 @@ TEST(UbootSim, TftpLoadsIntoRamAndNandEraseAndWriteLandInTheNandImage) {
     }
     OneFileTftpServer server(kernel);
     UbootSim::Script script;
-    script.secondMs = 50;
     script.tftpPort = server.Port();
     UbootSession session(script);
     session.sim.PowerOn();
@@ -305,10 +301,11 @@ TEST(ShellSim, ABusyboxFetchGoesOnWhileTheFileGrows) {
         GTEST_SKIP() << "busybox is not installed (tools/install-deps installs it)";
     }
     QByteArray image;
-    for (int i = 0; i < 40 * 512; ++i) {
+    for (int i = 0; i < 80 * 512; ++i) {
         image.append(char(i * 7 + i / 512));
     }
-    OneFileTftpServer server(image, 50); // about 2 s for the whole image
+    // About 2 s for the whole image, a block every 25 ms: forty times as often as the applet's time.
+    OneFileTftpServer server(image, 25);
     ShellSim::Script script;
     script.tftpPort = server.Port();
     script.askLogin = false;

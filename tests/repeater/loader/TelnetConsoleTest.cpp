@@ -7,6 +7,7 @@
 #include "repeatersim/ShellSim.h"
 #include "support/TempProgramFolder.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 
@@ -154,8 +155,9 @@ TEST(TelnetConsole, ARefusedPasswordIsToldAtOnceAndEndsTheConsole) {
     QElapsedTimer took;
     took.start();
     ASSERT_TRUE(console.Open(nullptr));
-    ASSERT_TRUE(WaitUntil([&] { return !recorder.failures.isEmpty(); }, 8000));
-    EXPECT_LT(took.elapsed(), 5000);
+    ASSERT_TRUE(WaitUntil([&] { return !recorder.failures.isEmpty(); }, 60000));
+    // At once: before the wait for the shell's prompt would have run out.
+    EXPECT_LT(took.elapsed(), CTelnetConsole::kLoginPromptWaitMs);
     EXPECT_EQ(recorder.failures, QStringList{CBase::GetLangText(98200_txt)});
     EXPECT_FALSE(console.IsReady());
     EXPECT_FALSE(console.IsConnected());
@@ -221,7 +223,7 @@ TEST(TelnetConsole, ALogInThatStopsHalfWayIsToldWithItsCause) {
         console.SetPassword(QStringLiteral("Ktmolxre"));
         console.SetLoginPromptWait(2000);
         ASSERT_TRUE(console.Open(nullptr));
-        EXPECT_TRUE(WaitUntil([&] { return !recorder.failures.isEmpty(); }, 8000));
+        EXPECT_TRUE(WaitUntil([&] { return !recorder.failures.isEmpty(); }));
         EXPECT_EQ(recorder.failures, QStringList{c.failure});
         EXPECT_FALSE(console.IsReady());
         EXPECT_FALSE(console.IsConnected());
@@ -279,15 +281,17 @@ TEST(TelnetConsole, LogsInWhenThePromptsComeInPieces) {
 // it printed is passed on, in order, none lost to a send.
 TEST(TelnetConsole, NothingTheShellPrintsIsLostWhenACommandGoesOut) {
     constexpr int kLines = 6000;
+    // The listing goes on as commands come, a burst of lines after each: commands go out all through it,
+    // however the threads are scheduled.
+    constexpr int kLinesPerCommand = 200;
     ScriptedServer server([](ScriptedServer& s, int fd) {
         s.Say(fd, "\r\nroot@VTR2160:/# ");
-        s.ReadUntil(fd, "\r"); // the listing begins with the first command
         for (int i = 0; i < kLines && !s.Stopping(); ++i) {
-            if (!s.Say(fd, "line " + QByteArray::number(i).rightJustified(5, '0') + "\r\n")) {
+            if (i % kLinesPerCommand == 0 && s.ReadUntil(fd, "\r").isEmpty()) {
                 return;
             }
-            if (i % 4 == 0) {
-                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            if (!s.Say(fd, "line " + QByteArray::number(i).rightJustified(5, '0') + "\r\n")) {
+                return;
             }
         }
         s.Say(fd, "end of listing\r\n");
@@ -299,13 +303,14 @@ TEST(TelnetConsole, NothingTheShellPrintsIsLostWhenACommandGoesOut) {
     ASSERT_TRUE(console.Open(nullptr));
     ASSERT_TRUE(WaitUntil([&] { return console.IsReady(); }));
     int written = 0;
-    while (!recorder.received.contains("end of listing") && written < 5000) {
+    const QDeadlineTimer deadline(60000);
+    while (!recorder.received.contains("end of listing") && !deadline.hasExpired()) {
         ASSERT_TRUE(console.Write("echo " + QByteArray::number(written++) + "\r"));
         QCoreApplication::processEvents();
         QThread::usleep(300);
     }
-    ASSERT_TRUE(recorder.WaitFor("end of listing", 20000));
-    EXPECT_GT(written, 20) << "commands went out while the shell printed";
+    ASSERT_TRUE(recorder.received.contains("end of listing"));
+    EXPECT_GE(written, kLines / kLinesPerCommand) << "commands went out while the shell printed";
     static const QRegularExpression kLine(QStringLiteral("line (\\d{5})\r\n"));
     int expected = 0;
     auto lines = kLine.globalMatch(QString::fromLatin1(recorder.received));

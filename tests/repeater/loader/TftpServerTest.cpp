@@ -41,12 +41,14 @@ QByteArray Request(uint16_t opcode, const QByteArray& name, const QByteArray& mo
     return out;
 }
 
-// A TFTP client written against RFC 1350 packet by packet, so that a test can misbehave on purpose.
+// A TFTP client written against RFC 1350 packet by packet, so that a test can misbehave on purpose. Next
+// waits for a datagram that is to come (by default as long as a slow machine may take); a test that checks
+// that nothing comes gives the short time it looks for.
 struct RawClient {
     QUdpSocket socket;
     explicit RawClient(const QHostAddress& address = kLoopback) { socket.bind(address, 0); }
     void Send(const QByteArray& datagram, quint16 port) { socket.writeDatagram(datagram, kLoopback, port); }
-    std::optional<QNetworkDatagram> Next(int ms = 1000) {
+    std::optional<QNetworkDatagram> Next(int ms = 20000) {
         if (!socket.hasPendingDatagrams()) {
             QEventLoop loop;
             QTimer::singleShot(ms, &loop, &QEventLoop::quit);
@@ -67,7 +69,8 @@ protected:
         QString error;
         ASSERT_TRUE(server.Start(kLoopback, 0, &error)) << error.toStdString();
         server.SetPeer(kLoopback);
-        server.SetTiming(300, 3);
+        // The server's own timing (a wait of 5 s per packet): no resend comes while a slow machine keeps the
+        // test from answering. The tests of resends and time-outs shorten it.
         server.SetLogFile(dir.filePath(QStringLiteral("log.txt")));
     }
 
@@ -88,7 +91,8 @@ protected:
         server.Offer(kKernelEntry, name, MakeImage(name, size));
     }
 
-    // Fetches the offered file with the raw client, acknowledging each block; the bytes received.
+    // Fetches the offered file with the raw client, acknowledging each block; the bytes received. A block
+    // sent again (its ACK was late) is passed over, as a client does.
     QByteArray Fetch(RawClient& client, const QByteArray& name, int* blocks = nullptr) {
         client.Send(Request(Tftp::kRrq, name), server.Port());
         QByteArray bytes;
@@ -98,6 +102,9 @@ protected:
             if (!datagram || Tftp::PacketOpcode(datagram->data()) != Tftp::kData) {
                 ADD_FAILURE() << "no DATA after block " << count;
                 break;
+            }
+            if (count > 0 && Tftp::PacketBlock(datagram->data()) == count) {
+                continue;
             }
             ++count;
             EXPECT_EQ(*Tftp::PacketBlock(datagram->data()), count);
@@ -206,9 +213,9 @@ TEST_F(TftpServerTest, RefusesEveryOtherReadRequestAtOnce) {
         QElapsedTimer answered;
         answered.start();
         client.Send(Request(Tftp::kRrq, name), server.Port());
-        const auto answer = client.Next(2000);
+        const auto answer = client.Next();
         ASSERT_TRUE(answer);
-        EXPECT_LT(answered.elapsed(), 1000);
+        EXPECT_LT(answered.elapsed(), CTftpServer::kWaitMs) << "not at once: after a wait of the server's";
         EXPECT_EQ(answer->data(), notFound);
         EXPECT_EQ(answer->senderPort(), server.Port());
         EXPECT_FALSE(client.Next(300)) << "nothing more";
@@ -253,9 +260,9 @@ TEST_F(TftpServerTest, AnOfferedImageThatIsGoneIsNamedNotFoundAtOnce) {
         QElapsedTimer answered;
         answered.start();
         client.Send(Request(Tftp::kRrq, "Linux_uImage_R1.0.03"), server.Port());
-        const auto answer = client.Next(2000);
+        const auto answer = client.Next();
         ASSERT_TRUE(answer);
-        EXPECT_LT(answered.elapsed(), 1000);
+        EXPECT_LT(answered.elapsed(), CTftpServer::kWaitMs) << "not at once: after a wait of the server's";
         EXPECT_EQ(answer->data(), notFound);
         EXPECT_FALSE(client.Next(300)) << "nothing more";
         EXPECT_FALSE(server.IsBusy());
@@ -289,7 +296,6 @@ TEST_F(TftpServerTest, AnErrorPacketIsNeverAnswered) {
     EXPECT_FALSE(client.Next(300));
 
     OfferKernel(1000);
-    server.SetTiming(3000, 3); // no resend while the stranger waits
     client.Send(Request(Tftp::kRrq, "Linux_uImage_R1.0.03"), server.Port());
     auto block1 = client.Next();
     ASSERT_TRUE(block1);
@@ -320,6 +326,7 @@ TEST_F(TftpServerTest, AnythingButARequestOnTheServerPortIsIllegal) {
 // transfer ID" and moves nothing; the block then goes out again after the wait.
 TEST_F(TftpServerTest, AnAckFromAnotherPortIsAnUnknownTransferId) {
     OfferKernel(1000);
+    server.SetTiming(300, 3);
     RawClient client;
     RawClient other;
     client.Send(Request(Tftp::kRrq, "Linux_uImage_R1.0.03"), server.Port());
@@ -335,6 +342,9 @@ TEST_F(TftpServerTest, AnAckFromAnotherPortIsAnUnknownTransferId) {
     EXPECT_EQ(again->data(), first->data());
     client.Send(Tftp::BuildTftpAck(1), first->senderPort());
     auto second = client.Next();
+    while (second && second->data() == first->data()) { // sent again before the ACK came
+        second = client.Next();
+    }
     ASSERT_TRUE(second);
     EXPECT_EQ(*Tftp::PacketBlock(second->data()), 2);
 }
@@ -346,7 +356,6 @@ TEST_F(TftpServerTest, TheEleventhDuplicateAckEndsTheTransfer) {
         OfferKernel(2000);
         QSignalSpy delivered(&server, &CTftpServer::Delivered);
         QSignalSpy failed(&server, &CTftpServer::TransferFailed);
-        server.SetTiming(3000, 3);
         RawClient client;
         client.Send(Request(Tftp::kRrq, "Linux_uImage_R1.0.03"), server.Port());
         auto block1 = client.Next();
@@ -358,15 +367,17 @@ TEST_F(TftpServerTest, TheEleventhDuplicateAckEndsTheTransfer) {
             client.Send(Tftp::BuildTftpAck(1), tid);
         }
         EXPECT_FALSE(client.Next(200)) << "a repeated ACK makes no resend";
-        client.Send(Tftp::BuildTftpAck(2), tid);
-        auto block3 = client.Next(1000);
         if (duplicates == 10) {
+            client.Send(Tftp::BuildTftpAck(2), tid);
+            auto block3 = client.Next();
             ASSERT_TRUE(block3);
             EXPECT_EQ(*Tftp::PacketBlock(block3->data()), 3);
             EXPECT_TRUE(server.IsBusy());
             EXPECT_TRUE(failed.isEmpty());
         } else {
-            EXPECT_FALSE(block3);
+            ASSERT_TRUE(WaitFor([&] { return failed.count() == 1; }));
+            client.Send(Tftp::BuildTftpAck(2), tid);
+            EXPECT_FALSE(client.Next(1000)) << "the transfer is over";
             EXPECT_FALSE(server.IsBusy());
             EXPECT_EQ(failed.count(), 1);
             EXPECT_TRUE(delivered.isEmpty());
@@ -414,6 +425,7 @@ TEST_F(TftpServerTest, AnAckAheadOfTheBlockEndsTheTransfer) {
 // Without an answer a block is sent three more times, then the transfer ends; a lost block is made good.
 TEST_F(TftpServerTest, ResendsALostBlockAndGivesUpAfterThreeResends) {
     OfferKernel(700);
+    server.SetTiming(300, 3);
     int dropped = 0;
     server.SetSendHook([&](QByteArray& datagram) {
         // The first DATA 2 is lost on the way.
@@ -453,7 +465,7 @@ TEST_F(TftpServerTest, ARequestDuringATransferIsDropped) {
     second.Send(Request(Tftp::kRrq, "Linux_uImage_R1.0.03"), server.Port());
     EXPECT_FALSE(second.Next(200));
     second.Send(Request(Tftp::kRrq, "fpga_R1.00.001.rbf"), server.Port());
-    const auto refused = second.Next(1000);
+    const auto refused = second.Next();
     ASSERT_TRUE(refused);
     EXPECT_EQ(Tftp::PacketOpcode(refused->data()), Tftp::kError);
     EXPECT_TRUE(server.IsBusy());
@@ -509,7 +521,6 @@ TEST_F(TftpServerTest, WritesTheTransferLogForTheOwnerOnly) {
 // counts the blocks on.
 TEST_F(TftpServerTest, NumbersTheBlockAfter65535AsZero) {
     OfferKernel(65536 * 512 + 100);
-    server.SetTiming(5000, 3);
     RawClient client;
     QSignalSpy delivered(&server, &CTftpServer::Delivered);
     QSignalSpy started(&server, &CTftpServer::SendStarted);
@@ -522,9 +533,14 @@ TEST_F(TftpServerTest, NumbersTheBlockAfter65535AsZero) {
     client.Send(Request(Tftp::kRrq, "Linux_uImage_R1.0.03"), server.Port());
     QByteArray bytes;
     std::vector<uint16_t> numbers;
+    QByteArray last;
     for (;;) {
         auto datagram = client.Next();
         ASSERT_TRUE(datagram);
+        if (datagram->data() == last) {
+            continue; // sent again: its ACK was late
+        }
+        last = datagram->data();
         const uint16_t block = *Tftp::PacketBlock(datagram->data());
         if (numbers.size() >= 65534) {
             numbers.push_back(block);
@@ -589,13 +605,13 @@ TEST_F(TftpUploadTest, StoresTheConfigurationOnlyWhenAskedFor) {
     const QByteArray denied = QByteArray::fromHex("00050002") + "Access violation" + '\0';
     RawClient client;
     client.Send(Request(Tftp::kWrq, "chcu_config.ini"), server.Port());
-    auto answer = client.Next(1000);
-    ASSERT_TRUE(answer) << "no upload outside the read-back, and the client is told at once";
+    auto answer = client.Next();
+    ASSERT_TRUE(answer) << "no upload outside the read-back, and the client is told";
     EXPECT_EQ(answer->data(), denied);
 
     server.AllowUpload(QStringLiteral("chcu_config.ini"), Target());
     client.Send(Request(Tftp::kWrq, "other.ini"), server.Port());
-    answer = client.Next(1000);
+    answer = client.Next();
     ASSERT_TRUE(answer) << "only the configuration file";
     EXPECT_EQ(answer->data(), denied);
     EXPECT_FALSE(QFile::exists(Target()));
@@ -643,12 +659,13 @@ TEST_F(TftpUploadTest, ATooLargeOrUnfinishedUploadLeavesTheOldFileWhole) {
     EXPECT_EQ(Put(client, QByteArray(1500, 'x')), (std::vector<int>{0, 1, -1}));
 
     server.AllowUpload(QStringLiteral("chcu_config.ini"), Target());
+    server.SetTiming(300, 3);
     QSignalSpy failed(&server, &CTftpServer::TransferFailed);
     client.Send(Request(Tftp::kWrq, "chcu_config.ini"), server.Port());
     auto ack0 = client.Next();
     ASSERT_TRUE(ack0);
     client.Send(Tftp::BuildTftpData(1, QByteArray(512, 'y')), ack0->senderPort());
-    ASSERT_TRUE(WaitFor([&] { return failed.count() == 1; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return failed.count() == 1; }));
     EXPECT_TRUE(failed.at(0).at(0).toString().contains(QStringLiteral("time out")));
 
     QFile stored(Target());
@@ -812,12 +829,15 @@ TEST_P(TftpClientTest, WhatIsNotOfferedEndsTheFetchAtOnce) {
             ASSERT_TRUE(QFile::remove(dir.filePath(offered)));
         }
         QSignalSpy failed(&server, &CTftpServer::TransferFailed);
+        int refusals = 0; // each request the client made gets one
+        server.SetSendHook([&](QByteArray& datagram) {
+            refusals += datagram == Tftp::BuildTftpError(Tftp::kFileNotFound, "file not found") ? 1 : 0;
+            return true;
+        });
         const QString out = dir.filePath(QStringLiteral("fetched"));
-        QElapsedTimer ran;
-        ran.start();
         QProcess process;
         ASSERT_TRUE(RunClient(process, c.asked, out, 20000)) << GetParam() << " still asks after 20 s";
-        EXPECT_LT(ran.elapsed(), 2000);
+        EXPECT_EQ(refusals, 1) << "the client asked again: its first answer was not the refusal";
         const QByteArray said = process.readAllStandardError() + process.readAllStandardOutput();
         // tftp-hpa says the error and exits with 0; the others fail.
         EXPECT_TRUE(process.exitCode() != 0 || said.contains("not found")) << said.toStdString();
@@ -893,7 +913,6 @@ TEST_P(TftpLargeImageTest, FetchesAnImageOfMoreThan65535BlocksWhole) {
         ASSERT_EQ(file.write(bytes), kSize);
     }
     server.Offer(kKernelEntry, name, path);
-    server.SetTiming(5000, 3);
     QSignalSpy delivered(&server, &CTftpServer::Delivered);
     int progress = 0;
     QObject::connect(&server, &CTftpServer::SendProgress, &server, [&](int blocks) { progress = blocks; });

@@ -5,8 +5,7 @@
 #include "repeater/RepeaterLink.h"
 #include "repeater/views/InfoView.h"
 #include "repeatersim/RepeaterSim.h"
-
-#include <QElapsedTimer>
+#include "support/WaitUntil.h"
 
 #include <optional>
 
@@ -19,12 +18,7 @@ protected:
         ASSERT_TRUE(sim->Listening());
         link.SetPassInterval(50);
         link.SetTarget(QStringLiteral("127.0.0.1"), true, sim->Port());
-        QElapsedTimer timer;
-        timer.start();
-        while (!link.IsConnected() && timer.elapsed() < 8000) {
-            QTest::qWait(20);
-        }
-        ASSERT_TRUE(link.IsConnected());
+        ASSERT_TRUE(WaitUntil([&] { return link.IsConnected(); }));
     }
     QStringList Shown(QWidget* view) {
         QStringList texts;
@@ -79,12 +73,7 @@ TEST_F(InfoViewTest, OnlyAWholeReplyIsShownAndAMissingOrShortOneIsToldAndClearsT
             script.replies.insert("INFO", *c.reply);
         }
         link.SetTarget(QStringLiteral("127.0.0.1"), false, 0);
-        QElapsedTimer timer;
-        timer.start();
-        while (link.IsConnected() && timer.elapsed() < 8000) {
-            QTest::qWait(20);
-        }
-        ASSERT_FALSE(link.IsConnected());
+        ASSERT_TRUE(WaitUntil([&] { return !link.IsConnected(); }));
         Connect(script);
         prompts.Clear();
         InfoView view(&link);
