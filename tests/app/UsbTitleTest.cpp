@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 
 #include "app/MainFrame.h"
+#include "support/WaitUntil.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,12 +22,9 @@ protected:
         folder.WriteText("sys/block/sdb/removable", "1\n");
         folder.WriteText("sys/block/sdb/device/vendor", "BEXAMOR\n");
     }
-    // Runs the frame's events until its title ends with the text (at most 5 seconds).
+    // Runs the frame's events until its title ends with the text.
     static bool WaitForTitle(const QWidget* frame, const char* end) {
-        for (int i = 0; i < 500 && !frame->windowTitle().endsWith(QLatin1String(end)); ++i) {
-            QTest::qWait(10);
-        }
-        return frame->windowTitle().endsWith(QLatin1String(end));
+        return WaitUntil([&] { return frame->windowTitle().endsWith(QLatin1String(end)); });
     }
 };
 

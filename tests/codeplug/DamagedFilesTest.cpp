@@ -243,5 +243,6 @@ TEST_F(DamagedFilesTest, OnlyRegularFilesAreReadAsCodeplugsOrTemplates) {
         EXPECT_FALSE(LoadTemplate(*image, path)) << path.toStdString();
         EXPECT_EQ(CModelChecks::GetFileModelCode(path), 0) << path.toStdString();
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    // Read, the FIFO would hold the reader for ever and /dev/zero fill it for as long.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }

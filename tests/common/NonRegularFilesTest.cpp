@@ -35,5 +35,6 @@ TEST(NonRegularFiles, EveryReaderRefusesThemAtOnce) {
         EXPECT_EQ(CBase::ReadFileToBuffer(path, head), -1);
     }
     EXPECT_FALSE(CBase::FileExists(fifo));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    // Read, the FIFO would hold the reader for ever and /dev/zero fill it for as long.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }

@@ -2,6 +2,7 @@
 // list and the change notification.
 #include "platform/RadioDisks.h"
 #include "platform/UsbWatch.h"
+#include "support/WaitUntil.h"
 
 #include <QDir>
 #include <QFile>
@@ -228,12 +229,7 @@ TEST(RadioDisks, TheWatchThreadTicksOnItsOwnAndStops) {
         },
         20);
     watch.Start();
-    const auto waitFor = [&](int n) {
-        for (int i = 0; i < 200 && changes < n; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return changes >= n;
-    };
+    const auto waitFor = [&](int n) { return WaitUntil([&] { return changes >= n; }); };
     ASSERT_TRUE(waitFor(1)); // the first tick
     EXPECT_TRUE(onOtherThread);
     sys.AddDisk("sdb", "1\n", "BEXAMOR", "sg2");

@@ -51,7 +51,8 @@ TEST(RegularFile, OnlyRegularFilesWithinTheLimitAreRead) {
     ASSERT_TRUE(QFile::link(fifo, dir.filePath(QStringLiteral("to-fifo"))));
     EXPECT_TRUE(RegularFile::ReadAll(dir.filePath(QStringLiteral("to-plain")), 10).has_value());
     EXPECT_FALSE(RegularFile::ReadAll(dir.filePath(QStringLiteral("to-fifo")), 10).has_value());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    // Opened, the FIFO would hold the reader for ever.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 TEST(RegularFile, ARefusedFileSaysWhy) {

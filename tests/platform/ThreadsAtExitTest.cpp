@@ -29,16 +29,23 @@ bool Names(const std::vector<std::string>& names, const std::string& name) {
 // As Qt's pool threads at exit: detached, nobody joins them, they end a little later.
 TEST(ThreadsAtExit, ADetachedThreadOnItsWayOutIsWaitedFor) {
     QThreadPool::globalInstance()->waitForDone(); // no pool thread of an earlier test
-    // The thread says when it has its name: a busy machine may start it late.
+    // The thread says when it has its name (a busy machine may start it late), and ends a while after it
+    // was seen.
     static std::atomic<bool> named = false;
+    static std::atomic<bool> seen = false;
     named = false;
+    seen = false;
     std::thread([] {
         pthread_setname_np(pthread_self(), "ending");
         named = true;
+        while (!seen) {
+            std::this_thread::sleep_for(1ms);
+        }
         std::this_thread::sleep_for(150ms);
     }).detach();
-    ASSERT_TRUE(WaitUntil([] { return named.load(); }, 10000));
+    ASSERT_TRUE(WaitUntil([] { return named.load(); }));
     EXPECT_TRUE(Names(OtherThreads(), "ending"));
+    seen = true;
     EXPECT_TRUE(WaitUntilOnlyThread(10s).empty());
     EXPECT_TRUE(OtherThreads().empty());
 }
@@ -60,7 +67,7 @@ TEST(ThreadsAtExit, AThreadLeftRunningIsNamedAfterTheLimit) {
             std::this_thread::sleep_for(1ms);
         }
     });
-    std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(WaitUntil([] { return Names(OtherThreads(), "left running"); }));
     const auto start = std::chrono::steady_clock::now();
     const std::vector<std::string> left = WaitUntilOnlyThread(100ms);
     EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms);

@@ -21,7 +21,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -84,12 +83,7 @@ protected:
         link = std::make_unique<RepeaterLink>();
         link->SetPassInterval(passMs);
         link->SetTarget("127.0.0.1", true, sim->Port());
-        QElapsedTimer waited;
-        waited.start();
-        while (!link->IsConnected() && waited.elapsed() < 8000) {
-            QThread::msleep(10);
-        }
-        ASSERT_TRUE(link->IsConnected());
+        ASSERT_TRUE(WaitUntil([&] { return link->IsConnected(); }));
         // Connected, the link keeps its own pace: heartbeats 20 ms apart close it after a fifth of a second
         // without replies, which a loaded machine takes.
         link->SetPassInterval(RepeaterLink::kPassMs);
@@ -110,8 +104,7 @@ protected:
     // After a transfer that dropped the connection: the link makes a new one (the repeater has seen more than
     // connectionsBefore), and a read on it completes at once.
     void ExpectAReadAtOnceOnANewConnection(int connectionsBefore) {
-        ASSERT_TRUE(
-            WaitUntil([&] { return sim->Connections() > connectionsBefore && link->IsConnected(); }, 8000))
+        ASSERT_TRUE(WaitUntil([&] { return sim->Connections() > connectionsBefore && link->IsConnected(); }))
             << "the link makes a new connection";
         QElapsedTimer read;
         read.start();
@@ -234,11 +227,7 @@ TEST_F(RepeaterRWDlgTest, WriteChecksTheModelThenSendsTheConfiguration) {
     CRWDlg dlg(nullptr, true);
     Press(dlg);
     EXPECT_EQ(results, QStringList({"Writing completed"}));
-    QElapsedTimer waited;
-    waited.start();
-    while (sim->Writes().value(0).programTime.isEmpty() && waited.elapsed() < 5000) {
-        QThread::msleep(5);
-    }
+    ASSERT_TRUE(WaitUntil([&] { return !sim->Writes().value(0).programTime.isEmpty(); }));
     ASSERT_EQ(sim->Writes().size(), 1);
     EXPECT_TRUE(sim->Writes()[0].checkMatched);
     RepeaterData held;
@@ -268,7 +257,7 @@ TEST_F(RepeaterRWDlgTest, ACommunityThatCouldEndTheAgentLineIsNotSent) {
     }
     // A line sent now reaches the repeater after anything the dialogs sent.
     ASSERT_TRUE(link->Send(QStringLiteral("TEST_CHCU_TO_OAM:INFO=?\r\n")));
-    ASSERT_TRUE(WaitUntil([&] { return sim->Lines().contains("TEST_CHCU_TO_OAM:INFO=?"); }, 8000));
+    ASSERT_TRUE(WaitUntil([&] { return sim->Lines().contains("TEST_CHCU_TO_OAM:INFO=?"); }));
     EXPECT_TRUE(sim->Writes().isEmpty()) << "the repeater is not even asked";
 }
 
@@ -329,7 +318,7 @@ TEST_F(RepeaterRWDlgTest, WriteOutcomesSayWhatTheRepeaterAnswered) {
         if (c.shown != "Writing completed") {
             EXPECT_TRUE(sim->Writes().value(0).snmp.isEmpty()) << "no SNMP lines without the confirmation";
         } else {
-            EXPECT_TRUE(WaitUntil([&] { return !sim->Writes().value(0).programTime.isEmpty(); }, 8000));
+            EXPECT_TRUE(WaitUntil([&] { return !sim->Writes().value(0).programTime.isEmpty(); }));
             EXPECT_FALSE(sim->Writes().value(0).snmp.isEmpty());
         }
     }

@@ -38,10 +38,10 @@ TEST(Test1Dlg, StartCountsAndStopEndsTheThreadWithoutDeadlock) {
 
     t.Press(CTest1Dlg::kStartThread);
     EXPECT_TRUE(t.dlg.ThreadRunning());
-    ASSERT_TRUE(WaitUntil([&] { return t.Count() >= 4; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return t.Count() >= 4; }));
     const int before = t.Count();
     t.Press(CTest1Dlg::kStartThread); // a second Start is ignored: the same count goes on
-    ASSERT_TRUE(WaitUntil([&] { return t.Count() > before + 2; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return t.Count() > before + 2; }));
 
     // The window's thread is held while the thread counts on: its counts queue up, unhandled, and are still
     // on their way when Stop waits for the thread.
@@ -53,7 +53,7 @@ TEST(Test1Dlg, StartCountsAndStopEndsTheThreadWithoutDeadlock) {
     EXPECT_EQ(t.Label(), QString::fromUtf8("成功"));
 
     t.Press(CTest1Dlg::kStartThread); // and it starts again
-    ASSERT_TRUE(WaitUntil([&] { return t.Count() >= 1; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return t.Count() >= 1; }));
     t.Press(CTest1Dlg::kStopThread);
     EXPECT_EQ(t.Label(), QString::fromUtf8("成功"));
 }
@@ -62,7 +62,7 @@ TEST(Test1Dlg, ClosingOrDestroyingTheDialogStopsAndJoinsItsThread) {
     {
         Test1Env t;
         t.Press(CTest1Dlg::kStartThread);
-        ASSERT_TRUE(WaitUntil([&] { return t.Count() >= 1; }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return t.Count() >= 1; }));
         t.Press(2); // Cancel
         EXPECT_FALSE(t.dlg.isVisible());
         EXPECT_FALSE(t.dlg.ThreadRunning());
@@ -76,7 +76,7 @@ TEST(Test1Dlg, ClosingOrDestroyingTheDialogStopsAndJoinsItsThread) {
     Test1Env t;
     t.Press(CTest1Dlg::kStartThread);
     EXPECT_TRUE(t.dlg.ThreadRunning());
-    ASSERT_TRUE(WaitUntil([&] { return t.Count() >= 1; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return t.Count() >= 1; }));
 }
 
 TEST(Test1Dlg, TheTest1CommandOpensTheDialogWhichEndsAtOnce) {

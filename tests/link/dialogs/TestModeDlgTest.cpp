@@ -61,11 +61,11 @@ struct TestModeEnv {
     void Open() {
         dlg = std::make_unique<CTestModeDlg>();
         dlg->show();
-        ASSERT_TRUE(WaitUntil([&] { return dlg->Entered() || !dlg->isVisible(); }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return dlg->Entered() || !dlg->isVisible(); }));
         Settle();
     }
     void Settle() {
-        ASSERT_TRUE(WaitUntil([&] { return dlg->Idle(); }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return dlg->Idle(); }));
     }
     template <class T = QWidget>
     T* Get(int id) {
@@ -219,10 +219,10 @@ TEST(TestModeDlg, TheBitErrorStatisticCountsLogsAndShowsLostFrames) {
     t.fixture.sim.bitErrorRate = 125;
     t.Press(CTestModeDlg::kBegin);
     EXPECT_EQ(t.Text(CTestModeDlg::kAverage), QStringLiteral("-1"));
-    ASSERT_TRUE(WaitUntil([&] { return t.dlg->Statistic().Total() >= 2; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return t.dlg->Statistic().Total() >= 2; }));
     t.fixture.sim.bitErrorRate = 9000;
     const uint32_t before = t.dlg->Statistic().Total();
-    ASSERT_TRUE(WaitUntil([&] { return t.dlg->Statistic().Lost() >= 2; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return t.dlg->Statistic().Lost() >= 2; }));
     t.Press(CTestModeDlg::kEnd);
     t.Settle();
     ASSERT_TRUE(PostedEventsHandled());
@@ -300,7 +300,7 @@ TEST(TestModeDlg, ABitErrorLogThatCannotBeWrittenIsToldOnceAndTheCountGoesOn) {
             }
             t.Press(CTestModeDlg::kBegin);
         }
-        ASSERT_TRUE(WaitUntil([&] { return t.dlg->Statistic().Total() >= 3; }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return t.dlg->Statistic().Total() >= 3; }));
         t.Press(CTestModeDlg::kEnd);
         EXPECT_EQ(t.Text(CTestModeDlg::kTotal), QString::number(t.dlg->Statistic().Total()));
 
@@ -548,7 +548,7 @@ TEST(TestModeDlg, TheAutomaticItemBlinksWhileTheRadioWorks) {
     t.fixture.sim.SetTransferDelay(20);
     QTest::mouseClick(t.Get<QAbstractButton>(CTestModeDlg::kAutoStart), Qt::LeftButton);
     EXPECT_FALSE(t.Get(CTestModeDlg::kAdjustMode)->isEnabled());
-    ASSERT_TRUE(WaitUntil([&] { return t.Get(CTestModeDlg::kAdjustMode)->isEnabled(); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return t.Get(CTestModeDlg::kAdjustMode)->isEnabled(); }));
     t.fixture.sim.SetTransferDelay(0);
     EXPECT_TRUE(t.Get(CTestModeDlg::kBusy)->isHidden());
     EXPECT_EQ(t.Sent(CMD_ADJUST_READ).back(), QByteArray(1, '\x14'));
@@ -571,9 +571,7 @@ TEST(TestModeDlg, ExitLeavesTestModeAndTheLogShowsEveryExchange) {
 // The window manager's close box and Escape end test mode as Exit does; in adjust mode the radio leaves
 // adjust mode first, as the user would have had to.
 TEST(TestModeDlg, TheCloseBoxAndEscapeActAsExit) {
-    const auto ended = [](TestModeEnv& t) {
-        return QTest::qWaitFor([&] { return !t.dlg->isVisible(); }, 10000);
-    };
+    const auto ended = [](TestModeEnv& t) { return WaitUntil([&] { return !t.dlg->isVisible(); }); };
     {
         TestModeEnv t;
         t.Open();
