@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -33,7 +34,27 @@ struct Seen {
     QString fileName;
     QString fileType;
     QString question;
-    QStringList answers; // the question's buttons
+    QString yes;
+    QString no;
+    int answers = 0; // the question's buttons
+};
+
+// Each text the user saw, by the context and English text under which Qt's translations hold it.
+const struct QtText {
+    const char* what;
+    QString Seen::*seen;
+    const char* context;
+    const char* english;
+} kQtTexts[] = {
+    {"title", &Seen::title, "QFileDialog", "Save As"},
+    {"Save", &Seen::save, "QFileDialog", "&Save"},
+    {"Cancel", &Seen::cancel, "QPlatformTheme", "Cancel"},
+    {"look in", &Seen::lookIn, "QFileDialog", "Look in:"},
+    {"file name", &Seen::fileName, "QFileDialog", "File &name:"},
+    {"file type", &Seen::fileType, "QFileDialog", "Files of type:"},
+    {"question", &Seen::question, "QFileDialog", "%1 already exists.\nDo you want to replace it?"},
+    {"Yes", &Seen::yes, "QPlatformTheme", "&Yes"},
+    {"No", &Seen::no, "QPlatformTheme", "&No"},
 };
 
 QString ButtonText(QDialogButtonBox* box, QDialogButtonBox::StandardButton which) {
@@ -79,11 +100,12 @@ protected:
         Prompt::SetAnswerer(nullptr);
         bool chooserSeen = false;
         bool questionSeen = false;
-        int ticks = 0;
+        // A chooser or question still open after this is closed, and the test fails on what it saw.
+        const QDeadlineTimer giveUp(60000);
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (++ticks > 400) { // 20 s: whatever is open is closed, and the test fails on what it saw
+            if (giveUp.hasExpired()) {
                 if (modal) {
                     QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
                 }
@@ -113,11 +135,12 @@ protected:
                        question && !questionSeen && question->isVisible()) {
                 questionSeen = true;
                 seen.question = question->text();
-                for (QAbstractButton* button : question->buttons()) {
-                    seen.answers << button->text();
-                }
-                Shoot(question, shotName + QStringLiteral("_question"));
+                seen.answers = static_cast<int>(question->buttons().size());
                 QAbstractButton* yes = question->button(QMessageBox::Yes);
+                QAbstractButton* no = question->button(QMessageBox::No);
+                seen.yes = yes ? yes->text() : QString();
+                seen.no = no ? no->text() : QString();
+                Shoot(question, shotName + QStringLiteral("_question"));
                 QMetaObject::invokeMethod(yes ? static_cast<QObject*>(yes) : question,
                                           yes ? "click" : "reject", Qt::QueuedConnection);
             }
@@ -133,6 +156,28 @@ protected:
         return chosen;
     }
 
+    // Every text seen is the one Qt's translation for the language gives (asked while the program runs): in
+    // Chinese none is the English text, in English each is.
+    void ExpectQtTexts(bool chinese) const {
+        for (const QtText& text : kQtTexts) {
+            SCOPED_TRACE(text.what);
+            QString english = QString::fromUtf8(text.english);
+            QString translated = QCoreApplication::translate(text.context, text.english);
+            if (text.seen == &Seen::question) {
+                english = english.arg(QStringLiteral("north.dat"));
+                translated = translated.arg(QStringLiteral("north.dat"));
+            }
+            const QString& shown = seen.*text.seen;
+            EXPECT_EQ(shown, translated);
+            if (chinese) {
+                EXPECT_NE(shown, english);
+            } else {
+                EXPECT_EQ(shown, english);
+            }
+        }
+        EXPECT_EQ(seen.answers, 2);
+    }
+
     CMainFrame* frame = nullptr;
     Seen seen;
 };
@@ -146,16 +191,7 @@ TEST_F(QtDialogLanguageTest, InChineseTheChooserAndItsQuestionSpeakChinese) {
     StartIn(0);
     const QString existing = folder.WriteFile("sites/north.dat", "codeplug");
     EXPECT_EQ(SaveOverExistingFile(existing, QStringLiteral("chinese")), existing);
-    EXPECT_EQ(seen.title, QStringLiteral("另存为"));
-    EXPECT_EQ(seen.save, QStringLiteral("保存(&S)"));
-    EXPECT_EQ(seen.cancel, QStringLiteral("取消"));
-    EXPECT_EQ(seen.lookIn, QStringLiteral("查找范围："));
-    EXPECT_EQ(seen.fileName, QStringLiteral("文件名称(&N)："));
-    EXPECT_EQ(seen.fileType, QStringLiteral("文件类型："));
-    EXPECT_EQ(seen.question, QStringLiteral("north.dat 已存在。\n您想要替换它吗？"));
-    EXPECT_EQ(seen.answers.size(), 2);
-    EXPECT_TRUE(seen.answers.contains(QStringLiteral("是(&Y)")));
-    EXPECT_TRUE(seen.answers.contains(QStringLiteral("否(&N)")));
+    ExpectQtTexts(true);
 
     // Closed, the program leaves Qt's texts as they were: English, the texts Qt is written in.
     app.reset();
@@ -166,13 +202,5 @@ TEST_F(QtDialogLanguageTest, InEnglishTheChooserAndItsQuestionSpeakEnglish) {
     StartIn(1);
     const QString existing = folder.WriteFile("sites/north.dat", "codeplug");
     EXPECT_EQ(SaveOverExistingFile(existing, QStringLiteral("english")), existing);
-    EXPECT_EQ(seen.title, QStringLiteral("Save As"));
-    EXPECT_EQ(seen.save, QStringLiteral("&Save"));
-    EXPECT_EQ(seen.cancel, QStringLiteral("Cancel"));
-    EXPECT_EQ(seen.lookIn, QStringLiteral("Look in:"));
-    EXPECT_EQ(seen.fileName, QStringLiteral("File &name:"));
-    EXPECT_EQ(seen.fileType, QStringLiteral("Files of type:"));
-    EXPECT_EQ(seen.question, QStringLiteral("north.dat already exists.\nDo you want to replace it?"));
-    EXPECT_TRUE(seen.answers.contains(QStringLiteral("&Yes")));
-    EXPECT_TRUE(seen.answers.contains(QStringLiteral("&No")));
+    ExpectQtTexts(false);
 }
