@@ -517,6 +517,11 @@ void CRepeaterTest::SendCurrentValue() {
 }
 
 bool CRepeaterTest::SendSqlForPoint(int run, std::optional<uint32_t> value, int point) {
+    if (run == 0) {
+        // The measurement ends with this command. The window goes on with its events while it goes out, so
+        // the polls end first: none takes a reading meanwhile, and the value sent is the one kept and shown.
+        m_pSqlTimer->stop();
+    }
     const ra::SqlParameters p = ra::SqlOf(m_nItem);
     const uint32_t threshold = value ? *value : m_state.current.sql[ra::SqlSlot(m_nItem)][point];
     const bool sent = SendCommand(codec::Sql(static_cast<uint32_t>(run), p.bandwidth, p.flag, p.level,

@@ -5,6 +5,7 @@
 #include "common/Base.h"
 #include "repeater/dialogs/RepeaterTest.h"
 
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,6 +16,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -421,6 +425,41 @@ TEST_F(RepeaterAlignmentModeTest, AMeasurementKeepsTheLowestReadingForAFlagOneIt
     Press(&dlg, CRepeaterTest::kAdjustPtt);
     ASSERT_TRUE(WaitFor([&] { return !bench->Measuring(); }));
     EXPECT_EQ(Lines().last(), Cmd("SQL0,0,1,1,0,400025000,850;"));
+    dlg.reject();
+}
+
+// Stop pressed while the link is busy with another exchange (a second long here), and the repeater slow to
+// take a line, streaming on meanwhile: no reading that comes after the stop is taken, so the value the
+// repeater is told to keep is the one the dialog shows and keeps.
+TEST_F(RepeaterAlignmentModeTest, AStopWhileTheLinkIsBusyKeepsTheValueItSends) {
+    RepeaterSim::Script slow;
+    slow.replyDelayMs = 300;
+    sim.SetScript(slow);
+    bench->SetSqlReadings({900});
+    CRepeaterTest dlg(&link);
+    Enter(dlg);
+    Adjust(dlg, 2); // item 4: the lowest reading
+    Press(&dlg, CRepeaterTest::kAdjustPtt);
+    ASSERT_TRUE(WaitFor([&] { return bench->Measuring() && Value(dlg) == 900; }));
+    std::atomic<bool> holding{false};
+    std::thread busy([&] {
+        EXPECT_TRUE(link.Exclusive([&](BaseSock&) {
+            holding = true;
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }));
+    });
+    // This thread runs no events meanwhile: no poll of the dialog takes the link before the stop.
+    for (const QDeadlineTimer deadline(30000); !holding && !deadline.hasExpired();) {
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(holding);
+    bench->SetSqlReadings({850}); // what the repeater measures from now on
+    Press(&dlg, CRepeaterTest::kAdjustPtt);
+    busy.join();
+    ASSERT_TRUE(WaitFor([&] { return !bench->Measuring(); }));
+    EXPECT_EQ(Lines().last(), Cmd("SQL0,0,1,1,0,400025000,900;"));
+    EXPECT_EQ(Value(dlg), 900);
+    EXPECT_EQ(dlg.Alignment().current.sql[0][0], 900u); // item 4: the first slot, its first point
     dlg.reject();
 }
 
