@@ -27,9 +27,10 @@ QString TextOf(const QByteArray& bytes) {
                               (bytes.size() - 2) / 2);
 }
 
-// How long a read waits for each piece: longer than a loaded machine may keep a piece on its way; the
-// faults that end in silence wait it out.
+// How long a read waits for each piece, and a write for the repeater's result: longer than a loaded machine
+// may keep them on their way; the faults that end in silence wait it out.
 constexpr int kPieceWaitMs = 2000;
+constexpr int kResultWaitMs = 1000;
 
 struct Connected {
     RepeaterSim sim;
@@ -244,7 +245,7 @@ TEST(RepeaterExchange, WriteOutcomes) {
         Connected link(script);
         WriteInput input;
         input.bytes = RepeaterConfiguration(2);
-        input.resultWaitMs = kPieceWaitMs;
+        input.resultWaitMs = kResultWaitMs;
         input.localTime = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
         const WriteResult result = WriteConfiguration(link.sock, input);
         EXPECT_EQ(result.error, c.error);

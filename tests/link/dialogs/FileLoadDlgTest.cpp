@@ -124,7 +124,7 @@ protected:
     // Presses Download and waits until the dialog is idle again.
     void Download(CFileLoadDlg& dlg) {
         QTest::mouseClick(Child<QPushButton>(dlg, "1757"), Qt::LeftButton);
-        ASSERT_TRUE(WaitUntil([&] { return dlg.BusyState() == 0; }, 20000));
+        ASSERT_TRUE(WaitUntil([&] { return dlg.BusyState() == 0; }));
         PageFixture::ProcessEvents();
     }
     // Chooses the file and downloads it; the messages shown.
@@ -633,7 +633,7 @@ TEST_F(FileLoadDlgTest, Screenshot) {
         Choose(dlg, mode == 4 ? WriteFile("logo.bmp", Bitmap())
                               : WriteFile("fw.bin", Trailed(Body(1000 * 512), 2, '0', '0')));
         QTest::mouseClick(Child<QPushButton>(dlg, "1757"), Qt::LeftButton);
-        ASSERT_TRUE(WaitUntil([&] { return Child<QProgressBar>(dlg, "1481")->value() > 20; }, 20000));
+        ASSERT_TRUE(WaitUntil([&] { return Child<QProgressBar>(dlg, "1481")->value() > 20; }));
         dlg.grab().save(
             QDir(QString::fromLocal8Bit(out)).filePath(QStringLiteral("fileload_%1.png").arg(mode)));
         Download(dlg);

@@ -353,7 +353,7 @@ TEST_F(MulProgramDlgTest, Screenshot) {
     dlg.show();
     Choose(dlg, WriteFile(Firmware(Body(200 * 512), '2')));
     QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("3504")), Qt::LeftButton);
-    ASSERT_TRUE(WaitUntil([&] { return Bar(dlg, 6)->value() > 60; }, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return Bar(dlg, 6)->value() > 60; }));
     dlg.grab().save(QDir(QString::fromLocal8Bit(out)).filePath(QStringLiteral("batch.png")));
     for (int slot = 1; slot <= 6; ++slot) {
         std::printf("slot %d: %d of %d-%d, \"%s\"\n", slot, Bar(dlg, slot)->value(),

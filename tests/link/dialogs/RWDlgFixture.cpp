@@ -103,7 +103,7 @@ QByteArray RWDlgFixture::DefaultCodeplug(const std::function<void(CMachineData&)
 void RWDlgFixture::Run(CRWDlg& dlg) {
     dlg.show();
     QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1841")), Qt::LeftButton);
-    ASSERT_TRUE(WaitUntil([&] { return !dlg.IsTransferRunning(); }, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return !dlg.IsTransferRunning(); }));
     PageFixture::ProcessEvents();
 }
 

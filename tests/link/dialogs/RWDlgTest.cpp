@@ -254,7 +254,7 @@ TEST(RWDlgKeys, ReturnStartsTheReadOrWriteAndOnStopClosesTheDialog) {
         ASSERT_NE(focus, nullptr);
         EXPECT_NE(focus, dlg.findChild<QPushButton*>(QStringLiteral("1088")));
         QTest::keyClick(focus, Qt::Key_Return);
-        ASSERT_TRUE(WaitUntil([&] { return !dlg.IsTransferRunning() && !t.results.isEmpty(); }, 20000));
+        ASSERT_TRUE(WaitUntil([&] { return !dlg.IsTransferRunning() && !t.results.isEmpty(); }));
         EXPECT_EQ(t.results, QStringList{Text(write ? 233 : 235)}) << write;
         PageFixture::ProcessEvents();
         // Afterwards the stop button has the focus: Return there presses it.
@@ -757,18 +757,21 @@ TEST(RWDlgStop, StoppingAReadOrWriteLetsTheRadioGoWithoutAResultAndKeepsTheImage
         RWDlgFixture t(QStringLiteral("XR410"), 2);
         const QByteArray stored = t.DefaultCodeplug();
         t.sim.SetStoredCodeplug(stored);
-        t.sim.SetTransferDelay(2);
         const QByteArray before = t.ImageBytes();
         CRWDlg dlg(nullptr, write);
+        // The radio holds a transfer of the blocks until Stop has been pressed.
+        auto hold = t.sim.HoldTransfers(t.sim.TransferCount() + 40);
         dlg.show();
         auto* stop = dlg.findChild<QPushButton*>(QStringLiteral("1088"));
         QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1841")), Qt::LeftButton);
         ASSERT_TRUE(dlg.IsTransferRunning());
         EXPECT_EQ(stop->text(), Text(90052));
         // The dialog stays responsive while the blocks move.
-        ASSERT_TRUE(WaitUntil(
-            [&] { return dlg.findChild<QProgressBar*>(QStringLiteral("1481"))->value() > 2; }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return t.sim.Holding(); }));
+        ASSERT_TRUE(PostedEventsHandled()); // the progress of the blocks before it
+        EXPECT_GT(dlg.findChild<QProgressBar*>(QStringLiteral("1481"))->value(), 2);
         QTest::mouseClick(stop, Qt::LeftButton);
+        hold.Release();
         ASSERT_TRUE(WaitUntil([&] { return !dlg.IsTransferRunning(); }));
         PageFixture::ProcessEvents();
         EXPECT_TRUE(t.results.isEmpty());

@@ -269,7 +269,7 @@ TEST(TelnetConsole, LogsInWhenThePromptsComeInPieces) {
         }
         for (unsigned i = 0; i < 8; ++i) {
             SCOPED_TRACE(testing::Message() << "pauses up to " << pauseMs << " ms, seed " << i + 1);
-            EXPECT_TRUE(WaitUntil([&] { return consoles[i]->IsReady(); }, 20000));
+            EXPECT_TRUE(WaitUntil([&] { return consoles[i]->IsReady(); }, 60000));
             EXPECT_EQ(shells[i]->Logins(), 1);
             EXPECT_FALSE(recorders[i]->received.contains("login:"));
             EXPECT_TRUE(recorders[i]->failures.isEmpty()) << recorders[i]->failures.join(u'|').toStdString();

@@ -569,7 +569,8 @@ class TftpUploadTest : public TftpServerTest {
 protected:
     QString Target() const { return dir.filePath(QStringLiteral("arm_app_R1.00.005_chcu_config.ini")); }
 
-    // Sends the blocks of bytes as the repeater's busybox does; the ACK numbers seen.
+    // Sends the blocks of bytes as the repeater's busybox does; the ACK numbers seen (-1: an ERROR, which
+    // ends the transfer).
     std::vector<int> Put(RawClient& client, const QByteArray& bytes, bool repeatFirst = false) {
         std::vector<int> acks;
         client.Send(Request(Tftp::kWrq, "chcu_config.ini"), server.Port());
@@ -593,7 +594,7 @@ protected:
                 acks.push_back(Tftp::PacketOpcode(ack->data()) == Tftp::kAck ? *Tftp::PacketBlock(ack->data())
                                                                              : -1);
             }
-            if (data.size() < 516) {
+            if (data.size() < 516 || acks.back() < 0) { // the last block, or an ERROR ended the transfer
                 return acks;
             }
         }

@@ -172,8 +172,8 @@ int main(int argc, char** argv) {
     }
     std::fflush(stdout);
     server.Start();
-    int signal = 0;
-    while (sigwait(&stopSignals, &signal) != 0) {
+    int taken = 0;
+    while (sigwait(&stopSignals, &taken) != 0) {
     }
     server.Stop(); // at once, whatever its clients wait for
     return 0;
