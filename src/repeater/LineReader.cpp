@@ -43,21 +43,36 @@ int LineReader::ReceivePiece(int waitMs) {
     if (n < 0) {
         return -1; // a link error, or the wait was interrupted
     }
-    if (n > 0) {
-        lastPieceMs_ = clock_.elapsed();
-        // What was taken goes; what is left is at most one line's worth.
-        pending_.remove(0, head_);
-        scanned_ -= head_;
-        head_ = 0;
-        pending_.append(piece, n);
-        // Only an unfinished line is kept, so it is cut only once it is twice its bound: each byte is moved
-        // at most twice.
-        if (pending_.size() > 2 * kMaxLineBytes && pending_.indexOf('\n', scanned_) < 0) {
-            pending_ = pending_.right(kMaxLineBytes);
-            scanned_ = 0;
-        }
-    }
+    Append(piece, n);
     return n;
+}
+
+bool LineReader::MoreHasCome() {
+    char piece[kPieceBytes];
+    const int n = sock_.Receive(piece, kPieceBytes, 0);
+    if (n <= 0) {
+        return false;
+    }
+    Append(piece, n);
+    return true;
+}
+
+void LineReader::Append(const char* piece, int n) {
+    if (n <= 0) {
+        return;
+    }
+    lastPieceMs_ = clock_.elapsed();
+    // What was taken goes; what is left is at most one line's worth.
+    pending_.remove(0, head_);
+    scanned_ -= head_;
+    head_ = 0;
+    pending_.append(piece, n);
+    // Only an unfinished line is kept, so it is cut only once it is twice its bound: each byte is moved at
+    // most twice.
+    if (pending_.size() > 2 * kMaxLineBytes && pending_.indexOf('\n', scanned_) < 0) {
+        pending_ = pending_.right(kMaxLineBytes);
+        scanned_ = 0;
+    }
 }
 
 std::optional<QByteArray> LineReader::NextLine() {
@@ -80,16 +95,22 @@ std::optional<QByteArray> LineReader::NextLineOrValue(const HoldsValue& holdsVal
         int waitMs = budgetMs_;
         const QByteArrayView unended = QByteArrayView(pending_).sliced(head_);
         if (!unended.isEmpty() && holdsValue(unended)) {
-            // A connection that has ended ends the value too: nothing more can come.
-            const qint64 quietMs = clock_.elapsed() - lastPieceMs_;
-            if (RepeaterLines::EndIsClosed(unended) || quietMs >= RepeaterLines::kUnendedQuietMs ||
-                !sock_.IsOpen()) {
+            // The quiet time counts as far as it lies within the budget, and a thread held up meanwhile may
+            // not have looked at the link: what has come by now counts first. A connection that has ended
+            // ends the value too: nothing more can come.
+            const qint64 now = clock_.elapsed();
+            const qint64 quietEnds = lastPieceMs_ + RepeaterLines::kUnendedQuietMs;
+            const bool quiet = quietEnds <= std::min<qint64>(now, budgetMs_);
+            if (quiet && MoreHasCome()) {
+                continue;
+            }
+            if (quiet || RepeaterLines::EndIsClosed(unended) || !sock_.IsOpen()) {
                 QByteArray value = unended.toByteArray();
                 head_ = scanned_ = pending_.size();
                 *ended = false;
                 return value;
             }
-            waitMs = static_cast<int>(RepeaterLines::kUnendedQuietMs - quietMs);
+            waitMs = static_cast<int>(std::max<qint64>(1, quietEnds - now));
         }
         if (ReceivePiece(waitMs) < 0) {
             return std::nullopt;

@@ -55,6 +55,9 @@ private:
     // nothing came within the wait, -1 once the budget has run out, the link has gone or the wait was
     // interrupted.
     int ReceivePiece(int waitMs);
+    // Takes what is already waiting, without a wait and whatever the budget; true when something came.
+    bool MoreHasCome();
+    void Append(const char* piece, int n);
     qint64 LeftMs() const { return budgetMs_ - clock_.elapsed(); }
 
     BaseSock& sock_;
