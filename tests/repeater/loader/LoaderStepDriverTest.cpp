@@ -240,6 +240,12 @@ protected:
     }
 
     void ExpectLogsNamedAndTheLoadDone(const QString& tftpLog, const QString& loadLog);
+    // The load's console: Telnet to the simulated shell, with the console password Ktmolxre.
+    void UseTelnet(CTelnetConsole& console, const ShellSim& shell) {
+        console.SetAddress(QStringLiteral("127.0.0.1"), shell.Port());
+        console.SetPassword(QStringLiteral("Ktmolxre"));
+        driver.SetConsole(&console);
+    }
 
     template <typename Console>
     void Prepare(Console& console) {
@@ -447,9 +453,7 @@ TEST_F(LoaderStepDriverTest, ARefusedTelnetLogInEndsTheLoadWithTheReason) {
     script.password = "s3cret";
     ShellSim shell(script);
     CTelnetConsole console;
-    console.SetAddress(QStringLiteral("127.0.0.1"), shell.Port());
-    console.SetPassword(QStringLiteral("Ktmolxre"));
-    driver.SetConsole(&console);
+    UseTelnet(console, shell);
     QSignalSpy finished(&driver, &CLoaderStepDriver::Finished);
     QSignalSpy messages(&driver, &CLoaderStepDriver::Message);
     QSignalSpy progress(&driver, &CLoaderStepDriver::ProgressChanged);
@@ -484,9 +488,7 @@ TEST_F(LoaderStepDriverTest, ABannerHoldingAHashDoesNotSkipTheTelnetLogIn) {
     script.banner = "Welcome to repeater site #7\r\n";
     ShellSim shell(script);
     CTelnetConsole console;
-    console.SetAddress(QStringLiteral("127.0.0.1"), shell.Port());
-    console.SetPassword(QStringLiteral("Ktmolxre"));
-    driver.SetConsole(&console);
+    UseTelnet(console, shell);
     ASSERT_TRUE(console.Open(nullptr));
     ASSERT_TRUE(driver.StartApplication(setup, false, nullptr));
     EXPECT_TRUE(WaitFor([&] { return shell.Commands().contains("cd /autostart"); }, 15000))

@@ -104,6 +104,16 @@ private:
     std::thread thread_;
 };
 
+// busybox's login up to the password, which it reads.
+void UpToThePassword(ScriptedServer& server, int fd) {
+    server.Say(fd, "\r\nVTR2160 login: ");
+    server.ReadUntil(fd, "\n");
+    server.Say(fd, "root\r\nPassword: ");
+    server.ReadUntil(fd, "\n");
+}
+
+const QByteArray kLastLogIn = "\r\nLast login: Thu Jan  1 00:00:12 UTC 1970 on pts/0\r\n";
+
 } // namespace
 
 TEST(TelnetConsole, LogsInAsRootAndSendsCommandsTenMillisecondsApartInOrder) {
@@ -197,10 +207,7 @@ TEST(TelnetConsole, ALogInThatStopsHalfWayIsToldWithItsCause) {
          noPrompt("Password")},
         {"no shell prompt",
          [](ScriptedServer& server, int fd) {
-             server.Say(fd, "\r\nVTR2160 login: ");
-             server.ReadUntil(fd, "\n");
-             server.Say(fd, "root\r\nPassword: ");
-             server.ReadUntil(fd, "\n");
+             UpToThePassword(server, fd);
              server.Say(fd, "\r\n");
              server.Hold(fd);
          },
@@ -214,21 +221,15 @@ TEST(TelnetConsole, ALogInThatStopsHalfWayIsToldWithItsCause) {
         // "Last login: ..." after the password is no log-in prompt: the password was not refused.
         {"no shell prompt after the last log-in",
          [](ScriptedServer& server, int fd) {
-             server.Say(fd, "\r\nVTR2160 login: ");
-             server.ReadUntil(fd, "\n");
-             server.Say(fd, "root\r\nPassword: ");
-             server.ReadUntil(fd, "\n");
-             server.Say(fd, "\r\nLast login: Thu Jan  1 00:00:12 UTC 1970 on pts/0\r\n");
+             UpToThePassword(server, fd);
+             server.Say(fd, kLastLogIn);
              server.Hold(fd);
          },
          noPrompt("#")},
         {"the link drops after the last log-in",
          [](ScriptedServer& server, int fd) {
-             server.Say(fd, "\r\nVTR2160 login: ");
-             server.ReadUntil(fd, "\n");
-             server.Say(fd, "root\r\nPassword: ");
-             server.ReadUntil(fd, "\n");
-             server.Say(fd, "\r\nLast login: Thu Jan  1 00:00:12 UTC 1970 on pts/0\r\n");
+             UpToThePassword(server, fd);
+             server.Say(fd, kLastLogIn);
          },
          CBase::GetLangText(98202_txt)},
     };

@@ -364,21 +364,33 @@ void RepeaterSim::Deliver(int client, const QByteArray& request, const QByteArra
     }
 }
 
+void RepeaterSim::ReadParts(const Script& script, QByteArray* header, QByteArray* text) const {
+    {
+        std::lock_guard lock(lock_);
+        *text = configuration_;
+    }
+    uint8_t check = 0;
+    for (char c : *text) {
+        check ^= static_cast<uint8_t>(c);
+    }
+    if (script.readFault == RepeaterSimScript::ReadFault::WrongCheck) {
+        check ^= 0x5A;
+    }
+    *header = kReadRequest + ',' + QByteArray::number(text->size(), 16) + ',' +
+              QByteArray::number(check, 16) + "\r\n";
+    if (script.readFault == RepeaterSimScript::ReadFault::ShortText) {
+        text->chop(2);
+    }
+}
+
 QByteArray RepeaterSim::ReadAnswer(const Script& script) const {
     if (!script.readReplyPieces.isEmpty()) {
         return script.readReplyPieces.join();
     }
+    QByteArray header;
     QByteArray text;
-    {
-        std::lock_guard lock(lock_);
-        text = configuration_;
-    }
-    uint8_t check = 0;
-    for (char c : text) {
-        check ^= static_cast<uint8_t>(c);
-    }
-    return kReadRequest + ',' + QByteArray::number(text.size(), 16) + ',' + QByteArray::number(check, 16) +
-           "\r\n" + text + kReadEnd + "\r\n";
+    ReadParts(script, &header, &text);
+    return header + text + kReadEnd + "\r\n";
 }
 
 void RepeaterSim::ServeRead(int client, const Script& script) {
@@ -389,25 +401,11 @@ void RepeaterSim::ServeRead(int client, const Script& script) {
         }
         return;
     }
+    QByteArray header;
     QByteArray text;
-    {
-        std::lock_guard lock(lock_);
-        text = configuration_;
-    }
-    uint8_t check = 0;
-    for (char c : text) {
-        check ^= static_cast<uint8_t>(c);
-    }
-    if (script.readFault == RepeaterSimScript::ReadFault::WrongCheck) {
-        check ^= 0x5A;
-    }
-    const QByteArray header = kReadRequest + ',' + QByteArray::number(text.size(), 16) + ',' +
-                              QByteArray::number(check, 16) + "\r\n";
-    if (script.readFault == RepeaterSimScript::ReadFault::ShortText) {
-        text.chop(2);
-    }
+    ReadParts(script, &header, &text);
     if (script.readFault == RepeaterSimScript::ReadFault::OnePiece) {
-        cutter_.Send(client, header + text + kReadEnd + "\r\n");
+        cutter_.Send(client, ReadAnswer(script));
         return;
     }
     cutter_.Send(client, header);

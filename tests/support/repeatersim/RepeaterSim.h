@@ -103,6 +103,8 @@ private:
     // Waits ms, or less when the simulator is being stopped.
     void Pause(int ms) const;
     void ServeRead(int client, const Script& script);
+    // The header of the answer to a read request and the text after it, as the script's faults make them.
+    void ReadParts(const Script& script, QByteArray* header, QByteArray* text) const;
     // The whole answer to a read request in one piece.
     QByteArray ReadAnswer(const Script& script) const;
     // Sends the reply to a request, or holds it back (repliesHeldUntilAskedAgain); a reply held back for the
