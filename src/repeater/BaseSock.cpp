@@ -123,6 +123,7 @@ bool BaseSock::Connect(const QString& host, uint16_t port) {
     address_ = host;
     port_ = port;
     greeting_.clear();
+    outOfStep_ = false;
     sockaddr_in target{};
     if (!Resolve(host, target)) {
         Close();
@@ -146,18 +147,17 @@ bool BaseSock::Connect(const QString& host, uint16_t port) {
     missed_ = 0;
     lastReceive_ = clock_();
     state_ = kConnected;
-    // The greeting is waited for until its line has ended; a "Server busy" cut by the network counts once
-    // it is whole, however many pieces it came in, and also in a line that has not ended when the wait runs
-    // out: more text cannot take the mark away.
-    QByteArray unfinished;
+    // The greeting is waited for until its line has ended; a "Server busy" cut by the network counts once it
+    // is whole, however many pieces it came in, and also without its line end, as any value is read without
+    // one: more text cannot take the mark away.
     {
         LineReader reader(*this, kGreetingWaitMs);
-        for (const QByteArray& line : reader.Lines()) {
+        const auto busy = [](QByteArrayView text) { return text.contains(kBusyMark); };
+        for (const QByteArray& line : reader.Lines(busy)) {
             greeting_ += line + "\r\n";
         }
-        unfinished = reader.Unfinished();
     }
-    if (greeting_.contains(kBusyMark) || unfinished.contains(kBusyMark)) {
+    if (greeting_.contains(kBusyMark)) {
         state_ = kBusy; // also when the repeater closed the connection after saying so
         return true;
     }
@@ -173,6 +173,7 @@ void BaseSock::Close() {
     state_ = kClosed;
     lastReceive_ = 0;
     putBack_.clear();
+    outOfStep_ = false;
 }
 
 int BaseSock::SendText(const QString& text) {

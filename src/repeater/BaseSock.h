@@ -57,6 +57,12 @@ public:
     uint16_t GetPort() const { return port_; }
     int MissedHeartbeats() const { return missed_; }
 
+    // A request whose answer did not come whole within its wait leaves the connection out of step: the answer
+    // may still come, at any time, and nothing tells it from the answer of a later request. The owner then
+    // makes a new connection before the next request. Connect and Close put it back in step.
+    void SetOutOfStep() { outOfStep_ = fd_ >= 0; }
+    bool OutOfStep() const { return outOfStep_; }
+
     // Ends a wait of another thread at once (connect, receive); the socket is left as it is.
     void Interrupt();
     // A console's socket (the loader's Telnet shell): a send keeps what the peer has sent meanwhile for the
@@ -90,6 +96,7 @@ private:
     int64_t lastReceive_ = 0;
     int missed_ = 0;
     bool keepInput_ = false;
+    bool outOfStep_ = false;
     std::function<int64_t()> clock_;
     static inline std::atomic<bool> s_tracing{false};
 };

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 class BaseSock;
@@ -16,8 +17,8 @@ class BaseSock;
 // taken goes back to the socket when the reader ends, so the next read starts with it; a send throws it away
 // with the other waiting input.
 //
-// Text without a line end, taken when the wait has ended, counts only where more text could not change what
-// it says (EndIsClosed): a number at its very end may go on (CLOCK14 may be the start of 1401).
+// A value the peer sends without a line end is read by the rule of RepeaterLines::EndIsClosed and
+// RepeaterLines::kUnendedQuietMs (NextLineOrValue).
 class LineReader {
 public:
     // The budget starts now.
@@ -26,20 +27,22 @@ public:
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
+    // Whether the text after the last line holds the value a caller waits for (its parse finds it there).
+    using HoldsValue = std::function<bool(QByteArrayView unended)>;
+
     // The next whole line, without its line end; nothing once the budget has run out, the link has gone or
     // the wait was interrupted.
     std::optional<QByteArray> NextLine();
-    // Waits within the budget for the first whole line, then takes the whole lines that have come with it,
-    // without waiting for more: within the budget and up to kMaxLinesBytes in all. The lines left wait for
-    // the next reader.
-    QList<QByteArray> Lines();
-    // What came after the last line taken. Taken when the wait has ended, it counts only where it parses
-    // whole and its end is closed (EndIsClosed); else it was not read.
+    // The next whole line (ended true), or, sooner, the text after the last line once it holds its value
+    // whole (ended false): holdsValue finds the value in it, and its end is closed or nothing more has come
+    // for the quiet time (RepeaterLines), within the budget. A value taken is gone from the reader.
+    std::optional<QByteArray> NextLineOrValue(const HoldsValue& holdsValue, bool* ended);
+    // Waits within the budget for the first whole line (or, with holdsValue, a value whole without its line
+    // end, as NextLineOrValue takes it), then takes the whole lines that have come with it, without waiting
+    // for more: within the budget and up to kMaxLinesBytes in all. The lines left wait for the next reader.
+    QList<QByteArray> Lines(const HoldsValue& holdsValue = {});
+    // What came after the last line taken, not read.
     QByteArray Unfinished() const { return pending_.mid(head_); }
-
-    // Whether text without a line end ends where nothing more could be added to its last value: it is not
-    // empty and, blanks and a carriage return aside, its last character is no digit.
-    static bool EndIsClosed(QByteArrayView text);
 
     // Far above any line of the link; an unfinished line of twice this is cut to its last kMaxLineBytes.
     static constexpr qsizetype kMaxLineBytes = 16 * 1024;
@@ -48,15 +51,20 @@ public:
 
 private:
     std::optional<QByteArray> TakeLine();
-    // Receives one piece, waiting at most waitMs and never beyond the budget; false once the budget has run
-    // out or the link has gone, and with waitMs 0 when nothing is waiting.
-    bool ReceivePiece(int waitMs);
+    // Receives one piece, waiting at most waitMs and never beyond the budget: the bytes received, 0 when
+    // nothing came within the wait, -1 once the budget has run out, the link has gone or the wait was
+    // interrupted.
+    int ReceivePiece(int waitMs);
+    // Takes what is already waiting, without a wait and whatever the budget; true when something came.
+    bool MoreHasCome();
+    void Append(const char* piece, int n);
     qint64 LeftMs() const { return budgetMs_ - clock_.elapsed(); }
 
     BaseSock& sock_;
     int budgetMs_;
     QElapsedTimer clock_;
     QByteArray pending_;
-    qsizetype head_ = 0;    // pending_ before it has been taken
-    qsizetype scanned_ = 0; // pending_ from head_ up to here holds no line end
+    qsizetype head_ = 0;     // pending_ before it has been taken
+    qsizetype scanned_ = 0;  // pending_ from head_ up to here holds no line end
+    qint64 lastPieceMs_ = 0; // when the last piece came, on clock_
 };

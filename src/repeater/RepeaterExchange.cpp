@@ -58,9 +58,9 @@ qsizetype ParseReadHeader(const QByteArray& bytes, qsizetype at, qint64* length,
     return lineEnd + 2;
 }
 
-// The code of a write result line: "ERR_CHCU_TO_OAM" directly followed by decimal digits up to the end of
-// the line (or by what is no digit, as the repeater may end it).
-std::optional<int> WriteResultCode(const QByteArray& line) {
+// The code of a write result: "ERR_CHCU_TO_OAM" directly followed by decimal digits, up to what is no digit
+// or the end of the text.
+std::optional<int> WriteResultCode(QByteArrayView line) {
     const qsizetype at = line.indexOf(kWriteResult);
     if (at < 0) {
         return std::nullopt;
@@ -74,7 +74,7 @@ std::optional<int> WriteResultCode(const QByteArray& line) {
     if (digits == first) {
         return std::nullopt;
     }
-    return line.mid(first, digits - first).toInt();
+    return line.sliced(first, digits - first).toInt();
 }
 
 QString Decode(const QByteArray& data) {
@@ -116,19 +116,15 @@ QByteArray ConfigurationBytes(const QString& textWithoutMark) {
     return bytes;
 }
 
-ReadResult ReadConfiguration(BaseSock& sock, int pieceTimeoutMs, const ReadProgress& progress,
-                             const std::atomic<bool>* stop, int deadlineMs) {
+namespace {
+
+// The answer to a read request, piece by piece; ended tells that its end line has come.
+ReadResult ReceiveConfiguration(BaseSock& sock, int pieceTimeoutMs, const ReadProgress& progress,
+                                const std::atomic<bool>* stop, int deadlineMs, bool* ended) {
     QElapsedTimer clock;
     clock.start();
     ReadResult result;
     result.error = ReadError::Failed;
-    // The header that answers this request names no request. What keeps a late header (or text) of an earlier
-    // read out: BaseSock::Send throws away all input that has come before it (the link's socket never keeps
-    // it), so only what the repeater sends after this request is read here; a late answer to an earlier read
-    // would have to come later than that read's whole wait and every exchange since.
-    if (sock.Send(QByteArray(kReadRequest)) <= 0) {
-        return result;
-    }
     const QByteArray header(kReadRequest);
     const QByteArray end(kReadEnd);
     QByteArray pending; // bytes before the data start
@@ -190,6 +186,7 @@ ReadResult ReadConfiguration(BaseSock& sock, int pieceTimeoutMs, const ReadProgr
         }
         const qsizetype endAt = data.indexOf(end, std::max<qsizetype>(0, searchedTo - end.size() + 1));
         if (endAt >= 0) {
+            *ended = true;
             data.truncate(endAt);
             if (data.size() != length) {
                 result.error = ReadError::BadLength;
@@ -214,6 +211,26 @@ ReadResult ReadConfiguration(BaseSock& sock, int pieceTimeoutMs, const ReadProgr
             progress(std::min<qint64>(data.size(), length), length, Decode(data.left(length)));
         }
     }
+}
+
+} // namespace
+
+ReadResult ReadConfiguration(BaseSock& sock, int pieceTimeoutMs, const ReadProgress& progress,
+                             const std::atomic<bool>* stop, int deadlineMs) {
+    ReadResult result;
+    result.error = ReadError::Failed;
+    if (sock.Send(QByteArray(kReadRequest)) <= 0) {
+        return result;
+    }
+    // The header that answers this request names no request: an answer that has not come whole (up to its
+    // end line) within the wait may still come, and nothing would tell it from the answer of the next read.
+    // Such a connection is left out of step, so that the next exchange starts on a new one.
+    bool ended = false;
+    result = ReceiveConfiguration(sock, pieceTimeoutMs, progress, stop, deadlineMs, &ended);
+    if (!ended) {
+        sock.SetOutOfStep();
+    }
+    return result;
 }
 
 bool IsValidCommunity(const QString& community) {
@@ -302,35 +319,31 @@ WriteResult WriteConfiguration(BaseSock& sock, const WriteInput& input, const Wr
         result.error = WriteError::SendFailed;
         return result;
     }
-    // ERR_CHCU_TO_OAM<code> names no write. What keeps the late result of an earlier write out:
-    // BaseSock::Send throws away all input that has come before it, and the end line just sent was such a
-    // send; a write whose result never came leaves it for the first send of the next transfer, whatever it
-    // is, to throw away.
+    // The result is a line holding the mark and its code, however it is cut on its way, after any lines
+    // before it; the repeater may also send it without a line end, and then it is read as any value without
+    // one is (LineReader::NextLineOrValue).
     //
-    // The result is a whole line holding the mark and its code, however it is cut on its way, after any lines
-    // before it; a line that has not ended when the wait runs out counts only with its end closed (its code
-    // may go on otherwise: ERR_CHCU_TO_OAM0 may be the start of ERR_CHCU_TO_OAM01).
+    // ERR_CHCU_TO_OAM<code> names no write: a result that has not come within the wait may still come, and
+    // nothing would tell it from the result of the next write. Such a connection is left out of step, so that
+    // the next exchange starts on a new one.
     std::optional<int> code;
     bool answered = false;
     {
         LineReader reader(sock, input.resultWaitMs);
-        while (const std::optional<QByteArray> line = reader.NextLine()) {
+        const auto holdsCode = [](QByteArrayView text) { return WriteResultCode(text).has_value(); };
+        bool ended = true;
+        while (const std::optional<QByteArray> text = reader.NextLineOrValue(holdsCode, &ended)) {
             answered = true;
-            code = WriteResultCode(*line);
+            code = WriteResultCode(*text);
             if (code) {
                 break;
             }
         }
-        const QByteArray unfinished = reader.Unfinished();
-        if (!code && !unfinished.isEmpty()) {
-            answered = true;
-            if (LineReader::EndIsClosed(unfinished)) {
-                code = WriteResultCode(unfinished);
-            }
-        }
+        answered = answered || !reader.Unfinished().isEmpty();
     }
     if (!code) {
         result.error = answered ? WriteError::NotConfirmed : WriteError::NoReply;
+        sock.SetOutOfStep();
         return result;
     }
     result.code = *code;

@@ -28,4 +28,8 @@ std::optional<QByteArray> FindReply(const QByteArray& received, const QByteArray
     return std::nullopt;
 }
 
+bool EndIsClosed(QByteArrayView text) {
+    return !text.isEmpty() && !(text.back() >= '0' && text.back() <= '9');
+}
+
 } // namespace RepeaterLines

@@ -115,6 +115,7 @@ void RepeaterLink::Run(const std::function<void()>& use) {
     const QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread() || std::this_thread::get_id() == keeper_.get_id()) {
         const Turn turn(*this);
+        BackInStep();
         use();
         return;
     }
@@ -135,6 +136,7 @@ void RepeaterLink::Run(const std::function<void()>& use) {
         requests_.push_back([this, &use, handover] {
             {
                 const Turn turn(*this);
+                BackInStep();
                 use();
             }
             std::lock_guard lock(handover->lock);
@@ -209,6 +211,9 @@ void RepeaterLink::Pass() {
             busy = true;
         } else if (sock_.GetAddressText() != address || sock_.GetPort() != port) {
             sock_.Close();
+        } else if (sock_.OutOfStep()) {
+            BackInStep();
+            busy = sock_.GetState() == BaseSock::kBusy;
         } else {
             sock_.Heartbeat();
         }
@@ -237,13 +242,22 @@ void RepeaterLink::Pass() {
     ++passes_;
 }
 
-std::optional<QByteArray> RepeaterLink::Request(const QString& line, const QByteArray& replyName,
-                                                int attempts, int waitMs, bool* lineEnded,
-                                                const Answers& answers) {
-    std::optional<QByteArray> reply;
-    if (lineEnded) {
-        *lineEnded = true;
+void RepeaterLink::BackInStep() {
+    if (!sock_.IsConnected() || !sock_.OutOfStep()) {
+        return;
     }
+    const QString address = sock_.GetAddressText();
+    const uint16_t port = sock_.GetPort();
+    sock_.Close();
+    if (sock_.Create()) {
+        sock_.Connect(address, port);
+    }
+}
+
+std::optional<QByteArray> RepeaterLink::Request(const QString& line, const QByteArray& replyName,
+                                                int attempts, int waitMs, const Answers& answers,
+                                                const Answers& holdsValue) {
+    std::optional<QByteArray> reply;
     // The reply to this request in a text, if it holds one.
     const auto answer = [&](const QByteArray& text) -> std::optional<QByteArray> {
         std::optional<QByteArray> found = RepeaterLines::FindReply(text, replyName);
@@ -252,23 +266,28 @@ std::optional<QByteArray> RepeaterLink::Request(const QString& line, const QByte
         }
         return found;
     };
+    LineReader::HoldsValue holds;
+    if (holdsValue) {
+        holds = [&](QByteArrayView text) {
+            const std::optional<QByteArray> body = answer(text.toByteArray());
+            return body && holdsValue(*body);
+        };
+    }
     Run([&] {
         if (!sock_.IsConnected() || sock_.SendText(line) <= 0) {
             return;
         }
-        // One wait of attempts x waitMs in all, however the reply is cut on its way; only a line that has
-        // ended is taken, and one that has not only by a caller that can tell from its parse.
+        // One wait of attempts x waitMs in all, however the reply is cut on its way.
         LineReader reader(sock_, attempts * waitMs);
-        while (const std::optional<QByteArray> received = reader.NextLine()) {
+        bool ended = true;
+        while (const std::optional<QByteArray> received =
+                   holds ? reader.NextLineOrValue(holds, &ended) : reader.NextLine()) {
             reply = answer(*received);
             if (reply) {
                 return;
             }
         }
-        if (lineEnded) {
-            reply = answer(reader.Unfinished());
-            *lineEnded = false;
-        }
+        sock_.SetOutOfStep();
     });
     return reply;
 }

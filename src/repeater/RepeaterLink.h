@@ -51,21 +51,21 @@ public:
     // reply to this request: a reply to replyName and, where answers is given, one whose text it accepts. The
     // text after the name up to the line end, or nothing when the link is down or no such reply came.
     // Replies to other requests (a late one of an earlier request) are dropped on the way and the wait goes
-    // on. A reply whose line has not ended when the wait runs out was not read, unless the caller asks for
-    // it with lineEnded: then it is given with lineEnded false, for a caller whose parse can prove it whole.
+    // on. A reply whose line has not ended is read only where the caller can tell from its parse that it
+    // holds its value (whole): then it is taken as any value without a line end is
+    // (LineReader::NextLineOrValue).
     //
     // Replies to queries of one name (CLOCK, a tuning group, INFO) carry nothing that tells two requests of
-    // that name apart. What keeps a late one from being taken: every send first throws away what has come
-    // before it, and every request reads past the replies of other names, dropping them; so a late reply is
-    // read only when it comes after its name has been asked again, that is later than the whole wait of its
-    // own request and every exchange since. Its caller takes a tuning group's reply only whole, each point
-    // under the number it names.
+    // that name apart. A request whose reply did not come within its wait leaves the connection out of step
+    // (its reply may still come, however late): the next use of the link starts on a new connection, so that
+    // nothing of the old exchange can reach it.
     std::optional<QByteArray> Request(const QString& line, const QByteArray& replyName, int attempts = 3,
-                                      int waitMs = 800, bool* lineEnded = nullptr,
-                                      const Answers& answers = {});
+                                      int waitMs = 800, const Answers& answers = {},
+                                      const Answers& holdsValue = {});
     // Sends a line without waiting for a reply; false when the link is down or the send failed.
     bool Send(const QString& line);
-    // Runs work with the socket to itself (the configuration transfer); false when the link is down.
+    // Runs work with the socket to itself (the configuration transfer); false when the link is down. Work
+    // whose answer did not come whole leaves the socket out of step (BaseSock::SetOutOfStep).
     bool Exclusive(const std::function<void(BaseSock&)>& work);
 
     // For tests: the keeper's pass interval and the socket's clock, and the passes it has ended so far (a
@@ -100,6 +100,9 @@ private:
 
     void KeeperLoop();
     void Pass();
+    // A connection left out of step is closed and made anew to the same repeater before the socket is used
+    // again.
+    void BackInStep();
     // Runs a use of the socket with the socket to itself: on the keeper thread when called on the
     // user-interface thread (see above), else on the calling thread.
     void Run(const std::function<void()>& use);

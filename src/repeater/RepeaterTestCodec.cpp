@@ -1,6 +1,5 @@
 #include "repeater/RepeaterTestCodec.h"
 
-#include "repeater/LineReader.h"
 #include "repeater/RepeaterLines.h"
 
 namespace RepeaterTestCodec {
@@ -303,10 +302,6 @@ std::optional<WholeReply> ParseWholeReply(int kind, QByteArrayView body) {
     default:
         return std::nullopt;
     }
-}
-
-bool IsWholeWithoutLineEnd(int kind, QByteArrayView body) {
-    return LineReader::EndIsClosed(body) && ParseWholeReply(kind, body).has_value();
 }
 
 std::optional<ChannelCheck> ParseCheck(QByteArrayView body) {

@@ -82,11 +82,6 @@ struct WholeReply {
 // placed by the point number each carries (points[k] is point k); a reply that names a point twice or one
 // outside 0..7 lacks a point. Every reader of the alignment values takes its replies through this.
 std::optional<WholeReply> ParseWholeReply(int kind, QByteArrayView body);
-// Whether a reply whose line had not ended when the wait ran out is whole all the same: it parses whole and
-// its end is closed (LineReader::EndIsClosed), so a clock, or a squelch table without a mark after its last
-// number, never proves itself whole this way.
-bool IsWholeWithoutLineEnd(int kind, QByteArrayView body);
-
 // The squelch table's number i belongs to squelch row (i mod 4) + 4 (i div 32), point (i div 4) mod 8; rows
 // 0..3 are the items 4..7 and rows 4..7 the items 11..14.
 inline int SqlRowOfNumber(int i) {

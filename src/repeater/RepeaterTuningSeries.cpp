@@ -79,19 +79,17 @@ bool ApplyReply(int group, const QByteArray& body, ChcuTuningRecord& record) {
 }
 
 std::optional<QByteArray> RequestValues(RepeaterLink& link, int kind, int waitMs) {
-    bool lineEnded = true;
     // A squelch measurement left running on the repeater streams "SQL<n>" readings: they do not answer the
     // query of the SQL table.
     RepeaterLink::Answers answers;
     if (codec::QueryName(kind) == "SQL") {
         answers = [](const QByteArray& body) { return !codec::IsSqlReading(body); };
     }
-    std::optional<QByteArray> body =
-        link.Request(codec::Query(kind), codec::QueryName(kind), 3, waitMs, &lineEnded, answers);
-    if (body && !lineEnded && !codec::IsWholeWithoutLineEnd(kind, *body)) {
-        return std::nullopt;
-    }
-    return body;
+    // A reply without its line end holds its values once it parses whole.
+    const RepeaterLink::Answers whole = [kind](const QByteArray& body) {
+        return codec::ParseWholeReply(kind, body).has_value();
+    };
+    return link.Request(codec::Query(kind), codec::QueryName(kind), 3, waitMs, answers, whole);
 }
 
 QueryResult QueryGroup(RepeaterLink& link, int group, ChcuTuningRecord& record, int waitMs) {

@@ -25,7 +25,8 @@ enum class QueryResult {
 inline constexpr int kReadGroups[] = {0, 1, 2, 3, 4, 9, 10};
 
 // Asks for a kind's values: the reply's text after its name, or nothing when no reply came within the wait
-// (three times waitMs). A reply whose line had not ended by then counts only where it proves itself whole.
+// (three times waitMs). A reply without its line end counts once it parses whole, as a value without a line
+// end is read (LineReader::NextLineOrValue).
 std::optional<QByteArray> RequestValues(RepeaterLink& link, int kind, int waitMs = 800);
 // Asks for one group and stores its reply into the record.
 QueryResult QueryGroup(RepeaterLink& link, int group, ChcuTuningRecord& record, int waitMs = 800);

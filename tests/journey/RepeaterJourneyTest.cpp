@@ -156,7 +156,34 @@ protected:
 
     // The whole journey against repeatersim started with the extra options.
     void ConfigurationTestDialogAndFirmwareLoader(const QStringList& options);
+    // Two writes of the configuration to repeatersim started with the options (and a configuration of the
+    // program's model), the steps between them given; the results shown, in order. No message box is shown.
+    QStringList TwoWrites(const QStringList& options, const std::function<void(UserScript&)>& between);
 };
+
+QStringList RepeaterJourney::TwoWrites(const QStringList& options,
+                                       const std::function<void(UserScript&)>& between) {
+    const QString held = folder.WriteFile(QStringLiteral("held_config.ini"), HeldConfiguration());
+    SimProcess repeater(QStringLiteral("repeatersim"));
+    QStringList results;
+    if (!StartWithRepeater(repeater, QStringList{"--port", "0", "--config", held} + options)) {
+        ADD_FAILURE() << "repeatersim did not start";
+        return results;
+    }
+    UserScript user;
+    user.Then("the repeater's address typed into the tool bar",
+              [&] { EXPECT_TRUE(User::Type(frame->ToolBar(), kAddressBox, QStringLiteral("127.0.0.1"))); })
+        .WaitFor("the link is up", [&] { return frame->Link()->IsConnected(); });
+    RadioSteps::Write(user, frame, &results, RadioSteps::kNetworkStart);
+    between(user);
+    RadioSteps::Write(user, frame, &results, RadioSteps::kNetworkStart);
+    Exit(user);
+    EXPECT_TRUE(user.Run());
+    EndProgram();
+    ExpectMessagesShown({});
+    EXPECT_TRUE(repeater.Stop());
+    return results;
+}
 
 void RepeaterJourney::ConfigurationTestDialogAndFirmwareLoader(const QStringList& options) {
     if (!QFileInfo(kBusybox).isExecutable()) {
@@ -363,6 +390,32 @@ TEST_F(RepeaterJourney, AMistypedConsolePasswordEndsTheApplicationLoadWithAMessa
     ExpectMessagesShown(Texts({98200, 90031}));
     EXPECT_EQ(ReadFile(repeaterFiles + QStringLiteral("/autostart/halvic-repeater")), app);
     EXPECT_TRUE(repeater.Stop());
+}
+
+// A repeater that sends its write result without a line end ("ERR_CHCU_TO_OAM0" and nothing after it): the
+// first write is confirmed and the repeater gets its SNMP access lines and its time; the second, which the
+// repeater refuses ("ERR_CHCU_TO_OAM5", bare too), is told refused with its code.
+TEST_F(RepeaterJourney, AWriteResultWithoutALineEndIsTakenAsTheRepeaterSendsIt) {
+    const QString access = folder.FilePath(QStringLiteral("access.txt"));
+    const QStringList results = TwoWrites(
+        {"--save-access", access, "--bare-write-result", "--write-result", "0,5"}, [&](UserScript& user) {
+            user.WaitFor("the repeater got its SNMP access lines and its time", [&] {
+                const QByteArray got = ReadFile(access);
+                return got.contains("com2sec mynetwork ") && got.contains("OAM_TO_CHCU_PROGRAM_TIME:");
+            });
+        });
+    EXPECT_EQ(results,
+              (QStringList{CBase::GetLangText(233), CBase::GetLangText(232) + QStringLiteral(":5")}));
+}
+
+// The repeater's result of a write (0) comes only after the next write has ended, which the repeater refuses
+// (5): the first write is told unanswered, and the second refused with its code, never confirmed by the
+// first one's late result.
+TEST_F(RepeaterJourney, AWriteResultLaterThanTheNextWriteIsNeverTakenForIt) {
+    const QStringList results =
+        TwoWrites({"--late-reply", "CFG_OAM_TO_CHCU_END:again", "--write-result", "0,5"}, [](UserScript&) {});
+    EXPECT_EQ(results, (QStringList{CBase::GetLangText(232) + u'\n' + CBase::GetLangText(81301),
+                                    CBase::GetLangText(232) + QStringLiteral(":5")}));
 }
 
 CTunningGridDlg* Tuning() {

@@ -4,6 +4,7 @@
 
 #include "repeater/BaseSock.h"
 #include "repeater/ChcuTuningRecord.h"
+#include "repeater/LineReader.h"
 #include "repeater/RepeaterLink.h"
 #include "repeater/RepeaterTuningSeries.h"
 #include "support/WaitUntil.h"
@@ -95,25 +96,49 @@ TEST(RepeaterSimTool, RefusesAnOrderOfAnUnknownGroupOrOtherThanEightPoints) {
     }
 }
 
-// One request answered late, taking no other line meanwhile: the check of channel 3 gives up before its
-// report comes, and the report comes while channel 5's check waits.
+namespace {
+
+// A plain connection to the tool, its greeting read.
+bool ConnectTo(BaseSock& sock, const SimProcess& sim) {
+    return sock.Create() && sock.Connect(QStringLiteral("127.0.0.1"), ServedPort(sim)) && sock.IsConnected();
+}
+
+} // namespace
+
+// One request answered late, taking no other line meanwhile: channel 3's report comes 1.5 s after its check,
+// and channel 5's, asked right after, only behind it. With "again", the first check of channel 3 is answered
+// only when channel 3 is checked again, just before that answer.
 TEST(RepeaterSimTool, AnswersTheRequestAskedForLate) {
-    SimProcess sim(QStringLiteral("repeatersim"));
-    ASSERT_TRUE(sim.Start({"--port", "0", "--bench-channel", "3:3,1,", "--bench-channel", "5:5,1,",
-                           "--late-reply", "CHECK3:3000"}));
-    RepeaterLink link;
-    link.SetClock([] { return int64_t{1000000}; });
-    link.SetTarget(QStringLiteral("127.0.0.1"), true, ServedPort(sim));
-    ASSERT_TRUE(WaitUntil([&] { return link.IsConnected(); }));
-    QElapsedTimer elapsed;
-    elapsed.start();
-    EXPECT_FALSE(link.Request(QStringLiteral("TEST_OAM_TO_CHCU:CHECK3;\r\n"), "CHECK", 3, 300).has_value());
-    // Any CHECK report is taken here: the first to come is channel 3's, late.
-    EXPECT_EQ(link.Request(QStringLiteral("TEST_OAM_TO_CHCU:CHECK5;\r\n"), "CHECK", 3, 3000),
-              QByteArray("3,1,"));
-    EXPECT_GE(elapsed.elapsed(), 2900);
-    EXPECT_TRUE(sim.Stop());
-    for (const char* late : {"CHECK3", "CHECK3:0", ":100", "CLOCK:x"}) {
+    {
+        SimProcess sim(QStringLiteral("repeatersim"));
+        ASSERT_TRUE(sim.Start({"--port", "0", "--bench-channel", "3:3,1,", "--bench-channel", "5:5,1,",
+                               "--late-reply", "CHECK3:1500"}));
+        BaseSock sock;
+        ASSERT_TRUE(ConnectTo(sock, sim));
+        QElapsedTimer elapsed;
+        elapsed.start();
+        ASSERT_GT(sock.SendText(QStringLiteral("TEST_OAM_TO_CHCU:CHECK3;\r\nTEST_OAM_TO_CHCU:CHECK5;\r\n")),
+                  0);
+        LineReader reader(sock, 8000);
+        EXPECT_EQ(reader.NextLine(), QByteArray("TEST_CHCU_TO_OAM:CHECK3,1,"));
+        EXPECT_GE(elapsed.elapsed(), 1400);
+        EXPECT_EQ(reader.NextLine(), QByteArray("TEST_CHCU_TO_OAM:CHECK5,1,"));
+        EXPECT_TRUE(sim.Stop());
+    }
+    {
+        SimProcess sim(QStringLiteral("repeatersim"));
+        ASSERT_TRUE(sim.Start({"--port", "0", "--bench-channel", "3:3,1,", "--late-reply", "CHECK3:again"}));
+        BaseSock sock;
+        ASSERT_TRUE(ConnectTo(sock, sim));
+        ASSERT_GT(sock.SendText(QStringLiteral("TEST_OAM_TO_CHCU:CHECK3;\r\n")), 0);
+        EXPECT_FALSE(LineReader(sock, 500).NextLine().has_value()) << "held back";
+        ASSERT_GT(sock.SendText(QStringLiteral("TEST_OAM_TO_CHCU:CHECK3;\r\n")), 0);
+        LineReader reader(sock, 8000);
+        EXPECT_EQ(reader.NextLine(), QByteArray("TEST_CHCU_TO_OAM:CHECK3,1,"));
+        EXPECT_EQ(reader.NextLine(), QByteArray("TEST_CHCU_TO_OAM:CHECK3,1,"));
+        EXPECT_TRUE(sim.Stop());
+    }
+    for (const char* late : {"CHECK3", "CHECK3:0", ":100", "CLOCK:x", ":again"}) {
         SCOPED_TRACE(late);
         SimProcess refused(QStringLiteral("repeatersim"));
         EXPECT_FALSE(refused.Start({"--port", "0", "--late-reply", late}));

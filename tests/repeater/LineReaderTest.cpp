@@ -1,7 +1,9 @@
 // The reading rules of the repeater's stream: what a reader keeps and how long it reads are bounded however
-// much a peer sends, and text without a line end counts only where its end is closed.
+// much a peer sends, and a value without a line end counts once its end is closed or nothing more has come
+// for a while.
 #include "repeater/LineReader.h"
 #include "repeater/BaseSock.h"
+#include "repeater/RepeaterLines.h"
 
 #include "repeatersim/RepeaterSim.h"
 
@@ -167,15 +169,120 @@ TEST(LineReader, AnEndIsClosedUnlessItsLastValueMayGoOn) {
         {"", false},
         {"ERR_CHCU_TO_OAM0", false},
         {"CLOCK14", false},
-        {"1401 \r", false},
         {"ERR_CHCU_TO_OAM0;", true},
+        {"ERR_CHCU_TO_OAM0 ", true},
+        {"1401\r", true},
         {"0,400025000,925;", true},
         {"SIM-0001,HW1.2,", true},
         {"Server busy", true},
-        {"5; \r", true},
-        {" \r", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(LineReader::EndIsClosed(c.text), c.closed) << '"' << c.text << '"';
+        EXPECT_EQ(RepeaterLines::EndIsClosed(c.text), c.closed) << '"' << c.text << '"';
     }
+}
+
+namespace {
+
+// A link to a repeater that greets with text (and nothing after it), the greeting read.
+struct Greeted {
+    RepeaterSim sim;
+    BaseSock sock;
+    explicit Greeted(const QByteArray& greeting) : sim(WithGreeting(greeting)) {
+        sock.Create();
+        sock.Connect(QStringLiteral("127.0.0.1"), sim.Port());
+    }
+    static RepeaterSim::Script WithGreeting(const QByteArray& greeting) {
+        RepeaterSim::Script script = RepeaterSim::DefaultScript();
+        script.greeting = greeting;
+        return script;
+    }
+};
+
+bool HoldsWriteResult(QByteArrayView text) {
+    const qsizetype at = text.indexOf("ERR_CHCU_TO_OAM");
+    return at >= 0 && at + 15 < text.size() && text[at + 15] >= '0' && text[at + 15] <= '9';
+}
+
+} // namespace
+
+// A value without its line end (here the write result after the lines before it) is taken once something
+// that is no digit follows it, at once, or once nothing more has come for the quiet time: never sooner, and
+// never when the wait ends first. Text that does not hold the value yet is waited on.
+TEST(LineReader, AValueWithoutItsLineEndIsWholeOnceClosedOrQuiet) {
+    constexpr int kShort = RepeaterLines::kUnendedQuietMs * 4 / 5; // a wait that ends before the quiet time
+    constexpr int kLong = RepeaterLines::kUnendedQuietMs * 6;
+    const struct {
+        const char* sent;
+        int budgetMs;
+        std::optional<QByteArray> value; // nothing: no value within the wait
+        bool quiet;                      // taken only after the quiet time
+    } cases[] = {
+        {"ERR_CHCU_TO_OAM5;", kShort, QByteArray("ERR_CHCU_TO_OAM5;"), false},
+        {"OK\r\nERR_CHCU_TO_OAM0 ", kShort, QByteArray("ERR_CHCU_TO_OAM0 "), false},
+        {"ERR_CHCU_TO_OAM12", kShort, std::nullopt, false},
+        {"ERR_CHCU_TO_OAM12", kLong, QByteArray("ERR_CHCU_TO_OAM12"), true},
+        {"OK\r\nERR_CHCU_TO_OAM0", kLong, QByteArray("ERR_CHCU_TO_OAM0"), true},
+        {"ERR_CHCU_TO_OAM", kLong, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sent << " within " << c.budgetMs << " ms");
+        // The greeting wait has taken the greeting's whole lines; the rest waits for the reader.
+        Greeted link(c.sent);
+        ASSERT_TRUE(link.sock.IsConnected());
+        QElapsedTimer elapsed;
+        elapsed.start();
+        LineReader reader(link.sock, c.budgetMs);
+        std::optional<QByteArray> value;
+        bool ended = true;
+        while (const std::optional<QByteArray> text = reader.NextLineOrValue(HoldsWriteResult, &ended)) {
+            if (!ended) {
+                value = text;
+                break;
+            }
+        }
+        EXPECT_EQ(value, c.value);
+        if (c.quiet) {
+            EXPECT_GE(elapsed.elapsed(), RepeaterLines::kUnendedQuietMs - 20)
+                << "taken before the quiet time";
+        }
+        if (value) {
+            EXPECT_TRUE(reader.Unfinished().isEmpty()) << "a value taken is gone from the reader";
+        }
+    }
+}
+
+// The lines a reader takes are there as soon as the first has come, however long its wait: every connect
+// and every poll of a stream waits for them.
+TEST(LineReader, LinesAreTakenAsSoonAsTheFirstHasCome) {
+    RepeaterSim sim(RepeaterSim::DefaultScript());
+    BaseSock sock;
+    ASSERT_TRUE(sock.Create());
+    ASSERT_TRUE(sock.Connect(QStringLiteral("127.0.0.1"), sim.Port()));
+    ASSERT_GT(sock.SendText(RepeaterLines::Query(QStringLiteral("INFO"))), 0);
+    constexpr int kBudgetMs = 60000;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const QList<QByteArray> lines = LineReader(sock, kBudgetMs).Lines();
+    EXPECT_LT(elapsed.elapsed(), kBudgetMs / 2);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith("TEST_CHCU_TO_OAM:INFOSIM-0001,")) << lines[0].toStdString();
+}
+
+// A line far longer than any of the link's is cut to its end while it comes: what a reader keeps stays
+// bounded, and the line after it is read as it came.
+TEST(LineReader, AnEndlessLineIsCutToItsEnd) {
+    RepeaterSim::Script script = RepeaterSim::DefaultScript();
+    script.replies.insert("INFO", QByteArray(40 * LineReader::kMaxLineBytes, 'x') + "tail\r\nCHCU ready\r\n");
+    RepeaterSim sim(script);
+    BaseSock sock;
+    ASSERT_TRUE(sock.Create());
+    ASSERT_TRUE(sock.Connect(QStringLiteral("127.0.0.1"), sim.Port()));
+    ASSERT_GT(sock.SendText(RepeaterLines::Query(QStringLiteral("INFO"))), 0);
+    LineReader reader(sock, 60000);
+    const std::optional<QByteArray> cut = reader.NextLine();
+    ASSERT_TRUE(cut.has_value());
+    EXPECT_LE(cut->size(), 2 * LineReader::kMaxLineBytes);
+    EXPECT_GE(cut->size(), LineReader::kMaxLineBytes);
+    EXPECT_TRUE(cut->endsWith("xxxtail"));
+    EXPECT_EQ(reader.NextLine(), QByteArray("CHCU ready"));
 }

@@ -1,5 +1,6 @@
 #include "repeater/RepeaterExchange.h"
 #include "repeater/BaseSock.h"
+#include "repeater/RepeaterLines.h"
 
 #include "repeatersim/RepeaterSim.h"
 #include "support/WaitUntil.h"
@@ -30,7 +31,8 @@ QString TextOf(const QByteArray& bytes) {
 // How long a read waits for each piece, and a write for the repeater's result: longer than a loaded machine
 // may keep them on their way; the faults that end in silence wait it out.
 constexpr int kPieceWaitMs = 2000;
-constexpr int kResultWaitMs = 1000;
+// A bare result counts once its quiet time has run, which has to end within the wait.
+constexpr int kResultWaitMs = kPieceWaitMs + RepeaterLines::kUnendedQuietMs;
 
 struct Connected {
     RepeaterSim sim;
@@ -222,8 +224,9 @@ TEST(RepeaterExchange, WriteOutcomes) {
         bool answer;
         WriteError error;
     };
-    // A result is read after any text before it; one whose line has not ended when the wait runs out counts
-    // only with its end closed: ERR_CHCU_TO_OAM0 may be the start of ERR_CHCU_TO_OAM01.
+    // A result is read after any text before it; one without its line end (as the repeater may send it)
+    // counts once something that is no digit follows its code, or once nothing more has come for a while:
+    // ERR_CHCU_TO_OAM0 may be the start of ERR_CHCU_TO_OAM01 until then.
     const Case cases[] = {
         {"refused with 5", 5, {}, true, WriteError::Refused},
         {"reply without the result", 0, "OK\r\n", true, WriteError::NotConfirmed},
@@ -233,13 +236,15 @@ TEST(RepeaterExchange, WriteOutcomes) {
         {"text before the confirmation", 0, "OK\r\nERR_CHCU_TO_OAM0\r\n", true, WriteError::None},
         {"a refusal closed without its line end", 5, "ERR_CHCU_TO_OAM5;", true, WriteError::Refused},
         {"a confirmation closed without its line end", 0, "ERR_CHCU_TO_OAM0;", true, WriteError::None},
-        {"a code that may go on", 0, "ERR_CHCU_TO_OAM0", true, WriteError::NotConfirmed},
-        {"a code that may go on after text", 0, "OK\r\nERR_CHCU_TO_OAM0", true, WriteError::NotConfirmed},
+        {"a bare confirmation", 0, "ERR_CHCU_TO_OAM0", true, WriteError::None},
+        {"a bare refusal", 5, "ERR_CHCU_TO_OAM5", true, WriteError::Refused},
+        {"a bare confirmation after text", 0, "OK\r\nERR_CHCU_TO_OAM0", true, WriteError::None},
+        {"a bare mark without its code", 0, "ERR_CHCU_TO_OAM", true, WriteError::NotConfirmed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RepeaterSim::Script script = WithConfiguration(RepeaterConfiguration(1));
-        script.writeResultCode = c.code;
+        script.writeResultCodes = {c.code};
         script.writeReply = c.reply;
         script.answerWrites = c.answer;
         Connected link(script);
@@ -302,6 +307,37 @@ TEST(RepeaterExchange, AWriteResultCutOnItsWayConfirmsTheWrite) {
         EXPECT_TRUE(result.Ok()) << static_cast<int>(result.error);
         EXPECT_TRUE(WaitUntil([&] { return !link.sim.Writes().value(0).programTime.isEmpty(); }));
         EXPECT_EQ(link.sim.Configuration(), input.bytes);
+        EXPECT_TRUE(link.sim.Writes().value(0).snmp.startsWith("com2sec local     localhost       shop\r\n"));
+        EXPECT_EQ(link.sim.Writes().value(0).programTime, "OAM_TO_CHCU_PROGRAM_TIME:2026 03 04 05 06 07");
+    }
+}
+
+// A repeater that sends its result without a line end ("ERR_CHCU_TO_OAM0" and nothing after it) has the write
+// confirmed once nothing more has come after the code, well within the wait, and the SNMP access and the
+// programming time go out; a bare refusal is told with its code.
+TEST(RepeaterExchange, ABareWriteResultIsTakenWellWithinTheWait) {
+    constexpr int kResultWaitMs = 60000;
+    for (const int code : {0, 5}) {
+        SCOPED_TRACE(code);
+        RepeaterSim::Script script = WithConfiguration(RepeaterConfiguration(1));
+        script.writeResultCodes = {code};
+        script.bareWriteResult = true;
+        Connected link(script);
+        WriteInput input;
+        input.bytes = RepeaterConfiguration(2);
+        input.community = "shop";
+        input.resultWaitMs = kResultWaitMs;
+        input.localTime = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const WriteResult result = WriteConfiguration(link.sock, input);
+        EXPECT_LT(elapsed.elapsed(), kResultWaitMs / 2);
+        EXPECT_EQ(result.error, code == 0 ? WriteError::None : WriteError::Refused);
+        EXPECT_EQ(result.code, code);
+        if (code != 0) {
+            continue;
+        }
+        ASSERT_TRUE(WaitUntil([&] { return !link.sim.Writes().value(0).programTime.isEmpty(); }, 8000));
         EXPECT_TRUE(link.sim.Writes().value(0).snmp.startsWith("com2sec local     localhost       shop\r\n"));
         EXPECT_EQ(link.sim.Writes().value(0).programTime, "OAM_TO_CHCU_PROGRAM_TIME:2026 03 04 05 06 07");
     }

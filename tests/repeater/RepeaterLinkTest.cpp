@@ -1,7 +1,9 @@
 #include "repeater/RepeaterLink.h"
 #include "repeater/BaseSock.h"
+#include "repeater/RepeaterExchange.h"
 #include "repeater/RepeaterLines.h"
 #include "repeater/RepeaterTestCodec.h"
+#include "repeater/RepeaterTuningSeries.h"
 
 #include "repeatersim/RepeaterSim.h"
 #include "repeatersim/RepeaterSimBench.h"
@@ -248,7 +250,7 @@ TEST(RepeaterLink, ALateReplyIsNoAnswerToTheNextRequest) {
     EXPECT_TRUE(bpf->startsWith("0,400025000,900;1,400025001,901;")) << bpf->toStdString();
 
     const auto check = [&](int channel, int waitMs) {
-        return link.Request(codec::Check(channel), "CHECK", 3, waitMs, nullptr,
+        return link.Request(codec::Check(channel), "CHECK", 3, waitMs,
                             [channel](const QByteArray& body) { return codec::AnswersCheck(body, channel); });
     };
     EXPECT_FALSE(check(3, 300).has_value()) << "late";
@@ -256,6 +258,126 @@ TEST(RepeaterLink, ALateReplyIsNoAnswerToTheNextRequest) {
     const QList<QByteArray> sent = sim.Lines();
     EXPECT_EQ(sent, QList<QByteArray>({"TEST_CHCU_TO_OAM:CLOCK=?", "TEST_CHCU_TO_OAM:BPF=?",
                                        "TEST_OAM_TO_CHCU:CHECK3;", "TEST_OAM_TO_CHCU:CHECK5;"}));
+}
+
+namespace {
+
+// Bench values that differ from those of another base in every point.
+RepeaterSimBench::Values BenchValues(uint32_t base) {
+    RepeaterSimBench::Values v;
+    v.clock = base + 1;
+    for (uint32_t k = 0; k < 8; ++k) {
+        v.bpf[k] = {k, 400025000 + k * 9000000, base + 10 + k};
+        v.powLow[k] = {k, 400012500 + k * 9000000, base + 20 + k};
+        v.powHigh[k] = {k, 400012500 + k * 9000000, base + 30 + k};
+        v.devLow[k] = {1536 + k, 400012500 + k * 9000000, base + 40 + k};
+        v.devHigh[k] = {65535, 400012500 + k * 9000000, base + 50 + k};
+    }
+    for (uint32_t i = 0; i < 64; ++i) {
+        v.sql[i] = base + 100 + i;
+    }
+    return v;
+}
+
+RepeaterSim::Script HoldingBack(const QByteArray& request) {
+    RepeaterSim::Script script = RepeaterSim::DefaultScript();
+    script.greeting = "CHCU ready\r\n";
+    script.repliesHeldUntilAskedAgain.insert(request);
+    return script;
+}
+
+} // namespace
+
+// A reply that comes after its request has given up, however late: the repeater answers the first asking
+// only once the same request is asked again, just before its answer to that one, and meanwhile its values
+// changed. The second request takes its own reply, never the first one's: after a request that went
+// unanswered the link starts on a new connection, which nothing of the old exchange reaches.
+TEST(RepeaterLink, ARequestAfterOneThatWentUnansweredTakesOnlyItsOwnReply) {
+    namespace codec = RepeaterTestCodec;
+    constexpr int kInfo = -1;
+    const struct {
+        QByteArray name;
+        int kind;
+    } cases[] = {
+        {"CLOCK", codec::kClock},      {"BPF", codec::kBpf}, {"POWLOW", codec::kPowLow},
+        {"POWHIGH", codec::kPowHigh},  {"SQL", codec::kSql}, {"DEV_LOW", codec::kDevLow},
+        {"DEV_HIGH", codec::kDevHigh}, {"INFO", kInfo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        RepeaterSim::Script script = HoldingBack(c.name);
+        RepeaterSim sim(script);
+        auto bench = std::make_shared<RepeaterSimBench>();
+        bench->SetValues(BenchValues(1000));
+        sim.SetBench(bench);
+        RepeaterLink link;
+        link.SetClock([] { return int64_t{1000000}; }); // no heartbeats
+        ASSERT_TRUE(KeepTo(link, sim));
+        const auto ask = [&](int waitMs) {
+            return c.kind == kInfo
+                       ? link.Request(RepeaterLines::Query(QStringLiteral("INFO")), "INFO", 3, waitMs)
+                       : RepeaterTuningSeries::RequestValues(link, c.kind, waitMs);
+        };
+        EXPECT_FALSE(ask(100).has_value()) << "held back";
+
+        bench->SetValues(BenchValues(2000));
+        script.replies.insert("INFO", "SECOND,HW2,Linux 5,ARM V3,DSP V2,FPGA V4,00:11:22:33:44:66,\r\n");
+        sim.SetScript(script);
+        QByteArray expected = "SECOND,HW2,Linux 5,ARM V3,DSP V2,FPGA V4,00:11:22:33:44:66,";
+        if (c.kind != kInfo) {
+            ASSERT_TRUE(bench->Take(codec::Query(c.kind).trimmed().toLatin1(), &expected));
+            expected = expected.mid(qstrlen(RepeaterLines::kReplyPrefix) + c.name.size()).chopped(2);
+        }
+        EXPECT_EQ(ask(800), expected);
+        EXPECT_TRUE(link.IsConnected());
+    }
+}
+
+// The same for the configuration transfer, whose answers name no request either: a configuration read whose
+// answer comes only when the next read asks, and a write whose result (0) comes only when the next write
+// ends, which the repeater refuses (5). The next read gets the configuration the repeater holds now, and the
+// next write is told refused, never confirmed: no SNMP access or time goes out after it.
+TEST(RepeaterLink, AConfigurationTransferAfterOneThatWentUnansweredTakesOnlyItsOwnAnswer) {
+    using namespace RepeaterExchange;
+    const QByteArray first = ConfigurationBytes(QStringLiteral("[SECTION_COMMON]\nsn=FIRST\n"));
+    const QByteArray second = ConfigurationBytes(QStringLiteral("[SECTION_COMMON]\nsn=SECOND\n"));
+
+    {
+        RepeaterSim::Script script = HoldingBack(kReadRequest);
+        script.configuration = first;
+        RepeaterSim sim(script);
+        RepeaterLink link;
+        link.SetClock([] { return int64_t{1000000}; });
+        ASSERT_TRUE(KeepTo(link, sim));
+        ReadResult read;
+        ASSERT_TRUE(link.Exclusive([&](BaseSock& sock) { read = ReadConfiguration(sock, 300); }));
+        EXPECT_EQ(read.error, ReadError::NoAnswer);
+        script.configuration = second;
+        sim.SetScript(script);
+        ASSERT_TRUE(link.Exclusive([&](BaseSock& sock) { read = ReadConfiguration(sock, 5000); }));
+        EXPECT_EQ(read.error, ReadError::None);
+        EXPECT_EQ(read.text, QStringLiteral("[SECTION_COMMON]\nsn=SECOND\n"));
+    }
+    RepeaterSim::Script script = HoldingBack(kWriteEnd);
+    script.writeResultCodes = {0, 5};
+    RepeaterSim sim(script);
+    RepeaterLink link;
+    link.SetClock([] { return int64_t{1000000}; });
+    ASSERT_TRUE(KeepTo(link, sim));
+    WriteInput input;
+    input.bytes = second;
+    input.community = "shop";
+    input.localTime = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
+    input.resultWaitMs = 300;
+    WriteResult written;
+    ASSERT_TRUE(link.Exclusive([&](BaseSock& sock) { written = WriteConfiguration(sock, input); }));
+    EXPECT_EQ(written.error, WriteError::NoReply);
+    input.resultWaitMs = 5000;
+    ASSERT_TRUE(link.Exclusive([&](BaseSock& sock) { written = WriteConfiguration(sock, input); }));
+    EXPECT_EQ(written.error, WriteError::Refused);
+    EXPECT_EQ(written.code, 5);
+    ASSERT_EQ(sim.Writes().size(), 2);
+    EXPECT_TRUE(sim.Writes()[1].snmp.isEmpty());
 }
 
 TEST(RepeaterLink, KeepsTheLinkToTheAddressAndFollowsTheButton) {
@@ -386,6 +508,9 @@ TEST(RepeaterLink, ARequestLeavesTheUserInterfaceThreadItsEvents) {
     script.trickleReplies = true;
     script.trickleMs = 100;
     sim.SetScript(script);
+    // The unanswered request left the link to make a new connection: the keeper's next pass makes it.
+    const int passes = link.Passes();
+    ASSERT_TRUE(WaitFor([&] { return link.Passes() > passes && sim.Connections() == 2; }));
     elapsed.restart();
     EXPECT_FALSE(link.Request(RepeaterLines::Query("INFO"), "INFO", 3, 300).has_value());
     // Trickled whole, the reply would take some 9 s.

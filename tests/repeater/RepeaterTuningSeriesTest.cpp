@@ -1,4 +1,5 @@
 #include "repeater/RepeaterTuningSeries.h"
+#include "repeater/RepeaterLines.h"
 #include "repeater/RepeaterLink.h"
 #include "support/WaitUntil.h"
 
@@ -271,10 +272,11 @@ TEST(RepeaterTuningSeries, AConnectionClosedByTheRepeaterFailsTheWriteWhereverIt
     }
 }
 
-// A reply whose line end never comes (the wait runs out inside it) is taken only where its parse proves it
-// whole: a group with all its points, each closed by its ";". Digits at its end may go on, so a clock read as
-// "14" (the repeater may hold 1401) or a squelch table ending in a number is not read; the values stay.
-TEST(RepeaterTuningSeries, AReplyWhoseLineNeverEndsCountsOnlyWhereItsParseProvesItWhole) {
+// A reply whose line end never comes is taken once it parses whole, all its points there (a group's each
+// closed by its ";"), and nothing more has come after it for a while or its end is closed: a clock of "14" or
+// a squelch table ending in a number, after a pause, as much as one ended by ";". A reply cut inside its
+// last group, or one lacking a point, is not read; the values stay.
+TEST(RepeaterTuningSeries, AReplyWithoutItsLineEndCountsOnceItParsesWhole) {
     QByteArray bpf;
     for (int k = 0; k < 8; ++k) {
         bpf += QByteArray::number(k) + ',' + QByteArray::number(400080000 + k * 12000000) + ',' +
@@ -291,13 +293,13 @@ TEST(RepeaterTuningSeries, AReplyWhoseLineNeverEndsCountsOnlyWhereItsParseProves
         QByteArray body; // what follows the name, without a line end
         R result;
     } cases[] = {
-        {0, "CLOCK", "14", R::NoReply},
-        {0, "CLOCK", "1401\r", R::NoReply},
+        {0, "CLOCK", "14", R::Ok},
+        {0, "CLOCK", "1401\r", R::Ok},
         {0, "CLOCK", "1401;", R::Ok},
         {1, "BPF", bpf, R::Ok},
         {1, "BPF", bpf.chopped(2), R::NoReply},                                     // the last value cut
         {1, "BPF", bpf.left(bpf.lastIndexOf(';', bpf.size() - 2) + 1), R::NoReply}, // 7 points
-        {4, "SQL", sql, R::NoReply},
+        {4, "SQL", sql, R::Ok},
         {4, "SQL", sql + ';', R::Ok},
     };
     Bench b;
@@ -314,7 +316,8 @@ TEST(RepeaterTuningSeries, AReplyWhoseLineNeverEndsCountsOnlyWhereItsParseProves
             ASSERT_TRUE(RepeaterTuningSeries::ApplyReply(c.group, c.body, expected));
             ASSERT_NE(expected, record);
         }
-        EXPECT_EQ(RepeaterTuningSeries::QueryGroup(b.link, c.group, record, 100), c.result);
+        EXPECT_EQ(RepeaterTuningSeries::QueryGroup(b.link, c.group, record, RepeaterLines::kUnendedQuietMs),
+                  c.result);
         EXPECT_EQ(record, expected);
     }
 }

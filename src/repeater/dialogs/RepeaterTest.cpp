@@ -344,7 +344,7 @@ void CRepeaterTest::QueryChannel(int channel, bool quiet) {
     AppendConsole(line);
     // Only the report of this channel: one of a channel checked before, come late, is not its answer.
     const std::optional<QByteArray> body =
-        m_pLink->Request(line, "CHECK", 3, 1000, nullptr,
+        m_pLink->Request(line, "CHECK", 3, 1000,
                          [channel](const QByteArray& reply) { return codec::AnswersCheck(reply, channel); });
     if (!body) {
         if (quiet) {

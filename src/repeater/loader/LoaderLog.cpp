@@ -8,6 +8,15 @@
 
 namespace LoaderLog {
 
+namespace {
+
+// A log that has no folder to go into (no data folder for this user).
+SafeWrite::Outcome NoFolder(const QString& name) {
+    return {SafeWrite::Failure::MissingFolder, name, {}};
+}
+
+} // namespace
+
 bool MakeFolder(const QString& folder) {
     if (folder.isEmpty()) {
         return false;
@@ -32,9 +41,13 @@ QString Folder() {
 
 SafeWrite::Outcome Write(const QString& folder, const QString& prefix, const QString& text,
                          const QDateTime& when) {
+    const QString name =
+        prefix + when.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")) + QStringLiteral(".ini");
+    if (folder.isEmpty()) {
+        return NoFolder(name);
+    }
     MakeFolder(folder); // a folder that cannot be made is named by the write below
-    const QString path = folder + u'/' + prefix + when.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")) +
-                         QStringLiteral(".ini");
+    const QString path = folder + u'/' + name;
     QByteArray bytes;
     bytes.reserve(text.size() * 2);
     for (QChar c : text) {
@@ -44,6 +57,13 @@ SafeWrite::Outcome Write(const QString& folder, const QString& prefix, const QSt
     SafeWrite::Outcome outcome = SafeWrite::ReplaceFile(path, bytes, SafeWrite::Access::OwnerOnly);
     outcome.path = path;
     return outcome;
+}
+
+SafeWrite::Outcome Append(const QString& folder, const QString& name, QByteArrayView bytes) {
+    if (folder.isEmpty()) {
+        return NoFolder(name);
+    }
+    return SafeWrite::Append(folder + u'/' + name, bytes, SafeWrite::Access::OwnerOnly);
 }
 
 } // namespace LoaderLog

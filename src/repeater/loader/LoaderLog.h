@@ -6,7 +6,8 @@
 #include <QString>
 
 // The firmware loader's logs live in the user's own data folder ("log" below it), readable by the user
-// only; never in the current folder.
+// only; never in the current folder. Without a data folder (Folder() empty) a log is not written, and the
+// write fails as one whose folder is missing, naming the log's file.
 namespace LoaderLog {
 
 // <per-user data folder>/log, made (mode 0700) when missing and it can be; a folder that cannot be made is
@@ -18,5 +19,7 @@ bool MakeFolder(const QString& folder);
 // 0600 (the folder made when missing); what came of it, with the path.
 SafeWrite::Outcome Write(const QString& folder, const QString& prefix, const QString& text,
                          const QDateTime& when);
+// Appends bytes to <folder>/<name> (mode 0600); what came of it.
+SafeWrite::Outcome Append(const QString& folder, const QString& name, QByteArrayView bytes);
 
 } // namespace LoaderLog

@@ -55,14 +55,14 @@ void CLoaderStepDriver::SetTftpServer(CTftpServer* server) {
     connect(server_, &CTftpServer::LogFailed, this, [this](const SafeWrite::Outcome& outcome) {
         emit Message(WriteFailureMessage(kTftpLogFailedText, outcome), {});
     });
-    server_->SetLogFile(logFolder_ + QStringLiteral("/log.txt"));
+    server_->SetLogFolder(logFolder_);
 }
 
 void CLoaderStepDriver::SetLogFolder(const QString& folder) {
     logFolder_ = folder;
     LoaderLog::MakeFolder(folder);
     if (server_) {
-        server_->SetLogFile(folder + QStringLiteral("/log.txt"));
+        server_->SetLogFolder(folder);
     }
 }
 

@@ -6,8 +6,6 @@
 
 #include <QElapsedTimer>
 
-#include <algorithm>
-
 namespace {
 
 const QByteArray kLoginPrompt = "login:";
@@ -19,18 +17,27 @@ constexpr int kReceiveBytes = 1024;
 constexpr int kPasswordRefusedText = 98200_txt;
 constexpr int kNoPromptText = 98201_txt;
 constexpr int kLoginLostText = 98202_txt;
+constexpr int kNoServerText = 98800_txt;
+constexpr int kConnectionLostText = 98801_txt;
+
+// Whether the text ends with the prompt (blanks after it aside): a prompt is the last thing the server sends
+// before it waits for an answer.
+bool EndsWithPrompt(const QByteArray& text, const QByteArray& prompt) {
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == ' ') {
+        --end;
+    }
+    return QByteArrayView(text).first(end).endsWith(prompt);
+}
 
 } // namespace
 
 CTelnetConsole::CTelnetConsole(QObject* parent) : CRepeaterConsole(parent) {
     // Told on this object's thread, in the language shown there.
-    connect(this, &CTelnetConsole::WorkerFailed, this, [this](int text, const QString& argument) {
+    connect(this, &CTelnetConsole::WorkerFailed, this, [this](int text, const QStringList& args) {
         LoaderText reason;
         reason.number = text;
-        reason.literal = argument;
-        if (text == kNoPromptText) {
-            reason.args = {argument, QString::number((loginWaitMs_ + 999) / 1000)};
-        }
+        reason.args = args;
         emit Failed(reason.Resolve());
     });
 }
@@ -106,16 +113,13 @@ void CTelnetConsole::Join() {
     sock_.reset();
 }
 
-QByteArray CTelnetConsole::Collect(BaseSock& sock, QByteArray text, const QList<QByteArray>& marks) {
+QByteArray CTelnetConsole::Collect(BaseSock& sock, QByteArray text,
+                                   const std::function<bool(const QByteArray&)>& done) {
     // A prompt may come in pieces, with pauses of any length between them: the wait is for the prompt's text
     // itself, not for a pause in what the server sends.
     QElapsedTimer waited;
     waited.start();
-    const auto found = [&] {
-        return std::any_of(marks.begin(), marks.end(),
-                           [&](const QByteArray& mark) { return text.contains(mark); });
-    };
-    while (!found() && !stop_ && sock.IsConnected()) {
+    while (!done(text) && !stop_ && sock.IsConnected()) {
         const qint64 left = loginWaitMs_ - waited.elapsed();
         if (left <= 0) {
             break;
@@ -129,28 +133,30 @@ QByteArray CTelnetConsole::Collect(BaseSock& sock, QByteArray text, const QList<
     return text;
 }
 
-void CTelnetConsole::Fail(int text, const QString& argument) {
+void CTelnetConsole::Fail(int text, const QStringList& args) {
     // A console closed meanwhile has nothing to tell.
     if (!stop_) {
         failText_ = text;
-        failArgument_ = argument;
+        failArgs_ = args;
     }
 }
 
 bool CTelnetConsole::ConnectAndLogIn(BaseSock& sock, const QString& host, uint16_t port) {
     if (!sock.Create() || !sock.Connect(host, port) || !sock.IsConnected()) {
         sock.Close();
-        Fail(0, QStringLiteral("Can't connect Telnet server"));
+        Fail(kNoServerText, {host, QString::number(port)});
         return false;
     }
     connected_ = true;
     // The log-in prompts are not passed on: they hold nothing the steps need, and the password exchange
     // stays out of every log. Each step waits for its prompt; a prompt that does not come ends the log-in.
-    const auto came = [&](const QByteArray& text, const QByteArray& prompt) {
-        if (text.contains(prompt)) {
+    const auto came = [&](bool found, const QByteArray& prompt) {
+        if (found) {
             return true;
         }
-        sock.IsConnected() ? Fail(kNoPromptText, QString::fromLatin1(prompt)) : Fail(kLoginLostText);
+        sock.IsConnected()
+            ? Fail(kNoPromptText, {QString::fromLatin1(prompt), QString::number((loginWaitMs_ + 999) / 1000)})
+            : Fail(kLoginLostText);
         return false;
     };
     const auto send = [&](const QByteArray& bytes, bool secret) {
@@ -160,29 +166,35 @@ bool CTelnetConsole::ConnectAndLogIn(BaseSock& sock, const QString& host, uint16
         }
         return true;
     };
-    QByteArray text = Collect(sock, sock.Greeting(), {kLoginPrompt, kShellPrompt});
-    if (!text.contains(kShellPrompt) || text.contains(kLoginPrompt)) {
-        if (!came(text, kLoginPrompt) || !send("root\n", false)) {
+    const auto shellWaits = [](const QByteArray& text) { return EndsWithPrompt(text, kShellPrompt); };
+    QByteArray text = Collect(sock, sock.Greeting(), [&](const QByteArray& t) {
+        return shellWaits(t) || EndsWithPrompt(t, kLoginPrompt);
+    });
+    if (!shellWaits(text)) {
+        if (!came(EndsWithPrompt(text, kLoginPrompt), kLoginPrompt) || !send("root\n", false)) {
             return false;
         }
-        text = Collect(sock, {}, {kPasswordPrompt, kShellPrompt});
-        if (!text.contains(kShellPrompt)) {
+        text = Collect(sock, {},
+                       [&](const QByteArray& t) { return shellWaits(t) || t.contains(kPasswordPrompt); });
+        if (!shellWaits(text)) {
             QByteArray secret;
             {
                 std::lock_guard guard(lock_);
                 secret = password_ + '\n';
             }
-            if (!came(text, kPasswordPrompt) || !send(secret, true)) {
+            if (!came(text.contains(kPasswordPrompt), kPasswordPrompt) || !send(secret, true)) {
                 return false;
             }
             // busybox's login answers a wrong password with "Login incorrect" and asks for the user again.
-            text = Collect(sock, {}, {kShellPrompt, kLoginRefused});
-            if (text.contains(kLoginRefused) ||
-                (!text.contains(kShellPrompt) && text.contains(kLoginPrompt))) {
+            const auto refused = [](const QByteArray& t) {
+                return t.contains(kLoginRefused) || EndsWithPrompt(t, kLoginPrompt);
+            };
+            text = Collect(sock, {}, [&](const QByteArray& t) { return shellWaits(t) || refused(t); });
+            if (refused(text)) {
                 Fail(kPasswordRefusedText);
                 return false;
             }
-            if (!came(text, kShellPrompt)) {
+            if (!came(shellWaits(text), kShellPrompt)) {
                 return false;
             }
         }
@@ -200,6 +212,8 @@ void CTelnetConsole::PassOn(const QByteArray& text) {
 
 void CTelnetConsole::Run(BaseSock& sock) {
     QString connectedTo;
+    QString lostHost;
+    uint16_t lostPort = 0;
     bool failed = false;
     failText_ = -1;
     while (!stop_ && !failed) {
@@ -219,6 +233,8 @@ void CTelnetConsole::Run(BaseSock& sock) {
                 break;
             }
             connectedTo = target;
+            lostHost = host;
+            lostPort = port;
             continue;
         }
         if (target != connectedTo) {
@@ -254,7 +270,7 @@ void CTelnetConsole::Run(BaseSock& sock) {
         }
     }
     if (failed && !stop_) {
-        Fail(0, QStringLiteral("The Telnet connection to the repeater was lost."));
+        Fail(kConnectionLostText, {lostHost, QString::number(lostPort)});
     }
     loggedIn_ = false;
     connected_ = false;
@@ -264,9 +280,9 @@ void CTelnetConsole::Run(BaseSock& sock) {
         queue_.clear();
     }
     const int text = failText_;
-    const QString argument = failArgument_;
+    const QStringList args = failArgs_;
     running_ = false;
     if (text >= 0) {
-        emit WorkerFailed(text, argument);
+        emit WorkerFailed(text, args);
     }
 }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -13,8 +14,10 @@
 // The repeater's Linux shell over Telnet (plain text both ways, no option negotiation). A worker thread
 // connects, logs in as root with the console password, sends the queued commands in the order written and
 // passes everything the shell prints on through TextReceived, none of it lost to a send. The console counts
-// as ready once a prompt ("#") has been seen. A log-in that does not succeed (the password refused, a prompt
-// that does not come in time, the link dropped) ends the worker and says why through Failed.
+// as ready once a prompt ("#") has been seen. A log-in prompt is the last thing the server sends before it
+// waits: "login:" and "#" count only at the end of what has come, never inside a banner ("Welcome to site
+// #7") or a message ("Last login: ..."). A log-in that does not succeed (the password refused, a prompt that
+// does not come in time, the link dropped) ends the worker and says why through Failed.
 class CTelnetConsole : public CRepeaterConsole {
     Q_OBJECT
 public:
@@ -43,19 +46,19 @@ public:
     static constexpr int kReceiveSliceMs = 100;
 
 signals:
-    // The worker's failure (a text number and its argument; 0: the argument is the message), told as Failed
-    // on the thread this console lives in.
-    void WorkerFailed(int text, const QString& argument);
+    // The worker's failure (a text number and the arguments of its placeholders), told as Failed on the
+    // thread this console lives in.
+    void WorkerFailed(int text, const QStringList& args);
 
 private:
     void Run(BaseSock& sock);
     // Connects to the address and logs in; false, with the failure told, when the connection could not be
     // made or the log-in did not succeed (nothing told when the console was closed meanwhile).
     bool ConnectAndLogIn(BaseSock& sock, const QString& host, uint16_t port);
-    // Receives until the text holds one of the marks, the link drops or the wait is over; the text received.
-    QByteArray Collect(BaseSock& sock, QByteArray text, const QList<QByteArray>& marks);
+    // Receives until done says the text is complete, the link drops or the wait is over; the text received.
+    QByteArray Collect(BaseSock& sock, QByteArray text, const std::function<bool(const QByteArray&)>& done);
     // Notes the worker's failure, told when it ends.
-    void Fail(int text, const QString& argument = {});
+    void Fail(int text, const QStringList& args = {});
     void PassOn(const QByteArray& text);
     void Join();
 
@@ -72,7 +75,7 @@ private:
     uint16_t port_ = kTelnetPort;
     QByteArray password_;
     int loginWaitMs_ = kLoginPromptWaitMs;
-    // The worker's own: its failure (text number, -1 for none) and argument.
+    // The worker's own: its failure (text number, -1 for none) and arguments.
     int failText_ = -1;
-    QString failArgument_;
+    QStringList failArgs_;
 };

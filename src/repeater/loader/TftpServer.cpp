@@ -2,6 +2,7 @@
 
 #include "platform/RegularFile.h"
 #include "platform/SafeWrite.h"
+#include "repeater/loader/LoaderLog.h"
 #include "repeater/loader/TftpPackets.h"
 
 #include <QFile>
@@ -138,8 +139,8 @@ void CTftpServer::SetTiming(int waitMs, int resends) {
     resends_ = resends;
 }
 
-void CTftpServer::SetLogFile(const QString& path) {
-    logPath_ = path;
+void CTftpServer::SetLogFolder(const QString& folder) {
+    logFolder_ = folder;
     logFailureTold_ = false;
 }
 
@@ -148,11 +149,11 @@ void CTftpServer::SetSendHook(std::function<bool(QByteArray&)> hook) {
 }
 
 void CTftpServer::Log(const QString& line) {
-    if (logPath_.isEmpty()) {
+    if (!logFolder_) {
         return;
     }
     const SafeWrite::Outcome outcome =
-        SafeWrite::Append(logPath_, line.toUtf8() + '\n', SafeWrite::Access::OwnerOnly);
+        LoaderLog::Append(*logFolder_, QLatin1String(kLogName), QByteArray(line.toUtf8() + '\n'));
     if (outcome) {
         logFailureTold_ = false;
     } else if (!logFailureTold_) {
@@ -292,10 +293,7 @@ void CTftpServer::StartReceive(const QHostAddress& from, quint16 port) {
     // The repeater's configuration holds passwords and keys: readable by the owner only, whatever the old
     // file allowed.
     if (const SafeWrite::Outcome opened = SafeWrite::Open(*t.save, SafeWrite::Access::OwnerOnly); !opened) {
-        Transmit(t.socket.get(), Tftp::BuildTftpError(Tftp::kFileExists, "file already exist"), t.client,
-                 t.clientPort);
-        EndTransfer(false, QStringLiteral("-----------cannot write %1").arg(t.path));
-        emit UploadFailed(opened);
+        UploadNotStored(opened, QStringLiteral("-----------cannot write %1").arg(t.path));
         return;
     }
     t.block = 0;

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QUdpSocket;
 
@@ -67,8 +68,11 @@ public:
 
     // The wait for an answer per packet and how often a packet is sent again before the transfer ends.
     void SetTiming(int waitMs, int resends);
-    // The transfer log: each line is appended and flushed; the file is made readable by its owner only.
-    void SetLogFile(const QString& path);
+    // The transfer log: each line is appended to kLogName in the folder and flushed; the file is made
+    // readable by its owner only. Without a folder (no data folder for this user) no line is written, and
+    // LogFailed tells so. No log is kept until this is called.
+    void SetLogFolder(const QString& folder);
+    static constexpr char kLogName[] = "log.txt";
     // Fault injection: sees every datagram the server is about to send; false drops it, and it may change it.
     void SetSendHook(std::function<bool(QByteArray&)> hook);
 
@@ -120,7 +124,7 @@ private:
     qint64 uploadMax_ = kMaxUploadBytes;
     int waitMs_ = kWaitMs;
     int resends_ = kResends;
-    QString logPath_;
+    std::optional<QString> logFolder_;
     bool logFailureTold_ = false;
     std::function<bool(QByteArray&)> sendHook_;
 };

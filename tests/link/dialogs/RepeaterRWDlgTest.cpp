@@ -295,20 +295,21 @@ TEST_F(RepeaterRWDlgTest, WriteOutcomesSayWhatTheRepeaterAnswered) {
         QByteArray reply;
         QString shown;
     };
-    // The result is read after any text before it; one whose line has not ended when the wait runs out counts
-    // only with its end closed (ERR_CHCU_TO_OAM0 may be the start of ERR_CHCU_TO_OAM01).
+    // The result is read after any text before it, and also without its line end, as the repeater may send
+    // it.
     const Case cases[] = {
         {5, {}, "Writing failed:5"},
         {0, "OK\r\n", "The repeater did not confirm the write."},
         {5, "CHCU writing\r\nERR_CHCU_TO_OAM5\r\n", "Writing failed:5"},
         {0, "CHCU writing\r\nERR_CHCU_TO_OAM0\r\n", "Writing completed"},
-        {0, "ERR_CHCU_TO_OAM0", "The repeater did not confirm the write."},
+        {0, "ERR_CHCU_TO_OAM0", "Writing completed"},
+        {5, "ERR_CHCU_TO_OAM5", "Writing failed:5"},
     };
     fix.Folder().AddMarker("supermode.txt");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply.toStdString());
         RepeaterSim::Script script = Script(RepeaterConfiguration("VTR2160", 1));
-        script.writeResultCode = c.code;
+        script.writeResultCodes = {c.code};
         script.writeReply = c.reply;
         Serve(script);
         results.clear();

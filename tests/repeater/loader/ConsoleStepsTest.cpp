@@ -119,7 +119,7 @@ protected:
                 if (beforeAnswer) {
                     beforeAnswer(command);
                 }
-                steps.Receive(UbootAnswer(command, env));
+                steps.Receive(answerOf(command, env));
                 restarting = restarting || command == "reset\r";
             }
         }
@@ -149,6 +149,8 @@ protected:
     Recorder host;
     CConsoleSteps steps{host};
     int64_t now = 1'000'000;
+    // How the board answers a command in RunUboot.
+    std::function<QByteArray(const QByteArray& command, const QByteArray& env)> answerOf = UbootAnswer;
 };
 
 // The whole system load over U-Boot on a board with an even U-Boot version and 1 GiB of NAND.
@@ -396,6 +398,24 @@ TEST_F(ConsoleStepsTest, APromptBeforeAUbootCommandsEchoIsNotItsEnd) {
         EXPECT_EQ(host.finished, 1);
         EXPECT_EQ(host.sent.size(), 14u); // the kernel load: every command once
     }
+}
+
+// A line editor with completion answers the tab of "setenv\tipaddr" by completing the command, so its echo
+// holds a blank where the tab was typed (U-Boot's echoes "setenv ipaddr ..."): the echo up to the tab is the
+// command's, and the load goes on to its end.
+TEST_F(ConsoleStepsTest, TheEchoOfACommandWhoseTabWasCompletedIsItsEcho) {
+    Image(IMG_KERNEL, QStringLiteral("Linux_uImage_R1.0.03"), 2797568);
+    answerOf = [](const QByteArray& command, const QByteArray& env) {
+        QByteArray completed = command;
+        completed.replace('\t', ' ');
+        return UbootAnswer(completed, env);
+    };
+    ASSERT_TRUE(steps.StartUboot(setup, nullptr));
+    RunUboot(Banner());
+    EXPECT_TRUE(host.SentStarting("setenv\tipaddr"));
+    EXPECT_TRUE(host.SentStarting("setenv\tethaddr"));
+    EXPECT_EQ(host.finished, 1);
+    EXPECT_EQ(host.sent.size(), 14u); // the kernel load: every command once
 }
 
 // The boot command keeps the sizes of what is not loaded now; with neither kernel nor FPGA it is left alone.

@@ -239,6 +239,14 @@ protected:
         return bytes;
     }
 
+    void ExpectLogsNamedAndTheLoadDone(const QString& tftpLog, const QString& loadLog);
+    // The load's console: Telnet to the simulated shell, with the console password Ktmolxre.
+    void UseTelnet(CTelnetConsole& console, const ShellSim& shell) {
+        console.SetAddress(QStringLiteral("127.0.0.1"), shell.Port());
+        console.SetPassword(QStringLiteral("Ktmolxre"));
+        driver.SetConsole(&console);
+    }
+
     template <typename Console>
     void Prepare(Console& console) {
         console.tftpPort = server.Port();
@@ -445,9 +453,7 @@ TEST_F(LoaderStepDriverTest, ARefusedTelnetLogInEndsTheLoadWithTheReason) {
     script.password = "s3cret";
     ShellSim shell(script);
     CTelnetConsole console;
-    console.SetAddress(QStringLiteral("127.0.0.1"), shell.Port());
-    console.SetPassword(QStringLiteral("Ktmolxre"));
-    driver.SetConsole(&console);
+    UseTelnet(console, shell);
     QSignalSpy finished(&driver, &CLoaderStepDriver::Finished);
     QSignalSpy messages(&driver, &CLoaderStepDriver::Message);
     QSignalSpy progress(&driver, &CLoaderStepDriver::ProgressChanged);
@@ -474,17 +480,33 @@ TEST_F(LoaderStepDriverTest, ARefusedTelnetLogInEndsTheLoadWithTheReason) {
     console.Close();
 }
 
-// The loader's logs cannot be written (a file stands where their folder should be): the TFTP transfer log is
-// named once, the load's log at the end, each with the file and the reason, and the load itself ends well.
-TEST_F(LoaderStepDriverTest, LogsThatCannotBeWrittenAreNamedAndTheLoadGoesOn) {
+// The repeater's Telnet server greets with a banner holding "#" before its log-in prompt: the load logs in
+// first and its commands then run at the shell's prompt, never at the log-in prompt.
+TEST_F(LoaderStepDriverTest, ABannerHoldingAHashDoesNotSkipTheTelnetLogIn) {
+    Image(IMG_ARM_APP, QStringLiteral("arm_app_R1.00.050"), 3000, 4);
+    ShellSim::Script script;
+    script.banner = "Welcome to repeater site #7\r\n";
+    ShellSim shell(script);
+    CTelnetConsole console;
+    UseTelnet(console, shell);
+    ASSERT_TRUE(console.Open(nullptr));
+    ASSERT_TRUE(driver.StartApplication(setup, false, nullptr));
+    EXPECT_TRUE(WaitFor([&] { return shell.Commands().contains("cd /autostart"); }, 15000))
+        << "still at step " << driver.Steps().Step();
+    EXPECT_EQ(shell.Logins(), 1);
+    EXPECT_TRUE(shell.Received().startsWith("root\nKtmolxre\n")) << shell.Received().toStdString();
+    EXPECT_EQ(shell.Commands().value(0), "mkdir /autostart");
+    driver.Stop();
+    console.Close();
+}
+
+// The loader's logs cannot be written: the TFTP transfer log is named once, the load's log at the end, each
+// with the file and the reason, and the load itself ends well. Shown names the file of each log as the
+// messages give it.
+void LoaderStepDriverTest::ExpectLogsNamedAndTheLoadDone(const QString& tftpLog, const QString& loadLog) {
     Image(IMG_ARM_APP, QStringLiteral("arm_app_R1.00.050"), 3000, 4);
     Image(IMG_DSP, QStringLiteral("dsp_R1.00.001.out"), 1024, 5);
     setup.images[IMG_FPGA] = {};
-    QFile blocker(dir.filePath(QStringLiteral("notafolder")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    const QString folder = dir.filePath(QStringLiteral("notafolder/logs"));
-    driver.SetLogFolder(folder);
     FakeShell shell;
     Prepare(shell);
     QSignalSpy finished(&driver, &CLoaderStepDriver::Finished);
@@ -499,12 +521,29 @@ TEST_F(LoaderStepDriverTest, LogsThatCannotBeWrittenAreNamedAndTheLoadGoesOn) {
     const QString reason = CBase::GetLangText(98001_txt); // the folder does not exist
     ASSERT_EQ(texts.size(), 3) << texts.join(u'|').toStdString();
     EXPECT_TRUE(texts[0].startsWith(CBase::GetLangText(98210_txt))) << texts[0].toStdString();
-    EXPECT_TRUE(texts[0].contains(folder + QStringLiteral("/log.txt"))) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(tftpLog)) << texts[0].toStdString();
     EXPECT_TRUE(texts[0].contains(reason)) << texts[0].toStdString();
     EXPECT_TRUE(texts[1].startsWith(CBase::GetLangText(98211_txt))) << texts[1].toStdString();
-    EXPECT_TRUE(texts[1].contains(folder + QStringLiteral("/log_app"))) << texts[1].toStdString();
+    EXPECT_TRUE(texts[1].contains(loadLog)) << texts[1].toStdString();
     EXPECT_TRUE(texts[1].contains(reason)) << texts[1].toStdString();
     EXPECT_EQ(texts[2], CBase::GetLangText(90031_txt));
+}
+
+// A file stands where their folder should be.
+TEST_F(LoaderStepDriverTest, LogsThatCannotBeWrittenAreNamedAndTheLoadGoesOn) {
+    QFile blocker(dir.filePath(QStringLiteral("notafolder")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString folder = dir.filePath(QStringLiteral("notafolder/logs"));
+    driver.SetLogFolder(folder);
+    ExpectLogsNamedAndTheLoadDone(folder + QStringLiteral("/log.txt"), folder + QStringLiteral("/log_app"));
+}
+
+// This user has no data folder for the logs: they are named as logs whose folder is missing, and nothing is
+// written elsewhere (never at the file system's root).
+TEST_F(LoaderStepDriverTest, LogsWithoutADataFolderAreNamedAndTheLoadGoesOn) {
+    driver.SetLogFolder(QString());
+    ExpectLogsNamedAndTheLoadDone(QStringLiteral("log.txt"), QStringLiteral("log_app"));
 }
 
 TEST_F(LoaderStepDriverTest, RefusesAnUnfitNameWithAMessage) {

@@ -105,6 +105,16 @@ private:
     std::thread thread_;
 };
 
+// busybox's login up to the password, which it reads.
+void UpToThePassword(ScriptedServer& server, int fd) {
+    server.Say(fd, "\r\nVTR2160 login: ");
+    server.ReadUntil(fd, "\n");
+    server.Say(fd, "root\r\nPassword: ");
+    server.ReadUntil(fd, "\n");
+}
+
+const QByteArray kLastLogIn = "\r\nLast login: Thu Jan  1 00:00:12 UTC 1970 on pts/0\r\n";
+
 } // namespace
 
 TEST(TelnetConsole, LogsInAsRootAndSendsCommandsTenMillisecondsApartInOrder) {
@@ -199,10 +209,7 @@ TEST(TelnetConsole, ALogInThatStopsHalfWayIsToldWithItsCause) {
          noPrompt("Password")},
         {"no shell prompt",
          [](ScriptedServer& server, int fd) {
-             server.Say(fd, "\r\nVTR2160 login: ");
-             server.ReadUntil(fd, "\n");
-             server.Say(fd, "root\r\nPassword: ");
-             server.ReadUntil(fd, "\n");
+             UpToThePassword(server, fd);
              server.Say(fd, "\r\n");
              server.Hold(fd);
          },
@@ -211,6 +218,20 @@ TEST(TelnetConsole, ALogInThatStopsHalfWayIsToldWithItsCause) {
          [](ScriptedServer& server, int fd) {
              server.Say(fd, "\r\nVTR2160 login: ");
              server.ReadUntil(fd, "\n");
+         },
+         CBase::GetLangText(98202_txt)},
+        // "Last login: ..." after the password is no log-in prompt: the password was not refused.
+        {"no shell prompt after the last log-in",
+         [](ScriptedServer& server, int fd) {
+             UpToThePassword(server, fd);
+             server.Say(fd, kLastLogIn);
+             server.Hold(fd);
+         },
+         noPrompt("#")},
+        {"the link drops after the last log-in",
+         [](ScriptedServer& server, int fd) {
+             UpToThePassword(server, fd);
+             server.Say(fd, kLastLogIn);
          },
          CBase::GetLangText(98202_txt)},
     };
@@ -248,6 +269,27 @@ TEST(TelnetConsole, LogsInWhenThePromptComesLateOrThereIsNoLogInAtAll) {
     ASSERT_TRUE(console.Open(nullptr));
     EXPECT_TRUE(WaitUntil([&] { return console.IsReady(); }));
     EXPECT_TRUE(openShell.Received().isEmpty()); // nothing typed at a shell that asked for nothing
+}
+
+// A banner that holds "#" before the log-in prompt ("Welcome to repeater site #7"), in the same packet as
+// "login:" or in lines of its own before it: the console logs in as root all the same, and counts as ready
+// only once the shell's prompt has come after it.
+TEST(TelnetConsole, LogsInPastABannerThatHoldsAHash) {
+    for (int delayMs : {0, 1200}) {
+        SCOPED_TRACE(delayMs);
+        ShellSim::Script script;
+        script.banner = "Welcome to repeater site #7\r\n# Authorised users only #\r\n";
+        script.loginPromptDelayMs = delayMs;
+        ShellSim shell(script);
+        CTelnetConsole console;
+        ConsoleRecorder recorder(console);
+        Aim(console, shell);
+        ASSERT_TRUE(console.Open(nullptr));
+        ASSERT_TRUE(WaitUntil([&] { return console.IsReady(); }));
+        EXPECT_EQ(shell.Logins(), 1);
+        EXPECT_EQ(shell.Received(), "root\nKtmolxre\n");
+        EXPECT_TRUE(recorder.failures.isEmpty()) << recorder.failures.join(u'|').toStdString();
+    }
 }
 
 // The shell's prompts come cut by the network into pieces with pauses, short or longer than a second: the
@@ -322,7 +364,9 @@ TEST(TelnetConsole, NothingTheShellPrintsIsLostWhenACommandGoesOut) {
     EXPECT_EQ(expected, kLines);
 }
 
+// In the user's language, naming the address and port tried (here in Chinese).
 TEST(TelnetConsole, NoServerIsReportedAndNothingIsSentWhileNotConnected) {
+    TempProgramFolder program(true);
     uint16_t freePort = 0;
     {
         ShellSim gone;
@@ -334,7 +378,8 @@ TEST(TelnetConsole, NoServerIsReportedAndNothingIsSentWhileNotConnected) {
     EXPECT_FALSE(console.Write("ls\r"));
     ASSERT_TRUE(console.Open(nullptr));
     ASSERT_TRUE(WaitUntil([&] { return !recorder.failures.isEmpty(); }));
-    EXPECT_EQ(recorder.failures, QStringList{QStringLiteral("Can't connect Telnet server")});
+    EXPECT_EQ(recorder.failures,
+              QStringList{CBase::GetLangText(98800_txt).arg(QStringLiteral("127.0.0.1")).arg(freePort)});
     EXPECT_FALSE(console.IsReady());
 
     // A later Open starts a new attempt.
@@ -373,7 +418,9 @@ TEST(TelnetConsole, ANewAddressDropsTheConnectionAndLogsInThere) {
     EXPECT_TRUE(first.Commands().isEmpty());
 }
 
+// In the user's language, naming the address and port (here in Chinese).
 TEST(TelnetConsole, AShellThatGoesAwayIsReported) {
+    TempProgramFolder program(true);
     ShellSim shell;
     CTelnetConsole console;
     ConsoleRecorder recorder(console);
@@ -382,6 +429,8 @@ TEST(TelnetConsole, AShellThatGoesAwayIsReported) {
     ASSERT_TRUE(WaitUntil([&] { return console.IsReady(); }));
     shell.DropConnection();
     ASSERT_TRUE(WaitUntil([&] { return !recorder.failures.isEmpty(); }));
+    EXPECT_EQ(recorder.failures,
+              QStringList{CBase::GetLangText(98801_txt).arg(QStringLiteral("127.0.0.1")).arg(shell.Port())});
     EXPECT_FALSE(console.IsReady());
     EXPECT_FALSE(console.IsConnected());
 }

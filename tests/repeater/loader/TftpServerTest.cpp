@@ -1,6 +1,7 @@
 #include "repeater/loader/TftpServer.h"
 #include "repeater/loader/TftpPackets.h"
 #include "support/FullDisk.h"
+#include "support/RefusedTarget.h"
 #include "support/WaitUntil.h"
 
 #include <QCoreApplication>
@@ -71,7 +72,7 @@ protected:
         server.SetPeer(kLoopback);
         // The server's own timing (a wait of 5 s per packet): no resend comes while a slow machine keeps the
         // test from answering. The tests of resends and time-outs shorten it.
-        server.SetLogFile(dir.filePath(QStringLiteral("log.txt")));
+        server.SetLogFolder(dir.path());
     }
 
     QString MakeImage(const QString& name, int size) {
@@ -475,7 +476,7 @@ TEST_F(TftpServerTest, ARequestDuringATransferIsDropped) {
 // and serves on; once it can write again, a later failure is told again.
 TEST_F(TftpServerTest, ATransferLogThatCannotBeWrittenIsToldOnceAndTheTransfersGoOn) {
     const QString log = dir.filePath(QStringLiteral("gone/log.txt"));
-    server.SetLogFile(log);
+    server.SetLogFolder(dir.filePath(QStringLiteral("gone")));
     std::vector<SafeWrite::Outcome> failures;
     QObject::connect(&server, &CTftpServer::LogFailed, &server,
                      [&](const SafeWrite::Outcome& outcome) { failures.push_back(outcome); });
@@ -716,6 +717,50 @@ TEST_F(TftpUploadTest, AnUploadThatCannotBeStoredEndsWithAnErrorInPlaceOfTheLast
     QFile stored(target);
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     EXPECT_EQ(stored.readAll(), "old");
+}
+
+// The upload's file cannot even be made (its folder is missing, or this user may not write there): the
+// repeater is told at once with the ERROR of the cause, as for a write that fails (never "file already
+// exists"), the server says which file and why, and nothing is left there.
+TEST_F(TftpUploadTest, AnUploadWhoseFileCannotBeMadeIsRefusedByItsCause) {
+    const struct {
+        RefusedTarget::Place place;
+        QByteArray error;
+        SafeWrite::Failure failure;
+    } cases[] = {
+        {RefusedTarget::Place::MissingFolder,
+         Tftp::BuildTftpError(Tftp::kNotDefined, "The file could not be stored"),
+         SafeWrite::Failure::MissingFolder},
+        {RefusedTarget::Place::LockedFolder, Tftp::BuildTftpError(Tftp::kAccessViolation, "Access violation"),
+         SafeWrite::Failure::NoPermission},
+    };
+    for (const auto& c : cases) {
+        RefusedTarget target(c.place, QStringLiteral("arm_app_R1.00.005_chcu_config.ini"), "old");
+        SCOPED_TRACE(target.What());
+        if (!target.Unavailable().isEmpty()) {
+            GTEST_SKIP() << target.Unavailable().toStdString();
+        }
+        server.AllowUpload(QStringLiteral("chcu_config.ini"), target.Path());
+        std::vector<SafeWrite::Outcome> failures;
+        const QMetaObject::Connection told =
+            QObject::connect(&server, &CTftpServer::UploadFailed, &server,
+                             [&](const SafeWrite::Outcome& outcome) { failures.push_back(outcome); });
+        {
+            const auto refused = target.Refuse();
+            RawClient client;
+            client.Send(Request(Tftp::kWrq, "chcu_config.ini"), server.Port());
+            const auto answer = client.Next();
+            ASSERT_TRUE(answer);
+            EXPECT_EQ(answer->data(), c.error);
+            EXPECT_FALSE(client.Next(300)) << "nothing more";
+        }
+        QObject::disconnect(told);
+        EXPECT_FALSE(server.IsBusy());
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0].failure, c.failure);
+        EXPECT_EQ(failures[0].path, target.Path());
+        EXPECT_TRUE(target.Untouched());
+    }
 }
 
 // Runs the client to its end while the server answers in this thread; false (the client killed) when it has

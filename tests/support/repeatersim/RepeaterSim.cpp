@@ -160,6 +160,7 @@ void RepeaterSim::Handle(int client) {
         script = script_;
     }
     cutter_ = SimChunkCutter(script.cuts, connections_, wakeFd_);
+    held_.clear();
     if (!script.greeting.isEmpty()) {
         cutter_.Send(client, script.greeting);
     }
@@ -241,18 +242,31 @@ bool RepeaterSim::TakeExchange(int client, QByteArray& pending, const Script& sc
         current_.checkMatched = ended && fields.size() == 3 &&
                                 fields[1].toLongLong(nullptr, 16) == current_.configuration.size() &&
                                 fields[2].toUInt(nullptr, 16) == check;
+        int code = 0;
         {
             std::lock_guard lock(lock_);
             writes_.append(current_);
-            if (current_.checkMatched && script.writeResultCode == 0) {
+            code = script.writeResultCodes.value(
+                writes_.size() - 1, script.writeResultCodes.value(script.writeResultCodes.size() - 1));
+            if (current_.checkMatched && code == 0) {
                 configuration_ = current_.configuration;
             }
         }
         if (script.answerWrites && !script.silent) {
-            const QByteArray reply =
-                script.writeReply.isEmpty()
-                    ? "ERR_CHCU_TO_OAM" + QByteArray::number(script.writeResultCode) + "\r\n"
-                    : script.writeReply;
+            const QByteArray reply = !script.writeReply.isEmpty() ? script.writeReply
+                                     : script.bareWriteResult
+                                         ? "ERR_CHCU_TO_OAM" + QByteArray::number(code)
+                                         : "ERR_CHCU_TO_OAM" + QByteArray::number(code) + "\r\n";
+            if (const int late = script.lateReplies.value(kWriteEnd); late > 0) {
+                Pause(late);
+            }
+            if (HoldsBack(kWriteEnd, script)) {
+                held_.insert(kWriteEnd, reply);
+                return true;
+            }
+            if (const QByteArray earlier = held_.take(kWriteEnd); !earlier.isEmpty()) {
+                cutter_.Send(client, earlier);
+            }
             // Line by line, as the repeater writes them.
             for (qsizetype at = 0; at < reply.size();) {
                 const qsizetype end = reply.indexOf('\n', at);
@@ -283,9 +297,20 @@ bool RepeaterSim::TakeExchange(int client, QByteArray& pending, const Script& sc
     }
     if (pending.startsWith(kReadRequest) && !pending.startsWith(kReadRequest + ",")) {
         pending.remove(0, kReadRequest.size());
-        if (!script.silent) {
-            ServeRead(client, script);
+        if (script.silent) {
+            return true;
         }
+        if (const int late = script.lateReplies.value(kReadRequest); late > 0) {
+            Pause(late);
+        }
+        if (HoldsBack(kReadRequest, script)) {
+            held_.insert(kReadRequest, ReadAnswer(script));
+            return true;
+        }
+        if (const QByteArray earlier = held_.take(kReadRequest); !earlier.isEmpty()) {
+            cutter_.Send(client, earlier);
+        }
+        ServeRead(client, script);
         return true;
     }
     const qsizetype lineEnd = pending.indexOf("\r\n");
@@ -319,6 +344,67 @@ bool RepeaterSim::TakeExchange(int client, QByteArray& pending, const Script& sc
     return false;
 }
 
+bool RepeaterSim::HoldsBack(const QByteArray& request, const Script& script) {
+    if (!script.repliesHeldUntilAskedAgain.contains(request) || heldOnce_.contains(request)) {
+        return false;
+    }
+    heldOnce_.insert(request);
+    return true;
+}
+
+void RepeaterSim::Deliver(int client, const QByteArray& request, const QByteArray& reply,
+                          const Script& script, int trickleMs) {
+    if (reply.isEmpty()) {
+        return;
+    }
+    if (HoldsBack(request, script)) {
+        held_.insert(request, reply);
+        return;
+    }
+    if (const QByteArray earlier = held_.take(request); !earlier.isEmpty()) {
+        cutter_.Send(client, earlier);
+    }
+    if (trickleMs <= 0) {
+        cutter_.Send(client, reply);
+        return;
+    }
+    for (qsizetype at = 0; at < reply.size() && !stopping_; ++at) {
+        if (!cutter_.Send(client, reply.mid(at, 1))) {
+            return;
+        }
+        Pause(trickleMs);
+    }
+}
+
+void RepeaterSim::ReadParts(const Script& script, QByteArray* header, QByteArray* text) const {
+    {
+        std::lock_guard lock(lock_);
+        *text = configuration_;
+    }
+    uint8_t check = 0;
+    for (char c : *text) {
+        check ^= static_cast<uint8_t>(c);
+    }
+    if (script.readFault == RepeaterSimScript::ReadFault::WrongCheck) {
+        check ^= 0x5A;
+    }
+    *header = kReadRequest + ',' + QByteArray::number(text->size(), 16) + ',' +
+              QByteArray::number(check, 16) + "\r\n";
+    if (script.readFault == RepeaterSimScript::ReadFault::ShortText) {
+        text->chop(2);
+    }
+}
+
+QByteArray RepeaterSim::ReadAnswer(const Script& script) const {
+    if (!script.readReplyPieces.isEmpty()) {
+        return script.readReplyPieces.join();
+    }
+    QByteArray header;
+    QByteArray text;
+    ReadParts(script, &header, &text);
+    return header + text + kReadEnd + "\r\n";
+}
+
 void RepeaterSim::ServeRead(int client, const Script& script) {
     if (!script.readReplyPieces.isEmpty()) {
         for (const QByteArray& piece : script.readReplyPieces) {
@@ -327,25 +413,11 @@ void RepeaterSim::ServeRead(int client, const Script& script) {
         }
         return;
     }
+    QByteArray header;
     QByteArray text;
-    {
-        std::lock_guard lock(lock_);
-        text = configuration_;
-    }
-    uint8_t check = 0;
-    for (char c : text) {
-        check ^= static_cast<uint8_t>(c);
-    }
-    if (script.readFault == RepeaterSimScript::ReadFault::WrongCheck) {
-        check ^= 0x5A;
-    }
-    const QByteArray header = kReadRequest + ',' + QByteArray::number(text.size(), 16) + ',' +
-                              QByteArray::number(check, 16) + "\r\n";
-    if (script.readFault == RepeaterSimScript::ReadFault::ShortText) {
-        text.chop(2);
-    }
+    ReadParts(script, &header, &text);
     if (script.readFault == RepeaterSimScript::ReadFault::OnePiece) {
-        cutter_.Send(client, header + text + kReadEnd + "\r\n");
+        cutter_.Send(client, ReadAnswer(script));
         return;
     }
     cutter_.Send(client, header);
@@ -395,7 +467,7 @@ void RepeaterSim::Answer(int client, const QByteArray& line) {
     }
     QByteArray benchReply;
     if (bench && bench->Take(line, &benchReply)) {
-        cutter_.Send(client, benchReply);
+        Deliver(client, RequestOf(line), benchReply, script);
         return;
     }
     if (!line.startsWith(kQueryPrefix) || !line.endsWith("=?")) {
@@ -406,15 +478,5 @@ void RepeaterSim::Answer(int client, const QByteArray& line) {
     if (reply == script.replies.constEnd()) {
         return;
     }
-    const QByteArray bytes = kQueryPrefix + name + *reply;
-    if (!script.trickleReplies) {
-        cutter_.Send(client, bytes);
-        return;
-    }
-    for (qsizetype at = 0; at < bytes.size() && !stopping_; ++at) {
-        if (!cutter_.Send(client, bytes.mid(at, 1))) {
-            return;
-        }
-        Pause(script.trickleMs);
-    }
+    Deliver(client, name, kQueryPrefix + name + *reply, script, script.trickleReplies ? script.trickleMs : 0);
 }

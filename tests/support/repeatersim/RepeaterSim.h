@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QSet>
 
 #include "SimChunkCutter.h"
 
@@ -24,9 +25,14 @@ struct RepeaterSimScript {
     bool trickleReplies = false;  // sends a query's reply one byte every trickleMs
     QMap<QByteArray, QByteArray> replies; // query name -> reply text after "TEST_CHCU_TO_OAM:" + name
     // Requests answered late: the request as its line names it without prefix and end ("CHECK3" for a
-    // command, "CLOCK" for a query) and how many ms the repeater takes before answering it, taking no other
-    // line meanwhile, as a repeater busy with it does.
+    // command, "CLOCK" for a query; CFG_CHCU_TO_OAM_BG for the configuration read, CFG_OAM_TO_CHCU_END for
+    // the write's result) and how many ms the repeater takes before answering it, taking no other line
+    // meanwhile, as a repeater busy with it does.
     QMap<QByteArray, int> lateReplies;
+    // Requests (named as above) whose first asking is answered only when it is asked again on the same
+    // connection, just before the answer to that one: a reply later than the next request of its name,
+    // however long that request waited. A connection that ends first never gets it.
+    QSet<QByteArray> repliesHeldUntilAskedAgain;
 
     // The configuration the repeater keeps (UTF-16LE with its byte-order mark), served on a read request.
     QByteArray configuration;
@@ -36,9 +42,11 @@ struct RepeaterSimScript {
     int trickleMs = 100;
     // When set, sent verbatim as the answer to a read request, one piece after the other.
     QList<QByteArray> readReplyPieces;
-    // The answer to a write end line: "ERR_CHCU_TO_OAM" + code, or writeReply when set (its lines 50 ms
-    // apart), or nothing.
-    int writeResultCode = 0;
+    // The answer to a write end line: "ERR_CHCU_TO_OAM" + code and CR LF (nothing after the code with
+    // bareWriteResult), or writeReply when set (its lines 50 ms apart), or nothing. The codes are those of
+    // the writes in turn, the last one for every write after.
+    QList<int> writeResultCodes{0};
+    bool bareWriteResult = false;
     QByteArray writeReply;
     bool answerWrites = true;
     // Every chunk sent (greeting, replies, streams, the configuration) cut on its way to the program.
@@ -97,6 +105,16 @@ private:
     // Waits ms, or less when the simulator is being stopped.
     void Pause(int ms) const;
     void ServeRead(int client, const Script& script);
+    // The header of the answer to a read request and the text after it, as the script's faults make them.
+    void ReadParts(const Script& script, QByteArray* header, QByteArray* text) const;
+    // The whole answer to a read request in one piece.
+    QByteArray ReadAnswer(const Script& script) const;
+    // Sends the reply to a request, or holds it back (repliesHeldUntilAskedAgain); a reply held back for the
+    // request goes first. trickleMs: one byte every trickleMs.
+    void Deliver(int client, const QByteArray& request, const QByteArray& reply, const Script& script,
+                 int trickleMs = 0);
+    // Whether the reply to this asking of the request is held back (the first asking of a held request).
+    bool HoldsBack(const QByteArray& request, const Script& script);
     // Takes what it can from pending; false when more bytes are needed.
     bool TakeExchange(int client, QByteArray& pending, const Script& script);
 
@@ -116,6 +134,8 @@ private:
     std::atomic<int> connections_{0};
     std::atomic<bool> stopping_{false};
     std::shared_ptr<RepeaterSimBench> bench_;
-    SimChunkCutter cutter_; // of the connection served
+    SimChunkCutter cutter_;             // of the connection served
+    QMap<QByteArray, QByteArray> held_; // replies held back on the connection served
+    QSet<QByteArray> heldOnce_;         // requests whose first asking was held back
     std::thread thread_;
 };

@@ -141,11 +141,17 @@ void ShellSim::Session(int client) {
         column = static_cast<int>(prompt.size());
     };
     if (script_.askLogin) {
+        QByteArray login = "\r\n" + script_.hostName + " login: ";
         if (script_.loginPromptDelayMs > 0) {
+            if (!script_.banner.isEmpty()) {
+                cutter_.Send(client, script_.banner);
+            }
             pollfd wait{wakeFd_, POLLIN, 0};
             ::poll(&wait, 1, script_.loginPromptDelayMs);
+        } else {
+            login.prepend(script_.banner);
         }
-        cutter_.Send(client, "\r\n" + script_.hostName + " login: ");
+        cutter_.Send(client, login);
         stage = Stage::User;
     } else {
         sendPrompt("\r\n");

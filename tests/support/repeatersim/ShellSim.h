@@ -17,7 +17,10 @@ struct ShellSimScript {
     QByteArray password = "Ktmolxre"; // root's password
     bool askLogin = true;             // false: the shell prompt comes at once, without a log-in
     int loginPromptDelayMs = 0;       // pause before "login:" is printed
-    uint16_t tftpPort = 69;           // the port the tftp applet asks
+    // Printed at once on connecting, before the log-in prompt (a site's banner, which may hold "#"); with no
+    // pause before the prompt both go out together.
+    QByteArray banner;
+    uint16_t tftpPort = 69; // the port the tftp applet asks
     int tftpTimeoutMs = 1000;
     QByteArray hostName = "VTR2160";
     // The width of the terminal the shell's line editor assumes. The Telnet console sends no window size, so

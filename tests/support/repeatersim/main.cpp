@@ -56,8 +56,21 @@ int main(int argc, char** argv) {
         QStringLiteral(
             "Answer a request this many ms late, taking no other line meanwhile, as REQUEST:ms with "
             "REQUEST as its line names it without prefix and end: CHECK3 for channel 3's check, "
-            "CLOCK for the clock's query (may be repeated)."),
+            "CLOCK for the clock's query, CFG_CHCU_TO_OAM_BG for the configuration read, "
+            "CFG_OAM_TO_CHCU_END for the write's result; REQUEST:again answers its first asking only "
+            "when it is asked again on the same connection, just before that answer (may be repeated)."),
         QStringLiteral("REQUEST:ms"));
+    const QCommandLineOption writeResultOpt(
+        QStringLiteral("write-result"),
+        QStringLiteral("The result code of each write in turn, the last one for every write after (0)."),
+        QStringLiteral("code,..."), QStringLiteral("0"));
+    const QCommandLineOption bareResultOpt(
+        QStringLiteral("bare-write-result"),
+        QStringLiteral("Send the write's result without a line end (ERR_CHCU_TO_OAM0 and nothing after)."));
+    const QCommandLineOption saveAccessOpt(
+        QStringLiteral("save-access"),
+        QStringLiteral("File the SNMP access lines and the programming time of the last write go to."),
+        QStringLiteral("file"));
     const QCommandLineOption benchOpt(QStringLiteral("bench"),
                                       QStringLiteral("Answer the test and alignment commands of the bench."));
     const QCommandLineOption benchChannelOpt(
@@ -104,6 +117,11 @@ int main(int argc, char** argv) {
         QStringLiteral("root's password the shell's log-in takes (Ktmolxre); any other is answered "
                        "\"Login incorrect\" and \"login:\" again, as busybox's login does."),
         QStringLiteral("password"));
+    const QCommandLineOption bannerOpt(
+        QStringLiteral("shell-banner"),
+        QStringLiteral("A line the shell prints before its log-in prompt (a site's banner, which may hold "
+                       "\"#\")."),
+        QStringLiteral("text"));
     const QCommandLineOption columnsOpt(
         QStringLiteral("shell-columns"),
         QStringLiteral("Columns of the terminal the shell's line editor wraps the echo at (80; 0 never)."),
@@ -118,11 +136,12 @@ int main(int argc, char** argv) {
         QStringLiteral("cut-pause"),
         QStringLiteral("The longest pause between the pieces of a cut chunk (300)."), QStringLiteral("ms"),
         QStringLiteral("300"));
-    parser.addOptions({portOpt,        configOpt,    saveOpt,        busyOpt,          silentOpt,
-                       delayOpt,       trickleOpt,   lateOpt,        benchOpt,         benchChannelOpt,
-                       benchSampleOpt, cutTuningOpt, orderTuningOpt, closeAfterOpt,    shellOpt,
-                       shellRootOpt,   tftpPortOpt,  busyboxOpt,     shellPasswordOpt, columnsOpt,
-                       cutChunksOpt,   cutPauseOpt});
+    parser.addOptions({portOpt,        configOpt,        saveOpt,         busyOpt,        silentOpt,
+                       delayOpt,       trickleOpt,       lateOpt,         writeResultOpt, bareResultOpt,
+                       saveAccessOpt,  benchOpt,         benchChannelOpt, benchSampleOpt, cutTuningOpt,
+                       orderTuningOpt, closeAfterOpt,    shellOpt,        shellRootOpt,   tftpPortOpt,
+                       busyboxOpt,     shellPasswordOpt, bannerOpt,       columnsOpt,     cutChunksOpt,
+                       cutPauseOpt});
     parser.process(app);
 
     auto die = [](const QString& why) {
@@ -150,12 +169,26 @@ int main(int argc, char** argv) {
     }
     for (const QString& late : parser.values(lateOpt)) {
         const qsizetype colon = late.lastIndexOf(u':');
+        const QByteArray request = late.left(colon).toLatin1();
+        if (colon > 0 && late.mid(colon + 1) == QLatin1String("again")) {
+            script.repliesHeldUntilAskedAgain.insert(request);
+            continue;
+        }
         const int ms = late.mid(colon + 1).toInt(&ok);
         if (colon <= 0 || !ok || ms < 1 || ms > 60000) {
-            return die(QStringLiteral("--late-reply takes REQUEST:ms with ms 1..60000"));
+            return die(QStringLiteral("--late-reply takes REQUEST:ms with ms 1..60000, or REQUEST:again"));
         }
-        script.lateReplies.insert(late.left(colon).toLatin1(), ms);
+        script.lateReplies.insert(request, ms);
     }
+    script.writeResultCodes.clear();
+    for (const QString& code : parser.value(writeResultOpt).split(u',')) {
+        const int value = code.toInt(&ok);
+        if (!ok || value < 0) {
+            return die(QStringLiteral("--write-result takes codes from 0, separated by commas"));
+        }
+        script.writeResultCodes.append(value);
+    }
+    script.bareWriteResult = parser.isSet(bareResultOpt);
     if (parser.isSet(closeAfterOpt)) {
         const int lines = parser.value(closeAfterOpt).toInt(&ok);
         if (!ok || lines < 1) {
@@ -250,6 +283,9 @@ int main(int argc, char** argv) {
         if (parser.isSet(shellPasswordOpt)) {
             shellScript.password = parser.value(shellPasswordOpt).toUtf8();
         }
+        if (parser.isSet(bannerOpt)) {
+            shellScript.banner = parser.value(bannerOpt).toUtf8() + "\r\n";
+        }
         const uint tftpPort = parser.value(tftpPortOpt).toUInt(&ok);
         if (!ok || tftpPort == 0 || tftpPort > 65535) {
             return die(QStringLiteral("--shell-tftp-port takes 1..65535"));
@@ -273,16 +309,26 @@ int main(int argc, char** argv) {
         std::printf("repeatersim: serving 127.0.0.1:%u\n", static_cast<unsigned>(sim.Port()));
     }
     std::fflush(stdout);
+    const auto save = [](const QString& path, const QByteArray& bytes) {
+        QSaveFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+            std::fprintf(stderr, "repeatersim: cannot write %s\n", qPrintable(out.fileName()));
+        }
+    };
     qsizetype saved = 0;
+    QByteArray accessSaved;
     const auto saveWrites = [&] {
         const QList<RepeaterSimWrite> writes = sim.Writes();
         if (parser.isSet(saveOpt) && writes.size() > saved) {
             saved = writes.size();
-            QSaveFile out(parser.value(saveOpt));
-            const QByteArray bytes = sim.Configuration();
-            if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-                std::fprintf(stderr, "repeatersim: cannot write %s\n", qPrintable(out.fileName()));
-            }
+            save(parser.value(saveOpt), sim.Configuration());
+        }
+        // The access lines and the time come after the write's result, each when it comes.
+        const QByteArray access =
+            writes.isEmpty() ? QByteArray() : writes.last().snmp + writes.last().programTime;
+        if (parser.isSet(saveAccessOpt) && access != accessSaved) {
+            accessSaved = access;
+            save(parser.value(saveAccessOpt), access);
         }
     };
     const timespec tick{0, 100 * 1000 * 1000};
