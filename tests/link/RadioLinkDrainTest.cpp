@@ -48,3 +48,122 @@ TEST_F(SimTest, AReplyThatDidNotComeWholeAndInTimeDoesNotAnswerTheNextRequest) {
         EXPECT_TRUE(sim.Violations().isEmpty()) << sim.Violations().join(u'\n').toStdString();
     }
 }
+
+// The radio holds each reply until it is read. A reply that comes after its request's wait, however long
+// after the first read of the next request's getting back in step found nothing, is read away before that
+// request goes out: each measure gets the value the radio measured for it, not the one before.
+TEST_F(SimTest, AReplyLaterThanTheFirstEmptyReadOfTheDrainIsStillReadAway) {
+    const QByteArray rssiRequest = Bytes({7});
+    // The reply's wait takes 300 reads; a late reply lets that many reads find nothing, then comes.
+    for (const int lateReads : {300, 301, 302, 450, 599}) {
+        SCOPED_TRACE(lateReads);
+        sim.Replug();
+        ASSERT_EQ(Ask(CMD_TEST_ENTER).rc, 0);
+        sim.rssi = 11;
+        sim.lateReplyReads = lateReads;
+        sim.FaultNextReply(RadioSimulator::ReplyFault::Late);
+        EXPECT_EQ(Ask(CMD_TEST_MEASURE, rssiRequest).rc, -1);
+        EXPECT_EQ(LastRadioLinkFailure(), RadioLinkFailure::NoAnswer);
+        for (const uint8_t rssi : {22, 33, 44}) {
+            sim.rssi = rssi;
+            const Reply measured = Ask(CMD_TEST_MEASURE, rssiRequest);
+            EXPECT_EQ(measured.rc, 0);
+            EXPECT_EQ(measured.code, RadioReplyCode(CMD_TEST_MEASURE));
+            EXPECT_EQ(measured.body, Bytes({0, rssi}));
+        }
+        EXPECT_TRUE(sim.Violations().isEmpty()) << sim.Violations().join(u'\n').toStdString();
+    }
+}
+
+// A reply of three frames whose first frame came in time and whose other two came late is read away
+// whole: its last two frames are not taken for the next reply, however late they come within a wait.
+TEST_F(SimTest, TheRestOfAReplyThatCameLateIsReadAwayBeforeTheNextRequest) {
+    const QByteArray rssiRequest = Bytes({7});
+    for (const int lateReads : {0, 1, 299, 300, 450, 599}) {
+        SCOPED_TRACE(lateReads);
+        sim.Replug();
+        ASSERT_EQ(Ask(CMD_TEST_ENTER).rc, 0);
+        sim.lateReplyReads = lateReads;
+        sim.FaultNextReply(RadioSimulator::ReplyFault::LateRest);
+        const Reply channels = Ask(CMD_TEST_READ_CHANNELS); // three frames
+        if (lateReads < 300) {
+            EXPECT_EQ(channels.rc, 0); // within the wait of its second frame
+            EXPECT_EQ(channels.code, RadioReplyCode(CMD_TEST_READ_CHANNELS));
+        } else {
+            EXPECT_EQ(channels.rc, -1);
+            EXPECT_EQ(LastRadioLinkFailure(), RadioLinkFailure::NoAnswer);
+        }
+        sim.rssi = 22;
+        const Reply measured = Ask(CMD_TEST_MEASURE, rssiRequest);
+        EXPECT_EQ(measured.rc, 0);
+        EXPECT_EQ(measured.code, RadioReplyCode(CMD_TEST_MEASURE));
+        EXPECT_EQ(measured.body, Bytes({0, 22}));
+        EXPECT_TRUE(sim.Violations().isEmpty()) << sim.Violations().join(u'\n').toStdString();
+    }
+}
+
+// A reply later still, after the next request has gone out, answers that request with another code: the
+// link is out of step again, and the request after it gets its own reply.
+TEST_F(SimTest, AReplyWithAnotherCodeLeavesTheNextRequestItsOwnReply) {
+    const QByteArray rssiRequest = Bytes({7});
+    ASSERT_EQ(Ask(CMD_TEST_ENTER).rc, 0);
+    sim.rssi = 11;
+    sim.lateReplyReads = 2000; // later than the wait for it and than the next request's getting back in step
+    sim.FaultNextReply(RadioSimulator::ReplyFault::Late);
+    EXPECT_EQ(Ask(CMD_TEST_MEASURE, rssiRequest).rc, -1);
+    const Reply channels = Ask(CMD_TEST_READ_CHANNELS);
+    EXPECT_EQ(channels.rc, 0);
+    EXPECT_EQ(channels.code, RadioReplyCode(CMD_TEST_MEASURE)); // the measure's reply, with its code
+    for (const uint8_t rssi : {22, 33}) {
+        sim.rssi = rssi;
+        const Reply measured = Ask(CMD_TEST_MEASURE, rssiRequest);
+        EXPECT_EQ(measured.rc, 0);
+        EXPECT_EQ(measured.code, RadioReplyCode(CMD_TEST_MEASURE));
+        EXPECT_EQ(measured.body, Bytes({0, rssi}));
+    }
+    EXPECT_TRUE(sim.Violations().isEmpty()) << sim.Violations().join(u'\n').toStdString();
+}
+
+// A frame the radio took while the program was told the transfer failed: the request did not go out as far
+// as the program knows, but the radio answers it. That answer is read away before the next request.
+TEST_F(SimTest, ARequestThatDidNotGoOutWholeLeavesTheNextRequestItsOwnReply) {
+    const struct {
+        const char* what;
+        uint8_t mode; // programming mode entered first; 0xFF: test mode
+        uint16_t command;
+        int frames;
+        uint16_t next; // the request after it
+        QByteArray nextBody;
+    } cases[] = {
+        {"a measure of one frame", 0xFF, CMD_TEST_MEASURE, 1, CMD_TEST_MEASURE, Bytes({7})},
+        {"a block of three frames, the last one's status lost", 2, CMD_WRITE_BLOCK, 3, CMD_WRITE_BLOCK,
+         QByteArray(1024, '\x22')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim.Replug();
+        if (c.mode == 0xFF) {
+            ASSERT_EQ(Ask(CMD_TEST_ENTER).rc, 0);
+        } else {
+            Enter(c.mode);
+        }
+        sim.rssi = 11;
+        sim.ClearTranscript();
+        sim.TakeButFailTransfer(c.frames); // the request's last frame
+        const QByteArray body = c.command == CMD_TEST_MEASURE ? Bytes({7}) : QByteArray(1024, '\x11');
+        EXPECT_EQ(Ask(c.command, body).rc, -1);
+        EXPECT_EQ(sim.CommandCodes(), std::vector<uint16_t>{c.command}); // the radio took it
+        sim.rssi = 22;
+        const Reply next = Ask(c.next, c.nextBody);
+        EXPECT_EQ(next.rc, 0);
+        EXPECT_EQ(next.code, RadioReplyCode(c.next));
+        if (c.next == CMD_TEST_MEASURE) {
+            EXPECT_EQ(next.body, Bytes({0, 22}));
+        }
+        const uint16_t leave = c.mode == 0xFF ? CMD_TEST_EXIT : CMD_EXIT_PROGRAM;
+        const Reply exit = Ask(leave, c.mode == 0xFF ? QByteArray() : Bytes({1}));
+        EXPECT_EQ(exit.rc, 0);
+        EXPECT_EQ(exit.code, RadioReplyCode(leave));
+        EXPECT_TRUE(sim.Violations().isEmpty()) << sim.Violations().join(u'\n').toStdString();
+    }
+}
