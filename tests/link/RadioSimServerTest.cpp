@@ -201,3 +201,18 @@ TEST(RadiosimTool, SaysAtStartWhetherItHoldsACodeplug) {
         ASSERT_TRUE(process.waitForFinished(5000));
     }
 }
+
+TEST(RadiosimTool, RefusesALateReplyItCannotRead) {
+    const QString tool = QStringLiteral(VORL_BIN_DIR "/radiosim");
+    QTemporaryDir dir;
+    for (const char* late :
+         {"0x46", "0x46:", "x:320", "0x46:-1", "0x46:320:0", "0x10000:320", "0x46:320:1:2"}) {
+        SCOPED_TRACE(late);
+        QProcess process;
+        process.start(tool, {QStringLiteral("--socket"), dir.filePath(QStringLiteral("s.sock")),
+                             QStringLiteral("--late-reply"), QString::fromLatin1(late)});
+        ASSERT_TRUE(process.waitForFinished(5000));
+        EXPECT_EQ(process.exitCode(), 2);
+        EXPECT_TRUE(process.readAllStandardError().contains("--late-reply takes COMMAND:READS[:NTH]"));
+    }
+}
