@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int kRead = 32775;
-constexpr int kTuneData = 1420;
 
 CTunningGridDlg* Tuning() {
     return User::Modal<CTunningGridDlg>();
@@ -40,14 +39,8 @@ TEST_F(Journey, AfterOperationsWhoseLastReplyCameLateTheNextOnesWorkAtOnce) {
         .WaitFor("the read/write dialog", [] { return User::Modal<CRWDlg>() != nullptr; });
     RadioSteps::StartAndConfirm(user, &results); // the end's answer comes too late: the read fails
     RadioSteps::Close(user);
-    user.Then("Program > Tune Data", [&] { EXPECT_TRUE(User::ChooseMenu(frame, kTuneData)); })
-        .Then(
-            "Read", [] { return Tuning() != nullptr; },
-            [&] {
-                prompts.ExpectMessage(235); // read
-                EXPECT_TRUE(User::Click(Tuning(), CTunningGridDlg::kRead));
-            })
-        .Then(
+    RadioSteps::TuneDataRead(user, frame, prompts);
+    user.Then(
             "Close", [&] { return !Tuning()->Busy() && prompts.StillExpected().isEmpty(); },
             [&] { EXPECT_TRUE(User::Click(Tuning(), CTunningGridDlg::kClose)); })
         .WaitFor("back at the main window", [] { return User::NothingModal(); });
