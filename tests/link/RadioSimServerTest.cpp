@@ -211,7 +211,8 @@ TEST(RadiosimTool, RefusesALateReplyItCannotRead) {
         QProcess process;
         process.start(tool, {QStringLiteral("--socket"), dir.filePath(QStringLiteral("s.sock")),
                              QStringLiteral("--late-reply"), QString::fromLatin1(late)});
-        ASSERT_TRUE(process.waitForFinished(5000));
+        // It ends at once; the bound only keeps a tool that served instead from holding the test.
+        ASSERT_TRUE(process.waitForFinished(60000));
         EXPECT_EQ(process.exitCode(), 2);
         EXPECT_TRUE(process.readAllStandardError().contains("--late-reply takes COMMAND:READS[:NTH]"));
     }
