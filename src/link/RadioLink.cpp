@@ -2,6 +2,7 @@
 
 #include "common/Globals.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -33,25 +34,24 @@ thread_local uint8_t t_messageBuffer[kRadioMessageBufferSize];
 thread_local uint8_t t_sendFrame[kLinkFrameSize];
 thread_local uint8_t t_receiveFrame[kLinkFrameSize];
 thread_local RadioLinkFailure t_failure = RadioLinkFailure::None;
-// The command of the calling thread's last request, and whether a stop cut its receive's wait short.
+// The command of the calling thread's last request.
 thread_local uint16_t t_lastCommand = 0;
-thread_local bool t_waitCut = false;
 
 // Marks the link out of step with the radio behind the handle: an exchange's reply did not come whole and
 // right after its request (no reply in time, a stop that cut the wait, a reply with another code, a refused
-// frame), so the radio may still hold that reply, or the rest of it, or hand it over later.
-void MarkOutOfStep(RadioDevice* handle, bool replyOwed) {
-    if (handle == nullptr) {
-        return;
+// frame, a request that did not all go out), so the radio may still hold that reply, or the rest of it, or
+// hand it over later. What it is known to owe is read away, each piece within a whole wait.
+void MarkOutOfStep(RadioDevice* handle, RadioLinkOwed owed = {}) {
+    if (handle != nullptr) {
+        handle->LinkMark().Set(owed);
     }
-    handle->linkOutOfStep = true;
-    handle->linkReplyOwed = handle->linkReplyOwed || replyOwed;
 }
 
 // The pause before reading away what a radio out of step still holds: time for a reply on its way to be
 // ready.
 constexpr int kSettlePauseMs = 50;
-// The longest time reading away may take, should a radio keep handing over data.
+// The longest time reading away what the radio holds beyond what it owes may take, should a radio keep
+// handing over data.
 constexpr auto kDrainLimit = std::chrono::seconds(4);
 
 ScsiCdb Cdb(uint8_t operation) {
@@ -80,39 +80,75 @@ public:
     BusyScope& operator=(const BusyScope&) = delete;
 };
 
-// Gets the link back in step with a radio before its next request: everything the radio still holds is read
-// away, so that a reply that came late is never taken for the reply to a later request (every exchange after
-// it would be one reply behind, and a request answered with an earlier one of its own code would go on as if
-// the radio had taken it). After a short pause for a reply on its way, reads go on until one brings nothing;
-// when a stop cut the last wait short the reply is still to come, and it is given the rest of a whole wait.
-// The stop flag is not looked at: the next request must not go out before this is over.
-void GetBackInStep(RadioDevice* handle, bool replyOwed) {
-    LinkPause(kSettlePauseMs);
-    const auto deadline = std::chrono::steady_clock::now() + kDrainLimit;
-    uint8_t frame[kLinkFrameSize];
-    int emptyReadsAllowed = replyOwed ? g_nRetryCount : 1;
-    int emptyReads = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
+// How one wait for a frame ended.
+enum class FrameWait { Came, DeviceFailed, NoneCame, Stopped };
+
+// Waits for one whole frame: up to g_nRetryCount reads, g_nRetryDelay ms apart, while the radio has none
+// ready (a read that finds nothing, a short read: the bytes it missed would be taken as zeros, and lost bytes
+// whose XOR is zero pass both checks, or a SCSI error). A device failure ends the wait at once, and so does a
+// stop asked for when the wait honours it.
+FrameWait WaitForFrame(RadioDevice* handle, uint8_t* frame, bool honourStop) {
+    for (int attempt = 1; attempt <= g_nRetryCount; ++attempt) {
         const int rc = RawReadOnHandle(handle, frame, kLinkFrameSize);
-        if (rc == -1) {
-            return; // the device failed: nothing more can be read
+        if (rc == kLinkFrameSize) {
+            return FrameWait::Came;
         }
-        if (rc > 0) {
-            emptyReadsAllowed = 1; // what was owed came; anything after it follows at once
-            emptyReads = 0;
-            continue;
+        if (rc < 0 && rc != -2) {
+            return FrameWait::DeviceFailed;
         }
-        if (++emptyReads >= emptyReadsAllowed) {
-            return;
+        if (attempt < g_nRetryCount) {
+            g_sleep.load()(g_nRetryDelay);
+            if (honourStop && StopRequested()) {
+                return FrameWait::Stopped;
+            }
         }
-        g_sleep.load()(g_nRetryDelay);
+    }
+    return FrameWait::NoneCame;
+}
+
+// A frame that begins a message: it checks and its payload starts with the message's first byte.
+bool BeginsMessage(const uint8_t* frame) {
+    return XorChecksum(frame, kLinkFrameSize) == 0 && frame[kLinkFrameHeaderSize] == kRadioMessageStart;
+}
+
+// Gets the link back in step with a radio before its next request: nothing the radio still holds or hands
+// over late is taken for the reply to a later request (every exchange after it would be one reply behind,
+// and a request answered with an earlier one of its own code would go on as if the radio had taken it).
+// After a short pause for a reply on its way, what the radio owes is read away, each frame and each reply
+// within a whole wait (the first that does not come within one is no longer waited for, nor is anything
+// after it); then whatever else it holds, up to the first read that brings nothing. The stop flag is not
+// looked at: the next request must not go out before this is over.
+void GetBackInStep(RadioDevice* handle, RadioLinkOwed owed) {
+    LinkPause(kSettlePauseMs);
+    uint8_t frame[kLinkFrameSize];
+    while (owed.frames > 0 || owed.replies > 0) {
+        const FrameWait wait = WaitForFrame(handle, frame, false);
+        if (wait == FrameWait::DeviceFailed) {
+            return; // nothing more can be read
+        }
+        if (wait != FrameWait::Came) {
+            break;
+        }
+        if (owed.frames > 0) {
+            --owed.frames;
+        } else {
+            --owed.replies;
+            // The first frame of a reply tells how many follow it.
+            owed.frames = BeginsMessage(frame) ? frame[2] : 0;
+        }
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kDrainLimit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (RawReadOnHandle(handle, frame, kLinkFrameSize) <= 0) {
+            return; // nothing more ready, or the device failed
+        }
     }
 }
 
 } // namespace
 
 void MarkRadioLinkOutOfStep(RadioDevice* handle) {
-    MarkOutOfStep(handle, false);
+    MarkOutOfStep(handle);
 }
 
 RadioLinkFailure LastRadioLinkFailure() {
@@ -232,10 +268,9 @@ int SendRadioMessageOnHandle(RadioDevice* handle, uint16_t command, int length, 
         t_failure = RadioLinkFailure::LinkError;
         return -1;
     }
-    if (handle != nullptr && handle->linkOutOfStep) {
-        GetBackInStep(handle, handle->linkReplyOwed);
-        handle->linkOutOfStep = false;
-        handle->linkReplyOwed = false;
+    RadioLinkOwed owed;
+    if (handle != nullptr && handle->LinkMark().Take(&owed)) {
+        GetBackInStep(handle, owed);
     }
     t_lastCommand = command;
     const int messageLength = BuildRadioMessage(command, data, n, t_messageBuffer);
@@ -243,7 +278,7 @@ int SendRadioMessageOnHandle(RadioDevice* handle, uint16_t command, int length, 
     for (int k = 0; k < frames; ++k) {
         BuildLinkFrame(t_messageBuffer, messageLength, k, frames, t_sendFrame);
         if (!RawWriteRetryOnHandle(handle, t_sendFrame, kLinkFrameSize)) {
-            MarkOutOfStep(handle, false); // the radio may have taken the request and answer it
+            MarkOutOfStep(handle); // the radio may have taken the request and answer it
             return -1;
         }
     }
@@ -259,29 +294,31 @@ int ReceiveRadioMessageOnHandle(RadioDevice* handle, uint16_t* command, uint16_t
     if (command == nullptr || length == nullptr || data == nullptr) {
         return -2;
     }
-    // Only a full frame is a frame. A read that finds nothing ready, a short read (the bytes it missed would
-    // be taken as zeros, and lost bytes whose XOR is zero pass both checks) or a SCSI error is tried again; a
-    // device failure ends the receive at once.
-    const LinkFrameReader readFrame = [handle](uint8_t* frame) {
-        for (int attempt = 1; attempt <= g_nRetryCount; ++attempt) {
-            const int rc = RawReadOnHandle(handle, frame, kLinkFrameSize);
-            if (rc == kLinkFrameSize) {
-                return rc;
+    // Only a full frame is a frame; a device failure ends the receive at once.
+    int framesRead = 0;
+    int framesAnnounced = 0; // by a first frame that begins a message
+    bool waitEnded = false;  // a frame's wait ran out or was cut short by a stop
+    const LinkFrameReader readFrame = [handle, &framesRead, &framesAnnounced, &waitEnded](uint8_t* frame) {
+        switch (WaitForFrame(handle, frame, true)) {
+        case FrameWait::Came:
+            if (framesRead++ == 0 && BeginsMessage(frame)) {
+                framesAnnounced = frame[2] + 1;
             }
-            if (rc < 0 && rc != -2) {
-                t_failure = RadioLinkFailure::LinkError;
-                return -1;
-            }
-            if (attempt < g_nRetryCount && !RetryPause()) {
-                t_waitCut = true;
-                return -1;
-            }
+            return kLinkFrameSize;
+        case FrameWait::DeviceFailed:
+            t_failure = RadioLinkFailure::LinkError;
+            break;
+        case FrameWait::NoneCame:
+            t_failure = RadioLinkFailure::NoAnswer;
+            waitEnded = true;
+            break;
+        case FrameWait::Stopped:
+            waitEnded = true;
+            break;
         }
-        t_failure = RadioLinkFailure::NoAnswer;
         return -1;
     };
     t_failure = RadioLinkFailure::None;
-    t_waitCut = false;
     int rc = AssembleRadioMessage(readFrame, t_receiveFrame, t_messageBuffer, command, length, data);
     if (rc == kOversizedMessage) {
         // A message came, too long to take; dropping its frames may have ended on a read that found none.
@@ -293,9 +330,15 @@ int ReceiveRadioMessageOnHandle(RadioDevice* handle, uint16_t* command, uint16_t
     }
     // Nothing is taken as the answer to a request unless it answers it: after a reply that did not come, came
     // spoilt or answers another request, the radio may still hold a reply, and the next request first gets
-    // the link back in step.
+    // the link back in step. A wait that ended before what the radio was handing over came leaves it owed:
+    // the reply when none of it came, else the frames its first one announced that did not come.
     if (rc != 0 || *command != RadioReplyCode(t_lastCommand)) {
-        MarkOutOfStep(handle, rc != 0 && t_waitCut);
+        RadioLinkOwed owed;
+        if (waitEnded) {
+            owed.replies = framesRead == 0 ? 1 : 0;
+            owed.frames = framesRead == 0 ? 0 : std::max(0, framesAnnounced - framesRead);
+        }
+        MarkOutOfStep(handle, owed);
     }
     return rc;
 }

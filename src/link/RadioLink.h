@@ -64,8 +64,9 @@ bool RawReadRetryOnHandle(RadioDevice* handle, uint8_t* buffer, uint32_t length)
 // Nothing is taken as the answer to a request unless it answers it. After an exchange whose reply did not
 // come whole and right after its request (no reply in time, a stop that cut the wait, a reply whose code is
 // not the request's with bit 15 set, a refused frame, a request that did not all go out), the link is out of
-// step with that radio: the next send on its handle first reads away everything the radio still holds (after
-// a 50 ms pause; a reply a stop no longer waited for gets the rest of a whole wait), whatever the stop flag
+// step with that radio, whichever device is opened on it next: the next send to it first reads away, after a
+// 50 ms pause, what the radio owes (a reply whose wait ran out or was cut short by a stop, or the frames of
+// one that stopped coming), each within a whole wait, then everything else it holds, whatever the stop flag
 // says. Exchanges that go through cost nothing more.
 int SendRadioMessage(uint16_t command, int length, const uint8_t* data);
 int SendRadioMessageOnHandle(RadioDevice* handle, uint16_t command, int length, const uint8_t* data);
@@ -78,8 +79,8 @@ int ReceiveRadioMessageOnHandle(RadioDevice* handle, uint16_t* command, uint16_t
                                 const uint8_t** data);
 
 // For a caller that found a reply with the right code that still does not answer its request (an echo that is
-// not what was sent): the link is out of step with the radio behind the handle, and its next send first reads
-// away everything the radio still holds. Call it on the thread that runs the radio's exchanges.
+// not what was sent): the link is out of step with the radio behind the handle, and the next send to it first
+// reads away everything the radio still holds.
 void MarkRadioLinkOutOfStep(RadioDevice* handle);
 
 // Why the last message send or receive of the calling thread failed: the radio gave no answer (every retry

@@ -4,17 +4,48 @@
 #include "platform/ScsiPassThroughDevice.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
+#include <map>
 #include <mutex>
 #include <sys/stat.h>
 
 RadioDevice::~RadioDevice() = default;
 
+void RadioLinkMark::Set(RadioLinkOwed owed) {
+    std::lock_guard lock(m_lock);
+    m_owed.frames += owed.frames;
+    m_owed.replies += owed.replies;
+    m_set.store(true, std::memory_order_release);
+}
+
+bool RadioLinkMark::Take(RadioLinkOwed* owed) {
+    if (!m_set.load(std::memory_order_acquire)) {
+        return false; // an exchange that went through costs no lock
+    }
+    std::lock_guard lock(m_lock);
+    *owed = m_owed;
+    m_owed = {};
+    return m_set.exchange(false, std::memory_order_acq_rel);
+}
+
 namespace {
 
 std::mutex g_openerLock;
 RadioDeviceOpener g_opener;
+// The marks of the radios opened so far, by path (guarded by g_openerLock).
+std::map<QString, std::shared_ptr<RadioLinkMark>> g_marks;
+
+std::shared_ptr<RadioLinkMark> MarkOfRadioAt(const QString& path) {
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    std::lock_guard lock(g_openerLock);
+    std::shared_ptr<RadioLinkMark>& mark = g_marks[canonical.isEmpty() ? path : canonical];
+    if (!mark) {
+        mark = std::make_shared<RadioLinkMark>();
+    }
+    return mark;
+}
 
 bool IsSocket(const QString& path) {
     struct stat st {};
@@ -29,8 +60,9 @@ bool LastRadioOpenRefused() {
     return t_openRefused;
 }
 
-std::unique_ptr<RadioDevice> OpenRadioDevice(const QString& path) {
-    t_openRefused = false;
+namespace {
+
+std::unique_ptr<RadioDevice> OpenDevice(const QString& path) {
     RadioDeviceOpener opener;
     {
         std::lock_guard lock(g_openerLock);
@@ -48,9 +80,21 @@ std::unique_ptr<RadioDevice> OpenRadioDevice(const QString& path) {
     return device;
 }
 
+} // namespace
+
+std::unique_ptr<RadioDevice> OpenRadioDevice(const QString& path) {
+    t_openRefused = false;
+    std::unique_ptr<RadioDevice> device = OpenDevice(path);
+    if (device) {
+        device->ShareLinkMark(MarkOfRadioAt(path));
+    }
+    return device;
+}
+
 void SetRadioDeviceOpener(RadioDeviceOpener opener) {
     std::lock_guard lock(g_openerLock);
     g_opener = std::move(opener);
+    g_marks.clear();
 }
 
 QString RadioSimSocketFromEnvironment() {

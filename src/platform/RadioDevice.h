@@ -2,9 +2,11 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 // The device behind the radio link: a radio attached by USB shows itself as a disk and takes two vendor SCSI
 // commands, one that carries data to the radio and one that fetches data from it. Each call is one transfer
@@ -20,17 +22,42 @@ struct ScsiCdb {
     uint8_t bytes[12] = {};
 };
 
+// What a radio is known to owe the radio link: the further frames of a reply whose first frames came, and
+// replies it has not begun to hand over.
+struct RadioLinkOwed {
+    int frames = 0;
+    int replies = 0;
+};
+
+// Kept by the radio link about a radio between its exchanges: whether the link is out of step with it (the
+// radio may still hold, or still hand over, what the link no longer waited for) and what the radio owes. It
+// belongs to the radio, not to one device opened on it, and any thread may use it.
+class RadioLinkMark {
+public:
+    // The link is out of step; what is owed is added to what was owed.
+    void Set(RadioLinkOwed owed = {});
+    // Whether the link was out of step; the mark is taken off, and what was owed handed over.
+    bool Take(RadioLinkOwed* owed);
+
+private:
+    std::mutex m_lock;
+    std::atomic<bool> m_set{false};
+    RadioLinkOwed m_owed;
+};
+
 class RadioDevice {
 public:
     virtual ~RadioDevice();
     virtual int Write(const ScsiCdb& cdb, const uint8_t* data, uint32_t length) = 0;
     virtual int Read(const ScsiCdb& cdb, uint8_t* data, uint32_t length) = 0;
 
-    // Kept by the radio link, which uses a device for one exchange at a time: the link is out of step with
-    // the radio (it may still hold a reply the link no longer waited for), and whether that reply is still to
-    // come because a stop cut the wait for it short.
-    bool linkOutOfStep = false;
-    bool linkReplyOwed = false;
+    // The radio link's mark of the radio behind this device. A device has a mark of its own until it shares
+    // the mark of the radio it was opened on (OpenRadioDevice).
+    RadioLinkMark& LinkMark() const { return *m_linkMark; }
+    void ShareLinkMark(std::shared_ptr<RadioLinkMark> mark) { m_linkMark = std::move(mark); }
+
+private:
+    std::shared_ptr<RadioLinkMark> m_linkMark = std::make_shared<RadioLinkMark>();
 };
 
 // The two vendor commands in Cdb[0]; Cdb[1] to Cdb[11] are 0.
@@ -39,6 +66,12 @@ inline constexpr uint8_t kScsiRadioRead = 0x98;
 
 // Opens the radio device at a path the disk scan handed out: a Unix socket (the radiosim development tool)
 // gets a socket client, anything else is taken as an SG_IO node (/dev/sgN). Null when it cannot be opened.
+//
+// Every device opened at the same path (its symbolic links resolved) shares the radio link's mark of the
+// radio there, whichever dialog or thread opens it, so that an operation finds what the one before it left
+// on that radio. The path is the radio's identity for it: what a radio holds back lives only as long as it
+// stays attached at its node, and one plugged in again holds nothing, so the mark it finds there costs it at
+// most a wait for something it no longer owes.
 std::unique_ptr<RadioDevice> OpenRadioDevice(const QString& path);
 
 // Whether the last OpenRadioDevice on this thread failed because the system refused this user access to the
@@ -46,7 +79,7 @@ std::unique_ptr<RadioDevice> OpenRadioDevice(const QString& path);
 bool LastRadioOpenRefused();
 
 // Replaces how OpenRadioDevice opens paths (tests attach the radio simulator this way); an empty function
-// restores the real opener.
+// restores the real opener. The paths then lead to other radios: the marks kept for them are dropped.
 using RadioDeviceOpener = std::function<std::unique_ptr<RadioDevice>(const QString& path)>;
 void SetRadioDeviceOpener(RadioDeviceOpener opener);
 

@@ -2,6 +2,7 @@
 // keys it and shows what it measures; adjust mode changes an alignment value the radio keeps; Program > Tune
 // Data reads the tuning table, writes an edited value and reads it back from the radio.
 #include "Journey.h"
+#include "RadioSteps.h"
 #include "User.h"
 
 #include "app/MainFrame.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr int kTestMode = 32777;
-constexpr int kTuneData = 1420;
 using T = CTestModeDlg;
 
 CTestModeDlg* TestMode() {
@@ -135,14 +135,8 @@ TEST_F(Journey, TestModeAndTheTuningTableOnTheBench) {
         });
     LeaveTestMode(user);
 
-    user.Then("Program > Tune Data", [&] { EXPECT_TRUE(User::ChooseMenu(frame, kTuneData)); })
-        .Then(
-            "Read", [] { return Tuning() != nullptr; },
-            [&] {
-                prompts.ExpectMessage(235); // read
-                EXPECT_TRUE(User::Click(Tuning(), CTunningGridDlg::kRead));
-            })
-        .Then(
+    RadioSteps::TuneDataRead(user, frame, prompts);
+    user.Then(
             "a value of the table edited",
             [&] { return !Tuning()->Busy() && prompts.StillExpected().isEmpty(); },
             [&] {

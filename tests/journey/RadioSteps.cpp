@@ -5,6 +5,8 @@
 
 #include "app/MsgDlg.h"
 #include "link/dialogs/RWDlg.h"
+#include "link/dialogs/TunningGridDlg.h"
+#include "support/widgets/ScriptedPrompts.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@ namespace {
 
 constexpr int kRead = 32775;
 constexpr int kWrite = 32776;
+constexpr int kTuneData = 1420;
 constexpr int kClose = 1088;
 constexpr int kResultText = 1486;
 constexpr int kResultOk = 1048;
@@ -48,6 +51,16 @@ void Close(UserScript& user) {
             [] { return User::Modal<CRWDlg>() != nullptr && !User::Modal<CRWDlg>()->IsTransferRunning(); },
             [] { EXPECT_TRUE(User::Click(User::Modal<CRWDlg>(), kClose)); })
         .WaitFor("back at the main window", [] { return User::NothingModal(); });
+}
+
+void TuneDataRead(UserScript& user, CMainFrame* frame, ScriptedPrompts& prompts) {
+    user.Then("Program > Tune Data", [frame] { EXPECT_TRUE(User::ChooseMenu(frame, kTuneData)); })
+        .Then(
+            "Read", [] { return User::Modal<CTunningGridDlg>() != nullptr; },
+            [&prompts] {
+                prompts.ExpectMessage(235); // read
+                EXPECT_TRUE(User::Click(User::Modal<CTunningGridDlg>(), CTunningGridDlg::kRead));
+            });
 }
 
 void Read(UserScript& user, CMainFrame* frame, QStringList* results, int start) {

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 class CMainFrame;
+class ScriptedPrompts;
 class UserScript;
 
 // The steps of an exchange with the radio (or the repeater) as a user goes through them: Program > Read (or
@@ -19,5 +20,9 @@ void Write(UserScript& user, CMainFrame* frame, QStringList* results, int start 
 void StartAndConfirm(UserScript& user, QStringList* results, int start = kRadioStart);
 // Closes the read/write dialog once its exchange has ended.
 void Close(UserScript& user);
+
+// Program > Tune Data (the adjust marker shows it) and its Read, which the prompts expect to be told as
+// done; the tuning dialog stays open.
+void TuneDataRead(UserScript& user, CMainFrame* frame, ScriptedPrompts& prompts);
 
 } // namespace RadioSteps

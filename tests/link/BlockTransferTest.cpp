@@ -158,35 +158,42 @@ void StopAtPause(int) {
 
 } // namespace
 
-// A stop cuts the wait for a block's reply short, but the radio still answers: that reply is read away before
-// the abort goes out, so that the abort gets its own reply and the next read enters programming mode
-// without the radio being plugged in again.
+// A stop cuts the wait for a block's reply short, but the radio still answers, at once after the stop or
+// only after the abort went out: that reply is read away before the abort, or the abort's own after it, so
+// that the next read, which opens the radio anew as the next dialog does, enters programming mode without the
+// radio being plugged in again.
 TEST_F(BlockTransferTest, AReadStoppedWhileTheRadioIsSlowToAnswerLeavesTheNextReadInStep) {
     const QByteArray stored = Codeplug(3000);
     sim.SetStoredCodeplug(stored);
-    Enter(0);
-    sim.FaultNextReply(RadioSimulator::ReplyFault::None); // the first block comes at once
-    sim.FaultNextReply(RadioSimulator::ReplyFault::Late); // the second's reply comes after the stop
-    {
-        CBlockTransfer stopped;
-        g_stopping = &stopped;
-        g_pausesBeforeStop = 20;
-        SetLinkSleepFunction(&StopAtPause);
-        EXPECT_EQ(stopped.RunRead(), CBlockTransfer::Outcome::Stopped);
-        SetLinkSleepFunction(&RecordPause);
-        g_stopping = nullptr;
-    }
-    EXPECT_EQ(sim.ProgrammingMode(), -1); // the abort was taken
-    const auto commands = sim.Commands();
-    ASSERT_FALSE(commands.empty());
-    EXPECT_EQ(commands.back().code, CMD_EXIT_PROGRAM);
+    for (const int lateReads : {300, 700}) {
+        SCOPED_TRACE(lateReads);
+        Enter(0);
+        sim.lateReplyReads = lateReads;
+        sim.FaultNextReply(RadioSimulator::ReplyFault::None); // the first block comes at once
+        sim.FaultNextReply(RadioSimulator::ReplyFault::Late); // the second's reply comes after the stop
+        {
+            CBlockTransfer stopped;
+            g_stopping = &stopped;
+            g_pausesBeforeStop = 20;
+            SetLinkSleepFunction(&StopAtPause);
+            EXPECT_EQ(stopped.RunRead(), CBlockTransfer::Outcome::Stopped);
+            SetLinkSleepFunction(&RecordPause);
+            g_stopping = nullptr;
+        }
+        EXPECT_EQ(sim.ProgrammingMode(), -1); // the abort was taken
+        const auto commands = sim.Commands();
+        ASSERT_FALSE(commands.empty());
+        EXPECT_EQ(commands.back().code, CMD_EXIT_PROGRAM);
 
-    // The next read, as the dialog starts it: programming mode, the blocks, the normal end.
-    const Reply entered = Ask(CMD_ENTER_PROGRAM, QByteArray(1, '\0'));
-    ASSERT_EQ(entered.code, RadioReplyCode(CMD_ENTER_PROGRAM));
-    CBlockTransfer again;
-    EXPECT_EQ(again.RunRead(), CBlockTransfer::Outcome::Done);
-    EXPECT_EQ(again.Received(), stored);
-    EXPECT_EQ(sim.ProgrammingMode(), -1);
-    EXPECT_TRUE(sim.Violations().isEmpty()) << sim.Violations().join(u'\n').toStdString();
+        // The next read, as the dialog starts it: the radio opened anew, programming mode, the blocks, the
+        // normal end.
+        ASSERT_TRUE(OpenRadioDisk(QStringLiteral("/dev/sg1")));
+        const Reply entered = Ask(CMD_ENTER_PROGRAM, QByteArray(1, '\0'));
+        ASSERT_EQ(entered.code, RadioReplyCode(CMD_ENTER_PROGRAM));
+        CBlockTransfer again;
+        EXPECT_EQ(again.RunRead(), CBlockTransfer::Outcome::Done);
+        EXPECT_EQ(again.Received(), stored);
+        EXPECT_EQ(sim.ProgrammingMode(), -1);
+        EXPECT_TRUE(sim.Violations().isEmpty()) << sim.Violations().join(u'\n').toStdString();
+    }
 }

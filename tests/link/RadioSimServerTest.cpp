@@ -239,3 +239,19 @@ TEST(RadiosimTool, EndsAtOnceWhateverItsClientsWaitFor) {
         ::close(client);
     }
 }
+
+TEST(RadiosimTool, RefusesALateReplyItCannotRead) {
+    const QString tool = QStringLiteral(VORL_BIN_DIR "/radiosim");
+    QTemporaryDir dir;
+    for (const char* late :
+         {"0x46", "0x46:", "x:320", "0x46:-1", "0x46:320:0", "0x10000:320", "0x46:320:1:2"}) {
+        SCOPED_TRACE(late);
+        QProcess process;
+        process.start(tool, {QStringLiteral("--socket"), dir.filePath(QStringLiteral("s.sock")),
+                             QStringLiteral("--late-reply"), QString::fromLatin1(late)});
+        // It ends at once; the bound only keeps a tool that served instead from holding the test.
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 2);
+        EXPECT_TRUE(process.readAllStandardError().contains("--late-reply takes COMMAND:READS[:NTH]"));
+    }
+}

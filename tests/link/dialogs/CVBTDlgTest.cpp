@@ -124,6 +124,25 @@ TEST_F(CVBTDlgTest, PickedGroupsGetTheirClipsAndGoToTheRadio) {
     EXPECT_TRUE(dlg.findChild<QPushButton*>(QStringLiteral("1012"))->isEnabled());
 }
 
+// After a read whose end the radio answered only once the read had ended, the voice tool, which opens the
+// radio anew, writes its group at once: the late answer is not taken for the load command's.
+TEST_F(CVBTDlgTest, AWriteAfterAnOperationWhoseLastReplyCameLateWorksAtOnce) {
+    t.EndWithTheLastReplyLate();
+    t.sim.ClearTranscript();
+    CCVBTDlg dlg;
+    dlg.show();
+    Click(dlg, "1001"); // the first group of list A
+    folder = ClipFolder(QStringLiteral("a"), 'a');
+    Click(dlg, "1018");
+    WriteToRadio(dlg);
+    EXPECT_EQ(t.Messages(), QStringList{Text(90045)});
+    const auto downloads = t.sim.Downloads();
+    ASSERT_EQ(downloads.size(), 1u);
+    EXPECT_EQ(downloads[0].request, QByteArray(1, '\0'));
+    EXPECT_TRUE(downloads[0].complete);
+    EXPECT_TRUE(t.sim.Violations().isEmpty()) << t.sim.Violations().join(u'\n').toStdString();
+}
+
 TEST_F(CVBTDlgTest, PuttingAGroupBackKeepsTheOthersClips) {
     CCVBTDlg dlg;
     dlg.show();

@@ -215,6 +215,20 @@ TEST_F(FileLoadDlgTest, EveryModeLoadsItsFileIntoTheRadio) {
     EXPECT_TRUE(t.sim.Violations().isEmpty()) << t.sim.Violations().join(u'\n').toStdString();
 }
 
+// After a read whose end the radio answered only once the read had ended, a firmware download, which opens
+// the radio anew, loads at once: the late answer is not taken for the load command's.
+TEST_F(FileLoadDlgTest, ADownloadAfterAnOperationWhoseLastReplyCameLateWorksAtOnce) {
+    t.EndWithTheLastReplyLate();
+    t.sim.ClearTranscript();
+    CFileLoadDlg dlg(CFileLoadDlg::kFirmware);
+    EXPECT_EQ(Run(dlg, WriteFile("fw.bin", Trailed(Body(1000), 5, '0', '0'))), QStringList{Text(90045)});
+    const auto downloads = t.sim.Downloads();
+    ASSERT_EQ(downloads.size(), 1u);
+    EXPECT_EQ(downloads[0].body, Body(1000));
+    EXPECT_TRUE(downloads[0].complete);
+    EXPECT_TRUE(t.sim.Violations().isEmpty()) << t.sim.Violations().join(u'\n').toStdString();
+}
+
 TEST_F(FileLoadDlgTest, FirmwareRulesRefuseTheRadioAndTellItToAbort) {
     struct Case {
         const char* name;

@@ -4,7 +4,10 @@
 #include "RefusedDownloadFiles.h"
 #include "app/MainFrame.h"
 #include "common/Base.h"
+#include "link/RadioCommand.h"
 #include "link/RadioLink.h"
+#include "link/TuningTable.h"
+#include "link/TuningTransfer.h"
 #include "platform/RadioDevice.h"
 #include "platform/RadioDisks.h"
 #include "radiosim/RadioSimulator.h"
@@ -314,6 +317,32 @@ TEST_F(MulProgramDlgTest, OneSlotAndBadFilesAndCloseWhileRunning) {
     EXPECT_TRUE(fix.Prompts().Messages().empty());
     QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1005")), Qt::LeftButton);
     EXPECT_FALSE(dlg.isVisible());
+}
+
+// After the tuning table was read from the first radio and the radio answered its leave only once the read
+// had ended, that radio's slot, which opens the radio anew on a worker of its own, loads at once: the late
+// answer is not taken for the load command's.
+TEST_F(MulProgramDlgTest, ASlotAfterAnOperationWhoseLastReplyCameLateLoadsAtOnce) {
+    AddRadio(QStringLiteral("XR410"));
+    Attach({0});
+    ASSERT_TRUE(OpenRadioDisk(QStringLiteral("/dev/sg0")));
+    radios[0]->LateReplyTo(CMD_EXIT_PROGRAM, 320); // later than the leave's wait
+    CTuningTable table;
+    TuningTransfer::Entry entry;
+    EXPECT_EQ(TuningTransfer::Read(table, entry), 0); // the leave's answer is not awaited
+    radios[0]->ClearTranscript();
+    CMulProgramDlg dlg;
+    dlg.show();
+    Choose(dlg, WriteFile(Firmware(Body(1500), '0')));
+    QTest::mouseClick(Button(dlg, 1), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return !dlg.AnySlotRunning(); }, 10000));
+    PageFixture::ProcessEvents();
+    EXPECT_EQ(Bar(dlg, 1)->format(), Text(80043));
+    const auto downloads = radios[0]->Downloads();
+    ASSERT_EQ(downloads.size(), 1u);
+    EXPECT_EQ(downloads[0].body, Body(1500));
+    EXPECT_TRUE(radios[0]->Violations().isEmpty()) << radios[0]->Violations().join(u'\n').toStdString();
+    CloseRadioDisk();
 }
 
 TEST_F(MulProgramDlgTest, OnlyARegularFileWithinTheLengthADownloadCarriesIsLoaded) {

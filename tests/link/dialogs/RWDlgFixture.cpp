@@ -1,7 +1,9 @@
 #include "RWDlgFixture.h"
 
 #include "app/PasInputDlg.h"
+#include "common/Base.h"
 #include "common/ShellGlobals.h"
+#include "link/RadioCommand.h"
 #include "link/RadioDiskPath.h"
 #include "link/RadioLink.h"
 #include "link/dialogs/LinkDialogServices.h"
@@ -105,6 +107,22 @@ void RWDlgFixture::Run(CRWDlg& dlg) {
     QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1841")), Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([&] { return !dlg.IsTransferRunning(); }));
     PageFixture::ProcessEvents();
+}
+
+void RWDlgFixture::EndWithTheLastReplyLate(bool write) {
+    if (sim.StoredCodeplug().isEmpty()) {
+        sim.SetStoredCodeplug(DefaultCodeplug());
+    }
+    sim.LateReplyTo(CMD_EXIT_PROGRAM, kAfterItsOperationReads);
+    {
+        CRWDlg dlg(nullptr, write);
+        Run(dlg);
+    }
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_TRUE(results[0].startsWith(CBase::GetLangText(write ? 232 : 234))) << results[0].toStdString();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'\n').toStdString();
+    results.clear();
+    fix.Prompts().Clear();
 }
 
 void RWDlgFixture::ServeOnSocket() {

@@ -42,6 +42,13 @@ public:
     QByteArray DefaultCodeplug(const std::function<void(CMachineData&)>& change = {});
     // Runs the dialog: presses the start button and waits until the exchange has ended.
     void Run(CRWDlg& dlg);
+    // How many reads a reply that comes after its operation ended lets pass: more than the wait for it,
+    // fewer than that wait again.
+    static constexpr int kAfterItsOperationReads = 320;
+    // A read (or a write) whose programming end the radio answers only after the dialog stopped waiting for
+    // it: the exchange fails, and the answer comes while the next operation gets going. The radio holds the
+    // defaults when it holds no codeplug yet. The results and messages are cleared afterwards.
+    void EndWithTheLastReplyLate(bool write = false);
     // The texts of the message boxes shown so far.
     QStringList Messages() const { return const_cast<PageFixture&>(fix).Prompts().MessageTexts(); }
     QByteArray ImageBytes() const;

@@ -858,3 +858,34 @@ TEST(RWDlgOptions, MissingOptionsSwitchOffTheirSettingsAndShowTheNotice) {
 }
 
 } // namespace
+
+// A read or write whose programming end the radio answers only after the dialog stopped waiting for it: the
+// exchange fails, and the next read, which opens the radio anew, reads that answer away before its own
+// requests and works at once, whether the radio is attached in the program or served on the radiosim socket.
+TEST(RWDlgLateReply, TheReadAfterAnExchangeWhoseEndWasAnsweredLateWorksAtOnce) {
+    for (const bool socket : {false, true}) {
+        for (const bool write : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (write ? "write" : "read") << (socket ? ", socket" : ""));
+            RWDlgFixture t(QStringLiteral("XR410"), 2);
+            if (socket) {
+                t.ServeOnSocket();
+            }
+            const QByteArray stored = t.DefaultCodeplug();
+            t.sim.SetStoredCodeplug(stored);
+            t.EndWithTheLastReplyLate(write);
+            t.sim.ClearTranscript();
+            CRWDlg dlg(nullptr, false);
+            t.Run(dlg);
+            EXPECT_EQ(t.results, QStringList{Text(235)});
+            EXPECT_TRUE(t.Messages().isEmpty()) << t.Messages().join(u'\n').toStdString();
+            EXPECT_EQ(g_bReadNotSaved, 1);
+            const auto commands = t.sim.Commands();
+            ASSERT_FALSE(commands.empty());
+            EXPECT_EQ(commands.front().code, CMD_ENTER_PROGRAM);
+            EXPECT_EQ(commands.back().code, CMD_EXIT_PROGRAM);
+            EXPECT_EQ(commands.back().body, QByteArray(1, '\0'));
+            EXPECT_EQ(t.sim.ProgrammingMode(), -1);
+            EXPECT_TRUE(t.sim.Violations().isEmpty()) << t.sim.Violations().join(u'\n').toStdString();
+        }
+    }
+}

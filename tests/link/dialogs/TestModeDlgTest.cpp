@@ -7,6 +7,7 @@
 #include "common/Base.h"
 #include "common/Globals.h"
 #include "link/RadioCommand.h"
+#include "link/dialogs/RWDlg.h"
 #include "support/FileBytes.h"
 #include "support/FullDisk.h"
 #include "support/OrdinaryUser.h"
@@ -494,6 +495,65 @@ TEST(TestModeDlg, ALateReplyIsNotTakenForTheNextExchange) {
     EXPECT_EQ(t.Text(CTestModeDlg::kTxFrequency), QStringLiteral("403.250000"));
     EXPECT_EQ(t.Messages().size(), 1);
     EXPECT_TRUE(t.fixture.sim.Violations().isEmpty());
+}
+
+// A value whose echo is another value (the radio handed the echo of the value written before it over once
+// more): the user is told, and the echo that did answer the write is read away before the next request, so
+// that OK confirms the item with its own answer.
+TEST(TestModeDlg, AnEchoOfAnotherValueIsToldAndTheNextExchangeGetsItsOwnReply) {
+    TestModeEnv t;
+    t.Open();
+    t.EnterAdjustMode();
+    t.OpenItem(0);
+    auto* edit = t.Get<QLineEdit>(CTestModeDlg::kValueEdit);
+    t.fixture.sim.FaultNextReply(RadioSimulator::ReplyFault::Repeated);
+    t.Type(CTestModeDlg::kValueEdit, QStringLiteral("1234"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    t.Settle();
+    EXPECT_TRUE(t.Messages().isEmpty());
+    t.Type(CTestModeDlg::kValueEdit, QStringLiteral("1300"));
+    QTest::keyClick(edit, Qt::Key_Return); // answered with the echo of 1234
+    t.Settle();
+    EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(427)});
+    EXPECT_EQ(t.fixture.sim.Test().values[0][0], 1300u);
+    t.Press(CTestModeDlg::kOk);
+    EXPECT_EQ(t.fixture.sim.Test().confirmedItem, 0);
+    EXPECT_EQ(t.Messages().size(), 1);
+    EXPECT_TRUE(t.dlg->AdjustMode());
+    EXPECT_TRUE(t.Get(CTestModeDlg::kAdjustList)->isEnabled());
+    EXPECT_TRUE(t.fixture.sim.Violations().isEmpty());
+}
+
+// Test mode after an operation whose last reply came once it had ended (a read whose end was answered late)
+// starts at once; and an operation after test mode left while its exit was answered late (a read) works at
+// once: each opens the radio anew, and the late answer is not taken for its first request.
+TEST(TestModeDlg, AnOperationAfterOneWhoseLastReplyCameLateWorksAtOnce) {
+    {
+        SCOPED_TRACE("test mode after a read");
+        TestModeEnv t;
+        t.fixture.EndWithTheLastReplyLate();
+        t.fixture.sim.ClearTranscript();
+        t.Open();
+        EXPECT_TRUE(t.dlg->Entered());
+        EXPECT_TRUE(t.Messages().isEmpty()) << t.Messages().join(u'\n').toStdString();
+        EXPECT_EQ(t.Codes(),
+                  (std::vector<uint16_t>{CMD_TEST_ENTER, CMD_TEST_READ_CHANNELS, CMD_TEST_READ_TONES}));
+    }
+    {
+        SCOPED_TRACE("a read after test mode");
+        TestModeEnv t;
+        t.fixture.sim.SetStoredCodeplug(t.fixture.DefaultCodeplug());
+        t.Open();
+        t.fixture.sim.LateReplyTo(CMD_TEST_EXIT, RWDlgFixture::kAfterItsOperationReads);
+        t.Press(CTestModeDlg::kExit);
+        ASSERT_TRUE(WaitUntil([&] { return !t.dlg->isVisible(); }));
+        EXPECT_TRUE(t.Messages().isEmpty());
+        t.dlg.reset();
+        CRWDlg read(nullptr, false);
+        t.fixture.Run(read);
+        EXPECT_EQ(t.fixture.results, QStringList{CBase::GetLangText(235)});
+        EXPECT_TRUE(t.Messages().isEmpty()) << t.Messages().join(u'\n').toStdString();
+    }
 }
 
 TEST(TestModeDlg, AFailureInAdjustModeLeavesAdjustModeBeforeItsMessage) {

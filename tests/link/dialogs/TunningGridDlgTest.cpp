@@ -5,6 +5,7 @@
 #include "common/Base.h"
 #include "common/controls/MSHFlexGrid.h"
 #include "common/controls/SubEdit.h"
+#include "link/RadioCommand.h"
 #include "support/RefusedTarget.h"
 #include "support/WaitUntil.h"
 #include "widgets/GridPageTest.h"
@@ -153,6 +154,34 @@ TEST(TunningGridDlg, ARefusedEntryTellsTheRadioToLeaveOnce) {
     EXPECT_EQ(t.Messages().last(), CBase::GetLangText(427));
     EXPECT_EQ(t.Codes(), (std::vector<uint16_t>{0x45, 0x46}));
     EXPECT_LT(t.dlg.TuningGrid()->GetRows(), 3);
+}
+
+// After an operation whose last reply the radio gave only once the operation had ended (a codeplug read whose
+// end was answered late, or a table read whose leave was), the next table read opens the radio anew and reads
+// the table at once: the late answer is not taken for its entry.
+TEST(TunningGridDlg, AReadAfterAnOperationWhoseLastReplyCameLateReadsTheTableAtOnce) {
+    for (const bool afterTableRead : {false, true}) {
+        SCOPED_TRACE(afterTableRead ? "after a table read" : "after a codeplug read");
+        TuningEnv t;
+        t.dlg.show();
+        t.fixture.sim.SetTuningValues(RadioValues());
+        if (afterTableRead) {
+            t.fixture.sim.LateReplyTo(CMD_EXIT_PROGRAM, RWDlgFixture::kAfterItsOperationReads);
+            t.RunTransfer(CTunningGridDlg::kRead);
+            EXPECT_EQ(t.Messages(),
+                      QStringList{CBase::GetLangText(235)}); // the leave's answer is not awaited
+            t.Press(CTunningGridDlg::kInitialize);
+            t.fixture.fix.Prompts().Clear();
+        } else {
+            t.fixture.EndWithTheLastReplyLate();
+        }
+        t.fixture.sim.ClearTranscript();
+        t.RunTransfer(CTunningGridDlg::kRead);
+        EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(235)});
+        EXPECT_EQ(t.Cell(1, 1), QStringLiteral("100"));
+        EXPECT_EQ(t.Codes(), (std::vector<uint16_t>{0x45, 0x47, 0x46}));
+        EXPECT_TRUE(t.fixture.sim.Violations().isEmpty());
+    }
 }
 
 // Save and Write have nothing to store or send until a table has been read, opened or initialised: they are

@@ -4,6 +4,7 @@
 #include "link/RadioCommand.h"
 #include "link/RadioMessage.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -232,7 +233,7 @@ void RadioSimulator::Replug() {
     m_incoming.clear();
     m_expectedCountdown = -1;
     m_outgoing.clear();
-    m_late.clear();
+    m_lateFrom.reset();
     m_raw = RawPhase::None;
     m_mode = -1;
     m_passwordPending = false;
@@ -250,6 +251,16 @@ void RadioSimulator::NotReadyReads(int count, bool asScsiError) {
 void RadioSimulator::FaultNextReply(ReplyFault fault) {
     std::lock_guard lock(m_lock);
     m_replyFaults.push_back(fault);
+}
+
+void RadioSimulator::LateReplyTo(uint16_t command, int reads, int nth) {
+    std::lock_guard lock(m_lock);
+    m_lateRequests.push_back(LateRequest{command, reads, m_requestCounts[command] + nth});
+}
+
+void RadioSimulator::TakeButFailTransfer(int transfer) {
+    std::lock_guard lock(m_lock);
+    m_takenButFailed.push_back(transfer);
 }
 
 void RadioSimulator::SetTransferDelay(int milliseconds) {
@@ -434,13 +445,19 @@ int RadioSimulator::Write(const ScsiCdb& cdb, const uint8_t* data, uint32_t leng
         return begin;
     }
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(length));
-    Record(true, cdb.bytes[0], length, 0, bytes);
+    // Taken either way; a transfer whose status is lost tells the program it failed (once).
+    const auto lost = std::find(m_takenButFailed.begin(), m_takenButFailed.end(), m_transferNo);
+    const int result = lost != m_takenButFailed.end() ? -1 : 0;
+    if (lost != m_takenButFailed.end()) {
+        m_takenButFailed.erase(lost);
+    }
+    Record(true, cdb.bytes[0], length, result, bytes);
     if (m_raw != RawPhase::None) {
         TakeRaw(bytes);
     } else {
         TakeFrame(bytes);
     }
-    return 0;
+    return result;
 }
 
 int RadioSimulator::Read(const ScsiCdb& cdb, uint8_t* data, uint32_t length) {
@@ -456,14 +473,14 @@ int RadioSimulator::Read(const ScsiCdb& cdb, uint8_t* data, uint32_t length) {
         Record(false, cdb.bytes[0], length, result, {});
         return result;
     }
-    if (!m_late.empty()) {
+    // What comes late is handed over once the reads it lets pass have found nothing ready.
+    if (m_lateFrom == 0) {
         if (m_lateReadsLeft > 0) {
             --m_lateReadsLeft;
             Record(false, cdb.bytes[0], length, 0, {});
             return 0;
         }
-        m_outgoing.insert(m_outgoing.end(), m_late.begin(), m_late.end());
-        m_late.clear();
+        m_lateFrom.reset();
     }
     if (m_outgoing.empty()) {
         Record(false, cdb.bytes[0], length, 0, {});
@@ -471,6 +488,9 @@ int RadioSimulator::Read(const ScsiCdb& cdb, uint8_t* data, uint32_t length) {
     }
     const QByteArray next = m_outgoing.front();
     m_outgoing.pop_front();
+    if (m_lateFrom) {
+        --*m_lateFrom;
+    }
     const int n = std::min<int>(static_cast<int>(next.size()), static_cast<int>(length));
     std::copy_n(next.constData(), n, reinterpret_cast<char*>(data));
     Record(false, cdb.bytes[0], length, n, m_keepTranscript ? next.left(n) : QByteArray());
@@ -537,18 +557,26 @@ void RadioSimulator::TakeMessage(const QByteArray& message) {
     const uint16_t code = static_cast<uint16_t>(m[1] << 8 | m[2]);
     const QByteArray body = message.mid(5, n);
     // The radio handles its requests in order: a late reply still held goes out before this request's.
-    m_outgoing.insert(m_outgoing.end(), m_late.begin(), m_late.end());
-    m_late.clear();
+    m_lateFrom.reset();
     const Reply reply = Handle(code, body);
     if (m_keepTranscript) {
         m_commands.push_back(Command{code, body, reply.code, reply.body});
     }
-    QueueReply(reply.code, reply.body);
+    const int nth = ++m_requestCounts[code];
+    std::optional<int> lateReads;
+    for (const LateRequest& late : m_lateRequests) {
+        if (late.command == code && late.nth == nth) {
+            lateReads = late.reads;
+        }
+    }
+    QueueReply(reply.code, reply.body, lateReads);
 }
 
-void RadioSimulator::QueueReply(uint16_t code, const QByteArray& given) {
+void RadioSimulator::QueueReply(uint16_t code, const QByteArray& given, std::optional<int> lateReads) {
     std::optional<ReplyFault> fault;
-    if (!m_replyFaults.empty()) {
+    if (lateReads) {
+        fault = ReplyFault::Late;
+    } else if (!m_replyFaults.empty()) {
         fault = m_replyFaults.front();
         m_replyFaults.pop_front();
     }
@@ -625,12 +653,19 @@ void RadioSimulator::QueueReply(uint16_t code, const QByteArray& given) {
             reseal(frame);
         }
     }
-    if (fault == ReplyFault::Late) {
-        m_late.insert(m_late.end(), out.begin(), out.end());
-        m_lateReadsLeft = lateReplyReads;
+    if (fault == ReplyFault::Late || fault == ReplyFault::LateRest) {
+        // Everything handed over from here on waits behind the late part.
+        const size_t onTime = fault == ReplyFault::LateRest ? 1 : 0;
+        m_outgoing.insert(m_outgoing.end(), out.begin(), out.begin() + static_cast<qsizetype>(onTime));
+        m_lateFrom = m_outgoing.size();
+        m_lateReadsLeft = lateReads.value_or(lateReplyReads);
+        m_outgoing.insert(m_outgoing.end(), out.begin() + static_cast<qsizetype>(onTime), out.end());
         return;
     }
     m_outgoing.insert(m_outgoing.end(), out.begin(), out.end());
+    if (fault == ReplyFault::Repeated) {
+        m_outgoing.insert(m_outgoing.end(), out.begin(), out.end());
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -10,7 +10,9 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 // The identity record a radio returns 3 bytes into the reply of CMD_ENTER_PROGRAM and CMD_LOAD_FIRMWARE.
@@ -110,11 +112,23 @@ public:
               // after them gets it; a request that comes meanwhile is answered after it
         BadFirstFrameCheck, // the first frame of the reply does not XOR to zero; the frames after it still
                             // come
+        Repeated,           // the reply is handed over twice, the copy right after it
+        LateRest, // the first frame of a reply of several comes at once, the rest late: after it the next
+                  // lateReplyReads reads find nothing ready
     };
     // How many reads a late reply lets pass with nothing ready: by default as many as the program's whole
     // wait.
     int lateReplyReads = 300;
-    void FaultNextReply(ReplyFault fault);   // queued: each fault spoils one reply, in order
+    void FaultNextReply(ReplyFault fault); // queued: each fault spoils one reply, in order
+    // The reply to the nth request of the command from now on (1: the next) comes late, as with
+    // ReplyFault::Late, after that many reads that find nothing ready: later than the program's wait for it,
+    // later than its reading away what it still owed, or after the operation that sent it ended. The faults
+    // queued by FaultNextReply are kept for the replies after it.
+    void LateReplyTo(uint16_t command, int reads, int nth = 1);
+    // That write transfer (numbered as for the faults above) is taken as any other, but the program is told
+    // it failed (-1), as when its status is lost on the way back: the radio has, and answers, a request the
+    // program believes did not go out. Once.
+    void TakeButFailTransfer(int transfer);
     void SetTransferDelay(int milliseconds); // slow radio: every transfer takes that long
     // A radio busy with something else: from the transfer of that number on (counted as above; 0: the next
     // one), every transfer waits before the radio takes it, until the hold is released (at the latest when
@@ -223,7 +237,8 @@ private:
     Reply IdentityReply(uint8_t status) const;
     QByteArray ChannelsLocked() const;
     QByteArray TuningLocked() const;
-    void QueueReply(uint16_t code, const QByteArray& body);
+    // lateReads: the reply comes late, after that many reads (a late reply to that request).
+    void QueueReply(uint16_t code, const QByteArray& body, std::optional<int> lateReads);
     void Violation(const QString& what);
 
     mutable std::mutex m_lock;
@@ -239,6 +254,14 @@ private:
     int m_notReady = 0;
     bool m_notReadyAsScsi = false;
     std::deque<ReplyFault> m_replyFaults;
+    struct LateRequest {
+        uint16_t command;
+        int reads;
+        int nth; // counted since the simulator was made
+    };
+    std::vector<LateRequest> m_lateRequests;
+    std::map<uint16_t, int> m_requestCounts; // requests of each command since the simulator was made
+    std::vector<int> m_takenButFailed;
     int m_delayMs = 0;
     int m_holdFrom = 0; // 0: no hold
     int m_holding = 0;  // transfers waiting at the hold
@@ -250,7 +273,9 @@ private:
     QByteArray m_incoming;
     int m_expectedCountdown = -1;
     std::deque<QByteArray> m_outgoing;
-    std::deque<QByteArray> m_late; // the frames of a late reply
+    // Where in m_outgoing what comes late begins (the frames before it are ready), and how many reads still
+    // find nothing ready once it is next.
+    std::optional<size_t> m_lateFrom;
     int m_lateReadsLeft = 0;
 
     // programming state

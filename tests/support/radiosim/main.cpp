@@ -71,8 +71,15 @@ int main(int argc, char** argv) {
     const QCommandLineOption delayOpt(QStringLiteral("delay"),
                                       QStringLiteral("Milliseconds every transfer takes (a slow radio)."),
                                       QStringLiteral("ms"));
+    const QCommandLineOption lateOpt(
+        QStringLiteral("late-reply"),
+        QStringLiteral(
+            "The reply to a request comes late: COMMAND:READS[:NTH], the NTH request (1: the first) of "
+            "the command code (0x46 the programming end) answered only after READS reads found "
+            "nothing ready; may be given more than once."),
+        QStringLiteral("command:reads[:nth]"));
     parser.addOptions({socketOpt, modelOpt, bandOpt, versionOpt, serialOpt, hardwareOpt, optionsOpt, boardOpt,
-                       passwordOpt, codeplugOpt, saveOpt, downloadsOpt, delayOpt});
+                       passwordOpt, codeplugOpt, saveOpt, downloadsOpt, delayOpt, lateOpt});
     parser.process(app);
 
     auto die = [](const QString& why) {
@@ -155,6 +162,19 @@ int main(int argc, char** argv) {
             return die(QStringLiteral("--delay takes 0 to 10000"));
         }
         sim.SetTransferDelay(n);
+    }
+
+    for (const QString& late : parser.values(lateOpt)) {
+        const QStringList parts = late.split(u':');
+        int command = 0;
+        int reads = 0;
+        int nth = 1;
+        if (parts.size() < 2 || parts.size() > 3 || !ToInt(parts[0], &command) || command < 0 ||
+            command > 0xFFFF || !ToInt(parts[1], &reads) || reads < 0 ||
+            (parts.size() == 3 && (!ToInt(parts[2], &nth) || nth < 1))) {
+            return die(QStringLiteral("--late-reply takes COMMAND:READS[:NTH], for example 0x46:320"));
+        }
+        sim.LateReplyTo(static_cast<uint16_t>(command), reads, nth);
     }
 
     RadioSimServer server(sim);
