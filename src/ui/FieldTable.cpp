@@ -7,7 +7,6 @@
 #include "common/UfApp.h"
 #include "common/controls/SubEdit.h"
 #include "common/controls/SubSpin.h"
-#include "common/controls/UfAppUi.h"
 #include "ui/SettingsPage.h"
 
 #include <QAbstractButton>
@@ -136,6 +135,16 @@ void WriteText(ByteStore store, const FieldRow& row, const QString& text) {
 }
 
 } // namespace
+
+void ShowItem(QComboBox* combo, long long stored) {
+    combo->setCurrentIndex(combo->findData(static_cast<int>(stored)));
+}
+
+void StoreItem(const QComboBox* combo, FieldAt at, ByteStore store) {
+    if (combo->currentIndex() >= 0) {
+        WriteField(store, at.offset, at.width, combo->currentData().toInt());
+    }
+}
 
 // A line edit cuts a text longer than its limit: the limit grows so that what was loaded is saved unchanged.
 void SetTextFitting(QLineEdit* edit, const QString& text) {
@@ -273,10 +282,8 @@ void Load(QWidget* page, const FieldTable& rows, ByteStore store) {
             }
             break;
         case FieldKind::ItemData:
-            if (combo && row.keepUnlisted) {
-                combo->setCurrentIndex(combo->findData(static_cast<int>(stored)));
-            } else if (combo) {
-                CUfAppUi::SetComboByItemData(combo, static_cast<int>(stored));
+            if (combo) {
+                ShowItem(combo, stored);
             }
             break;
         case FieldKind::Number:
@@ -327,8 +334,8 @@ void Save(QWidget* page, const FieldTable& rows, ByteStore store) {
             }
             break;
         case FieldKind::ItemData:
-            if (combo && combo->currentIndex() >= 0) {
-                WriteField(store, row.offset, row.width, CUfAppUi::GetComboItemData(combo));
+            if (combo) {
+                StoreItem(combo, {row.offset, row.width}, store);
             }
             break;
         case FieldKind::Number:

@@ -250,7 +250,7 @@ void CMptContactFrm::OnGridClick() {
             }
         }
         m_pEditor->OpenList(row, col, items,
-                            col == kType ? RowType(row) : m_attributes[static_cast<size_t>(row)], 0);
+                            col == kType ? RowType(row) : m_attributes[static_cast<size_t>(row)]);
         return;
     }
     int limit = 3;

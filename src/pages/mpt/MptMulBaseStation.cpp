@@ -106,8 +106,7 @@ void CMptMulBaseStation::FillSystemList() {
             list->addItem(QString::number(s + 1), s);
         }
     }
-    const int item = list->findData(tablerules::SelectedMptSystem(*g_pMachineData));
-    list->setCurrentIndex(item >= 0 ? item : 0);
+    FieldBinding::ShowItem(list, tablerules::SelectedMptSystem(*g_pMachineData));
 }
 
 void CMptMulBaseStation::OnEnableClicked(int system) {
