@@ -1,5 +1,6 @@
 #include "ui/FieldTable.h"
 
+#include "codeplug/AreaMap.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
 #include "common/StdConvert.h"
@@ -130,8 +131,12 @@ void WriteText(ByteStore store, const FieldRow& row, const QString& text) {
     if (!store.Holds(row.offset, static_cast<size_t>(row.width)) || text == ReadText(store, row)) {
         return; // an unchanged text keeps its bytes as they are
     }
+    // A text of the image clears the rest of its field with its table's filler; a record of a dialog's own is
+    // erased behind its texts.
+    const uint8_t filler =
+        store.data == ByteStore::Image().data ? TextFillerAt(row.offset) : kErasedTextFiller;
     WriteTextSlot(store.data + row.offset, static_cast<size_t>(row.width / 2), text,
-                  static_cast<size_t>(MaxChars(row)));
+                  static_cast<size_t>(MaxChars(row)), filler);
 }
 
 } // namespace

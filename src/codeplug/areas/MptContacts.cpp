@@ -41,7 +41,7 @@ bool IsUsedStatusSlot(const uint8_t* block, size_t slot) {
 uint8_t* FreshContactList(CMachineData& data) {
     data.FillArea(MPT_CONTACT_TABLE, 0xFF);
     uint8_t* p = data.Area(MPT_CONTACT_TABLE);
-    SetName(p, 16, QStringLiteral("Group Call 1"));
+    SetName(p, 16, QStringLiteral("Group Call 1"), TextFiller(MPT_CONTACT_TABLE));
     p[kMptContactCallType] = 0;
     return p;
 }
@@ -148,7 +148,7 @@ void SetMptGroupDefaults(CMachineData& data) {
     data.FillArea(MPT_GROUP_TABLE, 0xFF);
     uint8_t* p = data.Area(MPT_GROUP_TABLE);
     p[0] = 0;
-    SetName(p + kTrunkGroupName, 17, QStringLiteral("List 1"));
+    SetName(p + kTrunkGroupName, 17, QStringLiteral("List 1"), TextFiller(MPT_GROUP_TABLE));
     Put16(p + kTrunkGroupMembers, 1);
     Put16(p + kTrunkGroupCount, 1);
     Put16(p + kTrunkGroupNumber, 1);
@@ -233,9 +233,9 @@ LoadResult LoadMptGroups(CMachineData& data, RECFILE file) {
 
 void SetMptStatusMessageDefaults(CMachineData& data) {
     uint8_t* p = data.Area(MPT_STATUS_MESSAGE_TABLE);
-    std::memset(p, 0, kMptStatusNumbers);
+    std::memset(p, TextFiller(MPT_STATUS_MESSAGE_TABLE), kMptStatusNumbers);
     std::memset(p + kMptStatusNumbers, 0xFF, 2 * kMptStatusSlots);
-    SetName(p, 36, CBase::GetLangText(3908_txt));
+    SetName(p, 36, CBase::GetLangText(3908_txt), TextFiller(MPT_STATUS_MESSAGE_TABLE));
     p[kMptStatusNumbers] = 0;
     p[kMptStatusPositions] = 1;
     data.FillArea(MPT_STATUS_ROW_ORDER, 0xFF);

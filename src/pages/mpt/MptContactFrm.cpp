@@ -369,7 +369,8 @@ void CMptContactFrm::CommitRow(int row) {
     }
     MPT_CONTACT_INFO record;
     std::memset(&record, 0xFF, sizeof record);
-    tablerules::SetMptText(record.name, sizeof record.name, m_pGrid->GetTextMatrix(row, kName).trimmed());
+    tablerules::SetMptText(record.name, sizeof record.name, m_pGrid->GetTextMatrix(row, kName).trimmed(),
+                           TextFiller(MPT_CONTACT_TABLE));
     const int type = RowType(row);
     record.callType = static_cast<uint8_t>(type);
     const auto cell = [&](int col) { return m_pGrid->GetTextMatrix(row, col).toInt(); };

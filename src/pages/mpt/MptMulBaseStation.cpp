@@ -85,7 +85,8 @@ void CMptMulBaseStation::SaveAliases() {
         const bool enabled = Ctrl<QCheckBox>(kEnableFirst + s)->isChecked();
         const QString alias = enabled ? Ctrl<CSubEdit>(kAlias[s])->text().left(kAliasChars) : QString();
         if (recordnames::SlotText(Systems().alias[s], sizeof Systems().alias[s]) != alias) {
-            tablerules::SetMptText(Systems().alias[s], sizeof Systems().alias[s], alias);
+            tablerules::SetMptText(Systems().alias[s], sizeof Systems().alias[s], alias,
+                                   TextFiller(MPT_MULTI_SYSTEM_SETTINGS));
         }
     }
 }
