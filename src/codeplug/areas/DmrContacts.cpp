@@ -193,7 +193,7 @@ LoadResult LoadGroupLists(CMachineData& d, RECFILE file, int kind) {
     }
     std::memset(d.Area(table), 0xFF, table.size);
     std::vector<uint8_t> r(dmr ? kDmrGroupRecordSize : kPdtGroupRecordSize);
-    RecordNumbers numbers(dmr ? 4255_txt : 6523_txt, table.Count());
+    RecordNumbers numbers(dmr ? 4255_txt : 98900_txt, table.Count());
     for (int32_t child : DataChildren(file, node, table.Count())) {
         if (!ReadExact(file, child, r.data(), static_cast<int32_t>(r.size()))) {
             return false;
