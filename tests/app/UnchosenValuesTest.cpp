@@ -30,6 +30,7 @@
 
 #include <array>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <ostream>
 #include <set>
@@ -73,15 +74,8 @@ std::vector<SweepCase> AllCases() {
 }
 
 const char* HeldName(Held held) {
-    switch (held) {
-    case Held::None:
-        return "None";
-    case Held::OtherNone:
-        return "OtherNone";
-    case Held::NoSuchRecord:
-        return "NoSuchRecord";
-    }
-    return "";
+    constexpr const char* kNames[] = {"None", "OtherNone", "NoSuchRecord"};
+    return kNames[static_cast<int>(held)];
 }
 
 void PrintTo(const SweepCase& c, std::ostream* out) {
@@ -93,20 +87,10 @@ std::string CaseName(const ::testing::TestParamInfo<SweepCase>& info) {
            HeldName(info.param.held);
 }
 
+// How a page is left, and how the trace names it.
 enum class Leave { Ok, Cancel, CloseBox };
 constexpr Leave kLeaves[] = {Leave::Ok, Leave::Cancel, Leave::CloseBox};
-
-const char* LeaveName(Leave leave) {
-    switch (leave) {
-    case Leave::Ok:
-        return "OK";
-    case Leave::Cancel:
-        return "Cancel";
-    case Leave::CloseBox:
-        return "the close box";
-    }
-    return "";
-}
+constexpr const char* kLeaveNames[] = {"OK", "Cancel", "the close box"};
 
 uint32_t LargestValue(int width) {
     return width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1;
@@ -160,6 +144,21 @@ void HoldInReferenceFields(CMachineData& data, Held held, std::map<const Referen
     }
 }
 
+// List 1 of its table in use (as the defaults have it, or switched on) with these members.
+template <class List>
+List& ListInUse(List& list, std::initializer_list<uint16_t> members) {
+    if (!list.InUse()) {
+        std::memset(&list, 0xFF, sizeof list);
+        list.inUse = 0;
+        list.number = 1;
+    }
+    list.memberCount = 0;
+    for (uint16_t m : members) {
+        list.AddMember(m);
+    }
+    return list;
+}
+
 // The records whose references the defaults leave uncounted are made to count: the first call keys and
 // one-touch operations name a target of each kind (DMR, five-tone, MDC1200, two-tone, DTMF); scan list 1 has
 // members, replies on a designated channel and has two priority channels of its own; roam list 1 and digital
@@ -170,26 +169,11 @@ void ReferencesCount(CMachineData& data) {
         keys->oneTouchMode[kind - 1] = kind;
         keys->shortCutMode[kind - 1] = kind;
     }
-    SCAN_LIST_INFO& scan = *ScanListRecord(data, 1);
-    if (!scan.InUse()) {
-        std::memset(&scan, 0xFF, sizeof scan);
-        scan.inUse = 0;
-        scan.number = 1;
-    }
-    scan.memberCount = 0;
-    scan.AddMember(1);
-    scan.AddMember(2);
+    SCAN_LIST_INFO& scan = ListInUse(*ScanListRecord(data, 1), {1, 2});
     scan.replyChannelMode = 1;
     scan.priority1Mode = 2;
     scan.priority2Mode = 2;
-    ROAM_LIST_INFO& roam = *RoamListRecord(data, 1);
-    if (!roam.InUse()) {
-        std::memset(&roam, 0xFF, sizeof roam);
-        roam.inUse = 0;
-        roam.number = 1;
-        roam.memberCount = 0;
-        roam.AddMember(1);
-    }
+    ListInUse(*RoamListRecord(data, 1), {1});
     auto* digital = data.At<EMERGENCY_SYSTEM_INFO>(DIGITAL_EMERGENCY_TABLE.Record(0));
     if (digital->inUse != 0) {
         *digital = *data.At<EMERGENCY_SYSTEM_INFO>(MDC_EMERGENCY_TABLE.Record(0));
@@ -331,7 +315,7 @@ TEST_P(UnchosenValuesTest, EveryPageLeftWithoutAChoiceChangesNothing) {
         }
         int buttons = 0;
         for (Leave leave : kLeaves) {
-            SCOPED_TRACE(std::string("left by ") + LeaveName(leave));
+            SCOPED_TRACE(std::string("left by ") + kLeaveNames[static_cast<int>(leave)]);
             Restore(held);
             CSettingsPage* page = Open(row);
             ASSERT_NE(page, nullptr);
