@@ -157,7 +157,8 @@ void CGenChanFrm::OnStandbyChannel(int channelId, int otherId, int zoneId, uint1
     if (channel->currentText() == other->currentText() &&
         channel->currentText() != CUfApp::GetLangText(90025_txt)) {
         Prompt::MessageBox(this, CUfApp::GetLangText(80021_txt));
-        CUfAppUi::SetComboByItemData(channel, remembered);
+        FieldBinding::ShowItem(channel, remembered); // the previous channel, chosen or as stored, comes back
+        return;
     }
     remembered = static_cast<uint16_t>(CUfAppUi::GetComboItemData(channel));
 }

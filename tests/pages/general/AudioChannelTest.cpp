@@ -192,6 +192,23 @@ TEST_F(ChannelPage, TypeChangeResetsBothPairsAndAPairWithoutChannelLosesItsZone)
     EXPECT_EQ(g_bDataModified, 1);
 }
 
+// A standby channel its zone does not offer shows none chosen and is kept, also when a duplicate the user
+// picks instead is refused; a power-on zone stored without a channel is kept too.
+TEST_F(ChannelPage, AStoredChannelTheZoneDoesNotOfferIsKeptThroughARefusedDuplicate) {
+    env.SetWord(kChan + 4, 3); // standby 1: zone Z1, channel 3, which Z1 does not hold
+    env.SetWord(kPowerOn + 2, 0xFFFF);
+    const auto before = env.Snapshot();
+    auto* page = env.Open<CGenChanFrm>();
+    EXPECT_EQ(W<QComboBox>(page, CGenChanFrm::kChannel1)->currentIndex(), -1);
+    Choose(page, CGenChanFrm::kChannel1, 1); // Alpha (channel 1); standby 2 is Alpha (channel 3)
+    EXPECT_EQ(env.fixture.Prompts().MessageTexts(),
+              QStringList({"This channel is already the other standby channel."}));
+    EXPECT_EQ(W<QComboBox>(page, CGenChanFrm::kChannel1)->currentIndex(), -1);
+    env.CloseAll();
+    EXPECT_EQ(env.FirstDifference(before), -1);
+    EXPECT_EQ(g_bDataModified, 0);
+}
+
 TEST_F(ChannelPage, TheSameChannelNameForBothStandbyChannelsIsRefused) {
     auto* page = env.Open<CGenChanFrm>();
     Choose(page, CGenChanFrm::kChannel1, 1); // Alpha (channel 1); standby 2 is Alpha (channel 3)
