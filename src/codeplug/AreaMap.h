@@ -496,6 +496,25 @@ inline constexpr std::array kImageAreas = {
     MPT_SYSTEM_KEY_STORE,
 };
 
+// The filler of a table's texts, the byte behind each text up to the end of its field: the DMR quick texts
+// and status messages and the MPT status messages are kept zero-filled behind their texts (their loads and
+// defaults clear with 0x00); every other table is erased (0xFF) behind them. Whoever writes a text into a
+// table clears the rest of its field with the table's filler (WriteTextSlot).
+inline constexpr uint8_t kErasedTextFiller = 0xFF;
+inline constexpr std::array kZeroFilledTextTables = {DMR_QUICK_TEXT_TABLE, DMR_STATUS_MESSAGE_TABLE,
+                                                     MPT_STATUS_MESSAGE_TABLE, MPT_SYSTEM_STATUS_STORE};
+constexpr uint8_t TextFillerAt(size_t imageOffset) {
+    for (const ImageArea& table : kZeroFilledTextTables) {
+        if (imageOffset >= table.offset && imageOffset < table.End()) {
+            return 0x00;
+        }
+    }
+    return kErasedTextFiller;
+}
+constexpr uint8_t TextFiller(const ImageArea& table) {
+    return TextFillerAt(table.offset);
+}
+
 // The working MPT blocks and their per-system stores, in the order in which a system switch moves them.
 struct MptBlockPair {
     ImageArea working;

@@ -6,6 +6,10 @@
 RecordNumbers::RecordNumbers(int tableText, size_t count, RepeatedNumber repeated)
     : m_tableText(tableText), m_repeated(repeated), m_taken(count, false) {}
 
+RecordNumbers::RecordNumbers(int tableText, int tableNumber, size_t count)
+    : m_tableText(tableText), m_tableNumber(tableNumber), m_repeated(RepeatedNumber::Refused),
+      m_taken(count, false) {}
+
 bool RecordNumbers::Take(long long number) {
     if (number < 1 || number > static_cast<long long>(m_taken.size())) {
         Refuse(NumberRefusal::Fault::OutOfRange, number);
@@ -26,7 +30,8 @@ void RecordNumbers::RefuseNotANumber(const QString& cell) {
 }
 
 void RecordNumbers::Refuse(NumberRefusal::Fault fault, long long number) {
-    m_refusal = {fault, m_tableText, number, static_cast<long long>(m_taken.size()), QString()};
+    m_refusal = {fault,     m_tableText,  number, static_cast<long long>(m_taken.size()),
+                 QString(), m_tableNumber};
 }
 
 int NumberRefusalTextNumber(const NumberRefusal& refusal) {
@@ -45,7 +50,10 @@ int NumberRefusalTextNumber(const NumberRefusal& refusal) {
 
 QString NumberRefusalText(const NumberRefusal& refusal) {
     const QString text = CBase::GetLangText(NumberRefusalTextNumber(refusal));
-    const QString table = CBase::GetLangText(refusal.table);
+    QString table = CBase::GetLangText(refusal.table);
+    if (refusal.tableNumber > 0) {
+        table = table.arg(refusal.tableNumber);
+    }
     // Each text names the table (%1), then the cell or the number, and a number outside the table the last
     // number the table has.
     switch (refusal.fault) {

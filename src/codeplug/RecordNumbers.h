@@ -19,6 +19,7 @@ struct NumberRefusal {
     long long number = 0; // the refused number
     long long count = 0;  // the table's numbers run from 1 to count
     QString text;         // NotANumber: the cell as it stands
+    int tableNumber = 0;  // the number the table's text names (%1: the MPT system of a list each system has)
 
     explicit operator bool() const { return fault != Fault::None; }
 };
@@ -41,6 +42,8 @@ enum class RepeatedNumber {
 class RecordNumbers {
 public:
     RecordNumbers(int tableText, size_t count, RepeatedNumber repeated = RepeatedNumber::Refused);
+    // The list of one of several tables of the same kind, which its text names by number (%1).
+    RecordNumbers(int tableText, int tableNumber, size_t count);
 
     // True when number lies in 1..count and no record took it before, or the table lets the later record
     // replace it; false otherwise, and Refusal() says why.
@@ -55,6 +58,7 @@ private:
     void Refuse(NumberRefusal::Fault fault, long long number);
 
     int m_tableText;
+    int m_tableNumber = 0;
     RepeatedNumber m_repeated;
     std::vector<bool> m_taken;
     NumberRefusal m_refusal;

@@ -1,5 +1,6 @@
 #include "ui/FieldTable.h"
 
+#include "codeplug/AreaMap.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
 #include "common/StdConvert.h"
@@ -7,7 +8,6 @@
 #include "common/UfApp.h"
 #include "common/controls/SubEdit.h"
 #include "common/controls/SubSpin.h"
-#include "common/controls/UfAppUi.h"
 #include "ui/SettingsPage.h"
 
 #include <QAbstractButton>
@@ -131,11 +131,25 @@ void WriteText(ByteStore store, const FieldRow& row, const QString& text) {
     if (!store.Holds(row.offset, static_cast<size_t>(row.width)) || text == ReadText(store, row)) {
         return; // an unchanged text keeps its bytes as they are
     }
+    // A text of the image clears the rest of its field with its table's filler; a record of a dialog's own is
+    // erased behind its texts.
+    const uint8_t filler =
+        store.data == ByteStore::Image().data ? TextFillerAt(row.offset) : kErasedTextFiller;
     WriteTextSlot(store.data + row.offset, static_cast<size_t>(row.width / 2), text,
-                  static_cast<size_t>(MaxChars(row)));
+                  static_cast<size_t>(MaxChars(row)), filler);
 }
 
 } // namespace
+
+void ShowItem(QComboBox* combo, long long stored) {
+    combo->setCurrentIndex(combo->findData(static_cast<int>(stored)));
+}
+
+void StoreItem(const QComboBox* combo, FieldAt at, ByteStore store) {
+    if (combo->currentIndex() >= 0) {
+        WriteField(store, at.offset, at.width, combo->currentData().toInt());
+    }
+}
 
 // A line edit cuts a text longer than its limit: the limit grows so that what was loaded is saved unchanged.
 void SetTextFitting(QLineEdit* edit, const QString& text) {
@@ -273,10 +287,8 @@ void Load(QWidget* page, const FieldTable& rows, ByteStore store) {
             }
             break;
         case FieldKind::ItemData:
-            if (combo && row.keepUnlisted) {
-                combo->setCurrentIndex(combo->findData(static_cast<int>(stored)));
-            } else if (combo) {
-                CUfAppUi::SetComboByItemData(combo, static_cast<int>(stored));
+            if (combo) {
+                ShowItem(combo, stored);
             }
             break;
         case FieldKind::Number:
@@ -327,8 +339,8 @@ void Save(QWidget* page, const FieldTable& rows, ByteStore store) {
             }
             break;
         case FieldKind::ItemData:
-            if (combo && combo->currentIndex() >= 0) {
-                WriteField(store, row.offset, row.width, CUfAppUi::GetComboItemData(combo));
+            if (combo) {
+                StoreItem(combo, {row.offset, row.width}, store);
             }
             break;
         case FieldKind::Number:

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <vector>
 
+class QComboBox;
 class QLineEdit;
 class QWidget;
 
@@ -16,7 +17,8 @@ class QWidget;
 // loads and saves the controls. The page's own code keeps only its irregular rules.
 //
 // A combo box left without a selection (its stored value has no item) writes nothing back, so a value the
-// page cannot show passes through it unchanged; an edit grows its length limit to hold the text it loads.
+// page cannot show passes through it unchanged until the user chooses an item; an edit grows its length limit
+// to hold the text it loads.
 enum class FieldKind {
     Check,      // check box: 1 set, 0 clear (any other value shows set, and is kept while the box stays set)
     Index,      // combo box: the selection index (a combo without a selection keeps the stored value)
@@ -25,7 +27,7 @@ enum class FieldKind {
     Number,     // edit (with its spin): stored = shown x factor + bias (levels + 42, tenths, ms / 100 ...)
     ValueItem,  // combo box: item i stores values[i]; another stored value shows defaultItem
     ItemData,   // combo box: the item data of the selection (the none item carries 255 or 0xFFFF); a value
-                // no item carries shows the first item, or no selection with keepUnlisted
+                // no item carries shows no selection and is kept (ShowItem, StoreItem)
     Text,       // edit: UTF-16 text slot of width bytes, at most maxChars characters, ended by 0x0000
 };
 
@@ -47,8 +49,7 @@ struct FieldRow {
     bool zeroLoadsFirst = false; // IndexPlus1: a stored 0 shows item 0
     int maxChars = 0;            // Text: characters at most (0: width / 2 - 1)
     bool (*visible)() = nullptr; // shown only when this says so; hidden controls are still loaded and saved
-    bool sharesBytes = false;  // declared to share its bytes with another row (the audit allows the overlap)
-    bool keepUnlisted = false; // ItemData: a value no item carries shows no selection and is kept
+    bool sharesBytes = false; // declared to share its bytes with another row (the audit allows the overlap)
 
     // The control (and its spin) the row binds.
     FieldRow& On(int id, int spinId = 0) {
@@ -66,10 +67,6 @@ struct FieldRow {
     }
     FieldRow& SharingBytes() {
         sharesBytes = true;
-        return *this;
-    }
-    FieldRow& KeepingUnlisted() {
-        keepUnlisted = true;
         return *this;
     }
 };
@@ -104,7 +101,7 @@ FieldRow IndexPlus1(FieldAt at, bool zeroShowsFirst = false);
 FieldRow Values(FieldAt at, std::initializer_list<int> values, int defaultItem = 0);
 FieldRow Values(FieldAt at, std::vector<int> values, int defaultItem = 0);
 // Combo box: the item data of the selection: a referenced record's number (the list's none item carries 255
-// or 0xFFFF), a code of the item.
+// or 0xFFFF), a code of the item. A stored value no item carries is kept (FieldBinding::ShowItem).
 FieldRow ItemRef(FieldAt at);
 // Edit with spin: the number as shown, min..max in steps of step.
 FieldRow Number(FieldAt at, double min, double max, double step = 1);
@@ -127,6 +124,15 @@ namespace FieldBinding {
 void Init(QWidget* page, const FieldTable& rows);
 void Load(QWidget* page, const FieldTable& rows, ByteStore store = ByteStore::Image());
 void Save(QWidget* page, const FieldTable& rows, ByteStore store = ByteStore::Image());
+
+// The one rule of every item reference (a combo whose items carry the values they store): the combo shows the
+// item that carries the stored value; a value no item carries (a record that is gone, none where the list
+// offers no none item, a code the list does not offer) shows no selection, and StoreItem then keeps the
+// field's bytes as they are until the user chooses an item.
+void ShowItem(QComboBox* combo, long long stored);
+// Writes the item data of the combo's selection into the field; without a selection the field keeps its
+// bytes.
+void StoreItem(const QComboBox* combo, FieldAt at, ByteStore store = ByteStore::Image());
 
 // Sets an edit's text; the edit's length limit grows when the text is longer, so nothing is cut off.
 void SetTextFitting(QLineEdit* edit, const QString& text);

@@ -2,6 +2,7 @@
 
 #include "common/controls/MSHFlexGrid.h"
 #include "common/controls/SubEdit.h"
+#include "ui/FieldTable.h"
 
 #include <QComboBox>
 
@@ -59,7 +60,7 @@ void CGridCellEditor::OpenEdit(int row, int col, const QString& text, int maxCha
 }
 
 void CGridCellEditor::OpenList(int row, int col, const std::vector<std::pair<QString, int>>& items,
-                               int current, int fallback) {
+                               int current) {
     Close();
     m_pGrid->SetRow(row);
     m_pGrid->SetCol(col);
@@ -70,8 +71,7 @@ void CGridCellEditor::OpenList(int row, int col, const std::vector<std::pair<QSt
     for (const auto& [text, data] : items) {
         m_pList->addItem(text, data);
     }
-    const int item = m_pList->findData(current);
-    m_pList->setCurrentIndex(item >= 0 ? item : fallback);
+    FieldBinding::ShowItem(m_pList, current);
     m_pList->setGeometry(CellRect());
     m_pList->show();
     m_pList->setFocus();

@@ -35,10 +35,10 @@ public:
     // set takes every character. inset: pixels kept free of the cell's edges (left, top, right, bottom).
     void OpenEdit(int row, int col, const QString& text, int maxChars, const QString& allowed,
                   const QMargins& inset = QMargins(1, 2, 1, 1));
-    // Makes (row, col) the current cell and opens the list over it with items (text, item data); the item
-    // whose data is current (the value the cell stands for) is chosen, else item fallback.
-    void OpenList(int row, int col, const std::vector<std::pair<QString, int>>& items, int current,
-                  int fallback);
+    // Makes (row, col) the current cell and opens the list over it with items (text, item data), showing the
+    // item whose data is current (the value the cell stands for); a value no item carries shows no item
+    // (FieldBinding::ShowItem), and leaving the list then chooses nothing.
+    void OpenList(int row, int col, const std::vector<std::pair<QString, int>>& items, int current);
     void Close();
     // The open edit's cell and text, the editors closed; false (and nothing closed) when no edit is open.
     bool TakeEdit(int& row, int& col, QString& text);

@@ -10,6 +10,7 @@
 #include "common/controls/QtCombox.h"
 #include "common/controls/SubEdit.h"
 #include "common/controls/UfAppUi.h"
+#include "ui/FieldTable.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -421,15 +422,14 @@ void CRecordGridPage::OpenEditor(int row, int column) {
     } else if (spec.editor == Editor::List || spec.editor == Editor::Tone) {
         const int index = RecordOfRow(row);
         m_pList->clear();
-        int item = -1;
         if (spec.editor == Editor::Tone) {
             CUfAppUi::FillToneCombo(m_pList, spec.toneMode);
-            item = m_pList->findText(m_pGrid->GetTextMatrix(row, column), Qt::MatchExactly);
+            const int item = m_pList->findText(m_pGrid->GetTextMatrix(row, column), Qt::MatchExactly);
+            m_pList->setCurrentIndex(item >= 0 ? item : 0);
         } else {
             FillCellList(index, column, m_pList);
-            item = m_pList->findData(CellItemData(index, column));
+            FieldBinding::ShowItem(m_pList, CellItemData(index, column));
         }
-        m_pList->setCurrentIndex(item >= 0 ? item : 0);
         m_pList->setGeometry(cell);
         m_pList->show();
         m_pList->setFocus();

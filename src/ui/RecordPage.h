@@ -71,6 +71,9 @@ public:
     int Current() const { return m_nCurrent; }
     bool RecordInUse(int index) const;
 
+    // The field rows of the shown record, at their offsets in the image.
+    FieldTable ShownRows() const { return FieldsOf(m_nCurrent); }
+
     // Shows the page that starts at start with record index selected (the shown record is saved first).
     void ShowPage(int start, int index);
     void GoToRecord(int number);

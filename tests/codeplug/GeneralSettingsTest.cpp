@@ -18,7 +18,8 @@ T Copy(T value) {
 }
 
 void SetImageTextForTest(uint16_t* field, const char* text) {
-    areakit::SetImageText(reinterpret_cast<uint8_t*>(field), 17, QString::fromLatin1(text));
+    areakit::SetImageText(reinterpret_cast<uint8_t*>(field), 17, QString::fromLatin1(text),
+                          TextFiller(GENERAL_BASIC_SETTINGS));
 }
 
 class GeneralSettingsTest : public ::testing::Test {

@@ -286,6 +286,38 @@ TEST_F(MptTest, GroupsArePlacedByTheirOwnNumbers) {
     EXPECT_EQ(CBase::CodesToString(reloaded->Area(MPT_GROUP_TABLE) + kTrunkGroupName, 34), "List 1");
 }
 
+// A group numbered 0xFFFF, the number of a free group, that has a name and members is no free group: the file
+// is refused with the cluster list of its MPT system and the number (not loaded with one group fewer), and
+// the image stays as it was. A free group as the saver writes it still loads as free.
+TEST_F(MptTest, AGroupNumberedAsFreeThatHasANameAndMembersIsRefused) {
+    EnableOnly({0, 1});
+    image->CopyMptSystem(0, true);
+    CRecFile file;
+    auto loaded = RoundTrip(&file);
+    const std::string path = MptSystemPath(1, 17) + "/1"; // group 1 of system 2: "List 1" with a member
+    std::vector<uint8_t> group = NodeData(file, path.c_str());
+    ASSERT_EQ(CBase::CodesToString(group.data(), 32), "List 1");
+    ASSERT_EQ(U16(group.data() + 1056), 1);
+    qToLittleEndian<uint16_t>(0xFFFF, group.data() + 1058);
+    SetNodeData(file, path.c_str(), group);
+    const QString bad = folder.FilePath(QStringLiteral("bad.dat"));
+    ASSERT_TRUE(file.SaveAs(bad));
+    const std::vector<uint8_t> before(loaded->Data(), loaded->Data() + CMachineData::Size());
+    const LoadResult result = loaded->LoadFromFile(bad);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.Refusal().fault, NumberRefusal::Fault::OutOfRange);
+    EXPECT_EQ(result.Refusal().number, 0xFFFF);
+    EXPECT_EQ(
+        NumberRefusalText(result.Refusal()),
+        "Cluster list of MPT system 2: number 65535 in the file is not between 1 and 32, so nothing was "
+        "changed.");
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), loaded->Data())) << "the image changed";
+
+    SetNodeData(file, path.c_str(), std::vector<uint8_t>(kTrunkGroupSize, 0xFF));
+    ASSERT_TRUE(file.SaveAs(bad));
+    EXPECT_TRUE(loaded->LoadFromFile(bad));
+}
+
 // ---- Dial schemes ----
 
 TEST_F(MptTest, NodeFifteenHoldsTheTableOfTheDialingRule) {

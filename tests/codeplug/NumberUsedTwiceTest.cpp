@@ -75,13 +75,13 @@ const NumberedList kLists[] = {
     {"/8/5", "XR410", 4, &CopyFirst<DMR_RX_GROUP_TABLE>, 0x41, 1, 4255, 32},            // RX group lists
     {"/8/6", "XR410", 4, nullptr, 0x8C, 1, 1665, 10},                                   // quick texts
     {"/8/14", "XR410", 4, &TwoStatusMessages, 0x48, 2, 3900, 1024},                     // status messages
-    {"/20/5/2", "NB305D", 20, &CopyFirst<PDT_GROUP_TABLE>, 0x422, 2, 6523, 32},         // PDT group lists
+    {"/20/5/2", "NB305D", 20, &CopyFirst<PDT_GROUP_TABLE>, 0x422, 2, 98900, 32},        // PDT group lists
     {"/4/1", "XR410", 4, &CopyFirst<MDC_SYSTEM_TABLE>, 20, 1, 1703, 8},                 // MDC systems
     {"/13", "XR410", 4, &TwoRoamLists, 0x24, 2, 5904, 255},                             // roam lists
     {"/7", "XR410", 4, &CopyFirst<PERSONALITY_TABLE>, 19, 1, 3420, 64},                 // personalities
     {"/17/2", "XR410", 4, &CopyFirst<DTMF_CALL_TABLE>, 22, 2, 5401, 512},               // DTMF calls
     {"/9/1", "XR410", 4, &TwoEmergencySystems, 0x2D, 1, 1666, 32},                      // emergency systems
-    {"/21/17", "NB305D", 20, &CopyFirst<MPT_GROUP_TABLE>, 1058, 2, 6523, 32},           // MPT group lists
+    {"/21/17", "NB305D", 20, &CopyFirst<MPT_GROUP_TABLE>, 1058, 2, 98901, 32},          // MPT group lists
 };
 
 struct Fault {
@@ -189,10 +189,15 @@ TEST_F(NumberUsedTwiceTest, TheMessageNamesTheTableTheNumberAndWhatWasWrong) {
     EXPECT_EQ(NumberRefusalText(twice),
               QStringLiteral("Zones: number 7 is used twice in the file, so nothing was "
                              "changed."));
-    const NumberRefusal outside{NumberRefusal::Fault::OutOfRange, 6523, 0, 32, {}};
+    // The cluster lists: the PDT one, and the one of each MPT system, named by its number.
+    const NumberRefusal outside{NumberRefusal::Fault::OutOfRange, 98901, 0, 32, {}, 2};
     EXPECT_EQ(NumberRefusalText(outside),
-              QStringLiteral("Cluster List: number 0 in the file is not between 1 and "
+              QStringLiteral("Cluster list of MPT system 2: number 0 in the file is not between 1 and "
                              "32, so nothing was changed."));
+    const NumberRefusal pdt{NumberRefusal::Fault::UsedTwice, 98900, 4, 32, {}};
+    EXPECT_EQ(
+        NumberRefusalText(pdt),
+        QStringLiteral("PDT cluster list: number 4 is used twice in the file, so nothing was changed."));
     const NumberRefusal text{NumberRefusal::Fault::NotANumber, 3600, 0, 512, QStringLiteral("%1x")};
     EXPECT_EQ(NumberRefusalText(text),
               QStringLiteral("Digital Contacts: \"%1x\" in the file is not a record number, so "

@@ -61,12 +61,12 @@ TEST(GridCellEditor, ReturnCommitsTheCellAndEscGivesItUp) {
     EXPECT_EQ(g.grid.GetTextMatrix(1, 1), "new");
 
     g.grid.SetTextMatrix(2, 2, "Low");
-    g.editor.OpenList(2, 2, kItems, 0, 0);
+    g.editor.OpenList(2, 2, kItems, 0);
     g.editor.List()->setCurrentIndex(2);
     QTest::keyClick(g.editor.List(), Qt::Key_Escape);
     EXPECT_TRUE(g.editor.List()->isHidden());
     EXPECT_EQ(g.grid.GetTextMatrix(2, 2), "Low");
-    g.editor.OpenList(2, 2, kItems, 0, 0);
+    g.editor.OpenList(2, 2, kItems, 0);
     g.editor.List()->setCurrentIndex(1);
     QTest::keyClick(g.editor.List(), Qt::Key_Return);
     EXPECT_TRUE(g.editor.List()->isHidden());

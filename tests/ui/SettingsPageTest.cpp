@@ -204,6 +204,27 @@ TEST_F(PageFrame, HelpOpensThePagesTopicInTheProgramFolder) {
     EXPECT_EQ(fixture.OpenedUrls()[0].fragment(), "Help");
 }
 
+// An item reference whose stored value no item carries (a zone that is gone) shows no selection and keeps the
+// value when the page is left; an item the user then chooses is stored.
+TEST_F(PageFrame, AnItemReferenceKeepsAValueItsListDoesNotOfferUntilTheUserChooses) {
+    fixture.Bytes()[kTestArea + 7] = 9;
+    auto* page = Registry().OpenPage<CTestPageFrm>();
+    EXPECT_EQ(Ui::ById<QComboBox>(page, kZone)->currentIndex(), -1);
+    Close(page);
+    EXPECT_EQ(Byte(kTestArea + 7), 9);
+    EXPECT_EQ(g_bDataModified, 0);
+
+    page = Registry().OpenPage<CTestPageFrm>();
+    auto* zone = Ui::ById<QComboBox>(page, kZone);
+    Ui::Focus(zone);
+    QTest::keyClick(zone, Qt::Key_Down); // the first item below no selection: the none item
+    QTest::keyClick(zone, Qt::Key_Down);
+    EXPECT_EQ(zone->currentText(), "Zone 1");
+    Close(page);
+    EXPECT_EQ(Byte(kTestArea + 7), 1);
+    EXPECT_EQ(g_bDataModified, 1);
+}
+
 TEST(FieldBinding, ComboWithoutAnItemForTheValueStoresNoneAndPassesErasedBytesThrough) {
     PageFixture fixture;
     // An erased area: every combo shows no selection and writes 0xFF back.

@@ -237,12 +237,13 @@ inline bool IsTextEnd(const uint8_t* unit) {
 }
 
 // A UTF-16LE text of at most units - 1 code units and its 0x0000 terminator at the start of a field of units
-// code units; the rest of the field is cleared as a load clears it (WriteTextSlot).
-inline void SetName(uint8_t* field, size_t units, std::u16string_view text) {
-    WriteTextSlot(field, units, QStringView(text.data(), static_cast<qsizetype>(text.size())), units - 1);
+// code units; the rest of the field is cleared with the filler of its table (TextFiller).
+inline void SetName(uint8_t* field, size_t units, std::u16string_view text, uint8_t filler) {
+    WriteTextSlot(field, units, QStringView(text.data(), static_cast<qsizetype>(text.size())), units - 1,
+                  filler);
 }
-inline void SetName(uint8_t* field, size_t units, const QString& text) {
-    WriteTextSlot(field, units, text, units - 1);
+inline void SetName(uint8_t* field, size_t units, const QString& text, uint8_t filler) {
+    WriteTextSlot(field, units, text, units - 1, filler);
 }
 
 // A narrow text of at most size - 1 characters and its terminator at the start of a field of size bytes; the
@@ -289,10 +290,10 @@ inline void LoadTextSlot(uint8_t* field, int fieldUnits, const uint8_t* slot, in
 }
 
 // Writes a text into an image text field of fieldUnits units: at most fieldUnits - 1 characters, the 0x0000
-// terminator, and the rest cleared as a load clears it (WriteTextSlot).
-inline void SetImageText(uint8_t* field, int fieldUnits, const QString& text) {
+// terminator, and the rest cleared with the filler of its table (TextFiller).
+inline void SetImageText(uint8_t* field, int fieldUnits, const QString& text, uint8_t filler) {
     const auto units = static_cast<size_t>(fieldUnits);
-    WriteTextSlot(field, units, text, units - 1);
+    WriteTextSlot(field, units, text, units - 1, filler);
 }
 
 // The text of an image text field: its units up to the first 0x0000 or 0xFFFF.
@@ -312,8 +313,8 @@ QString ListName(const List& list) {
     return ImageText(reinterpret_cast<const uint8_t*>(&list) + offsetof(List, name), 17);
 }
 template <typename List>
-void SetListName(List& list, const QString& text) {
-    SetImageText(reinterpret_cast<uint8_t*>(&list) + offsetof(List, name), 17, text);
+void SetListName(List& list, const QString& text, uint8_t filler) {
+    SetImageText(reinterpret_cast<uint8_t*>(&list) + offsetof(List, name), 17, text, filler);
 }
 // Appends a member; false when the list is already full.
 template <typename List>

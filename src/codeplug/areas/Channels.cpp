@@ -236,7 +236,8 @@ QString CHANNEL_INFO::Name() const {
 }
 
 void CHANNEL_INFO::SetName(const QString& text) {
-    SetImageText(reinterpret_cast<uint8_t*>(this) + offsetof(CHANNEL_INFO, name), 17, text);
+    SetImageText(reinterpret_cast<uint8_t*>(this) + offsetof(CHANNEL_INFO, name), 17, text,
+                 TextFiller(CHANNEL_TABLE));
 }
 
 CHANNEL_INFO* ChannelRecord(CMachineData& data, int number) {

@@ -34,12 +34,12 @@ void SetDmrContactDefaults(CMachineData& d) {
     std::memset(d.Area(DMR_CONTACT_TABLE), 0xFF, DMR_CONTACT_TABLE.size);
     std::memset(d.Area(DMR_CONTACT_ORDER), 0xFF, DMR_CONTACT_ORDER.size);
     DIGITAL_CONTACT_INFO* c1 = Contact(d, 0);
-    SetName(c1->name, 17, u"Contact 1");
+    SetName(c1->name, 17, u"Contact 1", TextFiller(DMR_CONTACT_TABLE));
     c1->callId = 16777215;
     c1->callType = 2;
     c1->number = 1;
     DIGITAL_CONTACT_INFO* c2 = Contact(d, 1);
-    SetName(c2->name, 17, u"Contact 2");
+    SetName(c2->name, 17, u"Contact 2", TextFiller(DMR_CONTACT_TABLE));
     c2->callId = g_bySubType > 15 ? 80020900 : 2;
     c2->callType = 1;
     c2->number = 2;
@@ -140,7 +140,7 @@ void SetGroupListDefaults(CMachineData& d) {
     std::memset(d.Area(DMR_RX_GROUP_TABLE), 0xFF, DMR_RX_GROUP_TABLE.size);
     DIGITAL_RX_GROUP_INFO* g = d.At<DIGITAL_RX_GROUP_INFO>(DMR_RX_GROUP_TABLE.offset);
     g->inUse = 0;
-    SetName(g->name, 17, u"List 1");
+    SetName(g->name, 17, u"List 1", TextFiller(DMR_RX_GROUP_TABLE));
     g->members[0] = 2;
     g->memberCount = 1;
     g->number = 1;
@@ -148,7 +148,7 @@ void SetGroupListDefaults(CMachineData& d) {
     std::memset(d.Area(PDT_GROUP_TABLE), 0xFF, PDT_GROUP_TABLE.size);
     TRUNK_GROUP_INFO* t = d.At<TRUNK_GROUP_INFO>(PDT_GROUP_TABLE.offset);
     t->inUse = 0;
-    SetName(t->name, 17, u"List 1");
+    SetName(t->name, 17, u"List 1", TextFiller(PDT_GROUP_TABLE));
     t->members[0] = 1;
     t->memberCount = 1;
     t->number = 1;
@@ -193,7 +193,7 @@ LoadResult LoadGroupLists(CMachineData& d, RECFILE file, int kind) {
     }
     std::memset(d.Area(table), 0xFF, table.size);
     std::vector<uint8_t> r(dmr ? kDmrGroupRecordSize : kPdtGroupRecordSize);
-    RecordNumbers numbers(dmr ? 4255_txt : 6523_txt, table.Count());
+    RecordNumbers numbers(dmr ? 4255_txt : 98900_txt, table.Count());
     for (int32_t child : DataChildren(file, node, table.Count())) {
         if (!ReadExact(file, child, r.data(), static_cast<int32_t>(r.size()))) {
             return false;

@@ -82,11 +82,12 @@ bool WriteFixedList(RECFILE file, int32_t node8, uint16_t id, size_t count, size
 // ---- quick texts ------------------------------------------------------------------------------------------
 
 void SetQuickTextDefaults(CMachineData& d) {
-    std::memset(d.Area(DMR_QUICK_TEXT_TABLE), 0, DMR_QUICK_TEXT_TABLE.size);
+    std::memset(d.Area(DMR_QUICK_TEXT_TABLE), TextFiller(DMR_QUICK_TEXT_TABLE), DMR_QUICK_TEXT_TABLE.size);
     const int texts[5] = {3902_txt, 3903_txt, 3904_txt, 3905_txt, 3906_txt};
     for (size_t i = 0; i < kQuickTextCount; ++i) {
         if (i < 5) {
-            SetName(QuickText(d, i), kQuickTextUnits, CBase::GetLangText(texts[i]));
+            SetName(QuickText(d, i), kQuickTextUnits, CBase::GetLangText(texts[i]),
+                    TextFiller(DMR_QUICK_TEXT_TABLE));
             *QuickTextNumber(d, i) = static_cast<uint8_t>(i + 1);
         } else {
             *QuickTextNumber(d, i) = 0xFF;
@@ -117,7 +118,8 @@ LoadResult LoadQuickTexts(CMachineData& d, RECFILE file) {
         SetQuickTextDefaults(d);
         return true;
     }
-    std::memset(d.Area(DMR_QUICK_TEXT_TABLE), 0, 2 * kQuickTextUnits * kQuickTextCount);
+    std::memset(d.Area(DMR_QUICK_TEXT_TABLE), TextFiller(DMR_QUICK_TEXT_TABLE),
+                2 * kQuickTextUnits * kQuickTextCount);
     std::memset(QuickTextNumber(d, 0), 0xFF, kQuickTextCount);
     const auto children = DataChildren(file, node, kQuickTextCount);
     if (children.empty()) {
@@ -145,11 +147,13 @@ LoadResult LoadQuickTexts(CMachineData& d, RECFILE file) {
 // ---- status messages --------------------------------------------------------------------------------------
 
 void SetStatusMessageDefaults(CMachineData& d) {
-    std::memset(d.Area(DMR_STATUS_MESSAGE_TABLE), 0, DMR_STATUS_MESSAGE_TABLE.size);
+    std::memset(d.Area(DMR_STATUS_MESSAGE_TABLE), TextFiller(DMR_STATUS_MESSAGE_TABLE),
+                DMR_STATUS_MESSAGE_TABLE.size);
     std::memset(d.Area(DMR_STATUS_MESSAGE_CODE), 0xFF, DMR_STATUS_MESSAGE_CODE.size);
     std::memset(d.Area(DMR_STATUS_MESSAGE_NUMBER), 0xFF, DMR_STATUS_MESSAGE_NUMBER.size);
     std::memset(d.Area(DMR_STATUS_MESSAGE_ORDER), 0xFF, DMR_STATUS_MESSAGE_ORDER.size);
-    SetName(StatusText(d, 0), kStatusMessageUnits, CBase::GetLangText(3907_txt));
+    SetName(StatusText(d, 0), kStatusMessageUnits, CBase::GetLangText(3907_txt),
+            TextFiller(DMR_STATUS_MESSAGE_TABLE));
     Put16(StatusCode(d, 0), 0);
     Put16(StatusNumber(d, 0), 1);
     Put16(StatusOrder(d, 0), 1);
@@ -191,7 +195,7 @@ LoadResult LoadStatusMessages(CMachineData& d, RECFILE file) {
             return numbers.Refusal();
         }
         uint8_t* text = StatusText(d, number - 1u);
-        std::memset(text, 0, 2 * kStatusMessageUnits);
+        std::memset(text, TextFiller(DMR_STATUS_MESSAGE_TABLE), 2 * kStatusMessageUnits);
         LoadName(text, kStatusMessageUnits, r, 70);
         Put16(StatusCode(d, number - 1u), Get16(r + 0x46));
         Put16(StatusNumber(d, number - 1u), number);

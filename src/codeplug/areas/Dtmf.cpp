@@ -156,7 +156,7 @@ void SetDtmfCallDefaults(CMachineData& d) {
     c->transmitChannel = 0;
     SetText(c->dtmfNumber, sizeof c->dtmfNumber, "12345");
     c->digitCount = 5;
-    SetName(c->alias, 17, u"Call List1");
+    SetName(c->alias, 17, u"Call List1", TextFiller(DTMF_CALL_TABLE));
     c->number = 1;
     c->inUse = 0;
 }

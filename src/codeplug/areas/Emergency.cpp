@@ -24,7 +24,7 @@ bool IsNb305d() {
 void SetAnalogDefaults(CMachineData& d, const ImageArea& table, uint8_t telegramEnable) {
     std::memset(d.Area(table), 0xFF, table.size);
     EMERGENCY_SYSTEM_INFO* s = System(d, table, 0);
-    SetName(s->alias, 17, u"12345");
+    SetName(s->alias, 17, u"12345", TextFiller(table));
     s->revertChannel = 0;
     s->alarmType = 2;
     s->powerOffAllowed = 0;

@@ -173,7 +173,7 @@ void SetFiveToneContactDefaults(CMachineData& d) {
     std::memset(d.Area(FIVE_TONE_CONTACT_ORDER), 0xFF, FIVE_TONE_CONTACT_ORDER.size);
     std::memset(d.Area(FIVE_TONE_CONTACT_TABLE), 0xFF, FIVE_TONE_CONTACT_TABLE.size);
     FIVE_TONE_CONTACT_INFO* c = Contact(d, 0);
-    SetName(c->name, 17, u"Contact 1");
+    SetName(c->name, 17, u"Contact 1", TextFiller(FIVE_TONE_CONTACT_TABLE));
     SetText(c->codeSequence, sizeof c->codeSequence, "12345");
     c->telegram = 1;
     c->number = 1;
@@ -241,7 +241,7 @@ void SetFiveToneStatusDefaults(CMachineData& d) {
     std::memset(d.Area(FIVE_TONE_STATUS_TABLE), 0xFF, FIVE_TONE_STATUS_TABLE.size);
     FIVE_TONE_STATUS_INFO* s = Status(d, 0);
     s->inUse = 0;
-    SetName(s->name, 17, u"Status 1");
+    SetName(s->name, 17, u"Status 1", TextFiller(FIVE_TONE_STATUS_TABLE));
     SetText(s->statusCode, sizeof s->statusCode, "123");
     s->statusNumber = 1;
 }

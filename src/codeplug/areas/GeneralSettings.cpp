@@ -579,7 +579,8 @@ void SetBasicSettingsDefaults(CMachineData& data) {
     b.brightness = 5;
     b.backlightTime = 30;
     b.powerSaveTime = 30;
-    SetImageText(Bytes(&b) + offsetof(GENERAL_BASIC_INFO, powerOnText), 17, QStringLiteral("Welcome"));
+    SetImageText(Bytes(&b) + offsetof(GENERAL_BASIC_INFO, powerOnText), 17, QStringLiteral("Welcome"),
+                 TextFiller(GENERAL_BASIC_SETTINGS));
     b.customPowerOnScreen = 0;
     b.bitmapFile = 0;
     b.allIndicatorsOff = 1;
@@ -593,7 +594,7 @@ void SetTimeSettingsDefaults(CMachineData& data) {
     t.dateFormat = 0;
     for (int k = 0; k < 4; ++k) {
         Alarm(t, k) = GENERAL_ALARM_FIELDS{0, 0, 0, 0, 0, 0};
-        SetImageText(AlarmPrompt(t, k), 17, QString());
+        SetImageText(AlarmPrompt(t, k), 17, QString(), TextFiller(GENERAL_TIME_SETTINGS));
     }
 }
 
@@ -612,7 +613,8 @@ void SetPasswordDefaults(CMachineData& data) {
     GENERAL_PASSWORD_INFO& p = GeneralPasswords(data);
     for (int i = 0; i < 3; ++i) {
         p.enable[i] = 0;
-        SetImageText(Bytes(&p) + offsetof(GENERAL_PASSWORD_INFO, password) + 18 * i, 9, QString());
+        SetImageText(Bytes(&p) + offsetof(GENERAL_PASSWORD_INFO, password) + 18 * i, 9, QString(),
+                     TextFiller(GENERAL_PASSWORD_SETTINGS));
     }
 }
 

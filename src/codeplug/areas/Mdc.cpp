@@ -173,7 +173,7 @@ void SetMdcCallDefaults(CMachineData& d) {
     std::memset(d.Area(MDC_CALL_ORDER), 0xFF, MDC_CALL_ORDER.size);
     std::memset(d.Area(MDC_CALL_TABLE), 0xFF, MDC_CALL_TABLE.size);
     MDC_CALL_INFO* c = Call(d, 0);
-    SetName(c->name, 17, u"Call 1");
+    SetName(c->name, 17, u"Call 1", TextFiller(MDC_CALL_TABLE));
     c->mdcSystem = 1;
     c->firstCallFlag = 0;
     c->secondCallFlag = 0;
@@ -250,7 +250,7 @@ LoadResult LoadMdcCalls(CMachineData& d, RECFILE file) {
 void SetMdcShortMessageDefaults(CMachineData& d) {
     std::memset(d.Area(MDC_SHORT_MESSAGE_TABLE), 0xFF, MDC_SHORT_MESSAGE_TABLE.size);
     MDC_SHORT_MESSAGE_INFO* m = Message(d, 0);
-    SetName(m->text, 17, u"Message 1");
+    SetName(m->text, 17, u"Message 1", TextFiller(MDC_SHORT_MESSAGE_TABLE));
     m->mdcSystem = 1;
     m->alertToneLabel = 1;
     m->expectAnswer = 0;
@@ -309,7 +309,7 @@ LoadResult LoadMdcShortMessages(CMachineData& d, RECFILE file) {
 void SetMdcStatusDefaults(CMachineData& d) {
     std::memset(d.Area(MDC_STATUS_TABLE), 0xFF, MDC_STATUS_TABLE.size);
     MDC_STATUS_INFO* s = Status(d, 0);
-    SetName(s->text, 17, u"Status 1");
+    SetName(s->text, 17, u"Status 1", TextFiller(MDC_STATUS_TABLE));
     s->mdcSystem = 1;
     s->expectAnswer = 0;
     s->noSubAudibleTone = 0;

@@ -19,6 +19,15 @@ constexpr size_t kMptGroupCount = 32;
 constexpr size_t kStoredStatusSize = 72;
 constexpr size_t kStoredGroupCount = 1056;
 constexpr size_t kStoredGroupNumber = 1058;
+constexpr uint16_t kFreeGroupNumber = 0xFFFF;
+
+// A free group as the saver writes it, numbered 0xFFFF, has no name and no members. A group numbered 0xFFFF
+// that has a name or members is no free group: its number is refused like any other outside the list.
+bool IsFreeGroup(const uint8_t* stored) {
+    const uint16_t firstUnit = Get16(stored);
+    const uint16_t members = Get16(stored + kStoredGroupCount);
+    return (firstUnit == 0x0000 || firstUnit == 0xFFFF) && (members == 0 || members == 0xFFFF);
+}
 
 uint8_t* Store(CMachineData& data, const ImageArea& store, int system) {
     return data.Data() + store.Record(static_cast<size_t>(system));
@@ -41,7 +50,7 @@ bool IsUsedStatusSlot(const uint8_t* block, size_t slot) {
 uint8_t* FreshContactList(CMachineData& data) {
     data.FillArea(MPT_CONTACT_TABLE, 0xFF);
     uint8_t* p = data.Area(MPT_CONTACT_TABLE);
-    SetName(p, 16, QStringLiteral("Group Call 1"));
+    SetName(p, 16, QStringLiteral("Group Call 1"), TextFiller(MPT_CONTACT_TABLE));
     p[kMptContactCallType] = 0;
     return p;
 }
@@ -148,7 +157,7 @@ void SetMptGroupDefaults(CMachineData& data) {
     data.FillArea(MPT_GROUP_TABLE, 0xFF);
     uint8_t* p = data.Area(MPT_GROUP_TABLE);
     p[0] = 0;
-    SetName(p + kTrunkGroupName, 17, QStringLiteral("List 1"));
+    SetName(p + kTrunkGroupName, 17, QStringLiteral("List 1"), TextFiller(MPT_GROUP_TABLE));
     Put16(p + kTrunkGroupMembers, 1);
     Put16(p + kTrunkGroupCount, 1);
     Put16(p + kTrunkGroupNumber, 1);
@@ -195,7 +204,7 @@ LoadResult LoadMptGroups(CMachineData& data, RECFILE file) {
             std::memset(store, 0xFF, MPT_GROUP_TABLE.size);
             int taken = 0;
             std::vector<uint8_t> record(kTrunkGroupSize);
-            RecordNumbers numbers(6523_txt, kMptGroupCount);
+            RecordNumbers numbers(98901_txt, i + 1, kMptGroupCount);
             for (const int32_t child : children) {
                 if (RecTreeReadData(file, child, record.data(), kTrunkGroupSize) !=
                     static_cast<int32_t>(kTrunkGroupSize)) {
@@ -203,8 +212,8 @@ LoadResult LoadMptGroups(CMachineData& data, RECFILE file) {
                     break;
                 }
                 const uint16_t number = Get16(record.data() + kStoredGroupNumber);
-                if (number == 0xFFFF) {
-                    continue; // a free group
+                if (number == kFreeGroupNumber && IsFreeGroup(record.data())) {
+                    continue;
                 }
                 if (!numbers.Take(number)) {
                     return numbers.Refusal(); // a group outside the list, or two groups in one place
@@ -233,9 +242,9 @@ LoadResult LoadMptGroups(CMachineData& data, RECFILE file) {
 
 void SetMptStatusMessageDefaults(CMachineData& data) {
     uint8_t* p = data.Area(MPT_STATUS_MESSAGE_TABLE);
-    std::memset(p, 0, kMptStatusNumbers);
+    std::memset(p, TextFiller(MPT_STATUS_MESSAGE_TABLE), kMptStatusNumbers);
     std::memset(p + kMptStatusNumbers, 0xFF, 2 * kMptStatusSlots);
-    SetName(p, 36, CBase::GetLangText(3908_txt));
+    SetName(p, 36, CBase::GetLangText(3908_txt), TextFiller(MPT_STATUS_MESSAGE_TABLE));
     p[kMptStatusNumbers] = 0;
     p[kMptStatusPositions] = 1;
     data.FillArea(MPT_STATUS_ROW_ORDER, 0xFF);

@@ -148,7 +148,7 @@ void SetMptMultiSystemDefaults(CMachineData& data) {
     std::memset(p, 0xFF, kMptCurrentSystemOffset + 1); // the 41 bytes behind it are not set
     for (int i = 0; i < kMptSystemCount; ++i) {
         SetName(p + kMptSystemAliasSize * static_cast<size_t>(i), 16,
-                i == 0 ? QStringLiteral("NetWork 1") : QString());
+                i == 0 ? QStringLiteral("NetWork 1") : QString(), TextFiller(MPT_MULTI_SYSTEM_SETTINGS));
         p[kMptSystemEnableOffset + static_cast<size_t>(i)] = i == 0 ? 1 : 0;
     }
     p[kMptCurrentSystemOffset] = 0;

@@ -71,7 +71,7 @@ void SetPdtContactDefaults(CMachineData& data) {
     data.FillArea(PDT_CONTACT_TABLE, 0xFF);
     data.FillArea(PDT_CONTACT_ORDER, 0xFF);
     uint8_t* p = data.Area(PDT_CONTACT_TABLE);
-    SetName(p, 17, QStringLiteral("80020900"));
+    SetName(p, 17, QStringLiteral("80020900"), TextFiller(PDT_CONTACT_TABLE));
     Put32(p + kPdtContactNumberOffset, 80020900);
     p[kPdtContactCallType] = 1;
     p[kPdtContactOption] = 0;

@@ -58,7 +58,7 @@ void PutChannel(uint8_t* e, uint16_t number, uint16_t channel, uint32_t rx, uint
     Put32(e + 4, rx);
     Put32(e + 8, tx);
     Put16(e + 12, channel);
-    SetName(e + 16, 16, name);
+    SetName(e + 16, 16, name, kErasedTextFiller); // the fixed channel tables are erased
     Put16(e + 52, channel);
 }
 

@@ -168,7 +168,7 @@ void SetPdtQuickTextDefaults(CMachineData& data) {
     data.FillArea(area, 0xFF);
     for (size_t i = 0; i < 2; ++i) {
         uint8_t* entry = data.Data() + area.Record(i);
-        SetName(entry, maxChars + 1, CBase::GetLangText(i == 0 ? 6312_txt : 6313_txt));
+        SetName(entry, maxChars + 1, CBase::GetLangText(i == 0 ? 6312_txt : 6313_txt), TextFiller(area));
         entry[numberAt] = static_cast<uint8_t>(i + 1);
     }
 }
@@ -263,7 +263,8 @@ void SetPdtStatusMessageDefaults(CMachineData& data) {
     uint8_t* p = data.Area(PDT_STATUS_MESSAGE_TABLE);
     p[0] = 1;
     p[1] = 32;
-    SetName(p + 2, 26, CBase::GetLangText(6311_txt) + QStringLiteral(" 1"));
+    SetName(p + 2, 26, CBase::GetLangText(6311_txt) + QStringLiteral(" 1"),
+            TextFiller(PDT_STATUS_MESSAGE_TABLE));
 }
 bool SavePdtStatusMessages(CMachineData& data, RECFILE file, int32_t parent) {
     return SaveBlock(data, file, parent, kStatusMessages);

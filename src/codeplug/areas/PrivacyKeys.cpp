@@ -62,7 +62,7 @@ void SetPrivacyKeyDefaults(CMachineData& d) {
     PRIVACY_KEY_INFO* k = Key(d, 0);
     k->keyNumber = 1;
     k->lengthType = 0;
-    SetName(k->name, 17, u"Key 1");
+    SetName(k->name, 17, u"Key 1", TextFiller(PRIVACY_KEY_TABLE));
     MakeKeyValue(k->value);
     d.Area(PRIVACY_KEY_ORDER)[0] = 1;
 }

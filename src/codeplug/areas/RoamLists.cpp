@@ -35,7 +35,7 @@ QString ROAM_LIST_INFO::Name() const {
 }
 
 void ROAM_LIST_INFO::SetName(const QString& text) {
-    SetListName(*this, text);
+    SetListName(*this, text, TextFiller(ROAM_LIST_TABLE));
 }
 
 bool ROAM_LIST_INFO::AddMember(uint16_t channel) {

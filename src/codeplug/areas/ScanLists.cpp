@@ -107,7 +107,7 @@ QString SCAN_LIST_INFO::Name() const {
 }
 
 void SCAN_LIST_INFO::SetName(const QString& text) {
-    SetListName(*this, text);
+    SetListName(*this, text, TextFiller(SCAN_LIST_TABLE));
 }
 
 bool SCAN_LIST_INFO::AddMember(uint16_t channel) {

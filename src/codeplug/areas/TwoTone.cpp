@@ -25,7 +25,7 @@ bool ContactHeld(CMachineData& d, size_t i) {
 // ---- systems ----------------------------------------------------------------------------------------------
 
 void SetTwoToneSystemRecordDefaults(TWO_TONE_SYSTEM_INFO& s, int number) {
-    SetName(s.name, 17, QStringLiteral("System %1").arg(number));
+    SetName(s.name, 17, QStringLiteral("System %1").arg(number), TextFiller(TWO_TONE_SYSTEM_TABLE));
     s.preCarrierTime = 5;
     s.firstToneDuration = 10;
     s.secondToneDuration = 30;
@@ -113,7 +113,7 @@ void SetTwoToneContactDefaults(CMachineData& d) {
     std::memset(d.Area(TWO_TONE_CONTACT_ORDER), 0xFF, TWO_TONE_CONTACT_ORDER.size);
     std::memset(d.Area(TWO_TONE_CONTACT_TABLE), 0xFF, TWO_TONE_CONTACT_TABLE.size);
     TWO_TONE_CONTACT_INFO* c = Contact(d, 0);
-    SetName(c->name, 17, u"2Tone Call 1");
+    SetName(c->name, 17, u"2Tone Call 1", TextFiller(TWO_TONE_CONTACT_TABLE));
     c->firstTone = 5000;
     c->secondTone = 10000;
     c->callFormat = 0;

@@ -112,7 +112,7 @@ QString ZONE_INFO::Name() const {
 }
 
 void ZONE_INFO::SetName(const QString& text) {
-    SetListName(*this, text);
+    SetListName(*this, text, TextFiller(ZONE_TABLE));
 }
 
 bool ZONE_INFO::AddMember(uint16_t member) {

@@ -207,7 +207,7 @@ void ReadCell(csvcell::Row& row, int cell, uint8_t* record, const Column& column
         *field = row.Flag(cell);
         break;
     case Form::Name:
-        SetName(field, kNameUnits, row.Text(cell));
+        SetName(field, kNameUnits, row.Text(cell), TextFiller(CHANNEL_TABLE));
         break;
     case Form::Tone: {
         uint8_t bytes[kToneBytes];

@@ -187,7 +187,7 @@ LoadResult ImportCsvZones(CMachineData& data, const CTextTable& table) {
         const int stored = g_strRadioModel == models::kXR620 ? std::min(count, kXr620ZoneMembers) : count;
         zone[zone::kInUse] = 0;
         Put16(zone + zone::kNumber, static_cast<uint16_t>(number));
-        SetName(zone + zone::kName, kNameUnits, row.Text(1));
+        SetName(zone + zone::kName, kNameUnits, row.Text(1), TextFiller(ZONE_TABLE));
         Put16(zone + zone::kMemberCount, static_cast<uint16_t>(stored));
         ReadMembers(row, 4, count, stored, zone + zone::kMembers);
         if (row.Bad()) {
@@ -213,7 +213,7 @@ LoadResult ImportCsvScanLists(CMachineData& data, const CTextTable& table) {
         }
         uint8_t* list = data.Data() + SCAN_LIST_TABLE.Record(static_cast<size_t>(number - 1));
         Put16(list + scan::kNumber, static_cast<uint16_t>(number));
-        SetName(list + scan::kName, kNameUnits, row.Text(1));
+        SetName(list + scan::kName, kNameUnits, row.Text(1), TextFiller(SCAN_LIST_TABLE));
         Put16(list + scan::kMemberCount, static_cast<uint16_t>(count));
         list[scan::kPriority1Mode] = row.Byte(4);
         Put16(list + scan::kPriority1, row.Word(5));
@@ -262,7 +262,7 @@ LoadResult ImportCsvContacts(CMachineData& data, const CTextTable& table) {
         }
         uint8_t* contact = data.Data() + DMR_CONTACT_TABLE.Record(static_cast<size_t>(number - 1));
         Put16(contact + contact::kNumber, static_cast<uint16_t>(number));
-        SetName(contact + contact::kName, kNameUnits, row.Text(2));
+        SetName(contact + contact::kName, kNameUnits, row.Text(2), TextFiller(DMR_CONTACT_TABLE));
         Put32(contact + contact::kCallId, static_cast<uint32_t>(callId));
         contact[contact::kCallType] = callType;
         Put16(data.Data() + DMR_CONTACT_ORDER.Record(static_cast<size_t>(number - 1)),
@@ -288,7 +288,7 @@ LoadResult ImportCsvRxGroupLists(CMachineData& data, const CTextTable& table) {
         }
         uint8_t* list = data.Data() + DMR_RX_GROUP_TABLE.Record(static_cast<size_t>(number - 1));
         Put16(list + group::kNumber, static_cast<uint16_t>(number));
-        SetName(list + group::kName, kNameUnits, row.Text(1));
+        SetName(list + group::kName, kNameUnits, row.Text(1), TextFiller(DMR_RX_GROUP_TABLE));
         Put16(list + group::kMemberCount, static_cast<uint16_t>(count));
         ReadMembers(row, 4, count, count, list + group::kMembers);
         list[group::kInUse] = 0;
@@ -329,7 +329,8 @@ LoadResult ImportCsvQuickTexts(CMachineData& data, const CTextTable& table) {
             return numbers.Refusal();
         }
         const auto k = static_cast<size_t>(number - 1);
-        SetName(texts + k * quicktext::kTextUnits * 2, quicktext::kTextUnits, row.Text(1));
+        SetName(texts + k * quicktext::kTextUnits * 2, quicktext::kTextUnits, row.Text(1),
+                TextFiller(DMR_QUICK_TEXT_TABLE));
         texts[quicktext::kNumbers + k] = static_cast<uint8_t>(number);
     }
     return true;
@@ -356,7 +357,8 @@ LoadResult ImportCsvStatusMessages(CMachineData& data, const CTextTable& table) 
             return numbers.Refusal();
         }
         const auto k = static_cast<size_t>(number - 1);
-        SetName(data.Data() + DMR_STATUS_MESSAGE_TABLE.Record(k), status::kTextUnits, row.Text(2));
+        SetName(data.Data() + DMR_STATUS_MESSAGE_TABLE.Record(k), status::kTextUnits, row.Text(2),
+                TextFiller(DMR_STATUS_MESSAGE_TABLE));
         Put16(data.Data() + DMR_STATUS_MESSAGE_CODE.Record(k), code);
         Put16(data.Data() + DMR_STATUS_MESSAGE_NUMBER.Record(k), static_cast<uint16_t>(number));
         Put16(data.Data() + DMR_STATUS_MESSAGE_ORDER.Record(k), static_cast<uint16_t>(i + 1));

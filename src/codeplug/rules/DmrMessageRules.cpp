@@ -1,6 +1,7 @@
 #include "codeplug/rules/DmrMessageRules.h"
 
 #include "codeplug/MachineData.h"
+#include "codeplug/areas/AreaKit.h"
 #include "codeplug/areas/DmrMessages.h"
 #include "codeplug/rules/KeyEntryRules.h"
 #include "codeplug/rules/RecordNames.h"
@@ -87,7 +88,7 @@ CAreaSet SetStatusMessage(CMachineData& data, int message, const QString& text, 
         return {};
     }
     uint8_t* slot = StatusSlot(data, message);
-    recordnames::SetSlotText(slot, 2 * kStatusMessageUnits, text.left(kStatusMessageUnits - 1));
+    areakit::SetName(slot, kStatusMessageUnits, text, TextFiller(DMR_STATUS_MESSAGE_TABLE));
     Put16(Word(data, DMR_STATUS_MESSAGE_CODE, message), code);
     return {DMR_STATUS_MESSAGE_TABLE, DMR_STATUS_MESSAGE_CODE};
 }
@@ -126,7 +127,7 @@ CAreaSet SetQuickText(CMachineData& data, int text, const QString& value) {
     uint8_t* area = data.Area(DMR_QUICK_TEXT_TABLE);
     uint8_t* slot = area + kQuickTextBytes * static_cast<size_t>(text - 1);
     const QString stored = value.left(kQuickTextUnits - 1);
-    recordnames::SetSlotText(slot, kQuickTextBytes, stored);
+    areakit::SetName(slot, kQuickTextUnits, stored, TextFiller(DMR_QUICK_TEXT_TABLE));
     area[kQuickPresence + static_cast<size_t>(text - 1)] =
         stored.isEmpty() ? 0xFF : static_cast<uint8_t>(text);
     CAreaSet changed{DMR_QUICK_TEXT_TABLE};

@@ -42,7 +42,8 @@ MPT_PERSONAL_INFO& Personal(CMachineData& data) {
 }
 
 void SetAlias(MPT_MULTI_SYSTEM_INFO& systems, int system, const QString& text) {
-    SetMptText(systems.alias[system], sizeof systems.alias[system], text);
+    SetMptText(systems.alias[system], sizeof systems.alias[system], text,
+               TextFiller(MPT_MULTI_SYSTEM_SETTINGS));
 }
 
 // Rewrites the members of every group in use through map (old contact number -> new number, 0 drops the
@@ -128,8 +129,8 @@ int FirstGroupCall(const CMachineData& data) {
 
 } // namespace
 
-void SetMptText(uint8_t* slot, size_t bytes, const QString& text) {
-    WriteTextSlot(slot, bytes / 2, text, bytes / 2);
+void SetMptText(uint8_t* slot, size_t bytes, const QString& text, uint8_t filler) {
+    WriteTextSlot(slot, bytes / 2, text, bytes / 2, filler);
 }
 
 // ---- Systems ----

@@ -23,8 +23,8 @@ inline constexpr int kMptGroups = 32;
 inline constexpr int kMptDialRule1343 = 1;
 
 // Writes a UTF-16LE text into a slot of bytes bytes: a text that fills the slot has no terminator, a shorter
-// one is followed by 0x0000; the bytes after the terminator keep their values.
-void SetMptText(uint8_t* slot, size_t bytes, const QString& text);
+// one is followed by 0x0000 and the filler of the slot's table (TextFiller).
+void SetMptText(uint8_t* slot, size_t bytes, const QString& text, uint8_t filler);
 
 // ---- Systems ----
 

@@ -35,11 +35,10 @@ bool ValidCall(int call) {
     return call >= 1 && call <= kPdtOneKeyCalls;
 }
 
-// A text field of units code units: the text (cut to the field), a 0x0000 terminator when it is shorter than
-// the field, 0xFF after it.
-void WriteTextField(uint8_t* field, size_t units, const QString& text) {
-    std::memset(field, 0xFF, 2 * units);
-    WriteTextSlot(field, units, text, units);
+// A text field of units code units of a table: the text (cut to the field), a 0x0000 terminator when it is
+// shorter than the field, the table's filler after it.
+void WriteTextField(uint8_t* field, size_t units, const QString& text, const ImageArea& table) {
+    WriteTextSlot(field, units, text, units, TextFiller(table));
 }
 
 // The one-key calls and one-touch operations whose action sends a message of the kind (quick text or status
@@ -122,7 +121,8 @@ CAreaSet SetPdtStatusMessage(CMachineData& data, int slot, const QString& text, 
     std::memset(&s, 0xFF, sizeof s);
     s.number = static_cast<uint8_t>(slot);
     s.code = static_cast<uint8_t>(PdtStatusCodeValid(code) ? code : 0);
-    WriteTextField(reinterpret_cast<uint8_t*>(s.text), Status::kTextChars, text.left(Status::kTextChars));
+    WriteTextField(reinterpret_cast<uint8_t*>(s.text), Status::kTextChars, text.left(Status::kTextChars),
+                   PDT_STATUS_MESSAGE_TABLE);
     return {PDT_STATUS_MESSAGE_TABLE};
 }
 
@@ -176,7 +176,7 @@ CAreaSet SetPdtQuickText(CMachineData& data, bool regional, int n, const QString
         }
     } else {
         record[numberAt] = static_cast<uint8_t>(n);
-        WriteTextField(record, numberAt / 2, text);
+        WriteTextField(record, numberAt / 2, text, area);
     }
     return changed;
 }

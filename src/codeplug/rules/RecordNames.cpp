@@ -18,7 +18,7 @@ QString SlotText(const uint8_t* slot, size_t bytes) {
 
 void SetSlotText(uint8_t* slot, size_t bytes, const QString& text) {
     if (bytes >= 2) {
-        areakit::SetName(slot, bytes / 2, text);
+        areakit::SetName(slot, bytes / 2, text, kErasedTextFiller);
     }
 }
 

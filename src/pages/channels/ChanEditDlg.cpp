@@ -333,10 +333,6 @@ void CChanEditDlg::EnableBox(int id, bool enabled) {
     }
 }
 
-void CChanEditDlg::SelectData(QComboBox* list, int value) {
-    list->setCurrentIndex(list->findData(value));
-}
-
 void CChanEditDlg::SetBox(QCheckBox* box, int value) {
     box->setChecked(value != 0);
 }

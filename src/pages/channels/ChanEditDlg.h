@@ -3,6 +3,7 @@
 #include "codeplug/areas/Channels.h"
 #include "codeplug/rules/AreaSet.h"
 #include "codeplug/rules/ChannelRules.h"
+#include "ui/FieldTable.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -131,17 +132,18 @@ protected:
     void Show(std::initializer_list<int> ids, bool shown);
     // Disables and clears a check box, or enables it.
     void EnableBox(int id, bool enabled);
-    // Selects the item of the value; a value without an item leaves the list without a selection.
-    static void SelectData(QComboBox* list, int value);
+    // The lists of the record's fields follow the item-reference rule of the page kit
+    // (FieldBinding::ShowItem): a value without an item leaves the list without a selection, and storing
+    // keeps it.
+    static void SelectData(QComboBox* list, int value) { FieldBinding::ShowItem(list, value); }
     // Stores the selected item's data into the field; a list without a selection keeps the stored value.
     static void StoreData(QComboBox* list, uint8_t& field) {
-        if (list->currentIndex() >= 0) {
-            field = static_cast<uint8_t>(list->currentData().toInt());
-        }
+        FieldBinding::StoreItem(list, {0, 1}, {&field, 1});
     }
     // The same for a 16-bit field: the value to store, or the stored one.
     static uint16_t PickedWord(QComboBox* list, uint16_t stored) {
-        return list->currentIndex() >= 0 ? static_cast<uint16_t>(list->currentData().toInt()) : stored;
+        FieldBinding::StoreItem(list, {0, 2}, {reinterpret_cast<uint8_t*>(&stored), sizeof stored});
+        return stored;
     }
     static void SetBox(QCheckBox* box, int value);
     static void StoreBox(QCheckBox* box, uint8_t& field);

@@ -205,8 +205,10 @@ void CDigiChanEditDlg::LoadKind() {
     SelectData(List(kScanList), m_record.roamList != 0 && m_record.roamList != 0xFF
                                     ? m_record.roamList + kRoamItem
                                     : m_record.scanList);
-    if (List(kScanList)->currentIndex() < 0) {
-        // A list that is not offered (a roam list the frequency rules above took the channel out of) is none.
+    if (List(kScanList)->currentIndex() < 0 && !Box(kRoaming)->isChecked() && m_record.roamList != 0 &&
+        m_record.roamList != 0xFF) {
+        // The roam list of a channel that does not roam (the frequency rules above took it out of roaming) is
+        // none.
         List(kScanList)->setCurrentIndex(0);
     }
     UpdateAutoScanCheck();

@@ -92,7 +92,7 @@ std::optional<FieldRow> RowOf(int id) {
     case P::kMode:
         return Bind::ItemRef(VORL_MEMBER(S, alarmMode));
     case P::kMicrophone:
-        return Bind::ItemRef(VORL_MEMBER(S, alarmMicrophone)).ShownWhen(&MicrophoneModels).KeepingUnlisted();
+        return Bind::ItemRef(VORL_MEMBER(S, alarmMicrophone)).ShownWhen(&MicrophoneModels);
     case P::kImpolite:
         return Bind::Number(VORL_MEMBER(S, impoliteTransmissions), 1, 15);
     case P::kCallCount:

@@ -51,13 +51,6 @@ void Remove(QComboBox* combo, std::initializer_list<int> codes) {
     }
 }
 
-// A stored value that no item carries shows no item (its byte then passes through).
-void SelectStored(QComboBox* combo, long long stored) {
-    if (combo->findData(static_cast<int>(stored)) < 0) {
-        combo->setCurrentIndex(-1);
-    }
-}
-
 int Number(const QString& text) {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
@@ -167,17 +160,6 @@ void CAccessoriesFrm::PageRules(PageStep step) {
         break;
     }
     case PageStep::Loaded: {
-        for (int k = 0; k < kPins; ++k) {
-            const Pin& pin = kPinTable[k];
-            SelectStored(Ctrl<QComboBox>(pin.function),
-                         FieldBinding::Read(PinField(k, VORL_MEMBER(ACCESSORY_PIN_INFO, function)), Store()));
-            SelectStored(
-                Ctrl<QComboBox>(pin.level),
-                FieldBinding::Read(PinField(k, VORL_MEMBER(ACCESSORY_PIN_INFO, activeLevel)), Store()));
-        }
-        SelectStored(Ctrl<QComboBox>(kAlarmType), FieldBinding::Read(VORL_FIELD(R, alarmType), Store()));
-        SelectStored(Ctrl<QComboBox>(kIgnitionType),
-                     FieldBinding::Read(VORL_FIELD(R, ignitionType), Store()));
         const long long seconds = FieldBinding::Read(duration, Store());
         m_strLoadedDuration = seconds == 0 ? unlimited : QString::number(seconds);
         Ctrl<CSubEdit>(kWorkDuration)->setText(m_strLoadedDuration);

@@ -11,6 +11,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 
+namespace {
+constexpr int kNoZone = 255;
+constexpr long long kNoChannel = 0xFFFF;
+} // namespace
+
 const CGenChanFrm::Pair CGenChanFrm::kPairs[3] = {
     {kZone1, kChannel1, VORL_FIELD(GENERAL_CHANNEL_INFO, zone1), VORL_FIELD(GENERAL_CHANNEL_INFO, channel1)},
     {kZone2, kChannel2, VORL_FIELD(GENERAL_CHANNEL_INFO, zone2), VORL_FIELD(GENERAL_CHANNEL_INFO, channel2)},
@@ -73,13 +78,15 @@ void CGenChanFrm::PageRules(PageStep step) {
         break;
     case PageStep::Saved:
         for (const Pair& pair : kPairs) {
-            FieldBinding::Write(pair.zoneAt, CUfAppUi::GetComboItemData(Ctrl<QComboBox>(pair.zone)));
-            FieldBinding::Write(pair.channelAt, CUfAppUi::GetComboItemData(Ctrl<QComboBox>(pair.channel)));
-        }
-        // A pair without a channel has no zone either.
-        for (const Pair& pair : kPairs) {
-            if (FieldBinding::Read(pair.channelAt) == 0xFFFF) {
-                FieldBinding::Write(pair.zoneAt, 255);
+            const long long zone = FieldBinding::Read(pair.zoneAt);
+            const long long channel = FieldBinding::Read(pair.channelAt);
+            FieldBinding::StoreItem(Ctrl<QComboBox>(pair.zone), pair.zoneAt);
+            FieldBinding::StoreItem(Ctrl<QComboBox>(pair.channel), pair.channelAt);
+            // A pair the user left without a channel has no zone either.
+            const bool chosen =
+                FieldBinding::Read(pair.zoneAt) != zone || FieldBinding::Read(pair.channelAt) != channel;
+            if (chosen && FieldBinding::Read(pair.channelAt) == kNoChannel) {
+                FieldBinding::Write(pair.zoneAt, kNoZone);
             }
         }
         break;
@@ -95,9 +102,9 @@ void CGenChanFrm::FillZoneChannelCombo(QComboBox* zoneCombo, QComboBox* channelC
 void CGenChanFrm::LoadPair(const Pair& pair) {
     auto* zone = Ctrl<QComboBox>(pair.zone);
     auto* channel = Ctrl<QComboBox>(pair.channel);
-    CUfAppUi::SetComboByItemData(zone, static_cast<int>(FieldBinding::Read(pair.zoneAt)));
+    FieldBinding::ShowItem(zone, FieldBinding::Read(pair.zoneAt));
     FillZoneChannelCombo(zone, channel);
-    CUfAppUi::SetComboByItemData(channel, static_cast<int>(FieldBinding::Read(pair.channelAt)));
+    FieldBinding::ShowItem(channel, FieldBinding::Read(pair.channelAt));
 }
 
 void CGenChanFrm::RefreshZoneCombos() {
@@ -150,7 +157,8 @@ void CGenChanFrm::OnStandbyChannel(int channelId, int otherId, int zoneId, uint1
     if (channel->currentText() == other->currentText() &&
         channel->currentText() != CUfApp::GetLangText(90025_txt)) {
         Prompt::MessageBox(this, CUfApp::GetLangText(80021_txt));
-        CUfAppUi::SetComboByItemData(channel, remembered);
+        FieldBinding::ShowItem(channel, remembered); // the previous channel, chosen or as stored, comes back
+        return;
     }
     remembered = static_cast<uint16_t>(CUfAppUi::GetComboItemData(channel));
 }

@@ -30,8 +30,7 @@ void CGenLanguageFrm::PageRules(PageStep step) {
             combo->addItem(CUfApp::GetLangText(texts[value]), value);
         }
     } else if (step == PageStep::Loaded) {
-        // A value outside the list shows the first language.
-        CUfAppUi::SetComboByItemData(combo, g_nRadioLanguage);
+        FieldBinding::ShowItem(combo, g_nRadioLanguage);
         m_nLoaded = CUfAppUi::GetComboItemData(combo);
     } else if (step == PageStep::Saved) {
         // The language stays as it is until the user chooses one (the image's copy of it is brought in line

@@ -129,8 +129,8 @@ void CGenMiscellaneousFrm::LoadPower() {
         const int top = g_nFreqNo == 0 ? 19 : 15;
         repair(kHigh, 3, top, 15);
         repair(kLow, 3, top, 3);
-        CUfAppUi::SetComboByItemData(Ctrl<QComboBox>(kHighList), static_cast<int>(FieldBinding::Read(kHigh)));
-        CUfAppUi::SetComboByItemData(Ctrl<QComboBox>(kLowList), static_cast<int>(FieldBinding::Read(kLow)));
+        FieldBinding::ShowItem(Ctrl<QComboBox>(kHighList), FieldBinding::Read(kHigh));
+        FieldBinding::ShowItem(Ctrl<QComboBox>(kLowList), FieldBinding::Read(kLow));
     }
 }
 
@@ -140,10 +140,7 @@ void CGenMiscellaneousFrm::SavePower() {
         FieldBinding::Write(kLow, EditNumber(kLowEdit));
     } else {
         for (auto [id, at] : {std::pair{kHighList, kHigh}, std::pair{kLowList, kLow}}) {
-            auto* combo = Ctrl<QComboBox>(id);
-            if (combo->currentIndex() >= 0) {
-                FieldBinding::Write(at, CUfAppUi::GetComboItemData(combo));
-            }
+            FieldBinding::StoreItem(Ctrl<QComboBox>(id), at);
         }
     }
 }

@@ -43,7 +43,7 @@ CGenTimeFrm::CGenTimeFrm() : CFieldPage(998_txt, 92005_txt, {GENERAL_SETTINGS_BL
         form.Check(ids.enable, enableTexts[k], Bind::Check(Within(a, VORL_MEMBER(A, enable))));
         form.Check(ids.vibrate, 952_txt, Bind::Check(Within(a, VORL_MEMBER(A, vibrate))));
         form.Combo(ids.repeat, ids.repeatLabel, 953_txt, Bind::Index(Within(a, VORL_MEMBER(A, repeat))));
-        // Ring tones other than the two built-in ones show (and save) the first.
+        // Ring tones other than the two built-in ones (a user-defined alert) show none and are kept.
         form.Combo(ids.ring, ids.ringLabel, 956_txt, Bind::ItemRef(Within(a, VORL_MEMBER(A, ringTone))));
         form.SpinEdit(ids.hour, ids.hourSpin, ids.hourLabel, 954_txt,
                       Bind::Number(Within(a, VORL_MEMBER(A, hour)), 0, 11))
@@ -87,16 +87,11 @@ void CGenTimeFrm::OnSelChangeTimeFormat() {
     }
 }
 
+// An alarm the user switches off is reset: hour and minute 0, no prompt, the first repeat and ring tone.
 void CGenTimeFrm::OnAlarmEnable(int alarm) {
-    AlarmRule(alarm, Ctrl<QCheckBox>(kAlarms[alarm].enable)->isChecked());
-}
-
-void CGenTimeFrm::AlarmRule(int alarm, bool on) {
     const AlarmIds& ids = kAlarms[alarm];
-    PageText::Enable(
-        this,
-        {ids.vibrate, ids.hour, ids.hourSpin, ids.minute, ids.minuteSpin, ids.prompt, ids.repeat, ids.ring},
-        on);
+    const bool on = Ctrl<QCheckBox>(ids.enable)->isChecked();
+    AlarmRule(alarm, on);
     if (!on) {
         Ctrl<CSubEdit>(ids.hour)->setText(QStringLiteral("0"));
         Ctrl<CSubEdit>(ids.minute)->setText(QStringLiteral("0"));
@@ -104,6 +99,15 @@ void CGenTimeFrm::AlarmRule(int alarm, bool on) {
         Ctrl<QComboBox>(ids.repeat)->setCurrentIndex(0);
         Ctrl<QComboBox>(ids.ring)->setCurrentIndex(0);
     }
+}
+
+// An alarm's controls are live while it is on; a stored alarm that is off keeps its values.
+void CGenTimeFrm::AlarmRule(int alarm, bool on) {
+    const AlarmIds& ids = kAlarms[alarm];
+    PageText::Enable(
+        this,
+        {ids.vibrate, ids.hour, ids.hourSpin, ids.minute, ids.minuteSpin, ids.prompt, ids.repeat, ids.ring},
+        on);
 }
 
 void CGenTimeFrm::TimeFormatRule() {

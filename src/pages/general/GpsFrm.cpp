@@ -220,11 +220,6 @@ void CGpsFrm::PageRules(PageStep step) {
         break;
     }
     case PageStep::Loaded: {
-        // A time zone code the list does not offer shows none, so that its byte passes through.
-        auto* zones = Ctrl<QComboBox>(kTimeZone);
-        if (zones->findData(static_cast<int>(FieldBinding::Read(VORL_FIELD(R, timeZone), Store()))) < 0) {
-            zones->setCurrentIndex(-1);
-        }
         const long long hundreds = FieldBinding::Read(distance, Store());
         m_strLoadedDistance =
             hundreds == 0 ? CUfApp::GetLangText(90009_txt) : QString::number(hundreds * kDistanceStep);

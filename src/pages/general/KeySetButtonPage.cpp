@@ -86,7 +86,6 @@ QString CKeySetButtonPage::PictureName(ButtonPage page, const QString& model) {
 CKeySetButtonPage::CKeySetButtonPage(ButtonPage kind, const std::vector<int>& shownKeys, int tkShortText,
                                      int tkLongText)
     : CFieldPage(1500_txt, 92018_txt, {KEY_SETTINGS}), m_kind(kind), m_shown(shownKeys) {
-    m_kept.fill(-1);
     const QString digits = QStringLiteral("0123456789.");
     CPageForm form(this);
     QGroupBox* group = form.Group(kKeyGroup, 1500_txt);
@@ -145,9 +144,6 @@ void CKeySetButtonPage::PageRules(PageStep step) {
         const KeyFunctions::ListConditions conditions = KeyFunctions::CurrentConditions();
         for (size_t k = 0; k < kKeyTable.size(); ++k) {
             FillKeyFunctionCombo(kKeyTable[k], conditions);
-            // A choice of the user replaces a stored function the list could not show.
-            connect(Ctrl<QComboBox>(kKeyTable[k].combo), &QComboBox::activated, this,
-                    [this, k] { m_kept[k] = -1; });
         }
         if (m_kind == ButtonPage::Mobile) {
             Ctrl<QComboBox>(kTkShort)->setEnabled(false);
@@ -162,29 +158,9 @@ void CKeySetButtonPage::PageRules(PageStep step) {
         ShowPicture();
         break;
     }
-    case PageStep::Loaded: {
-        for (size_t k = 0; k < kKeyTable.size(); ++k) {
-            auto* combo = Ctrl<QComboBox>(kKeyTable[k].combo);
-            const int stored = static_cast<int>(FieldBinding::Read(KeyByte(kKeyTable[k].byte), Store()));
-            const int index = combo->findData(stored);
-            m_kept[k] = index < 0 ? stored : -1;
-            combo->setCurrentIndex(index >= 0 ? index : combo->findData(0));
-        }
-        auto* input = Ctrl<QComboBox>(kDefaultInput);
-        if (input->findData(static_cast<int>(FieldBinding::Read(VORL_FIELD(K, keyFunctions[32]), Store()))) <
-            0) {
-            input->setCurrentIndex(-1);
-        }
-        break;
-    }
+    case PageStep::Loaded:
     case PageStep::Saving:
-        break;
     case PageStep::Saved:
-        for (size_t k = 0; k < kKeyTable.size(); ++k) {
-            if (m_kept[k] >= 0) {
-                FieldBinding::Write(KeyByte(kKeyTable[k].byte), m_kept[k], Store());
-            }
-        }
         break;
     }
 }

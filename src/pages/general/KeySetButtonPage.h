@@ -60,5 +60,4 @@ private:
     KeyFunctions::ButtonPage m_kind;
     std::vector<int> m_shown;
     CRadioPicture* m_pPicture = nullptr;
-    std::array<int, kKeys> m_kept{}; // the stored byte a list cannot show, or -1
 };

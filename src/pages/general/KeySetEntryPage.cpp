@@ -24,6 +24,7 @@ namespace L = KeyEntryLists;
 constexpr int kUnavailableRole = Qt::UserRole + 1;
 constexpr int kNoByte = 0xFF;
 constexpr int kNoWord = 0xFFFF;
+constexpr int kNoMessage = 0;
 constexpr int kColumns = 3;
 
 void Fill(QComboBox* combo, const L::Items& items) {
@@ -38,11 +39,6 @@ int Selected(const QComboBox* combo) {
     return combo->currentIndex() < 0 ? -1 : combo->currentData().toInt();
 }
 
-void SelectData(QComboBox* combo, int data) {
-    const int index = combo->findData(data);
-    combo->setCurrentIndex(index >= 0 ? index : (combo->count() > 0 ? 0 : -1));
-}
-
 const CMachineData& Image() {
     return *g_pMachineData;
 }
@@ -52,7 +48,7 @@ const CMachineData& Image() {
 CKeySetEntryPage::CKeySetEntryPage(int titleText, int helpText, bool shortCuts, std::vector<Entry> entries,
                                    Layout fields)
     : CFieldPage(titleText, helpText, {KEY_SETTINGS}), m_bShortCuts(shortCuts), m_entries(std::move(entries)),
-      m_layout(fields) {
+      m_rechosen(m_entries.size(), false), m_layout(fields) {
     CPageForm form(this);
     for (const Entry& entry : m_entries) {
         QGroupBox* group = form.Group(entry.group, entry.groupText);
@@ -268,6 +264,7 @@ void CKeySetEntryPage::SelectStoredMessage(int e, int stored) {
 }
 
 void CKeySetEntryPage::OnCallModeChange(int e) {
+    m_rechosen[static_cast<size_t>(e)] = true;
     const Entry& c = EntryControls(e);
     const int mode = Selected(Combo(c.mode));
     if (ShowsUnavailableMode(e) || mode <= L::kNone) {
@@ -292,6 +289,7 @@ void CKeySetEntryPage::OnCallModeChange(int e) {
 }
 
 void CKeySetEntryPage::OnCallTypeChange(int e) {
+    m_rechosen[static_cast<size_t>(e)] = true;
     const Entry& c = EntryControls(e);
     QComboBox* target = Combo(c.target);
     QComboBox* message = Combo(c.message);
@@ -311,6 +309,7 @@ void CKeySetEntryPage::OnCallTypeChange(int e) {
 }
 
 void CKeySetEntryPage::LoadEntry(int e) {
+    m_rechosen[static_cast<size_t>(e)] = false;
     const Entry& c = EntryControls(e);
     const ByteStore store = Store();
     const int storedMode = static_cast<int>(FieldBinding::Read(ModeAt(e), store));
@@ -331,15 +330,15 @@ void CKeySetEntryPage::LoadEntry(int e) {
         UpdateKeyControls(e);
         return;
     }
-    SelectData(mode, storedMode);
+    FieldBinding::ShowItem(mode, storedMode);
     FillCallTypeCombo(e);
-    SelectData(Combo(c.type), static_cast<int>(FieldBinding::Read(TypeAt(e), store)));
+    FieldBinding::ShowItem(Combo(c.type), FieldBinding::Read(TypeAt(e), store));
     if (storedMode < L::kFiveTone) {
         FillContactCombo(e);
     } else {
         FillSignallingCombo(e, Selected(mode));
     }
-    SelectData(Combo(c.target), static_cast<int>(FieldBinding::Read(TargetAt(e), store)));
+    FieldBinding::ShowItem(Combo(c.target), FieldBinding::Read(TargetAt(e), store));
     FillMessageCombo(e);
     SelectStoredMessage(e, static_cast<int>(FieldBinding::Read(MessageAt(e), store)));
     UpdateKeyControls(e);
@@ -349,16 +348,21 @@ void CKeySetEntryPage::SaveEntry(int e) {
     if (ShowsUnavailableMode(e)) {
         return;
     }
+    // A list without a selection keeps the stored value (one the list does not offer, or one the entry's mode
+    // and call type do not use), unless the user chose another mode or call type: then it stores none.
     const Entry& c = EntryControls(e);
     const ByteStore store = Store();
-    const int mode = Selected(Combo(c.mode));
-    const int type = Selected(Combo(c.type));
-    const int target = Selected(Combo(c.target));
-    const int message = Selected(Combo(c.message));
-    FieldBinding::Write(ModeAt(e), mode < 0 ? kNoByte : mode, store);
-    FieldBinding::Write(TypeAt(e), type < 0 ? kNoByte : type, store);
-    FieldBinding::Write(TargetAt(e), target < 0 ? kNoWord : target, store);
-    FieldBinding::Write(MessageAt(e), message < 0 ? 0 : message, store);
+    const bool rechosen = m_rechosen[static_cast<size_t>(e)];
+    const std::pair<int, FieldAt> fields[] = {
+        {c.mode, ModeAt(e)}, {c.type, TypeAt(e)}, {c.target, TargetAt(e)}, {c.message, MessageAt(e)}};
+    for (const auto& [id, at] : fields) {
+        const QComboBox* combo = Combo(id);
+        if (combo->currentIndex() >= 0) {
+            FieldBinding::StoreItem(combo, at, store);
+        } else if (rechosen) {
+            FieldBinding::Write(at, id == c.message ? kNoMessage : at.width == 1 ? kNoByte : kNoWord, store);
+        }
+    }
 }
 
 void CKeySetEntryPage::PageRules(PageStep step) {

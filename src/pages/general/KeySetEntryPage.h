@@ -89,6 +89,7 @@ private:
 
     bool m_bShortCuts;
     std::vector<Entry> m_entries;
+    std::vector<bool> m_rechosen; // per entry: the user chose its call mode or call type since it was loaded
     Layout m_layout;
     QGridLayout* m_pEntryGrid = nullptr;
     std::vector<QGroupBox*> m_groups;

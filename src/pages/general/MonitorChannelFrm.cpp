@@ -18,11 +18,5 @@ void CMonitorChannelFrm::PageRules(PageStep step) {
     auto* combo = Ctrl<QComboBox>(kSpeaker);
     if (step == PageStep::Init) {
         CUfAppUi::FillComboFromLangText(combo, 1107_txt);
-    } else if (step == PageStep::Loaded) {
-        // A stored value the list does not offer shows no entry, so that its byte passes through.
-        const long long stored = FieldBinding::Read(VORL_FIELD(MONITOR_CHANNEL_INFO, speaker), Store());
-        if (combo->findData(static_cast<int>(stored)) < 0) {
-            combo->setCurrentIndex(-1);
-        }
     }
 }

@@ -251,13 +251,10 @@ void CScanListFrm::ApplyRules() {
             }
         }
         listentries::ShowName(alias, record + offsetof(S, name), sizeof(S::name));
+        // The priority channels are kept as stored until the user chooses others (a member that leaves the
+        // list gives its priority up).
         m_priority[0] = {list.priority1Mode, list.priority1Channel};
         m_priority[1] = {list.priority2Mode, list.priority2Channel};
-        for (Priority& p : m_priority) {
-            if (p.kind > kMemberChannel) {
-                p = {};
-            }
-        }
     } else {
         alias->clear();
     }
@@ -267,32 +264,23 @@ void CScanListFrm::ApplyRules() {
     FillDesignatedChannels();
     if (on) {
         const auto& list = *reinterpret_cast<const S*>(RecordBytes(Current()));
-        CUfAppUi::SetComboByItemData(Ctrl<QComboBox>(kDesignated), list.designatedChannel);
+        FieldBinding::ShowItem(Ctrl<QComboBox>(kDesignated), list.designatedChannel);
     }
 }
 
 void CScanListFrm::SaveOwnFields(int index, uint8_t* record) {
     auto& list = *reinterpret_cast<S*>(record);
     listentries::StoreName(Ctrl<QLineEdit>(kAlias), record + offsetof(S, name), sizeof(S::name));
-    // A priority member channel that left the list is stored as none.
-    std::array<Priority, 2> stored = m_priority;
-    for (Priority& p : stored) {
-        if (p.kind == kMemberChannel && !m_pEditor->IsMember(p.channel)) {
-            p = {};
-        }
-        if (p.kind != kMemberChannel) {
-            p.channel = kNoChannel;
-        }
+    list.priority1Mode = m_priority[0].kind;
+    list.priority1Channel = m_priority[0].channel;
+    list.priority2Mode = m_priority[1].kind;
+    list.priority2Channel = m_priority[1].channel;
+    if (Ctrl<QComboBox>(kReplyMode)->currentIndex() == kDesignatedMode) {
+        FieldBinding::StoreItem(Ctrl<QComboBox>(kDesignated), VORL_MEMBER(S, designatedChannel),
+                                ByteStore::Of(list));
+    } else {
+        list.designatedChannel = kNoChannel;
     }
-    list.priority1Mode = stored[0].kind;
-    list.priority1Channel = stored[0].channel;
-    list.priority2Mode = stored[1].kind;
-    list.priority2Channel = stored[1].channel;
-    auto* designated = Ctrl<QComboBox>(kDesignated);
-    list.designatedChannel =
-        Ctrl<QComboBox>(kReplyMode)->currentIndex() == kDesignatedMode && designated->currentIndex() >= 0
-            ? static_cast<uint16_t>(designated->currentData().toInt())
-            : kNoChannel;
     list.number = static_cast<uint16_t>(index + 1);
     const std::vector<uint32_t> values = m_pEditor->MemberValues();
     const int count = std::min<int>(static_cast<int>(values.size()), S::kMaxMembers);

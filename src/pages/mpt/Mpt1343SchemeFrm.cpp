@@ -155,7 +155,7 @@ void CMpt1343SchemeFrm::OnGridClick() {
     if (col == kType) {
         m_pEditor->OpenList(row, col,
                             {{CUfApp::GetLangText(7317_txt), 0}, {CUfApp::GetLangText(7318_txt), 1}},
-                            GridRows()[static_cast<size_t>(row - 1)].group ? 1 : 0, 1);
+                            GridRows()[static_cast<size_t>(row - 1)].group ? 1 : 0);
         return;
     }
     m_pEditor->OpenEdit(row, col, m_pGrid->GetTextMatrix(row, col),

@@ -55,16 +55,6 @@ CMptBaseKeyFrm::CMptBaseKeyFrm() : CFieldPage(6251_txt, 0, {MPT_KEY_SETTINGS}) {
 }
 
 void CMptBaseKeyFrm::PageRules(PageStep step) {
-    if (step == PageStep::Loaded) {
-        // A stored value that names no function shows no item and passes through.
-        for (int k = 0; k < 8; ++k) {
-            auto* list = Ctrl<QComboBox>(kKeyLists[k]);
-            const auto value = FieldBinding::Read(VORL_FIELD_AT(R, sideKey, k));
-            if (list->findData(static_cast<int>(value)) < 0) {
-                list->setCurrentIndex(-1);
-            }
-        }
-    }
     if (step != PageStep::Init) {
         return;
     }

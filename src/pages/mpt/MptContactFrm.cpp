@@ -250,7 +250,7 @@ void CMptContactFrm::OnGridClick() {
             }
         }
         m_pEditor->OpenList(row, col, items,
-                            col == kType ? RowType(row) : m_attributes[static_cast<size_t>(row)], 0);
+                            col == kType ? RowType(row) : m_attributes[static_cast<size_t>(row)]);
         return;
     }
     int limit = 3;
@@ -369,7 +369,8 @@ void CMptContactFrm::CommitRow(int row) {
     }
     MPT_CONTACT_INFO record;
     std::memset(&record, 0xFF, sizeof record);
-    tablerules::SetMptText(record.name, sizeof record.name, m_pGrid->GetTextMatrix(row, kName).trimmed());
+    tablerules::SetMptText(record.name, sizeof record.name, m_pGrid->GetTextMatrix(row, kName).trimmed(),
+                           TextFiller(MPT_CONTACT_TABLE));
     const int type = RowType(row);
     record.callType = static_cast<uint8_t>(type);
     const auto cell = [&](int col) { return m_pGrid->GetTextMatrix(row, col).toInt(); };

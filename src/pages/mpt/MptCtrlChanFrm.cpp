@@ -129,7 +129,7 @@ void CMptCtrlChanFrm::OnGridClick() {
         m_pEditor->OpenList(
             row, col,
             {{CUfApp::GetLangText(7055_txt), kDedicated}, {CUfApp::GetLangText(7056_txt), kNonDedicated}},
-            m_kinds[static_cast<size_t>(row - 1)], 1);
+            m_kinds[static_cast<size_t>(row - 1)]);
         return;
     }
     m_pEditor->OpenEdit(row, col, m_pGrid->GetTextMatrix(row, col), 4, QStringLiteral("0123456789"));

@@ -85,7 +85,8 @@ void CMptMulBaseStation::SaveAliases() {
         const bool enabled = Ctrl<QCheckBox>(kEnableFirst + s)->isChecked();
         const QString alias = enabled ? Ctrl<CSubEdit>(kAlias[s])->text().left(kAliasChars) : QString();
         if (recordnames::SlotText(Systems().alias[s], sizeof Systems().alias[s]) != alias) {
-            tablerules::SetMptText(Systems().alias[s], sizeof Systems().alias[s], alias);
+            tablerules::SetMptText(Systems().alias[s], sizeof Systems().alias[s], alias,
+                                   TextFiller(MPT_MULTI_SYSTEM_SETTINGS));
         }
     }
 }
@@ -106,8 +107,7 @@ void CMptMulBaseStation::FillSystemList() {
             list->addItem(QString::number(s + 1), s);
         }
     }
-    const int item = list->findData(tablerules::SelectedMptSystem(*g_pMachineData));
-    list->setCurrentIndex(item >= 0 ? item : 0);
+    FieldBinding::ShowItem(list, tablerules::SelectedMptSystem(*g_pMachineData));
 }
 
 void CMptMulBaseStation::OnEnableClicked(int system) {

@@ -145,8 +145,7 @@ void CMptOtherFrm::FillStandbyList() {
     for (int index : tablerules::MptStandbyChoices(*g_pMachineData)) {
         list->addItem(QString::number(index + 1), index);
     }
-    const int item = list->findData(static_cast<int>(Hunt().standbyGroup));
-    list->setCurrentIndex(item);
+    FieldBinding::ShowItem(list, Hunt().standbyGroup);
 }
 
 void CMptOtherFrm::LoadIrregular() {

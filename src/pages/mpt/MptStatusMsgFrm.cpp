@@ -230,7 +230,8 @@ void CMptStatusMsgFrm::WriteRow(int row) {
     }
     const int i = number - 1;
     tablerules::SetMptText(Table().text[i], sizeof Table().text[i],
-                           m_pGrid->GetTextMatrix(row, kText).left(kTextChars));
+                           m_pGrid->GetTextMatrix(row, kText).left(kTextChars),
+                           TextFiller(MPT_STATUS_MESSAGE_TABLE));
     Table().code[i] = static_cast<uint8_t>(m_pGrid->GetTextMatrix(row, kNumber).toInt());
     Table().number[i] = static_cast<uint8_t>(number);
     SetRowEntry(i, static_cast<unsigned>(row));
@@ -250,7 +251,8 @@ void CMptStatusMsgFrm::OnAdd() {
     const int code = NextFree(m_pGrid->GetRow(), -1);
     std::memset(Table().text[record], 0, sizeof Table().text[record]);
     tablerules::SetMptText(Table().text[record], sizeof Table().text[record],
-                           QStringLiteral("%1 %2").arg(CUfApp::GetLangText(3909_txt)).arg(record + 1));
+                           QStringLiteral("%1 %2").arg(CUfApp::GetLangText(3909_txt)).arg(record + 1),
+                           TextFiller(MPT_STATUS_MESSAGE_TABLE));
     Table().code[record] = static_cast<uint8_t>(std::max(code, 0));
     Table().number[record] = static_cast<uint8_t>(record + 1);
     g_bDataModified = 1;

@@ -12,6 +12,7 @@
 #include "common/controls/MSHFlexGrid.h"
 #include "common/controls/SubEdit.h"
 #include "pages/pdt/PdtActionText.h"
+#include "ui/FieldTable.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -339,8 +340,7 @@ void CPdtBaseShortCutFrm::OpenEditor(int row, int column) {
     for (const auto& [text, value] : CellItems(row, column)) {
         m_pCombo->addItem(text, value);
     }
-    const int current = m_pCombo->findData(CellValue(row, column));
-    m_pCombo->setCurrentIndex(current >= 0 ? current : 0);
+    FieldBinding::ShowItem(m_pCombo, CellValue(row, column));
     m_pCombo->setGeometry(cell);
     m_pCombo->show();
     m_pCombo->setFocus();

@@ -61,10 +61,6 @@ void CPdtDialDialModeFrm::PageRules(PageStep step) {
     }
     case PageStep::Loaded:
         id->setText(QString::number(DialPlan().radioId));
-        // A mode the list does not offer shows no selection and stays stored as it is.
-        if (auto* mode = Ctrl<QComboBox>(kMode); mode->findData(DialPlan().dialMode) < 0) {
-            mode->setCurrentIndex(-1);
-        }
         break;
     case PageStep::Saving:
         AcceptRadioId(false);

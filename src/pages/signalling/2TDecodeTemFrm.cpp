@@ -25,11 +25,6 @@ constexpr double kMaxTone = 3106;
 constexpr int kIdleStep = 50;    // ms per stored unit
 constexpr int kIdleValues = 255; // 50 .. 12750 ms after the "off" value
 
-// A stored value that the list does not offer shows no selection, so the save passes it through unchanged.
-void SelectOrKeep(QComboBox* combo, int stored) {
-    combo->setCurrentIndex(combo->findData(stored));
-}
-
 } // namespace
 
 C2TDecodeTemFrm::C2TDecodeTemFrm()
@@ -127,7 +122,7 @@ void C2TDecodeTemFrm::RefreshAlertList() {
     FillAlertList();
     if (g_pMachineData && RecordInUse(Current())) {
         const auto* d = g_pMachineData->At<D>(TWO_TONE_DECODE_TABLE.Record(static_cast<size_t>(Current())));
-        SelectOrKeep(Ctrl<QComboBox>(kAlertTone), d->alertTone);
+        FieldBinding::ShowItem(Ctrl<QComboBox>(kAlertTone), d->alertTone);
     }
     UpdateAlertResetBox(false);
 }
@@ -163,9 +158,6 @@ void C2TDecodeTemFrm::ApplyRules() {
         return;
     }
     const auto* d = g_pMachineData->At<D>(TWO_TONE_DECODE_TABLE.Record(static_cast<size_t>(index)));
-    // Values the lists do not offer travel unchanged (an alert tone switched off since, an unknown type).
-    SelectOrKeep(Ctrl<QComboBox>(kAlertTone), d->alertTone);
-    SelectOrKeep(Ctrl<QComboBox>(kDecodeType), d->decodeType);
     auto* idle = Ctrl<QLineEdit>(kIdleTime);
     if (d->idleAutoAnswerTime == 0) {
         FieldBinding::SetTextFitting(idle, CUfApp::GetLangText(90029_txt));

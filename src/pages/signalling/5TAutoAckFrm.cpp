@@ -25,11 +25,6 @@ constexpr int kDelayValues = 255; // 20 .. 5100 ms after the "none" value
 constexpr uint8_t kAnalogMode = 1;
 constexpr unsigned kChannels = 1024;
 
-// A stored value that the list does not offer shows no selection, so the save passes it through unchanged.
-void SelectOrKeep(QComboBox* combo, int stored) {
-    combo->setCurrentIndex(combo->findData(stored));
-}
-
 } // namespace
 
 C5TAutoAckFrm::C5TAutoAckFrm()
@@ -136,9 +131,6 @@ void C5TAutoAckFrm::ApplyRules() {
         return;
     }
     const auto* a = g_pMachineData->At<A>(FIVE_TONE_AUTO_ACK_TABLE.Record(static_cast<size_t>(Current())));
-    // A telegram switched off since, or a channel no longer listed, travels unchanged.
-    SelectOrKeep(Ctrl<QComboBox>(kTelegram), a->answerTelegram);
-    SelectOrKeep(Ctrl<QComboBox>(kReplyChannel), a->replyChannel);
     Ctrl<QComboBox>(kReplyChannel)->setEnabled(false);
     if (a->answerDelay == 0) {
         FieldBinding::SetTextFitting(Ctrl<QLineEdit>(kDelay), CUfApp::GetLangText(90029_txt));

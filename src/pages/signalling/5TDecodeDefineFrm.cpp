@@ -52,11 +52,6 @@ void SetSlot(char* slot, const QString& text) {
     std::memcpy(slot, bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-// A stored value that the list does not offer shows no selection, so the save passes it through unchanged.
-void SelectOrKeep(QComboBox* combo, int stored) {
-    combo->setCurrentIndex(combo->findData(stored));
-}
-
 } // namespace
 
 C5TDecodeDefineFrm::C5TDecodeDefineFrm()
@@ -261,13 +256,6 @@ void C5TDecodeDefineFrm::ApplyRules() {
         return;
     }
     const D* d = g_pMachineData->At<D>(FIVE_TONE_DECODE_TABLE.Record(static_cast<size_t>(Current())));
-    // Values the lists do not offer show no selection and travel unchanged.
-    SelectOrKeep(Ctrl<QComboBox>(kDecodeType), d->decodeType);
-    SelectOrKeep(Ctrl<QComboBox>(kSequenceCount), d->sequenceCount);
-    SelectOrKeep(Ctrl<QComboBox>(kSystem), d->fiveToneSystem);
-    SelectOrKeep(Ctrl<QComboBox>(kAutoAck), d->autoAnswer);
-    SelectOrKeep(Ctrl<QComboBox>(kForwardAck), d->callForwardAnswer);
-    SelectOrKeep(Ctrl<QComboBox>(kMatchingTelegram), d->matchingEncodeTelegram);
     for (int s = 0; s < kSequences; ++s) {
         {
             const QSignalBlocker quiet(m_sequence[s]);

@@ -163,9 +163,6 @@ void C5TEncodeSeqFrm::ApplyRules() {
     SetGrammar(telephone);
     FieldBinding::SetTextFitting(edit, telephone ? SlotText(s->telephoneDigits, kTelephoneDigits)
                                                  : SlotText(s->codeSequence, sizeof s->codeSequence));
-    // A system the list does not offer shows no selection and travels unchanged.
-    auto* system = Ctrl<QComboBox>(kSystem);
-    system->setCurrentIndex(system->findData(s->fiveToneSystem));
     if (s->firstToneExtension == 0) {
         FieldBinding::SetTextFitting(Ctrl<QLineEdit>(kExtension), CUfApp::GetLangText(2808_txt));
     }

@@ -28,11 +28,6 @@ bool Never() {
     return false;
 }
 
-// A stored value that the list does not offer shows no selection, so the save passes it through unchanged.
-void SelectOrKeep(QComboBox* combo, int stored) {
-    combo->setCurrentIndex(combo->findData(stored));
-}
-
 } // namespace
 
 C5TEncodeTelFrm::C5TEncodeTelFrm()
@@ -144,16 +139,4 @@ void C5TEncodeTelFrm::DefaultRecord(int, uint8_t* record) {
 
 CAreaSet C5TEncodeTelFrm::RecordRemoved(int number) {
     return tablerules::FiveToneTelegramRemoved(*g_pMachineData, number);
-}
-
-void C5TEncodeTelFrm::ApplyRules() {
-    if (!g_pMachineData || !RecordInUse(Current())) {
-        return;
-    }
-    const T* t = g_pMachineData->At<T>(FIVE_TONE_ENCODE_TEL_SETTINGS.Record(static_cast<size_t>(Current())));
-    // A sequence or system no longer in use travels unchanged.
-    SelectOrKeep(Ctrl<QComboBox>(kSequence1), t->sequence[0]);
-    SelectOrKeep(Ctrl<QComboBox>(kSequence2), t->sequence[1]);
-    SelectOrKeep(Ctrl<QComboBox>(kSequence3), t->sequence[2]);
-    SelectOrKeep(Ctrl<QComboBox>(kTelephoneSystem), t->telephoneSystem);
 }

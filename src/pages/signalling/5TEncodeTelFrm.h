@@ -39,7 +39,6 @@ protected:
     void LoadControls() override;
     void DefaultRecord(int index, uint8_t* record) override;
     CAreaSet RecordRemoved(int number) override;
-    void ApplyRules() override;
 
 private:
     void FillLists();

@@ -79,17 +79,6 @@ CAreaSet C5TSystemFrm::RecordRemoved(int number) {
     return tablerules::FiveToneSystemRemoved(*g_pMachineData, number);
 }
 
-void C5TSystemFrm::ApplyRules() {
-    if (!g_pMachineData || !RecordInUse(Current())) {
-        return;
-    }
-    // Values the lists do not offer show no selection and travel unchanged.
-    const S* s = System(Current());
-    Ctrl<QComboBox>(kStandard)->setCurrentIndex(Ctrl<QComboBox>(kStandard)->findData(s->toneStandard));
-    Ctrl<QComboBox>(kRepeatTone)->setCurrentIndex(Ctrl<QComboBox>(kRepeatTone)->findData(s->repeatTone));
-    Ctrl<QComboBox>(kGroupTone)->setCurrentIndex(Ctrl<QComboBox>(kGroupTone)->findData(s->groupCallTone));
-}
-
 // A repeat tone equal to the group tone (or the reverse) is refused: the list goes back to the stored tone.
 // An accepted tone is stored at once.
 void C5TSystemFrm::OnSpecialToneChanged(bool repeat) {
@@ -102,7 +91,7 @@ void C5TSystemFrm::OnSpecialToneChanged(bool repeat) {
     const uint8_t other = repeat ? s->groupCallTone : s->repeatTone;
     const int chosen = CUfAppUi::GetComboItemData(list);
     if (chosen < 0 || chosen == other) {
-        list->setCurrentIndex(list->findData(own));
+        FieldBinding::ShowItem(list, own);
         return;
     }
     own = static_cast<uint8_t>(chosen);

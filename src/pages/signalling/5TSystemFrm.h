@@ -26,7 +26,6 @@ protected:
     void InitControls() override;
     void DefaultRecord(int index, uint8_t* record) override;
     CAreaSet RecordRemoved(int number) override;
-    void ApplyRules() override;
 
 private:
     void OnSpecialToneChanged(bool repeat);

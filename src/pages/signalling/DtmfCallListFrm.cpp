@@ -101,9 +101,6 @@ void CDtmfCallListFrm::ApplyRules() {
         return;
     }
     const C* c = Call(Current());
-    // A system no longer in use shows no selection and stays stored until the call is saved with another.
-    auto* system = Ctrl<QComboBox>(kSystem);
-    system->setCurrentIndex(system->findData(c->dtmfSystem));
     number->setMaxLength(kNumberChars); // a longer stored text widens it for its record only
     FieldBinding::SetTextFitting(number, DtmfDigits::Read(c->dtmfNumber, sizeof c->dtmfNumber));
 }

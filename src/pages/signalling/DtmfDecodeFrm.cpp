@@ -37,11 +37,6 @@ D* Entry(int index) {
     return g_pMachineData->At<D>(DTMF_DECODE_TABLE.Record(static_cast<size_t>(index)));
 }
 
-// A stored value that the list does not offer shows no selection, so the save passes it through unchanged.
-void SelectOrKeep(QComboBox* combo, int stored) {
-    combo->setCurrentIndex(combo->findData(stored));
-}
-
 } // namespace
 
 CDtmfDecodeFrm::CDtmfDecodeFrm()
@@ -166,10 +161,6 @@ void CDtmfDecodeFrm::ApplyRules() {
     const D* d = Entry(Current());
     number->setMaxLength(kNumberChars); // a longer stored text widens it for its record only
     FieldBinding::SetTextFitting(number, DtmfDigits::Read(d->dtmfNumber, sizeof d->dtmfNumber));
-    // Values the lists do not offer travel unchanged (an alert tone or a call switched off since).
-    SelectOrKeep(Ctrl<QComboBox>(kResponse), d->responseMode);
-    SelectOrKeep(Ctrl<QComboBox>(kAlertTone), d->alertTone);
-    SelectOrKeep(Ctrl<QComboBox>(kAutoAnswer), d->autoAnswer);
     if (d->autoAnswerDelay == 0) {
         FieldBinding::SetTextFitting(Ctrl<QLineEdit>(kDelay), CUfApp::GetLangText(5447_txt));
     }

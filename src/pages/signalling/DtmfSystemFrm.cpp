@@ -176,17 +176,6 @@ CAreaSet CDtmfSystemFrm::RecordRemoved(int number) {
 
 void CDtmfSystemFrm::ApplyRules() {
     const bool on = g_pMachineData && RecordInUse(Current());
-    if (on) {
-        // A value a list does not offer shows no selection and travels unchanged.
-        const size_t record = DTMF_SYSTEM_TABLE.Record(static_cast<size_t>(Current()));
-        for (const FieldRow& row : m_fields) {
-            if (row.kind == FieldKind::ItemData) {
-                auto* combo = Ctrl<QComboBox>(row.control);
-                combo->setCurrentIndex(combo->findData(
-                    static_cast<int>(FieldBinding::ReadField(record + row.offset, row.width, false))));
-            }
-        }
-    }
     if (m_bDigitTimingOnly) {
         return;
     }

@@ -121,7 +121,7 @@ CPersonalFrm::CPersonalFrm()
     }
     encodeGrid->addWidget(Make<QCheckBox>(encode, kSidetone), 4, 0, 1, 3);
 
-    // The fields the page never shows; a value their lists do not offer is kept, as the user cannot see it.
+    // The fields the page never shows.
     auto* hidden = SubGroup(kHiddenGroup, 3, 0);
     hidden->hide();
     AddCombo(kBotCoding, kBotCodingLabel);
@@ -135,8 +135,7 @@ CPersonalFrm::CPersonalFrm()
     }
     if (FiveToneSet()) {
         m_fields.push_back(Bind::ItemRef(VORL_MEMBER(P, onlineCodeMode)).On(kBotMode));
-        m_fields.push_back(
-            Bind::ItemRef(VORL_MEMBER(P, onlineCodeEncodeType)).On(kBotCoding).KeepingUnlisted());
+        m_fields.push_back(Bind::ItemRef(VORL_MEMBER(P, onlineCodeEncodeType)).On(kBotCoding));
         m_fields.push_back(Bind::ItemRef(VORL_MEMBER(P, onlineCodeTelegram)).On(kBotTelegram));
         m_fields.push_back(Bind::ItemRef(VORL_MEMBER(P, offlineCodeTelegram)).On(kEotTelegram));
         for (int k = 0; k < kCalls; ++k) {
@@ -144,13 +143,10 @@ CPersonalFrm::CPersonalFrm()
             m_fields.push_back(
                 Bind::ItemRef(Element(offsetof(P, callTelegram), k)).On(kFirstCallTelegram + k));
         }
-        m_fields.push_back(Bind::ItemRef(VORL_MEMBER(P, fiveToneDisconnectTelegram))
-                               .On(kFiveToneClearDown)
-                               .KeepingUnlisted());
-        m_fields.push_back(
-            Bind::ItemRef(VORL_MEMBER(P, telephoneDisconnectTelegram)).On(kPhoneClearDown).KeepingUnlisted());
+        m_fields.push_back(Bind::ItemRef(VORL_MEMBER(P, fiveToneDisconnectTelegram)).On(kFiveToneClearDown));
+        m_fields.push_back(Bind::ItemRef(VORL_MEMBER(P, telephoneDisconnectTelegram)).On(kPhoneClearDown));
         m_fields.push_back(Bind::Check(VORL_MEMBER(P, fiveToneSidetone)).On(kSidetone));
-        m_fields.push_back(Bind::ItemRef(VORL_MEMBER(P, authorization)).On(kAuthorisation).KeepingUnlisted());
+        m_fields.push_back(Bind::ItemRef(VORL_MEMBER(P, authorization)).On(kAuthorisation));
         m_fields.push_back(Bind::Check(VORL_MEMBER(P, authorizationAutoReset)).On(kAuthorisationReset));
     } else if (m_nSet == 4) {
         m_fields.push_back(Bind::Index(VORL_MEMBER(P, receiveSignallingType)).On(kReceiveType));
@@ -274,22 +270,6 @@ void CPersonalFrm::ApplyRules() {
     if (RecordInUse(Current())) {
         UpdatePttControls();
         UpdateCallTelegrams();
-    }
-}
-
-void CPersonalFrm::SaveOwnFields(int, uint8_t* record) {
-    if (!FiveToneSet()) {
-        return;
-    }
-    // A telegram list without entries (no telegram in use) stores none.
-    auto* p = reinterpret_cast<P*>(record);
-    if (Ctrl<QComboBox>(kBotTelegram)->count() == 0) {
-        p->onlineCodeTelegram = 0xFF;
-    }
-    for (int k = 0; k < kCalls; ++k) {
-        if (Ctrl<QComboBox>(kFirstCallTelegram + k)->count() == 0) {
-            p->callTelegram[k] = 0xFF;
-        }
     }
 }
 

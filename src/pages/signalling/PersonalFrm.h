@@ -54,7 +54,6 @@ protected:
     void DefaultRecord(int index, uint8_t* record) override;
     CAreaSet RecordRemoved(int number) override;
     void ApplyRules() override;
-    void SaveOwnFields(int index, uint8_t* record) override;
 
 private:
     bool FiveToneSet() const { return m_nSet == 2; }

@@ -120,13 +120,9 @@ void CSignalDigitalFrm::PageRules(PageStep step) {
         if (g_bGpsEnabled == 0) {
             gps->setCurrentIndex(0);
         } else {
-            CUfAppUi::SetComboByItemData(gps, DigitalSignalling(Image()).gpsMode);
+            FieldBinding::ShowItem(gps, DigitalSignalling(Image()).gpsMode);
         }
         m_nLoadedGps = gps->currentIndex();
-        // A type the list does not offer shows no selection and stays stored as it is.
-        if (auto* sms = Ctrl<QComboBox>(kSmsType); sms->findData(DigitalSignalling(Image()).smsType) < 0) {
-            sms->setCurrentIndex(-1);
-        }
         RemoteMonitorClicked();
         SmsTypeChanged();
         break;

@@ -236,8 +236,7 @@ void CTelemtryFrm::OpenList(int row, int col) {
     m_pGrid->SetRow(row);
     m_pGrid->SetCol(col);
     FillCellList(col);
-    const int item = m_pList->findData(StoredValue(row - 1, col));
-    m_pList->setCurrentIndex(item >= 0 ? item : 0);
+    FieldBinding::ShowItem(m_pList, StoredValue(row - 1, col));
     m_pList->setGeometry(m_pGrid->CellRect().translated(-m_pGrid->viewport()->pos()));
     m_pList->show();
     m_pList->setFocus();

@@ -201,7 +201,8 @@ void ChannelView::Load() {
     m_pBandwidth->setEnabled(!northAmerica && m_nKind == kRepeaterChannelAnalog);
     m_pSquelch->clear();
     m_pSquelch->addItems(RepeaterTexts::SquelchLevels());
-    m_pSquelch->setCurrentIndex(channel.sql == 1 ? 1 : 0);
+    // A level the list does not offer shows no selection and is kept (as every list of the views keeps it).
+    m_pSquelch->setCurrentIndex(channel.sql < m_pSquelch->count() ? channel.sql : -1);
     m_pColourCode->setText(QString::number(channel.cc));
     const auto loadSide = [](const Side& side, const QStringList& kinds, uint8_t kind, uint16_t ctcss,
                              uint16_t dcs) {

@@ -87,7 +87,8 @@ void FanView::Load() {
     SetInt(m_pSwitchOff, fan.fantempstop);
     SetInt(m_pProtection, fan.powamp);
     m_pSwr->setText(QString::asprintf("%.1f", fan.swr / 10.0));
-    m_pMode->setCurrentIndex(fan.fanmode == 0 ? 0 : 1);
+    // A mode the list does not offer shows no selection and is kept.
+    m_pMode->setCurrentIndex(fan.fanmode >= 0 && fan.fanmode < m_pMode->count() ? fan.fanmode : -1);
     m_bLoading = false;
 }
 

@@ -144,7 +144,10 @@ void GeneralView::Load() {
     const RepeaterData& data = RepeaterFiles::Current();
     m_bLoading = true;
     m_pDeviceId->setText(QString::number(data.GetBaseStationId()));
-    m_pWorkMode->setCurrentIndex(data.GetWorkMode() != 0 ? 1 : 0);
+    // A mode the list does not offer shows no selection and is kept.
+    const auto workMode = data.GetWorkMode();
+    m_pWorkMode->setCurrentIndex(workMode >= 0 && workMode < m_pWorkMode->count() ? static_cast<int>(workMode)
+                                                                                  : -1);
     RepeaterHangTimes hang;
     data.GetHangTimes(hang);
     const int32_t times[] = {hang.group, hang.privateCall, hang.emergency, hang.hang};

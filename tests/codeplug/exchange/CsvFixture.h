@@ -49,8 +49,7 @@ inline uint8_t* Rec(CMachineData& data, const ImageArea& area, int number) {
 }
 
 inline void Name(uint8_t* field, const QString& text, size_t units = kNameUnits) {
-    std::memset(field, 0xFF, units * 2);
-    SetName(field, units, text);
+    SetName(field, units, text, kErasedTextFiller);
 }
 
 inline void Members(uint8_t* list, std::initializer_list<uint16_t> members) {
@@ -210,8 +209,8 @@ inline void SetContact(CMachineData& data, int number, const QString& name, uint
 inline void SetStatusMessage(CMachineData& data, int number, const QString& text, uint16_t code,
                              uint16_t row) {
     uint8_t* t = Rec(data, DMR_STATUS_MESSAGE_TABLE, number);
-    std::memset(t, 0, DMR_STATUS_MESSAGE_TABLE.recordSize);
-    SetName(t, status::kTextUnits, text);
+    std::memset(t, TextFiller(DMR_STATUS_MESSAGE_TABLE), DMR_STATUS_MESSAGE_TABLE.recordSize);
+    SetName(t, status::kTextUnits, text, TextFiller(DMR_STATUS_MESSAGE_TABLE));
     Put16(Rec(data, DMR_STATUS_MESSAGE_CODE, number), code);
     Put16(Rec(data, DMR_STATUS_MESSAGE_NUMBER, number), static_cast<uint16_t>(number));
     Put16(Rec(data, DMR_STATUS_MESSAGE_ORDER, number), row);
@@ -220,8 +219,7 @@ inline void SetStatusMessage(CMachineData& data, int number, const QString& text
 inline void SetQuickText(CMachineData& data, int position, const QString& text, uint8_t number) {
     uint8_t* table = data.Area(DMR_QUICK_TEXT_TABLE);
     uint8_t* t = table + static_cast<size_t>(position - 1) * quicktext::kTextUnits * 2;
-    std::memset(t, 0, quicktext::kTextUnits * 2);
-    SetName(t, quicktext::kTextUnits, text);
+    SetName(t, quicktext::kTextUnits, text, TextFiller(DMR_QUICK_TEXT_TABLE));
     table[quicktext::kNumbers + static_cast<size_t>(position - 1)] = number;
 }
 

@@ -250,6 +250,7 @@ TEST_F(DigitalEditDialog, ReceiveOnlyWithATakenNameStoresNothing) {
 TEST_F(DigitalEditDialog, StepsWrapOverTheDigitalChannelsAndOpeningAndClosingChangesNothing) {
     env.Channel(6).privacyKey = 99; // no such key
     env.Channel(6).txContact = 300; // no such contact
+    env.Channel(6).scanList = 9;    // no such scan list
     const auto before = env.Snapshot();
     auto dialog = Open(1);
     auto* row = Ctl<QLineEdit>(dialog.get(), D::kRow);

@@ -4,11 +4,13 @@
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/AlertsKeysMenu.h"
 #include "codeplug/areas/DmrMessages.h"
+#include "codeplug/rules/DmrMessageRules.h"
 #include "codeplug/rules/RecordNames.h"
 #include "common/UfApp.h"
 #include "common/controls/MSHFlexGrid.h"
 #include "common/controls/SubEdit.h"
 #include "support/CodeplugModelScope.h"
+#include "support/FileBytes.h"
 #include "support/widgets/GridPageTest.h"
 #include "support/widgets/PageFixture.h"
 #include "ui/PageRegistry.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 // The default image of a DMR radio behind a page fixture, with the message records a test needs.
 class DigitalEnv {
@@ -49,8 +52,7 @@ public:
         fixture.Image().FillArea(DMR_STATUS_MESSAGE_ORDER, 0xFF);
         unsigned row = 1;
         for (auto [n, code] : messages) {
-            recordnames::SetSlotText(StatusSlot(n), 72, QStringLiteral("Msg %1").arg(n));
-            Put(StatusWord(DMR_STATUS_MESSAGE_CODE, n), static_cast<unsigned>(code));
+            tablerules::SetStatusMessage(fixture.Image(), n, QStringLiteral("Msg %1").arg(n), code);
             Put(StatusWord(DMR_STATUS_MESSAGE_NUMBER, n), static_cast<unsigned>(n));
             Put(StatusWord(DMR_STATUS_MESSAGE_ORDER, n), row++);
         }
@@ -64,6 +66,27 @@ public:
         return page;
     }
     QStringList Messages() { return fixture.Prompts().MessageTexts(); }
+    // The image saved to a file, that file opened and saved again: the second file holds the bytes of the
+    // first (an empty text when it does, else where they part).
+    QString SaveOpenSaveDifference() {
+        const QString first = fixture.Folder().FilePath(QStringLiteral("first.dat"));
+        const QString second = fixture.Folder().FilePath(QStringLiteral("second.dat"));
+        auto opened = std::make_unique<CMachineData>();
+        if (!fixture.Image().SaveToFile(first) || !opened->LoadFromFile(first) ||
+            !opened->SaveToFile(second)) {
+            return QStringLiteral("saved, opened and saved again: a step failed");
+        }
+        const QByteArray a = ReadFileBytes(first);
+        const QByteArray b = ReadFileBytes(second);
+        if (a == b) {
+            return QString();
+        }
+        qsizetype at = 0;
+        while (at < a.size() && at < b.size() && a[at] == b[at]) {
+            ++at;
+        }
+        return QStringLiteral("the files differ from byte %1 on").arg(at);
+    }
 
     // The pages close and the reference check runs while the model of the test is still set.
     ~DigitalEnv() { fixture.Finish(); }

@@ -15,8 +15,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMdiSubWindow>
+#include <QPushButton>
 
+#include <algorithm>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -185,6 +189,57 @@ TEST_F(EmergencyPage, TheFiveToneDefaultTelegramIsTheFirstInUse) {
     EXPECT_EQ(System(FIVE_TONE_EMERGENCY_TABLE, 2).emergencyTelegram, 7);
 }
 
+// A system whose telegram is none (0xFF: a system switched on while no telegram is in use stores it) or a
+// telegram not in use shows no telegram and keeps it however the page is left: OK, Cancel, the close box,
+// another page, all pages closed. The telegram the user then chooses is stored.
+TEST_F(EmergencyPage, AFiveToneTelegramTheListDoesNotOfferIsKeptUntilTheUserChoosesOne) {
+    Image().FillArea(FIVE_TONE_ENCODE_TEL_SETTINGS, 0xFF);
+    Image().Data()[FIVE_TONE_ENCODE_TEL_SETTINGS.Record(1) + 8] = 0; // telegram 2
+    enum class Leave { Ok, Cancel, CloseBox, AnotherPage, AllPagesClosed };
+    for (uint8_t telegram : {uint8_t{0xFF}, uint8_t{5}}) {
+        for (Leave leave :
+             {Leave::Ok, Leave::Cancel, Leave::CloseBox, Leave::AnotherPage, Leave::AllPagesClosed}) {
+            SCOPED_TRACE("telegram " + std::to_string(telegram) + ", way " +
+                         std::to_string(static_cast<int>(leave)));
+            System(FIVE_TONE_EMERGENCY_TABLE, 1).emergencyTelegram = telegram;
+            g_bDataModified = 0;
+            const std::vector<uint8_t> before(Image().Data(), Image().Data() + CMachineData::Size());
+            auto* page = env.Open<CEmer5TFrm>();
+            EXPECT_EQ(Ui::ById<QComboBox>(page, P::kTelegram)->currentIndex(), -1);
+            switch (leave) {
+            case Leave::Ok:
+                QTest::mouseClick(Ui::ById<QPushButton>(page, P::kOk), Qt::LeftButton);
+                break;
+            case Leave::Cancel:
+                QTest::mouseClick(Ui::ById<QPushButton>(page, P::kCancel), Qt::LeftButton);
+                break;
+            case Leave::CloseBox:
+                page->Frame()->close();
+                break;
+            case Leave::AnotherPage:
+                env.Open<CEmerMDCFrm>();
+                EXPECT_EQ(System(FIVE_TONE_EMERGENCY_TABLE, 1).emergencyTelegram, telegram);
+                break;
+            case Leave::AllPagesClosed:
+                break;
+            }
+            PageFixture::ProcessEvents();
+            CloseAll();
+            EXPECT_TRUE(std::equal(before.begin(), before.end(), Image().Data()));
+            EXPECT_EQ(g_bDataModified, 0);
+        }
+    }
+    auto* page = env.Open<CEmer5TFrm>();
+    auto* telegrams = Ui::ById<QComboBox>(page, P::kTelegram);
+    ASSERT_EQ(telegrams->count(), 1);
+    telegrams->setCurrentIndex(0);
+    emit telegrams->activated(0);
+    QTest::mouseClick(Ui::ById<QPushButton>(page, P::kOk), Qt::LeftButton);
+    PageFixture::ProcessEvents();
+    EXPECT_EQ(System(FIVE_TONE_EMERGENCY_TABLE, 1).emergencyTelegram, 2);
+    EXPECT_EQ(g_bDataModified, 1);
+}
+
 TEST_F(EmergencyPage, TheMdcPttIdIsThreeHexDigitsAndThePoliteCountMayBeUnlimited) {
     S& s = System(MDC_EMERGENCY_TABLE, 1);
     ASSERT_EQ(s.inUse, 0);
@@ -231,8 +286,10 @@ TEST_F(EmergencyPage, SwitchingOffErasesAtOnceButNotTheLastAnalogSystem) {
     for (const ImageArea& table : {FIVE_TONE_EMERGENCY_TABLE, MDC_EMERGENCY_TABLE}) {
         SCOPED_TRACE(table.name);
         Image().FillArea(table, 0xFF);
-        System(table, 1).inUse = 0;
-        System(table, 2).inUse = 0;
+        for (int n : {1, 2}) {
+            System(table, n).inUse = 0;
+            System(table, n).revertChannel = 0;
+        }
         QWidget* page = table.offset == FIVE_TONE_EMERGENCY_TABLE.offset
                             ? static_cast<QWidget*>(env.Open<CEmer5TFrm>())
                             : static_cast<QWidget*>(env.Open<CEmerMDCFrm>());

@@ -4,6 +4,7 @@
 
 #include "pages/digital/DigitalQuickTextMsgFrm.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -34,8 +35,7 @@ protected:
         env.fixture.Image().FillArea(DMR_QUICK_TEXT_TABLE, 0);
         std::memset(Area() + 1420, 0xFF, 10);
         for (int n : texts) {
-            recordnames::SetSlotText(Area() + 142 * (n - 1), 142, QStringLiteral("Text %1").arg(n));
-            Area()[1420 + n - 1] = static_cast<uint8_t>(n);
+            tablerules::SetQuickText(env.fixture.Image(), n, QStringLiteral("Text %1").arg(n));
         }
     }
 
@@ -75,6 +75,20 @@ TEST_F(QuickTextPage, ATextOfSpacesIsEmptiedAndClearsOnlyTheKeysThatSendIt) {
     EXPECT_EQ(env.Keys().shortCutMessage[2], 0); // no message, as the key pages store it
     EXPECT_EQ(env.Keys().shortCutMessage[3], 5);
     EXPECT_EQ(Presence(5), 5);
+}
+
+// A text typed to its full length and then shortened leaves the rest of its field zero-filled, as the table
+// is kept (and a file's load leaves it): the codeplug saved, opened and saved again comes out the same.
+TEST_F(QuickTextPage, AFullTextShortenedIsSavedOpenedAndSavedTheSame) {
+    Open();
+    TypeText(2, QString(70, u'A'));
+    EXPECT_EQ(Text(2), QString(70, u'A'));
+    TypeText(2, "Short");
+    EXPECT_EQ(Text(2), "Short");
+    const uint8_t* field = Area() + 142;
+    EXPECT_TRUE(std::all_of(field + 12, field + 142, [](uint8_t b) { return b == 0; }));
+    env.fixture.Registry().CloseAllPages();
+    EXPECT_EQ(env.SaveOpenSaveDifference(), QString());
 }
 
 TEST_F(QuickTextPage, TheLastTextCannotBeEmptied) {

@@ -6,6 +6,7 @@
 
 #include <QPushButton>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -49,6 +50,22 @@ TEST_F(StatusMessagePage, AddProposesTheCodeAfterTheLastRowOrTheSmallestFreeOne)
         env.fixture.Registry().CloseAllPages();
         PageFixture::ProcessEvents();
     }
+}
+
+// A message typed to its full 35 characters and then shortened leaves the rest of its field zero-filled, as
+// the table is kept (and a file's load leaves it): the codeplug saved, opened and saved again comes out the
+// same.
+TEST_F(StatusMessagePage, AFullMessageShortenedIsSavedOpenedAndSavedTheSame) {
+    env.UseMessages({{1, 1}});
+    Open();
+    TypeCell(1, C::kText, QString(35, u'S'));
+    EXPECT_EQ(env.StatusText(1), QString(35, u'S'));
+    TypeCell(1, C::kText, "Short");
+    EXPECT_EQ(env.StatusText(1), "Short");
+    EXPECT_TRUE(
+        std::all_of(env.StatusSlot(1) + 12, env.StatusSlot(1) + 72, [](uint8_t b) { return b == 0; }));
+    env.fixture.Registry().CloseAllPages();
+    EXPECT_EQ(env.SaveOpenSaveDifference(), QString());
 }
 
 TEST_F(StatusMessagePage, TypedCodesAreStoredAndRefusedCodesReplacedByAProposal) {

@@ -1,6 +1,7 @@
 #include "GenPageTest.h"
 
 #include "codeplug/areas/Zones.h"
+#include "codeplug/rules/ChannelRules.h"
 #include "pages/general/GenAudioFrm.h"
 #include "pages/general/GenChanFrm.h"
 
@@ -107,13 +108,15 @@ TEST(AudioPage, VoiceZonesFollowTheZoneListAndRefresh) {
     GenPageEnv env;
     MakeZone(env, 3, "North", {1});
     env.SetWord(kMisc + 9, 3);
-    env.SetWord(kMisc + 0xB, 7); // a zone that is not in use
+    env.SetWord(kMisc + 0xB, 7); // a zone that is not in use: shown as none chosen, and kept
     auto* page = env.Open<CGenAudioFrm>();
     EXPECT_EQ(W<QComboBox>(page, CGenAudioFrm::kVoiceZone1)->currentText(), "North");
-    EXPECT_EQ(W<QComboBox>(page, CGenAudioFrm::kVoiceZone2)->currentIndex(), 0);
-    // The zone page adds zone 7 and frees zone 3: the open page re-reads its lists and the image.
+    EXPECT_EQ(W<QComboBox>(page, CGenAudioFrm::kVoiceZone2)->currentIndex(), -1);
+    // The zone page adds zone 7 and frees zone 3 (its rule clears what named zone 3): the open page re-reads
+    // its lists and the image.
     MakeZone(env, 7, "South", {1});
     ZoneRecord(env.fixture.Image(), 3)->inUse = 0xFF;
+    tablerules::ClearZoneReferences(env.fixture.Image(), 3);
     env.Byte(kAudio + 0) = 50;
     EXPECT_TRUE(env.fixture.Registry().RefreshPage("CGenAudioFrm"));
     EXPECT_FALSE(Items(page, CGenAudioFrm::kVoiceZone1).contains("North"));
@@ -189,6 +192,23 @@ TEST_F(ChannelPage, TypeChangeResetsBothPairsAndAPairWithoutChannelLosesItsZone)
     EXPECT_EQ(g_bDataModified, 1);
 }
 
+// A standby channel its zone does not offer shows none chosen and is kept, also when a duplicate the user
+// picks instead is refused; a power-on zone stored without a channel is kept too.
+TEST_F(ChannelPage, AStoredChannelTheZoneDoesNotOfferIsKeptThroughARefusedDuplicate) {
+    env.SetWord(kChan + 4, 3); // standby 1: zone Z1, channel 3, which Z1 does not hold
+    env.SetWord(kPowerOn + 2, 0xFFFF);
+    const auto before = env.Snapshot();
+    auto* page = env.Open<CGenChanFrm>();
+    EXPECT_EQ(W<QComboBox>(page, CGenChanFrm::kChannel1)->currentIndex(), -1);
+    Choose(page, CGenChanFrm::kChannel1, 1); // Alpha (channel 1); standby 2 is Alpha (channel 3)
+    EXPECT_EQ(env.fixture.Prompts().MessageTexts(),
+              QStringList({"This channel is already the other standby channel."}));
+    EXPECT_EQ(W<QComboBox>(page, CGenChanFrm::kChannel1)->currentIndex(), -1);
+    env.CloseAll();
+    EXPECT_EQ(env.FirstDifference(before), -1);
+    EXPECT_EQ(g_bDataModified, 0);
+}
+
 TEST_F(ChannelPage, TheSameChannelNameForBothStandbyChannelsIsRefused) {
     auto* page = env.Open<CGenChanFrm>();
     Choose(page, CGenChanFrm::kChannel1, 1); // Alpha (channel 1); standby 2 is Alpha (channel 3)
@@ -201,7 +221,9 @@ TEST_F(ChannelPage, TheSameChannelNameForBothStandbyChannelsIsRefused) {
 
 TEST_F(ChannelPage, ADeletedZoneIsGoneAfterTheRefresh) {
     auto* page = env.Open<CGenChanFrm>();
+    // The zone page frees zone 2; its rule clears the standby pair that named it.
     ZoneRecord(env.fixture.Image(), 2)->inUse = 0xFF;
+    tablerules::ClearZoneReferences(env.fixture.Image(), 2);
     EXPECT_TRUE(env.fixture.Registry().RefreshPage("CGenChanFrm"));
     EXPECT_EQ(Items(page, CGenChanFrm::kZone2), QStringList({"None", "Z1", "Trunk"}));
     EXPECT_EQ(W<QComboBox>(page, CGenChanFrm::kZone2)->currentIndex(), 0);

@@ -117,8 +117,8 @@ TEST(ButtonPages, ChosenFunctionsLandInTheirKeyBytes) {
     }
 }
 
-// A stored code a key's list does not offer shows the "none" function and keeps its byte, on shown and hidden
-// keys alike; choosing a function (even "none") replaces it.
+// A stored code a key's list does not offer shows no function and keeps its byte, on shown and hidden keys
+// alike; choosing a function (even "none") replaces it.
 TEST(ButtonPages, AStoredCodeTheListDoesNotOfferShowsNoneAndKeepsItsByte) {
     GenPageEnv env("XR410");
     env.Byte(kKeys + 0x02) = 58;   // TK short press: a long-press function
@@ -129,9 +129,8 @@ TEST(ButtonPages, AStoredCodeTheListDoesNotOfferShowsNoneAndKeepsItsByte) {
     const auto before = env.Snapshot();
     auto* page = env.Open<CKeySetButtonFrm>();
     for (int id : {1230, 1069, 1238, 1256}) {
-        EXPECT_EQ(Code(page, id), 0) << id;
+        EXPECT_EQ(ComboOf(page, id)->currentIndex(), -1) << id;
     }
-    EXPECT_EQ(ComboOf(page, 1230)->currentText(), CUfApp::GetLangText(1437));
     env.CloseAll();
     EXPECT_EQ(env.FirstDifference(before), -1);
     EXPECT_EQ(g_bDataModified, 0);

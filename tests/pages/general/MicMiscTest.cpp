@@ -58,11 +58,11 @@ TEST(MiscellaneousPage, PortableListsByBandAndTheirRepairs) {
     {
         GenPageEnv env("XR410", 1);
         env.Byte(kExt + 0) = 19; // above the band's 15: repaired
-        env.Byte(kExt + 1) = 4;  // even code: shows 1.0, saved 3
+        env.Byte(kExt + 1) = 4;  // even code: the list offers none, it shows no selection and is kept
         auto* page = env.Open<CGenMiscellaneousFrm>();
         EXPECT_EQ(W<QComboBox>(page, CGenMiscellaneousFrm::kHighList)->count(), 7);
         EXPECT_EQ(env.Byte(kExt + 0), 15);
-        EXPECT_EQ(W<QComboBox>(page, CGenMiscellaneousFrm::kLowList)->currentText(), "1.0W");
+        EXPECT_EQ(W<QComboBox>(page, CGenMiscellaneousFrm::kLowList)->currentIndex(), -1);
         // Low above high is refused.
         Choose(page, CGenMiscellaneousFrm::kHighList, 2);
         Choose(page, CGenMiscellaneousFrm::kLowList, 5);

@@ -115,9 +115,10 @@ TEST(PasswordPage, MatchingEntriesAreStoredAndEmptyEnabledOnesSwitchedOff) {
     EXPECT_EQ(env.Word(kPw + 0x28), unsigned('z'));
     EXPECT_EQ(env.Word(kPw + 0x04), unsigned('9'));
     EXPECT_EQ(env.Word(kPw + 0x08), 0u);
-    // Nothing of the old password stays behind the new one: the rest of its zero-filled field stays zero.
-    for (size_t unit = 0x08; unit < 0x04 + 18; unit += 2) {
-        EXPECT_EQ(env.Word(kPw + unit), 0u) << unit;
+    // Nothing of the old password stays behind the new one: the rest of its field is erased, as the table's
+    // load leaves it.
+    for (size_t unit = 0x0A; unit < 0x04 + 18; unit += 2) {
+        EXPECT_EQ(env.Word(kPw + unit), 0xFFFFu) << unit;
     }
     EXPECT_EQ(g_bDataModified, 1);
 }
@@ -153,30 +154,43 @@ TEST(TimePage, DefaultsLoadWithTheirEnableStates) {
     EXPECT_EQ(env.Byte(kTime + 3), 2);
 }
 
-TEST(TimePage, AlarmsAreNormalisedByThePageRules) {
+// The alarms are never shown: a stored alarm that is off keeps its values, and a ring tone the list does not
+// offer (a user-defined alert) shows none and is kept; an alarm switched off is reset.
+TEST(TimePage, StoredAlarmsKeepTheirValuesAndAnAlarmSwitchedOffIsReset) {
     GenPageEnv env;
     env.Byte(kTime + 1) = 1; // 24 hours
-    // Alarm 1 on at 15:30 with a user-defined ring tone; alarm 2 off at 7:45 with a prompt.
+    // Alarm 1 on at 15:30 with a user-defined ring tone and a prompt; alarm 2 off at 7:45 with a prompt.
     env.Byte(kTime + 0x04) = 1;
     env.Byte(kTime + 0x07) = 15;
     env.Byte(kTime + 0x08) = 30;
     env.Byte(kTime + 0x09) = 9;
+    env.SetText(kTime + 0x0B, "Up");
     env.Byte(kTime + 0x2D) = 0;
     env.Byte(kTime + 0x30) = 7;
     env.Byte(kTime + 0x31) = 45;
     env.SetText(kTime + 0x33, "Wake");
     env.Byte(kTime + 0x55) = 1;
     env.SetText(kTime + 0x5B, "ABCDEFGHIJKLMNOPQ"); // 17 characters in alarm 3's field
+    const auto before = env.Snapshot();
     auto* page = env.Open<CGenTimeFrm>();
     EXPECT_EQ(Text(page, CGenTimeFrm::kAlarms[0].hour), "15");
+    EXPECT_EQ(W<QComboBox>(page, CGenTimeFrm::kAlarms[0].ring)->currentIndex(), -1);
     EXPECT_EQ(Text(page, CGenTimeFrm::kAlarms[2].prompt), "ABCDEFGHIJKLMNOP");
-    EXPECT_EQ(Text(page, CGenTimeFrm::kAlarms[1].prompt), "");
+    EXPECT_EQ(Text(page, CGenTimeFrm::kAlarms[1].prompt), "Wake");
+    EXPECT_FALSE(W<QLineEdit>(page, CGenTimeFrm::kAlarms[1].prompt)->isEnabled());
     env.CloseAll();
-    EXPECT_EQ(env.Byte(kTime + 0x07), 15);
+    EXPECT_EQ(env.FirstDifference(before), -1);
+    EXPECT_EQ(g_bDataModified, 0);
+
+    page = env.Open<CGenTimeFrm>();
+    Click(page, CGenTimeFrm::kAlarms[0].enable);
+    env.CloseAll();
+    EXPECT_EQ(env.Byte(kTime + 0x04), 0);
+    EXPECT_EQ(env.Byte(kTime + 0x07), 0);
+    EXPECT_EQ(env.Byte(kTime + 0x08), 0);
     EXPECT_EQ(env.Byte(kTime + 0x09), 0);
-    EXPECT_EQ(env.Byte(kTime + 0x30), 0);
-    EXPECT_EQ(env.Byte(kTime + 0x31), 0);
-    EXPECT_EQ(env.Word(kTime + 0x33), 0u);
+    EXPECT_EQ(env.Word(kTime + 0x0B), 0u);
+    EXPECT_EQ(env.Word(kTime + 0x33), unsigned('W'));
     EXPECT_EQ(env.Word(kTime + 0x5B + 32), unsigned('Q')); // never written beyond the field
     EXPECT_EQ(g_bDataModified, 1);
 }

@@ -45,11 +45,16 @@ TEST(LanguagePage, ChoiceReachesTheGlobalAndTheRadioInformation) {
     EXPECT_EQ(g_bDataModified, 1);
 }
 
-TEST(LanguagePage, AValueOutsideTheListShowsTheFirstLanguageAndIsSavedOnlyWhenChosen) {
+TEST(LanguagePage, AValueOutsideTheListShowsNoLanguageAndIsSavedOnlyWhenChosen) {
     GenPageEnv env;
     g_nRadioLanguage = 12;
+    const auto before = env.Snapshot();
     auto* page = env.Open<CGenLanguageFrm>();
-    EXPECT_EQ(W<QComboBox>(page, CGenLanguageFrm::kLanguage)->currentIndex(), 0);
+    EXPECT_EQ(W<QComboBox>(page, CGenLanguageFrm::kLanguage)->currentIndex(), -1);
+    env.CloseAll();
+    EXPECT_EQ(g_nRadioLanguage, 12);
+    EXPECT_EQ(env.FirstDifference(before), -1);
+    page = env.Open<CGenLanguageFrm>();
     Choose(page, CGenLanguageFrm::kLanguage, 0);
     env.CloseAll();
     EXPECT_EQ(g_nRadioLanguage, 0);
@@ -178,12 +183,12 @@ TEST(BatterySavePage, DelayInFiveSecondStepsAndModeRule) {
     EXPECT_EQ(env.Byte(kMisc + 6), 15);
 }
 
-TEST(BatterySavePage, TypedDelaysAreSnappedAndOddModesShowTheFirst) {
+TEST(BatterySavePage, TypedDelaysAreSnappedAndOddModesShowNoneUntilChosen) {
     GenPageEnv env;
     env.Byte(kMisc + 5) = 9; // no such mode
     env.Byte(kMisc + 6) = 0;
     auto* page = env.Open<CGenSaveFrm>();
-    EXPECT_EQ(W<QComboBox>(page, CGenSaveFrm::kMode)->currentIndex(), 0);
+    EXPECT_EQ(W<QComboBox>(page, CGenSaveFrm::kMode)->currentIndex(), -1);
     EXPECT_EQ(Text(page, CGenSaveFrm::kDelay), "0");
     Choose(page, CGenSaveFrm::kMode, 1);
     TypeInto(page, CGenSaveFrm::kDelay, "33");

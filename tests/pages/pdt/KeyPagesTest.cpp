@@ -120,16 +120,17 @@ TEST(PdtKeyPages, LongPressArrowsWrapAtTheEnds) {
     EXPECT_EQ(Keys(env).longPress, 62);
 }
 
-TEST(PdtKeyPages, UnknownCodesShowAndStoreTheFirstFunction) {
+TEST(PdtKeyPages, UnknownCodesShowNoFunctionAndAreKept) {
     PdtTrunkEnv env;
     Keys(env).sk1Short = 18;
     Keys(env).sk2Long = 40;
     auto* page = env.OpenPage<CPdtBaseKeyFrm>();
-    EXPECT_EQ(Code(page, P::kCombos[2]), 0);
-    EXPECT_EQ(Code(page, P::kCombos[5]), 0);
+    EXPECT_EQ(Code(page, P::kCombos[2]), -1);
+    EXPECT_EQ(Code(page, P::kCombos[5]), -1);
     env.CloseAll();
-    EXPECT_EQ(Keys(env).sk1Short, 0);
-    EXPECT_EQ(Keys(env).sk2Long, 0);
+    EXPECT_EQ(Keys(env).sk1Short, 18);
+    EXPECT_EQ(Keys(env).sk2Long, 40);
+    EXPECT_EQ(g_bDataModified, 0);
 }
 
 // One choice per list lands in its own byte; the bytes beside it, and the mobile keys' bytes the portable

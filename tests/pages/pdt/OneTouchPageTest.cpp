@@ -175,7 +175,7 @@ TEST_F(OneTouchPage, StoredQuickTextActionIsShownAndKept) {
     EXPECT_EQ(Row(5), (QStringList{QString(), "Bravo", Lang(6118), second}));
     ClickCell(grid, 5, 3);
     EXPECT_FALSE(ListTexts().contains(Lang(6118))) << "not offered";
-    EXPECT_EQ(List()->currentIndex(), 0);
+    EXPECT_EQ(List()->currentIndex(), -1);
     env.CloseAll();
     EXPECT_EQ(Entry(5).action, F::kQuickText);
     EXPECT_EQ(Entry(5).message, 2);

@@ -167,12 +167,19 @@ TEST(MdcMessagePages, SwitchingAShortMessageOffHandsItsKeysOnAsTheStatusPageDoes
     EXPECT_EQ(env.Keys().oneTouchTarget[1], 128 + 2);
 }
 
-TEST(MdcMessagePages, AMessageNamingASystemNoLongerInUseShowsTheFirstListedSystem) {
+// A message naming a system no longer in use shows no system and keeps it until the user chooses one.
+TEST(MdcMessagePages, AMessageNamingASystemNoLongerInUseShowsNoneAndKeepsIt) {
     MdcEnv env;
     env.UseSystem(2);
     env.Status(1).mdcSystem = 7;
     auto* status = env.Open<CMdcStatusFrm>();
-    EXPECT_EQ(Ui::ById<QComboBox>(status, CMdcStatusFrm::kSystem)->currentIndex(), 0);
+    auto* system = Ui::ById<QComboBox>(status, CMdcStatusFrm::kSystem);
+    EXPECT_EQ(system->currentIndex(), -1);
     ClickTab(status, CMdcStatusFrm::kTabs, 1);
-    EXPECT_EQ(env.Status(1).mdcSystem, 1);
+    EXPECT_EQ(env.Status(1).mdcSystem, 7);
+    ClickTab(status, CMdcStatusFrm::kTabs, 0);
+    system->setCurrentIndex(system->findData(2));
+    emit system->activated(system->currentIndex());
+    ClickTab(status, CMdcStatusFrm::kTabs, 1);
+    EXPECT_EQ(env.Status(1).mdcSystem, 2);
 }

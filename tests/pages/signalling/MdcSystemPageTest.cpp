@@ -135,7 +135,7 @@ TEST(MdcSystemPage, AReducedPortableHidesTheMessageOptionsAndEveryUneditedFieldK
     env.System(1).messageDecode = 1;
     env.System(1).statusNoAnswerAutoReset = 1;
     env.System(1).displayDecodedId = 0;
-    env.System(1).callAlertTone = 1;      // not offered: the first entry, stored as 0
+    env.System(1).callAlertTone = 1;      // not offered: no entry shown, kept
     env.System(1).primaryId = 0xF00F;     // out of range, but shown as stored: kept
     env.System(1).repeaterAccessType = 7; // hidden, and no item of its list: kept
     const MDC_SYSTEM_INFO before = env.System(1);
@@ -143,9 +143,7 @@ TEST(MdcSystemPage, AReducedPortableHidesTheMessageOptionsAndEveryUneditedFieldK
     for (int id : {P::kMessageGroup, P::kDisplayId, P::kMessageDecode, P::kDosGroup, P::kCtcssTransmit}) {
         EXPECT_FALSE(Ui::ById<QWidget>(page, id)->isVisibleTo(page)) << id;
     }
-    EXPECT_EQ(Ui::ById<QComboBox>(page, P::kCallAlertTone)->currentIndex(), 0);
+    EXPECT_EQ(Ui::ById<QComboBox>(page, P::kCallAlertTone)->currentIndex(), -1);
     ClickTab(page, P::kSystemTabs, 1);
-    MDC_SYSTEM_INFO expected = before;
-    expected.callAlertTone = 0;
-    EXPECT_EQ(Bytes(env.System(1)), Bytes(expected));
+    EXPECT_EQ(Bytes(env.System(1)), Bytes(before));
 }

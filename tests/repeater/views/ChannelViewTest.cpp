@@ -114,6 +114,16 @@ TEST_F(ChannelViewTest, AListWithoutSelectionKeepsTheStoredValue) {
     EXPECT_EQ(Stored(1).sql, 1);
 }
 
+// A squelch level the list does not offer shows none and is kept when the channel is stored.
+TEST_F(ChannelViewTest, ASquelchLevelTheListDoesNotOfferIsKept) {
+    Load(QString::fromLatin1(kTwoChannels).replace(QStringLiteral("sql=1"), QStringLiteral("sql=5")));
+    auto view = Open(1);
+    EXPECT_EQ(Control<QComboBox>(view.get(), 3264)->currentIndex(), -1);
+    Type(Control(view.get(), 3011), "411");
+    EXPECT_EQ(Stored(1).send_freq, 411000000u);
+    EXPECT_EQ(Stored(1).sql, 5);
+}
+
 TEST_F(ChannelViewTest, CopyDerivesTheOtherFrequencyInsideTheBand) {
     auto view = Open(1);
     Type(Control(view.get(), 3011), "465");

@@ -31,8 +31,8 @@ TEST_F(FanViewTest, OpeningShowsTheStoredValuesAndChangesNothing) {
     EXPECT_EQ(Control(view.get(), 3482)->text(), "35");
     EXPECT_EQ(Control(view.get(), 3480)->text(), "80");
     EXPECT_EQ(Control(view.get(), 3483)->text(), "2.5");
-    EXPECT_EQ(Control<QComboBox>(view.get(), 3577)->currentIndex(), 1)
-        << "a fan mode outside 0..1 shows item 1";
+    EXPECT_EQ(Control<QComboBox>(view.get(), 3577)->currentIndex(), -1)
+        << "a fan mode outside 0..1 shows no item";
     view.reset();
     EXPECT_EQ(CfgToText(Data().Config()), before);
 }

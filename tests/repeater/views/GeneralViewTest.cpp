@@ -81,6 +81,16 @@ TEST_F(GeneralViewTest, AnUnknownZoneLeavesNoSelectionAndKeepsTheStoredZone) {
     EXPECT_EQ(Sync().zone, 1000u);
 }
 
+// A work mode the list does not offer shows none and is kept when the view stores another field.
+TEST_F(GeneralViewTest, AWorkModeTheListDoesNotOfferIsKept) {
+    Load("[SECTION_COMMON]\r\nworkmode=3\r\n");
+    auto view = Open();
+    EXPECT_EQ(Control<QComboBox>(view.get(), 3006)->currentIndex(), -1);
+    Type(Control(view.get(), 3000), "77");
+    EXPECT_EQ(Data().GetBaseStationId(), 77u);
+    EXPECT_EQ(Data().GetWorkMode(), 3);
+}
+
 TEST_F(GeneralViewTest, NumbersAreClampedBeforeTheyAreStored) {
     auto view = Open();
     Type(Control(view.get(), 3000), "20000000");
