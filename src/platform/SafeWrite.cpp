@@ -2,12 +2,14 @@
 
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace SafeWrite {
 
@@ -81,14 +83,16 @@ Outcome ReplaceFile(const QString& path, QByteArrayView bytes, Access access) {
     if (Outcome opened = Open(file, access); !opened) {
         return opened;
     }
-    errno = 0;
-    if (!bytes.isEmpty() && file.write(bytes.data(), bytes.size()) != bytes.size()) {
-        const int error = errno;
-        Outcome outcome = Failed(file, path, error);
-        file.cancelWriting();
-        return outcome;
+    if (Outcome written = Write(file, bytes); !written) {
+        return written;
     }
     return Commit(file);
+}
+
+void KeepFirstFailure(Outcome& kept, Outcome outcome) {
+    if (kept && !outcome) {
+        kept = std::move(outcome);
+    }
 }
 
 Outcome Open(QSaveFile& file, Access access) {
@@ -118,6 +122,53 @@ Outcome Refused(const QString& path, int error) {
     outcome.failure = Classify(path, error);
     outcome.systemText = QString::fromLocal8Bit(std::strerror(error));
     return outcome;
+}
+
+Outcome MakeFolderFor(const QString& path, Access access) {
+    const mode_t mode = access == Access::OwnerOnly ? 0700 : 0777;
+    // The folders of the path that are missing, the uppermost last.
+    QStringList missing;
+    for (QString folder = QFileInfo(path).absolutePath(); !QFileInfo::exists(folder);
+         folder = QFileInfo(folder).absolutePath()) {
+        missing.append(folder);
+        if (QFileInfo(folder).absolutePath() == folder) {
+            break; // the root
+        }
+    }
+    for (qsizetype i = missing.size() - 1; i >= 0; --i) {
+        if (::mkdir(QFile::encodeName(missing[i]).constData(), mode) == 0 || errno == EEXIST) {
+            continue; // made, or made meanwhile (a file standing there is found by the next mkdir)
+        }
+        const int error = errno;
+        Outcome outcome;
+        outcome.path = path;
+        outcome.systemText = QString::fromLocal8Bit(std::strerror(error));
+        switch (error) {
+        case EACCES:
+        case EPERM:
+            outcome.failure = Failure::NoPermission;
+            break;
+        case EROFS:
+            outcome.failure = Failure::ReadOnlyDisk;
+            break;
+        case ENOSPC:
+        case EDQUOT:
+            outcome.failure = Failure::DiskFull;
+            break;
+        case ENAMETOOLONG:
+            outcome.failure = Failure::NameTooLong;
+            break;
+        case ENOENT:
+        case ENOTDIR:
+            outcome.failure = Failure::MissingFolder; // a file stands where a folder of the path should
+            break;
+        default:
+            outcome.failure = Failure::Other;
+            break;
+        }
+        return outcome;
+    }
+    return {};
 }
 
 Outcome NotWritten(const QString& path) {
