@@ -13,8 +13,10 @@
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
 #include <QUrl>
 
 #include <cmath>
@@ -32,6 +34,14 @@ QFont UiFont() {
     QFont font(CUfAppUi::GetUiFontName());
     font.setPointSizeF(CUfAppUi::GetUiFontSize());
     return font;
+}
+
+void FitToScreen(QWidget* window, QSize want) {
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        want = want.boundedTo(screen->availableGeometry().size() - QSize(40, 60));
+    }
+    window->resize(want);
 }
 
 void ApplyPageLook(QWidget* window) {

@@ -18,6 +18,26 @@
 
 namespace {
 
+// The items a message names for the repeater's queries, as the list shows them and in its order: the rows
+// whose own values each query carries.
+QString ItemsOf(QListWidget* list, const QList<QByteArray>& queries) {
+    const struct {
+        QByteArray query;
+        QList<int> rows;
+    } kRows[] = {{"CLOCK", {0}},    {"BPF", {1}},      {"SQL", {2, 3, 4, 5, 6, 7, 8, 9}},
+                 {"POWLOW", {10}},  {"POWHIGH", {11}}, {"DEV_LOW", {12}},
+                 {"DEV_HIGH", {13}}};
+    QStringList names;
+    for (int row = 0; row < list->count(); ++row) {
+        for (const auto& r : kRows) {
+            if (queries.contains(r.query) && r.rows.contains(row)) {
+                names.append(list->item(row)->text());
+            }
+        }
+    }
+    return names.join(QStringLiteral(", "));
+}
+
 class RepeaterAlignmentModeTest : public BenchFixture {
 protected:
     void SetUp() override {
@@ -98,7 +118,7 @@ TEST_F(RepeaterAlignmentModeTest, ADamagedReplyIsReportedAndLeavesItsValues) {
     bench->SetRawReply("POWLOW", "TEST_CHCU_TO_OAM:POWLOW0,400012500;\r\n");
     CRepeaterTest dlg(&link);
     Enter(dlg);
-    EXPECT_EQ(prompts.MessageTexts(), QStringList({LangText("badreply") + " POWLOW"}));
+    EXPECT_EQ(prompts.MessageTexts(), QStringList({LangText("badreply") + " Low Power"}));
     EXPECT_EQ(dlg.Alignment().current.powLow[0].value, 0);
     EXPECT_EQ(dlg.Alignment().current.powHigh[0].value, 3000) << "the other queries go on";
     dlg.reject();
@@ -132,7 +152,6 @@ TEST_F(RepeaterAlignmentModeTest, NoItemTakesValuesFromAGroupNotReadWhole) {
                                             "POWLOW", "POWHIGH", "DEV_LOW", "DEV_HIGH"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString() + ' ' + std::to_string(c.carried));
-        const QString name = QString::fromLatin1(c.name);
         if (c.carried == kTwice) {
             ASSERT_TRUE(bench->SetOrder(c.name, {0, 1, 2, 3, 4, 5, 6, 6}));
         } else {
@@ -145,17 +164,18 @@ TEST_F(RepeaterAlignmentModeTest, NoItemTakesValuesFromAGroupNotReadWhole) {
             dlg.show();
             Press(&dlg, CRepeaterTest::kAdjustMode);
             ASSERT_TRUE(WaitLines(before + 8));
-            QStringList messages = {LangText("badreply") + ' ' + name};
+            auto* list = Control<QListWidget>(&dlg, CRepeaterTest::kItemList);
+            const QString items = ItemsOf(list, {c.name});
+            QStringList messages = {LangText("badreply") + ' ' + items};
             EXPECT_EQ(prompts.MessageTexts(), messages);
             const auto noSendPending = [&] {
                 const QList<QTimer*> timers = dlg.findChildren<QTimer*>();
                 return std::none_of(timers.begin(), timers.end(), [](QTimer* t) { return t->isActive(); });
             };
-            auto* list = Control<QListWidget>(&dlg, CRepeaterTest::kItemList);
             for (int row : c.refused) {
                 SCOPED_TRACE(row);
                 Adjust(dlg, row);
-                messages.append(CBase::GetLangText(97640).arg(list->item(row)->text(), name));
+                messages.append(CBase::GetLangText(97640).arg(list->item(row)->text(), items));
                 EXPECT_EQ(prompts.MessageTexts(), messages);
                 EXPECT_FALSE(Control(&dlg, 3180)->isVisible()) << "no adjustment panel";
                 if (Control(&dlg, 3180)->isVisible()) {
@@ -207,9 +227,10 @@ TEST_F(RepeaterAlignmentModeTest, NoItemTakesValuesFromAGroupNotReadWhole) {
 // queries, and MODE0 once it has entered.
 TEST_F(RepeaterAlignmentModeTest, AQueryNotAnsweredIsNamedAtOnceWithTheItemsItLocks) {
     const QString notEntered = QStringLiteral(
-        "Adjustment mode was not entered: the repeater did not answer when asked for its CLOCK, BPF, DEV_LOW "
-        "values, and no item can be adjusted without the values that were not read. Check the repeater and "
-        "its connection, then enter adjustment mode again.");
+        "Adjustment mode was not entered: the repeater did not answer when asked for its Reference Clock, Rx "
+        "Band-pass Filter, Low Deviation values, and no item can be adjusted without the values that were "
+        "not "
+        "read. Check the repeater and its connection, then enter adjustment mode again.");
     const struct {
         QList<QByteArray> unanswered;
         QList<QByteArray> damaged; // answered in a form that cannot be read
@@ -254,19 +275,19 @@ TEST_F(RepeaterAlignmentModeTest, AQueryNotAnsweredIsNamedAtOnceWithTheItemsItLo
         QStringList messages;
         for (const char* name : {"CLOCK", "BPF", "POWLOW", "POWHIGH", "SQL", "DEV_LOW", "DEV_HIGH"}) {
             if (c.damaged.contains(name)) {
-                messages.append(LangText("badreply") + ' ' + name); // each as it came
+                messages.append(LangText("badreply") + ' ' + ItemsOf(list, {name})); // each as it came
             }
         }
         QStringList items;
         for (int row : c.locked) {
             items.append(list->item(row)->text());
         }
-        const QStringList all = {"CLOCK", "BPF", "DEV_LOW"};
-        messages.append(!c.shown.isEmpty() ? c.shown
-                        : c.adjustable >= 0
-                            ? CBase::GetLangText(98150).arg(unanswered.join(", "), items.join(", "))
-                        : !unanswered.isEmpty() ? CBase::GetLangText(98151).arg(unanswered.join(", "))
-                                                : CBase::GetLangText(98152).arg(all.join(", ")));
+        const QString unread = ItemsOf(list, c.unanswered);
+        messages.append(!c.shown.isEmpty()  ? c.shown
+                        : c.adjustable >= 0 ? CBase::GetLangText(98150).arg(unread, items.join(", "))
+                        : !unanswered.isEmpty()
+                            ? CBase::GetLangText(98151).arg(unread)
+                            : CBase::GetLangText(98152).arg(ItemsOf(list, {"CLOCK", "BPF", "DEV_LOW"})));
         EXPECT_EQ(prompts.MessageTexts(), messages) << "told at once, before any item is picked";
         EXPECT_EQ(dlg.InAdjustMode(), c.adjustable >= 0);
         if (c.adjustable >= 0) {
@@ -324,12 +345,12 @@ TEST_F(RepeaterAlignmentModeTest, EnteringAgainTakesOnlyWhatThatEnteringReadWhol
     Press(&dlg, CRepeaterTest::kAdjustMode);
     ASSERT_TRUE(dlg.InAdjustMode());
     ASSERT_TRUE(WaitLines(before + 8));
-    EXPECT_EQ(prompts.MessageTexts(), QStringList({LangText("badreply") + " BPF"}));
+    EXPECT_EQ(prompts.MessageTexts(), QStringList({LangText("badreply") + " Rx Band-pass Filter"}));
     auto* list = Control<QListWidget>(&dlg, CRepeaterTest::kItemList);
     for (int row : {1, 2, 9}) { // BPF and two squelch items, which are measured at its receive frequencies
         Adjust(dlg, row);
         EXPECT_EQ(prompts.MessageTexts().last(),
-                  CBase::GetLangText(97640).arg(list->item(row)->text(), "BPF"));
+                  CBase::GetLangText(97640).arg(list->item(row)->text(), "Rx Band-pass Filter"));
         EXPECT_FALSE(Control(&dlg, 3180)->isVisible()) << row;
         if (Control(&dlg, 3180)->isVisible()) {
             PressPttIfShown(dlg);
