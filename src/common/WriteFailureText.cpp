@@ -2,6 +2,7 @@
 
 #include "common/Base.h"
 #include "common/Globals.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 
@@ -18,6 +19,10 @@ constexpr Reason kReasons[] = {
     {SafeWrite::Failure::NameTooLong, 98005_txt},   {SafeWrite::Failure::IsAFolder, 98006_txt},
 };
 
+QString FileLine(const QString& path) {
+    return CBase::GetLangText(98000_txt).arg(QDir::toNativeSeparators(path));
+}
+
 QString ReasonText(const SafeWrite::Outcome& outcome) {
     for (const Reason& reason : kReasons) {
         if (reason.failure == outcome.failure) {
@@ -30,7 +35,7 @@ QString ReasonText(const SafeWrite::Outcome& outcome) {
 } // namespace
 
 QString WriteFailureText(const SafeWrite::Outcome& outcome) {
-    const QString file = CBase::GetLangText(98000_txt).arg(QDir::toNativeSeparators(outcome.path));
+    const QString file = FileLine(outcome.path);
     // A file the system was never asked to write has no reason of the system's to tell.
     if (outcome.failure == SafeWrite::Failure::Other && outcome.systemText.isEmpty()) {
         return file;
@@ -42,7 +47,36 @@ QString WriteFailureMessage(int messageText, const SafeWrite::Outcome& outcome) 
     return CBase::GetLangText(messageText) + QLatin1Char('\n') + WriteFailureText(outcome);
 }
 
+namespace {
+
+struct ReadReason {
+    RegularFile::Unreadable reason;
+    int text;
+};
+
+constexpr ReadReason kReadReasons[] = {
+    {RegularFile::Unreadable::Missing, 98950_txt},     {RegularFile::Unreadable::NoPermission, 98951_txt},
+    {RegularFile::Unreadable::NameTooLong, 98005_txt}, {RegularFile::Unreadable::Folder, 98006_txt},
+    {RegularFile::Unreadable::NotRegular, 98952_txt},
+};
+
+} // namespace
+
 QString ReadFailureMessage(int messageText, const QString& path) {
-    return CBase::GetLangText(messageText) + QLatin1Char('\n') +
-           CBase::GetLangText(98000_txt).arg(QDir::toNativeSeparators(path));
+    const QString message = CBase::GetLangText(messageText) + QLatin1Char('\n') + FileLine(path);
+    const RegularFile::Unreadability why = RegularFile::WhyUnreadable(path);
+    if (why.reason == RegularFile::Unreadable::None) {
+        return message;
+    }
+    for (const ReadReason& reason : kReadReasons) {
+        if (reason.reason == why.reason) {
+            return message + QLatin1Char('\n') + CBase::GetLangText(reason.text);
+        }
+    }
+    return message + QLatin1Char('\n') + CBase::GetLangText(98007_txt).arg(why.systemText);
+}
+
+QString ContentFailureMessage(int messageText, const QString& path, int reasonText) {
+    return CBase::GetLangText(messageText) + QLatin1Char('\n') + FileLine(path) + QLatin1Char('\n') +
+           CBase::GetLangText(reasonText);
 }

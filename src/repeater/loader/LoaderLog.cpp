@@ -4,20 +4,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace LoaderLog {
 
-bool MakeFolder(const QString& folder) {
-    if (folder.isEmpty()) {
-        return false;
+SafeWrite::Outcome MakeFolderFor(const QString& path) {
+    SafeWrite::Outcome made = SafeWrite::MakeFolderFor(path, SafeWrite::Access::OwnerOnly);
+    if (made) {
+        QFile::setPermissions(QFileInfo(path).absolutePath(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
-    QDir dir(folder);
-    if (!dir.exists() && !QDir().mkpath(folder)) {
-        return false;
-    }
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return true;
+    return made;
 }
 
 QString Folder() {
@@ -26,15 +24,17 @@ QString Folder() {
         return {};
     }
     const QString folder = base + QStringLiteral("/log");
-    MakeFolder(folder);
+    MakeFolderFor(folder + QStringLiteral("/log.txt")); // a folder that cannot be made is named by a write
     return folder;
 }
 
 SafeWrite::Outcome Write(const QString& folder, const QString& prefix, const QString& text,
                          const QDateTime& when) {
-    MakeFolder(folder); // a folder that cannot be made is named by the write below
     const QString path = folder + u'/' + prefix + when.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")) +
                          QStringLiteral(".ini");
+    if (SafeWrite::Outcome made = MakeFolderFor(path); !made) {
+        return made;
+    }
     QByteArray bytes;
     bytes.reserve(text.size() * 2);
     for (QChar c : text) {
