@@ -62,18 +62,23 @@ constexpr ReadReason kReadReasons[] = {
 
 } // namespace
 
-QString ReadFailureMessage(int messageText, const QString& path) {
-    const QString message = CBase::GetLangText(messageText) + QLatin1Char('\n') + FileLine(path);
+QString ReadFailureReason(const QString& path) {
     const RegularFile::Unreadability why = RegularFile::WhyUnreadable(path);
     if (why.reason == RegularFile::Unreadable::None) {
-        return message;
+        return {};
     }
     for (const ReadReason& reason : kReadReasons) {
         if (reason.reason == why.reason) {
-            return message + QLatin1Char('\n') + CBase::GetLangText(reason.text);
+            return CBase::GetLangText(reason.text);
         }
     }
-    return message + QLatin1Char('\n') + CBase::GetLangText(98007_txt).arg(why.systemText);
+    return CBase::GetLangText(98007_txt).arg(why.systemText);
+}
+
+QString ReadFailureMessage(int messageText, const QString& path) {
+    const QString message = CBase::GetLangText(messageText) + QLatin1Char('\n') + FileLine(path);
+    const QString reason = ReadFailureReason(path);
+    return reason.isEmpty() ? message : message + QLatin1Char('\n') + reason;
 }
 
 QString ContentFailureMessage(int messageText, const QString& path, int reasonText) {

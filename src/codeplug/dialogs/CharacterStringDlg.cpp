@@ -201,7 +201,7 @@ void CCharacterStringDlg::OnOpen() {
     // other file is refused with the file and why, and the replacements stay as they were.
     const CTextTable::MarkedLoad load = m_user.LoadMarkedFile(path);
     if (load == CTextTable::MarkedLoad::NotUtf16Le) {
-        Prompt::MessageBox(this, ContentFailureMessage(207_txt, path, 81254_txt));
+        Prompt::MessageBox(this, ContentFailureMessage(207_txt, path, 98963_txt));
         return;
     }
     if (load == CTextTable::MarkedLoad::CannotRead &&

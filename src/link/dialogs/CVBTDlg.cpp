@@ -330,8 +330,9 @@ void CCVBTDlg::OnChooseClip() {
     }
     const VoiceClipCheck clip = VoiceClipCheck::Of(path);
     if (!clip.Taken()) {
-        Prompt::MessageBox(this,
-                           clip.FormatRefused() ? Text(7436_txt) + u'\n' + clip.Reason() : clip.Reason());
+        Prompt::MessageBox(this, !clip.read             ? ReadFailureMessage(207_txt, path)
+                                 : clip.FormatRefused() ? Text(7436_txt) + u'\n' + clip.Reason()
+                                                        : clip.Reason());
         return;
     }
     m_table.clips[static_cast<size_t>(m_pTabs->currentIndex())][static_cast<size_t>(m_nRow)] = {
@@ -413,7 +414,10 @@ void CCVBTDlg::OnOpen() {
         return;
     }
     if (!OpenFrom(path)) {
-        Prompt::MessageBox(this, ReadFailureMessage(207_txt, path)); // the table stays as it was
+        // The table stays as it was; a file that reads is no table of the tool.
+        const QString reason = ReadFailureReason(path);
+        Prompt::MessageBox(this, reason.isEmpty() ? ContentFailureMessage(207_txt, path, 98964_txt)
+                                                  : ReadFailureMessage(207_txt, path));
         return;
     }
     FillControls();

@@ -7,10 +7,13 @@
 #include "repeatersim/ShellSim.h"
 #include "repeatersim/UbootSim.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace {
 
@@ -223,4 +226,57 @@ TEST_F(GoneImageLoad, TheRepeatersTftpIsToldTheImageIsNotFoundAndTheLoadEndsQuic
     ASSERT_TRUE(LoadWithTheDspImageGone(shell));
     EXPECT_LT(ran.elapsed(), 20000) << "the fetches ran into the applet's time-outs";
     ExpectTheLoadEndedNamingTheImage(shell);
+}
+
+namespace {
+
+// Answers as a real message box does: while a box is open its own event loop runs, so that whatever the
+// program posted meanwhile is delivered under it. Counts the boxes open at once.
+class ModalPrompts : public ScriptedPrompts {
+public:
+    int Message(const Prompt::MessageRequest& request) override {
+        ++open;
+        most = std::max(most, open);
+        const int answer = ScriptedPrompts::Message(request);
+        QCoreApplication::processEvents();
+        --open;
+        return answer;
+    }
+    int open = 0;
+    int most = 0;
+};
+
+} // namespace
+
+// The load's logs cannot be written (a file stands where their folder should be): the boxes that say so and
+// the box that says the load is done open one after the other, never on top of each other.
+TEST_F(LoaderFixture, TheBoxesAtTheEndOfALoadOpenOneAfterTheOther) {
+    folder.AddMarker(QStringLiteral("supermode.txt"));
+    folder.WriteFile(QStringLiteral("img/arm_app_R1.00.050"), Pattern(1500, 3));
+    folder.WriteFile(QStringLiteral("img/dsp_R1.00.001.out"), Pattern(700, 5));
+    folder.WriteFile(QStringLiteral("apprestart.sh"), "#!/bin/sh\n");
+    folder.WriteFile(QStringLiteral("notafolder"), "x");
+    CProgramLoader::SetFolderChooser([this](QWidget*) { return folder.FilePath(QStringLiteral("img")); });
+
+    CProgramLoader& loader = Open();
+    ShellSim shell;
+    CProgramLoader::SetTelnetPort(shell.Port());
+    Click(3303);
+    ApplicationTabOnLoopback();
+    loader.Driver().SetTickPeriod(50);
+    loader.Driver().SetLogFolder(folder.FilePath(QStringLiteral("notafolder/logs")));
+    ModalPrompts boxes;
+    Click(3304);
+    ASSERT_TRUE(loader.TftpServer().IsBound());
+    shell.SetTftpPort(loader.TftpServer().Port());
+    const bool done = WaitUntil(
+        [&] { return boxes.MessageTexts().contains(CBase::GetLangText(90031)) && boxes.open == 0; }, 90000);
+    CProgramLoader::SetTelnetPort(23);
+    ASSERT_TRUE(done) << boxes.MessageTexts().join(u'|').toStdString();
+    const QStringList texts = boxes.MessageTexts();
+    ASSERT_EQ(texts.size(), 3) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts[0].startsWith(CBase::GetLangText(98210))) << texts[0].toStdString();
+    EXPECT_TRUE(texts[1].startsWith(CBase::GetLangText(98211))) << texts[1].toStdString();
+    EXPECT_EQ(texts[2], CBase::GetLangText(90031));
+    EXPECT_EQ(boxes.most, 1) << "a box opened on top of another";
 }

@@ -5,10 +5,12 @@
 #include "common/Base.h"
 #include "repeater/dialogs/RepeaterTest.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSet>
 #include <QSpinBox>
 #include <QTabBar>
@@ -732,4 +734,42 @@ TEST_F(RepeaterAlignmentModeTest, ClosingWithTheFocusInAFrequencyEditIsSafe) {
     QTest::keyClicks(edit, QStringLiteral("1"));
     dlg.reset();
     SUCCEED();
+}
+
+// On a screen of 800 x 600 the dialog fits the screen in test mode, in adjustment mode and with an item's
+// panel open: its buttons below stay on the screen, and the panels scroll above them.
+TEST_F(RepeaterAlignmentModeTest, TheDialogFitsASmallScreenInEveryMode) {
+    CRepeaterTest dlg(&link);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    const QRect screen = dlg.screen()->availableGeometry();
+    const auto fits = [&](const char* mode, std::initializer_list<int> buttons) {
+        SCOPED_TRACE(mode);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_LE(dlg.frameGeometry().height(), screen.height());
+        EXPECT_LE(dlg.frameGeometry().width(), screen.width());
+        for (int id : buttons) {
+            QWidget* button = Control(&dlg, id);
+            EXPECT_TRUE(button->isVisible()) << id;
+            EXPECT_TRUE(dlg.rect().contains(QRect(button->mapTo(&dlg, QPoint(0, 0)), button->size()))) << id;
+        }
+        const QString shots = qEnvironmentVariable("VORL_SHOT_DIR");
+        if (!shots.isEmpty()) {
+            QTest::qWait(200);
+            dlg.screen()->grabWindow(0).save(QStringLiteral("%1/repeater_test_%2_%3x%4.png")
+                                                 .arg(shots, QLatin1String(mode))
+                                                 .arg(screen.width())
+                                                 .arg(screen.height()));
+        }
+    };
+    fits("test",
+         {CRepeaterTest::kClear, CRepeaterTest::kAdjustMode, CRepeaterTest::kClose, CRepeaterTest::kHelp});
+    Enter(dlg);
+    fits("adjust",
+         {CRepeaterTest::kClear, CRepeaterTest::kAdjustMode, CRepeaterTest::kHelp, CRepeaterTest::kAdjust});
+    Adjust(dlg, 12); // the low deviation: its frequencies, its offset and the deviation calculator
+    ASSERT_TRUE(Control(&dlg, 3180)->isVisible());
+    fits("item", {CRepeaterTest::kClear, CRepeaterTest::kAdjustMode, CRepeaterTest::kHelp});
+    Press(&dlg, CRepeaterTest::kCancel);
+    dlg.reject();
 }

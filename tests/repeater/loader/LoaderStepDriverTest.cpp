@@ -6,6 +6,7 @@
 #include "repeater/loader/TelnetConsole.h"
 #include "repeater/loader/TftpServer.h"
 #include "repeatersim/ShellSim.h"
+#include "support/FullDisk.h"
 #include "support/WaitUntil.h"
 
 #include "UbootTranscript.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -474,37 +476,55 @@ TEST_F(LoaderStepDriverTest, ARefusedTelnetLogInEndsTheLoadWithTheReason) {
     console.Close();
 }
 
-// The loader's logs cannot be written (a file stands where their folder should be): the TFTP transfer log is
-// named once, the load's log at the end, each with the file and the reason, and the load itself ends well.
+// The loader's logs cannot be written, because their folder cannot be made: the TFTP transfer log is named
+// once, the load's log at the end, each with the file and the true reason (a file standing where the folder
+// should be, or a read-only disk; never "the folder does not exist" for the latter), and the load itself
+// ends well.
 TEST_F(LoaderStepDriverTest, LogsThatCannotBeWrittenAreNamedAndTheLoadGoesOn) {
-    Image(IMG_ARM_APP, QStringLiteral("arm_app_R1.00.050"), 3000, 4);
-    Image(IMG_DSP, QStringLiteral("dsp_R1.00.001.out"), 1024, 5);
-    setup.images[IMG_FPGA] = {};
-    QFile blocker(dir.filePath(QStringLiteral("notafolder")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    const QString folder = dir.filePath(QStringLiteral("notafolder/logs"));
-    driver.SetLogFolder(folder);
-    FakeShell shell;
-    Prepare(shell);
-    QSignalSpy finished(&driver, &CLoaderStepDriver::Finished);
-    QSignalSpy messages(&driver, &CLoaderStepDriver::Message);
-    ASSERT_TRUE(driver.StartApplication(setup, false, nullptr));
-    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));
-    EXPECT_TRUE(finished.at(0).at(0).toBool());
-    QStringList texts;
-    for (const QList<QVariant>& message : messages) {
-        texts << message.at(0).toString();
+    for (const bool readOnlyDisk : {false, true}) {
+        SCOPED_TRACE(readOnlyDisk ? "a read-only disk" : "a file standing where the folder should be");
+        Image(IMG_ARM_APP, QStringLiteral("arm_app_R1.00.050"), 3000, 4);
+        Image(IMG_DSP, QStringLiteral("dsp_R1.00.001.out"), 1024, 5);
+        setup.images[IMG_FPGA] = {};
+        std::unique_ptr<FullDisk> disk;
+        QString folder;
+        if (readOnlyDisk) {
+            disk = std::make_unique<FullDisk>();
+            if (!disk->Unavailable().isEmpty()) {
+                GTEST_SKIP() << disk->Unavailable().toStdString();
+            }
+            ASSERT_TRUE(disk->MakeReadOnly());
+            folder = disk->FilePath(QStringLiteral("loader/logs"));
+        } else {
+            QFile blocker(dir.filePath(QStringLiteral("notafolder")));
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+            blocker.close();
+            folder = dir.filePath(QStringLiteral("notafolder/logs"));
+        }
+        driver.SetLogFolder(folder);
+        FakeShell shell;
+        Prepare(shell);
+        QSignalSpy finished(&driver, &CLoaderStepDriver::Finished);
+        QSignalSpy messages(&driver, &CLoaderStepDriver::Message);
+        ASSERT_TRUE(driver.StartApplication(setup, false, nullptr));
+        ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));
+        EXPECT_TRUE(finished.at(0).at(0).toBool());
+        QStringList texts;
+        for (const QList<QVariant>& message : messages) {
+            texts << message.at(0).toString();
+        }
+        // The folder does not exist, or the disk is read-only.
+        const QString reason = CBase::GetLangText(readOnlyDisk ? 98004_txt : 98001_txt);
+        ASSERT_EQ(texts.size(), 3) << texts.join(u'|').toStdString();
+        EXPECT_TRUE(texts[0].startsWith(CBase::GetLangText(98210_txt))) << texts[0].toStdString();
+        EXPECT_TRUE(texts[0].contains(folder + QStringLiteral("/log.txt"))) << texts[0].toStdString();
+        EXPECT_TRUE(texts[0].endsWith(reason)) << texts[0].toStdString();
+        EXPECT_TRUE(texts[1].startsWith(CBase::GetLangText(98211_txt))) << texts[1].toStdString();
+        EXPECT_TRUE(texts[1].contains(folder + QStringLiteral("/log_app"))) << texts[1].toStdString();
+        EXPECT_TRUE(texts[1].endsWith(reason)) << texts[1].toStdString();
+        EXPECT_EQ(texts[2], CBase::GetLangText(90031_txt));
+        driver.SetLogFolder(dir.filePath(QStringLiteral("logs")));
     }
-    const QString reason = CBase::GetLangText(98001_txt); // the folder does not exist
-    ASSERT_EQ(texts.size(), 3) << texts.join(u'|').toStdString();
-    EXPECT_TRUE(texts[0].startsWith(CBase::GetLangText(98210_txt))) << texts[0].toStdString();
-    EXPECT_TRUE(texts[0].contains(folder + QStringLiteral("/log.txt"))) << texts[0].toStdString();
-    EXPECT_TRUE(texts[0].contains(reason)) << texts[0].toStdString();
-    EXPECT_TRUE(texts[1].startsWith(CBase::GetLangText(98211_txt))) << texts[1].toStdString();
-    EXPECT_TRUE(texts[1].contains(folder + QStringLiteral("/log_app"))) << texts[1].toStdString();
-    EXPECT_TRUE(texts[1].contains(reason)) << texts[1].toStdString();
-    EXPECT_EQ(texts[2], CBase::GetLangText(90031_txt));
 }
 
 TEST_F(LoaderStepDriverTest, RefusesAnUnfitNameWithAMessage) {
