@@ -669,18 +669,17 @@ TEST_F(CVBTDlgTest, AWriteNamesEveryClipTheRadioCannotTake) {
 
     t.fix.Prompts().Clear();
     WriteToRadio(dlg);
-    EXPECT_EQ(
-        t.Messages(),
-        QStringList{QStringLiteral("Nothing was written to the radio: the radio cannot take these clips.\n\n"
-                                   "Group \"Power On\", clip 2: ") +
-                    first +
-                    QStringLiteral("/2.wav\nIt has 8 bits per sample; a voice prompt must have 16.\n\n") +
-                    QStringLiteral("Group \"Power On\", clip 15: ") + first +
-                    QStringLiteral("/15.wav\nThe file cannot be read: it is missing, may not be read, or is "
-                                   "not a regular file.\n\nGroup \"Channel\", clip 7: ") +
-                    second +
-                    QStringLiteral("/7.wav\nIts data chunk claims 100 bytes of samples, but the file holds "
-                                   "only 99 of them: the file is cut short or was never finished.")});
+    EXPECT_EQ(t.Messages(),
+              QStringList{
+                  QStringLiteral("Nothing was written to the radio: the radio cannot take these clips.\n\n"
+                                 "Group \"Power On\", clip 2: ") +
+                  first +
+                  QStringLiteral("/2.wav\nIt has 8 bits per sample; a voice prompt must have 16.\n\n") +
+                  QStringLiteral("Group \"Power On\", clip 15: ") + first +
+                  QStringLiteral("/15.wav\nReason: the file does not exist.\n\nGroup \"Channel\", clip 7: ") +
+                  second +
+                  QStringLiteral("/7.wav\nIts data chunk claims 100 bytes of samples, but the file holds "
+                                 "only 99 of them: the file is cut short or was never finished.")});
     EXPECT_TRUE(t.sim.Commands().empty()) << "the radio heard nothing";
     EXPECT_TRUE(t.sim.Downloads().empty());
 }

@@ -205,7 +205,7 @@ TEST_F(DdaTemplateView, AddRefusesAnEmptyFileOrOneThatNamesNoTemplate) {
         {"empty.dda", {}, "Reason: the file is empty."},
         {"picture.dda", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x02", 26), noName},
         {"archive.dda",
-         QByteArray("PK\x03\x04\x14\0\0\0\x08\0\x21\x5b\x4e\x57\xa3\x1c\x29\x1c\x10\0\0\0", 24), noName},
+         QByteArray("PK\x03\x04\x14\0\0\0\x08\0\x21\x5b\x4e\x57\xa3\x1c\x29\x1c\x10\0\0\0", 22), noName},
         {"short.dda", QByteArray("DDA1xyz"), noName},
     };
     for (const auto& c : cases) {
