@@ -28,7 +28,8 @@ namespace UiHelpers {
 
 namespace {
 UrlOpener g_opener;
-}
+QSize g_screenRoom; // tests: the room of a smaller screen
+} // namespace
 
 QFont UiFont() {
     QFont font(CUfAppUi::GetUiFontName());
@@ -38,10 +39,17 @@ QFont UiFont() {
 
 void FitToScreen(QWidget* window, QSize want) {
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        want = want.boundedTo(screen->availableGeometry().size() - QSize(40, 60));
+    const QSize room = g_screenRoom.isValid() ? g_screenRoom
+                       : screen               ? screen->availableGeometry().size()
+                                              : QSize();
+    if (room.isValid()) {
+        want = want.boundedTo(room - QSize(40, 60));
     }
     window->resize(want);
+}
+
+void SetScreenRoom(QSize room) {
+    g_screenRoom = room;
 }
 
 void ApplyPageLook(QWidget* window) {

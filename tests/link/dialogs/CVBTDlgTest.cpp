@@ -11,6 +11,7 @@
 #include "support/LockedFolder.h"
 #include "support/RefusedTarget.h"
 #include "support/WaitUntil.h"
+#include "support/widgets/SmallScreen.h"
 
 #include <QDir>
 #include <QFile>
@@ -747,10 +748,11 @@ TEST_F(CVBTDlgTest, ABatchAddThatFillsNoClipSaysWhatItFoundAndWhy) {
 // On a screen of 800 x 600 the tool fits the screen with every button on it; on a larger one it opens at
 // its full size.
 TEST_F(CVBTDlgTest, TheToolFitsASmallScreenWithItsButtonsOnIt) {
+    const SmallScreen small;
     CCVBTDlg dlg;
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-    const QRect screen = dlg.screen()->availableGeometry();
+    const QSize screen = small.Room(dlg);
     if (screen.height() >= 800) {
         EXPECT_EQ(dlg.size(), QSize(640, 720));
     }

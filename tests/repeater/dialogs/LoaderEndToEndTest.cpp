@@ -11,9 +11,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -230,18 +232,21 @@ TEST_F(GoneImageLoad, TheRepeatersTftpIsToldTheImageIsNotFoundAndTheLoadEndsQuic
 
 namespace {
 
-// Answers as a real message box does: while a box is open its own event loop runs, so that whatever the
-// program posted meanwhile is delivered under it. Counts the boxes open at once.
+// Answers as a user reading a real message box does: the box stays open until closeWhen holds, and its own
+// event loop runs meanwhile, so that whatever the program does and posts then happens under it. Counts the
+// boxes open at once.
 class ModalPrompts : public ScriptedPrompts {
 public:
     int Message(const Prompt::MessageRequest& request) override {
         ++open;
         most = std::max(most, open);
         const int answer = ScriptedPrompts::Message(request);
+        EXPECT_TRUE(WaitUntil(closeWhen, 60000)) << "the box waited in vain";
         QCoreApplication::processEvents();
         --open;
         return answer;
     }
+    std::function<bool()> closeWhen = [] { return true; };
     int open = 0;
     int most = 0;
 };
@@ -266,6 +271,9 @@ TEST_F(LoaderFixture, TheBoxesAtTheEndOfALoadOpenOneAfterTheOther) {
     loader.Driver().SetTickPeriod(50);
     loader.Driver().SetLogFolder(folder.FilePath(QStringLiteral("notafolder/logs")));
     ModalPrompts boxes;
+    // The user reads the first box until the load has ended, as a load goes on under an open box.
+    QSignalSpy finished(&loader.Driver(), &CLoaderStepDriver::Finished);
+    boxes.closeWhen = [&] { return finished.count() > 0; };
     Click(3304);
     ASSERT_TRUE(loader.TftpServer().IsBound());
     shell.SetTftpPort(loader.TftpServer().Port());

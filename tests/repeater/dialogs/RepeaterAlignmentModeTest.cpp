@@ -4,6 +4,7 @@
 
 #include "common/Base.h"
 #include "repeater/dialogs/RepeaterTest.h"
+#include "support/widgets/SmallScreen.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -739,10 +740,11 @@ TEST_F(RepeaterAlignmentModeTest, ClosingWithTheFocusInAFrequencyEditIsSafe) {
 // On a screen of 800 x 600 the dialog fits the screen in test mode, in adjustment mode and with an item's
 // panel open: its buttons below stay on the screen, and the panels scroll above them.
 TEST_F(RepeaterAlignmentModeTest, TheDialogFitsASmallScreenInEveryMode) {
+    const SmallScreen small;
     CRepeaterTest dlg(&link);
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-    const QRect screen = dlg.screen()->availableGeometry();
+    const QSize screen = small.Room(dlg);
     const auto fits = [&](const char* mode, std::initializer_list<int> buttons) {
         SCOPED_TRACE(mode);
         QCoreApplication::sendPostedEvents();
