@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -31,17 +32,8 @@ Failure FolderFailure(const QString& folder) {
     return S_ISDIR(st.st_mode) ? Failure::None : Failure::MissingFolder;
 }
 
-// The reason of a failure: first what the folder and the target show, then what the failing call left in
-// errno, then whether this user may write into the folder at all.
-Failure Classify(const QString& path, int error) {
-    const QFileInfo target(path);
-    const QString folder = target.absolutePath();
-    if (const Failure failure = FolderFailure(folder); failure != Failure::None) {
-        return failure;
-    }
-    if (target.isDir()) {
-        return Failure::IsAFolder;
-    }
+// What the error a failing call left in errno tells by itself, if anything.
+std::optional<Failure> FailureOfError(int error) {
     switch (error) {
     case ENOSPC:
     case EDQUOT:
@@ -57,9 +49,25 @@ Failure Classify(const QString& path, int error) {
         return Failure::IsAFolder;
     case ENOENT:
     case ENOTDIR:
-        return Failure::MissingFolder;
+        return Failure::MissingFolder; // (a file stands where a folder of the path should)
     default:
-        break;
+        return std::nullopt;
+    }
+}
+
+// The reason of a failure: first what the folder and the target show, then what the failing call left in
+// errno, then whether this user may write into the folder at all.
+Failure Classify(const QString& path, int error) {
+    const QFileInfo target(path);
+    const QString folder = target.absolutePath();
+    if (const Failure failure = FolderFailure(folder); failure != Failure::None) {
+        return failure;
+    }
+    if (target.isDir()) {
+        return Failure::IsAFolder;
+    }
+    if (const std::optional<Failure> failure = FailureOfError(error)) {
+        return *failure;
     }
     if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0) {
         return errno == EROFS ? Failure::ReadOnlyDisk : Failure::NoPermission;
@@ -143,29 +151,7 @@ Outcome MakeFolderFor(const QString& path, Access access) {
         Outcome outcome;
         outcome.path = path;
         outcome.systemText = QString::fromLocal8Bit(std::strerror(error));
-        switch (error) {
-        case EACCES:
-        case EPERM:
-            outcome.failure = Failure::NoPermission;
-            break;
-        case EROFS:
-            outcome.failure = Failure::ReadOnlyDisk;
-            break;
-        case ENOSPC:
-        case EDQUOT:
-            outcome.failure = Failure::DiskFull;
-            break;
-        case ENAMETOOLONG:
-            outcome.failure = Failure::NameTooLong;
-            break;
-        case ENOENT:
-        case ENOTDIR:
-            outcome.failure = Failure::MissingFolder; // a file stands where a folder of the path should
-            break;
-        default:
-            outcome.failure = Failure::Other;
-            break;
-        }
+        outcome.failure = FailureOfError(error).value_or(Failure::Other);
         return outcome;
     }
     return {};
