@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 int g_nPixelsPerInchX = 96;
@@ -46,6 +47,16 @@ void FitToScreen(QWidget* window, QSize want) {
         want = want.boundedTo(room - QSize(40, 60));
     }
     window->resize(want);
+    // A window already shown that grew stays on its screen.
+    if (screen && window->isVisible()) {
+        const QRect area = screen->availableGeometry();
+        const QRect frame = window->frameGeometry();
+        const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
+        const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
+        if (x != frame.left() || y != frame.top()) {
+            window->move(x, y);
+        }
+    }
 }
 
 void SetScreenRoom(QSize room) {

@@ -758,6 +758,9 @@ TEST_F(CVBTDlgTest, TheToolFitsASmallScreenWithItsButtonsOnIt) {
     }
     EXPECT_LE(dlg.frameGeometry().height(), screen.height());
     EXPECT_LE(dlg.frameGeometry().width(), screen.width());
+    if (!SmallScreen::Simulated()) {
+        EXPECT_TRUE(dlg.screen()->availableGeometry().contains(dlg.frameGeometry()));
+    }
     for (const char* id : {"1018", "1019", "1521", "1522", "1011", "1012", "1043"}) {
         auto* button = dlg.findChild<QPushButton*>(QLatin1String(id));
         const QRect shown(button->mapTo(&dlg, QPoint(0, 0)), button->size());

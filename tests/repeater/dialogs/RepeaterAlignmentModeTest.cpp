@@ -750,6 +750,9 @@ TEST_F(RepeaterAlignmentModeTest, TheDialogFitsASmallScreenInEveryMode) {
         QCoreApplication::sendPostedEvents();
         EXPECT_LE(dlg.frameGeometry().height(), screen.height());
         EXPECT_LE(dlg.frameGeometry().width(), screen.width());
+        if (!SmallScreen::Simulated()) {
+            EXPECT_TRUE(dlg.screen()->availableGeometry().contains(dlg.frameGeometry()));
+        }
         for (int id : buttons) {
             QWidget* button = Control(&dlg, id);
             EXPECT_TRUE(button->isVisible()) << id;

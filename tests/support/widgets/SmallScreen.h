@@ -26,6 +26,6 @@ public:
         return Simulated() ? QSize(800, 600) : window.screen()->availableGeometry().size();
     }
 
-private:
+    // The room is set, not the screen's own: where the window lies on the screen does not tell.
     static bool Simulated() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
 };
