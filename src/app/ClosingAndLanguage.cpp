@@ -78,16 +78,13 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     const QString address = m_pAddressBox->text().trimmed();
-    for (SafeWrite::Outcome written :
-         {CBase::WriteIniValue(QStringLiteral("LOCAL_SOFT"), QStringLiteral("device_ip"),
-                               address.isEmpty() ? QStringLiteral("0.0.0.0") : address),
-          CBase::WriteIniValue(QStringLiteral("LOCAL_SOFT"), QStringLiteral("use_network"),
-                               QString::number(m_bUseNetwork)),
-          CVorlApp::WriteRadioKeys()}) {
-        if (stored && !written) {
-            stored = std::move(written);
-        }
-    }
+    SafeWrite::KeepFirstFailure(
+        stored, CBase::WriteIniValue(QStringLiteral("LOCAL_SOFT"), QStringLiteral("device_ip"),
+                                     address.isEmpty() ? QStringLiteral("0.0.0.0") : address));
+    SafeWrite::KeepFirstFailure(stored, CBase::WriteIniValue(QStringLiteral("LOCAL_SOFT"),
+                                                             QStringLiteral("use_network"),
+                                                             QString::number(m_bUseNetwork)));
+    SafeWrite::KeepFirstFailure(stored, CVorlApp::WriteRadioKeys());
     if (!stored) {
         Prompt::MessageBox(this, WriteFailureMessage(98010_txt, stored));
     }

@@ -7,6 +7,7 @@
 #include "codeplug/RadioInfo.h"
 #include "common/LittleEndian.h"
 #include "common/UfApp.h"
+#include "platform/RegularFile.h"
 #include "repeater/RepeaterFiles.h"
 
 CodeplugOps CodeplugOps::Defaults() {
@@ -21,6 +22,9 @@ CodeplugOps CodeplugOps::Defaults() {
     };
     ops.saveToFile = [](const QString& path) {
         return g_pMachineData ? g_pMachineData->SaveToFile(path) : SafeWrite::NotWritten(path);
+    };
+    ops.readable = [](const QString& path) {
+        return RegularFile::WhyUnreadable(path).reason == RegularFile::Unreadable::None;
     };
     ops.fileModelCode = [](const QString& path) { return CModelChecks::GetFileModelCode(path); };
     ops.checkStartupModel = [](QString& model, int kind) {

@@ -22,6 +22,7 @@ struct CodeplugOps {
     std::function<LoadResult(const QString& path)> loadFromFile; // failed: the image is as it was
     // Not written: an existing file is left whole, and the outcome tells why.
     std::function<SafeWrite::Outcome(const QString& path)> saveToFile;
+    std::function<bool(const QString& path)> readable;     // the file opens for reading as a regular file
     std::function<int(const QString& path)> fileModelCode; // 0: not a codeplug of a known model
     std::function<void(QString& model, int kind)> checkStartupModel;
     std::function<Band()> loadedBand;                          // from the image after a load

@@ -59,6 +59,16 @@ void ShowWriteFailure(QWidget* parent, int text, const SafeWrite::Outcome& outco
     Prompt::MessageBox(parent, WriteFailureMessage(text, outcome));
 }
 
+// A chosen file that the system does not let be read is named, with why, and refused before anything
+// changes; a file that reads goes on to have its content judged.
+bool RefusedUnreadable(QWidget* parent, int text, const QString& path) {
+    if (CodeplugOps::Current().readable(path)) {
+        return false;
+    }
+    Prompt::MessageBox(parent, ReadFailureMessage(text, path));
+    return true;
+}
+
 // The file name field of the radio information: the name with its extension, its last 32 characters when
 // longer, and a terminating 0.
 void StoreFileName(const QString& path) {
@@ -116,6 +126,9 @@ void CMainFrame::OnFileOpen() {
     }
     QDir::setCurrent(g_strAppDir);
     const CodeplugOps& ops = CodeplugOps::Current();
+    if (RefusedUnreadable(this, 207_txt, path)) {
+        return; // nothing changes
+    }
     if (ops.isRepeaterConfig(path)) {
         OpenRepeaterFile(path);
         return;
@@ -162,7 +175,10 @@ void CMainFrame::FileSaved(const QString& path) {
     const SafeWrite::Outcome recorded =
         CBase::WriteIniValue(QStringLiteral("file"), QStringLiteral("file_path"), path);
     if (!recorded) {
-        ShowWriteFailure(this, 98304_txt, recorded);
+        // Both files are named: the one saved, and the settings file that does not record it.
+        Prompt::MessageBox(this, CBase::GetLangText(98304_txt) + u'\n' +
+                                     CBase::GetLangText(98953_txt).arg(QDir::toNativeSeparators(path)) +
+                                     u'\n' + WriteFailureText(recorded));
     }
 }
 
@@ -235,7 +251,7 @@ void CMainFrame::OnTemplateCopy() {
 void CMainFrame::OnTemplatePaste() {
     WriteBackActivePage();
     const QString path = Prompt::OpenFile(this, QStringLiteral("tat"), Filter(429_txt, "tat"));
-    if (path.isEmpty()) {
+    if (path.isEmpty() || RefusedUnreadable(this, 248_txt, path)) {
         return;
     }
     if (IsRepeaterModel()) {
@@ -258,7 +274,7 @@ void CMainFrame::OnTemplatePaste() {
 void CMainFrame::OnImportCsv() {
     WriteBackActivePage();
     const QString path = Prompt::OpenFile(this, QStringLiteral("csv"), Filter(241_txt, "csv"));
-    if (path.isEmpty()) {
+    if (path.isEmpty() || RefusedUnreadable(this, 207_txt, path)) {
         return;
     }
     if (IsRepeaterModel()) {

@@ -208,10 +208,7 @@ SafeWrite::Outcome CVorlApp::WriteRadioKeys() {
     };
     SafeWrite::Outcome stored;
     for (const auto& [key, value] : keys) {
-        SafeWrite::Outcome written = CBase::WriteIniValue(kDefault, QLatin1String(key), value);
-        if (stored && !written) {
-            stored = std::move(written);
-        }
+        SafeWrite::KeepFirstFailure(stored, CBase::WriteIniValue(kDefault, QLatin1String(key), value));
     }
     return stored;
 }

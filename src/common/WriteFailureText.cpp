@@ -2,47 +2,79 @@
 
 #include "common/Base.h"
 #include "common/Globals.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 
 namespace {
 
+// "Reason: the system reported ...", for a failure no text of its own names.
+constexpr int kSystemReported = 98007_txt;
+
+// A failure and the text that names its reason.
+template <typename Failure>
 struct Reason {
-    SafeWrite::Failure failure;
+    Failure failure;
     int text;
 };
 
-constexpr Reason kReasons[] = {
+// The reason line of a failure: its own text, else the system's words.
+template <typename Failure, size_t N>
+QString ReasonLine(const Reason<Failure> (&reasons)[N], Failure failure, const QString& systemText) {
+    for (const Reason<Failure>& reason : reasons) {
+        if (reason.failure == failure) {
+            return CBase::GetLangText(reason.text);
+        }
+    }
+    return CBase::GetLangText(kSystemReported).arg(systemText);
+}
+
+constexpr Reason<SafeWrite::Failure> kReasons[] = {
     {SafeWrite::Failure::MissingFolder, 98001_txt}, {SafeWrite::Failure::NoPermission, 98002_txt},
     {SafeWrite::Failure::DiskFull, 98003_txt},      {SafeWrite::Failure::ReadOnlyDisk, 98004_txt},
     {SafeWrite::Failure::NameTooLong, 98005_txt},   {SafeWrite::Failure::IsAFolder, 98006_txt},
 };
 
-QString ReasonText(const SafeWrite::Outcome& outcome) {
-    for (const Reason& reason : kReasons) {
-        if (reason.failure == outcome.failure) {
-            return CBase::GetLangText(reason.text);
-        }
-    }
-    return CBase::GetLangText(98007_txt).arg(outcome.systemText);
+QString FileLine(const QString& path) {
+    return CBase::GetLangText(98000_txt).arg(QDir::toNativeSeparators(path));
 }
+
+constexpr Reason<RegularFile::Unreadable> kReadReasons[] = {
+    {RegularFile::Unreadable::Missing, 98950_txt},     {RegularFile::Unreadable::NoPermission, 98951_txt},
+    {RegularFile::Unreadable::NameTooLong, 98005_txt}, {RegularFile::Unreadable::Folder, 98006_txt},
+    {RegularFile::Unreadable::NotRegular, 98952_txt},
+};
 
 } // namespace
 
 QString WriteFailureText(const SafeWrite::Outcome& outcome) {
-    const QString file = CBase::GetLangText(98000_txt).arg(QDir::toNativeSeparators(outcome.path));
+    const QString file = FileLine(outcome.path);
     // A file the system was never asked to write has no reason of the system's to tell.
     if (outcome.failure == SafeWrite::Failure::Other && outcome.systemText.isEmpty()) {
         return file;
     }
-    return file + QLatin1Char('\n') + ReasonText(outcome);
+    return file + QLatin1Char('\n') + ReasonLine(kReasons, outcome.failure, outcome.systemText);
 }
 
 QString WriteFailureMessage(int messageText, const SafeWrite::Outcome& outcome) {
     return CBase::GetLangText(messageText) + QLatin1Char('\n') + WriteFailureText(outcome);
 }
 
+QString ReadFailureReason(const QString& path) {
+    const RegularFile::Unreadability why = RegularFile::WhyUnreadable(path);
+    if (why.reason == RegularFile::Unreadable::None) {
+        return {};
+    }
+    return ReasonLine(kReadReasons, why.reason, why.systemText);
+}
+
 QString ReadFailureMessage(int messageText, const QString& path) {
-    return CBase::GetLangText(messageText) + QLatin1Char('\n') +
-           CBase::GetLangText(98000_txt).arg(QDir::toNativeSeparators(path));
+    const QString message = CBase::GetLangText(messageText) + QLatin1Char('\n') + FileLine(path);
+    const QString reason = ReadFailureReason(path);
+    return reason.isEmpty() ? message : message + QLatin1Char('\n') + reason;
+}
+
+QString ContentFailureMessage(int messageText, const QString& path, int reasonText) {
+    return CBase::GetLangText(messageText) + QLatin1Char('\n') + FileLine(path) + QLatin1Char('\n') +
+           CBase::GetLangText(reasonText);
 }

@@ -13,5 +13,12 @@ QString WriteFailureText(const SafeWrite::Outcome& outcome);
 QString WriteFailureMessage(int messageText, const SafeWrite::Outcome& outcome);
 
 // A message's own text (a text number) for a file the user chose that could not be read, followed by the
-// file.
+// file and why the system does not let it be read (the file alone when it can be read now).
 QString ReadFailureMessage(int messageText, const QString& path);
+
+// Why the system does not let the file at path be read, as a reason line; empty when it can be read now.
+QString ReadFailureReason(const QString& path);
+
+// A message's own text (a text number) for a file that reads but is not what it should be, followed by the
+// file and the reason (a text number).
+QString ContentFailureMessage(int messageText, const QString& path, int reasonText);

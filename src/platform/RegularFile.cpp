@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,6 +84,47 @@ ReadResult Read(const QString& path, qint64 maxBytes, const ReadProgress& progre
 
 std::optional<QByteArray> ReadAll(const QString& path, qint64 maxBytes) {
     return Read(path, maxBytes).bytes;
+}
+
+Unreadability WhyUnreadable(const QString& path) {
+    if (path.isEmpty()) {
+        return {Unreadable::Missing, {}};
+    }
+    int fd;
+    do {
+        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        const int error = errno;
+        switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+            return {Unreadable::Missing, {}};
+        case EACCES:
+        case EPERM:
+            return {Unreadable::NoPermission, {}};
+        case ENAMETOOLONG:
+            return {Unreadable::NameTooLong, {}};
+        case EISDIR:
+            return {Unreadable::Folder, {}};
+        default:
+            return {Unreadable::Other, QString::fromLocal8Bit(std::strerror(error))};
+        }
+    }
+    struct stat st {};
+    const bool known = ::fstat(fd, &st) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!known) {
+        return {Unreadable::Other, QString::fromLocal8Bit(std::strerror(error))};
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return {Unreadable::Folder, {}};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return {Unreadable::NotRegular, {}};
+    }
+    return {};
 }
 
 } // namespace RegularFile

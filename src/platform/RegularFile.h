@@ -41,4 +41,23 @@ ReadResult Read(const QString& path, qint64 maxBytes, const ReadProgress& progre
 // The whole file when it is a regular file of at most maxBytes bytes that reads in full; nothing otherwise.
 std::optional<QByteArray> ReadAll(const QString& path, qint64 maxBytes);
 
+// Why a file the user chose cannot be read, as far as the system tells.
+enum class Unreadable {
+    None,         // it opens for reading as a regular file
+    Missing,      // there is no such file (or a file stands where a folder of its path should)
+    NoPermission, // this user may not read it, or may not enter a folder on its path
+    NameTooLong,  // the name or its path is longer than the file system allows
+    Folder,       // a folder stands where the file should be
+    NotRegular,   // a device, a pipe or a socket
+    Other,        // anything else: the system's own words are in systemText
+};
+
+struct Unreadability {
+    Unreadable reason = Unreadable::None;
+    QString systemText; // the system's description of an Other failure (not translated)
+};
+
+// Asks the system now whether the file at path opens for reading as a regular file, and why not.
+Unreadability WhyUnreadable(const QString& path);
+
 } // namespace RegularFile

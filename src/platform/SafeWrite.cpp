@@ -2,12 +2,15 @@
 
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace SafeWrite {
 
@@ -29,17 +32,8 @@ Failure FolderFailure(const QString& folder) {
     return S_ISDIR(st.st_mode) ? Failure::None : Failure::MissingFolder;
 }
 
-// The reason of a failure: first what the folder and the target show, then what the failing call left in
-// errno, then whether this user may write into the folder at all.
-Failure Classify(const QString& path, int error) {
-    const QFileInfo target(path);
-    const QString folder = target.absolutePath();
-    if (const Failure failure = FolderFailure(folder); failure != Failure::None) {
-        return failure;
-    }
-    if (target.isDir()) {
-        return Failure::IsAFolder;
-    }
+// What the error a failing call left in errno tells by itself, if anything.
+std::optional<Failure> FailureOfError(int error) {
     switch (error) {
     case ENOSPC:
     case EDQUOT:
@@ -55,9 +49,25 @@ Failure Classify(const QString& path, int error) {
         return Failure::IsAFolder;
     case ENOENT:
     case ENOTDIR:
-        return Failure::MissingFolder;
+        return Failure::MissingFolder; // (a file stands where a folder of the path should)
     default:
-        break;
+        return std::nullopt;
+    }
+}
+
+// The reason of a failure: first what the folder and the target show, then what the failing call left in
+// errno, then whether this user may write into the folder at all.
+Failure Classify(const QString& path, int error) {
+    const QFileInfo target(path);
+    const QString folder = target.absolutePath();
+    if (const Failure failure = FolderFailure(folder); failure != Failure::None) {
+        return failure;
+    }
+    if (target.isDir()) {
+        return Failure::IsAFolder;
+    }
+    if (const std::optional<Failure> failure = FailureOfError(error)) {
+        return *failure;
     }
     if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0) {
         return errno == EROFS ? Failure::ReadOnlyDisk : Failure::NoPermission;
@@ -81,14 +91,16 @@ Outcome ReplaceFile(const QString& path, QByteArrayView bytes, Access access) {
     if (Outcome opened = Open(file, access); !opened) {
         return opened;
     }
-    errno = 0;
-    if (!bytes.isEmpty() && file.write(bytes.data(), bytes.size()) != bytes.size()) {
-        const int error = errno;
-        Outcome outcome = Failed(file, path, error);
-        file.cancelWriting();
-        return outcome;
+    if (Outcome written = Write(file, bytes); !written) {
+        return written;
     }
     return Commit(file);
+}
+
+void KeepFirstFailure(Outcome& kept, Outcome outcome) {
+    if (kept && !outcome) {
+        kept = std::move(outcome);
+    }
 }
 
 Outcome Open(QSaveFile& file, Access access) {
@@ -118,6 +130,31 @@ Outcome Refused(const QString& path, int error) {
     outcome.failure = Classify(path, error);
     outcome.systemText = QString::fromLocal8Bit(std::strerror(error));
     return outcome;
+}
+
+Outcome MakeFolderFor(const QString& path, Access access) {
+    const mode_t mode = access == Access::OwnerOnly ? 0700 : 0777;
+    // The folders of the path that are missing, the uppermost last.
+    QStringList missing;
+    for (QString folder = QFileInfo(path).absolutePath(); !QFileInfo::exists(folder);
+         folder = QFileInfo(folder).absolutePath()) {
+        missing.append(folder);
+        if (QFileInfo(folder).absolutePath() == folder) {
+            break; // the root
+        }
+    }
+    for (qsizetype i = missing.size() - 1; i >= 0; --i) {
+        if (::mkdir(QFile::encodeName(missing[i]).constData(), mode) == 0 || errno == EEXIST) {
+            continue; // made, or made meanwhile (a file standing there is found by the next mkdir)
+        }
+        const int error = errno;
+        Outcome outcome;
+        outcome.path = path;
+        outcome.systemText = QString::fromLocal8Bit(std::strerror(error));
+        outcome.failure = FailureOfError(error).value_or(Failure::Other);
+        return outcome;
+    }
+    return {};
 }
 
 Outcome NotWritten(const QString& path) {

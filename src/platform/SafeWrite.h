@@ -44,6 +44,10 @@ struct Outcome {
 // Replaces the file at path by bytes (creates it when missing); on failure the file at path is as it was.
 Outcome ReplaceFile(const QString& path, QByteArrayView bytes, Access access = Access::Default);
 
+// Of several writes, the first that failed is the one the user is told of: kept takes outcome when nothing
+// failed before it.
+void KeepFirstFailure(Outcome& kept, Outcome outcome);
+
 // Ends a save file that was opened and written piece by piece: the bytes still buffered are written, and the
 // file is renamed over its target only when every write succeeded. Otherwise the temporary file is dropped
 // and the target stays as it was. QSaveFile::commit alone reports success when the last buffered bytes do not
@@ -59,6 +63,12 @@ Outcome FailureOf(const QFileDevice& file, int error);
 // The same for a file at path that the caller asked the system to make some other way (a temporary folder
 // for it, say).
 Outcome Refused(const QString& path, int error);
+
+// Makes the folder the file at path goes into, with every folder above it that is missing (the owner's alone
+// with OwnerOnly); an existing folder is left as it is. When a folder cannot be made the outcome names the
+// file and why the folder could not be made (no permission, a read-only or full disk, ...), not merely that
+// it is missing.
+Outcome MakeFolderFor(const QString& path, Access access = Access::Default);
 
 // A file not written for a reason of the caller's own, before the system was asked (nothing to write, a name
 // the file cannot hold): the message names the file alone.

@@ -22,6 +22,8 @@
 #include "common/controls/PromptService.h"
 #include "common/controls/SubTabCtrl.h"
 #include "pages/signalling/MdcSystemFrm.h"
+#include "support/OrdinaryUser.h"
+#include "support/RefusedTarget.h"
 #include "support/widgets/PageFixture.h"
 #include "ui/RecordPage.h"
 
@@ -35,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -173,6 +176,71 @@ TEST_F(FileCommandsTest, ABadFileOnOpenChangesNothingAndSaysWhy) {
         EXPECT_EQ(g_bReadNotSaved, 1);
         EXPECT_EQ(frame->windowTitle(), title);
     }
+}
+
+// A chosen file that cannot be read (missing, a folder, one this user may not read, one in a folder this user
+// may not enter): Open, Template Paste and CSV Import each name it with why, and nothing changes. A file that
+// reads but holds something else keeps its own message (above, and the refusals of the commands below).
+TEST_F(FileCommandsTest, AFileThatCannotBeReadIsNamedWithWhyAndNothingChanges) {
+    const QString current = folder.FilePath("current.dat");
+    g_strCurrentFile = current;
+    ASSERT_TRUE(RefusedTarget::OpenToOthers(folder.Path())); // an ordinary user reads the program's texts
+    const QString denied = folder.WriteFile("denied.dat", QByteArray(4000, 'x'));
+    ASSERT_TRUE(QFile::setPermissions(denied, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    ASSERT_TRUE(QDir(folder.Path()).mkpath("closed/open"));
+    const QString closed = folder.WriteFile("closed/open/radio.dat", QByteArray(4000, 'x'));
+    ASSERT_TRUE(QFile::setPermissions(
+        folder.FilePath("closed"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    ASSERT_TRUE(QDir(folder.Path()).mkdir("a-folder.dat"));
+    const QString noRead =
+        "Reason: permission denied; this user may not read the file or enter a folder on its path.";
+    const struct {
+        const char* what;
+        QString path;
+        bool ordinaryUser;
+        QString reason;
+    } files[] = {
+        {"missing", folder.FilePath("gone.dat"), false, "Reason: the file does not exist."},
+        {"a folder", folder.FilePath("a-folder.dat"), false,
+         "Reason: a folder stands where the file should be."},
+        {"not to be read by this user", denied, true, noRead},
+        {"in a folder this user may not enter", closed, true, noRead},
+    };
+    const struct {
+        const char* name;
+        int command;
+        const char* message;
+    } commands[] = {
+        {"Open", 57601, "The file cannot be opened or read!"},
+        {"Template Paste", 32978, "The template file could not be read!"},
+        {"CSV Import", 32975, "The file cannot be opened or read!"},
+    };
+    for (const auto& command : commands) {
+        for (const auto& file : files) {
+            SCOPED_TRACE(file.what);
+            SCOPED_TRACE(command.name);
+            prompts.Clear();
+            Answer({Prompt::kIdOk});
+            prompts.AnswerFile(file.path);
+            {
+                std::optional<OrdinaryUser> user;
+                if (file.ordinaryUser) {
+                    user.emplace();
+                    ASSERT_TRUE(user->Checked()) << "this thread could not take an ordinary user's rights";
+                }
+                Run(command.command);
+            }
+            EXPECT_EQ(Asked(), QStringList({QLatin1String(command.message) + "\nFile: " + file.path + "\n" +
+                                            file.reason}));
+            EXPECT_TRUE(Image() == start);
+            EXPECT_EQ(g_strCurrentFile, current);
+            EXPECT_EQ(g_bDataModified, 0);
+            EXPECT_EQ(frame->windowTitle(), title);
+        }
+    }
+    QFile::setPermissions(folder.FilePath("closed"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                         QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                         QFileDevice::ExeOther);
 }
 
 TEST_F(FileCommandsTest, CancelledChoosersChangeNothing) {

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -26,6 +27,8 @@ constexpr int kOpen = 57601;
 constexpr int kSaveAs = 57604;
 constexpr int kImportCsv = 32975;
 constexpr int kExportCsv = 32976;
+constexpr int kTemplateCopy = 32977;
+constexpr int kTemplatePaste = 32978;
 
 std::vector<uint8_t> Image() {
     return std::vector<uint8_t>(g_pMachineData->Data(), g_pMachineData->Data() + CMachineData::Size());
@@ -120,12 +123,10 @@ TEST_F(NumberedRecordsFileTest, ACsvFileNamingAZoneTwiceIsRefusedWithTheTableAnd
     EXPECT_EQ(g_bDataModified, 0);
 }
 
-TEST_F(NumberedRecordsFileTest, ACodeplugFileNamingAZoneTwiceIsRefusedWithTheTableAndTheNumber) {
-    // Zones 1 and 2 in use, then the second record of the file's zone list carries number 1.
-    std::memcpy(g_pMachineData->Data() + ZONE_TABLE.Record(1), g_pMachineData->Data() + ZONE_TABLE.Record(0),
-                ZONE_TABLE.recordSize);
-    CRecFile file;
-    ASSERT_TRUE(g_pMachineData->SaveToRecordFile(file));
+namespace {
+
+// Gives the second zone record of a codeplug or template file the first one's number, 1.
+void NumberSecondZoneOne(CRecFile& file) {
     const std::vector<int32_t> zones =
         RecTreeChildren(&file, RecTreeFindPath(&file, "/11/1"), RECTREE_WANT_DATA, 2);
     ASSERT_EQ(zones.size(), 2u);
@@ -136,6 +137,21 @@ TEST_F(NumberedRecordsFileTest, ACodeplugFileNamingAZoneTwiceIsRefusedWithTheTab
     std::memcpy(record.data() + 0x20, number, 2); // the zone number of the stored record
     ASSERT_EQ(RecTreeWriteData(&file, zones[1], record.data(), static_cast<int32_t>(record.size())),
               static_cast<int32_t>(record.size()));
+}
+
+void UseTwoZones() {
+    std::memcpy(g_pMachineData->Data() + ZONE_TABLE.Record(1), g_pMachineData->Data() + ZONE_TABLE.Record(0),
+                ZONE_TABLE.recordSize);
+}
+
+} // namespace
+
+TEST_F(NumberedRecordsFileTest, ACodeplugFileNamingAZoneTwiceIsRefusedWithTheTableAndTheNumber) {
+    // Zones 1 and 2 in use, then the second record of the file's zone list carries number 1.
+    UseTwoZones();
+    CRecFile file;
+    ASSERT_TRUE(g_pMachineData->SaveToRecordFile(file));
+    NumberSecondZoneOne(file);
     const QString path = folder.FilePath(QStringLiteral("twice.dat"));
     ASSERT_TRUE(file.SaveAs(path));
     g_pMachineData->SetDefaults();
@@ -144,4 +160,22 @@ TEST_F(NumberedRecordsFileTest, ACodeplugFileNamingAZoneTwiceIsRefusedWithTheTab
     const QString current = g_strCurrentFile;
     ExpectZoneOneRefused(kOpen, path);
     EXPECT_EQ(g_strCurrentFile, current);
+}
+
+TEST_F(NumberedRecordsFileTest, ATemplateNamingAZoneTwiceIsRefusedWithTheTableAndTheNumber) {
+    // A template copied by the command, whose second zone then carries number 1.
+    UseTwoZones();
+    const QString path = folder.FilePath(QStringLiteral("twice.tat"));
+    prompts.AnswerFile(path);
+    Run(kTemplateCopy);
+    ASSERT_TRUE(Asked().isEmpty());
+    const std::unique_ptr<CRecFile> file = CRecFile::OpenExisting(path);
+    ASSERT_NE(file, nullptr);
+    NumberSecondZoneOne(*file);
+    ASSERT_TRUE(file->SaveAs(path));
+    g_pMachineData->SetDefaults();
+    g_bDataModified = 0;
+
+    ExpectZoneOneRefused(kTemplatePaste, path);
+    EXPECT_EQ(g_bDataModified, 0);
 }

@@ -66,7 +66,8 @@ TEST_F(RefusedWritesTest, EveryFileCommandSaysWhichFileAndWhyAndLeavesTheOldFile
     // The full disk has a test of its own (FullDiskCommandsTest).
     for (const auto& row : rows) {
         for (const RefusedTarget::Place place :
-             {RefusedTarget::Place::MissingFolder, RefusedTarget::Place::LockedFolder}) {
+             {RefusedTarget::Place::MissingFolder, RefusedTarget::Place::LockedFolder,
+              RefusedTarget::Place::ClosedFolder}) {
             RefusedTarget target(place, QLatin1String(row.file), QByteArray(3000, 'o'));
             ASSERT_TRUE(target.Unavailable().isEmpty()) << target.Unavailable().toStdString();
             SCOPED_TRACE(target.What());
@@ -118,8 +119,8 @@ TEST_F(RefusedWritesTest, ASaveTheSettingsFileCannotRecordSaysTheFileIsSavedButN
     }
     EXPECT_EQ(Asked(),
               QStringList({"The file is saved, but the settings file could not record it: the program "
-                           "will not open it by itself at the next start.\nFile: " +
-                           SystemIni() +
+                           "will not open it by itself at the next start.\nSaved file: " +
+                           target + "\nFile: " + SystemIni() +
                            "\nReason: permission denied; this user may not write to the folder or "
                            "replace the file."}));
     EXPECT_EQ(ReadFileBytes(SystemIni()), settings);

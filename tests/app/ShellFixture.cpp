@@ -15,6 +15,7 @@ ShellFixture::ShellFixture() {
         loaded << path;
         return true;
     };
+    ops.readable = [](const QString&) { return true; };
     ops.fileModelCode = [](const QString&) { return 1; };
     ops.checkStartupModel = [](QString&, int) {};
     ops.loadedBand = [] { return CodeplugOps::Band{}; };

@@ -6,7 +6,11 @@
 #include "codeplug/RecordTree.h"
 #include "codeplug/areas/Channels.h"
 #include "codeplug/areas/Emergency.h"
+#include "codeplug/areas/FiveToneSystems.h"
+#include "codeplug/areas/Mdc.h"
+#include "codeplug/areas/PdtContacts.h"
 #include "codeplug/areas/RoamLists.h"
+#include "codeplug/areas/TwoTone.h"
 #include "common/LittleEndian.h"
 
 #include "support/CodeplugModelScope.h"
@@ -37,11 +41,24 @@ struct NumberedList {
     int tableText;
     long long count; // the table's numbers run 1..count
     RepeatedNumber repeated = RepeatedNumber::Refused;
+    bool rangeRefused = true; // false: a number outside the table resets the table (a status table)
 };
 
 template <const ImageArea&... Areas>
 void CopyFirst(CMachineData& image) {
     CopyFirstRecord(image, {&Areas...});
+}
+
+// Records 0 and 1 of the area in use, the second numbered 2 (a list that saves each record's own number).
+template <typename Info, auto Number, const ImageArea& Area>
+void SecondNumberedTwo(CMachineData& image) {
+    CopyFirstRecord(image, {&Area});
+    reinterpret_cast<Info*>(image.Data() + Area.Record(1))->*Number = 2;
+}
+
+void TwoPdtContacts(CMachineData& image) {
+    CopyFirstRecord(image, {&PDT_CONTACT_TABLE});
+    le::Put16(image.Data() + PDT_CONTACT_TABLE.Record(1) + kPdtContactEntry, 2);
 }
 
 void TwoStatusMessages(CMachineData& image) {
@@ -82,6 +99,18 @@ const NumberedList kLists[] = {
     {"/17/2", "XR410", 4, &CopyFirst<DTMF_CALL_TABLE>, 22, 2, 5401, 512},               // DTMF calls
     {"/9/1", "XR410", 4, &TwoEmergencySystems, 0x2D, 1, 1666, 32},                      // emergency systems
     {"/21/17", "NB305D", 20, &CopyFirst<MPT_GROUP_TABLE>, 1058, 2, 98901, 32},          // MPT group lists
+    {"/5/2", "XR410", 4,
+     &SecondNumberedTwo<TWO_TONE_CONTACT_INFO, &TWO_TONE_CONTACT_INFO::number, TWO_TONE_CONTACT_TABLE>, 38, 2,
+     2600, 512}, // two-tone calls
+    {"/6/7", "XR410", 2,
+     &SecondNumberedTwo<FIVE_TONE_CONTACT_INFO, &FIVE_TONE_CONTACT_INFO::number, FIVE_TONE_CONTACT_TABLE>, 42,
+     2, 3212, 512}, // five-tone calls
+    {"/4/2", "XR410", 4, &SecondNumberedTwo<MDC_CALL_INFO, &MDC_CALL_INFO::number, MDC_CALL_TABLE>, 38, 2,
+     2277, 512}, // MDC calls
+    {"/4/6", "XR410", 4,
+     &SecondNumberedTwo<MDC_STATUS_INFO, &MDC_STATUS_INFO::statusNumber, MDC_STATUS_TABLE>, 34, 1, 1702, 64,
+     RepeatedNumber::Refused, false},                              // MDC status messages
+    {"/20/5/1", "NB305D", 20, &TwoPdtContacts, 38, 2, 1474, 1024}, // PDT contacts
 };
 
 struct Fault {
@@ -137,6 +166,9 @@ TEST_F(NumberUsedTwiceTest, AFileListNamingANumberTwiceOrOutsideItsTableIsRefuse
             const long long number = fault.number < 0 ? list.count + 1 : fault.number;
             if (number > (list.width == 1 ? 0xFF : 0xFFFF)) {
                 continue; // the stored field cannot name it
+            }
+            if (!list.rangeRefused && fault.fault == NumberRefusal::Fault::OutOfRange) {
+                continue; // such a table is reset to its defaults, as its own test shows
             }
             // The second record of the list names the number.
             std::vector<uint8_t> bad = record;

@@ -102,3 +102,8 @@ bool FullDisk::Fill() const {
     return failure == ENOSPC && ::statvfs(QFile::encodeName(m_dir.path()).constData(), &st) == 0 &&
            st.f_bavail == 0;
 }
+
+bool FullDisk::MakeReadOnly() const {
+    return m_mounted && ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs",
+                                MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
+}

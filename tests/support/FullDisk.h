@@ -4,7 +4,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A small disk that a test fills: a tmpfs of a few KiB mounted on a temporary folder inside a private mount
+// A small disk that a test fills (or makes read-only): a tmpfs of a few KiB mounted on a temporary folder inside a private mount
 // namespace of the calling thread, so that nothing outside the test sees it. The test puts its good files
 // there, calls Fill, and then asks a writer to replace one of them. Mounting needs root (CAP_SYS_ADMIN);
 // where that is not allowed, Unavailable says why and the test skips with that reason:
@@ -31,6 +31,9 @@ public:
     QString WriteFile(const QString& name, const QByteArray& bytes) const;
     // Takes every byte left with a file of its own; true when the disk is then full.
     bool Fill() const;
+    // Mounts the disk again read-only: nothing more is written or made on it, by root neither; true when it
+    // is then read-only.
+    bool MakeReadOnly() const;
 
 private:
     QTemporaryDir m_dir;

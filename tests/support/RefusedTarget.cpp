@@ -13,6 +13,9 @@ constexpr QFileDevice::Permissions kOpen = QFileDevice::ReadOwner | QFileDevice:
                                            QFileDevice::ExeOther;
 constexpr QFileDevice::Permissions kLocked =
     QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther;
+// Its owner's alone: others may not enter it, nor see what it holds.
+constexpr QFileDevice::Permissions kClosed =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
 } // namespace
 
@@ -27,6 +30,16 @@ RefusedTarget::RefusedTarget(Place place, const QString& name, const QByteArray&
         if (!OpenToOthers(m_dir.path()) || !QDir(m_dir.path()).mkdir(QStringLiteral("locked")) ||
             !WriteFileBytes(m_folder + u'/' + name, old) || !QFile::setPermissions(m_folder, kLocked)) {
             m_unavailable = QStringLiteral("the locked folder could not be made");
+        }
+        break;
+    case Place::ClosedFolder:
+        // The folder itself is open to all, but the one it lies in may not be entered.
+        m_folder = m_dir.filePath(QStringLiteral("closed/open"));
+        m_old = old;
+        if (!OpenToOthers(m_dir.path()) || !QDir(m_dir.path()).mkpath(QStringLiteral("closed/open")) ||
+            !OpenToOthers(m_folder) || !WriteFileBytes(m_folder + u'/' + name, old) ||
+            !QFile::setPermissions(m_dir.filePath(QStringLiteral("closed")), kClosed)) {
+            m_unavailable = QStringLiteral("the closed folder could not be made");
         }
         break;
     case Place::FullDisk:
@@ -50,6 +63,9 @@ RefusedTarget::~RefusedTarget() {
     if (m_place == Place::LockedFolder) {
         QFile::setPermissions(m_folder, kOpen); // so that the folder can be removed
     }
+    if (m_place == Place::ClosedFolder) {
+        QFile::setPermissions(m_dir.filePath(QStringLiteral("closed")), kOpen);
+    }
 }
 
 const char* RefusedTarget::What() const {
@@ -58,6 +74,8 @@ const char* RefusedTarget::What() const {
         return "a missing folder";
     case Place::LockedFolder:
         return "a folder this user may not write into";
+    case Place::ClosedFolder:
+        return "a folder inside one this user may not enter";
     case Place::FullDisk:
         break;
     }
@@ -69,6 +87,7 @@ QString RefusedTarget::ReasonLine() const {
     case Place::MissingFolder:
         return QStringLiteral("Reason: the folder does not exist.");
     case Place::LockedFolder:
+    case Place::ClosedFolder:
         return QStringLiteral(
             "Reason: permission denied; this user may not write to the folder or replace the "
             "file.");
@@ -79,7 +98,7 @@ QString RefusedTarget::ReasonLine() const {
 }
 
 std::unique_ptr<OrdinaryUser> RefusedTarget::Refuse() const {
-    if (m_place != Place::LockedFolder) {
+    if (m_place != Place::LockedFolder && m_place != Place::ClosedFolder) {
         return nullptr;
     }
     auto user = std::make_unique<OrdinaryUser>();

@@ -12,8 +12,9 @@
 #include <memory>
 
 // A file the user chose where it cannot be written: in a folder that is missing, in a folder this user may
-// not write into, or on a full disk. Except in the missing folder an old file stands there, which the failed
-// write must leave byte for byte as it was, with nothing left beside it.
+// not write into, in a folder inside one this user may not enter, or on a full disk. Except in the missing
+// folder an old file stands there, which the failed write must leave byte for byte as it was, with nothing
+// left beside it.
 //
 //     RefusedTarget target(place, "radio.dat", oldBytes);
 //     if (!target.Unavailable().isEmpty()) {
@@ -26,13 +27,14 @@
 //     EXPECT_TRUE(target.Untouched());
 //
 // The full disk exists for the calling thread only: the write must run on the thread that made the target.
-// For the locked folder the thread takes an ordinary user's rights while Refuse's result lives; what the
-// program reads meanwhile (its program folder, its language file) must then be open to others
+// For the locked and the closed folder the thread takes an ordinary user's rights while Refuse's result
+// lives; what the program reads meanwhile (its program folder, its language file) must then be open to others
 // (OpenToOthers).
 class RefusedTarget {
 public:
-    enum class Place { MissingFolder, LockedFolder, FullDisk };
-    static constexpr Place kPlaces[] = {Place::MissingFolder, Place::LockedFolder, Place::FullDisk};
+    enum class Place { MissingFolder, LockedFolder, ClosedFolder, FullDisk };
+    static constexpr Place kPlaces[] = {Place::MissingFolder, Place::LockedFolder, Place::ClosedFolder,
+                                        Place::FullDisk};
 
     RefusedTarget(Place place, const QString& name, const QByteArray& old);
     ~RefusedTarget();
@@ -41,12 +43,14 @@ public:
 
     // Empty when the place is ready; otherwise why it could not be made (a full disk needs root).
     QString Unavailable() const { return m_unavailable; }
-    // "a missing folder", "a folder this user may not write into", "a full disk".
+    // "a missing folder", "a folder this user may not write into", "a folder inside one this user may not
+    // enter", "a full disk".
     const char* What() const;
     QString Path() const { return m_path; }
     // The reason line the user is shown, in English.
     QString ReasonLine() const;
-    // While the result lives the calling thread writes with an ordinary user's rights (locked folder only).
+    // While the result lives the calling thread writes with an ordinary user's rights (locked and closed
+    // folders only).
     std::unique_ptr<OrdinaryUser> Refuse() const;
     // The old file as it was (no file at all in the missing folder), and no file left beside it.
     ::testing::AssertionResult Untouched() const;

@@ -178,6 +178,38 @@ LoadResult FinishDdaTemplateLoad(CMachineData& data, bool loaded) {
 
 } // namespace
 
+bool DdaTemplateNamed(std::span<const uint8_t> start) {
+    if (start.size() <= kNameAt) {
+        return false;
+    }
+    const size_t bytes = std::min(kNameBytes, start.size() - kNameAt);
+    const QString name = CBase::CodesToString(start.data() + kNameAt, static_cast<int>(bytes));
+    if (name.isEmpty()) {
+        return false;
+    }
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        // A surrogate pair stands for one character of the other planes; a lone half is no text.
+        if (c.isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        switch (c.category()) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Other_PrivateUse:
+        case QChar::Other_NotAssigned:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
 QString DdaTemplateFileName(std::span<const uint8_t> body, int index) {
     QString name;
     if (body.size() > kNameAt) {

@@ -46,6 +46,12 @@ bool SaveDdaTemplates(CMachineData& data, RECFILE file, int32_t parent);
 // written (the files written before it are put back).
 LoadResult LoadDdaTemplates(CMachineData& data, RECFILE file);
 
+// Whether the start of a file (its first bytes, 24 or fewer) names a template: its name field, UTF-16 at
+// bytes 8 to 23 ending at 0x0000 or 0xFFFF, holds at least one character and only characters of text
+// (letters, marks, digits, punctuation, symbols and spaces; no control or format character, no lone
+// surrogate, no unassigned code). Any other file is no template the program would add.
+bool DdaTemplateNamed(std::span<const uint8_t> start);
+
 // The file name a template body is written under: its name field (UTF-16 at bytes 8 to 23) with separators,
 // "..", control characters and leading dots removed, or "Template<n>" (n = index + 1) when nothing is left;
 // then ".dda".

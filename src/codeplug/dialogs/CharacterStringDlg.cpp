@@ -12,13 +12,25 @@
 #include "common/controls/UfAppUi.h"
 #include "common/controls/UiHelpers.h"
 #include "platform/FileNames.h"
+#include "platform/RegularFile.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 namespace {
+
+// Whether any of the table's first rows holds a second cell, the replacement of its line.
+bool HasReplacements(const CTextTable& table, int rows) {
+    for (int r = 1; r <= rows; ++r) {
+        if (table.CellCount(r) >= 2) {
+            return true;
+        }
+    }
+    return false;
+}
 
 QString FileFilter() {
     return CUfApp::GetLangText(90062_txt) + QStringLiteral(" (*.CSV)|*.CSV|");
@@ -185,8 +197,22 @@ void CCharacterStringDlg::OnOpen() {
     if (path.isEmpty()) {
         return;
     }
-    if (!m_user.LoadFile(path)) {
-        Prompt::MessageBox(this, ReadFailureMessage(207_txt, path)); // the replacements stay as they were
+    // A table is the UTF-16 text this dialog saves, with a replacement in the second cell of its lines; any
+    // other file is refused with the file and why, and the replacements stay as they were.
+    const CTextTable::MarkedLoad load = m_user.LoadMarkedFile(path);
+    if (load == CTextTable::MarkedLoad::NotUtf16Le) {
+        Prompt::MessageBox(this, ContentFailureMessage(207_txt, path, 98963_txt));
+        return;
+    }
+    if (load == CTextTable::MarkedLoad::CannotRead &&
+        RegularFile::WhyUnreadable(path).reason != RegularFile::Unreadable::None) {
+        Prompt::MessageBox(this, ReadFailureMessage(207_txt, path));
+        return;
+    }
+    if (load == CTextTable::MarkedLoad::CannotRead ||
+        (m_nLineCount > 1 && !HasReplacements(m_user, m_nLineCount - 1))) {
+        const int reason = QFileInfo(path).size() == 0 ? 98957_txt : 98955_txt;
+        Prompt::MessageBox(this, ContentFailureMessage(207_txt, path, reason));
         return;
     }
     for (int r = 1; r < m_nLineCount; ++r) {

@@ -387,41 +387,48 @@ bool IsValidMptAlarmAddress(const QString& text, int rule) {
 
 // ---- MPT1343 dial schemes ----
 
+SchemeCellRange Mpt1343SchemeRange(const std::vector<SchemeRow>& rows, int r, bool sizeColumn, int variant) {
+    if (r < 0 || r >= static_cast<int>(rows.size())) {
+        return {1, 0, false};
+    }
+    const SchemeRow& row = rows[static_cast<size_t>(r)];
+    // The first and the last row take any value of the column; a row between them lies between its
+    // neighbours.
+    const bool edge = r == 0 || r == static_cast<int>(rows.size()) - 1;
+    if (!sizeColumn) {
+        if (edge) {
+            return {2001, 6050, false};
+        }
+        const SchemeRow& next = rows[static_cast<size_t>(r + 1)];
+        const SchemeRow& prev = rows[static_cast<size_t>(r - 1)];
+        return {std::max(2001, prev.firstFleet + prev.size / 2), std::min(6050, next.firstFleet - 1), false};
+    }
+    const int sizeLimit = row.group ? (variant == 0 ? 10 : 100) : (variant == 0 ? 70 : 700);
+    if (edge) {
+        return {0, sizeLimit, true};
+    }
+    return {0, std::min(sizeLimit, 2 * (rows[static_cast<size_t>(r + 1)].firstFleet - row.firstFleet)), true};
+}
+
 bool CheckMpt1343Scheme(const std::vector<SchemeRow>& rows, int r, bool sizeColumn, int v, int variant,
                         int* newSize) {
-    if (r < 0 || r >= static_cast<int>(rows.size())) {
+    const SchemeCellRange range = Mpt1343SchemeRange(rows, r, sizeColumn, variant);
+    if (v < range.low || v > range.high || (range.even && v % 2 != 0)) {
         return false;
     }
     const SchemeRow& row = rows[static_cast<size_t>(r)];
     if (newSize != nullptr) {
         *newSize = row.size;
-    }
-    const int sizeLimit = row.group ? (variant == 0 ? 10 : 100) : (variant == 0 ? 70 : 700);
-    const bool edge = r == 0 || r == static_cast<int>(rows.size()) - 1;
-    if (!sizeColumn) {
-        if (v < 2001 || v > 6050) {
-            return false;
+        // A first fleet moved up cuts the row's size to what is left before the next row.
+        const bool edge = r == 0 || r == static_cast<int>(rows.size()) - 1;
+        if (!sizeColumn && !edge) {
+            const int room = 2 * (rows[static_cast<size_t>(r + 1)].firstFleet - v);
+            if (row.size > room) {
+                *newSize = room;
+            }
         }
-        if (edge) {
-            return true;
-        }
-        const SchemeRow& next = rows[static_cast<size_t>(r + 1)];
-        const SchemeRow& prev = rows[static_cast<size_t>(r - 1)];
-        if (v >= next.firstFleet || v < prev.firstFleet + prev.size / 2) {
-            return false;
-        }
-        if (newSize != nullptr && row.size > 2 * (next.firstFleet - v)) {
-            *newSize = 2 * (next.firstFleet - v);
-        }
-        return true;
     }
-    if (v < 0 || v % 2 != 0 || v > sizeLimit) {
-        return false;
-    }
-    if (edge) {
-        return true;
-    }
-    return v <= 2 * (rows[static_cast<size_t>(r + 1)].firstFleet - row.firstFleet);
+    return true;
 }
 
 CAreaSet StoreMpt1343Schemes(CMachineData& data, const std::vector<SchemeRow>& rows, int variant) {

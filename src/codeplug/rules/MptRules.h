@@ -97,6 +97,14 @@ struct SchemeRow {
     int size;
     bool group;
 };
+// The values that may stand in row r (0-based) of the rows, column first fleet (sizeColumn false) or size
+// (true): low to high, and for a size an even value only. A row outside the rows takes none (low > high).
+struct SchemeCellRange {
+    int low;
+    int high;
+    bool even;
+};
+SchemeCellRange Mpt1343SchemeRange(const std::vector<SchemeRow>& rows, int r, bool sizeColumn, int variant);
 // Whether value v may stand in row r (0-based) of the rows, column first fleet (sizeColumn false) or size
 // (true). *newSize receives the size a moved first fleet cuts the row to (the row's size when unchanged).
 bool CheckMpt1343Scheme(const std::vector<SchemeRow>& rows, int r, bool sizeColumn, int v, int variant,

@@ -8,17 +8,15 @@
 namespace SettingsStore {
 
 bool Store(QWidget* parent, const std::vector<Setting>& settings) {
-    SafeWrite::Outcome failed;
+    SafeWrite::Outcome stored;
     for (const Setting& setting : settings) {
-        if (SafeWrite::Outcome stored = CBase::WriteIniValue(setting.section, setting.key, setting.value);
-            !stored && failed) {
-            failed = std::move(stored);
-        }
+        SafeWrite::KeepFirstFailure(stored,
+                                    CBase::WriteIniValue(setting.section, setting.key, setting.value));
     }
-    if (failed) {
+    if (stored) {
         return true;
     }
-    Prompt::MessageBox(parent, WriteFailureMessage(98011_txt, failed));
+    Prompt::MessageBox(parent, WriteFailureMessage(98011_txt, stored));
     return false;
 }
 

@@ -13,10 +13,13 @@
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 int g_nPixelsPerInchX = 96;
@@ -26,12 +29,38 @@ namespace UiHelpers {
 
 namespace {
 UrlOpener g_opener;
-}
+QSize g_screenRoom; // tests: the room of a smaller screen
+} // namespace
 
 QFont UiFont() {
     QFont font(CUfAppUi::GetUiFontName());
     font.setPointSizeF(CUfAppUi::GetUiFontSize());
     return font;
+}
+
+void FitToScreen(QWidget* window, QSize want) {
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const QSize room = g_screenRoom.isValid() ? g_screenRoom
+                       : screen               ? screen->availableGeometry().size()
+                                              : QSize();
+    if (room.isValid()) {
+        want = want.boundedTo(room - QSize(40, 60));
+    }
+    window->resize(want);
+    // A window already shown that grew stays on its screen.
+    if (screen && window->isVisible()) {
+        const QRect area = screen->availableGeometry();
+        const QRect frame = window->frameGeometry();
+        const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
+        const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
+        if (x != frame.left() || y != frame.top()) {
+            window->move(x, y);
+        }
+    }
+}
+
+void SetScreenRoom(QSize room) {
+    g_screenRoom = room;
 }
 
 void ApplyPageLook(QWidget* window) {

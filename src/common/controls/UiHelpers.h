@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QSize>
 
 #include <functional>
 
@@ -30,6 +31,13 @@ void ApplyPageLook(QWidget* window);
 // An edit that shows a value to read, not to type into: read-only and on the background, as a disabled edit
 // box is; the first focus of a page or dialog passes it by.
 void ShowReadOnly(QLineEdit* edit);
+
+// Sizes a dialog to what it wants, within the room its screen leaves beside a desktop's panels and a window's
+// frame; a dialog whose content scrolls then keeps its buttons on the screen however small the screen is.
+void FitToScreen(QWidget* window, QSize want);
+// Tests: the room FitToScreen fits into, as a screen of that size leaves it (an invalid size: the window's
+// own screen again).
+void SetScreenRoom(QSize room);
 
 // Does once, ahead of the first page, the font and style work that page would otherwise wait for (the font
 // database, the user-interface font, the first polish and paint of the controls). Changes no state a page

@@ -6,6 +6,7 @@
 #include "common/controls/PromptService.h"
 #include "common/controls/SettingsStore.h"
 #include "common/controls/UfAppUi.h"
+#include "common/controls/UiHelpers.h"
 #include "link/RadioDiskPath.h"
 #include "link/RadioLink.h"
 #include "link/dialogs/LinkDialogServices.h"
@@ -78,13 +79,35 @@ QString ClipEntry(const QString& caption, int clip, const QString& path) {
     return Text(98504_txt).arg(caption).arg(clip).arg(path);
 }
 
-// Numbers listed as the language lists them ("3, 7, 9").
-QString NumberList(const QList<int>& numbers) {
+// Items listed as the language lists them ("3, 7, 9").
+QString ListText(const QStringList& items) {
     QString list;
-    for (int n : numbers) {
-        list = list.isEmpty() ? QString::number(n) : Text(98508_txt).arg(list, QString::number(n));
+    for (const QString& item : items) {
+        list = list.isEmpty() ? item : Text(98508_txt).arg(list, item);
     }
     return list;
+}
+
+QString NumberList(const QList<int>& numbers) {
+    QStringList items;
+    for (int n : numbers) {
+        items << QString::number(n);
+    }
+    return ListText(items);
+}
+
+// Why a batch add filled no clip: the folder holds no WAV file, or none of those looked at is named with a
+// clip number.
+QString NothingMatched(const QString& folder, const QStringList& examined, qsizetype found) {
+    const QString where = u'\n' + Text(98961_txt).arg(folder);
+    if (examined.isEmpty()) {
+        return Text(98960_txt) + where;
+    }
+    QString text = Text(98958_txt) + where + u'\n' + Text(98962_txt).arg(ListText(examined));
+    if (found > examined.size()) {
+        text += u'\n' + Text(98959_txt).arg(examined.size()).arg(found);
+    }
+    return text;
 }
 
 template <typename T, size_t N>
@@ -167,7 +190,8 @@ CCVBTDlg::CCVBTDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(m_pGrid, 1);
     layout->addWidget(m_pProgress);
     layout->addLayout(buttons);
-    resize(640, 720);
+    // Its grid scrolls: on a small screen the dialog is as large as the screen allows, its buttons on it.
+    UiHelpers::FitToScreen(this, QSize(640, 720));
 
     connect(pick, &QPushButton::clicked, this, &CCVBTDlg::OnPick);
     connect(putBack, &QPushButton::clicked, this, &CCVBTDlg::OnPutBack);
@@ -306,8 +330,9 @@ void CCVBTDlg::OnChooseClip() {
     }
     const VoiceClipCheck clip = VoiceClipCheck::Of(path);
     if (!clip.Taken()) {
-        Prompt::MessageBox(this,
-                           clip.FormatRefused() ? Text(7436_txt) + u'\n' + clip.Reason() : clip.Reason());
+        Prompt::MessageBox(this, !clip.read             ? ReadFailureMessage(207_txt, path)
+                                 : clip.FormatRefused() ? Text(7436_txt) + u'\n' + clip.Reason()
+                                                        : clip.Reason());
         return;
     }
     m_table.clips[static_cast<size_t>(m_pTabs->currentIndex())][static_cast<size_t>(m_nRow)] = {
@@ -331,12 +356,16 @@ void CCVBTDlg::OnBatchAdd() {
     // Every clip is judged as the chooser judges one; a clip the radio cannot take keeps what it had, and
     // every such file is named with what is wrong with it.
     QStringList refused;
+    QStringList examined;
+    bool numbered = false;
     for (qsizetype i = 0; i < std::min<qsizetype>(files.size(), VoiceClipTable::kClips); ++i) {
+        examined << files[i].fileName();
         bool number = false;
         const int n = files[i].completeBaseName().toInt(&number);
         if (!number || n < 1 || n > VoiceClipTable::kClips) {
             continue;
         }
+        numbered = true;
         const QString path = files[i].absoluteFilePath();
         const VoiceClipCheck clip = VoiceClipCheck::Of(path);
         if (!clip.Taken()) {
@@ -348,6 +377,9 @@ void CCVBTDlg::OnBatchAdd() {
     ShowSlot(tab);
     if (!refused.isEmpty()) {
         Prompt::MessageBox(this, Text(98506_txt) + kBetweenClips + refused.join(kBetweenClips));
+    } else if (!numbered) {
+        // Nothing was added: the user learns what the folder held and which names fill clips.
+        Prompt::MessageBox(this, NothingMatched(QDir::toNativeSeparators(folder), examined, files.size()));
     }
 }
 
@@ -382,7 +414,10 @@ void CCVBTDlg::OnOpen() {
         return;
     }
     if (!OpenFrom(path)) {
-        Prompt::MessageBox(this, ReadFailureMessage(207_txt, path)); // the table stays as it was
+        // The table stays as it was; a file that reads is no table of the tool.
+        const QString reason = ReadFailureReason(path);
+        Prompt::MessageBox(this, reason.isEmpty() ? ContentFailureMessage(207_txt, path, 98964_txt)
+                                                  : ReadFailureMessage(207_txt, path));
         return;
     }
     FillControls();

@@ -63,11 +63,20 @@ bool MarkerExists(const char* name) {
 // The transfer's temporary file in a private folder of the system's temporary folder; when that folder cannot
 // be made, why, told of the file that was to go there (error: errno as its making left it).
 std::unique_ptr<QTemporaryDir> MakeTemporaryFolder(SafeWrite::Outcome& failure, const QString& fileName) {
+    // The system's temporary folder is TMPDIR when that is set. When it names a folder that is not there, Qt
+    // knows no temporary folder and would make the private one in the root folder: the file is told of in
+    // the folder the user named instead, and nothing is made.
+    const QString base = QDir::tempPath();
+    if (base.isEmpty()) {
+        failure = SafeWrite::Refused(qEnvironmentVariable("TMPDIR") + u'/' + fileName, ENOENT);
+        return nullptr;
+    }
     errno = 0;
     auto dir = std::make_unique<QTemporaryDir>();
     const int error = errno;
     if (!dir->isValid()) {
-        failure = SafeWrite::Refused(QDir(QDir::tempPath()).filePath(fileName), error);
+        failure = SafeWrite::Refused(QDir(base).filePath(fileName), error);
+        return nullptr;
     }
     return dir;
 }
@@ -462,7 +471,7 @@ void CRWDlg::WritePath() {
 
     SafeWrite::Outcome saved;
     m_pTempDir = MakeTemporaryFolder(saved, QStringLiteral("~~TempFile.dat"));
-    const QString file = m_pTempDir->filePath(QStringLiteral("~~TempFile.dat"));
+    const QString file = m_pTempDir ? m_pTempDir->filePath(QStringLiteral("~~TempFile.dat")) : QString();
     if (saved) {
         saved = g_pMachineData->SaveToFile(file);
     }

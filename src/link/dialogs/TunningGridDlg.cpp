@@ -500,7 +500,7 @@ void CTunningGridDlg::OnOpen() {
     int n = 0;
     int valueBytes = 0;
     if (!table.LoadFile(bytes, n, valueBytes)) {
-        CUfAppUi::ShowMessage(CBase::GetLangText(207));
+        Prompt::MessageBox(this, ContentFailureMessage(207_txt, path, 98956_txt)); // the grid stays as it was
         return;
     }
     m_table = table;

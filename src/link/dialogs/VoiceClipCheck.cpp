@@ -2,6 +2,7 @@
 
 #include "common/Base.h"
 #include "common/Globals.h"
+#include "common/WriteFailureText.h"
 #include "link/VoiceClipTable.h"
 #include "platform/RegularFile.h"
 
@@ -11,6 +12,7 @@ VoiceClipCheck VoiceClipCheck::Of(const QString& path) {
     VoiceClipCheck check;
     QFile file;
     if (!RegularFile::Open(file, path)) {
+        check.unreadable = ReadFailureReason(path);
         return check;
     }
     check.wav = ReadVoiceWav(file, kVoiceClipSampleBytes);
@@ -39,7 +41,7 @@ bool VoiceClipCheck::FormatRefused() const {
 
 QString VoiceClipCheck::Reason() const {
     if (!read) {
-        return CBase::GetLangText(98503_txt);
+        return unreadable.isEmpty() ? CBase::GetLangText(98503_txt) : unreadable;
     }
     switch (wav.check) {
     case VoiceWavCheck::Taken:

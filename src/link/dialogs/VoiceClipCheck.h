@@ -8,7 +8,8 @@
 // interface's language. The clip chooser, the batch add and the write of the voice tool judge every clip by
 // it.
 struct VoiceClipCheck {
-    bool read = false; // the file opened as a regular file and read without an error
+    bool read = false;  // the file opened as a regular file and read without an error
+    QString unreadable; // when it did not open: why the system does not let it be read (a reason line)
     qint64 fileSize = 0;
     VoiceWav wav; // its samples, at most what a slot takes
 

@@ -16,12 +16,10 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 #include <QScrollArea>
 #include <QToolButton>
@@ -78,11 +76,7 @@ void CChanEditDlg::Start() {
     UiHelpers::ApplyPageLook(this);
     CUfAppUi::ApplyUiFont(this);
     // As large as the fields need, within the screen.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QSize want = findChild<QScrollArea*>()->widget()->sizeHint() + QSize(40, 80);
-        const QSize room = screen->availableGeometry().size() - QSize(40, 60);
-        resize(want.boundedTo(room));
-    }
+    UiHelpers::FitToScreen(this, findChild<QScrollArea*>()->widget()->sizeHint() + QSize(40, 80));
     const int rows = static_cast<int>(m_channels.size());
     ShowRow(m_nRow >= 1 && m_nRow <= rows ? m_nRow : 1);
     // Tab goes through the controls as they are read, group by group; the first one to type into has the

@@ -177,7 +177,12 @@ void CMpt1343SchemeFrm::OnEditKillFocus() {
     int newSize = 0;
     const int v = text.toInt();
     if (!tablerules::CheckMpt1343Scheme(rows, row - 1, col == kSize, v, g_nMptDialVariant, &newSize)) {
-        return; // refused silently: the cell keeps its value
+        // The cell keeps its value, and the user learns which values it takes.
+        const tablerules::SchemeCellRange range =
+            tablerules::Mpt1343SchemeRange(rows, row - 1, col == kSize, g_nMptDialVariant);
+        CUfAppUi::ShowMessage(
+            CUfApp::GetLangText(range.even ? 98966_txt : 98965_txt).arg(text).arg(range.low).arg(range.high));
+        return;
     }
     tablerules::SchemeRow& edited = rows[static_cast<size_t>(row - 1)];
     if (col == kFirstFleet) {

@@ -147,10 +147,17 @@ void CDdaTemplateFrm::OnAdd() {
         Prompt::MessageBox(this, ReadFailureMessage(207_txt, path));
         return;
     }
-    const QByteArray first = file.read(4);
+    // Nor is a file that is empty or does not name itself as a template does.
+    const QByteArray start = file.read(24);
+    if (start.isEmpty() || !DdaTemplateNamed({reinterpret_cast<const uint8_t*>(start.constData()),
+                                              static_cast<size_t>(start.size())})) {
+        Prompt::MessageBox(this,
+                           ContentFailureMessage(207_txt, path, file.size() == 0 ? 98957_txt : 98954_txt));
+        return;
+    }
     uint32_t head = 0;
-    for (qsizetype i = 0; i < first.size(); ++i) {
-        head |= static_cast<uint32_t>(static_cast<uint8_t>(first[i])) << (8 * i);
+    for (qsizetype i = 0; i < std::min<qsizetype>(start.size(), 4); ++i) {
+        head |= static_cast<uint32_t>(static_cast<uint8_t>(start[i])) << (8 * i);
     }
     SetDdaTemplate(*g_pMachineData, count, {head, static_cast<uint32_t>(file.size()), path});
     SetDdaTemplateCount(*g_pMachineData, count + 1);

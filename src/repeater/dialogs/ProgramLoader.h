@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -130,6 +131,9 @@ private:
     bool StartTftpServer(bool showFailure);
     LoaderSetup BuildSetup() const;
     void ConnectDriver();
+    // Shows the load's boxes one after the other: a box asked for while another is open waits until that
+    // one is closed.
+    void ShowInTurn(std::function<void()> box);
     void AppendLog(const QByteArray& text);
     void RefreshLog();
 
@@ -171,4 +175,6 @@ private:
     std::unique_ptr<CTftpServer> m_pTftp;
     std::unique_ptr<CLoaderStepDriver> m_pDriver;
     QString m_strStoredPassword;
+    std::deque<std::function<void()>> m_waitingBoxes;
+    bool m_bBoxOpen = false;
 };

@@ -22,6 +22,8 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include <utility>
+
 using namespace LoaderImageScan;
 
 namespace {
@@ -219,20 +221,25 @@ void CProgramLoader::ConnectDriver() {
     connect(driver, &CLoaderStepDriver::ProgressWindowMoved, this,
             [this](int position) { m_pCommProgress->SetPos(position, QStringLiteral(" ")); });
     connect(driver, &CLoaderStepDriver::ProgressWindowHidden, this, [this] { m_pCommProgress->Finish(); });
-    // Boxes are shown after the step that asks has returned.
+    // Boxes are shown after the step that asks has returned, one after the other.
     connect(
         driver, &CLoaderStepDriver::Message, this,
         [this](const QString& text, const QString& caption) {
             // Every box is titled with the program's name, so a caption (the image that failed) goes into the
             // text.
-            Prompt::MessageBox(this, caption.isEmpty() ? text : text + QLatin1Char('\n') + caption, caption);
+            ShowInTurn([this, text, caption] {
+                Prompt::MessageBox(this, caption.isEmpty() ? text : text + QLatin1Char('\n') + caption,
+                                   caption);
+            });
         },
         Qt::QueuedConnection);
     connect(
         driver, &CLoaderStepDriver::Question, this,
         [this](CConsoleSteps::Question, const QString& text, const QString& caption) {
-            const bool yes = Prompt::MessageBox(this, text, caption, Prompt::kYesNo) == Prompt::kIdYes;
-            m_pDriver->Answer(yes);
+            ShowInTurn([this, text, caption] {
+                const bool yes = Prompt::MessageBox(this, text, caption, Prompt::kYesNo) == Prompt::kIdYes;
+                m_pDriver->Answer(yes);
+            });
         },
         Qt::QueuedConnection);
     connect(driver, &CLoaderStepDriver::BoardMac, this, [this](const QStringList& groups) {
@@ -246,6 +253,20 @@ void CProgramLoader::ConnectDriver() {
         m_pPaths[kConfig]->setText(path);
         m_pChecks[kConfig]->setChecked(true);
     });
+}
+
+void CProgramLoader::ShowInTurn(std::function<void()> box) {
+    m_waitingBoxes.push_back(std::move(box));
+    if (m_bBoxOpen) {
+        return; // the open box's loop shows it once that box is closed
+    }
+    m_bBoxOpen = true;
+    while (!m_waitingBoxes.empty()) {
+        const std::function<void()> next = std::move(m_waitingBoxes.front());
+        m_waitingBoxes.pop_front();
+        next();
+    }
+    m_bBoxOpen = false;
 }
 
 void CProgramLoader::AppendLog(const QByteArray& text) {

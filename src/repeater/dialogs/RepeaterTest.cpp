@@ -7,6 +7,7 @@
 #include "common/controls/PromptService.h"
 #include "common/controls/SettingsStore.h"
 #include "common/controls/UfAppUi.h"
+#include "common/controls/UiHelpers.h"
 #include "repeater/BaseSock.h"
 #include "repeater/LineReader.h"
 #include "repeater/RepeaterLines.h"
@@ -25,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
@@ -80,22 +82,30 @@ CRepeaterTest::CRepeaterTest(RepeaterLink* link, QWidget* parent) : QDialog(pare
         m_checkTx[k] = CBase::ReadIniString(kCheckFreq, QStringLiteral("sendfreq%1").arg(k)).toInt();
     }
 
+    // The panels scroll when the screen is too small for them; the console and the buttons stay below.
     auto* layout = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    m_pTestPanel = new QGroupBox(this);
+    m_pScroll = new QScrollArea(this);
+    m_pScroll->setFocusPolicy(Qt::NoFocus);
+    m_pScroll->setWidgetResizable(true);
+    m_pScroll->setFrameShape(QFrame::NoFrame);
+    auto* panels = new QWidget(m_pScroll);
+    auto* top = new QHBoxLayout(panels);
+    top->setContentsMargins(0, 0, 0, 0);
+    m_pTestPanel = new QGroupBox(panels);
     m_pTestPanel->setObjectName(QStringLiteral("3179"));
     BuildTestPanel(m_pTestPanel);
     top->addWidget(m_pTestPanel);
-    m_pAdjustBox = new QWidget(this);
+    m_pAdjustBox = new QWidget(panels);
     BuildAdjustPanel(m_pAdjustBox);
     top->addWidget(m_pAdjustBox);
-    layout->addLayout(top);
+    m_pScroll->setWidget(panels);
+    layout->addWidget(m_pScroll, 1);
 
     m_pConsole = new QPlainTextEdit(this);
     m_pConsole->setObjectName(QString::number(kConsole));
     m_pConsole->setReadOnly(true);
     m_pConsole->setMinimumHeight(120);
-    layout->addWidget(m_pConsole, 1);
+    layout->addWidget(m_pConsole);
 
     auto* buttons = new QHBoxLayout;
     QPushButton* clear = Button(this, kClear, CBase::GetLangText(5246_txt));
@@ -127,6 +137,15 @@ CRepeaterTest::CRepeaterTest(RepeaterLink* link, QWidget* parent) : QDialog(pare
     m_pAdjustBox->hide();
     ShowChannelInfo(std::nullopt);
     CUfAppUi::ApplyUiFont(this);
+    FitToScreen();
+}
+
+void CRepeaterTest::FitToScreen() {
+    // As large as the panels shown need, with the console and the buttons below them, within the screen.
+    m_pScroll->widget()->adjustSize();
+    const QSize panels = m_pScroll->widget()->sizeHint();
+    const int below = m_pConsole->minimumHeight() + m_pClose->sizeHint().height();
+    UiHelpers::FitToScreen(this, QSize(panels.width() + 40, panels.height() + below + 80));
 }
 
 CRepeaterTest::~CRepeaterTest() {
@@ -250,8 +269,8 @@ std::optional<QList<QByteArray>> CRepeaterTest::ReceiveLines(int waitMs) {
     return lines;
 }
 
-void CRepeaterTest::ReportBadReply(const QByteArray& name) {
-    Prompt::MessageBox(this, LangText("badreply") + QLatin1Char(' ') + QString::fromLatin1(name));
+void CRepeaterTest::ReportBadReply(const QString& what) {
+    Prompt::MessageBox(this, LangText("badreply") + QLatin1Char(' ') + what);
 }
 
 RepeaterTuningSeries::QueryResult CRepeaterTest::QueryValues(int kind) {
@@ -272,7 +291,7 @@ RepeaterTuningSeries::QueryResult CRepeaterTest::QueryValues(int kind) {
     AppendConsole(QLatin1String(RepeaterLines::kReplyPrefix) + QString::fromLatin1(name + *body) +
                   QStringLiteral("\r\n"));
     if (!RepeaterAlignment::ApplyReply(kind, *body, m_state)) {
-        ReportBadReply(name);
+        ReportBadReply(ItemNames(RepeaterAlignment::Kinds({kind})));
         return Result::Malformed;
     }
     return Result::Ok;
@@ -365,7 +384,7 @@ void CRepeaterTest::QueryChannel(int channel, bool quiet) {
     }
     if (!check) {
         ShowChannelInfo(codec::ChannelCheck{-1, -1, {}, {}});
-        ReportBadReply("CHECK");
+        ReportBadReply(QStringLiteral("CHECK"));
         return;
     }
     ShowChannelInfo(check);

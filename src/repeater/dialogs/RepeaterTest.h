@@ -17,6 +17,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QSlider;
 class QSpinBox;
 class QTabBar;
@@ -117,7 +118,11 @@ private:
     // Asks for a kind's values and stores them; a damaged reply is named at once. Without the link (also one
     // lost during the query) the "not connected" message has been shown.
     RepeaterTuningSeries::QueryResult QueryValues(int kind);
-    void ReportBadReply(const QByteArray& name);
+    // Names what the repeater's unreadable reply was for.
+    void ReportBadReply(const QString& what);
+    // The items of the adjust list whose own values the replies of a set of query kinds carry, in list
+    // order, as the list shows them.
+    static QString ItemNames(uint32_t kinds);
     void QueryChannel(int channel, bool quiet = false);
     void ShowChannelInfo(const std::optional<RepeaterTestCodec::ChannelCheck>& check);
     void SendMode(int mode);
@@ -132,6 +137,8 @@ private:
     void SetupItem(int code);
     void ShowAdjustPanel(bool shown);
     void ShowModeControls();
+    // Sizes the dialog to the panels shown, within the screen.
+    void FitToScreen();
     void SetValueRange(int maximum);
     void ShowValue();
     void SetValue(int value, bool restartSend);
@@ -160,6 +167,7 @@ private:
     int m_nPoint = 0;
     int m_nValue = 0;
 
+    QScrollArea* m_pScroll = nullptr;
     QWidget* m_pTestPanel = nullptr;
     QWidget* m_pAdjustBox = nullptr;
     QWidget* m_pTunePanel = nullptr;

@@ -36,17 +36,6 @@ constexpr int kSqlReadWaitMs = 1000;
 constexpr int kQueryOrder[] = {codec::kClock, codec::kBpf,    codec::kPowLow, codec::kPowHigh,
                                codec::kSql,   codec::kDevLow, codec::kDevHigh};
 
-// The query names of a set of kinds, in the order entering asks for them (other kinds left out).
-QString KindNames(uint32_t kinds) {
-    QStringList names;
-    for (int kind : kQueryOrder) {
-        if (kinds & ra::Kinds({kind})) {
-            names.append(QString::fromLatin1(codec::QueryName(kind)));
-        }
-    }
-    return names.join(QStringLiteral(", "));
-}
-
 QString ItemCaption(const ra::Item& item) {
     return item.key ? LangText(item.key) : CBase::GetLangText(item.text);
 }
@@ -78,6 +67,18 @@ QPushButton* Button(QWidget* parent, int id, const QString& text) {
 }
 
 } // namespace
+
+QString CRepeaterTest::ItemNames(uint32_t kinds) {
+    // An item's own values are those of the query of its code; the squelch items share the squelch table.
+    QStringList names;
+    for (const ra::Item& item : ra::kItems) {
+        const int own = ra::IsSquelch(item.code) ? codec::kSql : item.code;
+        if (kinds & ra::Kinds({own})) {
+            names.append(ItemCaption(item));
+        }
+    }
+    return names.join(QStringLiteral(", "));
+}
 
 void CRepeaterTest::BuildAdjustPanel(QWidget* panel) {
     auto* row = new QHBoxLayout(panel);
@@ -277,8 +278,8 @@ void CRepeaterTest::EnterAdjustMode() {
     }
     if (!adjustable) {
         // Nothing to adjust: the dialog stays in test mode and has sent nothing but the queries.
-        Prompt::MessageBox(this, unanswered ? CBase::GetLangText(98151_txt).arg(KindNames(unanswered))
-                                            : CBase::GetLangText(98152_txt).arg(KindNames(~m_state.read)));
+        Prompt::MessageBox(this, unanswered ? CBase::GetLangText(98151_txt).arg(ItemNames(unanswered))
+                                            : CBase::GetLangText(98152_txt).arg(ItemNames(~m_state.read)));
         return;
     }
     ra::Repair(m_band, m_state);
@@ -291,7 +292,7 @@ void CRepeaterTest::EnterAdjustMode() {
     ShowFrequencies();
     SendCommand(codec::Mode(0));
     if (unanswered) {
-        Prompt::MessageBox(this, CBase::GetLangText(98150_txt).arg(KindNames(unanswered),
+        Prompt::MessageBox(this, CBase::GetLangText(98150_txt).arg(ItemNames(unanswered),
                                                                    locked.join(QStringLiteral(", "))));
     }
 }
@@ -316,6 +317,7 @@ void CRepeaterTest::ShowModeControls() {
     m_pTestPanel->setVisible(!m_bAdjust);
     m_pClose->setVisible(!m_bAdjust);
     m_pAdjustBox->setVisible(m_bAdjust);
+    FitToScreen();
 }
 
 void CRepeaterTest::ShowAdjustPanel(bool shown) {
@@ -323,6 +325,7 @@ void CRepeaterTest::ShowAdjustPanel(bool shown) {
     m_pItems->setEnabled(!shown);
     m_pAdjust->setEnabled(!shown);
     m_pModeButton->setEnabled(!shown);
+    FitToScreen();
 }
 
 void CRepeaterTest::SelectAdjustItem() {
@@ -332,7 +335,7 @@ void CRepeaterTest::SelectAdjustItem() {
     }
     const int code = entry->data(Qt::UserRole).toInt();
     if (const uint32_t unread = m_state.Unread(code)) {
-        Prompt::MessageBox(this, CBase::GetLangText(97640_txt).arg(entry->text(), KindNames(unread)));
+        Prompt::MessageBox(this, CBase::GetLangText(97640_txt).arg(entry->text(), ItemNames(unread)));
         return;
     }
     SetupItem(code);

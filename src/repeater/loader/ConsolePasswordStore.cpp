@@ -86,7 +86,10 @@ SafeWrite::Outcome ConsolePasswordStore::Save(const QString& password) {
         }
     }
     const QString path = FilePath();
-    QDir().mkpath(QFileInfo(path).absolutePath()); // a folder that cannot be made is named by the write
-    // Only the user may read it, from the moment it exists.
+    // A folder that cannot be made is named with why; only the user may read the file, from the moment it
+    // exists.
+    if (SafeWrite::Outcome made = SafeWrite::MakeFolderFor(path); !made) {
+        return made;
+    }
     return SafeWrite::ReplaceFile(path, password.toUtf8(), SafeWrite::Access::OwnerOnly);
 }

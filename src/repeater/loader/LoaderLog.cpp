@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace LoaderLog {
@@ -17,16 +18,17 @@ SafeWrite::Outcome NoFolder(const QString& name) {
 
 } // namespace
 
-bool MakeFolder(const QString& folder) {
-    if (folder.isEmpty()) {
-        return false;
+SafeWrite::Outcome MakeFolderFor(const QString& path) {
+    const QFileInfo file(path);
+    if (file.isRelative() || file.dir().isRoot()) { // no data folder: there is no folder of ours to make
+        return NoFolder(file.fileName());
     }
-    QDir dir(folder);
-    if (!dir.exists() && !QDir().mkpath(folder)) {
-        return false;
+    SafeWrite::Outcome made = SafeWrite::MakeFolderFor(path, SafeWrite::Access::OwnerOnly);
+    if (made) {
+        QFile::setPermissions(file.absolutePath(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return true;
+    return made;
 }
 
 QString Folder() {
@@ -35,7 +37,7 @@ QString Folder() {
         return {};
     }
     const QString folder = base + QStringLiteral("/log");
-    MakeFolder(folder);
+    MakeFolderFor(folder + QStringLiteral("/log.txt")); // a folder that cannot be made is named by a write
     return folder;
 }
 
@@ -46,8 +48,10 @@ SafeWrite::Outcome Write(const QString& folder, const QString& prefix, const QSt
     if (folder.isEmpty()) {
         return NoFolder(name);
     }
-    MakeFolder(folder); // a folder that cannot be made is named by the write below
     const QString path = folder + u'/' + name;
+    if (SafeWrite::Outcome made = MakeFolderFor(path); !made) {
+        return made;
+    }
     QByteArray bytes;
     bytes.reserve(text.size() * 2);
     for (QChar c : text) {

@@ -13,8 +13,11 @@ namespace LoaderLog {
 // <per-user data folder>/log, made (mode 0700) when missing and it can be; a folder that cannot be made is
 // named when a log is written into it.
 QString Folder();
-// Makes folder (mode 0700) when missing; false when it cannot.
-bool MakeFolder(const QString& folder);
+// Makes the folder the log file at path goes into (mode 0700, also for a folder that was there); when it
+// cannot be made, the outcome names the file and why the folder could not be made. A path without a folder
+// of its own (a log's bare name, a file at the root: there is no data folder) makes nothing and fails as a
+// missing folder.
+SafeWrite::Outcome MakeFolderFor(const QString& path);
 // Writes text as UTF-16LE without a byte-order mark to <folder>/<prefix><yyyy-MM-dd HH.mm.ss>.ini with mode
 // 0600 (the folder made when missing); what came of it, with the path.
 SafeWrite::Outcome Write(const QString& folder, const QString& prefix, const QString& text,

@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 
+#include <utility>
+
 namespace {
 
 constexpr int kTftpLogFailedText = 98210_txt;
@@ -52,7 +54,13 @@ void CLoaderStepDriver::SetTftpServer(CTftpServer* server) {
     connect(server_, &CTftpServer::UploadFailed, this,
             [this](const SafeWrite::Outcome& outcome) { steps_.SetUploadFailed(outcome); });
     // The load goes on without its transfer log; the user is told once.
-    connect(server_, &CTftpServer::LogFailed, this, [this](const SafeWrite::Outcome& outcome) {
+    connect(server_, &CTftpServer::LogFailed, this, [this](SafeWrite::Outcome outcome) {
+        // A log folder that is missing because it could not be made is told with why it could not.
+        if (outcome.failure == SafeWrite::Failure::MissingFolder) {
+            if (SafeWrite::Outcome made = LoaderLog::MakeFolderFor(outcome.path); !made) {
+                outcome = std::move(made);
+            }
+        }
         emit Message(WriteFailureMessage(kTftpLogFailedText, outcome), {});
     });
     server_->SetLogFolder(logFolder_);
@@ -60,7 +68,7 @@ void CLoaderStepDriver::SetTftpServer(CTftpServer* server) {
 
 void CLoaderStepDriver::SetLogFolder(const QString& folder) {
     logFolder_ = folder;
-    LoaderLog::MakeFolder(folder);
+    LoaderLog::MakeFolderFor(folder + QStringLiteral("/log.txt")); // a folder not made is named by a write
     if (server_) {
         server_->SetLogFolder(folder);
     }

@@ -5,6 +5,7 @@
 #include "common/Globals.h"
 #include "common/UfApp.h"
 #include "common/controls/MSHFlexGrid.h"
+#include "support/FileBytes.h"
 #include "support/RefusedTarget.h"
 #include "support/widgets/PageFixture.h"
 
@@ -174,9 +175,51 @@ TEST_F(CharacterStringEditing, OpenFillsTheReplacementsLineByLine) {
     fixture.Prompts().AnswerFile(gone);
     dlg->OnOpen();
     EXPECT_EQ(fixture.Prompts().MessageTexts(),
-              QStringList{CBase::GetLangText(207) + "\n" + CBase::GetLangText(98000).arg(gone)});
+              QStringList{CBase::GetLangText(207) + "\n" + CBase::GetLangText(98000).arg(gone) + "\n" +
+                          CBase::GetLangText(98950)});
     EXPECT_EQ(dlg->Grid()->GetTextMatrix(1, 2), "one");
     EXPECT_EQ(dlg->Grid()->GetTextMatrix(2, 2), "two");
+}
+
+// A file that is no table of this dialog (random bytes, text of another encoding, a text without a second
+// cell, an empty file) is refused with the file and why, and the replacements stay as they were.
+TEST_F(CharacterStringEditing, OpenRefusesAFileThatIsNoTableWithTheFileAndWhy) {
+    fixture.Prompts().AnswerFile(fixture.Folder().WriteUtf16("mine.csv", "x\tone\ny\ttwo\n"));
+    dlg->OnOpen();
+    ASSERT_EQ(dlg->Grid()->GetTextMatrix(1, 2), "one");
+    QByteArray random(4000, '\0');
+    uint32_t seed = 81;
+    for (char& byte : random) {
+        seed = seed * 1103515245u + 12345u;
+        byte = static_cast<char>(seed >> 16);
+    }
+    random[0] = '\x4D'; // no byte-order mark, whatever the generator gave
+    const QString notUnicode =
+        "Reason: it is not Unicode (UTF-16LE) text that starts with its byte-order mark "
+        "FF FE. Save the table as Unicode text and open it again.";
+    const QString noCells = "Reason: it is not a character string table: no line holds a replacement in its "
+                            "second cell (each line: string, TAB, replacement).";
+    const struct {
+        const char* file;
+        QByteArray bytes;
+        QString reason;
+    } cases[] = {
+        {"random.csv", random, notUnicode},
+        {"utf8.csv", QByteArray("x\tthree\ny\tfour\n"), notUnicode},
+        {"one-column.csv", Utf16WithBom("three\nfour\n"), noCells},
+        {"empty.csv", QByteArray(), "Reason: the file is empty."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        fixture.Prompts().Clear();
+        const QString path = fixture.Folder().WriteFile(QLatin1String(c.file), c.bytes);
+        fixture.Prompts().AnswerFile(path);
+        dlg->OnOpen();
+        EXPECT_EQ(fixture.Prompts().MessageTexts(),
+                  QStringList{"The file cannot be opened or read!\nFile: " + path + "\n" + c.reason});
+        EXPECT_EQ(dlg->Grid()->GetTextMatrix(1, 2), "one");
+        EXPECT_EQ(dlg->Grid()->GetTextMatrix(2, 2), "two");
+    }
 }
 
 } // namespace

@@ -11,12 +11,14 @@
 #include "support/LockedFolder.h"
 #include "support/RefusedTarget.h"
 #include "support/WaitUntil.h"
+#include "support/widgets/SmallScreen.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -208,7 +210,10 @@ TEST_F(CVBTDlgTest, ClipFilesTableFilesAndTheQuestionAtTheEnd) {
     wrong.close();
     t.fix.Prompts().AnswerFile(wrong.fileName());
     Click(dlg, "1521");
-    EXPECT_EQ(t.Messages(), QStringList{Text(207) + u'\n' + Text(98000).arg(wrong.fileName())});
+    EXPECT_EQ(t.Messages(),
+              QStringList{Text(207) + "\nFile: " + wrong.fileName() +
+                          "\nReason: it is not a voice prompt table: such a table holds exactly "
+                          "168048 bytes."});
     EXPECT_EQ(dlg.Table().ToBytes(), bytes);
     t.fix.Prompts().Clear();
     Click(dlg, "1012");
@@ -471,13 +476,14 @@ TEST_F(CVBTDlgTest, AFifoChosenAsAClipOrATableIsRefusedAtOnce) {
     t.fix.Prompts().Clear();
     t.fix.Prompts().AnswerFile(fifo);
     QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1013")), Qt::LeftButton);
-    EXPECT_EQ(t.Messages(), QStringList{Text(98503)});
+    const QString notRegular = "Reason: it is not a regular file but a device, a pipe or a socket.";
+    EXPECT_EQ(t.Messages(), QStringList{Text(207) + "\nFile: " + fifo + u'\n' + notRegular});
     EXPECT_TRUE(Cell(dlg, 1, 1).isEmpty());
     const QByteArray before = dlg.Table().ToBytes();
     t.fix.Prompts().Clear();
     t.fix.Prompts().AnswerFile(fifo);
     Click(dlg, "1521");
-    EXPECT_EQ(t.Messages(), QStringList{Text(207) + u'\n' + Text(98000).arg(fifo)});
+    EXPECT_EQ(t.Messages(), QStringList{Text(207) + "\nFile: " + fifo + u'\n' + notRegular});
     EXPECT_EQ(dlg.Table().ToBytes(), before);
 }
 
@@ -495,7 +501,7 @@ TEST_F(CVBTDlgTest, AClipThatCannotBeReadStopsTheWriteAndIsNamed) {
     t.fix.Prompts().Clear();
     WriteToRadio(dlg);
     EXPECT_EQ(t.Messages(), QStringList{Text(98505) + QStringLiteral("\n\nGroup \"Power On\", clip 9: ") +
-                                        gone + u'\n' + Text(98503)});
+                                        gone + QStringLiteral("\nReason: the file does not exist.")});
     EXPECT_TRUE(t.sim.Commands().empty()); // the radio heard nothing
     EXPECT_TRUE(t.sim.Downloads().empty());
     EXPECT_TRUE(dlg.isVisible());
@@ -683,18 +689,107 @@ TEST_F(CVBTDlgTest, AWriteNamesEveryClipTheRadioCannotTake) {
 
     t.fix.Prompts().Clear();
     WriteToRadio(dlg);
-    EXPECT_EQ(
-        t.Messages(),
-        QStringList{QStringLiteral("Nothing was written to the radio: the radio cannot take these clips.\n\n"
-                                   "Group \"Power On\", clip 2: ") +
-                    first +
-                    QStringLiteral("/2.wav\nIt has 8 bits per sample; a voice prompt must have 16.\n\n") +
-                    QStringLiteral("Group \"Power On\", clip 15: ") + first +
-                    QStringLiteral("/15.wav\nThe file cannot be read: it is missing, may not be read, or is "
-                                   "not a regular file.\n\nGroup \"Channel\", clip 7: ") +
-                    second +
-                    QStringLiteral("/7.wav\nIts data chunk claims 100 bytes of samples, but the file holds "
-                                   "only 99 of them: the file is cut short or was never finished.")});
+    EXPECT_EQ(t.Messages(),
+              QStringList{
+                  QStringLiteral("Nothing was written to the radio: the radio cannot take these clips.\n\n"
+                                 "Group \"Power On\", clip 2: ") +
+                  first +
+                  QStringLiteral("/2.wav\nIt has 8 bits per sample; a voice prompt must have 16.\n\n") +
+                  QStringLiteral("Group \"Power On\", clip 15: ") + first +
+                  QStringLiteral("/15.wav\nReason: the file does not exist.\n\nGroup \"Channel\", clip 7: ") +
+                  second +
+                  QStringLiteral("/7.wav\nIts data chunk claims 100 bytes of samples, but the file holds "
+                                 "only 99 of them: the file is cut short or was never finished.")});
     EXPECT_TRUE(t.sim.Commands().empty()) << "the radio heard nothing";
     EXPECT_TRUE(t.sim.Downloads().empty());
+}
+
+// A batch add that fills no clip says why: the folder holds no WAV file, or none of the WAV files looked at
+// (the first 16 by name) is named with a clip number; it names the folder and the files looked at. The rows
+// keep what they had.
+TEST_F(CVBTDlgTest, ABatchAddThatFillsNoClipSaysWhatItFoundAndWhy) {
+    const auto makeFolder = [this](const QString& name, const QStringList& files) {
+        QDir(dir.path()).mkpath(name);
+        for (const QString& file : files) {
+            QFile wav(dir.filePath(name + u'/' + file));
+            EXPECT_TRUE(wav.open(QIODevice::WriteOnly));
+            wav.write(Wav(QByteArray(100, 'x')));
+        }
+        return dir.filePath(name);
+    };
+    QStringList many;
+    for (int n = 1; n <= 18; ++n) {
+        many << QStringLiteral("clip%1.wav").arg(n, 2, 10, QLatin1Char('0'));
+    }
+    const QString looked = QStringLiteral(
+        "clip01.wav, clip02.wav, clip03.wav, clip04.wav, clip05.wav, clip06.wav, clip07.wav, clip08.wav, "
+        "clip09.wav, clip10.wav, clip11.wav, clip12.wav, clip13.wav, clip14.wav, clip15.wav, clip16.wav");
+    const struct {
+        const char* name;
+        QStringList files;
+        QString message; // after "Folder: <folder>"
+    } cases[] = {
+        {"empty", {}, {}},
+        {"named otherwise",
+         {"intro.wav", "17.wav", "zero.wav"},
+         "WAV files looked at: 17.wav, intro.wav, zero.wav"},
+        {"more than are looked at", many,
+         "WAV files looked at: " + looked +
+             "\nOnly the first 16 of the folder's 18 WAV files are looked at."},
+    };
+    CCVBTDlg dlg;
+    dlg.show();
+    Click(dlg, "1001");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder = makeFolder(QLatin1String(c.name), c.files);
+        t.fix.Prompts().Clear();
+        Click(dlg, "1018");
+        const QString first =
+            c.files.isEmpty() ? QStringLiteral("No clip was filled: the folder holds no WAV file.")
+                              : QStringLiteral("No clip was filled: none of the WAV files looked at is named "
+                                               "with a clip number from 1 to 16 (such as 1.wav or 07.wav), "
+                                               "and only such files fill clips.");
+        EXPECT_EQ(t.Messages(), QStringList{first + "\nFolder: " + folder +
+                                            (c.message.isEmpty() ? QString() : u'\n' + c.message)});
+        for (int row = 0; row < 16; ++row) {
+            EXPECT_TRUE(Cell(dlg, row, 1).isEmpty()) << row;
+        }
+    }
+    // A folder whose files fill clips says nothing.
+    folder = ClipFolder(QStringLiteral("clips"), 'a');
+    t.fix.Prompts().Clear();
+    Click(dlg, "1018");
+    EXPECT_TRUE(t.Messages().isEmpty());
+    EXPECT_EQ(Cell(dlg, 0, 1), folder + QStringLiteral("/1.wav"));
+}
+
+// On a screen of 800 x 600 the tool fits the screen with every button on it; on a larger one it opens at
+// its full size.
+TEST_F(CVBTDlgTest, TheToolFitsASmallScreenWithItsButtonsOnIt) {
+    const SmallScreen small;
+    CCVBTDlg dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    const QSize screen = small.Room(dlg);
+    if (screen.height() >= 800) {
+        EXPECT_EQ(dlg.size(), QSize(640, 720));
+    }
+    EXPECT_LE(dlg.frameGeometry().height(), screen.height());
+    EXPECT_LE(dlg.frameGeometry().width(), screen.width());
+    if (!SmallScreen::Simulated()) {
+        EXPECT_TRUE(dlg.screen()->availableGeometry().contains(dlg.frameGeometry()));
+    }
+    for (const char* id : {"1018", "1019", "1521", "1522", "1011", "1012", "1043"}) {
+        auto* button = dlg.findChild<QPushButton*>(QLatin1String(id));
+        const QRect shown(button->mapTo(&dlg, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(dlg.rect().contains(shown)) << id;
+        EXPECT_TRUE(button->isVisible()) << id;
+    }
+    const QString shots = qEnvironmentVariable("VORL_SHOT_DIR");
+    if (!shots.isEmpty()) {
+        QTest::qWait(200);
+        dlg.screen()->grabWindow(0).save(
+            QStringLiteral("%1/voice_tool_%2x%3.png").arg(shots).arg(screen.width()).arg(screen.height()));
+    }
 }

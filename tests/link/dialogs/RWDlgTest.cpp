@@ -5,6 +5,8 @@
 #include "codeplug/AreaMap.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
+#include "codeplug/RecordNumbers.h"
+#include "codeplug/RecordTree.h"
 #include "codeplug/areas/PrivacyKeys.h"
 #include "common/Base.h"
 #include "common/Globals.h"
@@ -501,9 +503,13 @@ TEST(RWDlgRefusals, SupermodeWritesAnotherModelButNotAnImageThatCannotBeSaved) {
 // (no private folder for it) or on a full disk. The message names the file and why, and the image is as it
 // was after a read; a write that never began lets the radio go.
 TEST(RWDlgFailures, ATemporaryFileThatCannotBeMadeSaysWhereAndWhy) {
-    for (const bool fullDisk : {false, true}) {
+    enum class Place { LockedFolder, FullDisk, MissingFolder };
+    for (const Place place : {Place::LockedFolder, Place::FullDisk, Place::MissingFolder}) {
         for (const bool write : {false, true}) {
-            SCOPED_TRACE(fullDisk ? "full disk" : "a folder this user may not write into");
+            const bool fullDisk = place == Place::FullDisk;
+            SCOPED_TRACE(fullDisk                        ? "full disk"
+                         : place == Place::MissingFolder ? "TMPDIR names a folder that is not there"
+                                                         : "a folder this user may not write into");
             SCOPED_TRACE(write ? "write" : "read");
             RWDlgFixture t(QStringLiteral("XR410"), 2);
             t.sim.SetStoredCodeplug(t.DefaultCodeplug());
@@ -518,6 +524,8 @@ TEST(RWDlgFailures, ATemporaryFileThatCannotBeMadeSaysWhereAndWhy) {
                 }
                 ASSERT_TRUE(disk->Fill());
                 temp = QFileInfo(disk->FilePath(QStringLiteral("x"))).absolutePath();
+            } else if (place == Place::MissingFolder) {
+                temp = base.filePath(QStringLiteral("gone"));
             } else {
                 ASSERT_TRUE(RefusedTarget::OpenToOthers(base.path()));
                 ASSERT_TRUE(RefusedTarget::OpenToOthers(t.fix.Folder().Path()));
@@ -526,12 +534,14 @@ TEST(RWDlgFailures, ATemporaryFileThatCannotBeMadeSaysWhereAndWhy) {
                 ASSERT_TRUE(QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
                                                             QFileDevice::ReadOther | QFileDevice::ExeOther));
             }
+            const QStringList rootBefore =
+                QDir(QStringLiteral("/")).entryList(QDir::AllEntries | QDir::Hidden);
             const bool hadTemp = qEnvironmentVariableIsSet("TMPDIR");
             const QByteArray savedTemp = qgetenv("TMPDIR");
             qputenv("TMPDIR", QFile::encodeName(temp));
             {
                 std::optional<OrdinaryUser> user;
-                if (!fullDisk) {
+                if (place == Place::LockedFolder) {
                     user.emplace();
                     ASSERT_TRUE(user->Checked()) << "this thread could not take an ordinary user's rights";
                 }
@@ -555,6 +565,12 @@ TEST(RWDlgFailures, ATemporaryFileThatCannotBeMadeSaysWhereAndWhy) {
                             lines[1].endsWith(name))
                     << lines[1].toStdString();
                 EXPECT_EQ(lines[2], QStringLiteral("Reason: the disk is full."));
+            } else if (place == Place::MissingFolder) {
+                // Named in the folder the user named, and no folder made anywhere else in its place.
+                EXPECT_EQ(lines[1], QStringLiteral("File: ") + temp + name);
+                EXPECT_EQ(lines[2], QStringLiteral("Reason: the folder does not exist."));
+                EXPECT_FALSE(QFileInfo::exists(temp));
+                EXPECT_EQ(QDir(QStringLiteral("/")).entryList(QDir::AllEntries | QDir::Hidden), rootBefore);
             } else {
                 EXPECT_EQ(lines[1], QStringLiteral("File: ") + temp + name);
                 EXPECT_EQ(lines[2],
@@ -571,7 +587,7 @@ TEST(RWDlgFailures, ATemporaryFileThatCannotBeMadeSaysWhereAndWhy) {
             }
             EXPECT_TRUE(
                 QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).filter(u"~~Temp").isEmpty());
-            if (!fullDisk) {
+            if (place == Place::LockedFolder) {
                 RefusedTarget::OpenToOthers(temp);
             }
         }
@@ -749,6 +765,41 @@ TEST(RWDlgFailures, AReadOfMoreThanAnnouncedOrOfAnUnloadableFileLeavesEverything
         EXPECT_EQ(g_bReadNotSaved, 0);
         EXPECT_EQ(t.sim.ProgrammingMode(), -1);
     }
+}
+
+// A radio whose codeplug gives one number to two records: the read is refused with the table and the number,
+// as Open refuses such a file, and the image, the current file and the model stay as they were.
+TEST(RWDlgFailures, ARadioCodeplugNamingANumberTwiceIsRefusedWithTheTableAndTheNumber) {
+    RWDlgFixture t(QStringLiteral("XR410"), 2);
+    const QByteArray twoZones = t.DefaultCodeplug([](CMachineData& image) {
+        std::memcpy(image.Data() + ZONE_TABLE.Record(1), image.Data() + ZONE_TABLE.Record(0),
+                    ZONE_TABLE.recordSize);
+    });
+    CRecFile file(std::vector<uint8_t>(twoZones.begin(), twoZones.end()));
+    const std::vector<int32_t> zones =
+        RecTreeChildren(&file, RecTreeFindPath(&file, "/11/1"), RECTREE_WANT_DATA, 2);
+    ASSERT_EQ(zones.size(), 2u);
+    std::vector<uint8_t> record(static_cast<size_t>(RecTreeDataLength(&file, zones[1])));
+    ASSERT_EQ(RecTreeReadData(&file, zones[1], record.data(), static_cast<int32_t>(record.size())),
+              static_cast<int32_t>(record.size()));
+    record[0x20] = 1; // the zone number of the stored record
+    record[0x21] = 0;
+    ASSERT_EQ(RecTreeWriteData(&file, zones[1], record.data(), static_cast<int32_t>(record.size())),
+              static_cast<int32_t>(record.size()));
+    t.sim.SetStoredCodeplug(QByteArray(reinterpret_cast<const char*>(file.Bytes().data()),
+                                       static_cast<qsizetype>(file.Bytes().size())));
+    const CodeplugModelGlobals model = CodeplugModelGlobals::Capture();
+    const QByteArray before = t.ImageBytes();
+    CRWDlg dlg(nullptr, false);
+    t.Run(dlg);
+    EXPECT_EQ(t.Messages(), QStringList{QStringLiteral(
+                                "Zones: number 1 is used twice in the file, so nothing was changed.")});
+    EXPECT_TRUE(t.results.isEmpty());
+    EXPECT_TRUE(t.ImageBytes() == before);
+    EXPECT_EQ(g_strCurrentFile, QStringLiteral("/some/file.dat"));
+    EXPECT_EQ(g_strRadioModel, model.radioModel);
+    EXPECT_EQ(g_bReadNotSaved, 0);
+    EXPECT_EQ(t.sim.ProgrammingMode(), -1);
 }
 
 TEST(RWDlgStop, StoppingAReadOrWriteLetsTheRadioGoWithoutAResultAndKeepsTheImage) {

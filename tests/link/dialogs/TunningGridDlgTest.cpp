@@ -132,6 +132,18 @@ TEST(TunningGridDlg, ADataFileRoundTripsThroughSaveAndOpen) {
     EXPECT_EQ(second.readAll(), saved);
 }
 
+namespace {
+
+// A data file that reads but holds no tuning table: named, with why.
+QString NotATuningFile(const QString& path) {
+    return CBase::GetLangText(207) + "\nFile: " + path +
+           "\nReason: it is not a tuning data file: such a file starts with its number of frequency points "
+           "(1 "
+           "to 80) and holds at most 704 bytes of values.";
+}
+
+} // namespace
+
 TEST(TunningGridDlg, AFileOfTheWrongSizeIsRefusedAndTheGridKept) {
     TuningEnv t;
     QTemporaryDir dir;
@@ -143,7 +155,7 @@ TEST(TunningGridDlg, AFileOfTheWrongSizeIsRefusedAndTheGridKept) {
     t.Press(CTunningGridDlg::kInitialize);
     t.fixture.fix.Prompts().AnswerFile(path);
     t.Press(CTunningGridDlg::kOpen);
-    EXPECT_EQ(t.Messages().last(), CBase::GetLangText(207));
+    EXPECT_EQ(t.Messages().last(), NotATuningFile(path));
     EXPECT_EQ(t.Cell(1, 1), QStringLiteral("2048"));
 }
 
@@ -373,7 +385,7 @@ TEST(TunningGridDlg, DataFilesOutsideTheirLimitsAreRefused) {
             EXPECT_TRUE(t.Messages().isEmpty()) << c.what;
             EXPECT_GE(t.dlg.TuningGrid()->GetRows(), 3) << c.what;
         } else {
-            EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(207)}) << c.what;
+            EXPECT_EQ(t.Messages(), QStringList{NotATuningFile(path)}) << c.what;
             EXPECT_LT(t.dlg.TuningGrid()->GetRows(), 3) << c.what;
         }
     }
@@ -389,7 +401,8 @@ TEST(TunningGridDlg, AFifoChosenAsADataFileIsNotWaitedFor) {
     t.Press(CTunningGridDlg::kOpen);
     EXPECT_EQ(t.Cell(1, 1), QStringLiteral("2048")); // the grid keeps what it showed
     EXPECT_EQ(t.Messages(),
-              QStringList{CBase::GetLangText(207) + "\n" + CBase::GetLangText(98000).arg(fifo)});
+              QStringList{CBase::GetLangText(207) + "\nFile: " + fifo +
+                          "\nReason: it is not a regular file but a device, a pipe or a socket."});
 }
 
 // Close, Esc and the window's close box during a transfer, as the user gives them.

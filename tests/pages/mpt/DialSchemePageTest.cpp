@@ -47,6 +47,7 @@ protected:
 
 } // namespace
 
+// A value a cell does not take is refused with the values it takes; the cell keeps its value.
 TEST_F(SchemePageTest, AFirstFleetMustFitBetweenItsNeighbours) {
     Open();
     ASSERT_EQ(Rows(), 21);
@@ -54,17 +55,25 @@ TEST_F(SchemePageTest, AFirstFleetMustFitBetweenItsNeighbours) {
     TypeCell(2, S::kFirstFleet, QStringLiteral("2340")); // below 2001 + 700 / 2
     EXPECT_EQ(Cell(2, S::kFirstFleet), "2351");
     EXPECT_EQ(g_bDataModified, 0);
+    EXPECT_EQ(
+        env.Messages(),
+        QStringList{"2340 was not taken: the first fleet number of this block must lie from 2351 to 2700."});
     TypeCell(2, S::kFirstFleet, QStringLiteral("2400"));
     EXPECT_EQ(Cell(2, S::kSize), "602"); // 2 x (2701 - 2400)
     EXPECT_EQ(Record(1).firstFleet, 2400);
     EXPECT_EQ(Record(1).size, 602);
+    env.fixture.Prompts().Clear();
     TypeCell(2, S::kSize, QStringLiteral("700"));
     EXPECT_EQ(Record(1).size, 602);
     TypeCell(2, S::kSize, QStringLiteral("601")); // odd
     EXPECT_EQ(Record(1).size, 602);
+    const QString sizes = " was not taken: the size of this block must be an even number from 0 to 602.";
+    EXPECT_EQ(env.Messages(), QStringList({"700" + sizes, "601" + sizes}));
+    env.fixture.Prompts().Clear();
     TypeCell(1, S::kFirstFleet, QStringLiteral("6050")); // the first row takes any fleet
     EXPECT_EQ(Record(0).firstFleet, 6050);
     EXPECT_EQ(g_bDataModified, 1);
+    EXPECT_TRUE(env.Messages().isEmpty());
 }
 
 TEST_F(SchemePageTest, TheTableIsRewrittenInRowOrderAfterAddAndDelete) {

@@ -162,14 +162,14 @@ TEST_F(DdaTemplateView, AddRecordsHeadLengthAndPathInTheImage) {
     EXPECT_EQ(fixture.Prompts().Files()[0].defaultExtension, "dda");
     EXPECT_EQ(fixture.Prompts().Files()[0].filter, "Template File (*.dda)|*.dda|");
 
-    // A file of two bytes: the missing head bytes read as 0.
-    const QString tiny = fixture.Folder().WriteFile("mine/tiny.dda", QByteArray("AB"));
+    // A short template, whose name "NO" ends with the file: its head is its first four bytes.
+    const QString tiny = fixture.Folder().WriteFile("mine/tiny.dda", QByteArray("AB\0\0\0\0\0\0N\0O\0", 12));
     Add(tiny);
     EXPECT_EQ(Get32At(Directory() + 0) & 0xFFFF, 2u);
     EXPECT_EQ(Get32At(Directory() + 4), kHead);
     EXPECT_EQ(Get32At(Directory() + 8), 0x4241u);
     EXPECT_EQ(Get32At(Directory() + 44), 40u);
-    EXPECT_EQ(Get32At(Directory() + 48), 2u);
+    EXPECT_EQ(Get32At(Directory() + 48), 12u);
     EXPECT_EQ(GetDdaTemplate(fixture.Image(), 1).path, tiny);
     EXPECT_EQ(GridPaths(), Padded({first, tiny}));
     EXPECT_EQ(ListItems().size(), 3);
@@ -185,8 +185,39 @@ TEST_F(DdaTemplateView, AddRecordsHeadLengthAndPathInTheImage) {
     Add(gone);
     EXPECT_EQ(std::vector<uint8_t>(Directory(), Directory() + DDA_TEMPLATE_DIRECTORY.size), before);
     EXPECT_EQ(fixture.Prompts().MessageTexts(),
-              QStringList{CBase::GetLangText(207) + "\n" + CBase::GetLangText(98000).arg(gone)});
+              QStringList{CBase::GetLangText(207) + "\n" + CBase::GetLangText(98000).arg(gone) + "\n" +
+                          CBase::GetLangText(98950)});
     EXPECT_EQ(ListItems().size(), 3);
+}
+
+// A file that is empty or names no template (a picture, an archive, a few bytes) is not added, and the user
+// is told the file and why; the list stays as it was.
+TEST_F(DdaTemplateView, AddRefusesAnEmptyFileOrOneThatNamesNoTemplate) {
+    Open();
+    Add(MakeTemplate("kept.dda", 40));
+    const std::vector<uint8_t> before(Directory(), Directory() + DDA_TEMPLATE_DIRECTORY.size);
+    const QString noName = "Reason: it is not a template file: its bytes 8 to 23 hold no template name.";
+    const struct {
+        const char* file;
+        QByteArray bytes;
+        QString reason;
+    } cases[] = {
+        {"empty.dda", {}, "Reason: the file is empty."},
+        {"picture.dda", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x02", 26), noName},
+        {"archive.dda",
+         QByteArray("PK\x03\x04\x14\0\0\0\x08\0\x21\x5b\x4e\x57\xa3\x1c\x29\x1c\x10\0\0\0", 22), noName},
+        {"short.dda", QByteArray("DDA1xyz"), noName},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        fixture.Prompts().Clear();
+        const QString path = fixture.Folder().WriteFile(QStringLiteral("mine/") + c.file, c.bytes);
+        Add(path);
+        EXPECT_EQ(fixture.Prompts().MessageTexts(),
+                  QStringList{"The file cannot be opened or read!\nFile: " + path + "\n" + c.reason});
+        EXPECT_EQ(std::vector<uint8_t>(Directory(), Directory() + DDA_TEMPLATE_DIRECTORY.size), before);
+        EXPECT_EQ(ListItems().size(), 2);
+    }
 }
 
 TEST_F(DdaTemplateView, TheTenthTemplateDisablesAdd) {

@@ -7,10 +7,15 @@
 #include "repeatersim/ShellSim.h"
 #include "repeatersim/UbootSim.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QStandardPaths>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -218,4 +223,63 @@ TEST_F(GoneImageLoad, TheRepeatersTftpIsToldTheImageIsNotFoundAndTheLoadEndsQuic
     // Each fetch that ran into the applet's time-outs would take the shell's 10 s.
     EXPECT_LT(ran.elapsed(), 30000) << "the fetches ran into the applet's time-outs";
     ExpectTheLoadEndedNamingTheImage(shell);
+}
+
+namespace {
+
+// Answers as a user reading a real message box does: the box stays open until closeWhen holds, and its own
+// event loop runs meanwhile, so that whatever the program does and posts then happens under it. Counts the
+// boxes open at once.
+class ModalPrompts : public ScriptedPrompts {
+public:
+    int Message(const Prompt::MessageRequest& request) override {
+        ++open;
+        most = std::max(most, open);
+        const int answer = ScriptedPrompts::Message(request);
+        EXPECT_TRUE(WaitUntil(closeWhen, 60000)) << "the box waited in vain";
+        QCoreApplication::processEvents();
+        --open;
+        return answer;
+    }
+    std::function<bool()> closeWhen = [] { return true; };
+    int open = 0;
+    int most = 0;
+};
+
+} // namespace
+
+// The load's logs cannot be written (a file stands where their folder should be): the boxes that say so and
+// the box that says the load is done open one after the other, never on top of each other.
+TEST_F(LoaderFixture, TheBoxesAtTheEndOfALoadOpenOneAfterTheOther) {
+    folder.AddMarker(QStringLiteral("supermode.txt"));
+    folder.WriteFile(QStringLiteral("img/arm_app_R1.00.050"), Pattern(1500, 3));
+    folder.WriteFile(QStringLiteral("img/dsp_R1.00.001.out"), Pattern(700, 5));
+    folder.WriteFile(QStringLiteral("apprestart.sh"), "#!/bin/sh\n");
+    folder.WriteFile(QStringLiteral("notafolder"), "x");
+    CProgramLoader::SetFolderChooser([this](QWidget*) { return folder.FilePath(QStringLiteral("img")); });
+
+    CProgramLoader& loader = Open();
+    ShellSim shell;
+    CProgramLoader::SetTelnetPort(shell.Port());
+    Click(3303);
+    ApplicationTabOnLoopback();
+    loader.Driver().SetTickPeriod(50);
+    loader.Driver().SetLogFolder(folder.FilePath(QStringLiteral("notafolder/logs")));
+    ModalPrompts boxes;
+    // The user reads the first box until the load has ended, as a load goes on under an open box.
+    QSignalSpy finished(&loader.Driver(), &CLoaderStepDriver::Finished);
+    boxes.closeWhen = [&] { return finished.count() > 0; };
+    Click(3304);
+    ASSERT_TRUE(loader.TftpServer().IsBound());
+    shell.SetTftpPort(loader.TftpServer().Port());
+    const bool done = WaitUntil(
+        [&] { return boxes.MessageTexts().contains(CBase::GetLangText(90031)) && boxes.open == 0; }, 90000);
+    CProgramLoader::SetTelnetPort(23);
+    ASSERT_TRUE(done) << boxes.MessageTexts().join(u'|').toStdString();
+    const QStringList texts = boxes.MessageTexts();
+    ASSERT_EQ(texts.size(), 3) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts[0].startsWith(CBase::GetLangText(98210))) << texts[0].toStdString();
+    EXPECT_TRUE(texts[1].startsWith(CBase::GetLangText(98211))) << texts[1].toStdString();
+    EXPECT_EQ(texts[2], CBase::GetLangText(90031));
+    EXPECT_EQ(boxes.most, 1) << "a box opened on top of another";
 }

@@ -4,6 +4,7 @@
 #include "common/Globals.h"
 #include "repeater/dialogs/LoaderImageScan.h"
 #include "repeater/loader/TftpServer.h"
+#include "support/FullDisk.h"
 #include "support/LockedFolder.h"
 
 #include "repeatersim/ShellSim.h"
@@ -484,21 +485,38 @@ TEST_F(LoaderFixture, TheConsolePasswordIsKeptPerUserInAFileOnlyTheUserReads) {
     EXPECT_EQ(dialog->ConsolePassword(), "n3w-Secret");
 }
 
-// The console password cannot be stored (a folder stands where its file should be): closing the loader says
-// so, naming the file and the reason, and closes.
+// The console password cannot be stored (a folder stands where its file should be, or its folder cannot be
+// made on a read-only disk): closing the loader says so, naming the file and the true reason, and closes.
 TEST_F(LoaderFixture, AConsolePasswordThatCannotBeStoredIsToldOnClose) {
-    const QString path = ConsolePasswordStore::FilePath();
-    ASSERT_TRUE(QDir().mkpath(path));
-    Open();
-    Control(3341)->setText(QStringLiteral("n3w-Secret"));
-    Click(1066); // Close
-    const QStringList shown = prompts.MessageTexts();
-    QDir().rmdir(path);
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].startsWith(CBase::GetLangText(98212_txt))) << shown[0].toStdString();
-    EXPECT_TRUE(shown[0].contains(path)) << shown[0].toStdString();
-    EXPECT_TRUE(shown[0].contains(CBase::GetLangText(98006_txt))) << shown[0].toStdString();
-    EXPECT_FALSE(dialog->isVisible());
+    for (const bool readOnlyDisk : {false, true}) {
+        SCOPED_TRACE(readOnlyDisk ? "a read-only disk" : "a folder where the file should be");
+        std::unique_ptr<FullDisk> disk;
+        if (readOnlyDisk) {
+            disk = std::make_unique<FullDisk>();
+            if (!disk->Unavailable().isEmpty()) {
+                GTEST_SKIP() << disk->Unavailable().toStdString();
+            }
+            ASSERT_TRUE(disk->MakeReadOnly());
+            ConsolePasswordStore::SetFileFolder(disk->FilePath(QStringLiteral("config/vorl")));
+        }
+        const QString path = ConsolePasswordStore::FilePath();
+        if (!readOnlyDisk) {
+            ASSERT_TRUE(QDir().mkpath(path));
+        }
+        prompts.Clear();
+        Open();
+        Control(3341)->setText(QStringLiteral("n3w-Secret"));
+        Click(1066); // Close
+        const QStringList shown = prompts.MessageTexts();
+        QDir().rmdir(path);
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].startsWith(CBase::GetLangText(98212_txt))) << shown[0].toStdString();
+        EXPECT_TRUE(shown[0].contains(path)) << shown[0].toStdString();
+        EXPECT_TRUE(shown[0].endsWith(CBase::GetLangText(readOnlyDisk ? 98004_txt : 98006_txt)))
+            << shown[0].toStdString();
+        EXPECT_FALSE(dialog->isVisible());
+        ConsolePasswordStore::SetFileFolder(folder.FilePath(QStringLiteral("user")));
+    }
 }
 
 // The repeater refuses the console password: the Download ends at once with the message that says so, the

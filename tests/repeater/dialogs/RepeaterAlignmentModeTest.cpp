@@ -4,12 +4,15 @@
 
 #include "common/Base.h"
 #include "repeater/dialogs/RepeaterTest.h"
+#include "support/widgets/SmallScreen.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSet>
 #include <QSpinBox>
 #include <QTabBar>
@@ -21,6 +24,26 @@
 #include <thread>
 
 namespace {
+
+// The items a message names for the repeater's queries, as the list shows them and in its order: the rows
+// whose own values each query carries.
+QString ItemsOf(QListWidget* list, const QList<QByteArray>& queries) {
+    const struct {
+        QByteArray query;
+        QList<int> rows;
+    } kRows[] = {{"CLOCK", {0}},    {"BPF", {1}},      {"SQL", {2, 3, 4, 5, 6, 7, 8, 9}},
+                 {"POWLOW", {10}},  {"POWHIGH", {11}}, {"DEV_LOW", {12}},
+                 {"DEV_HIGH", {13}}};
+    QStringList names;
+    for (int row = 0; row < list->count(); ++row) {
+        for (const auto& r : kRows) {
+            if (queries.contains(r.query) && r.rows.contains(row)) {
+                names.append(list->item(row)->text());
+            }
+        }
+    }
+    return names.join(QStringLiteral(", "));
+}
 
 class RepeaterAlignmentModeTest : public BenchFixture {
 protected:
@@ -102,7 +125,7 @@ TEST_F(RepeaterAlignmentModeTest, ADamagedReplyIsReportedAndLeavesItsValues) {
     bench->SetRawReply("POWLOW", "TEST_CHCU_TO_OAM:POWLOW0,400012500;\r\n");
     CRepeaterTest dlg(&link);
     Enter(dlg);
-    EXPECT_EQ(prompts.MessageTexts(), QStringList({LangText("badreply") + " POWLOW"}));
+    EXPECT_EQ(prompts.MessageTexts(), QStringList({LangText("badreply") + " Low Power"}));
     EXPECT_EQ(dlg.Alignment().current.powLow[0].value, 0);
     EXPECT_EQ(dlg.Alignment().current.powHigh[0].value, 3000) << "the other queries go on";
     dlg.reject();
@@ -136,7 +159,6 @@ TEST_F(RepeaterAlignmentModeTest, NoItemTakesValuesFromAGroupNotReadWhole) {
                                             "POWLOW", "POWHIGH", "DEV_LOW", "DEV_HIGH"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString() + ' ' + std::to_string(c.carried));
-        const QString name = QString::fromLatin1(c.name);
         if (c.carried == kTwice) {
             ASSERT_TRUE(bench->SetOrder(c.name, {0, 1, 2, 3, 4, 5, 6, 6}));
         } else {
@@ -149,17 +171,18 @@ TEST_F(RepeaterAlignmentModeTest, NoItemTakesValuesFromAGroupNotReadWhole) {
             dlg.show();
             Press(&dlg, CRepeaterTest::kAdjustMode);
             ASSERT_TRUE(WaitLines(before + 8));
-            QStringList messages = {LangText("badreply") + ' ' + name};
+            auto* list = Control<QListWidget>(&dlg, CRepeaterTest::kItemList);
+            const QString items = ItemsOf(list, {c.name});
+            QStringList messages = {LangText("badreply") + ' ' + items};
             EXPECT_EQ(prompts.MessageTexts(), messages);
             const auto noSendPending = [&] {
                 const QList<QTimer*> timers = dlg.findChildren<QTimer*>();
                 return std::none_of(timers.begin(), timers.end(), [](QTimer* t) { return t->isActive(); });
             };
-            auto* list = Control<QListWidget>(&dlg, CRepeaterTest::kItemList);
             for (int row : c.refused) {
                 SCOPED_TRACE(row);
                 Adjust(dlg, row);
-                messages.append(CBase::GetLangText(97640).arg(list->item(row)->text(), name));
+                messages.append(CBase::GetLangText(97640).arg(list->item(row)->text(), items));
                 EXPECT_EQ(prompts.MessageTexts(), messages);
                 EXPECT_FALSE(Control(&dlg, 3180)->isVisible()) << "no adjustment panel";
                 if (Control(&dlg, 3180)->isVisible()) {
@@ -211,9 +234,10 @@ TEST_F(RepeaterAlignmentModeTest, NoItemTakesValuesFromAGroupNotReadWhole) {
 // queries, and MODE0 once it has entered.
 TEST_F(RepeaterAlignmentModeTest, AQueryNotAnsweredIsNamedAtOnceWithTheItemsItLocks) {
     const QString notEntered = QStringLiteral(
-        "Adjustment mode was not entered: the repeater did not answer when asked for its CLOCK, BPF, DEV_LOW "
-        "values, and no item can be adjusted without the values that were not read. Check the repeater and "
-        "its connection, then enter adjustment mode again.");
+        "Adjustment mode was not entered: the repeater did not answer when asked for its Reference Clock, Rx "
+        "Band-pass Filter, Low Deviation values, and no item can be adjusted without the values that were "
+        "not "
+        "read. Check the repeater and its connection, then enter adjustment mode again.");
     const struct {
         QList<QByteArray> unanswered;
         QList<QByteArray> damaged; // answered in a form that cannot be read
@@ -258,19 +282,19 @@ TEST_F(RepeaterAlignmentModeTest, AQueryNotAnsweredIsNamedAtOnceWithTheItemsItLo
         QStringList messages;
         for (const char* name : {"CLOCK", "BPF", "POWLOW", "POWHIGH", "SQL", "DEV_LOW", "DEV_HIGH"}) {
             if (c.damaged.contains(name)) {
-                messages.append(LangText("badreply") + ' ' + name); // each as it came
+                messages.append(LangText("badreply") + ' ' + ItemsOf(list, {name})); // each as it came
             }
         }
         QStringList items;
         for (int row : c.locked) {
             items.append(list->item(row)->text());
         }
-        const QStringList all = {"CLOCK", "BPF", "DEV_LOW"};
-        messages.append(!c.shown.isEmpty() ? c.shown
-                        : c.adjustable >= 0
-                            ? CBase::GetLangText(98150).arg(unanswered.join(", "), items.join(", "))
-                        : !unanswered.isEmpty() ? CBase::GetLangText(98151).arg(unanswered.join(", "))
-                                                : CBase::GetLangText(98152).arg(all.join(", ")));
+        const QString unread = ItemsOf(list, c.unanswered);
+        messages.append(!c.shown.isEmpty()  ? c.shown
+                        : c.adjustable >= 0 ? CBase::GetLangText(98150).arg(unread, items.join(", "))
+                        : !unanswered.isEmpty()
+                            ? CBase::GetLangText(98151).arg(unread)
+                            : CBase::GetLangText(98152).arg(ItemsOf(list, {"CLOCK", "BPF", "DEV_LOW"})));
         EXPECT_EQ(prompts.MessageTexts(), messages) << "told at once, before any item is picked";
         EXPECT_EQ(dlg.InAdjustMode(), c.adjustable >= 0);
         if (c.adjustable >= 0) {
@@ -328,12 +352,12 @@ TEST_F(RepeaterAlignmentModeTest, EnteringAgainTakesOnlyWhatThatEnteringReadWhol
     Press(&dlg, CRepeaterTest::kAdjustMode);
     ASSERT_TRUE(dlg.InAdjustMode());
     ASSERT_TRUE(WaitLines(before + 8));
-    EXPECT_EQ(prompts.MessageTexts(), QStringList({LangText("badreply") + " BPF"}));
+    EXPECT_EQ(prompts.MessageTexts(), QStringList({LangText("badreply") + " Rx Band-pass Filter"}));
     auto* list = Control<QListWidget>(&dlg, CRepeaterTest::kItemList);
     for (int row : {1, 2, 9}) { // BPF and two squelch items, which are measured at its receive frequencies
         Adjust(dlg, row);
         EXPECT_EQ(prompts.MessageTexts().last(),
-                  CBase::GetLangText(97640).arg(list->item(row)->text(), "BPF"));
+                  CBase::GetLangText(97640).arg(list->item(row)->text(), "Rx Band-pass Filter"));
         EXPECT_FALSE(Control(&dlg, 3180)->isVisible()) << row;
         if (Control(&dlg, 3180)->isVisible()) {
             PressPttIfShown(dlg);
@@ -748,4 +772,46 @@ TEST_F(RepeaterAlignmentModeTest, ClosingWithTheFocusInAFrequencyEditIsSafe) {
     QTest::keyClicks(edit, QStringLiteral("1"));
     dlg.reset();
     SUCCEED();
+}
+
+// On a screen of 800 x 600 the dialog fits the screen in test mode, in adjustment mode and with an item's
+// panel open: its buttons below stay on the screen, and the panels scroll above them.
+TEST_F(RepeaterAlignmentModeTest, TheDialogFitsASmallScreenInEveryMode) {
+    const SmallScreen small;
+    CRepeaterTest dlg(&link);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    const QSize screen = small.Room(dlg);
+    const auto fits = [&](const char* mode, std::initializer_list<int> buttons) {
+        SCOPED_TRACE(mode);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_LE(dlg.frameGeometry().height(), screen.height());
+        EXPECT_LE(dlg.frameGeometry().width(), screen.width());
+        if (!SmallScreen::Simulated()) {
+            EXPECT_TRUE(dlg.screen()->availableGeometry().contains(dlg.frameGeometry()));
+        }
+        for (int id : buttons) {
+            QWidget* button = Control(&dlg, id);
+            EXPECT_TRUE(button->isVisible()) << id;
+            EXPECT_TRUE(dlg.rect().contains(QRect(button->mapTo(&dlg, QPoint(0, 0)), button->size()))) << id;
+        }
+        const QString shots = qEnvironmentVariable("VORL_SHOT_DIR");
+        if (!shots.isEmpty()) {
+            QTest::qWait(200);
+            dlg.screen()->grabWindow(0).save(QStringLiteral("%1/repeater_test_%2_%3x%4.png")
+                                                 .arg(shots, QLatin1String(mode))
+                                                 .arg(screen.width())
+                                                 .arg(screen.height()));
+        }
+    };
+    fits("test",
+         {CRepeaterTest::kClear, CRepeaterTest::kAdjustMode, CRepeaterTest::kClose, CRepeaterTest::kHelp});
+    Enter(dlg);
+    fits("adjust",
+         {CRepeaterTest::kClear, CRepeaterTest::kAdjustMode, CRepeaterTest::kHelp, CRepeaterTest::kAdjust});
+    Adjust(dlg, 12); // the low deviation: its frequencies, its offset and the deviation calculator
+    ASSERT_TRUE(Control(&dlg, 3180)->isVisible());
+    fits("item", {CRepeaterTest::kClear, CRepeaterTest::kAdjustMode, CRepeaterTest::kHelp});
+    Press(&dlg, CRepeaterTest::kCancel);
+    dlg.reject();
 }

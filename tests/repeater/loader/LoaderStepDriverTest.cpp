@@ -6,6 +6,7 @@
 #include "repeater/loader/TelnetConsole.h"
 #include "repeater/loader/TftpServer.h"
 #include "repeatersim/ShellSim.h"
+#include "support/FullDisk.h"
 #include "support/WaitUntil.h"
 
 #include "UbootTranscript.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -239,7 +241,7 @@ protected:
         return bytes;
     }
 
-    void ExpectLogsNamedAndTheLoadDone(const QString& tftpLog, const QString& loadLog);
+    void ExpectLogsNamedAndTheLoadDone(const QString& tftpLog, const QString& loadLog, const QString& reason);
     // The load's console: Telnet to the simulated shell, with the console password Ktmolxre.
     void UseTelnet(CTelnetConsole& console, const ShellSim& shell) {
         console.SetAddress(QStringLiteral("127.0.0.1"), shell.Port());
@@ -501,9 +503,9 @@ TEST_F(LoaderStepDriverTest, ABannerHoldingAHashDoesNotSkipTheTelnetLogIn) {
 }
 
 // The loader's logs cannot be written: the TFTP transfer log is named once, the load's log at the end, each
-// with the file and the reason, and the load itself ends well. Shown names the file of each log as the
-// messages give it.
-void LoaderStepDriverTest::ExpectLogsNamedAndTheLoadDone(const QString& tftpLog, const QString& loadLog) {
+// with the file as the messages give it and the true reason, and the load itself ends well.
+void LoaderStepDriverTest::ExpectLogsNamedAndTheLoadDone(const QString& tftpLog, const QString& loadLog,
+                                                        const QString& reason) {
     Image(IMG_ARM_APP, QStringLiteral("arm_app_R1.00.050"), 3000, 4);
     Image(IMG_DSP, QStringLiteral("dsp_R1.00.001.out"), 1024, 5);
     setup.images[IMG_FPGA] = {};
@@ -518,32 +520,49 @@ void LoaderStepDriverTest::ExpectLogsNamedAndTheLoadDone(const QString& tftpLog,
     for (const QList<QVariant>& message : messages) {
         texts << message.at(0).toString();
     }
-    const QString reason = CBase::GetLangText(98001_txt); // the folder does not exist
     ASSERT_EQ(texts.size(), 3) << texts.join(u'|').toStdString();
     EXPECT_TRUE(texts[0].startsWith(CBase::GetLangText(98210_txt))) << texts[0].toStdString();
     EXPECT_TRUE(texts[0].contains(tftpLog)) << texts[0].toStdString();
-    EXPECT_TRUE(texts[0].contains(reason)) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].endsWith(reason)) << texts[0].toStdString();
     EXPECT_TRUE(texts[1].startsWith(CBase::GetLangText(98211_txt))) << texts[1].toStdString();
     EXPECT_TRUE(texts[1].contains(loadLog)) << texts[1].toStdString();
-    EXPECT_TRUE(texts[1].contains(reason)) << texts[1].toStdString();
+    EXPECT_TRUE(texts[1].endsWith(reason)) << texts[1].toStdString();
     EXPECT_EQ(texts[2], CBase::GetLangText(90031_txt));
 }
 
-// A file stands where their folder should be.
+// Their folder cannot be made: a file stands where it should be, or the disk is read-only (never told as "the
+// folder does not exist").
 TEST_F(LoaderStepDriverTest, LogsThatCannotBeWrittenAreNamedAndTheLoadGoesOn) {
-    QFile blocker(dir.filePath(QStringLiteral("notafolder")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    const QString folder = dir.filePath(QStringLiteral("notafolder/logs"));
-    driver.SetLogFolder(folder);
-    ExpectLogsNamedAndTheLoadDone(folder + QStringLiteral("/log.txt"), folder + QStringLiteral("/log_app"));
+    for (const bool readOnlyDisk : {false, true}) {
+        SCOPED_TRACE(readOnlyDisk ? "a read-only disk" : "a file standing where the folder should be");
+        std::unique_ptr<FullDisk> disk;
+        QString folder;
+        if (readOnlyDisk) {
+            disk = std::make_unique<FullDisk>();
+            if (!disk->Unavailable().isEmpty()) {
+                GTEST_SKIP() << disk->Unavailable().toStdString();
+            }
+            ASSERT_TRUE(disk->MakeReadOnly());
+            folder = disk->FilePath(QStringLiteral("loader/logs"));
+        } else {
+            QFile blocker(dir.filePath(QStringLiteral("notafolder")));
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+            blocker.close();
+            folder = dir.filePath(QStringLiteral("notafolder/logs"));
+        }
+        driver.SetLogFolder(folder);
+        ExpectLogsNamedAndTheLoadDone(folder + QStringLiteral("/log.txt"), folder + QStringLiteral("/log_app"),
+                                      CBase::GetLangText(readOnlyDisk ? 98004_txt : 98001_txt));
+        driver.SetLogFolder(dir.filePath(QStringLiteral("logs")));
+    }
 }
 
 // This user has no data folder for the logs: they are named as logs whose folder is missing, and nothing is
 // written elsewhere (never at the file system's root).
 TEST_F(LoaderStepDriverTest, LogsWithoutADataFolderAreNamedAndTheLoadGoesOn) {
     driver.SetLogFolder(QString());
-    ExpectLogsNamedAndTheLoadDone(QStringLiteral("log.txt"), QStringLiteral("log_app"));
+    ExpectLogsNamedAndTheLoadDone(QStringLiteral("log.txt"), QStringLiteral("log_app"),
+                                  CBase::GetLangText(98001_txt)); // the folder does not exist
 }
 
 TEST_F(LoaderStepDriverTest, RefusesAnUnfitNameWithAMessage) {
