@@ -92,7 +92,10 @@ void RepeaterSim::SetScript(const Script& script) {
 
 QList<RepeaterSimWrite> RepeaterSim::Writes() const {
     std::lock_guard lock(lock_);
-    return writes_;
+    // A list of its own, not one sharing writes_'s elements: a connection's thread fills in the last write's
+    // access lines and time in place once the list is no longer shared, and a shared list's count is read
+    // without ordering the reader's last look at an element before that change.
+    return QList<RepeaterSimWrite>(writes_.cbegin(), writes_.cend());
 }
 
 QByteArray RepeaterSim::Configuration() const {
