@@ -4,10 +4,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A small disk that a test fills (or makes read-only): a tmpfs of a few KiB mounted on a temporary folder inside a private mount
-// namespace of the calling thread, so that nothing outside the test sees it. The test puts its good files
-// there, calls Fill, and then asks a writer to replace one of them. Mounting needs root (CAP_SYS_ADMIN);
-// where that is not allowed, Unavailable says why and the test skips with that reason:
+// A small disk that a test fills (or makes read-only): a tmpfs of a few KiB mounted on a temporary folder
+// inside a private mount namespace of the calling thread, so that nothing outside the test sees it. The test
+// puts its good files there, calls Fill, and then asks a writer to replace one of them. Mounting needs root
+// (CAP_SYS_ADMIN); where that is not allowed, Unavailable says why and the test skips with that reason:
 //
 //     FullDisk disk;
 //     if (!disk.Unavailable().isEmpty()) {

@@ -505,7 +505,7 @@ TEST_F(LoaderStepDriverTest, ABannerHoldingAHashDoesNotSkipTheTelnetLogIn) {
 // The loader's logs cannot be written: the TFTP transfer log is named once, the load's log at the end, each
 // with the file as the messages give it and the true reason, and the load itself ends well.
 void LoaderStepDriverTest::ExpectLogsNamedAndTheLoadDone(const QString& tftpLog, const QString& loadLog,
-                                                        const QString& reason) {
+                                                         const QString& reason) {
     Image(IMG_ARM_APP, QStringLiteral("arm_app_R1.00.050"), 3000, 4);
     Image(IMG_DSP, QStringLiteral("dsp_R1.00.001.out"), 1024, 5);
     setup.images[IMG_FPGA] = {};
@@ -551,7 +551,8 @@ TEST_F(LoaderStepDriverTest, LogsThatCannotBeWrittenAreNamedAndTheLoadGoesOn) {
             folder = dir.filePath(QStringLiteral("notafolder/logs"));
         }
         driver.SetLogFolder(folder);
-        ExpectLogsNamedAndTheLoadDone(folder + QStringLiteral("/log.txt"), folder + QStringLiteral("/log_app"),
+        ExpectLogsNamedAndTheLoadDone(folder + QStringLiteral("/log.txt"),
+                                      folder + QStringLiteral("/log_app"),
                                       CBase::GetLangText(readOnlyDisk ? 98004_txt : 98001_txt));
         driver.SetLogFolder(dir.filePath(QStringLiteral("logs")));
     }
