@@ -559,11 +559,24 @@ TEST_F(LoaderStepDriverTest, LogsThatCannotBeWrittenAreNamedAndTheLoadGoesOn) {
 }
 
 // This user has no data folder for the logs: they are named as logs whose folder is missing, and nothing is
-// written elsewhere (never at the file system's root).
+// written elsewhere (never at the file system's root, nor in the current folder, whose mode stays as it was).
 TEST_F(LoaderStepDriverTest, LogsWithoutADataFolderAreNamedAndTheLoadGoesOn) {
+    const QString here = dir.filePath(QStringLiteral("current"));
+    ASSERT_TRUE(QDir().mkpath(here));
+    const QFileDevice::Permissions open =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+        QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(here, open));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(here));
     driver.SetLogFolder(QString());
     ExpectLogsNamedAndTheLoadDone(QStringLiteral("log.txt"), QStringLiteral("log_app"),
                                   CBase::GetLangText(98001_txt)); // the folder does not exist
+    QDir::setCurrent(before);
+    EXPECT_EQ(QFile::permissions(here) &
+                  ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+              open);
+    EXPECT_TRUE(QDir(here).isEmpty());
 }
 
 TEST_F(LoaderStepDriverTest, RefusesAnUnfitNameWithAMessage) {
