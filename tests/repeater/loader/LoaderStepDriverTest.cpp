@@ -567,6 +567,7 @@ TEST_F(LoaderStepDriverTest, LogsWithoutADataFolderAreNamedAndTheLoadGoesOn) {
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
         QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
     ASSERT_TRUE(QFile::setPermissions(here, open));
+    const QFileDevice::Permissions root = QFile::permissions(QStringLiteral("/"));
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(here));
     driver.SetLogFolder(QString());
@@ -577,6 +578,7 @@ TEST_F(LoaderStepDriverTest, LogsWithoutADataFolderAreNamedAndTheLoadGoesOn) {
                   ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
               open);
     EXPECT_TRUE(QDir(here).isEmpty());
+    EXPECT_EQ(QFile::permissions(QStringLiteral("/")), root);
 }
 
 TEST_F(LoaderStepDriverTest, RefusesAnUnfitNameWithAMessage) {
