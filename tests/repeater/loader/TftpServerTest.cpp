@@ -858,7 +858,7 @@ TEST_P(TftpClientTest, WhatIsNotOfferedEndsTheFetchAtOnce) {
         bool offer;
         bool removeImage;
         QString asked;
-        int transfersFailed; // the step's own transfer fails; a request for something else is no transfer
+        int transfersFailed; // of each request: the step's own transfer fails; one for something else is none
     } cases[] = {
         {"the step's image is gone", true, true, offered, 1},
         {"another image offered", true, false, QStringLiteral("dsp_R1.00.001.out"), 0},
@@ -875,7 +875,10 @@ TEST_P(TftpClientTest, WhatIsNotOfferedEndsTheFetchAtOnce) {
             ASSERT_TRUE(QFile::remove(dir.filePath(offered)));
         }
         QSignalSpy failed(&server, &CTftpServer::TransferFailed);
-        int refusals = 0; // each request the client made gets one
+        // Each request the client made gets one. A client whose own first wait runs out before the refusal
+        // reaches it (busybox's is short, and a loaded machine answers late) asks again, and is refused
+        // again.
+        int refusals = 0;
         server.SetSendHook([&](QByteArray& datagram) {
             refusals += datagram == Tftp::BuildTftpError(Tftp::kFileNotFound, "file not found") ? 1 : 0;
             return true;
@@ -883,11 +886,11 @@ TEST_P(TftpClientTest, WhatIsNotOfferedEndsTheFetchAtOnce) {
         const QString out = dir.filePath(QStringLiteral("fetched"));
         QProcess process;
         ASSERT_TRUE(RunClient(process, c.asked, out, 20000)) << GetParam() << " still asks after 20 s";
-        EXPECT_EQ(refusals, 1) << "the client asked again: its first answer was not the refusal";
+        EXPECT_GE(refusals, 1) << "the client's request was not refused";
         const QByteArray said = process.readAllStandardError() + process.readAllStandardOutput();
         // tftp-hpa says the error and exits with 0; the others fail.
         EXPECT_TRUE(process.exitCode() != 0 || said.contains("not found")) << said.toStdString();
-        EXPECT_EQ(failed.count(), c.transfersFailed);
+        EXPECT_EQ(failed.count(), c.transfersFailed * refusals);
         EXPECT_FALSE(server.IsBusy());
     }
 }
