@@ -316,7 +316,7 @@ TEST(RepeaterExchange, AWriteResultCutOnItsWayConfirmsTheWrite) {
 // confirmed once nothing more has come after the code, well within the wait, and the SNMP access and the
 // programming time go out; a bare refusal is told with its code.
 TEST(RepeaterExchange, ABareWriteResultIsTakenWellWithinTheWait) {
-    constexpr int kResultWaitMs = 60000;
+    constexpr int kLongWaitMs = 60000;
     for (const int code : {0, 5}) {
         SCOPED_TRACE(code);
         RepeaterSim::Script script = WithConfiguration(RepeaterConfiguration(1));
@@ -326,12 +326,12 @@ TEST(RepeaterExchange, ABareWriteResultIsTakenWellWithinTheWait) {
         WriteInput input;
         input.bytes = RepeaterConfiguration(2);
         input.community = "shop";
-        input.resultWaitMs = kResultWaitMs;
+        input.resultWaitMs = kLongWaitMs;
         input.localTime = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
         QElapsedTimer elapsed;
         elapsed.start();
         const WriteResult result = WriteConfiguration(link.sock, input);
-        EXPECT_LT(elapsed.elapsed(), kResultWaitMs / 2);
+        EXPECT_LT(elapsed.elapsed(), kLongWaitMs / 2);
         EXPECT_EQ(result.error, code == 0 ? WriteError::None : WriteError::Refused);
         EXPECT_EQ(result.code, code);
         if (code != 0) {
