@@ -148,11 +148,13 @@ bool BaseSock::Connect(const QString& host, uint16_t port) {
     lastReceive_ = clock_();
     state_ = kConnected;
     // The greeting is waited for until its line has ended; a "Server busy" cut by the network counts once it
-    // is whole, however many pieces it came in, and also without its line end, as any value is read without
-    // one: more text cannot take the mark away.
+    // is whole, however many pieces it came in, and also without its line end: more text cannot take the
+    // mark away.
     {
         LineReader reader(*this, kGreetingWaitMs);
-        const auto busy = [](QByteArrayView text) { return text.contains(kBusyMark); };
+        const auto busy = [](QByteArrayView text) {
+            return text.contains(kBusyMark) ? LineReader::Holds::Whole : LineReader::Holds::Nothing;
+        };
         for (const QByteArray& line : reader.Lines(busy)) {
             greeting_ += line + "\r\n";
         }

@@ -61,7 +61,6 @@ void LineReader::Append(const char* piece, int n) {
     if (n <= 0) {
         return;
     }
-    lastPieceMs_ = clock_.elapsed();
     // What was taken goes; what is left is at most one line's worth.
     pending_.remove(0, head_);
     scanned_ -= head_;
@@ -86,35 +85,45 @@ std::optional<QByteArray> LineReader::NextLine() {
     }
 }
 
+QByteArray LineReader::TakeUnended() {
+    QByteArray value = pending_.mid(head_);
+    head_ = scanned_ = pending_.size();
+    return value;
+}
+
 std::optional<QByteArray> LineReader::NextLineOrValue(const HoldsValue& holdsValue, bool* ended) {
     *ended = true;
     for (;;) {
         if (auto line = TakeLine()) {
             return line;
         }
-        int waitMs = budgetMs_;
         const QByteArrayView unended = QByteArrayView(pending_).sliced(head_);
-        if (!unended.isEmpty() && holdsValue(unended)) {
-            // The quiet time counts as far as it lies within the budget, and a thread held up meanwhile may
-            // not have looked at the link: what has come by now counts first. A connection that has ended
-            // ends the value too: nothing more can come.
-            const qint64 now = clock_.elapsed();
-            const qint64 quietEnds = lastPieceMs_ + RepeaterLines::kUnendedQuietMs;
-            const bool quiet = quietEnds <= std::min<qint64>(now, budgetMs_);
-            if (quiet && MoreHasCome()) {
-                continue;
-            }
-            if (quiet || RepeaterLines::EndIsClosed(unended) || !sock_.IsOpen()) {
-                QByteArray value = unended.toByteArray();
-                head_ = scanned_ = pending_.size();
-                *ended = false;
-                return value;
-            }
-            waitMs = static_cast<int>(std::max<qint64>(1, quietEnds - now));
+        const Holds holds = unended.isEmpty() ? Holds::Nothing : holdsValue(unended);
+        if (holds == Holds::Whole || (holds == Holds::Value && RepeaterLines::EndIsClosed(unended))) {
+            *ended = false;
+            return TakeUnended();
         }
-        if (ReceivePiece(waitMs) < 0) {
+        // A value whose last number may go on is waited on for as long as the budget lasts, whatever pauses
+        // fall between its bytes: a repeater that sends it bare is read late, never cut.
+        if (ReceivePiece(budgetMs_) >= 0) {
+            continue;
+        }
+        if (holds != Holds::Value) {
             return std::nullopt;
         }
+        if (sock_.IsOpen()) {
+            if (LeftMs() > 0) {
+                return std::nullopt; // the wait was interrupted
+            }
+            // The budget has run out; a thread held up meanwhile may not have looked at the link: what has
+            // come by now counts first.
+            if (MoreHasCome()) {
+                continue;
+            }
+        }
+        // Nothing more can come: the peer has closed the connection, or the budget has run out.
+        *ended = false;
+        return TakeUnended();
     }
 }
 

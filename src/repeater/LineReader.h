@@ -17,8 +17,9 @@ class BaseSock;
 // taken goes back to the socket when the reader ends, so the next read starts with it; a send throws it away
 // with the other waiting input.
 //
-// A value the peer sends without a line end is read by the rule of RepeaterLines::EndIsClosed and
-// RepeaterLines::kUnendedQuietMs (NextLineOrValue).
+// A value the peer sends without a line end is decided by the text alone, never by a pause: it counts once
+// what follows it closes it (RepeaterLines::EndIsClosed), once the peer has closed the connection, or once
+// the budget has run out with nothing more come (NextLineOrValue). A pause within the budget changes nothing.
 class LineReader {
 public:
     // The budget starts now.
@@ -27,15 +28,21 @@ public:
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
-    // Whether the text after the last line holds the value a caller waits for (its parse finds it there).
-    using HoldsValue = std::function<bool(QByteArrayView unended)>;
+    // What the text after the last line holds of the value a caller waits for (its parse finds it there).
+    enum class Holds {
+        Nothing, // not the value (yet)
+        Value,   // the value, whose last number may still go on where the text ends
+        Whole,   // the value, which nothing more can change (a verdict whose first digit says it all)
+    };
+    using HoldsValue = std::function<Holds(QByteArrayView unended)>;
 
     // The next whole line, without its line end; nothing once the budget has run out, the link has gone or
     // the wait was interrupted.
     std::optional<QByteArray> NextLine();
-    // The next whole line (ended true), or, sooner, the text after the last line once it holds its value
-    // whole (ended false): holdsValue finds the value in it, and its end is closed or nothing more has come
-    // for the quiet time (RepeaterLines), within the budget. A value taken is gone from the reader.
+    // The next whole line (ended true), or the text after the last line once it holds its value whole
+    // (ended false): holdsValue finds the value Whole, or finds a Value and something that is no digit
+    // follows it, the peer has closed the connection or the budget has run out with nothing more come. A
+    // value taken is gone from the reader.
     std::optional<QByteArray> NextLineOrValue(const HoldsValue& holdsValue, bool* ended);
     // Waits within the budget for the first whole line (or, with holdsValue, a value whole without its line
     // end, as NextLineOrValue takes it), then takes the whole lines that have come with it, without waiting
@@ -51,6 +58,7 @@ public:
 
 private:
     std::optional<QByteArray> TakeLine();
+    QByteArray TakeUnended();
     // Receives one piece, waiting at most waitMs and never beyond the budget: the bytes received, 0 when
     // nothing came within the wait, -1 once the budget has run out, the link has gone or the wait was
     // interrupted.
@@ -64,7 +72,6 @@ private:
     int budgetMs_;
     QElapsedTimer clock_;
     QByteArray pending_;
-    qsizetype head_ = 0;     // pending_ before it has been taken
-    qsizetype scanned_ = 0;  // pending_ from head_ up to here holds no line end
-    qint64 lastPieceMs_ = 0; // when the last piece came, on clock_
+    qsizetype head_ = 0;    // pending_ before it has been taken
+    qsizetype scanned_ = 0; // pending_ from head_ up to here holds no line end
 };

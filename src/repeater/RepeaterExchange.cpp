@@ -77,6 +77,17 @@ std::optional<int> WriteResultCode(QByteArrayView line) {
     return line.sliced(first, digits - first).toInt();
 }
 
+// What text without its line end holds of a write result: its code may go on while its last digit ends the
+// text, except after a first digit 0, which is the whole verdict (a decimal code has no leading zero).
+LineReader::Holds HoldsWriteResult(QByteArrayView text) {
+    const qsizetype at = text.indexOf(kWriteResult);
+    if (!WriteResultCode(text)) {
+        return LineReader::Holds::Nothing;
+    }
+    return text[at + static_cast<qsizetype>(sizeof kWriteResult) - 1] == '0' ? LineReader::Holds::Whole
+                                                                             : LineReader::Holds::Value;
+}
+
 QString Decode(const QByteArray& data) {
     if (data.startsWith("\xFF\xFE")) {
         return QString::fromUtf16(reinterpret_cast<const char16_t*>(data.constData() + 2),
@@ -320,8 +331,9 @@ WriteResult WriteConfiguration(BaseSock& sock, const WriteInput& input, const Wr
         return result;
     }
     // The result is a line holding the mark and its code, however it is cut on its way, after any lines
-    // before it; the repeater may also send it without a line end, and then it is read as any value without
-    // one is (LineReader::NextLineOrValue).
+    // before it; the repeater may also send it without a line end. A bare 0 is confirmed at once; another
+    // code is read to its end: what is no digit after it, the repeater closing the connection or the end of
+    // the wait (LineReader::NextLineOrValue), so that a pause between its digits never shortens it.
     //
     // ERR_CHCU_TO_OAM<code> names no write: a result that has not come within the wait may still come, and
     // nothing would tell it from the result of the next write. Such a connection is left out of step, so that
@@ -330,9 +342,8 @@ WriteResult WriteConfiguration(BaseSock& sock, const WriteInput& input, const Wr
     bool answered = false;
     {
         LineReader reader(sock, input.resultWaitMs);
-        const auto holdsCode = [](QByteArrayView text) { return WriteResultCode(text).has_value(); };
         bool ended = true;
-        while (const std::optional<QByteArray> text = reader.NextLineOrValue(holdsCode, &ended)) {
+        while (const std::optional<QByteArray> text = reader.NextLineOrValue(HoldsWriteResult, &ended)) {
             answered = true;
             code = WriteResultCode(*text);
             if (code) {

@@ -23,12 +23,10 @@ QString Heartbeat();
 std::optional<QByteArray> FindReply(const QByteArray& received, const QByteArray& name);
 
 // A value the repeater sends without a line end (the write result's code, the busy greeting, a reply whose
-// line end has not come) is whole once something that is no digit follows it, or once nothing more has come
-// for kUnendedQuietMs: a number at the very end of what has come may go on (ERR_CHCU_TO_OAM1 may be the start
-// of ERR_CHCU_TO_OAM12, CLOCK14 of CLOCK1401). LineReader::NextLineOrValue reads by this rule.
-inline constexpr int kUnendedQuietMs = 500;
-// Whether text without a line end ends where nothing more could be added to its last value: it is not empty
-// and its last character is no digit.
+// line end has not come) may go on while its last character is a digit: ERR_CHCU_TO_OAM1 may be the start of
+// ERR_CHCU_TO_OAM12, CLOCK14 of CLOCK1401. Whether text without a line end ends where nothing more could be
+// added to its last value: it is not empty and its last character is no digit. LineReader::NextLineOrValue
+// reads by this rule.
 bool EndIsClosed(QByteArrayView text);
 
 } // namespace RepeaterLines

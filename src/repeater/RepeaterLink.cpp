@@ -270,7 +270,7 @@ std::optional<QByteArray> RepeaterLink::Request(const QString& line, const QByte
     if (holdsValue) {
         holds = [&](QByteArrayView text) {
             const std::optional<QByteArray> body = answer(text.toByteArray());
-            return body && holdsValue(*body);
+            return body && holdsValue(*body) ? LineReader::Holds::Value : LineReader::Holds::Nothing;
         };
     }
     Run([&] {

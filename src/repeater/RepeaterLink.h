@@ -52,7 +52,8 @@ public:
     // text after the name up to the line end, or nothing when the link is down or no such reply came.
     // Replies to other requests (a late one of an earlier request) are dropped on the way and the wait goes
     // on. A reply whose line has not ended is read only where the caller can tell from its parse that it
-    // holds its value (whole): then it is taken as any value without a line end is
+    // holds its value: then it is taken as any value without a line end is, once something that is no digit
+    // follows it, the repeater has closed the connection or the whole wait has run out
     // (LineReader::NextLineOrValue).
     //
     // Replies to queries of one name (CLOCK, a tuning group, INFO) carry nothing that tells two requests of

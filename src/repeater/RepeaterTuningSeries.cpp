@@ -85,7 +85,7 @@ std::optional<QByteArray> RequestValues(RepeaterLink& link, int kind, int waitMs
     if (codec::QueryName(kind) == "SQL") {
         answers = [](const QByteArray& body) { return !codec::IsSqlReading(body); };
     }
-    // A reply without its line end holds its values once it parses whole.
+    // A reply without its line end holds its values once it parses whole (its last number may still go on).
     const RepeaterLink::Answers whole = [kind](const QByteArray& body) {
         return codec::ParseWholeReply(kind, body).has_value();
     };

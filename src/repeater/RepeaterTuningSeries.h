@@ -25,8 +25,9 @@ enum class QueryResult {
 inline constexpr int kReadGroups[] = {0, 1, 2, 3, 4, 9, 10};
 
 // Asks for a kind's values: the reply's text after its name, or nothing when no reply came within the wait
-// (three times waitMs). A reply without its line end counts once it parses whole, as a value without a line
-// end is read (LineReader::NextLineOrValue).
+// (three times waitMs). A reply without its line end counts once it parses whole and its last number has
+// ended: something that is no digit follows it, the repeater has closed the connection or the whole wait
+// has run out (LineReader::NextLineOrValue). A pause inside the reply never cuts a value short.
 std::optional<QByteArray> RequestValues(RepeaterLink& link, int kind, int waitMs = 800);
 // Asks for one group and stores its reply into the record.
 QueryResult QueryGroup(RepeaterLink& link, int group, ChcuTuningRecord& record, int waitMs = 800);

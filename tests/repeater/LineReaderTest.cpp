@@ -1,6 +1,6 @@
 // The reading rules of the repeater's stream: what a reader keeps and how long it reads are bounded however
-// much a peer sends, and a value without a line end counts once its end is closed or nothing more has come
-// for a while.
+// much a peer sends, and a value without a line end counts once its end is closed, the peer has closed the
+// connection or the wait has run out, whatever pauses fall inside it.
 #include "repeater/LineReader.h"
 #include "repeater/BaseSock.h"
 #include "repeater/RepeaterLines.h"
@@ -198,40 +198,39 @@ struct Greeted {
     }
 };
 
-bool HoldsWriteResult(QByteArrayView text) {
+// A write result's code may go on where the text ends.
+LineReader::Holds HoldsWriteResult(QByteArrayView text) {
     const qsizetype at = text.indexOf("ERR_CHCU_TO_OAM");
-    return at >= 0 && at + 15 < text.size() && text[at + 15] >= '0' && text[at + 15] <= '9';
+    const bool holds = at >= 0 && at + 15 < text.size() && text[at + 15] >= '0' && text[at + 15] <= '9';
+    return holds ? LineReader::Holds::Value : LineReader::Holds::Nothing;
 }
 
 } // namespace
 
-// A value without its line end (here the write result after the lines before it) is taken once something
-// that is no digit follows it, at once, or once nothing more has come for the quiet time: never sooner, and
-// never when the wait ends first. Text that does not hold the value yet is waited on.
-TEST(LineReader, AValueWithoutItsLineEndIsWholeOnceClosedOrQuiet) {
-    constexpr int kShort = RepeaterLines::kUnendedQuietMs * 4 / 5; // a wait that ends before the quiet time
-    constexpr int kLong = RepeaterLines::kUnendedQuietMs * 6;
+// A value without its line end (here the write result after the lines before it) is taken at once when
+// something that is no digit follows it; a value whose last digit ends what has come is taken only once the
+// wait has run out with nothing more come, never sooner. Text that does not hold the value yet is waited on.
+TEST(LineReader, AValueWithoutItsLineEndIsWholeOnceClosedOrAtTheWaitsEnd) {
+    constexpr int kWaitMs = 1500;
     const struct {
         const char* sent;
-        int budgetMs;
         std::optional<QByteArray> value; // nothing: no value within the wait
-        bool quiet;                      // taken only after the quiet time
+        bool atTheEnd;                   // taken only once the wait has run out
     } cases[] = {
-        {"ERR_CHCU_TO_OAM5;", kShort, QByteArray("ERR_CHCU_TO_OAM5;"), false},
-        {"OK\r\nERR_CHCU_TO_OAM0 ", kShort, QByteArray("ERR_CHCU_TO_OAM0 "), false},
-        {"ERR_CHCU_TO_OAM12", kShort, std::nullopt, false},
-        {"ERR_CHCU_TO_OAM12", kLong, QByteArray("ERR_CHCU_TO_OAM12"), true},
-        {"OK\r\nERR_CHCU_TO_OAM0", kLong, QByteArray("ERR_CHCU_TO_OAM0"), true},
-        {"ERR_CHCU_TO_OAM", kLong, std::nullopt, false},
+        {"ERR_CHCU_TO_OAM5;", QByteArray("ERR_CHCU_TO_OAM5;"), false},
+        {"OK\r\nERR_CHCU_TO_OAM0 ", QByteArray("ERR_CHCU_TO_OAM0 "), false},
+        {"ERR_CHCU_TO_OAM12", QByteArray("ERR_CHCU_TO_OAM12"), true},
+        {"OK\r\nERR_CHCU_TO_OAM0", QByteArray("ERR_CHCU_TO_OAM0"), true},
+        {"ERR_CHCU_TO_OAM", std::nullopt, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.sent << " within " << c.budgetMs << " ms");
+        SCOPED_TRACE(c.sent);
         // The greeting wait has taken the greeting's whole lines; the rest waits for the reader.
         Greeted link(c.sent);
         ASSERT_TRUE(link.sock.IsConnected());
         QElapsedTimer elapsed;
         elapsed.start();
-        LineReader reader(link.sock, c.budgetMs);
+        LineReader reader(link.sock, kWaitMs);
         std::optional<QByteArray> value;
         bool ended = true;
         while (const std::optional<QByteArray> text = reader.NextLineOrValue(HoldsWriteResult, &ended)) {
@@ -241,9 +240,8 @@ TEST(LineReader, AValueWithoutItsLineEndIsWholeOnceClosedOrQuiet) {
             }
         }
         EXPECT_EQ(value, c.value);
-        if (c.quiet) {
-            EXPECT_GE(elapsed.elapsed(), RepeaterLines::kUnendedQuietMs - 20)
-                << "taken before the quiet time";
+        if (c.atTheEnd) {
+            EXPECT_GE(elapsed.elapsed(), kWaitMs - 20) << "taken before the wait's end";
         }
         if (value) {
             EXPECT_TRUE(reader.Unfinished().isEmpty()) << "a value taken is gone from the reader";

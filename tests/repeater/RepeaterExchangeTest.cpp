@@ -31,8 +31,8 @@ QString TextOf(const QByteArray& bytes) {
 // How long a read waits for each piece, and a write for the repeater's result: longer than a loaded machine
 // may keep them on their way; the faults that end in silence wait it out.
 constexpr int kPieceWaitMs = 2000;
-// A bare result counts once its quiet time has run, which has to end within the wait.
-constexpr int kResultWaitMs = kPieceWaitMs + RepeaterLines::kUnendedQuietMs;
+// A bare refusal counts once the wait has run out.
+constexpr int kResultWaitMs = kPieceWaitMs;
 
 struct Connected {
     RepeaterSim sim;
@@ -225,8 +225,9 @@ TEST(RepeaterExchange, WriteOutcomes) {
         WriteError error;
     };
     // A result is read after any text before it; one without its line end (as the repeater may send it)
-    // counts once something that is no digit follows its code, or once nothing more has come for a while:
-    // ERR_CHCU_TO_OAM0 may be the start of ERR_CHCU_TO_OAM01 until then.
+    // counts once something that is no digit follows its code, or once the wait has run out with nothing
+    // more come: ERR_CHCU_TO_OAM5 may be the start of ERR_CHCU_TO_OAM51 until then. A code that begins with
+    // 0 is the whole verdict at once.
     const Case cases[] = {
         {"refused with 5", 5, {}, true, WriteError::Refused},
         {"reply without the result", 0, "OK\r\n", true, WriteError::NotConfirmed},
@@ -313,32 +314,62 @@ TEST(RepeaterExchange, AWriteResultCutOnItsWayConfirmsTheWrite) {
 }
 
 // A repeater that sends its result without a line end ("ERR_CHCU_TO_OAM0" and nothing after it) has the write
-// confirmed once nothing more has come after the code, well within the wait, and the SNMP access and the
-// programming time go out; a bare refusal is told with its code.
-TEST(RepeaterExchange, ABareWriteResultIsTakenWellWithinTheWait) {
+// confirmed at once, well within the wait (a decimal code has no leading zero: its first digit 0 is the whole
+// verdict), and the SNMP access and the programming time go out.
+TEST(RepeaterExchange, ABareConfirmationIsTakenAtOnce) {
     constexpr int kLongWaitMs = 60000;
-    for (const int code : {0, 5}) {
-        SCOPED_TRACE(code);
+    RepeaterSim::Script script = WithConfiguration(RepeaterConfiguration(1));
+    script.bareWriteResult = true;
+    Connected link(script);
+    WriteInput input;
+    input.bytes = RepeaterConfiguration(2);
+    input.community = "shop";
+    input.resultWaitMs = kLongWaitMs;
+    input.localTime = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const WriteResult result = WriteConfiguration(link.sock, input);
+    EXPECT_LT(elapsed.elapsed(), kLongWaitMs / 2);
+    EXPECT_EQ(result.error, WriteError::None);
+    ASSERT_TRUE(WaitUntil([&] { return !link.sim.Writes().value(0).programTime.isEmpty(); }, 8000));
+    EXPECT_TRUE(link.sim.Writes().value(0).snmp.startsWith("com2sec local     localhost       shop\r\n"));
+    EXPECT_EQ(link.sim.Writes().value(0).programTime, "OAM_TO_CHCU_PROGRAM_TIME:2026 03 04 05 06 07");
+}
+
+// A refusal whose code a pause cuts between its digits is told with its whole code, whether the repeater ends
+// it with CR LF or sends it bare (then it is read once the wait has run out with nothing more come), and
+// wherever the pause falls; a bare confirmation cut before its 0 is confirmed.
+TEST(RepeaterExchange, AWriteResultCutByAPauseIsReadWhole) {
+    constexpr int kPauseMs = 800;
+    constexpr int kWaitMs = 3 * kPauseMs;
+    const int digits = static_cast<int>(qstrlen(kWriteResult)); // the byte of the code's first digit
+    const struct {
+        int code;
+        bool bare;
+        int pauseAt;
+    } cases[] = {
+        {12, false, digits + 1},  {12, true, digits + 1},  {12, false, digits + 2}, {12, false, digits + 3},
+        {340, false, digits + 2}, {340, true, digits + 1}, {0, true, digits},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.code << (c.bare ? " bare" : " ended") << ", paused at " << c.pauseAt);
         RepeaterSim::Script script = WithConfiguration(RepeaterConfiguration(1));
-        script.writeResultCodes = {code};
-        script.bareWriteResult = true;
+        script.writeResultCodes = {c.code};
+        script.bareWriteResult = c.bare;
+        script.pauses.insert(kWriteEnd, {c.pauseAt, kPauseMs});
         Connected link(script);
         WriteInput input;
         input.bytes = RepeaterConfiguration(2);
-        input.community = "shop";
-        input.resultWaitMs = kLongWaitMs;
-        input.localTime = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
+        input.resultWaitMs = kWaitMs;
         QElapsedTimer elapsed;
         elapsed.start();
         const WriteResult result = WriteConfiguration(link.sock, input);
-        EXPECT_LT(elapsed.elapsed(), kLongWaitMs / 2);
-        EXPECT_EQ(result.error, code == 0 ? WriteError::None : WriteError::Refused);
-        EXPECT_EQ(result.code, code);
-        if (code != 0) {
-            continue;
+        EXPECT_EQ(result.error, c.code == 0 ? WriteError::None : WriteError::Refused);
+        EXPECT_EQ(result.code, c.code);
+        if (c.bare && c.code != 0) {
+            EXPECT_GE(elapsed.elapsed(), kWaitMs) << "taken before the wait's end";
         }
-        ASSERT_TRUE(WaitUntil([&] { return !link.sim.Writes().value(0).programTime.isEmpty(); }, 8000));
-        EXPECT_TRUE(link.sim.Writes().value(0).snmp.startsWith("com2sec local     localhost       shop\r\n"));
-        EXPECT_EQ(link.sim.Writes().value(0).programTime, "OAM_TO_CHCU_PROGRAM_TIME:2026 03 04 05 06 07");
+        EXPECT_FALSE(link.sock.OutOfStep()) << "the whole result came";
     }
 }

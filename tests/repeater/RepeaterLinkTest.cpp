@@ -380,6 +380,52 @@ TEST(RepeaterLink, AConfigurationTransferAfterOneThatWentUnansweredTakesOnlyItsO
     EXPECT_TRUE(sim.Writes()[1].snmp.isEmpty());
 }
 
+// A connection is made anew only after an exchange whose answer did not come whole, and only once: clean
+// requests, a clean configuration read and a clean write keep the connection the link has, across the
+// keeper's passes; after a request that went unanswered the link makes one new connection and keeps it.
+TEST(RepeaterLink, OnlyAnExchangeLeftOutOfStepMakesANewConnectionAndOnlyOne) {
+    using namespace RepeaterExchange;
+    RepeaterSim::Script script = RepeaterSim::DefaultScript();
+    script.greeting = "CHCU ready\r\n";
+    script.configuration = ConfigurationBytes(QStringLiteral("[SECTION_COMMON]\nsn=R-1\n"));
+    RepeaterSim sim(script);
+    RepeaterLink link;
+    // Passes far apart enough that heartbeats held back after data never add up to a missed link.
+    link.SetPassInterval(400);
+    link.SetTarget("127.0.0.1", true, sim.Port());
+    ASSERT_TRUE(WaitFor([&] { return link.IsConnected(); }));
+    // Some passes of the keeper: a connection left out of step is made anew by the next one.
+    const auto passesGoBy = [&] {
+        const int passes = link.Passes();
+        return WaitFor([&] { return link.Passes() >= passes + 3; });
+    };
+
+    EXPECT_TRUE(link.Request(RepeaterLines::Query("INFO"), "INFO").has_value());
+    ReadResult read;
+    ASSERT_TRUE(link.Exclusive([&](BaseSock& sock) { read = ReadConfiguration(sock, 5000); }));
+    EXPECT_EQ(read.error, ReadError::None);
+    WriteInput input;
+    input.bytes = script.configuration;
+    input.community = "shop";
+    WriteResult written;
+    ASSERT_TRUE(link.Exclusive([&](BaseSock& sock) { written = WriteConfiguration(sock, input); }));
+    EXPECT_EQ(written.error, WriteError::None);
+    ASSERT_TRUE(passesGoBy());
+    EXPECT_TRUE(link.Request(RepeaterLines::Query("INFO"), "INFO").has_value());
+    EXPECT_EQ(sim.Connections(), 1) << "clean exchanges keep their connection";
+
+    script.silent = true;
+    sim.SetScript(script);
+    EXPECT_FALSE(link.Request(RepeaterLines::Query("INFO"), "INFO", 3, 100).has_value());
+    script.silent = false;
+    sim.SetScript(script);
+    ASSERT_TRUE(WaitFor([&] { return sim.Connections() == 2 && link.IsConnected(); }));
+    ASSERT_TRUE(passesGoBy());
+    EXPECT_TRUE(link.Request(RepeaterLines::Query("INFO"), "INFO").has_value());
+    EXPECT_EQ(sim.Connections(), 2) << "the new connection is in step and kept";
+    EXPECT_TRUE(link.IsConnected());
+}
+
 TEST(RepeaterLink, KeepsTheLinkToTheAddressAndFollowsTheButton) {
     RepeaterSim first(RepeaterSim::DefaultScript());
     RepeaterSim second(RepeaterSim::DefaultScript());

@@ -1,6 +1,7 @@
 #include "repeater/RepeaterTuningSeries.h"
 #include "repeater/RepeaterLines.h"
 #include "repeater/RepeaterLink.h"
+#include "repeater/RepeaterTestCodec.h"
 #include "support/WaitUntil.h"
 
 #include "repeatersim/RepeaterSim.h"
@@ -273,9 +274,9 @@ TEST(RepeaterTuningSeries, AConnectionClosedByTheRepeaterFailsTheWriteWhereverIt
 }
 
 // A reply whose line end never comes is taken once it parses whole, all its points there (a group's each
-// closed by its ";"), and nothing more has come after it for a while or its end is closed: a clock of "14" or
-// a squelch table ending in a number, after a pause, as much as one ended by ";". A reply cut inside its
-// last group, or one lacking a point, is not read; the values stay.
+// closed by its ";"), and its end is closed or the wait has run out with nothing more come: a clock of "14"
+// or a squelch table ending in a number, at the wait's end, as much as one ended by ";". A reply cut inside
+// its last group, or one lacking a point, is not read; the values stay.
 TEST(RepeaterTuningSeries, AReplyWithoutItsLineEndCountsOnceItParsesWhole) {
     QByteArray bpf;
     for (int k = 0; k < 8; ++k) {
@@ -316,8 +317,76 @@ TEST(RepeaterTuningSeries, AReplyWithoutItsLineEndCountsOnceItParsesWhole) {
             ASSERT_TRUE(RepeaterTuningSeries::ApplyReply(c.group, c.body, expected));
             ASSERT_NE(expected, record);
         }
-        EXPECT_EQ(RepeaterTuningSeries::QueryGroup(b.link, c.group, record, RepeaterLines::kUnendedQuietMs),
-                  c.result);
+        EXPECT_EQ(RepeaterTuningSeries::QueryGroup(b.link, c.group, record, 500), c.result);
         EXPECT_EQ(record, expected);
     }
+}
+
+// A pause of any length within the wait, wherever it falls in a tuning reply, never cuts a value: the clock
+// cut after "CLOCK14" or "CLOCK140" and the squelch table cut inside its last number (541, which has no ";"
+// after it) are read whole once their line ends, and a bare reply once the wait has run out with nothing
+// more come, never sooner.
+TEST(RepeaterTuningSeries, AValueCutByAPauseIsReadWhole) {
+    constexpr int kPauseMs = 800;
+    constexpr int kWaitMs = 1000; // three of them in all
+    namespace codec = RepeaterTestCodec;
+    RepeaterSimBench::Values values = SampleValues();
+    values.clock = 1401;
+    values.sql[63] = 541;
+    Bench b;
+    b.bench->SetValues(values);
+    QByteArray sqlReply;
+    ASSERT_TRUE(b.bench->Take("TEST_CHCU_TO_OAM:SQL=?", &sqlReply));
+    ASSERT_TRUE(sqlReply.endsWith(",541\r\n"));
+    const QByteArray sql = sqlReply.mid(qstrlen("TEST_CHCU_TO_OAM:SQL")).chopped(2);
+    const int sqlCut = static_cast<int>(sqlReply.size() - qstrlen("41\r\n")); // after its last "5"
+    const int clockCut = static_cast<int>(qstrlen("TEST_CHCU_TO_OAM:CLOCK14"));
+    const struct {
+        int kind;
+        QByteArray name;
+        int pauseAt;
+        bool bare;
+        QByteArray body;
+    } cases[] = {
+        {codec::kClock, "CLOCK", clockCut, false, "1401"},
+        {codec::kClock, "CLOCK", clockCut + 1, false, "1401"},
+        {codec::kSql, "SQL", sqlCut, false, sql},
+        {codec::kClock, "CLOCK", clockCut, true, "1401"},
+        {codec::kSql, "SQL", sqlCut, true, sql},
+    };
+    ASSERT_TRUE(WaitFor([&] { return b.link.IsConnected(); }));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.name.toStdString() << (c.bare ? " bare" : " ended") << ", paused at " << c.pauseAt);
+        RepeaterSim::Script script;
+        script.pauses.insert(c.name, {c.pauseAt, kPauseMs});
+        b.sim.SetScript(script);
+        if (c.bare) {
+            b.bench->SetRawReply(c.name, "TEST_CHCU_TO_OAM:" + c.name + c.body);
+        } else {
+            b.bench->ClearRawReply(c.name);
+        }
+        QElapsedTimer elapsed;
+        elapsed.start();
+        EXPECT_EQ(RepeaterTuningSeries::RequestValues(b.link, c.kind, kWaitMs), c.body);
+        if (c.bare) {
+            EXPECT_GE(elapsed.elapsed(), 3 * kWaitMs) << "taken before the wait's end";
+        }
+    }
+}
+
+// A bare value the repeater follows by closing the connection is whole: nothing more can come. It is taken
+// then, long before the wait would have run out.
+TEST(RepeaterTuningSeries, ABareValueEndedByTheRepeaterClosingTheConnectionIsTaken) {
+    constexpr int kLongWaitMs = 20000; // three of them in all
+    Bench b;
+    RepeaterSim::Script script;
+    script.closeAfterLines = 1; // the query; the still clock sends no heartbeat
+    b.sim.SetScript(script);
+    b.bench->SetRawReply("CLOCK", "TEST_CHCU_TO_OAM:CLOCK1401");
+    ASSERT_TRUE(WaitFor([&] { return b.link.IsConnected(); }));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_EQ(RepeaterTuningSeries::RequestValues(b.link, RepeaterTestCodec::kClock, kLongWaitMs), "1401");
+    EXPECT_LT(elapsed.elapsed(), kLongWaitMs);
 }

@@ -277,7 +277,7 @@ bool RepeaterSim::TakeExchange(int client, QByteArray& pending, const Script& sc
                 if (at > 0) {
                     Pause(kWriteReplyLinePauseMs);
                 }
-                cutter_.Send(client, reply.mid(at, next - at));
+                SendReply(client, kWriteEnd, reply.mid(at, next - at), script, at);
                 at = next;
             }
         }
@@ -368,7 +368,7 @@ void RepeaterSim::Deliver(int client, const QByteArray& request, const QByteArra
         cutter_.Send(client, earlier);
     }
     if (trickleMs <= 0) {
-        cutter_.Send(client, reply);
+        SendReply(client, request, reply, script);
         return;
     }
     for (qsizetype at = 0; at < reply.size() && !stopping_; ++at) {
@@ -377,6 +377,21 @@ void RepeaterSim::Deliver(int client, const QByteArray& request, const QByteArra
         }
         Pause(trickleMs);
     }
+}
+
+void RepeaterSim::SendReply(int client, const QByteArray& request, const QByteArray& bytes,
+                            const Script& script, qsizetype at) {
+    const auto pause = script.pauses.constFind(request);
+    const qsizetype cut = pause == script.pauses.constEnd() ? -1 : pause->byte - at;
+    if (cut < 0 || cut >= bytes.size()) {
+        cutter_.Send(client, bytes);
+        return;
+    }
+    if (cut > 0 && !cutter_.Send(client, bytes.left(cut))) {
+        return;
+    }
+    Pause(pause->ms);
+    cutter_.Send(client, bytes.mid(cut));
 }
 
 void RepeaterSim::ReadParts(const Script& script, QByteArray* header, QByteArray* text) const {

@@ -29,6 +29,13 @@ struct RepeaterSimScript {
     // the write's result) and how many ms the repeater takes before answering it, taking no other line
     // meanwhile, as a repeater busy with it does.
     QMap<QByteArray, int> lateReplies;
+    // A pause inside the reply to a request (named as above): its first byte bytes go, then the repeater
+    // waits ms before the rest, as a network may hold a reply back at any byte. Every asking of the request.
+    struct PauseAt {
+        int byte = 0;
+        int ms = 0;
+    };
+    QMap<QByteArray, PauseAt> pauses;
     // Requests (named as above) whose first asking is answered only when it is asked again on the same
     // connection, just before the answer to that one: a reply later than the next request of its name,
     // however long that request waited. A connection that ends first never gets it.
@@ -113,6 +120,10 @@ private:
     // request goes first. trickleMs: one byte every trickleMs.
     void Deliver(int client, const QByteArray& request, const QByteArray& reply, const Script& script,
                  int trickleMs = 0);
+    // Sends what the repeater sends of its reply to a request, from byte at of the reply on, with the
+    // script's pause inside it (pauses).
+    void SendReply(int client, const QByteArray& request, const QByteArray& bytes, const Script& script,
+                   qsizetype at = 0);
     // Whether the reply to this asking of the request is held back (the first asking of a held request).
     bool HoldsBack(const QByteArray& request, const Script& script);
     // Takes what it can from pending; false when more bytes are needed.

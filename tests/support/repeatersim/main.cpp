@@ -60,6 +60,11 @@ int main(int argc, char** argv) {
             "CFG_OAM_TO_CHCU_END for the write's result; REQUEST:again answers its first asking only "
             "when it is asked again on the same connection, just before that answer (may be repeated)."),
         QStringLiteral("REQUEST:ms"));
+    const QCommandLineOption pauseAtOpt(
+        QStringLiteral("pause-at"),
+        QStringLiteral("Send the first BYTE bytes of the reply to a request, then wait ms before the rest, "
+                       "as REQUEST:BYTE:ms with REQUEST as --late-reply names it (may be repeated)."),
+        QStringLiteral("REQUEST:BYTE:ms"));
     const QCommandLineOption writeResultOpt(
         QStringLiteral("write-result"),
         QStringLiteral("The result code of each write in turn, the last one for every write after (0)."),
@@ -141,7 +146,7 @@ int main(int argc, char** argv) {
                        saveAccessOpt,  benchOpt,         benchChannelOpt, benchSampleOpt, cutTuningOpt,
                        orderTuningOpt, closeAfterOpt,    shellOpt,        shellRootOpt,   tftpPortOpt,
                        busyboxOpt,     shellPasswordOpt, bannerOpt,       columnsOpt,     cutChunksOpt,
-                       cutPauseOpt});
+                       cutPauseOpt,    pauseAtOpt});
     parser.process(app);
 
     auto die = [](const QString& why) {
@@ -179,6 +184,16 @@ int main(int argc, char** argv) {
             return die(QStringLiteral("--late-reply takes REQUEST:ms with ms 1..60000, or REQUEST:again"));
         }
         script.lateReplies.insert(request, ms);
+    }
+    for (const QString& pause : parser.values(pauseAtOpt)) {
+        const QStringList parts = pause.split(u':');
+        bool byteOk = false;
+        const int byte = parts.value(1).toInt(&byteOk);
+        const int ms = parts.value(2).toInt(&ok);
+        if (parts.size() != 3 || parts[0].isEmpty() || !byteOk || byte < 0 || !ok || ms < 1 || ms > 60000) {
+            return die(QStringLiteral("--pause-at takes REQUEST:BYTE:ms with BYTE from 0 and ms 1..60000"));
+        }
+        script.pauses.insert(parts[0].toLatin1(), {byte, ms});
     }
     script.writeResultCodes.clear();
     for (const QString& code : parser.value(writeResultOpt).split(u',')) {
