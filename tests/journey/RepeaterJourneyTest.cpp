@@ -444,14 +444,26 @@ QStringList TuningCells() {
 // received, and the cuts decide which of the repeater's readings (900, 850, 870 and 65535, which stands for
 // none) a poll receives, so every value shown is one of 900, 850 and 870, never a piece of one (8, 87,
 // 6553), and OK leaves the value shown last with the repeater. Tune Data then reads the table as before with
-// that one threshold changed.
+// that one threshold changed. The network also holds the clock's reply back for a while after "CLOCK14" and
+// the squelch table's inside its last number (163, which has no ";" after it): each is read whole, so the
+// write gives the repeater back 1401 and 163.
 class RepeaterBenchCut : public RepeaterJourney, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(RepeaterBenchCut, TuneDataAndTheSquelchMeasurementThroughANetworkThatCutsEveryChunk) {
     folder.AddMarker(QStringLiteral("adjustmode.txt"));
     SimProcess repeater(QStringLiteral("repeatersim"));
-    ASSERT_TRUE(StartWithRepeater(
-        repeater, {"--port", "0", "--bench-sample", "--cut-chunks", GetParam(), "--cut-pause", "100"}));
+    // The replies as the sample bench sends them: "TEST_CHCU_TO_OAM:CLOCK1401\r\n" and the squelch table's
+    // numbers 100..163.
+    const qsizetype clockCut = qstrlen("TEST_CHCU_TO_OAM:CLOCK14");
+    QByteArray sqlReply = "TEST_CHCU_TO_OAM:SQL";
+    for (int i = 0; i < 64; ++i) {
+        sqlReply += (i ? "," : "") + QByteArray::number(100 + i);
+    }
+    const qsizetype sqlCut = sqlReply.size() - 1; // before its last "3"
+    ASSERT_TRUE(StartWithRepeater(repeater,
+                                  {"--port", "0", "--bench-sample", "--cut-chunks", GetParam(), "--cut-pause",
+                                   "100", "--pause-at", QStringLiteral("CLOCK:%1:1000").arg(clockCut),
+                                   "--pause-at", QStringLiteral("SQL:%1:1000").arg(sqlCut)}));
 
     QStringList firstRead;
     QList<int> shownValues;

@@ -1,5 +1,5 @@
 // The repeatersim tool's fault options, as a developer runs them: a tuning group answered in part or with its
-// points in another order, and a connection closed after a number of lines.
+// points in another order, a connection closed after a number of lines, and a pause inside a reply.
 #include "SimProcess.h"
 
 #include "repeater/BaseSock.h"
@@ -142,6 +142,38 @@ TEST(RepeaterSimTool, AnswersTheRequestAskedForLate) {
         SCOPED_TRACE(late);
         SimProcess refused(QStringLiteral("repeatersim"));
         EXPECT_FALSE(refused.Start({"--port", "0", "--late-reply", late}));
+    }
+}
+
+// A pause inside a reply: the clock's reply stops after "CLOCK14" for 1 s, then the rest follows.
+TEST(RepeaterSimTool, PausesAReplyAtTheByteAskedFor) {
+    {
+        SimProcess sim(QStringLiteral("repeatersim"));
+        ASSERT_TRUE(sim.Start({"--port", "0", "--bench-sample", "--pause-at", "CLOCK:24:1000"}));
+        BaseSock sock;
+        ASSERT_TRUE(ConnectTo(sock, sim));
+        QElapsedTimer elapsed;
+        elapsed.start();
+        ASSERT_GT(sock.SendText(QStringLiteral("TEST_CHCU_TO_OAM:CLOCK=?\r\n")), 0);
+        QByteArray received;
+        qint64 restCame = -1; // when more than the first 24 bytes had come
+        while (!received.endsWith("\r\n") && elapsed.elapsed() < 8000) {
+            char piece[64];
+            const int n = sock.Receive(piece, static_cast<int>(sizeof piece), 100);
+            ASSERT_GE(n, 0);
+            received.append(piece, n);
+            if (restCame < 0 && received.size() > 24) {
+                restCame = elapsed.elapsed();
+            }
+        }
+        EXPECT_EQ(received, "TEST_CHCU_TO_OAM:CLOCK1401\r\n");
+        EXPECT_GE(restCame, 1000);
+        EXPECT_TRUE(sim.Stop());
+    }
+    for (const char* pause : {"CLOCK:24", "CLOCK:x:100", "CLOCK:-1:100", "CLOCK:24:0", ":24:100"}) {
+        SCOPED_TRACE(pause);
+        SimProcess refused(QStringLiteral("repeatersim"));
+        EXPECT_FALSE(refused.Start({"--port", "0", "--pause-at", pause}));
     }
 }
 
