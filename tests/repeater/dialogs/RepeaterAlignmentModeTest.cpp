@@ -121,6 +121,26 @@ TEST_F(RepeaterAlignmentModeTest, EnteringQueriesTheItemsInOrderAndRepairsTheFre
     dlg.reject();
 }
 
+// A pause inside the clock's reply, right after "CLOCK20", never cuts it: the clock item shows what the
+// repeater holds, and a step of the value goes to the repeater from there (2049, never 21).
+TEST_F(RepeaterAlignmentModeTest, AClockReplyCutByAPauseIsReadWholeAndSteppedFrom) {
+    RepeaterSim::Script script;
+    script.pauses.insert("CLOCK", {static_cast<int>(qstrlen("TEST_CHCU_TO_OAM:CLOCK20")), 800});
+    sim.SetScript(script);
+    CRepeaterTest dlg(&link);
+    Enter(dlg);
+    EXPECT_EQ(dlg.Alignment().current.clock, 2048u);
+    Adjust(dlg, 0); // the clock
+    EXPECT_EQ(Value(dlg), 2048);
+    auto* value = Control<QSpinBox>(&dlg, CRepeaterTest::kValue);
+    value->setFocus();
+    QTest::keyClick(value, Qt::Key_Up);
+    EXPECT_TRUE(WaitFor([&] { return bench->CurrentValues().clock == 2049; }))
+        << bench->CurrentValues().clock;
+    EXPECT_TRUE(prompts.Messages().empty());
+    dlg.reject();
+}
+
 TEST_F(RepeaterAlignmentModeTest, ADamagedReplyIsReportedAndLeavesItsValues) {
     bench->SetRawReply("POWLOW", "TEST_CHCU_TO_OAM:POWLOW0,400012500;\r\n");
     CRepeaterTest dlg(&link);
