@@ -400,7 +400,7 @@ TEST(TelnetConsole, ALogInAskedAgainIsToldWithoutAQuote) {
     console.SetPassword(QStringLiteral("wrong"));
     ASSERT_TRUE(console.Open(nullptr));
     ASSERT_TRUE(WaitUntil([&] { return !recorder.failures.isEmpty(); }));
-    EXPECT_EQ(recorder.failures, QStringList{CBase::GetLangText(99020_txt)});
+    EXPECT_EQ(recorder.failures.join(u'|').toStdString(), CBase::GetLangText(99020_txt).toStdString());
     EXPECT_FALSE(recorder.failures[0].contains(QStringLiteral("Login incorrect")));
     EXPECT_FALSE(console.IsReady());
 }
