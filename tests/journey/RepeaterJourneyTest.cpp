@@ -392,6 +392,60 @@ TEST_F(RepeaterJourney, AMistypedConsolePasswordEndsTheApplicationLoadWithAMessa
     EXPECT_TRUE(repeater.Stop());
 }
 
+// The repeater's shell greets with a site banner that holds "#" and, once logged in, prints a "Last login:
+// ..." line; the network cuts everything the shell prints into pieces, pauses longer than the connection's
+// greeting wait right after the banner's "#" and briefly right after the "Last login:": the application load
+// logs in as root and goes through.
+TEST_F(RepeaterJourney, AnApplicationLoadLogsInWhereverPausesCutTheShellsBannerAndLastLogIn) {
+    if (!QFileInfo(kBusybox).isExecutable()) {
+        GTEST_SKIP() << "busybox is not installed (tools/install-deps installs it)";
+    }
+    const QString repeaterFiles = folder.FilePath(QStringLiteral("repeater-fs"));
+    QDir().mkpath(repeaterFiles);
+    SimProcess repeater(QStringLiteral("repeatersim"));
+    ASSERT_TRUE(StartWithShell(repeater, repeaterFiles,
+                               {"--shell-banner", "Welcome to repeater site #7", "--shell-motd",
+                                "Last login: Mon Jan  1 10:00:00 UTC 2024 from 10.0.0.1",
+                                "--shell-pause-after", "site #:1500", "--shell-pause-after", "Last login::5",
+                                "--cut-chunks", "7", "--cut-pause", "100"}));
+    const QByteArray app = Pattern(20000, 11);
+    folder.WriteFile(QStringLiteral("img/arm_app_R1.00.050"), app);
+    CProgramLoader::SetFolderChooser([this](QWidget*) { return folder.FilePath(QStringLiteral("img")); });
+    ASSERT_NE(StartProgram(QStringLiteral("VTR2160"), 0, 1), nullptr);
+
+    const auto loader = [] { return User::Modal<CProgramLoader>(); };
+    UserScript user;
+    user.Then("the repeater's address typed into the tool bar",
+              [&] { EXPECT_TRUE(User::Type(frame->ToolBar(), kAddressBox, QStringLiteral("127.0.0.1"))); })
+        .WaitFor("the link is up", [&] { return frame->Link()->IsConnected(); })
+        .Then("Program > Firmware Download", [&] { EXPECT_TRUE(User::ChooseMenu(frame, kFirmwareDownload)); })
+        .Then(
+            "the image folder, the application tab and Download", [&] { return loader() != nullptr; },
+            [&] {
+                EXPECT_TRUE(User::Click(loader(), 3303));
+                auto* tabs = User::Control<QTabBar>(loader(), 3300);
+                int application = -1;
+                for (int i = 0; i < tabs->count(); ++i) {
+                    application = tabs->tabText(i) == LangText("downapp") ? i : application;
+                }
+                ASSERT_GE(application, 0);
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(application).center());
+                User::Settle();
+                loader()->Driver().SetTickPeriod(50);
+                prompts.ExpectMessage(90031); // the load has ended well
+                EXPECT_TRUE(User::Click(loader(), 3304));
+            })
+        .Then(
+            "Close once the load has ended", [&] { return prompts.StillExpected().isEmpty(); },
+            [&] { EXPECT_TRUE(User::Click(loader(), 1066)); }, 60000);
+    Exit(user);
+    ASSERT_TRUE(user.Run());
+    EndProgram();
+    ExpectMessagesShown(Texts({90031}));
+    EXPECT_EQ(ReadFile(repeaterFiles + QStringLiteral("/autostart/halvic-repeater")), app);
+    EXPECT_TRUE(repeater.Stop());
+}
+
 // A repeater that sends its write result without a line end ("ERR_CHCU_TO_OAM0" and nothing after it): the
 // first write is confirmed and the repeater gets its SNMP access lines and its time; the second, which the
 // repeater refuses ("ERR_CHCU_TO_OAM5", bare too), is told refused with its code.

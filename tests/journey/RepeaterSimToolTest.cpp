@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // The port from the serving line "repeatersim: serving 127.0.0.1:<port>".
@@ -278,6 +280,10 @@ TEST(RepeaterSimTool, EndsAtOnceWhateverItsConnectionWaitsFor) {
          false,
          {{"CHCU ready\r\n", "CFG_CHCU_TO_OAM_BG"}, {"CFG_CHCU_TO_OAM_BG,", {}}}},
         {"the shell's log-in", {"--shell"}, true, {{"login: ", {}}}},
+        {"the shell's pause after a text",
+         {"--shell", "--shell-pause-after", "login::60000"},
+         true,
+         {{"login:", {}}}},
         {"the shell's tftp fetch",
          {"--shell", "--shell-busybox", busybox, "--shell-tftp-port", QString::number(silent.localPort())},
          true,
@@ -307,5 +313,51 @@ TEST(RepeaterSimTool, EndsAtOnceWhateverItsConnectionWaitsFor) {
         stopping.start();
         EXPECT_TRUE(sim.Stop());
         EXPECT_LT(stopping.elapsed(), 5000);
+    }
+}
+
+// The shell answers as busybox's login does: an empty line at "login:" gets the prompt again, and the motd
+// comes after the log-in, before the shell's prompt; the output is held back right after the text asked
+// for, at least as long as asked.
+TEST(RepeaterSimTool, TheShellPrintsItsMotdAndPausesWhereAsked) {
+    SimProcess sim(QStringLiteral("repeatersim"));
+    ASSERT_TRUE(sim.Start({"--port", "0", "--shell", "--shell-motd", "Last login: Mon Jan  1 from 10.0.0.1",
+                           "--shell-pause-after", "Last login::700"}));
+    BaseSock sock;
+    ASSERT_TRUE(sock.Create() && sock.Connect(QStringLiteral("127.0.0.1"), ShellPort(sim)));
+    sock.SetKeepInputOnSend(true);
+    QByteArray text = sock.Greeting();
+    const auto until = [&](const std::function<bool()>& done) {
+        const QDeadlineTimer deadline(30000);
+        while (!done() && !deadline.hasExpired()) {
+            char piece[256];
+            const int n = sock.Receive(piece, static_cast<int>(sizeof piece), 100);
+            if (n < 0) {
+                return false;
+            }
+            text.append(piece, n);
+        }
+        return done();
+    };
+    ASSERT_TRUE(until([&] { return text.contains("VTR2160 login: "); }));
+    ASSERT_EQ(sock.Send("\n"), 1);
+    ASSERT_TRUE(until([&] { return text.count("VTR2160 login: ") == 2; })) << text.constData();
+    EXPECT_FALSE(text.contains("Password"));
+    ASSERT_EQ(sock.Send("root\n"), 5);
+    ASSERT_TRUE(until([&] { return text.contains("Password: "); }));
+    ASSERT_EQ(sock.Send("Ktmolxre\n"), 9);
+    ASSERT_TRUE(until([&] { return text.contains("Last login:"); }));
+    QElapsedTimer paused;
+    paused.start();
+    ASSERT_TRUE(until([&] { return text.endsWith("# "); })) << text.constData();
+    EXPECT_GE(paused.elapsed(), 600) << "held back after the text";
+    const qsizetype motd = text.indexOf("Last login: Mon Jan  1 from 10.0.0.1\r\n");
+    EXPECT_GE(motd, text.indexOf("Password: ")) << text.constData();
+    EXPECT_TRUE(sim.Stop());
+
+    for (const char* pause : {"Last login", "login:-1", ":5"}) {
+        SCOPED_TRACE(pause);
+        SimProcess refused(QStringLiteral("repeatersim"));
+        EXPECT_FALSE(refused.Start({"--port", "0", "--shell", "--shell-pause-after", pause}));
     }
 }

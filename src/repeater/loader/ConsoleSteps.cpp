@@ -1,6 +1,7 @@
 #include "repeater/loader/ConsoleSteps.h"
 
 #include "repeater/loader/ConsoleStepTexts.h"
+#include "repeater/loader/ShellLogIn.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -257,8 +258,9 @@ bool CConsoleSteps::PromptAfterEcho(const QByteArray& prompt) const {
     echo.removeIf(lineBreak);
     QByteArray text = received_;
     text.removeIf(lineBreak);
+    // The prompt is what the console prints last and then waits on: one inside a line that goes on is none.
     const qsizetype at = text.indexOf(echo);
-    return at >= 0 && text.indexOf(prompt, at + echo.size()) >= 0;
+    return at >= 0 && CShellLogIn::EndsWithPrompt(QByteArrayView(text).sliced(at + echo.size()), prompt);
 }
 
 void CConsoleSteps::Abort(const LoaderText& message, const LoaderText& caption) {

@@ -108,7 +108,10 @@ private:
     // before the echo ended an earlier command whose answer came late (a slow console, commands sent again).
     bool PromptAfterEcho(const QByteArray& prompt) const;
     bool Prompt() const { return PromptAfterEcho("U-Boot >"); }
-    bool ShellPrompt() const { return PromptAfterEcho("#"); }
+    // The shell's prompt in the folder the shell steps work in (step 50 goes there): "#" right after the
+    // folder's name. A "#" that ends some other line the shell prints (a file tar lists) is no prompt.
+    bool ShellPrompt() const { return PromptAfterEcho(kAutostartPrompt); }
+    static constexpr const char* kAutostartPrompt = "autostart#";
     QByteArray Name(int kind) const { return setup_.images[kind].fileName.toLatin1(); }
     uint64_t Length(int kind) const;
     bool Exists(int kind) const;

@@ -6,6 +6,7 @@
 #include "platform/CodePage.h"
 #include "platform/SafeWrite.h"
 #include "repeater/loader/ConsoleStepTexts.h"
+#include "repeater/loader/ShellLogIn.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -95,7 +96,7 @@ void CConsoleSteps::ShellStep(bool entering, bool failed) {
     };
     switch (step_) {
     case 50:
-        if (received_.contains("autostart#") || received_.contains("File exists")) {
+        if (CShellLogIn::EndsWithPrompt(received_, kAutostartPrompt) || received_.contains("File exists")) {
             MoveOn();
             break;
         }
@@ -223,7 +224,7 @@ void CConsoleSteps::ReadBackTick() {
             return;
         }
         ++readBackTicks_;
-        if (received_.contains("autostart#")) {
+        if (CShellLogIn::EndsWithPrompt(received_, kAutostartPrompt)) {
             MoveOn();
             readBackTicks_ = 0;
         } else {

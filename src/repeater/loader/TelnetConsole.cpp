@@ -3,15 +3,12 @@
 #include "common/Globals.h"
 #include "repeater/loader/ConsoleCommand.h"
 #include "repeater/loader/LoaderText.h"
+#include "repeater/loader/ShellLogIn.h"
 
 #include <QElapsedTimer>
 
 namespace {
 
-const QByteArray kLoginPrompt = "login:";
-const QByteArray kPasswordPrompt = "Password";
-const QByteArray kShellPrompt = "#";
-const QByteArray kLoginRefused = "Login incorrect";
 constexpr int kReceiveBytes = 1024;
 
 constexpr int kPasswordRefusedText = 98200_txt;
@@ -19,16 +16,7 @@ constexpr int kNoPromptText = 98201_txt;
 constexpr int kLoginLostText = 98202_txt;
 constexpr int kNoServerText = 98800_txt;
 constexpr int kConnectionLostText = 98801_txt;
-
-// Whether the text ends with the prompt (blanks after it aside): a prompt is the last thing the server sends
-// before it waits for an answer.
-bool EndsWithPrompt(const QByteArray& text, const QByteArray& prompt) {
-    qsizetype end = text.size();
-    while (end > 0 && text[end - 1] == ' ') {
-        --end;
-    }
-    return QByteArrayView(text).first(end).endsWith(prompt);
-}
+constexpr int kLogInAskedAgainText = 99020_txt;
 
 } // namespace
 
@@ -113,26 +101,6 @@ void CTelnetConsole::Join() {
     sock_.reset();
 }
 
-QByteArray CTelnetConsole::Collect(BaseSock& sock, QByteArray text,
-                                   const std::function<bool(const QByteArray&)>& done) {
-    // A prompt may come in pieces, with pauses of any length between them: the wait is for the prompt's text
-    // itself, not for a pause in what the server sends.
-    QElapsedTimer waited;
-    waited.start();
-    while (!done(text) && !stop_ && sock.IsConnected()) {
-        const qint64 left = loginWaitMs_ - waited.elapsed();
-        if (left <= 0) {
-            break;
-        }
-        char buffer[kReceiveBytes];
-        const int n = sock.Receive(buffer, kReceiveBytes, static_cast<int>(left));
-        if (n > 0) {
-            text.append(buffer, n);
-        }
-    }
-    return text;
-}
-
 void CTelnetConsole::Fail(int text, const QStringList& args) {
     // A console closed meanwhile has nothing to tell.
     if (!stop_) {
@@ -148,65 +116,56 @@ bool CTelnetConsole::ConnectAndLogIn(BaseSock& sock, const QString& host, uint16
         return false;
     }
     connected_ = true;
-    // The log-in prompts are not passed on: they hold nothing the steps need, and the password exchange
-    // stays out of every log. Each step waits for its prompt; a prompt that does not come ends the log-in.
-    const auto came = [&](bool found, const QByteArray& prompt) {
-        if (found) {
-            return true;
-        }
-        sock.IsConnected()
-            ? Fail(kNoPromptText, {QString::fromLatin1(prompt), QString::number((loginWaitMs_ + 999) / 1000)})
-            : Fail(kLoginLostText);
-        return false;
+    // The log-in text is not passed on: it holds nothing the steps need, and the password exchange stays out
+    // of every log. What the shell sends decides; the time only bounds the wait for each prompt.
+    QByteArray password;
+    {
+        std::lock_guard guard(lock_);
+        password = password_;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    CShellLogIn logIn(password, loginWaitMs_, clock.elapsed());
+    const auto take = [&](QByteArrayView text) {
+        bool secret = false;
+        const QByteArray answer = logIn.Receive(text, clock.elapsed(), &secret);
+        return answer.isEmpty() || sock.Send(answer, secret) > 0;
     };
-    const auto send = [&](const QByteArray& bytes, bool secret) {
-        if (sock.Send(bytes, secret) < 1) {
-            Fail(kLoginLostText);
-            return false;
+    bool sent = take(sock.Greeting());
+    while (sent && logIn.Result() == CShellLogIn::Outcome::Waiting && !stop_ && sock.IsConnected()) {
+        const qint64 left = logIn.Deadline() - clock.elapsed();
+        if (left <= 0) {
+            logIn.Tick(clock.elapsed());
+            break;
         }
-        return true;
-    };
-    const auto shellWaits = [](const QByteArray& text) { return EndsWithPrompt(text, kShellPrompt); };
-    QByteArray text = Collect(sock, sock.Greeting(), [&](const QByteArray& t) {
-        return shellWaits(t) || EndsWithPrompt(t, kLoginPrompt);
-    });
-    if (!shellWaits(text)) {
-        if (!came(EndsWithPrompt(text, kLoginPrompt), kLoginPrompt) || !send("root\n", false)) {
-            return false;
-        }
-        text = Collect(sock, {},
-                       [&](const QByteArray& t) { return shellWaits(t) || t.contains(kPasswordPrompt); });
-        if (!shellWaits(text)) {
-            QByteArray secret;
-            {
-                std::lock_guard guard(lock_);
-                secret = password_ + '\n';
-            }
-            if (!came(text.contains(kPasswordPrompt), kPasswordPrompt) || !send(secret, true)) {
-                return false;
-            }
-            // busybox's login answers a wrong password with "Login incorrect" and asks for the user again.
-            const auto refused = [](const QByteArray& t) {
-                return t.contains(kLoginRefused) || EndsWithPrompt(t, kLoginPrompt);
-            };
-            text = Collect(sock, {}, [&](const QByteArray& t) { return shellWaits(t) || refused(t); });
-            if (refused(text)) {
-                Fail(kPasswordRefusedText);
-                return false;
-            }
-            if (!came(shellWaits(text), kShellPrompt)) {
-                return false;
-            }
+        char buffer[kReceiveBytes];
+        const int n = sock.Receive(buffer, kReceiveBytes, static_cast<int>(left));
+        if (n > 0) {
+            sent = take(QByteArrayView(buffer, n));
         }
     }
-    loggedIn_ = true;
-    return true;
+    switch (logIn.Result()) {
+    case CShellLogIn::Outcome::LoggedIn:
+        loggedIn_ = true;
+        return true;
+    case CShellLogIn::Outcome::Refused:
+        Fail(kPasswordRefusedText);
+        return false;
+    case CShellLogIn::Outcome::AskedAgain:
+        Fail(kLogInAskedAgainText);
+        return false;
+    case CShellLogIn::Outcome::NoPrompt:
+        Fail(kNoPromptText,
+             {QString::fromLatin1(logIn.Awaited()), QString::number((loginWaitMs_ + 999) / 1000)});
+        return false;
+    case CShellLogIn::Outcome::Waiting:
+        break;
+    }
+    Fail(kLoginLostText); // the link dropped or a send failed (nothing is told when the console was closed)
+    return false;
 }
 
 void CTelnetConsole::PassOn(const QByteArray& text) {
-    if (text.contains(kShellPrompt)) {
-        loggedIn_ = true;
-    }
     emit TextReceived(text);
 }
 

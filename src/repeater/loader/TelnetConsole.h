@@ -6,7 +6,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -14,10 +13,9 @@
 // The repeater's Linux shell over Telnet (plain text both ways, no option negotiation). A worker thread
 // connects, logs in as root with the console password, sends the queued commands in the order written and
 // passes everything the shell prints on through TextReceived, none of it lost to a send. The console counts
-// as ready once a prompt ("#") has been seen. A log-in prompt is the last thing the server sends before it
-// waits: "login:" and "#" count only at the end of what has come, never inside a banner ("Welcome to site
-// #7") or a message ("Last login: ..."). A log-in that does not succeed (the password refused, a prompt that
-// does not come in time, the link dropped) ends the worker and says why through Failed.
+// as ready once the shell has logged in (CShellLogIn decides by the shell's text, whatever pauses fall in
+// it). A log-in that does not succeed (the password refused, a prompt that does not come in time, the link
+// dropped) ends the worker and says why through Failed.
 class CTelnetConsole : public CRepeaterConsole {
     Q_OBJECT
 public:
@@ -41,7 +39,7 @@ public:
 
     static constexpr uint16_t kTelnetPort = 23;
     // How long the log-in waits for each of its prompts ("login:", "Password", "#"), however the network cuts
-    // them.
+    // them; the wait bounds the log-in, it decides nothing else.
     static constexpr int kLoginPromptWaitMs = 10000;
     static constexpr int kReceiveSliceMs = 100;
 
@@ -55,8 +53,6 @@ private:
     // Connects to the address and logs in; false, with the failure told, when the connection could not be
     // made or the log-in did not succeed (nothing told when the console was closed meanwhile).
     bool ConnectAndLogIn(BaseSock& sock, const QString& host, uint16_t port);
-    // Receives until done says the text is complete, the link drops or the wait is over; the text received.
-    QByteArray Collect(BaseSock& sock, QByteArray text, const std::function<bool(const QByteArray&)>& done);
     // Notes the worker's failure, told when it ends.
     void Fail(int text, const QStringList& args = {});
     void PassOn(const QByteArray& text);

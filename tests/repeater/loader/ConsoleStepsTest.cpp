@@ -788,6 +788,34 @@ TEST_F(ShellStepsTest, APromptBeforeAShellCommandsEchoIsNotItsEnd) {
     }
 }
 
+// What the shell prints while a command runs may hold "#" (the files tar lists, a line that goes on after
+// it, one that ends with it). Cut after any byte, with ticks passing in the pause, the step waits for its
+// prompt, and the load goes on to its end.
+TEST_F(ShellStepsTest, AHashInACommandsOutputIsNoPromptWhereverAPauseCutsIt) {
+    const QByteArray listing = "tools/#notes.txt\r\ntools/site #7/\r\ntools/run#\r\nroot #\r\n";
+    for (qsizetype cut = 1; cut <= listing.size(); ++cut) {
+        SCOPED_TRACE(testing::Message() << "cut after byte " << cut);
+        host = Recorder{};
+        ASSERT_TRUE(steps.StartApplication(setup, false, nullptr));
+        bool held = false;
+        RunShell(200, {}, [&](const QByteArray& command) {
+            if (held || !command.startsWith("tar -xvf")) {
+                return;
+            }
+            held = true;
+            const std::size_t sent = host.sent.size();
+            steps.Receive(command.trimmed() + "\r\n" + listing.left(cut));
+            for (int k = 0; k < 3; ++k) {
+                Tick(500);
+            }
+            EXPECT_EQ(host.sent.size(), sent) << "moved on inside tar's listing";
+            steps.Receive(listing.mid(cut));
+        });
+        EXPECT_TRUE(held);
+        EXPECT_EQ(host.finished, 1);
+    }
+}
+
 TEST_F(ShellStepsTest, WaitsWhileTheConsoleIsNotReady) {
     ASSERT_TRUE(steps.StartApplication(setup, false, nullptr));
     for (int i = 0; i < 10; ++i) {

@@ -23,3 +23,15 @@ struct ConsoleRecorder {
     QByteArray received;
     QStringList failures;
 };
+
+// The lines typed at a console (as a shell received them), the empty lines that ask for a prompt again left
+// out.
+inline QByteArray TypedLines(const QByteArray& received) {
+    QByteArray typed;
+    for (const QByteArray& line : received.split('\n')) {
+        if (!line.isEmpty()) {
+            typed += line + '\n';
+        }
+    }
+    return typed;
+}

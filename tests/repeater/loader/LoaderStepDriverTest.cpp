@@ -1,4 +1,7 @@
 #include "repeater/loader/LoaderStepDriver.h"
+
+#include "ConsoleWait.h"
+
 #include "common/Base.h"
 #include "common/Globals.h"
 #include "repeater/loader/LoaderLog.h"
@@ -496,7 +499,8 @@ TEST_F(LoaderStepDriverTest, ABannerHoldingAHashDoesNotSkipTheTelnetLogIn) {
     EXPECT_TRUE(WaitFor([&] { return shell.Commands().contains("cd /autostart"); }, 15000))
         << "still at step " << driver.Steps().Step();
     EXPECT_EQ(shell.Logins(), 1);
-    EXPECT_TRUE(shell.Received().startsWith("root\nKtmolxre\n")) << shell.Received().toStdString();
+    EXPECT_TRUE(TypedLines(shell.Received()).startsWith("root\nKtmolxre\n"))
+        << shell.Received().toStdString();
     EXPECT_EQ(shell.Commands().value(0), "mkdir /autostart");
     driver.Stop();
     console.Close();

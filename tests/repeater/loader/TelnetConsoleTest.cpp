@@ -105,10 +105,22 @@ private:
     std::thread thread_;
 };
 
+// busybox's login and shell answer an empty line with their prompt again: the prompt, then the lines typed
+// until one that is not empty (with its line end; empty when the console went).
+QByteArray AskUntilTyped(ScriptedServer& server, int fd, const QByteArray& prompt) {
+    server.Say(fd, prompt);
+    for (;;) {
+        const QByteArray line = server.ReadUntil(fd, "\n");
+        if (line != "\n") {
+            return line;
+        }
+        server.Say(fd, "\r\n" + prompt.trimmed() + ' ');
+    }
+}
+
 // busybox's login up to the password, which it reads.
 void UpToThePassword(ScriptedServer& server, int fd) {
-    server.Say(fd, "\r\nVTR2160 login: ");
-    server.ReadUntil(fd, "\n");
+    AskUntilTyped(server, fd, "\r\nVTR2160 login: ");
     server.Say(fd, "root\r\nPassword: ");
     server.ReadUntil(fd, "\n");
 }
@@ -172,7 +184,7 @@ TEST(TelnetConsole, ARefusedPasswordIsToldAtOnceAndEndsTheConsole) {
     EXPECT_FALSE(console.IsReady());
     EXPECT_FALSE(console.IsConnected());
     EXPECT_EQ(shell.Logins(), 0);
-    EXPECT_EQ(shell.Received(), "root\nKtmolxre\n") << "tried once, then nothing more";
+    EXPECT_EQ(TypedLines(shell.Received()), "root\nKtmolxre\n") << "tried once, then nothing more";
     EXPECT_FALSE(recorder.received.contains("Login incorrect")) << "the log-in is not passed on";
 
     console.SetPassword(QStringLiteral("s3cret"));
@@ -201,8 +213,7 @@ TEST(TelnetConsole, ALogInThatStopsHalfWayIsToldWithItsCause) {
          noPrompt("login:")},
         {"no password prompt",
          [](ScriptedServer& server, int fd) {
-             server.Say(fd, "\r\nVTR2160 login: ");
-             server.ReadUntil(fd, "\n");
+             AskUntilTyped(server, fd, "\r\nVTR2160 login: ");
              server.Say(fd, "root\r\n");
              server.Hold(fd);
          },
@@ -268,7 +279,8 @@ TEST(TelnetConsole, LogsInWhenThePromptComesLateOrThereIsNoLogInAtAll) {
     Aim(console, openShell);
     ASSERT_TRUE(console.Open(nullptr));
     EXPECT_TRUE(WaitUntil([&] { return console.IsReady(); }));
-    EXPECT_TRUE(openShell.Received().isEmpty()); // nothing typed at a shell that asked for nothing
+    // Nothing but an empty line typed at a shell that asked for nothing.
+    EXPECT_TRUE(TypedLines(openShell.Received()).isEmpty());
 }
 
 // A banner that holds "#" before the log-in prompt ("Welcome to repeater site #7"), in the same packet as
@@ -287,7 +299,7 @@ TEST(TelnetConsole, LogsInPastABannerThatHoldsAHash) {
         ASSERT_TRUE(console.Open(nullptr));
         ASSERT_TRUE(WaitUntil([&] { return console.IsReady(); }));
         EXPECT_EQ(shell.Logins(), 1);
-        EXPECT_EQ(shell.Received(), "root\nKtmolxre\n");
+        EXPECT_EQ(TypedLines(shell.Received()), "root\nKtmolxre\n");
         EXPECT_TRUE(recorder.failures.isEmpty()) << recorder.failures.join(u'|').toStdString();
     }
 }
@@ -319,6 +331,80 @@ TEST(TelnetConsole, LogsInWhenThePromptsComeInPieces) {
     }
 }
 
+// A pause right after a "#" or "login:" inside a line that goes on (a banner before the log-in, the motd's
+// "Last login: ..." after it), a few ms or longer than the connection's greeting wait: the console logs in
+// as root once all the same; a wrong password is still told as "Login incorrect".
+TEST(TelnetConsole, APauseInsideABannerOrTheLastLogInMakesNoPrompt) {
+    TempProgramFolder program;
+    const QByteArray lastLogIn = "Last login: Mon Jan  1 10:00:00 UTC 2024 from 10.0.0.1";
+    const struct {
+        const char* what;
+        QByteArray banner;
+        QByteArray motd;
+        QByteArray pauseAfter;
+        int pauseMs;
+        QByteArray password;
+    } cases[] = {
+        {"banner cut after #", "Welcome to repeater site #7\r\n", {}, "site #", 1500, "Ktmolxre"},
+        {"banner cut after login:", "Please login: as root\r\n", {}, "Please login:", 1500, "Ktmolxre"},
+        {"last login cut after login: (5 ms)", {}, lastLogIn + "\r\n", "Last login:", 5, "Ktmolxre"},
+        {"last login cut after login: (1.5 s)", {}, lastLogIn + "\r\n", "Last login:", 1500, "Ktmolxre"},
+        {"motd cut after #", {}, "Notice #12 for service\r\n", "Notice #", 1500, "Ktmolxre"},
+        {"wrong password, last login cut", {}, lastLogIn + "\r\n", "Last login:", 1500, "wrong"},
+    };
+    // All at once, each its own shell.
+    std::vector<std::unique_ptr<ShellSim>> shells;
+    std::vector<std::unique_ptr<CTelnetConsole>> consoles;
+    std::vector<std::unique_ptr<ConsoleRecorder>> recorders;
+    for (const auto& c : cases) {
+        ShellSim::Script script;
+        script.banner = c.banner;
+        script.motd = c.motd;
+        script.pauses = {{c.pauseAfter, c.pauseMs}};
+        shells.push_back(std::make_unique<ShellSim>(script));
+        consoles.push_back(std::make_unique<CTelnetConsole>());
+        recorders.push_back(std::make_unique<ConsoleRecorder>(*consoles.back()));
+        Aim(*consoles.back(), *shells.back(), QString::fromLatin1(c.password));
+        ASSERT_TRUE(consoles.back()->Open(nullptr));
+    }
+    for (size_t i = 0; i < shells.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        if (cases[i].password != "Ktmolxre") {
+            ASSERT_TRUE(WaitUntil([&] { return !recorders[i]->failures.isEmpty(); }));
+            EXPECT_EQ(recorders[i]->failures, QStringList{CBase::GetLangText(98200_txt)});
+            EXPECT_EQ(shells[i]->Logins(), 0);
+            continue;
+        }
+        ASSERT_TRUE(WaitUntil([&] { return consoles[i]->IsReady(); }));
+        EXPECT_EQ(shells[i]->Logins(), 1);
+        EXPECT_EQ(TypedLines(shells[i]->Received()), "root\nKtmolxre\n");
+        EXPECT_TRUE(recorders[i]->failures.isEmpty()) << recorders[i]->failures.join(u'|').toStdString();
+        ASSERT_TRUE(consoles[i]->Write("mkdir /autostart\r"));
+        EXPECT_TRUE(
+            WaitUntil([&] { return shells[i]->Commands() == QList<QByteArray>{"mkdir /autostart"}; }));
+    }
+}
+
+// A login that asks for the log-in again after the password without a word of refusal: the password was
+// refused, and the message quotes nothing the shell did not send.
+TEST(TelnetConsole, ALogInAskedAgainIsToldWithoutAQuote) {
+    TempProgramFolder program;
+    ScriptedServer server([](ScriptedServer& s, int fd) {
+        UpToThePassword(s, fd);
+        AskUntilTyped(s, fd, "\r\nVTR2160 login: ");
+        s.Hold(fd);
+    });
+    CTelnetConsole console;
+    ConsoleRecorder recorder(console);
+    console.SetAddress(QStringLiteral("127.0.0.1"), server.Port());
+    console.SetPassword(QStringLiteral("wrong"));
+    ASSERT_TRUE(console.Open(nullptr));
+    ASSERT_TRUE(WaitUntil([&] { return !recorder.failures.isEmpty(); }));
+    EXPECT_EQ(recorder.failures.join(u'|').toStdString(), CBase::GetLangText(99020_txt).toStdString());
+    EXPECT_FALSE(recorder.failures[0].contains(QStringLiteral("Login incorrect")));
+    EXPECT_FALSE(console.IsReady());
+}
+
 // The shell prints without a pause (a long listing, an unpacking archive) while commands go out: every line
 // it printed is passed on, in order, none lost to a send.
 TEST(TelnetConsole, NothingTheShellPrintsIsLostWhenACommandGoesOut) {
@@ -327,6 +413,9 @@ TEST(TelnetConsole, NothingTheShellPrintsIsLostWhenACommandGoesOut) {
     // however the threads are scheduled.
     constexpr int kLinesPerCommand = 200;
     ScriptedServer server([](ScriptedServer& s, int fd) {
+        // The prompt, asked again by the log-in with an empty line.
+        s.Say(fd, "\r\nroot@VTR2160:/# ");
+        s.ReadUntil(fd, "\n");
         s.Say(fd, "\r\nroot@VTR2160:/# ");
         for (int i = 0; i < kLines && !s.Stopping(); ++i) {
             if (i % kLinesPerCommand == 0 && s.ReadUntil(fd, "\r").isEmpty()) {

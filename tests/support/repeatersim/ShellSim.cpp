@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <vector>
@@ -127,6 +128,8 @@ void ShellSim::Serve() {
 
 void ShellSim::Session(int client) {
     cutter_ = SimChunkCutter(script_.cuts, connections_, wakeFd_);
+    said_.clear();
+    paused_ = QList<bool>(script_.pauses.size(), false);
     enum class Stage { User, Password, Shell } stage = Stage::Shell;
     {
         std::lock_guard guard(lock_);
@@ -137,27 +140,28 @@ void ShellSim::Session(int client) {
     const auto sendPrompt = [&](const QByteArray& before) {
         std::lock_guard guard(lock_);
         const QByteArray prompt = Prompt();
-        cutter_.Send(client, before + prompt);
+        Say(client, before + prompt);
         column = static_cast<int>(prompt.size());
     };
     if (script_.askLogin) {
         QByteArray login = "\r\n" + script_.hostName + " login: ";
         if (script_.loginPromptDelayMs > 0) {
             if (!script_.banner.isEmpty()) {
-                cutter_.Send(client, script_.banner);
+                Say(client, script_.banner);
             }
             pollfd wait{wakeFd_, POLLIN, 0};
             ::poll(&wait, 1, script_.loginPromptDelayMs);
         } else {
             login.prepend(script_.banner);
         }
-        cutter_.Send(client, login);
+        Say(client, login);
         stage = Stage::User;
     } else {
         sendPrompt("\r\n");
     }
     QByteArray line;
     QByteArray user;
+    int emptyUsers = 0;
     bool lastWasCr = false;
     while (!stopping_) {
         pollfd fds[2] = {{client, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
@@ -190,34 +194,42 @@ void ShellSim::Session(int client) {
             if (c != '\r' && c != '\n') {
                 line.append(c);
                 if (stage != Stage::Password) {
-                    cutter_.Send(client, QByteArray(1, c));
+                    Say(client, QByteArray(1, c));
                 }
                 if (stage == Stage::Shell && script_.terminalColumns > 0 &&
                     ++column >= script_.terminalColumns) {
-                    cutter_.Send(client, "\r\r\n");
+                    Say(client, "\r\r\n");
                     column = 0;
                 }
                 continue;
             }
             // The echo of the line end: a carriage return, then the new line.
             if (stage != Stage::Password) {
-                cutter_.Send(client, c == '\r' ? "\r\n" : "\r\n");
+                Say(client, c == '\r' ? "\r\n" : "\r\n");
             }
             const QByteArray entered = line;
             line.clear();
             switch (stage) {
             case Stage::User:
+                // busybox's login asks again after an empty line, and gives up after ten.
+                if (entered.trimmed().isEmpty()) {
+                    if (++emptyUsers == 10) {
+                        return;
+                    }
+                    Say(client, script_.hostName + " login: ");
+                    break;
+                }
                 user = entered;
-                cutter_.Send(client, "Password: ");
+                Say(client, "Password: ");
                 stage = Stage::Password;
                 break;
             case Stage::Password:
                 if (user == "root" && entered == script_.password) {
                     ++logins_;
-                    sendPrompt("\r\n\r\nBusyBox v1.13.2 built-in shell (ash)\r\n\r\n");
+                    sendPrompt("\r\n" + script_.motd + "\r\nBusyBox v1.13.2 built-in shell (ash)\r\n\r\n");
                     stage = Stage::Shell;
                 } else {
-                    cutter_.Send(client, "\r\nLogin incorrect\r\n" + script_.hostName + " login: ");
+                    Say(client, "\r\nLogin incorrect\r\n" + script_.hostName + " login: ");
                     stage = Stage::User;
                 }
                 break;
@@ -232,6 +244,37 @@ void ShellSim::Session(int client) {
             }
             }
         }
+    }
+}
+
+bool ShellSim::Say(int client, QByteArray bytes) {
+    for (;;) {
+        // The first pause whose text ends in these bytes, and where.
+        qsizetype cut = -1;
+        qsizetype which = -1;
+        for (qsizetype i = 0; i < script_.pauses.size(); ++i) {
+            const QByteArray& text = script_.pauses[i].first;
+            const qsizetype tail = std::min(said_.size(), text.size() - 1);
+            const qsizetype at = (said_.right(tail) + bytes).indexOf(text);
+            if (!paused_[i] && !text.isEmpty() && at >= 0 && (cut < 0 || at + text.size() - tail < cut)) {
+                cut = at + text.size() - tail;
+                which = i;
+            }
+        }
+        if (which < 0) {
+            said_ += bytes;
+            return cutter_.Send(client, bytes);
+        }
+        paused_[which] = true;
+        said_ += bytes.left(cut);
+        if (!cutter_.Send(client, bytes.left(cut))) {
+            return false;
+        }
+        pollfd wake{wakeFd_, POLLIN, 0};
+        if (::poll(&wake, 1, script_.pauses[which].second) > 0) {
+            return false;
+        }
+        bytes = bytes.mid(cut);
     }
 }
 

@@ -20,6 +20,9 @@ struct ShellSimScript {
     // Printed at once on connecting, before the log-in prompt (a site's banner, which may hold "#"); with no
     // pause before the prompt both go out together.
     QByteArray banner;
+    // Printed after a successful log-in, before the shell's own lines, as busybox's login prints /etc/motd
+    // (a site's notice, a "Last login: ..." line).
+    QByteArray motd;
     uint16_t tftpPort = 69; // the port the tftp applet asks
     int tftpTimeoutMs = 1000;
     QByteArray hostName = "VTR2160";
@@ -35,6 +38,9 @@ struct ShellSimScript {
     QString busybox;
     // Everything the shell prints cut on its way to the program.
     SimChunkCuts cuts;
+    // The shell's output held back this long (ms) right after the first time it holds the text, in each
+    // session: a pause the network puts at a chosen byte.
+    QList<QPair<QByteArray, int>> pauses;
 };
 
 // The repeater's Linux shell on a loopback Telnet port (plain text, no option negotiation): the log-in as
@@ -69,6 +75,8 @@ public:
 private:
     void Serve();
     void Session(int client);
+    // Sends through the cutter, holding back at the script's pauses.
+    bool Say(int client, QByteArray bytes);
     QByteArray Execute(const QByteArray& line);
     QByteArray Tftp(const QList<QByteArray>& args);
     QString HostPath(const QByteArray& path) const;
@@ -93,5 +101,7 @@ private:
     std::atomic<int> connections_{0};
     std::atomic<bool> stopping_{false};
     SimChunkCutter cutter_; // of the session served
+    QByteArray said_;       // what the session has printed
+    QList<bool> paused_;    // the script's pauses made in the session
     std::thread thread_;
 };

@@ -127,6 +127,16 @@ int main(int argc, char** argv) {
         QStringLiteral("A line the shell prints before its log-in prompt (a site's banner, which may hold "
                        "\"#\")."),
         QStringLiteral("text"));
+    const QCommandLineOption motdOpt(
+        QStringLiteral("shell-motd"),
+        QStringLiteral("A line the shell prints after a successful log-in, as busybox's login prints its "
+                       "motd (\"Last login: ...\")."),
+        QStringLiteral("text"));
+    const QCommandLineOption shellPauseOpt(
+        QStringLiteral("shell-pause-after"),
+        QStringLiteral("Hold the shell's output back ms right after the first time it holds the text, in "
+                       "each session (may be given more than once)."),
+        QStringLiteral("text:ms"));
     const QCommandLineOption columnsOpt(
         QStringLiteral("shell-columns"),
         QStringLiteral("Columns of the terminal the shell's line editor wraps the echo at (80; 0 never)."),
@@ -146,7 +156,7 @@ int main(int argc, char** argv) {
                        saveAccessOpt,  benchOpt,         benchChannelOpt, benchSampleOpt, cutTuningOpt,
                        orderTuningOpt, closeAfterOpt,    shellOpt,        shellRootOpt,   tftpPortOpt,
                        busyboxOpt,     shellPasswordOpt, bannerOpt,       columnsOpt,     cutChunksOpt,
-                       cutPauseOpt,    pauseAtOpt});
+                       cutPauseOpt,    pauseAtOpt,       motdOpt,         shellPauseOpt});
     parser.process(app);
 
     auto die = [](const QString& why) {
@@ -300,6 +310,17 @@ int main(int argc, char** argv) {
         }
         if (parser.isSet(bannerOpt)) {
             shellScript.banner = parser.value(bannerOpt).toUtf8() + "\r\n";
+        }
+        if (parser.isSet(motdOpt)) {
+            shellScript.motd = parser.value(motdOpt).toUtf8() + "\r\n";
+        }
+        for (const QString& pause : parser.values(shellPauseOpt)) {
+            const qsizetype colon = pause.lastIndexOf(u':');
+            const int ms = pause.mid(colon + 1).toInt(&ok);
+            if (colon < 1 || !ok || ms < 0 || ms > 60000) {
+                return die(QStringLiteral("--shell-pause-after takes TEXT:ms with ms 0..60000"));
+            }
+            shellScript.pauses.append({pause.left(colon).toUtf8(), ms});
         }
         const uint tftpPort = parser.value(tftpPortOpt).toUInt(&ok);
         if (!ok || tftpPort == 0 || tftpPort > 65535) {
