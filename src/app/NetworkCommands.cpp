@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 
 #include "common/Base.h"
+#include "common/Globals.h"
 #include "common/LangKeyTexts.h"
 #include "common/controls/PromptService.h"
 #include "repeater/RepeaterLink.h"
