@@ -2,6 +2,8 @@
 // address box's address.
 #include "app/MainFrame.h"
 
+#include "common/Base.h"
+#include "common/Globals.h"
 #include "common/LangKeyTexts.h"
 #include "common/controls/PromptService.h"
 #include "repeater/RepeaterLink.h"
@@ -47,13 +49,18 @@ void CMainFrame::StartRepeaterLink() {
         m_bLinkConnected = connected;
         RefreshTitle();
     });
-    connect(m_pRepeaterLink.get(), &RepeaterLink::RepeaterBusy, this, [this] {
+    // The link gave up on a busy repeater: the button comes up, as the link went down, and the user is told.
+    const auto givenBack = [this](const QString& why) {
         if (QAction* button = m_pToolBar->findChild<QAction*>(QStringLiteral("33846"))) {
             button->setChecked(false);
         }
         UpdateRepeaterLinkTarget();
-        Prompt::MessageBox(this, LangText("netbusy"));
-    });
+        Prompt::MessageBox(this, why);
+    };
+    connect(m_pRepeaterLink.get(), &RepeaterLink::RepeaterBusy, this,
+            [givenBack] { givenBack(LangText("netbusy")); });
+    connect(m_pRepeaterLink.get(), &RepeaterLink::RepeaterStillBusy, this,
+            [givenBack] { givenBack(CBase::GetLangText(99040_txt)); });
     // A request that keeps the repeater's views and dialogs waiting shows it: the busy cursor and the status
     // bar's message, while the window goes on painting.
     connect(m_pRepeaterLink.get(), &RepeaterLink::Waiting, this, [this](bool waiting) {

@@ -45,6 +45,16 @@ bool Resolve(const QString& host, sockaddr_in& address) {
     return true;
 }
 
+// Whether text ends with a beginning of the busy mark ("S", "Serv", "Server bus"): the rest may follow.
+bool EndsInsideBusyMark(QByteArrayView text) {
+    for (qsizetype n = std::min(text.size(), kBusyMark.size() - 1); n > 0; --n) {
+        if (text.endsWith(QByteArrayView(kBusyMark).first(n))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The command name of a line ("TEST_OAM_TO_CHCU:MODE" of "TEST_OAM_TO_CHCU:MODE3;"), for traces.
 QByteArray LineName(const QByteArray& bytes) {
     qsizetype end = 0;
@@ -149,14 +159,21 @@ bool BaseSock::Connect(const QString& host, uint16_t port) {
     state_ = kConnected;
     // The greeting is waited for until its line has ended; a "Server busy" cut by the network counts once it
     // is whole, however many pieces it came in, and also without its line end: more text cannot take the
-    // mark away.
-    {
-        LineReader reader(*this, kGreetingWaitMs);
-        const auto busy = [](QByteArrayView text) {
-            return text.contains(kBusyMark) ? LineReader::Holds::Whole : LineReader::Holds::Nothing;
-        };
-        for (const QByteArray& line : reader.Lines(busy)) {
-            greeting_ += line + "\r\n";
+    // mark away. A greeting that has stopped inside the mark when the greeting wait ends is read on: the mark
+    // may still be on its way.
+    const auto busy = [](QByteArrayView text) {
+        return text.contains(kBusyMark) ? LineReader::Holds::Whole : LineReader::Holds::Nothing;
+    };
+    for (int waitMs : {kGreetingWaitMs, kBusyMarkWaitMs}) {
+        {
+            LineReader reader(*this, waitMs);
+            for (const QByteArray& line : reader.Lines(busy)) {
+                greeting_ += line + "
+                                    ";
+            }
+        }
+        if (fd_ < 0 || greeting_.contains(kBusyMark) || !EndsInsideBusyMark(putBack_)) {
+            break;
         }
     }
     if (greeting_.contains(kBusyMark)) {

@@ -59,9 +59,14 @@ public:
 
     // A request whose answer did not come whole within its wait leaves the connection out of step: the answer
     // may still come, at any time, and nothing tells it from the answer of a later request. The owner then
-    // makes a new connection before the next request. Connect and Close put it back in step.
-    void SetOutOfStep() { outOfStep_ = fd_ >= 0; }
+    // makes a new connection before the next request. Connect and Close put it back in step. owedWaitMs is
+    // how long the request waited for its answer: a repeater may be busy with it for a while yet.
+    void SetOutOfStep(int owedWaitMs = 0) {
+        outOfStep_ = fd_ >= 0;
+        owedWaitMs_ = owedWaitMs;
+    }
     bool OutOfStep() const { return outOfStep_; }
+    int OwedWaitMs() const { return owedWaitMs_; }
 
     // Ends a wait of another thread at once (connect, receive); the socket is left as it is.
     void Interrupt();
@@ -77,6 +82,9 @@ public:
 
     static constexpr int kConnectBudgetMs = 2000;
     static constexpr int kGreetingWaitMs = 1000;
+    // A greeting that stopped inside the busy mark ("Serv") is read on for up to this long, until the mark is
+    // whole or cannot come any more: a pause inside the mark decides nothing.
+    static constexpr int kBusyMarkWaitMs = 5000;
     static constexpr int kHeartbeatPauseMs = 3000;
     static constexpr int kMissedHeartbeatsToClose = 11;
 
@@ -97,6 +105,7 @@ private:
     int missed_ = 0;
     bool keepInput_ = false;
     bool outOfStep_ = false;
+    int owedWaitMs_ = 0;
     std::function<int64_t()> clock_;
     static inline std::atomic<bool> s_tracing{false};
 };

@@ -239,7 +239,7 @@ ReadResult ReadConfiguration(BaseSock& sock, int pieceTimeoutMs, const ReadProgr
     bool ended = false;
     result = ReceiveConfiguration(sock, pieceTimeoutMs, progress, stop, deadlineMs, &ended);
     if (!ended) {
-        sock.SetOutOfStep();
+        sock.SetOutOfStep(pieceTimeoutMs);
     }
     return result;
 }
@@ -354,7 +354,7 @@ WriteResult WriteConfiguration(BaseSock& sock, const WriteInput& input, const Wr
     }
     if (!code) {
         result.error = answered ? WriteError::NotConfirmed : WriteError::NoReply;
-        sock.SetOutOfStep();
+        sock.SetOutOfStep(input.resultWaitMs);
         return result;
     }
     result.code = *code;

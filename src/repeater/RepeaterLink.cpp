@@ -9,6 +9,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
+
 RepeaterLink::RepeaterLink(QObject* parent) : QObject(parent), keeper_([this] { KeeperLoop(); }) {}
 
 RepeaterLink::~RepeaterLink() {
@@ -213,7 +216,6 @@ void RepeaterLink::Pass() {
             sock_.Close();
         } else if (sock_.OutOfStep()) {
             BackInStep();
-            busy = sock_.GetState() == BaseSock::kBusy;
         } else {
             sock_.Heartbeat();
         }
@@ -246,11 +248,34 @@ void RepeaterLink::BackInStep() {
     if (!sock_.IsConnected() || !sock_.OutOfStep()) {
         return;
     }
+    using Clock = std::chrono::steady_clock;
     const QString address = sock_.GetAddressText();
     const uint16_t port = sock_.GetPort();
-    sock_.Close();
-    if (sock_.Create()) {
-        sock_.Connect(address, port);
+    const Clock::time_point triesEnd =
+        Clock::now() + std::chrono::milliseconds(kCatchUpWaits * std::max(sock_.OwedWaitMs(), kPassMs));
+    for (;;) {
+        sock_.Close();
+        if (!sock_.Create() || !sock_.Connect(address, port) || sock_.GetState() != BaseSock::kBusy) {
+            return; // in step again, or the repeater is gone (then the keeper connects as to any)
+        }
+        // The repeater serves one connection at a time and is still at the unanswered request: this busy
+        // answer is the link's own old exchange, and no refusal of the user's link.
+        sock_.Close();
+        std::unique_lock lock(targetLock_);
+        const auto targetLeft = [&] {
+            return stopping_ || !enabled_ || address_ != address || port_ != port;
+        };
+        if (wake_.wait_until(lock,
+                             std::min(triesEnd, Clock::now() + std::chrono::milliseconds(kCatchUpRetryMs)),
+                             targetLeft)) {
+            return;
+        }
+        if (Clock::now() >= triesEnd) {
+            enabled_ = false; // the button is released; the keeper stops trying
+            lock.unlock();
+            emit RepeaterStillBusy();
+            return;
+        }
     }
 }
 
@@ -287,7 +312,7 @@ std::optional<QByteArray> RepeaterLink::Request(const QString& line, const QByte
                 return;
             }
         }
-        sock_.SetOutOfStep();
+        sock_.SetOutOfStep(attempts * waitMs);
     });
     return reply;
 }

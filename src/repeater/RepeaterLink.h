@@ -30,6 +30,11 @@ public:
     static constexpr int kPassMs = 1000;
     // A request still running after this long is shown as waiting.
     static constexpr int kWaitingShownMs = 300;
+    // The link's own new connection after an unanswered request is tried again while the repeater refuses it
+    // as busy, every kCatchUpRetryMs, for up to this many times the late request's wait (at least kPassMs):
+    // a repeater may take well beyond the program's wait (a write result 12 s late, its wait 5 s).
+    static constexpr int kCatchUpWaits = 2;
+    static constexpr int kCatchUpRetryMs = 200;
 
     explicit RepeaterLink(QObject* parent = nullptr);
     ~RepeaterLink() override;
@@ -59,7 +64,10 @@ public:
     // Replies to queries of one name (CLOCK, a tuning group, INFO) carry nothing that tells two requests of
     // that name apart. A request whose reply did not come within its wait leaves the connection out of step
     // (its reply may still come, however late): the next use of the link starts on a new connection, so that
-    // nothing of the old exchange can reach it.
+    // nothing of the old exchange can reach it. A repeater that serves one connection at a time and is still
+    // busy with that request refuses the new connection as busy: the link then tries again, for up to
+    // kCatchUpWaits times the late request's wait, keeping the link (and the use waiting) meanwhile, and only
+    // then tells RepeaterStillBusy.
     std::optional<QByteArray> Request(const QString& line, const QByteArray& replyName, int attempts = 3,
                                       int waitMs = 800, const Answers& answers = {},
                                       const Answers& holdsValue = {});
@@ -81,6 +89,10 @@ signals:
     // The repeater refused this client ("Server busy"); the keeper stops trying until SetTarget enables
     // again.
     void RepeaterBusy();
+    // The link's own new connection after an unanswered request was still refused as busy when its tries
+    // ended: the repeater is still busy with the last request. The link is down and the keeper stops trying
+    // until SetTarget enables again.
+    void RepeaterStillBusy();
     // On the user-interface thread: a request has been running for kWaitingShownMs (true), and the requests
     // have all ended (false).
     void Waiting(bool waiting);
@@ -102,7 +114,7 @@ private:
     void KeeperLoop();
     void Pass();
     // A connection left out of step is closed and made anew to the same repeater before the socket is used
-    // again.
+    // again, tried again while the repeater refuses it as busy (see Request).
     void BackInStep();
     // Runs a use of the socket with the socket to itself: on the keeper thread when called on the
     // user-interface thread (see above), else on the calling thread.

@@ -21,6 +21,7 @@
 #include "repeater/loader/LoaderStepDriver.h"
 #include "repeater/loader/TelnetConsole.h"
 
+#include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -470,6 +471,44 @@ TEST_F(RepeaterJourney, AWriteResultLaterThanTheNextWriteIsNeverTakenForIt) {
         TwoWrites({"--late-reply", "CFG_OAM_TO_CHCU_END:again", "--write-result", "0,5"}, [](UserScript&) {});
     EXPECT_EQ(results, (QStringList{CBase::GetLangText(232) + u'\n' + CBase::GetLangText(81301),
                                     CBase::GetLangText(232) + QStringLiteral(":5")}));
+}
+
+// A write whose result the repeater sends 12 s late, beyond the program's wait (5 s), to a repeater that
+// serves one connection at a time: the write is told unanswered. While the repeater is still at it, it
+// refuses the link's new connection as busy, which is the program's own old exchange: the link tries again,
+// and the read the user starts next gets the repeater's configuration. No message, the network button stays
+// down and the link never goes down.
+TEST_F(RepeaterJourney, AReadAfterAWriteWhoseResultCameLateFindsTheRepeaterWithoutAMessage) {
+    const QString held = folder.WriteFile(QStringLiteral("held_config.ini"), HeldConfiguration());
+    SimProcess repeater(QStringLiteral("repeatersim"));
+    ASSERT_TRUE(StartWithRepeater(repeater, {"--port", "0", "--config", held, "--one-connection",
+                                             "--late-reply", "CFG_OAM_TO_CHCU_END:12000"}));
+    QStringList results;
+    int linkDowns = 0;
+    QObject::connect(frame->Link(), &RepeaterLink::ConnectionChanged, frame,
+                     [&](bool connected) { linkDowns += connected ? 0 : 1; });
+    const auto buttonDown = [&] {
+        const QAction* button = frame->ToolBar()->findChild<QAction*>(QStringLiteral("33846"));
+        return button && button->isChecked();
+    };
+    UserScript user;
+    user.Then("the repeater's address typed into the tool bar",
+              [&] { EXPECT_TRUE(User::Type(frame->ToolBar(), kAddressBox, QStringLiteral("127.0.0.1"))); })
+        .WaitFor("the link is up", [&] { return frame->Link()->IsConnected(); });
+    RadioSteps::Write(user, frame, &results, RadioSteps::kNetworkStart);
+    RadioSteps::Read(user, frame, &results, RadioSteps::kNetworkStart);
+    user.Then("the link up and the button down", [&] {
+        EXPECT_TRUE(frame->Link()->IsConnected());
+        EXPECT_TRUE(buttonDown());
+        EXPECT_EQ(linkDowns, 0);
+    });
+    ExitDecliningToSave(user, 81350_txt);
+    ASSERT_TRUE(user.Run());
+    EndProgram();
+    ExpectMessagesShown(Texts({81350}));
+    EXPECT_EQ(results, (QStringList{CBase::GetLangText(232) + u'\n' + CBase::GetLangText(81301),
+                                    CBase::GetLangText(235)}));
+    EXPECT_TRUE(repeater.Stop());
 }
 
 CTunningGridDlg* Tuning() {

@@ -361,3 +361,28 @@ TEST(RepeaterSimTool, TheShellPrintsItsMotdAndPausesWhereAsked) {
         EXPECT_FALSE(refused.Start({"--port", "0", "--shell", "--shell-pause-after", pause}));
     }
 }
+
+// With --one-connection a connection made while another is served is refused as busy; once that one has
+// ended, the next is served.
+TEST(RepeaterSimTool, ServesOneConnectionAtATime) {
+    SimProcess sim(QStringLiteral("repeatersim"));
+    ASSERT_TRUE(sim.Start({"--port", "0", "--one-connection"}));
+    const uint16_t port = ServedPort(sim);
+    ASSERT_NE(port, 0) << sim.ServingLine().toStdString();
+    const auto connect = [port](BaseSock& sock) {
+        return sock.Create() && sock.Connect(QStringLiteral("127.0.0.1"), port);
+    };
+    BaseSock served;
+    ASSERT_TRUE(connect(served));
+    EXPECT_EQ(served.GetState(), BaseSock::kConnected);
+    BaseSock refused;
+    ASSERT_TRUE(connect(refused));
+    EXPECT_EQ(refused.GetState(), BaseSock::kBusy);
+    served.Close();
+    BaseSock next;
+    EXPECT_TRUE(WaitUntil([&] {
+        next.Close();
+        return connect(next) && next.GetState() == BaseSock::kConnected;
+    }));
+    EXPECT_TRUE(sim.Stop());
+}

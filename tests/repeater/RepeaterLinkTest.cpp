@@ -22,7 +22,12 @@
 #include <optional>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -258,6 +263,156 @@ TEST(RepeaterLink, ALateReplyIsNoAnswerToTheNextRequest) {
     const QList<QByteArray> sent = sim.Lines();
     EXPECT_EQ(sent, QList<QByteArray>({"TEST_CHCU_TO_OAM:CLOCK=?", "TEST_CHCU_TO_OAM:BPF=?",
                                        "TEST_OAM_TO_CHCU:CHECK3;", "TEST_OAM_TO_CHCU:CHECK5;"}));
+}
+
+namespace {
+
+// A repeater that serves one connection at a time and answers CLOCK lateMs late, taking nothing else
+// meanwhile: while it still owes that reply it refuses every further connection as busy.
+RepeaterSim::Script OneConnectionLateClock(int lateMs) {
+    RepeaterSim::Script script = RepeaterSim::DefaultScript();
+    script.greeting = "CHCU ready\r\n";
+    script.oneConnection = true;
+    script.replies.insert("CLOCK", "1401\r\n");
+    script.lateReplies.insert("CLOCK", lateMs);
+    return script;
+}
+
+// What the link told on this thread.
+struct LinkTold {
+    explicit LinkTold(RepeaterLink& link) {
+        QObject::connect(&link, &RepeaterLink::RepeaterBusy, &receiver, [this] { ++busy; });
+        QObject::connect(&link, &RepeaterLink::RepeaterStillBusy, &receiver, [this] { ++stillBusy; });
+    }
+    QObject receiver;
+    int busy = 0;
+    int stillBusy = 0;
+};
+
+} // namespace
+
+// After a request that went unanswered the link starts on a new connection. A repeater that serves one
+// connection at a time refuses it as busy while it is still at the late request: that is the link's own old
+// exchange, so the link tries again, and the next request is answered once the late reply has gone, the link
+// kept and nothing told.
+TEST(RepeaterLink, ARepeaterStillAtTheLateRequestIsAskedAgainUntilItTakesTheNewConnection) {
+    RepeaterSim sim(OneConnectionLateClock(1500));
+    RepeaterLink link;
+    link.SetClock([] { return int64_t{1000000}; }); // no heartbeats
+    LinkTold told(link);
+    ASSERT_TRUE(KeepTo(link, sim));
+
+    EXPECT_FALSE(link.Request(RepeaterLines::Query("CLOCK"), "CLOCK", 3, 400).has_value()) << "late";
+    const std::optional<QByteArray> info = link.Request(RepeaterLines::Query("INFO"), "INFO", 3, 1000);
+    ASSERT_TRUE(info.has_value());
+    EXPECT_TRUE(info->startsWith("SIM-0001,")) << info->toStdString();
+    EXPECT_GE(sim.Refused(), 1) << "the new connection met the busy repeater";
+    EXPECT_TRUE(link.IsConnected());
+    const int passes = link.Passes();
+    ASSERT_TRUE(WaitFor([&] { return link.Passes() >= passes + 3; }));
+    ASSERT_TRUE(PostedEventsHandled());
+    EXPECT_EQ(told.busy, 0);
+    EXPECT_EQ(told.stillBusy, 0);
+    EXPECT_TRUE(link.IsConnected()) << "the button stays down";
+}
+
+// A repeater still at the late request when the link's tries end: told once as still busy with the last
+// request (never as a busy refusal of the user's link), the link down and the keeper no longer trying.
+TEST(RepeaterLink, ARepeaterStillAtTheLateRequestWhenTheTriesEndIsToldStillBusy) {
+    RepeaterSim sim(OneConnectionLateClock(600000));
+    RepeaterLink link;
+    link.SetClock([] { return int64_t{1000000}; });
+    LinkTold told(link);
+    ASSERT_TRUE(KeepTo(link, sim));
+
+    EXPECT_FALSE(link.Request(RepeaterLines::Query("CLOCK"), "CLOCK", 3, 100).has_value()) << "late";
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_FALSE(link.Request(RepeaterLines::Query("INFO"), "INFO", 3, 100).has_value());
+    ASSERT_TRUE(WaitFor([&] { return told.stillBusy == 1; }));
+    // The tries last kCatchUpWaits x the late request's wait, at least kPassMs.
+    EXPECT_GE(elapsed.elapsed(), RepeaterLink::kCatchUpWaits * RepeaterLink::kPassMs - 50);
+    EXPECT_GE(sim.Refused(), 2) << "tried again";
+    ASSERT_TRUE(WaitFor([&] { return !link.IsConnected(); }));
+    const int refused = sim.Refused();
+    const int passes = link.Passes();
+    ASSERT_TRUE(WaitFor([&] { return link.Passes() >= passes + 3; })); // passes that would try again
+    ASSERT_TRUE(PostedEventsHandled());
+    EXPECT_EQ(told.stillBusy, 1);
+    EXPECT_EQ(told.busy, 0);
+    EXPECT_EQ(sim.Refused(), refused) << "no new attempts until the button is pressed again";
+    EXPECT_FALSE(link.IsConnected());
+}
+
+namespace {
+
+// A repeater that greets one client in two pieces with a pause between them, then waits for the client to
+// close.
+class PausedGreeting {
+public:
+    PausedGreeting(const QByteArray& first, const QByteArray& rest, int pauseMs) {
+        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listen_, 1) != 0 ||
+            ::getsockname(listen_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            return;
+        }
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this, first, rest, pauseMs] {
+            const int client = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0) {
+                return;
+            }
+            ::send(client, first.constData(), first.size(), MSG_NOSIGNAL);
+            QThread::msleep(static_cast<unsigned long>(pauseMs));
+            ::send(client, rest.constData(), rest.size(), MSG_NOSIGNAL);
+            char piece[64];
+            while (::recv(client, piece, sizeof piece, 0) > 0) {
+            }
+            ::close(client);
+        });
+    }
+    ~PausedGreeting() {
+        ::shutdown(listen_, SHUT_RDWR); // ends an accept that never came
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        ::close(listen_);
+    }
+    uint16_t Port() const { return port_; }
+
+private:
+    int listen_ = -1;
+    uint16_t port_ = 0;
+    std::thread thread_;
+};
+
+} // namespace
+
+// A busy greeting is busy whatever pause falls inside its mark, also one longer than the greeting wait; a
+// greeting that is no busy one is connected as before.
+TEST(BaseSock, ABusyGreetingPausedInsideItsMarkBeyondTheGreetingWaitIsBusy) {
+    const int pauseMs = BaseSock::kGreetingWaitMs + 500;
+    for (const char* first : {"S", "Serv", "Server bus"}) {
+        SCOPED_TRACE(first);
+        const QByteArray whole = "Server busy\r\n";
+        PausedGreeting repeater(first, whole.mid(qstrlen(first)), pauseMs);
+        BaseSock sock;
+        ASSERT_TRUE(sock.Create());
+        ASSERT_TRUE(sock.Connect(QStringLiteral("127.0.0.1"), repeater.Port()));
+        EXPECT_EQ(sock.GetState(), BaseSock::kBusy);
+        EXPECT_FALSE(sock.IsConnected());
+        sock.Close();
+    }
+    PausedGreeting ready("CHCU rea", "dy\r\n", pauseMs);
+    BaseSock sock;
+    ASSERT_TRUE(sock.Create());
+    ASSERT_TRUE(sock.Connect(QStringLiteral("127.0.0.1"), ready.Port()));
+    EXPECT_TRUE(sock.IsConnected());
 }
 
 namespace {

@@ -1,6 +1,8 @@
 #include "RepeaterSim.h"
 #include "RepeaterSimBench.h"
 
+#include <chrono>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -150,6 +152,7 @@ void RepeaterSim::Serve() {
         ++connections_;
         clientFd_ = client;
         Handle(client);
+        refusing_ = false;
         std::lock_guard lock(dropLock_);
         clientFd_ = -1;
         ::close(client);
@@ -162,6 +165,7 @@ void RepeaterSim::Handle(int client) {
         std::lock_guard lock(lock_);
         script = script_;
     }
+    refusing_ = script.oneConnection;
     cutter_ = SimChunkCutter(script.cuts, connections_, wakeFd_);
     held_.clear();
     if (!script.greeting.isEmpty()) {
@@ -171,17 +175,21 @@ void RepeaterSim::Handle(int client) {
     int lineCount = 0;
     mode_ = Mode::Lines;
     while (!stopping_) {
-        pollfd fds[2] = {{client, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        pollfd fds[3] = {{client, POLLIN, 0}, {wakeFd_, POLLIN, 0}, {refusing_ ? listenFd_ : -1, POLLIN, 0}};
         std::shared_ptr<RepeaterSimBench> bench;
         {
             std::lock_guard lock(lock_);
             bench = bench_;
         }
-        const int ready = ::poll(fds, 2, bench ? 10 : -1);
+        const int ready = ::poll(fds, 3, bench ? 10 : -1);
         if (bench) {
             cutter_.Send(client, bench->Tick());
         }
         if (ready <= 0 || (fds[1].revents & POLLIN)) {
+            continue;
+        }
+        if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+            RefuseWaiting(); // only a new connection; one whose end has come is taken first
             continue;
         }
         char piece[4096];
@@ -462,8 +470,30 @@ void RepeaterSim::ServeRead(int client, const Script& script) {
 }
 
 void RepeaterSim::Pause(int ms) const {
-    pollfd wake{wakeFd_, POLLIN, 0};
-    ::poll(&wake, 1, ms);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {refusing_ ? listenFd_ : -1, POLLIN, 0}};
+        if (left.count() <= 0 || ::poll(fds, 2, static_cast<int>(left.count())) <= 0 ||
+            (fds[0].revents & POLLIN)) {
+            return;
+        }
+        RefuseWaiting();
+    }
+}
+
+void RepeaterSim::RefuseWaiting() const {
+    static const QByteArray busy = "Server busy\r\n";
+    for (pollfd waiting{listenFd_, POLLIN, 0}; ::poll(&waiting, 1, 0) > 0;) {
+        const int refused = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (refused < 0) {
+            return;
+        }
+        ++refused_;
+        [[maybe_unused]] const ssize_t n = ::send(refused, busy.constData(), busy.size(), MSG_NOSIGNAL);
+        ::close(refused);
+    }
 }
 
 void RepeaterSim::Answer(int client, const QByteArray& line) {

@@ -20,9 +20,12 @@ struct RepeaterSimScript {
     QByteArray greeting;          // sent at once after accepting; empty for none ("Server busy" refuses)
     bool answerHeartbeats = true; // "TEST_CHCU_TO_OAM:HEARTBEAT;\r\n" back for every heartbeat
     bool silent = false;          // answers nothing at all: no line, read request or write
-    int closeAfterLines = -1;     // closes the connection after this many received lines (-1 never)
-    int replyDelayMs = 0;         // waits this long before answering a query (its streams go on meanwhile)
-    bool trickleReplies = false;  // sends a query's reply one byte every trickleMs
+    // Serves one connection at a time, as a repeater with a single client does: a connection made while one
+    // is served (a late reply it still owes included) gets "Server busy" and is closed. Off: it waits.
+    bool oneConnection = false;
+    int closeAfterLines = -1;    // closes the connection after this many received lines (-1 never)
+    int replyDelayMs = 0;        // waits this long before answering a query (its streams go on meanwhile)
+    bool trickleReplies = false; // sends a query's reply one byte every trickleMs
     QMap<QByteArray, QByteArray> replies; // query name -> reply text after "TEST_CHCU_TO_OAM:" + name
     // Requests answered late: the request as its line names it without prefix and end ("CHECK3" for a
     // command, "CLOCK" for a query; CFG_CHCU_TO_OAM_BG for the configuration read, CFG_OAM_TO_CHCU_END for
@@ -90,6 +93,8 @@ public:
     QList<QByteArray> Lines() const;
     int Heartbeats() const;
     int Connections() const { return connections_; }
+    // Connections refused as busy while another was served (oneConnection).
+    int Refused() const { return refused_; }
     QList<RepeaterSimWrite> Writes() const;
     // The configuration as the last successful write left it (or as the script gave it).
     QByteArray Configuration() const;
@@ -109,8 +114,11 @@ private:
     void Serve();
     void Handle(int client);
     void Answer(int client, const QByteArray& line);
-    // Waits ms, or less when the simulator is being stopped.
+    // Waits ms, or less when the simulator is being stopped; refuses the connections made meanwhile
+    // (oneConnection).
     void Pause(int ms) const;
+    // Refuses the connections waiting to be accepted, as busy.
+    void RefuseWaiting() const;
     void ServeRead(int client, const Script& script);
     // The header of the answer to a read request and the text after it, as the script's faults make them.
     void ReadParts(const Script& script, QByteArray* header, QByteArray* text) const;
@@ -143,6 +151,8 @@ private:
     std::mutex dropLock_; // the connection stays open while DropConnection waits on it
     uint16_t port_ = 0;
     std::atomic<int> connections_{0};
+    mutable std::atomic<int> refused_{0};
+    std::atomic<bool> refusing_{false}; // a connection is served and others are refused
     std::atomic<bool> stopping_{false};
     std::shared_ptr<RepeaterSimBench> bench_;
     SimChunkCutter cutter_;             // of the connection served

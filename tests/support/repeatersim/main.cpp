@@ -42,6 +42,10 @@ int main(int argc, char** argv) {
         QStringLiteral("file"));
     const QCommandLineOption busyOpt(QStringLiteral("busy"),
                                      QStringLiteral("Refuse clients with \"Server busy\"."));
+    const QCommandLineOption oneConnectionOpt(
+        QStringLiteral("one-connection"),
+        QStringLiteral("Serve one client at a time: a connection made while one is served (a late reply "
+                       "still owed included) gets \"Server busy\" and is closed."));
     const QCommandLineOption silentOpt(QStringLiteral("silent"),
                                        QStringLiteral("Answer nothing at all (a hung repeater)."));
     const QCommandLineOption delayOpt(QStringLiteral("delay"),
@@ -157,6 +161,7 @@ int main(int argc, char** argv) {
                        orderTuningOpt, closeAfterOpt,    shellOpt,        shellRootOpt,   tftpPortOpt,
                        busyboxOpt,     shellPasswordOpt, bannerOpt,       columnsOpt,     cutChunksOpt,
                        cutPauseOpt,    pauseAtOpt,       motdOpt,         shellPauseOpt});
+    parser.addOption(oneConnectionOpt);
     parser.process(app);
 
     auto die = [](const QString& why) {
@@ -171,6 +176,7 @@ int main(int argc, char** argv) {
     RepeaterSim::Script script = RepeaterSim::DefaultScript();
     script.greeting = parser.isSet(busyOpt) ? QByteArray("Server busy\r\n") : QByteArray("CHCU ready\r\n");
     script.silent = parser.isSet(silentOpt);
+    script.oneConnection = parser.isSet(oneConnectionOpt);
     for (const auto& [option, target] :
          {std::pair{&delayOpt, &script.replyDelayMs}, {&trickleOpt, &script.trickleMs}}) {
         if (!parser.isSet(*option)) {
