@@ -17,13 +17,12 @@ SafeWrite::Outcome CBerStatistic::Begin(const QString& folder) {
     m_nAdded = 0;
     m_window.clear();
     m_nSum = 0;
-    m_log.setFileName(QDir(folder).filePath(LogName() + QStringLiteral(".txt")));
     // Unbuffered: each line reaches the disk as it is written, so the log ends where the disk refused it.
-    errno = 0;
-    if (!m_log.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        const SafeWrite::Outcome failure = SafeWrite::FailureOf(m_log, errno);
+    if (SafeWrite::Outcome started =
+            SafeWrite::StartLog(m_log, QDir(folder).filePath(LogName() + QStringLiteral(".txt")));
+        !started) {
         m_log.setFileName(QString());
-        return failure;
+        return started;
     }
     return {};
 }
