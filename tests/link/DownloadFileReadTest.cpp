@@ -41,7 +41,7 @@ TEST(DownloadFileRead, TheCallingThreadKeepsHandlingItsEventsAndIsToldTheProgres
     bool toldElsewhere = false;
     QThread* const caller = QThread::currentThread();
     const DownloadFile::Result read =
-        DownloadFile::Read(path, DownloadFile::kMaxBodyBytes, 207, false, [&](qint64 done, qint64 total) {
+        DownloadFile::Read(path, DownloadFile::kMaxBodyBytes, [&](qint64 done, qint64 total) {
             told.emplace_back(done, total);
             toldElsewhere = toldElsewhere || QThread::currentThread() != caller;
         });
@@ -81,9 +81,10 @@ TEST(DownloadFileRead, TheProgressIsToldWhileTheReadRuns) {
 TEST(DownloadFileRead, ARefusedFileIsStillRefusedWithItsText) {
     QTemporaryDir dir;
     const QString gone = dir.filePath(QStringLiteral("gone.bin"));
-    const DownloadFile::Result read = DownloadFile::Read(gone, 100, 90048, true, [](qint64, qint64) {});
+    const DownloadFile::Result read = DownloadFile::Read(gone, 100, [](qint64, qint64) {});
     EXPECT_FALSE(read.bytes);
-    EXPECT_EQ(read.message, CBase::GetLangText(90048) + gone);
+    EXPECT_EQ(read.message, CBase::GetLangText(207) + u'\n' + CBase::GetLangText(98000).arg(gone) + u'\n' +
+                                CBase::GetLangText(98950));
 }
 
 TEST(DownloadFileRead, SplittingTheTrailerKeepsTheFilesBufferForTheBody) {
