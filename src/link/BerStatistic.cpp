@@ -18,12 +18,12 @@ SafeWrite::Outcome CBerStatistic::Begin(const QString& folder) {
     m_window.clear();
     m_nSum = 0;
     // Unbuffered: each line reaches the disk as it is written, so the log ends where the disk refused it.
-    if (SafeWrite::Outcome started =
-            SafeWrite::StartLog(m_log, QDir(folder).filePath(LogName() + QStringLiteral(".txt")));
-        !started) {
-        m_log.setFileName(QString());
+    const QString path = QDir(folder).filePath(LogName() + QStringLiteral(".txt"));
+    m_logPath.clear();
+    if (SafeWrite::Outcome started = SafeWrite::StartLog(m_log, path); !started) {
         return started;
     }
+    m_logPath = path;
     return {};
 }
 
@@ -62,10 +62,10 @@ CBerStatistic::Added CBerStatistic::Add(uint32_t sample) {
         const qint64 whole = m_log.size();
         errno = 0;
         if (m_log.write(line) != line.size()) {
-            added.log = SafeWrite::FailureOf(m_log, errno);
+            added.log = SafeWrite::Refused(m_logPath, errno);
             m_log.resize(whole); // no part of a line: the log ends with the last sample it took whole
             m_log.close();
-            m_log.setFileName(QString());
+            m_logPath.clear();
         }
     }
     return added;

@@ -270,7 +270,6 @@ Outcome Append(const QString& path, QByteArrayView bytes, Access access) {
 }
 
 Outcome StartLog(QFile& file, const QString& path) {
-    file.setFileName(path);
     Outcome opened;
     const int fd = OpenRegular(path, 0, 0666, opened);
     if (fd < 0) {

@@ -92,7 +92,8 @@ Outcome Write(QSaveFile& file, QByteArrayView bytes);
 Outcome Append(const QString& path, QByteArrayView bytes, Access access = Access::Default);
 
 // Starts a log the caller writes line by line itself: opens the file at path for writing, unbuffered, empty
-// (made when missing). Only a regular file is opened: a device, a FIFO or a socket is refused at once.
+// (made when missing). Only a regular file is opened: a device, a FIFO or a socket is refused at once. The
+// file is opened on the descriptor that was checked, so file.fileName() is empty: the caller keeps the path.
 Outcome StartLog(QFile& file, const QString& path);
 
 } // namespace SafeWrite

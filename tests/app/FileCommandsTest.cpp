@@ -424,7 +424,7 @@ TEST_F(FileCommandsTest, CsvExportAndImportWithTheirRefusals) {
         prompts.AnswerFile(folder.FilePath(c.file));
         const auto before = Image();
         Run(32975);
-        EXPECT_EQ(Asked(), QStringList({c.message}));
+        EXPECT_EQ(Asked(), QStringList({QLatin1String(c.message) + "\nFile: " + folder.FilePath(c.file)}));
         EXPECT_TRUE(Image() == before);
     }
 
@@ -535,7 +535,8 @@ TEST_F(FileCommandsTest, CsvImportRefusesAGroupListLongerThanAListHolds) {
     EXPECT_EQ(Asked(),
               QStringList({"A receive group list in the file has more than 16 members, but a receive "
                            "group list holds at most 16. Shorten the list in the file and import it "
-                           "again."}));
+                           "again.\nFile: " +
+                           folder.FilePath("seventeen.csv")}));
     EXPECT_TRUE(Image() == before);
 
     // Sixteen members come in whole, and a save and a new open keep all sixteen.

@@ -5,6 +5,7 @@
 #include "link/DownloadFormats.h"
 
 #include "support/FileBytes.h"
+#include "support/TempProgramFolder.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -79,12 +80,13 @@ TEST(DownloadFileRead, TheProgressIsToldWhileTheReadRuns) {
 }
 
 TEST(DownloadFileRead, ARefusedFileIsStillRefusedWithItsText) {
+    TempProgramFolder program; // the program's texts, in English
     QTemporaryDir dir;
     const QString gone = dir.filePath(QStringLiteral("gone.bin"));
     const DownloadFile::Result read = DownloadFile::Read(gone, 100, [](qint64, qint64) {});
     EXPECT_FALSE(read.bytes);
-    EXPECT_EQ(read.message, CBase::GetLangText(207) + u'\n' + CBase::GetLangText(98000).arg(gone) + u'\n' +
-                                CBase::GetLangText(98950));
+    EXPECT_EQ(read.message,
+              "The file cannot be opened or read!\nFile: " + gone + "\nReason: the file does not exist.");
 }
 
 TEST(DownloadFileRead, SplittingTheTrailerKeepsTheFilesBufferForTheBody) {
