@@ -737,9 +737,11 @@ TEST_F(TftpUploadTest, AnUploadWhoseFileCannotBeMadeIsRefusedByItsCause) {
         {RefusedTarget::Place::Fifo, Tftp::BuildTftpError(Tftp::kNotDefined, "The file could not be stored"),
          SafeWrite::Failure::NotAFile},
         {RefusedTarget::Place::FifoLink,
-         Tftp::BuildTftpError(Tftp::kNotDefined, "The file could not be stored"), SafeWrite::Failure::NotAFile},
+         Tftp::BuildTftpError(Tftp::kNotDefined, "The file could not be stored"),
+         SafeWrite::Failure::NotAFile},
         {RefusedTarget::Place::DeviceLink,
-         Tftp::BuildTftpError(Tftp::kNotDefined, "The file could not be stored"), SafeWrite::Failure::NotAFile},
+         Tftp::BuildTftpError(Tftp::kNotDefined, "The file could not be stored"),
+         SafeWrite::Failure::NotAFile},
     };
     for (const auto& c : cases) {
         RefusedTarget target(c.place, QStringLiteral("arm_app_R1.00.005_chcu_config.ini"), "old");
