@@ -137,14 +137,14 @@ void CMainFrame::OnFileOpen() {
     {
         WaitCursor wait;
         if (ops.fileModelCode(path) == 0) {
-            ShowText(this, 428_txt);
+            Prompt::MessageBox(this, RefusedFileMessage(CBase::GetLangText(428_txt), path));
             return;
         }
         loaded = ops.loadFromFile(path);
     }
     if (!loaded) {
         // The load worked on a scratch image: the image, the current file and the title stay as they were.
-        Prompt::MessageBox(this, LoadFailureText(loaded));
+        Prompt::MessageBox(this, RefusedFileMessage(LoadFailureText(loaded), path));
         return;
     }
     if (loaded.Notice() != 0) {
@@ -264,7 +264,7 @@ void CMainFrame::OnTemplatePaste() {
     OnCloseAllWindows();
     const LoadResult pasted = LoadTemplate(*g_pMachineData, path);
     if (!pasted) {
-        Prompt::MessageBox(this, LoadResultText(pasted, 248_txt));
+        Prompt::MessageBox(this, RefusedFileMessage(LoadResultText(pasted, 248_txt), path));
         return;
     }
     g_bDataModified = 1; // the pasted areas are a change the close and the next Open ask to save
@@ -287,7 +287,7 @@ void CMainFrame::OnImportCsv() {
     OnCloseAllWindows();
     const LoadResult imported = ImportCsvFile(*g_pMachineData, path);
     if (!imported) {
-        Prompt::MessageBox(this, LoadResultText(imported, 245_txt));
+        Prompt::MessageBox(this, RefusedFileMessage(LoadResultText(imported, 245_txt), path));
         return;
     }
     RefreshTitle();
@@ -347,14 +347,14 @@ SafeWrite::Outcome CMainFrame::SaveRepeaterFile(const QString& target) {
 
 void CMainFrame::PasteRepeaterTemplate(const QString& path) {
     // A codeplug template or any file without the repeater's model record is no repeater template: it is
-    // refused as a template that cannot be read.
+    // refused as no valid template, naming the file.
     if (!RepeaterFiles::IsRepeaterConfig(path)) {
-        ShowText(this, 248_txt);
+        Prompt::MessageBox(this, RefusedFileMessage(CBase::GetLangText(430_txt), path));
         return;
     }
     OnCloseAllWindows();
     if (!RepeaterFiles::Current().PasteTemplate(path)) {
-        ShowText(this, 248_txt);
+        Prompt::MessageBox(this, RefusedFileMessage(CBase::GetLangText(248_txt), path));
         return;
     }
     RepeaterFiles::ApplyModelInfo();

@@ -5,6 +5,7 @@
 #include "platform/RegularFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -33,6 +34,7 @@ constexpr Reason<SafeWrite::Failure> kReasons[] = {
     {SafeWrite::Failure::MissingFolder, 98001_txt}, {SafeWrite::Failure::NoPermission, 98002_txt},
     {SafeWrite::Failure::DiskFull, 98003_txt},      {SafeWrite::Failure::ReadOnlyDisk, 98004_txt},
     {SafeWrite::Failure::NameTooLong, 98005_txt},   {SafeWrite::Failure::IsAFolder, 98006_txt},
+    {SafeWrite::Failure::NotAFile, 98952_txt},
 };
 
 QString FileLine(const QString& path) {
@@ -77,4 +79,11 @@ QString ReadFailureMessage(int messageText, const QString& path) {
 QString ContentFailureMessage(int messageText, const QString& path, int reasonText) {
     return CBase::GetLangText(messageText) + QLatin1Char('\n') + FileLine(path) + QLatin1Char('\n') +
            CBase::GetLangText(reasonText);
+}
+
+QString RefusedFileMessage(const QString& message, const QString& path) {
+    const QString named = message + QLatin1Char('\n') + FileLine(path);
+    const QFileInfo file(path);
+    return file.isFile() && file.size() == 0 ? named + QLatin1Char('\n') + CBase::GetLangText(98957_txt)
+                                             : named;
 }

@@ -22,3 +22,7 @@ QString ReadFailureReason(const QString& path);
 // A message's own text (a text number) for a file that reads but is not what it should be, followed by the
 // file and the reason (a text number).
 QString ContentFailureMessage(int messageText, const QString& path, int reasonText);
+
+// A message (its words) refusing a file that reads but is not what it should be, followed by the file, and
+// that the file is empty when it is.
+QString RefusedFileMessage(const QString& message, const QString& path);

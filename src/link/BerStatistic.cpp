@@ -17,14 +17,13 @@ SafeWrite::Outcome CBerStatistic::Begin(const QString& folder) {
     m_nAdded = 0;
     m_window.clear();
     m_nSum = 0;
-    m_log.setFileName(QDir(folder).filePath(LogName() + QStringLiteral(".txt")));
     // Unbuffered: each line reaches the disk as it is written, so the log ends where the disk refused it.
-    errno = 0;
-    if (!m_log.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        const SafeWrite::Outcome failure = SafeWrite::FailureOf(m_log, errno);
-        m_log.setFileName(QString());
-        return failure;
+    const QString path = QDir(folder).filePath(LogName() + QStringLiteral(".txt"));
+    m_logPath.clear();
+    if (SafeWrite::Outcome started = SafeWrite::StartLog(m_log, path); !started) {
+        return started;
     }
+    m_logPath = path;
     return {};
 }
 
@@ -63,10 +62,10 @@ CBerStatistic::Added CBerStatistic::Add(uint32_t sample) {
         const qint64 whole = m_log.size();
         errno = 0;
         if (m_log.write(line) != line.size()) {
-            added.log = SafeWrite::FailureOf(m_log, errno);
+            added.log = SafeWrite::Refused(m_logPath, errno);
             m_log.resize(whole); // no part of a line: the log ends with the last sample it took whole
             m_log.close();
-            m_log.setFileName(QString());
+            m_logPath.clear();
         }
     }
     return added;

@@ -45,7 +45,7 @@ public:
     // lost / total x 100 (0 without samples).
     double LostPercent() const;
     // The log being written; empty when there is none (or it was closed after a failure).
-    QString LogPath() const { return m_log.fileName(); }
+    QString LogPath() const { return m_logPath; }
 
     // "BER" + the local time as yyyyMMddhhmmss.
     static QString LogName();
@@ -57,5 +57,6 @@ private:
     uint32_t m_nAdded = 0;
     std::deque<uint32_t> m_window;
     uint64_t m_nSum = 0;
-    QFile m_log;
+    QFile m_log; // opened on its descriptor: the path is kept beside it
+    QString m_logPath;
 };

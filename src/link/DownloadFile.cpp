@@ -3,6 +3,7 @@
 #include "common/Base.h"
 #include "common/Globals.h"
 #include "common/QuitLoopFromAnyThread.h"
+#include "common/WriteFailureText.h"
 #include "platform/RegularFile.h"
 
 #include <QEventLoop>
@@ -41,8 +42,7 @@ std::optional<QByteArray> ReadAside(const Reader& read, const Progress& progress
     return bytes;
 }
 
-Result Read(const QString& path, qint64 maxBytes, int cannotOpenText, bool withPath, const Progress& progress,
-            UserInput input) {
+Result Read(const QString& path, qint64 maxBytes, const Progress& progress, UserInput input) {
     RegularFile::ReadResult read;
     read.bytes = ReadAside(
         [&](const Progress& readProgress) {
@@ -53,7 +53,11 @@ Result Read(const QString& path, qint64 maxBytes, int cannotOpenText, bool withP
     Result out;
     switch (read.failure) {
     case RegularFile::Failure::None:
-        out.bytes = std::move(read.bytes);
+        if (read.bytes->isEmpty()) {
+            out.message = ContentFailureMessage(207_txt, path, 98957_txt); // nothing to download
+        } else {
+            out.bytes = std::move(read.bytes);
+        }
         break;
     case RegularFile::Failure::NotRegular:
         out.message = CBase::GetLangText(80980_txt) + u'\n' + path;
@@ -63,7 +67,7 @@ Result Read(const QString& path, qint64 maxBytes, int cannotOpenText, bool withP
         break;
     case RegularFile::Failure::CannotOpen:
     case RegularFile::Failure::ReadError:
-        out.message = CBase::GetLangText(cannotOpenText) + (withPath ? path : QString());
+        out.message = ReadFailureMessage(207_txt, path);
         break;
     }
     return out;

@@ -28,13 +28,13 @@ using Progress = std::function<void(qint64 done, qint64 total)>;
 // only what may be done meanwhile (a stop request) enabled.
 enum class UserInput { HeldBack, Taken };
 
-// Reads the file at path, of at most maxBytes bytes. A file that cannot be opened or read gets
-// cannotOpenText (followed by the path when withPath); one that is no regular file or is too large gets a
-// text that says so, with the path. The file is read on a thread of its own while the calling thread keeps
+// Reads the file at path, of at most maxBytes bytes. A file that cannot be opened or read, or that is empty,
+// is refused naming the file and why; one that is no regular file or is too large gets a text that says so,
+// with the path. The file is read on a thread of its own while the calling thread keeps
 // handling its events (the user's input only when input says so), so that a large file does not freeze the
 // windows; progress is told there as the file comes in, and once more at its end.
-Result Read(const QString& path, qint64 maxBytes, int cannotOpenText, bool withPath,
-            const Progress& progress = {}, UserInput input = UserInput::HeldBack);
+Result Read(const QString& path, qint64 maxBytes, const Progress& progress = {},
+            UserInput input = UserInput::HeldBack);
 
 // How Read reads: runs read on a thread of its own while the calling thread handles its events (the user's
 // input only when input says so), tells progress there every 50 ms what read has reported so far, and once

@@ -136,11 +136,18 @@ quint64 g_useCount = 0;
 // Why a settings file that is there cannot be read to be written in place.
 SafeWrite::Outcome Unreadable(const QString& path) {
     SafeWrite::Outcome outcome = SafeWrite::NotWritten(path);
-    const QFileInfo info(path);
-    if (info.isDir()) {
+    switch (RegularFile::WhyUnreadable(path).reason) {
+    case RegularFile::Unreadable::Folder:
         outcome.failure = SafeWrite::Failure::IsAFolder;
-    } else if (!info.isReadable()) {
+        break;
+    case RegularFile::Unreadable::NoPermission:
         outcome.failure = SafeWrite::Failure::NoPermission;
+        break;
+    case RegularFile::Unreadable::NotRegular:
+        outcome.failure = SafeWrite::Failure::NotAFile;
+        break;
+    default:
+        break;
     }
     return outcome;
 }

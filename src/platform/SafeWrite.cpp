@@ -55,6 +55,21 @@ std::optional<Failure> FailureOfError(int error) {
     }
 }
 
+// Whether something stands at path that is neither a regular file nor a folder: a device, a FIFO, a socket
+// (symbolic links followed).
+bool IsNotAFile(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode) &&
+           !S_ISDIR(st.st_mode);
+}
+
+Outcome NotAFile(const QString& path) {
+    Outcome outcome;
+    outcome.failure = Failure::NotAFile;
+    outcome.path = path;
+    return outcome;
+}
+
 // The reason of a failure: first what the folder and the target show, then what the failing call left in
 // errno, then whether this user may write into the folder at all.
 Failure Classify(const QString& path, int error) {
@@ -65,6 +80,9 @@ Failure Classify(const QString& path, int error) {
     }
     if (target.isDir()) {
         return Failure::IsAFolder;
+    }
+    if (IsNotAFile(path)) {
+        return Failure::NotAFile;
     }
     if (const std::optional<Failure> failure = FailureOfError(error)) {
         return *failure;
@@ -82,6 +100,46 @@ Outcome Failed(const QFileDevice& file, const QString& path, int error) {
     outcome.failure = Classify(path, error);
     outcome.systemText = file.errorString();
     return outcome;
+}
+
+// Opens the file at path for writing (made with mode when missing) when it is a regular file; -1 otherwise,
+// and outcome tells why. Nothing that is not a regular file is opened (opening a device may act on it); the
+// open descriptor is checked again, so that nothing swapped in meanwhile is written to, and it is opened
+// without waiting, so that a FIFO with no reader does not hold the caller.
+int OpenRegular(const QString& path, int flags, mode_t mode, Outcome& outcome) {
+    if (IsNotAFile(path)) {
+        outcome = NotAFile(path);
+        return -1;
+    }
+    int fd;
+    do {
+        fd = ::open(QFile::encodeName(path).constData(), flags | O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC,
+                    mode);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        outcome = Refused(path, errno);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        outcome = Refused(path, error);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        outcome = NotAFile(path);
+        return -1;
+    }
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        ::close(fd);
+        outcome = Refused(path, error);
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace
@@ -104,6 +162,10 @@ void KeepFirstFailure(Outcome& kept, Outcome outcome) {
 }
 
 Outcome Open(QSaveFile& file, Access access) {
+    // The save file would be renamed over what the links lead to, however it was made.
+    if (IsNotAFile(file.fileName())) {
+        return NotAFile(file.fileName());
+    }
     errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
         const int error = errno;
@@ -177,10 +239,10 @@ Outcome Write(QSaveFile& file, QByteArrayView bytes) {
 
 Outcome Append(const QString& path, QByteArrayView bytes, Access access) {
     const mode_t mode = access == Access::OwnerOnly ? 0600 : 0666;
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, mode);
+    Outcome opened;
+    const int fd = OpenRegular(path, O_APPEND, mode, opened);
     if (fd < 0) {
-        return Refused(path, errno);
+        return opened;
     }
     // Readable by the owner only, whoever made the file.
     if (access == Access::OwnerOnly && ::fchmod(fd, 0600) != 0) {
@@ -203,6 +265,22 @@ Outcome Append(const QString& path, QByteArrayView bytes, Access access) {
     }
     if (::close(fd) != 0 && errno != EINTR) {
         return Refused(path, errno);
+    }
+    return {};
+}
+
+Outcome StartLog(QFile& file, const QString& path) {
+    Outcome opened;
+    const int fd = OpenRegular(path, 0, 0666, opened);
+    if (fd < 0) {
+        return opened;
+    }
+    errno = 0;
+    if (::ftruncate(fd, 0) != 0 ||
+        !file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        const int error = errno;
+        ::close(fd);
+        return Refused(path, error);
     }
     return {};
 }

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+class QFile;
 class QFileDevice;
 class QSaveFile;
 
@@ -28,6 +29,8 @@ enum class Failure {
     ReadOnlyDisk,  // the disk is mounted read-only
     NameTooLong,   // the file's name (or its path) is longer than the file system allows
     IsAFolder,     // a folder stands where the file should be
+    NotAFile,      // a device, a FIFO or a socket stands where the file should be (also at the end of a
+                   // symbolic link): it is neither replaced nor written to
     Other,         // anything else: the system's own words are in Outcome::systemText (none when the
                    // system was not asked: NotWritten)
 };
@@ -42,6 +45,9 @@ struct Outcome {
 };
 
 // Replaces the file at path by bytes (creates it when missing); on failure the file at path is as it was.
+// A symbolic link is followed: the file it points at is replaced, the link stays. Only a regular file is ever
+// replaced: a device, a FIFO or a socket at path (or at the end of its links) is refused before anything is
+// written.
 Outcome ReplaceFile(const QString& path, QByteArrayView bytes, Access access = Access::Default);
 
 // Of several writes, the first that failed is the one the user is told of: kept takes outcome when nothing
@@ -54,7 +60,8 @@ void KeepFirstFailure(Outcome& kept, Outcome outcome);
 // fit on the disk, and the target is then replaced by a short file.
 Outcome Commit(QSaveFile& file);
 
-// Opens a save file for writing piece by piece, with the access given; the outcome tells why it could not be.
+// Opens a save file for writing piece by piece, with the access given; the outcome tells why it could not be
+// (a target that is there and is not a regular file is refused, as by ReplaceFile).
 Outcome Open(QSaveFile& file, Access access = Access::Default);
 
 // Why a file the caller writes itself (a log it appends to) could not be opened or written: error is errno
@@ -80,7 +87,13 @@ Outcome Write(QSaveFile& file, QByteArrayView bytes);
 
 // A log grows line by line and is never replaced: appends bytes to the end of the file at path (made with
 // the access given when missing; OwnerOnly also takes an older file's rights from others), unbuffered. On
-// failure what the file held stays; at most a part of bytes was added.
+// failure what the file held stays; at most a part of bytes was added. Only a regular file is appended to: a
+// device, a FIFO or a socket at path is refused at once, without waiting for a reader.
 Outcome Append(const QString& path, QByteArrayView bytes, Access access = Access::Default);
+
+// Starts a log the caller writes line by line itself: opens the file at path for writing, unbuffered, empty
+// (made when missing). Only a regular file is opened: a device, a FIFO or a socket is refused at once. The
+// file is opened on the descriptor that was checked, so file.fileName() is empty: the caller keeps the path.
+Outcome StartLog(QFile& file, const QString& path);
 
 } // namespace SafeWrite

@@ -146,31 +146,43 @@ TEST_F(FileCommandsTest, OpeningAFileWhoseKeysWereCutWarnsTheUser) {
     EXPECT_EQ(Asked().size(), 1);
 }
 
+// A file that reads but holds no codeplug (random bytes, nothing at all, a codeplug cut short after its
+// header), or no template: Open and Template Paste say why, naming the file, and nothing changes.
 TEST_F(FileCommandsTest, ABadFileOnOpenChangesNothingAndSaysWhy) {
     const QString current = folder.FilePath("current.dat");
     g_strCurrentFile = current;
     g_bReadNotSaved = 1;
-    // Not a codeplug at all, and a codeplug cut short after its header.
     folder.WriteFile("garbage.dat", QByteArray(4000, 'x'));
+    folder.WriteFile("empty.dat", QByteArray());
     QFile whole(other);
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
     folder.WriteFile("cut.dat", whole.read(whole.size() / 3));
     struct Case {
+        int command;
         const char* file;
         const char* message;
     };
+    const char* const empty = "\nReason: the file is empty.";
     const Case cases[] = {
-        {"garbage.dat", "The file is not a codeplug of a known radio model!"},
-        {"cut.dat", "The codeplug data could not be loaded!"},
+        {57601, "garbage.dat", "The file is not a codeplug of a known radio model!"},
+        {57601, "empty.dat", "The file is not a codeplug of a known radio model!"},
+        {57601, "cut.dat", "The codeplug data could not be loaded!"},
+        {32978, "garbage.dat", "The file is not a valid template file!"},
+        {32978, "empty.dat", "The file is not a valid template file!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
+        SCOPED_TRACE(c.command == 57601 ? "Open" : "Template Paste");
         prompts.Clear();
-        Answer({Prompt::kIdNo, Prompt::kIdOk}); // the unsaved question, then the message
+        if (c.command == 57601) {
+            Answer({Prompt::kIdNo}); // the unsaved question
+        }
+        Answer({Prompt::kIdOk}); // the message
         prompts.AnswerFile(folder.FilePath(c.file));
-        Run(57601);
-        ASSERT_EQ(Asked().size(), 2);
-        EXPECT_EQ(Asked()[1], c.message);
+        Run(c.command);
+        ASSERT_EQ(Asked().size(), c.command == 57601 ? 2 : 1);
+        EXPECT_EQ(Asked().last(), QLatin1String(c.message) + "\nFile: " + folder.FilePath(c.file) +
+                                      (QLatin1String(c.file) == "empty.dat" ? empty : ""));
         EXPECT_TRUE(Image() == start);
         EXPECT_EQ(g_strCurrentFile, current);
         EXPECT_EQ(g_bReadNotSaved, 1);
@@ -412,7 +424,7 @@ TEST_F(FileCommandsTest, CsvExportAndImportWithTheirRefusals) {
         prompts.AnswerFile(folder.FilePath(c.file));
         const auto before = Image();
         Run(32975);
-        EXPECT_EQ(Asked(), QStringList({c.message}));
+        EXPECT_EQ(Asked(), QStringList({QLatin1String(c.message) + "\nFile: " + folder.FilePath(c.file)}));
         EXPECT_TRUE(Image() == before);
     }
 
@@ -523,7 +535,8 @@ TEST_F(FileCommandsTest, CsvImportRefusesAGroupListLongerThanAListHolds) {
     EXPECT_EQ(Asked(),
               QStringList({"A receive group list in the file has more than 16 members, but a receive "
                            "group list holds at most 16. Shorten the list in the file and import it "
-                           "again."}));
+                           "again.\nFile: " +
+                           folder.FilePath("seventeen.csv")}));
     EXPECT_TRUE(Image() == before);
 
     // Sixteen members come in whole, and a save and a new open keep all sixteen.

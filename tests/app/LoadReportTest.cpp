@@ -113,7 +113,7 @@ TEST_F(LoadReportTest, AnOpenThatFailsAfterARefusalAtStartUpGivesItsOwnReason) {
     prompts.Clear();
     prompts.AnswerFile(damaged);
     ASSERT_TRUE(frame->OnCommand(kOpen));
-    EXPECT_EQ(Asked(), QStringList{CBase::GetLangText(211)});
+    EXPECT_EQ(Asked(), QStringList{CBase::GetLangText(211) + "\nFile: " + damaged});
     EXPECT_EQ(g_strCurrentFile, QString());
 }
 

@@ -60,8 +60,9 @@ protected:
         prompts.AnswerFile(path);
         Answer({Prompt::kIdOk});
         Run(command);
-        EXPECT_EQ(Asked(), QStringList{QStringLiteral(
-                               "Zones: number 1 is used twice in the file, so nothing was changed.")});
+        EXPECT_EQ(
+            Asked(),
+            QStringList{"Zones: number 1 is used twice in the file, so nothing was changed.\nFile: " + path});
         EXPECT_TRUE(Image() == before);
     }
 

@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 class RefusedWritesTest : public ShellFixture {
@@ -67,7 +69,8 @@ TEST_F(RefusedWritesTest, EveryFileCommandSaysWhichFileAndWhyAndLeavesTheOldFile
     for (const auto& row : rows) {
         for (const RefusedTarget::Place place :
              {RefusedTarget::Place::MissingFolder, RefusedTarget::Place::LockedFolder,
-              RefusedTarget::Place::ClosedFolder}) {
+              RefusedTarget::Place::ClosedFolder, RefusedTarget::Place::Fifo, RefusedTarget::Place::FifoLink,
+              RefusedTarget::Place::DeviceLink}) {
             RefusedTarget target(place, QLatin1String(row.file), QByteArray(3000, 'o'));
             ASSERT_TRUE(target.Unavailable().isEmpty()) << target.Unavailable().toStdString();
             SCOPED_TRACE(target.What());
@@ -189,4 +192,44 @@ TEST_F(RefusedWritesTest, AClosingTheSettingsFileCannotStoreSaysTheNextStartWill
     EXPECT_TRUE(frame->close());
     EXPECT_TRUE(Asked().isEmpty());
     EXPECT_EQ(SystemIniValue("default", "radio_model"), "XR420");
+}
+
+// The settings file is a FIFO, or a link to a FIFO or to /dev/null: closing names it with why, waits for no
+// reader and replaces none of them.
+TEST_F(RefusedWritesTest, ASettingsFileThatIsNoRegularFileIsNamedWithWhyAndStaysAsItWas) {
+    const QByteArray settings = ReadFileBytes(SystemIni());
+    const QByteArray name = QFile::encodeName(SystemIni());
+    const QString fifo = folder.FilePath(".fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        const char* what;
+        QString link; // empty: the FIFO itself
+        bool device;
+    } cases[] = {
+        {"a FIFO", {}, false}, {"a link to a FIFO", fifo, false}, {"a link to /dev/null", "/dev/null", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QFile::remove(SystemIni()));
+        if (c.link.isEmpty()) {
+            ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+        } else {
+            ASSERT_TRUE(QFile::link(c.link, SystemIni()));
+        }
+        prompts.Clear();
+        frame->show();
+        EXPECT_TRUE(frame->close());
+        EXPECT_EQ(Asked(),
+                  QStringList({"The program's settings could not be stored in the settings file: at the "
+                               "next start the program will not remember the radio model, the last file "
+                               "or the network address.\nFile: " +
+                               SystemIni() +
+                               "\nReason: it is not a regular file but a device, a pipe or a socket."}));
+        struct stat st {};
+        ASSERT_EQ(::stat(name.constData(), &st), 0);
+        EXPECT_TRUE(c.device ? S_ISCHR(st.st_mode) : S_ISFIFO(st.st_mode));
+        EXPECT_EQ(QFileInfo(SystemIni()).isSymLink(), !c.link.isEmpty());
+    }
+    ASSERT_TRUE(QFile::remove(SystemIni()));
+    QFile::remove(fifo);
+    ASSERT_TRUE(WriteFileBytes(SystemIni(), settings));
 }

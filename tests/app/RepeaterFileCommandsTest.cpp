@@ -207,13 +207,13 @@ TEST_F(RepeaterFileCommandsTest, TemplateCopyAndPasteKeepTheCurrentFileAndTheLoc
     EXPECT_EQ(g_nFreqNo, 1);
     EXPECT_EQ(g_strCurrentFile, repeaterFile);
 
-    // A codeplug template is no repeater template: it is refused as a template that cannot be read, and
+    // A codeplug template is no repeater template: it is refused as no valid template, naming the file, and
     // nothing changes.
     const QString codeplug = folder.WriteFile("radio.tat", QByteArray(2048, '\0'));
     prompts.Clear();
     prompts.AnswerFile(codeplug);
     Run(32978);
-    EXPECT_EQ(Asked(), QStringList{"The template file could not be read!"});
+    EXPECT_EQ(Asked(), QStringList{"The file is not a valid template file!\nFile: " + codeplug});
     EXPECT_EQ(Data().GetChannel(0)->chn_name, "Shop");
 }
 

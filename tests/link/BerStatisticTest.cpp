@@ -4,12 +4,15 @@
 
 #include "support/FullDisk.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -108,6 +111,29 @@ TEST(BerStatistic, ALogThatCannotBeCreatedSaysWhyAndLeavesTheStatisticRunning) {
     const CBerStatistic::Added added = ber.Add(250);
     EXPECT_TRUE(added.counted);
     EXPECT_TRUE(added.log) << "no log, nothing more to tell";
+    EXPECT_EQ(ber.Average(), 250);
+}
+
+// A FIFO stands where the log goes (one for each of the next ten minutes' names): the log is refused at once,
+// naming it and why, nothing waits for a reader, the FIFO stays a FIFO and the statistic goes on without it.
+TEST(BerStatistic, ALogWhereAFifoStandsIsRefused) {
+    QTemporaryDir dir;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int second = 0; second < 600; ++second) {
+        const QString name = QStringLiteral("BER") +
+                             now.addSecs(second).toString(QStringLiteral("yyyyMMddHHmmss")) +
+                             QStringLiteral(".txt");
+        ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(name)).constData(), 0666), 0);
+    }
+    CBerStatistic ber;
+    const SafeWrite::Outcome log = ber.Begin(dir.path());
+    EXPECT_EQ(log.failure, SafeWrite::Failure::NotAFile);
+    ASSERT_TRUE(log.path.startsWith(dir.filePath(QStringLiteral("BER")))) << log.path.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(log.path).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(ber.LogPath().isEmpty());
+    EXPECT_TRUE(ber.Add(250).counted);
     EXPECT_EQ(ber.Average(), 250);
 }
 

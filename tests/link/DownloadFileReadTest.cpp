@@ -5,6 +5,7 @@
 #include "link/DownloadFormats.h"
 
 #include "support/FileBytes.h"
+#include "support/TempProgramFolder.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -41,7 +42,7 @@ TEST(DownloadFileRead, TheCallingThreadKeepsHandlingItsEventsAndIsToldTheProgres
     bool toldElsewhere = false;
     QThread* const caller = QThread::currentThread();
     const DownloadFile::Result read =
-        DownloadFile::Read(path, DownloadFile::kMaxBodyBytes, 207, false, [&](qint64 done, qint64 total) {
+        DownloadFile::Read(path, DownloadFile::kMaxBodyBytes, [&](qint64 done, qint64 total) {
             told.emplace_back(done, total);
             toldElsewhere = toldElsewhere || QThread::currentThread() != caller;
         });
@@ -79,11 +80,13 @@ TEST(DownloadFileRead, TheProgressIsToldWhileTheReadRuns) {
 }
 
 TEST(DownloadFileRead, ARefusedFileIsStillRefusedWithItsText) {
+    TempProgramFolder program; // the program's texts, in English
     QTemporaryDir dir;
     const QString gone = dir.filePath(QStringLiteral("gone.bin"));
-    const DownloadFile::Result read = DownloadFile::Read(gone, 100, 90048, true, [](qint64, qint64) {});
+    const DownloadFile::Result read = DownloadFile::Read(gone, 100, [](qint64, qint64) {});
     EXPECT_FALSE(read.bytes);
-    EXPECT_EQ(read.message, CBase::GetLangText(90048) + gone);
+    EXPECT_EQ(read.message,
+              "The file cannot be opened or read!\nFile: " + gone + "\nReason: the file does not exist.");
 }
 
 TEST(DownloadFileRead, SplittingTheTrailerKeepsTheFilesBufferForTheBody) {

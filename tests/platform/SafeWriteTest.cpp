@@ -3,6 +3,7 @@
 #include "support/FileBytes.h"
 #include "support/FullDisk.h"
 #include "support/OrdinaryUser.h"
+#include "support/RefusedTarget.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 
 namespace {
@@ -214,4 +216,107 @@ TEST(SafeWrite, AFailedWriteNamesItsReason) {
     }
     EXPECT_EQ(ReadFileBytes(file), "old");
     EXPECT_EQ(Files(dir.path()), QStringList({"a.dat"}));
+}
+
+// Something that is not a regular file stands where the file should be (a FIFO, or a link to a FIFO or to a
+// device): every way of writing refuses it at once, before a byte is written, naming the file and why; the
+// FIFO or the device stays what it was and no file is left beside it. A FIFO with no reader holds nothing.
+TEST(SafeWrite, WhatIsNotARegularFileIsNeitherReplacedNorWrittenTo) {
+    enum class Way { Replace, Piecewise, Append, Log };
+    const struct {
+        Way way;
+        const char* how;
+    } ways[] = {{Way::Replace, "replaced"},
+                {Way::Piecewise, "written piece by piece"},
+                {Way::Append, "appended to"},
+                {Way::Log, "started as a log"}};
+    for (const RefusedTarget::Place place : RefusedTarget::kNotFiles) {
+        for (const auto& way : ways) {
+            RefusedTarget target(place, QStringLiteral("a.dat"), {});
+            ASSERT_TRUE(target.Unavailable().isEmpty()) << target.Unavailable().toStdString();
+            SCOPED_TRACE(target.What());
+            SCOPED_TRACE(way.how);
+            SafeWrite::Outcome outcome;
+            QSaveFile save(target.Path());
+            QFile log;
+            switch (way.way) {
+            case Way::Replace:
+                outcome = SafeWrite::ReplaceFile(target.Path(), "new");
+                break;
+            case Way::Piecewise:
+                outcome = SafeWrite::Open(save);
+                EXPECT_FALSE(save.isOpen());
+                if (outcome) {
+                    outcome = SafeWrite::Write(save, "new");
+                }
+                if (outcome) {
+                    outcome = SafeWrite::Commit(save);
+                }
+                break;
+            case Way::Append:
+                outcome = SafeWrite::Append(target.Path(), "new");
+                break;
+            case Way::Log:
+                outcome = SafeWrite::StartLog(log, target.Path());
+                EXPECT_FALSE(log.isOpen());
+                break;
+            }
+            EXPECT_FALSE(outcome);
+            EXPECT_EQ(outcome.failure, SafeWrite::Failure::NotAFile);
+            EXPECT_EQ(outcome.path, target.Path());
+            EXPECT_TRUE(target.Untouched());
+        }
+    }
+}
+
+// A regular file, and one reached through a symbolic link, is written as before: through the link the file
+// it points at gets the bytes and the link stays a link.
+TEST(SafeWrite, ARegularFileAndALinkToOneAreWritten) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a.dat"));
+    const QString link = dir.filePath(QStringLiteral("link.dat"));
+    ASSERT_TRUE(WriteFileBytes(file, "old"));
+    ASSERT_TRUE(QFile::link(file, link));
+    ASSERT_TRUE(SafeWrite::ReplaceFile(link, "replaced"));
+    EXPECT_EQ(ReadFileBytes(file), "replaced");
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), file);
+    {
+        QSaveFile save(link);
+        ASSERT_TRUE(SafeWrite::Open(save));
+        ASSERT_TRUE(SafeWrite::Write(save, "piece"));
+        ASSERT_TRUE(SafeWrite::Commit(save));
+    }
+    EXPECT_EQ(ReadFileBytes(file), "piece");
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), file);
+    ASSERT_TRUE(SafeWrite::Append(link, "+more"));
+    EXPECT_EQ(ReadFileBytes(file), "piece+more");
+    {
+        QFile log;
+        ASSERT_TRUE(SafeWrite::StartLog(log, link));
+        EXPECT_EQ(log.write("line\n"), 5);
+    }
+    EXPECT_EQ(ReadFileBytes(file), "line\n");
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), file);
+    // A link to no file yet makes the file it points at.
+    const QString dangling = dir.filePath(QStringLiteral("dangling.dat"));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("new.dat")), dangling));
+    ASSERT_TRUE(SafeWrite::ReplaceFile(dangling, "made"));
+    EXPECT_EQ(ReadFileBytes(dir.filePath(QStringLiteral("new.dat"))), "made");
+    EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+    EXPECT_EQ(Files(dir.path()), QStringList({"a.dat", "dangling.dat", "link.dat", "new.dat"}));
+}
+
+// Of several writes that failed, the user is told of the first; a write that succeeded after it does not
+// hide it.
+TEST(SafeWrite, TheFirstOfSeveralFailuresIsKept) {
+    const SafeWrite::Outcome first{SafeWrite::Failure::NoPermission, QStringLiteral("/a/first.ini"), {}};
+    const SafeWrite::Outcome second{SafeWrite::Failure::DiskFull, QStringLiteral("/a/second.ini"), {}};
+    SafeWrite::Outcome kept;
+    SafeWrite::KeepFirstFailure(kept, {});
+    EXPECT_TRUE(kept);
+    SafeWrite::KeepFirstFailure(kept, first);
+    SafeWrite::KeepFirstFailure(kept, second);
+    SafeWrite::KeepFirstFailure(kept, {});
+    EXPECT_EQ(kept.failure, SafeWrite::Failure::NoPermission);
+    EXPECT_EQ(kept.path, QStringLiteral("/a/first.ini"));
 }

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr QFileDevice::Permissions kOpen = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
@@ -54,6 +56,21 @@ RefusedTarget::RefusedTarget(Place place, const QString& name, const QByteArray&
             }
         }
         break;
+    case Place::Fifo:
+    case Place::FifoLink:
+    case Place::DeviceLink: {
+        m_folder = m_dir.path();
+        const QString path = m_folder + u'/' + name;
+        const QString fifo = place == Place::Fifo ? path : m_dir.filePath(QStringLiteral(".fifo"));
+        const bool made =
+            (place == Place::DeviceLink || ::mkfifo(QFile::encodeName(fifo).constData(), 0666) == 0) &&
+            (place == Place::Fifo ||
+             QFile::link(place == Place::DeviceLink ? QStringLiteral("/dev/null") : fifo, path));
+        if (!made) {
+            m_unavailable = QStringLiteral("the FIFO or the link could not be made");
+        }
+        break;
+    }
     }
     m_path = m_folder + u'/' + name;
     m_files = Files();
@@ -77,9 +94,15 @@ const char* RefusedTarget::What() const {
     case Place::ClosedFolder:
         return "a folder inside one this user may not enter";
     case Place::FullDisk:
+        return "a full disk";
+    case Place::Fifo:
+        return "a FIFO";
+    case Place::FifoLink:
+        return "a symbolic link to a FIFO";
+    case Place::DeviceLink:
         break;
     }
-    return "a full disk";
+    return "a symbolic link to /dev/null";
 }
 
 QString RefusedTarget::ReasonLine() const {
@@ -92,9 +115,13 @@ QString RefusedTarget::ReasonLine() const {
             "Reason: permission denied; this user may not write to the folder or replace the "
             "file.");
     case Place::FullDisk:
+        return QStringLiteral("Reason: the disk is full.");
+    case Place::Fifo:
+    case Place::FifoLink:
+    case Place::DeviceLink:
         break;
     }
-    return QStringLiteral("Reason: the disk is full.");
+    return QStringLiteral("Reason: it is not a regular file but a device, a pipe or a socket.");
 }
 
 std::unique_ptr<OrdinaryUser> RefusedTarget::Refuse() const {
@@ -115,7 +142,23 @@ std::unique_ptr<OrdinaryUser> RefusedTarget::Refuse() const {
         }
         return ::testing::AssertionSuccess();
     }
-    if (ReadFileBytes(m_path) != m_old) {
+    if (m_place == Place::Fifo || m_place == Place::FifoLink || m_place == Place::DeviceLink) {
+        // Still what it was: the link a link to it, the FIFO a FIFO, /dev/null a character device.
+        const QFileInfo info(m_path);
+        if (m_place != Place::Fifo &&
+            (!info.isSymLink() || info.symLinkTarget() != (m_place == Place::DeviceLink
+                                                               ? QStringLiteral("/dev/null")
+                                                               : m_dir.filePath(QStringLiteral(".fifo"))))) {
+            return ::testing::AssertionFailure() << m_path.toStdString() << " is no longer the link it was";
+        }
+        struct stat st {};
+        if (::stat(QFile::encodeName(m_path).constData(), &st) != 0 ||
+            (m_place == Place::DeviceLink ? !S_ISCHR(st.st_mode) : !S_ISFIFO(st.st_mode))) {
+            return ::testing::AssertionFailure()
+                   << m_path.toStdString() << " no longer leads to "
+                   << (m_place == Place::DeviceLink ? "a character device" : "a FIFO");
+        }
+    } else if (ReadFileBytes(m_path) != m_old) {
         return ::testing::AssertionFailure() << m_path.toStdString() << " is not as it was";
     }
     if (Files() != m_files) {

@@ -12,9 +12,9 @@
 #include <memory>
 
 // A file the user chose where it cannot be written: in a folder that is missing, in a folder this user may
-// not write into, in a folder inside one this user may not enter, or on a full disk. Except in the missing
-// folder an old file stands there, which the failed write must leave byte for byte as it was, with nothing
-// left beside it.
+// not write into, in a folder inside one this user may not enter, or on a full disk; or a name where a FIFO
+// or a device stands (kNotFiles). Except in the missing folder an old file stands there, which the failed
+// write must leave byte for byte as it was (the FIFO or the device as it was), with nothing left beside it.
 //
 //     RefusedTarget target(place, "radio.dat", oldBytes);
 //     if (!target.Unavailable().isEmpty()) {
@@ -32,9 +32,17 @@
 // (OpenToOthers).
 class RefusedTarget {
 public:
-    enum class Place { MissingFolder, LockedFolder, ClosedFolder, FullDisk };
+    enum class Place { MissingFolder, LockedFolder, ClosedFolder, FullDisk, Fifo, FifoLink, DeviceLink };
     static constexpr Place kPlaces[] = {Place::MissingFolder, Place::LockedFolder, Place::ClosedFolder,
                                         Place::FullDisk};
+    // Something that is not a regular file stands at the path, which no save may replace nor write to: a
+    // FIFO, a symbolic link to one, a symbolic link to the character device /dev/null (never /dev/null
+    // itself: as root a faulty save would replace the system's).
+    static constexpr Place kNotFiles[] = {Place::Fifo, Place::FifoLink, Place::DeviceLink};
+    // Both kinds; the full disk last, as the one a test may have to skip.
+    static constexpr Place kEveryPlace[] = {Place::MissingFolder, Place::LockedFolder, Place::ClosedFolder,
+                                            Place::Fifo,          Place::FifoLink,     Place::DeviceLink,
+                                            Place::FullDisk};
 
     RefusedTarget(Place place, const QString& name, const QByteArray& old);
     ~RefusedTarget();
@@ -44,7 +52,7 @@ public:
     // Empty when the place is ready; otherwise why it could not be made (a full disk needs root).
     QString Unavailable() const { return m_unavailable; }
     // "a missing folder", "a folder this user may not write into", "a folder inside one this user may not
-    // enter", "a full disk".
+    // enter", "a full disk", "a FIFO", ...
     const char* What() const;
     QString Path() const { return m_path; }
     // The reason line the user is shown, in English.

@@ -136,8 +136,11 @@ SafeWrite::Outcome SaveTemplate(CMachineData& data, const QString& path) {
 
 LoadResult LoadTemplate(CMachineData& data, const QString& path) {
     const std::unique_ptr<CRecFile> file = CRecFile::OpenExisting(path);
-    if (file == nullptr || !RecTreeStructureIsSound(file->Bytes())) {
-        return false;
+    if (file == nullptr) {
+        return false; // it could not be read
+    }
+    if (!RecTreeStructureIsSound(file->Bytes())) {
+        return LoadResult::Failed(430_txt); // it reads, but it is no template
     }
     const CodeplugModelGlobals globals = CodeplugModelGlobals::Capture();
     auto scratch = std::make_unique<CMachineData>();

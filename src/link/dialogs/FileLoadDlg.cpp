@@ -3,6 +3,7 @@
 #include "common/Base.h"
 #include "common/DibImage.h"
 #include "common/Globals.h"
+#include "common/WriteFailureText.h"
 #include "common/controls/PromptService.h"
 #include "common/controls/UfAppUi.h"
 #include "link/DownloadFile.h"
@@ -12,6 +13,7 @@
 #include "link/RadioLink.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -59,6 +61,18 @@ void ShowError(QWidget* parent, int text, const QString& tail = QString()) {
 
 void ShowText(QWidget* parent, const QString& text) {
     Prompt::MessageBox(parent, text);
+}
+
+// Why a picture file was refused: the format it must have, or the file named with why it cannot be read, is
+// empty or ends before its picture does.
+QString PictureRefusal(const QString& path, bool wrongFormat) {
+    if (wrongFormat) {
+        return CBase::GetLangText(CDibImage::LoadErrorText(true));
+    }
+    if (!ReadFailureReason(path).isEmpty()) {
+        return ReadFailureMessage(207_txt, path);
+    }
+    return ContentFailureMessage(207_txt, path, QFileInfo(path).size() == 0 ? 98957_txt : 99089_txt);
 }
 
 } // namespace
@@ -252,7 +266,7 @@ void CFileLoadDlg::LoadPicture(const QString& path) {
     if (!image.LoadBmpFile(path, wrongFormat)) {
         m_bPictureRefused = wrongFormat;
         m_pPath->clear();
-        ShowText(this, CBase::GetLangText(CDibImage::LoadErrorText(wrongFormat)));
+        ShowText(this, PictureRefusal(path, wrongFormat));
         return;
     }
     const std::vector<uint8_t> block = image.PackPicture();
@@ -319,9 +333,9 @@ DownloadFile::Progress CFileLoadDlg::ReadingProgress() {
     };
 }
 
-std::optional<QByteArray> CFileLoadDlg::ReadChosenFile(qint64 maxBytes, int cannotOpenText, bool withPath) {
-    DownloadFile::Result file = DownloadFile::Read(m_pPath->text(), maxBytes, cannotOpenText, withPath,
-                                                   ReadingProgress(), DownloadFile::UserInput::Taken);
+std::optional<QByteArray> CFileLoadDlg::ReadChosenFile(qint64 maxBytes) {
+    DownloadFile::Result file =
+        DownloadFile::Read(m_pPath->text(), maxBytes, ReadingProgress(), DownloadFile::UserInput::Taken);
     if (m_nBusy == -1) {
         return std::nullopt;
     }
@@ -345,7 +359,7 @@ bool CFileLoadDlg::PrepareFirmware() {
     if (!FileChosen(80030_txt) || !RadioStep()) {
         return false;
     }
-    std::optional<QByteArray> file = ReadChosenFile(DownloadFile::kMaxTrailedFileBytes, 90048_txt, true);
+    std::optional<QByteArray> file = ReadChosenFile(DownloadFile::kMaxTrailedFileBytes);
     if (!file) {
         return false;
     }
@@ -392,7 +406,7 @@ bool CFileLoadDlg::PrepareLanguage() {
     if (!FileChosen(80982_txt) || !RadioStep()) {
         return false;
     }
-    std::optional<QByteArray> file = ReadChosenFile(DownloadFile::kMaxBodyBytes, 207_txt, false);
+    std::optional<QByteArray> file = ReadChosenFile(DownloadFile::kMaxBodyBytes);
     if (!file) {
         return false;
     }
@@ -426,7 +440,7 @@ bool CFileLoadDlg::PrepareMptData() {
     if (!FileChosen(80982_txt) || !RadioStep()) {
         return false;
     }
-    std::optional<QByteArray> file = ReadChosenFile(DownloadFile::kMaxTrailedFileBytes, 207_txt, false);
+    std::optional<QByteArray> file = ReadChosenFile(DownloadFile::kMaxTrailedFileBytes);
     if (!file) {
         return false;
     }

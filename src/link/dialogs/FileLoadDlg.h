@@ -59,7 +59,7 @@ private:
     DownloadFile::Progress ReadingProgress();
     // Reads the chosen file, Close and Esc taken meanwhile. Nothing when it was not read (its text shown) or
     // when a stop was asked for during the read (nothing shown: nothing is to go to the radio).
-    std::optional<QByteArray> ReadChosenFile(qint64 maxBytes, int cannotOpenText, bool withPath);
+    std::optional<QByteArray> ReadChosenFile(qint64 maxBytes);
     bool PrepareFirmware();
     bool PrepareLanguage();
     bool PreparePicture();

@@ -228,7 +228,7 @@ bool CMulProgramDlg::LoadFirmwareFile() {
         Prompt::MessageBox(this, CBase::GetLangText(80030_txt));
         return false;
     }
-    DownloadFile::Result file = DownloadFile::Read(path, DownloadFile::kMaxTrailedFileBytes, 90048_txt, true);
+    DownloadFile::Result file = DownloadFile::Read(path, DownloadFile::kMaxTrailedFileBytes);
     if (!file.bytes) {
         Prompt::MessageBox(this, file.message);
         return false;

@@ -635,7 +635,11 @@ void CProgramLoader::LoadSettings() {
     m_pMaskIp->setText(read("maskip", kDefaultMaskIp));
     DetectTftpServerIp();
     LoadMacAddress(read("macaddr", kDefaultMac));
-    m_strStoredPassword = ConsolePasswordStore::Load();
+    bool unreadable = false;
+    m_strStoredPassword = ConsolePasswordStore::Load(&unreadable);
+    if (unreadable) {
+        Prompt::MessageBox(this, ReadFailureMessage(99080_txt, ConsolePasswordStore::FilePath()));
+    }
     m_pPassword->setText(m_strStoredPassword);
 }
 

@@ -1,6 +1,8 @@
 #include "repeater/loader/ConsolePasswordStore.h"
 
+#include "platform/RegularFile.h"
 #include "platform/SafeWrite.h"
+#include "platform/UserDataFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +19,9 @@ QString s_fileFolder;
 
 const QStringList kAttributes = {QStringLiteral("application"), QStringLiteral("vorl"),
                                  QStringLiteral("secret"), QStringLiteral("repeater-console-password")};
+
+// Far above any password; a larger file is no password file of ours.
+constexpr qint64 kMaxPasswordBytes = 4096;
 
 QString SecretTool() {
     return QStandardPaths::findExecutable(QStringLiteral("secret-tool"));
@@ -42,13 +47,15 @@ bool ConsolePasswordStore::DesktopStoreAvailable() {
 }
 
 QString ConsolePasswordStore::FilePath() {
-    const QString folder = s_fileFolder.isEmpty()
-                               ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-                               : s_fileFolder;
-    return folder + QStringLiteral("/repeater-console-password");
+    const QString name = QStringLiteral("repeater-console-password");
+    const QString folder = s_fileFolder.isEmpty() ? UserDataFolder::Path() : s_fileFolder;
+    return folder.isEmpty() ? name : folder + u'/' + name; // the name alone: there is no folder for it
 }
 
-QString ConsolePasswordStore::Load() {
+QString ConsolePasswordStore::Load(bool* unreadable) {
+    if (unreadable) {
+        *unreadable = false;
+    }
     if (DesktopStoreAvailable()) {
         QProcess tool;
         tool.start(SecretTool(), QStringList{QStringLiteral("lookup")} + kAttributes);
@@ -59,12 +66,17 @@ QString ConsolePasswordStore::Load() {
             }
         }
     }
-    QFile file(FilePath());
-    if (file.open(QIODevice::ReadOnly)) {
-        const QString password = QString::fromUtf8(file.readAll());
+    const QString path = FilePath();
+    if (QDir::isRelativePath(path)) {
+        return DefaultPassword(); // no data folder: none stored (never a file of the current folder)
+    }
+    if (const std::optional<QByteArray> bytes = RegularFile::ReadAll(path, kMaxPasswordBytes)) {
+        const QString password = QString::fromUtf8(*bytes);
         if (!password.isEmpty()) {
             return password;
         }
+    } else if (unreadable && RegularFile::WhyUnreadable(path).reason != RegularFile::Unreadable::Missing) {
+        *unreadable = true; // none stored is no failure; a file that is there and cannot be read is one
     }
     return DefaultPassword();
 }
@@ -86,6 +98,9 @@ SafeWrite::Outcome ConsolePasswordStore::Save(const QString& password) {
         }
     }
     const QString path = FilePath();
+    if (QDir::isRelativePath(path)) {
+        return {SafeWrite::Failure::MissingFolder, path, {}}; // no data folder to keep it in
+    }
     // A folder that cannot be made is named with why; only the user may read the file, from the moment it
     // exists.
     if (SafeWrite::Outcome made = SafeWrite::MakeFolderFor(path); !made) {

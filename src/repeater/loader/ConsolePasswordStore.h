@@ -12,12 +12,16 @@ public:
     // The repeater firmware's factory password, used until the user stores another.
     static QString DefaultPassword();
 
-    // The stored password, or the default when none was stored.
-    static QString Load();
+    // The stored password, or the default when none was stored. The file is read as every document is: only
+    // a regular file of a password's size, a FIFO or a device refused at once. When a file stands there that
+    // cannot be read so (a folder, a device, a file this user may not read), the default is given and
+    // *unreadable is set, so that the caller can tell the user why (ReadFailureMessage on FilePath()).
+    static QString Load(bool* unreadable = nullptr);
     // Stores the password; the outcome names the file and why when it could not be stored.
     static SafeWrite::Outcome Save(const QString& password);
 
-    // The file used without a desktop secret store.
+    // The file used without a desktop secret store; its name alone when the user has no data folder (nothing
+    // is then read or stored).
     static QString FilePath();
     // Tests keep the desktop's store out of reach, and the file in a folder of their own (empty: the user's
     // data folder).

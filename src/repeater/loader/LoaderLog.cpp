@@ -1,11 +1,11 @@
 #include "repeater/loader/LoaderLog.h"
 
 #include "platform/SafeWrite.h"
+#include "platform/UserDataFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace LoaderLog {
 
@@ -32,7 +32,7 @@ SafeWrite::Outcome MakeFolderFor(const QString& path) {
 }
 
 QString Folder() {
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    const QString base = UserDataFolder::Path();
     if (base.isEmpty()) {
         return {};
     }

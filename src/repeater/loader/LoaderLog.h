@@ -11,7 +11,7 @@
 namespace LoaderLog {
 
 // <per-user data folder>/log, made (mode 0700) when missing and it can be; a folder that cannot be made is
-// named when a log is written into it.
+// named when a log is written into it. Empty when the user has no data folder of their own (UserDataFolder).
 QString Folder();
 // Makes the folder the log file at path goes into (mode 0700, also for a folder that was there); when it
 // cannot be made, the outcome names the file and why the folder could not be made. A path without a folder

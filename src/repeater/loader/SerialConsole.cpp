@@ -1,10 +1,27 @@
 #include "repeater/loader/SerialConsole.h"
 
+#include "common/Base.h"
+#include "common/Globals.h"
 #include "repeater/loader/ConsoleCommand.h"
 
 #include <QSerialPort>
 
+namespace {
+
+constexpr int kNoPortText = 99081_txt;
+constexpr int kCannotOpenText = 99082_txt;
+constexpr int kFailedText = 99083_txt;
+
+} // namespace
+
 CSerialConsole::CSerialConsole(QObject* parent) : CRepeaterConsole(parent) {
+    // Told on this object's thread, in the language shown there.
+    connect(this, &CSerialConsole::WorkerFailed, this, [this](int text, const QStringList& args) {
+        LoaderText reason;
+        reason.number = text;
+        reason.args = args;
+        emit Failed(reason.Resolve());
+    });
     worker_ = new QObject;
     worker_->moveToThread(&thread_);
     connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
@@ -25,18 +42,18 @@ bool CSerialConsole::Open(QString* error) {
     Close();
     if (portName_.isEmpty()) {
         if (error) {
-            *error = QStringLiteral("No serial port is chosen.");
+            *error = CBase::GetLangText(kNoPortText);
         }
         return false;
     }
     bool opened = false;
-    QString reason;
+    LoaderText reason;
     const QString name = portName_;
     QMetaObject::invokeMethod(
         worker_, [&] { opened = OpenOnWorker(name, &reason); }, Qt::BlockingQueuedConnection);
     if (!opened) {
         if (error) {
-            *error = reason;
+            *error = reason.Resolve();
         }
         return false;
     }
@@ -45,29 +62,30 @@ bool CSerialConsole::Open(QString* error) {
     return true;
 }
 
-bool CSerialConsole::OpenOnWorker(const QString& name, QString* error) {
+bool CSerialConsole::OpenOnWorker(const QString& name, LoaderText* error) {
     auto* port = new QSerialPort(name, worker_);
     if (!port->open(QIODevice::ReadWrite)) {
-        *error = QStringLiteral("The serial port %1 cannot be opened: %2").arg(name, port->errorString());
+        error->number = kCannotOpenText;
+        error->args = {name, port->errorString()};
         delete port;
         return false;
     }
     // Every setting must hold; a port left half set up would garble the console.
     struct Setting {
-        const char* name;
+        int refusedText; // "the port does not take its ...; it was closed again"
         bool applied;
     };
     const Setting settings[] = {
-        {"baud rate", port->setBaudRate(kBaudRate)},
-        {"data bits", port->setDataBits(QSerialPort::Data8)},
-        {"parity", port->setParity(QSerialPort::NoParity)},
-        {"stop bits", port->setStopBits(QSerialPort::OneStop)},
-        {"flow control", port->setFlowControl(QSerialPort::NoFlowControl)},
+        {99084_txt, port->setBaudRate(kBaudRate)},
+        {99085_txt, port->setDataBits(QSerialPort::Data8)},
+        {99086_txt, port->setParity(QSerialPort::NoParity)},
+        {99087_txt, port->setStopBits(QSerialPort::OneStop)},
+        {99088_txt, port->setFlowControl(QSerialPort::NoFlowControl)},
     };
     for (const Setting& setting : settings) {
         if (!setting.applied) {
-            *error = QStringLiteral("The serial port %1 does not take its %2 (%3); it was closed again.")
-                         .arg(name, QString::fromLatin1(setting.name), port->errorString());
+            error->number = setting.refusedText;
+            error->args = {name, port->errorString()};
             port->close();
             delete port;
             return false;
@@ -86,13 +104,12 @@ bool CSerialConsole::OpenOnWorker(const QString& name, QString* error) {
         if (code == QSerialPort::NoError || code == QSerialPort::TimeoutError) {
             return;
         }
-        const QString reason =
-            QStringLiteral("The serial port %1 failed: %2").arg(port->portName(), port->errorString());
+        const QStringList args = {port->portName(), port->errorString()};
         if (code == QSerialPort::ResourceError) {
             CloseOnWorker();
             open_ = false;
         }
-        emit Failed(reason);
+        emit WorkerFailed(kFailedText, args);
     });
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "repeater/loader/LoaderText.h"
 #include "repeater/loader/RepeaterConsole.h"
 
 #include <QThread>
@@ -30,9 +31,14 @@ public:
 
     static constexpr qint32 kBaudRate = 115200;
 
+signals:
+    // A failure of the port found on the worker thread: a text number and its arguments, resolved in the
+    // language on this object's thread.
+    void WorkerFailed(int text, const QStringList& args);
+
 private:
-    // Runs on the worker thread.
-    bool OpenOnWorker(const QString& name, QString* error);
+    // Runs on the worker thread; a failure is told as a text to resolve on the caller's thread.
+    bool OpenOnWorker(const QString& name, LoaderText* error);
     void CloseOnWorker();
 
     QThread thread_;

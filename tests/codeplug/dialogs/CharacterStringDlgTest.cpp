@@ -135,9 +135,9 @@ TEST_F(CharacterStringEditing, SaveWritesThreeColumnsAndReportsTheResult) {
     EXPECT_TRUE(fixture.Prompts().Files()[0].save);
 
     // A file that cannot be written is reported as a failure, not as saved, with the file and why; the file
-    // there stays as it was.
+    // there stays as it was (a FIFO or a link to a device as it was).
     ASSERT_TRUE(RefusedTarget::OpenToOthers(fixture.Folder().Path()));
-    for (const RefusedTarget::Place place : RefusedTarget::kPlaces) {
+    for (const RefusedTarget::Place place : RefusedTarget::kEveryPlace) {
         RefusedTarget target(place, QStringLiteral("out.csv"), QByteArray("old table"));
         if (!target.Unavailable().isEmpty()) {
             GTEST_SKIP() << target.Unavailable().toStdString();

@@ -302,10 +302,11 @@ TEST_F(CVBTDlgTest, AnEndTheSettingsFileCannotRecordIsToldAndStillEnds) {
 }
 
 // Save into a place the table cannot go (a missing folder, a folder this user may not write into, a full
-// disk): the message names the file and why, the file there stays whole, and the table keeps its edits.
+// disk, a FIFO or a link to a device): the message names the file and why, the file there stays whole, and
+// the table keeps its edits.
 TEST_F(CVBTDlgTest, ASaveThatCannotBeWrittenSaysWhichFileAndWhy) {
     ASSERT_TRUE(RefusedTarget::OpenToOthers(t.fix.Folder().Path()));
-    for (const RefusedTarget::Place place : RefusedTarget::kPlaces) {
+    for (const RefusedTarget::Place place : RefusedTarget::kEveryPlace) {
         RefusedTarget target(place, QStringLiteral("voice.asd"), QByteArray(168048, 'v'));
         if (!target.Unavailable().isEmpty()) {
             GTEST_SKIP() << target.Unavailable().toStdString();

@@ -186,8 +186,10 @@ TEST_F(FileLoadDlgStringsTest, APictureThatCouldNotBeReadIsNotReplacedByTheOneCh
     Choose(dlg, WriteFile(QStringLiteral("good.bmp"), bmp));
     ASSERT_TRUE(t.Messages().isEmpty());
     ASSERT_FALSE(Path(dlg)->text().isEmpty());
-    Choose(dlg, dir.filePath(QStringLiteral("gone.bmp"))); // moved away before it was chosen
-    EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(207)});
+    const QString gone = dir.filePath(QStringLiteral("gone.bmp"));
+    Choose(dlg, gone); // moved away before it was chosen
+    EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(207) + "\nFile: " + gone +
+                                        "\nReason: the file does not exist."});
     EXPECT_TRUE(Path(dlg)->text().isEmpty());
     t.fix.Prompts().Clear();
     ASSERT_TRUE(Download(dlg));

@@ -315,7 +315,61 @@ TEST_F(FileLoadDlgTest, BadFilesAreRefusedBeforeAnythingIsSent) {
         QFile::remove(missing);
         t.fix.Prompts().Clear();
         Download(dlg);
-        EXPECT_EQ(t.Messages(), QStringList{Text(90048) + missing});
+        EXPECT_EQ(t.Messages(), QStringList{"The file cannot be opened or read!\nFile: " + missing +
+                                            "\nReason: the file does not exist."});
+    }
+}
+
+// A chosen file that is missing, empty, a folder or a FIFO (and a picture cut short): every mode names the
+// file and why, and nothing is sent. A picture refused so is no longer the chosen one.
+TEST_F(FileLoadDlgTest, AFileThatCannotBeDownloadedIsNamedWithWhy) {
+    const QString missing = dir.filePath(QStringLiteral("gone.bin"));
+    const QString empty = WriteFile("empty.bin", {});
+    RefusedDownloadFiles bad;
+    ASSERT_TRUE(bad.Make(dir));
+    const QString cannot = QStringLiteral("The file cannot be opened or read!\nFile: ");
+    const QString gone = QStringLiteral("\nReason: the file does not exist.");
+    const QString nothing = QStringLiteral("\nReason: the file is empty.");
+    for (const int mode : {CFileLoadDlg::kFirmware, CFileLoadDlg::kLanguage, CFileLoadDlg::kMptData}) {
+        SCOPED_TRACE(mode);
+        for (const auto& [path, reason] : {std::pair{missing, gone}, std::pair{empty, nothing}}) {
+            t.sim.ClearTranscript();
+            CFileLoadDlg dlg(mode);
+            EXPECT_EQ(Run(dlg, path), QStringList{cannot + path + reason});
+            EXPECT_TRUE(t.sim.Downloads().empty());
+        }
+    }
+    const QString cut = WriteFile("cut.bmp", Bitmap().left(Bitmap().size() - 1));
+    const QString header = WriteFile("header.bmp", Bitmap().left(20));
+    const struct {
+        QString path;
+        QString reason;
+    } pictures[] = {
+        {missing, gone},
+        {empty, nothing},
+        {bad.folder, "\nReason: a folder stands where the file should be."},
+        {bad.fifo, "\nReason: it is not a regular file but a device, a pipe or a socket."},
+        {bad.zero, "\nReason: it is not a regular file but a device, a pipe or a socket."},
+        {cut,
+         "\nReason: the file is shorter than an uncompressed 24-bit BMP picture of 160 x 128 pixels: it was "
+         "cut short, or it is no picture."},
+        {header,
+         "\nReason: the file is shorter than an uncompressed 24-bit BMP picture of 160 x 128 pixels: it "
+         "was cut short, or it is no picture."},
+    };
+    for (const auto& picture : pictures) {
+        SCOPED_TRACE(picture.path.toStdString());
+        t.sim.ClearTranscript();
+        CFileLoadDlg dlg(CFileLoadDlg::kPicture);
+        dlg.show();
+        t.fix.Prompts().Clear();
+        Choose(dlg, picture.path);
+        EXPECT_EQ(t.Messages(), QStringList{cannot + picture.path + picture.reason});
+        EXPECT_TRUE(Child<QLineEdit>(dlg, "1002")->text().isEmpty());
+        t.fix.Prompts().Clear();
+        Download(dlg);
+        EXPECT_EQ(t.Messages(), QStringList{Text(80982)});
+        EXPECT_TRUE(t.sim.Commands().empty());
     }
 }
 

@@ -366,6 +366,18 @@ TEST_F(MulProgramDlgTest, OnlyARegularFileWithinTheLengthADownloadCarriesIsLoade
     // Read, the FIFO would hold the dialog for ever, /dev/zero and the 4 GiB file for as long or longer.
     EXPECT_LT(took.elapsed(), 20000);
     EXPECT_TRUE(radios[0]->Commands().empty());
+
+    // A file that is missing, or empty, is named with why.
+    const QString missing = dir.filePath(QStringLiteral("gone.bin"));
+    const QString empty = WriteFile(QByteArray());
+    for (const auto& [path, reason] : {std::pair{missing, QStringLiteral("Reason: the file does not exist.")},
+                                       std::pair{empty, QStringLiteral("Reason: the file is empty.")}}) {
+        fix.Prompts().Clear();
+        Choose(dlg, path);
+        EXPECT_EQ(fix.Prompts().MessageTexts(),
+                  QStringList{"The file cannot be opened or read!\nFile: " + path + u'\n' + reason});
+    }
+    EXPECT_TRUE(radios[0]->Commands().empty());
 }
 
 TEST_F(MulProgramDlgTest, Screenshot) {

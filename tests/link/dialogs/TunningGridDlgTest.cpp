@@ -627,11 +627,12 @@ TEST(TunningGridDlg, NoDropsTheValuesAndValuesWrittenOrAsInitialisedCloseWithout
 }
 
 // The technician keeps the table as a file (Save, or Yes at the close question) where it cannot go: a folder
-// that is missing, one this user may not write into, a full disk. The message names the file and why, the
-// file there stays as it was, and the values stay in the dialog, still asked about when it closes.
+// that is missing, one this user may not write into, a full disk, a FIFO or a link to a device. The message
+// names the file and why, the file there stays as it was, and the values stay in the dialog, still asked
+// about when it closes.
 TEST(TunningGridDlg, ASaveThatCannotBeWrittenSaysWhyAndKeepsTheValues) {
     const QByteArray old(706, '\x5a');
-    for (const RefusedTarget::Place place : RefusedTarget::kPlaces) {
+    for (const RefusedTarget::Place place : RefusedTarget::kEveryPlace) {
         for (const bool atTheQuestion : {false, true}) {
             RefusedTarget target(place, QStringLiteral("backup.bat"), old);
             if (!target.Unavailable().isEmpty()) {

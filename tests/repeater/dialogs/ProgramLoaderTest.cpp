@@ -4,8 +4,11 @@
 #include "common/Globals.h"
 #include "repeater/dialogs/LoaderImageScan.h"
 #include "repeater/loader/TftpServer.h"
+#include "support/FileBytes.h"
 #include "support/FullDisk.h"
 #include "support/LockedFolder.h"
+#include "support/OrdinaryUser.h"
+#include "support/RefusedTarget.h"
 
 #include "repeatersim/ShellSim.h"
 
@@ -17,10 +20,14 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 
+#include <condition_variable>
 #include <cstring>
 #include <linux/capability.h>
+#include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <thread>
 
 using namespace LoaderImageScan;
 
@@ -485,6 +492,124 @@ TEST_F(LoaderFixture, TheConsolePasswordIsKeptPerUserInAFileOnlyTheUserReads) {
     EXPECT_EQ(dialog->ConsolePassword(), "n3w-Secret");
 }
 
+// The stored console password's file is there but cannot be read as one (a FIFO nobody writes to, a link to
+// an endless device, a folder, a file this user may not read): the loader opens at once with the factory
+// password and says which file it could not read and why. A FIFO holds nothing: should the loader wait for a
+// writer, one comes after a while and writes nothing, and the test fails on what it was told.
+TEST_F(LoaderFixture, AStoredPasswordThatCannotBeReadIsToldAndTheFactoryPasswordFilledIn) {
+    const QString path = ConsolePasswordStore::FilePath();
+    const QString user = QFileInfo(path).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(user));
+    enum class Kind { Fifo, Zero, Random, Folder, Unreadable };
+    const struct {
+        Kind kind;
+        const char* what;
+        int reason;
+    } cases[] = {
+        {Kind::Fifo, "a FIFO", 98952_txt},
+        {Kind::Zero, "a link to /dev/zero", 98952_txt},
+        {Kind::Random, "a link to /dev/urandom", 98952_txt},
+        {Kind::Folder, "a folder", 98006_txt},
+        {Kind::Unreadable, "a file this user may not read", 98951_txt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray name = QFile::encodeName(path);
+        switch (c.kind) {
+        case Kind::Fifo:
+            ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+            break;
+        case Kind::Zero:
+        case Kind::Random:
+            ASSERT_TRUE(QFile::link(c.kind == Kind::Zero ? "/dev/zero" : "/dev/urandom", path));
+            break;
+        case Kind::Folder:
+            ASSERT_TRUE(QDir().mkdir(path));
+            break;
+        case Kind::Unreadable:
+            ASSERT_TRUE(WriteFileBytes(path, "s3cret"));
+            ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+            // The ordinary user reads the program folder and enters the password's.
+            ASSERT_TRUE(RefusedTarget::OpenToOthers(folder.Path()));
+            ASSERT_TRUE(RefusedTarget::OpenToOthers(user));
+            break;
+        }
+        // A writer for a loader that waits on the FIFO: it comes after a while and leaves without a byte.
+        std::mutex lock;
+        std::condition_variable wake;
+        bool opened = false;
+        std::thread writer([&] {
+            std::unique_lock hold(lock);
+            if (c.kind != Kind::Fifo ||
+                wake.wait_for(hold, std::chrono::seconds(5), [&] { return opened; })) {
+                return;
+            }
+            while (!opened) {
+                const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    ::close(fd);
+                    return;
+                }
+                wake.wait_for(hold, std::chrono::milliseconds(10));
+            }
+        });
+        prompts.Clear();
+        {
+            std::optional<OrdinaryUser> ordinary;
+            if (c.kind == Kind::Unreadable) {
+                ordinary.emplace();
+                EXPECT_TRUE(ordinary->Checked()) << "this thread could not take an ordinary user's rights";
+            }
+            Open();
+        }
+        {
+            std::lock_guard hold(lock);
+            opened = true;
+        }
+        wake.notify_all();
+        writer.join();
+        EXPECT_EQ(prompts.MessageTexts(), QStringList{CBase::GetLangText(99080_txt) + u'\n' +
+                                                      CBase::GetLangText(98000_txt).arg(path) + u'\n' +
+                                                      CBase::GetLangText(c.reason)});
+        EXPECT_EQ(dialog->ConsolePassword(), ConsolePasswordStore::DefaultPassword());
+        Close(); // the factory password unchanged: nothing is stored over what stands there
+        struct stat st {};
+        ASSERT_EQ(::stat(name.constData(), &st), 0);
+        switch (c.kind) {
+        case Kind::Fifo:
+            EXPECT_TRUE(S_ISFIFO(st.st_mode));
+            break;
+        case Kind::Zero:
+        case Kind::Random:
+            EXPECT_TRUE(S_ISCHR(st.st_mode));
+            EXPECT_TRUE(QFileInfo(path).isSymLink());
+            break;
+        case Kind::Folder:
+            EXPECT_TRUE(S_ISDIR(st.st_mode));
+            break;
+        case Kind::Unreadable:
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            break;
+        }
+        if (c.kind == Kind::Folder) {
+            QDir().rmdir(path);
+        } else {
+            QFile::remove(path);
+        }
+    }
+    // A file that reads is the password, and a missing one the factory password: neither says a word.
+    prompts.Clear();
+    ASSERT_TRUE(WriteFileBytes(path, "s3cret"));
+    Open();
+    EXPECT_EQ(dialog->ConsolePassword(), "s3cret");
+    Close();
+    QFile::remove(path);
+    Open();
+    EXPECT_EQ(dialog->ConsolePassword(), ConsolePasswordStore::DefaultPassword());
+    Close();
+    EXPECT_TRUE(prompts.MessageTexts().isEmpty());
+}
+
 // The console password cannot be stored (a folder stands where its file should be, or its folder cannot be
 // made on a read-only disk): closing the loader says so, naming the file and the true reason, and closes.
 TEST_F(LoaderFixture, AConsolePasswordThatCannotBeStoredIsToldOnClose) {
@@ -503,8 +628,8 @@ TEST_F(LoaderFixture, AConsolePasswordThatCannotBeStoredIsToldOnClose) {
         if (!readOnlyDisk) {
             ASSERT_TRUE(QDir().mkpath(path));
         }
-        prompts.Clear();
         Open();
+        prompts.Clear(); // what the loader says of a password it could not read is tested on its own
         Control(3341)->setText(QStringLiteral("n3w-Secret"));
         Click(1066); // Close
         const QStringList shown = prompts.MessageTexts();

@@ -4,6 +4,7 @@
 
 #include "common/Base.h"
 #include "common/Globals.h"
+#include "repeater/loader/ConsolePasswordStore.h"
 #include "repeater/loader/LoaderLog.h"
 #include "repeater/loader/RepeaterConsole.h"
 #include "repeater/loader/TelnetConsole.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -32,6 +34,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -620,6 +623,90 @@ TEST(LoaderLogTest, TheLogFolderIsTheUsersOwnDataFolder) {
     EXPECT_EQ(file.readAll(), QByteArray("A\0\x2d\x4e", 4));
     EXPECT_EQ(file.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
               QFileDevice::Permissions());
+}
+
+// A user without a data folder of their own (HOME unset, empty or the file system's root; the data folder
+// set to the root): the loader's logs and the console password have no folder, and none is made anywhere,
+// least of all in the root of the file system (which root could write into). A data folder set elsewhere is
+// still taken.
+TEST(LoaderLogTest, WithoutADataFolderOfTheirOwnNoFolderIsMadeAnywhere) {
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    const bool hadHome = qEnvironmentVariableIsSet("HOME");
+    const bool hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    QTemporaryDir own;
+    ConsolePasswordStore::SetDesktopStoreAllowed(false);
+    const struct {
+        const char* what;
+        std::optional<QByteArray> home;
+        std::optional<QByteArray> dataHome;
+    } cases[] = {
+        {"HOME unset", std::nullopt, std::nullopt},
+        {"HOME empty", QByteArray(), std::nullopt},
+        {"HOME the root", QByteArray("/"), std::nullopt},
+        {"HOME the root written twice", QByteArray("//"), std::nullopt},
+        {"the data folder the root", own.path().toLocal8Bit(), QByteArray("/")},
+        {"HOME unset, the data folder the root", std::nullopt, QByteArray("/")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto set = [](const char* name, const std::optional<QByteArray>& value) {
+            if (value) {
+                qputenv(name, *value);
+            } else {
+                qunsetenv(name);
+            }
+        };
+        set("HOME", c.home);
+        set("XDG_DATA_HOME", c.dataHome);
+        // Where the standard paths put the program's data, and the uppermost of its folders that is not there
+        // yet: a folder made there is reported, and removed again (it was not there before).
+        const QString standard = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+        QString missing;
+        for (QString folder = standard; !folder.isEmpty() && !QFileInfo::exists(folder);
+             folder = QFileInfo(folder).absolutePath()) {
+            missing = folder;
+            if (QFileInfo(folder).absolutePath() == folder) {
+                break;
+            }
+        }
+        const QString folder = LoaderLog::Folder();
+        const QString password = ConsolePasswordStore::FilePath();
+        const SafeWrite::Outcome stored = ConsolePasswordStore::Save(QStringLiteral("n3w-Secret"));
+        const QString loaded = ConsolePasswordStore::Load();
+        const bool made = !missing.isEmpty() && QFileInfo::exists(missing);
+        if (made) {
+            QDir(missing).removeRecursively();
+        }
+        EXPECT_FALSE(made) << missing.toStdString() << " was made";
+        EXPECT_TRUE(folder.isEmpty()) << folder.toStdString();
+        EXPECT_EQ(password, QStringLiteral("repeater-console-password"));
+        EXPECT_FALSE(stored);
+        EXPECT_EQ(stored.failure, SafeWrite::Failure::MissingFolder);
+        EXPECT_EQ(stored.path, QStringLiteral("repeater-console-password"));
+        EXPECT_EQ(loaded, ConsolePasswordStore::DefaultPassword());
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("repeater-console-password")));
+    }
+    // A data folder set elsewhere is the user's own: the log folder is made there, the owner's alone.
+    qputenv("XDG_DATA_HOME", own.path().toLocal8Bit());
+    qunsetenv("HOME");
+    const QString folder = LoaderLog::Folder();
+    EXPECT_TRUE(folder.startsWith(own.path() + u'/')) << folder.toStdString();
+    EXPECT_TRUE(folder.endsWith(QStringLiteral("/log")));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(QFile(folder).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              QFileDevice::Permissions());
+    if (hadHome) {
+        qputenv("HOME", home);
+    } else {
+        qunsetenv("HOME");
+    }
+    if (hadDataHome) {
+        qputenv("XDG_DATA_HOME", dataHome);
+    } else {
+        qunsetenv("XDG_DATA_HOME");
+    }
+    ConsolePasswordStore::SetDesktopStoreAllowed(true);
 }
 
 } // namespace

@@ -2,6 +2,10 @@
 
 #include "ConsoleWait.h"
 
+#include "common/Base.h"
+#include "common/Globals.h"
+#include "support/TempProgramFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -111,7 +115,10 @@ TEST(SerialConsole, TextThatArrivedBeforeAWriteIsPassedOnNotThrownAway) {
     EXPECT_EQ(pty.ReadUntil("\r"), "\r");
 }
 
+// Every failure of the port is told in the user's language (here in Chinese), naming the port and the
+// system's own words.
 TEST(SerialConsole, ADeviceThatTakesNoSerialSettingsIsClosedAgainAndReported) {
+    TempProgramFolder program(true);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("not-a-port"));
     QFile file(path);
@@ -127,9 +134,22 @@ TEST(SerialConsole, ADeviceThatTakesNoSerialSettingsIsClosedAgainAndReported) {
     EXPECT_EQ(OpenDescriptorsOf(path), 0);
     EXPECT_FALSE(console.Write("printenv\r"));
 
-    console.SetPortName(QStringLiteral("/dev/no-such-serial-port"));
+    // The words of the text around the port's name and the system's (Chinese).
+    const auto told = [&](int text, const QString& port) {
+        const QStringList parts = CBase::GetLangText(text).arg(port).split(QStringLiteral("%2"));
+        return parts.size() == 2 && error.startsWith(parts[0]) && error.endsWith(parts[1]) &&
+               error.size() > parts[0].size() + parts[1].size();
+    };
+    EXPECT_TRUE(told(99082_txt, path) || told(99084_txt, path)) << error.toStdString();
+
+    const QString gone = QStringLiteral("/dev/no-such-serial-port");
+    console.SetPortName(gone);
     EXPECT_FALSE(console.Open(&error));
-    EXPECT_TRUE(error.contains(QStringLiteral("no-such-serial-port")));
+    EXPECT_TRUE(told(99082_txt, gone)) << error.toStdString();
+
+    console.SetPortName(QString());
+    EXPECT_FALSE(console.Open(&error));
+    EXPECT_EQ(error, CBase::GetLangText(99081_txt));
 }
 
 TEST(SerialConsole, ACommandOverTheLengthLimitIsRefusedWithAMessage) {

@@ -719,9 +719,10 @@ TEST_F(TftpUploadTest, AnUploadThatCannotBeStoredEndsWithAnErrorInPlaceOfTheLast
     EXPECT_EQ(stored.readAll(), "old");
 }
 
-// The upload's file cannot even be made (its folder is missing, or this user may not write there): the
-// repeater is told at once with the ERROR of the cause, as for a write that fails (never "file already
-// exists"), the server says which file and why, and nothing is left there.
+// The upload's file cannot even be made (its folder is missing, this user may not write there, a FIFO or a
+// link to a device stands where it goes): the repeater is told at once with the ERROR of the cause, as for a
+// write that fails (never "file already exists"), the server says which file and why, and nothing is left
+// there (nor replaced).
 TEST_F(TftpUploadTest, AnUploadWhoseFileCannotBeMadeIsRefusedByItsCause) {
     const struct {
         RefusedTarget::Place place;
@@ -733,6 +734,14 @@ TEST_F(TftpUploadTest, AnUploadWhoseFileCannotBeMadeIsRefusedByItsCause) {
          SafeWrite::Failure::MissingFolder},
         {RefusedTarget::Place::LockedFolder, Tftp::BuildTftpError(Tftp::kAccessViolation, "Access violation"),
          SafeWrite::Failure::NoPermission},
+        {RefusedTarget::Place::Fifo, Tftp::BuildTftpError(Tftp::kNotDefined, "The file could not be stored"),
+         SafeWrite::Failure::NotAFile},
+        {RefusedTarget::Place::FifoLink,
+         Tftp::BuildTftpError(Tftp::kNotDefined, "The file could not be stored"),
+         SafeWrite::Failure::NotAFile},
+        {RefusedTarget::Place::DeviceLink,
+         Tftp::BuildTftpError(Tftp::kNotDefined, "The file could not be stored"),
+         SafeWrite::Failure::NotAFile},
     };
     for (const auto& c : cases) {
         RefusedTarget target(c.place, QStringLiteral("arm_app_R1.00.005_chcu_config.ini"), "old");
