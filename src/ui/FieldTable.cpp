@@ -53,14 +53,13 @@ FieldRow IndexPlus1(FieldAt at, bool zeroShowsFirst) {
     row.zeroLoadsFirst = zeroShowsFirst;
     return row;
 }
-FieldRow Values(FieldAt at, std::vector<int> values, int defaultItem) {
+FieldRow Values(FieldAt at, std::vector<int> values) {
     FieldRow row = Row(at, FieldKind::ValueItem);
     row.values = std::move(values);
-    row.defaultItem = defaultItem;
     return row;
 }
-FieldRow Values(FieldAt at, std::initializer_list<int> values, int defaultItem) {
-    return Values(at, std::vector<int>(values), defaultItem);
+FieldRow Values(FieldAt at, std::initializer_list<int> values) {
+    return Values(at, std::vector<int>(values));
 }
 FieldRow ItemRef(FieldAt at) {
     return Row(at, FieldKind::ItemData);
@@ -131,12 +130,9 @@ void WriteText(ByteStore store, const FieldRow& row, const QString& text) {
     if (!store.Holds(row.offset, static_cast<size_t>(row.width)) || text == ReadText(store, row)) {
         return; // an unchanged text keeps its bytes as they are
     }
-    // A text of the image clears the rest of its field with its table's filler; a record of a dialog's own is
-    // erased behind its texts.
-    const uint8_t filler =
-        store.data == ByteStore::Image().data ? TextFillerAt(row.offset) : kErasedTextFiller;
+    // The rest of the field is cleared with the filler of the table the field lies in.
     WriteTextSlot(store.data + row.offset, static_cast<size_t>(row.width / 2), text,
-                  static_cast<size_t>(MaxChars(row)), filler);
+                  static_cast<size_t>(MaxChars(row)), TextFillerAt(store.imageOffset + row.offset));
 }
 
 } // namespace
@@ -276,7 +272,7 @@ void Load(QWidget* page, const FieldTable& rows, ByteStore store) {
             break;
         case FieldKind::ValueItem:
             if (combo) {
-                int index = row.defaultItem;
+                int index = -1; // a value of no item shows no selection and is kept (Save)
                 for (size_t i = 0; i < row.values.size(); ++i) {
                     if (row.values[i] == stored) {
                         index = static_cast<int>(i);

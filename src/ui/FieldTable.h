@@ -25,7 +25,7 @@ enum class FieldKind {
     IndexPlus1, // combo box: the selection index + 1 (stored 0 shows no selection, or item 0 with
                 // zeroLoadsFirst)
     Number,     // edit (with its spin): stored = shown x factor + bias (levels + 42, tenths, ms / 100 ...)
-    ValueItem,  // combo box: item i stores values[i]; another stored value shows defaultItem
+    ValueItem,  // combo box: item i stores values[i]; another stored value shows no selection and is kept
     ItemData,   // combo box: the item data of the selection (the none item carries 255 or 0xFFFF); a value
                 // no item carries shows no selection and is kept (ShowItem, StoreItem)
     Text,       // edit: UTF-16 text slot of width bytes, at most maxChars characters, ended by 0x0000
@@ -45,7 +45,6 @@ struct FieldRow {
     bool isSigned = false;       // Number: the stored field is signed
     bool truncate = false;       // Number: shown x factor is cut toward zero (else rounded to the nearest)
     std::vector<int> values{};   // ValueItem: the stored value of each item, in item order
-    int defaultItem = 0;         // ValueItem: the item shown for any other stored value
     bool zeroLoadsFirst = false; // IndexPlus1: a stored 0 shows item 0
     int maxChars = 0;            // Text: characters at most (0: width / 2 - 1)
     bool (*visible)() = nullptr; // shown only when this says so; hidden controls are still loaded and saved
@@ -73,16 +72,19 @@ struct FieldRow {
 
 using FieldTable = std::vector<FieldRow>;
 
-// The bytes a binding reads and writes: the codeplug image by default, or a record of a dialog's own that is
-// committed on OK (row offsets then count from the record's start: VORL_MEMBER).
+// The bytes a binding reads and writes: the codeplug image by default, or a copy of a record of an image
+// table that is committed on OK (row offsets then count from the record's start: VORL_MEMBER).
 struct ByteStore {
     uint8_t* data = nullptr;
     size_t size = 0;
+    // Where the store's first byte lies in the image (0 for the image itself, the table's offset for a record
+    // copy): a text written into the store clears its field with the filler of the table it lies in there.
+    size_t imageOffset = 0;
 
     static ByteStore Image();
     template <class Record>
-    static ByteStore Of(Record& record) {
-        return {reinterpret_cast<uint8_t*>(&record), sizeof(Record)};
+    static ByteStore Of(Record& record, const ImageArea& table) {
+        return {reinterpret_cast<uint8_t*>(&record), sizeof(Record), table.offset};
     }
     bool Holds(size_t offset, size_t width) const { return data && width <= size && offset <= size - width; }
 };
@@ -97,9 +99,10 @@ FieldRow Check(FieldAt at);
 // zeroShowsFirst).
 FieldRow Index(FieldAt at);
 FieldRow IndexPlus1(FieldAt at, bool zeroShowsFirst = false);
-// Combo box: item i stores values[i]; another stored value shows item defaultItem.
-FieldRow Values(FieldAt at, std::initializer_list<int> values, int defaultItem = 0);
-FieldRow Values(FieldAt at, std::vector<int> values, int defaultItem = 0);
+// Combo box: item i stores values[i]; another stored value shows no selection and is kept until the user
+// chooses an item.
+FieldRow Values(FieldAt at, std::initializer_list<int> values);
+FieldRow Values(FieldAt at, std::vector<int> values);
 // Combo box: the item data of the selection: a referenced record's number (the list's none item carries 255
 // or 0xFFFF), a code of the item. A stored value no item carries is kept (FieldBinding::ShowItem).
 FieldRow ItemRef(FieldAt at);

@@ -104,7 +104,9 @@ void CGridCellEditor::CommitOpen() {
         return;
     }
     if (m_bList) {
-        emit ListChosen(m_pList->currentIndex());
+        if (m_pList->currentIndex() >= 0) { // a list that shows no item chooses nothing
+            emit ListChosen(m_pList->currentIndex());
+        }
     } else if (EditOpen()) {
         emit EditLeft();
     }

@@ -42,7 +42,8 @@ public:
     void Close();
     // The open edit's cell and text, the editors closed; false (and nothing closed) when no edit is open.
     bool TakeEdit(int& row, int& col, QString& text);
-    // The open editor committed as leaving it would: the edit is left, the list's current item chosen.
+    // The open editor committed as leaving it would: the edit is left, the list's current item chosen (a list
+    // that shows no item chooses nothing).
     void CommitOpen();
 
 signals:

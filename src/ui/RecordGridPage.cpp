@@ -424,8 +424,9 @@ void CRecordGridPage::OpenEditor(int row, int column) {
         m_pList->clear();
         if (spec.editor == Editor::Tone) {
             CUfAppUi::FillToneCombo(m_pList, spec.toneMode);
-            const int item = m_pList->findText(m_pGrid->GetTextMatrix(row, column), Qt::MatchExactly);
-            m_pList->setCurrentIndex(item >= 0 ? item : 0);
+            // A tone the list does not offer shows no item.
+            m_pList->setCurrentIndex(
+                m_pList->findText(m_pGrid->GetTextMatrix(row, column), Qt::MatchExactly));
         } else {
             FillCellList(index, column, m_pList);
             FieldBinding::ShowItem(m_pList, CellItemData(index, column));

@@ -506,7 +506,7 @@ void CRecordPage::OnAliasKillFocus() {
         return;
     }
     recordnames::SetSlotText(g_pMachineData->Data() + RecordOffset(edited) + m_layout.aliasOffset,
-                             m_layout.aliasBytes, m_strAliasBefore);
+                             m_layout.aliasBytes, m_strAliasBefore, TextFiller(m_layout.table));
     if (edited == m_nCurrent) {
         Ctrl<QLineEdit>(m_layout.aliasControl)->setText(m_strAliasBefore);
     }

@@ -35,7 +35,8 @@ protected:
         CMachineData other;
         other.SetDefaults();
         uint8_t* r = other.Data() + PDT_QUICK_TEXT_TABLE_EX.Record(0);
-        recordnames::SetSlotText(r, PDT_QUICK_TEXT_TABLE_EX.recordSize - 4, QString(80, QChar(u'x')));
+        recordnames::SetSlotText(r, PDT_QUICK_TEXT_TABLE_EX.recordSize - 4, QString(80, QChar(u'x')),
+                                 TextFiller(PDT_QUICK_TEXT_TABLE_EX));
         r[PDT_QUICK_TEXT_TABLE_EX.recordSize - 4] = 1;
         const QString path = folder.FilePath(QStringLiteral("long.dat"));
         EXPECT_TRUE(other.SaveToFile(path));

@@ -37,7 +37,8 @@ protected:
         uint8_t* p = g_pMachineData->Data() + table.Record(static_cast<size_t>(g - 1));
         std::memset(p, 0xFF, kTrunkGroupSize);
         p[0] = 0;
-        recordnames::SetSlotText(p + kTrunkGroupName, kTrunkGroupMembers - kTrunkGroupName, name);
+        recordnames::SetSlotText(p + kTrunkGroupName, kTrunkGroupMembers - kTrunkGroupName, name,
+                                 kErasedTextFiller);
         p[kTrunkGroupCount] = 1;
         p[kTrunkGroupCount + 1] = 0;
         p[kTrunkGroupMembers] = 1;

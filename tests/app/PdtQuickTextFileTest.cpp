@@ -43,7 +43,7 @@ protected:
 
     static void SetText(CMachineData& image, const ImageArea& table, size_t record, const QString& text) {
         uint8_t* r = image.Data() + table.Record(record);
-        recordnames::SetSlotText(r, table.recordSize - 4, text);
+        recordnames::SetSlotText(r, table.recordSize - 4, text, TextFiller(table));
         r[table.recordSize - 4] = static_cast<uint8_t>(record + 1);
     }
     // A codeplug saved under the regional quick-text layout, with its own first quick text and no second one.

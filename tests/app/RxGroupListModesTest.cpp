@@ -68,7 +68,8 @@ TEST_F(RxGroupListModesTest, EachCommandOpensItsModeAndTheOpenListIsStoredFirst)
     std::memset(list, 0xFF, DMR_RX_GROUP_TABLE.recordSize);
     auto* dmr = reinterpret_cast<DIGITAL_RX_GROUP_INFO*>(list);
     dmr->inUse = 0;
-    recordnames::SetSlotText(dmr->name, sizeof dmr->name, QStringLiteral("Crew"));
+    recordnames::SetSlotText(dmr->name, sizeof dmr->name, QStringLiteral("Crew"),
+                             TextFiller(DMR_RX_GROUP_TABLE));
     dmr->members[0] = 1;
     dmr->memberCount = 1;
     dmr->number = 1;

@@ -1,8 +1,9 @@
 // A page shown and left writes no value the user did not choose. Every page the program registers is opened
 // on an image whose reference fields (the table of fields that name another record) hold their "none" values
-// or a value that names no record there, and whose item-reference rows hold a value their lists do not offer,
-// and left by OK, by Cancel (where the page shows it) and by its frame's close box: no byte of the image
-// changes and the codeplug is not marked modified.
+// or a value that names no record there, and whose item-reference and own-value list rows hold a value their
+// lists do not offer; the editor of every cell of each grid's first row is opened by a click and given up,
+// the last list opened stays open, and the page is left by OK, by Cancel (where the page shows it) and by its
+// frame's close box: no byte of the image changes and the codeplug is not marked modified.
 #include "app/PageFactories.h"
 #include "codeplug/AreaMap.h"
 #include "codeplug/CodeplugGlobals.h"
@@ -17,7 +18,9 @@
 #include "codeplug/rules/ReferenceFields.h"
 #include "codeplug/rules/ReferenceTargets.h"
 #include "common/UfApp.h"
+#include "common/controls/MSHFlexGrid.h"
 #include "support/CodeplugModelScope.h"
+#include "support/widgets/GridPageTest.h"
 #include "support/widgets/PageFixture.h"
 #include "ui/FieldPage.h"
 #include "ui/PageRegistry.h"
@@ -25,7 +28,9 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -188,13 +193,18 @@ void ReferencesCount(CMachineData& data) {
     }
 }
 
-// A value no item of the combo carries, of the field's width.
-uint32_t UnofferedValue(const QComboBox* combo, int width) {
+// A value of the field's width that no item of the combo stores: a list of records or codes (its items
+// carry them) or of values of its own (the row lists them).
+uint32_t UnofferedValue(const QComboBox* combo, const FieldRow& row) {
     std::set<uint32_t> offered;
-    for (int i = 0; i < combo->count(); ++i) {
-        offered.insert(static_cast<uint32_t>(combo->itemData(i).toLongLong()));
+    if (row.kind == FieldKind::ValueItem) {
+        offered.insert(row.values.begin(), row.values.end());
+    } else {
+        for (int i = 0; i < combo->count(); ++i) {
+            offered.insert(static_cast<uint32_t>(combo->itemData(i).toLongLong()));
+        }
     }
-    uint32_t v = LargestValue(width) - 1;
+    uint32_t v = LargestValue(row.width) - 1;
     while (offered.count(v)) {
         --v;
     }
@@ -207,7 +217,8 @@ struct HeldRow {
     uint32_t value;
 };
 
-// The item-reference rows of the open page that lie in the image, each with a value its list does not offer.
+// The item-reference and own-value list rows of the open page that lie in the image, each with a value its
+// list does not offer.
 std::vector<HeldRow> ItemRows(CSettingsPage* page) {
     FieldTable rows;
     if (auto* fields = qobject_cast<CFieldPage*>(page)) {
@@ -222,11 +233,55 @@ std::vector<HeldRow> ItemRows(CSettingsPage* page) {
     std::vector<HeldRow> held;
     for (const FieldRow& row : rows) {
         auto* combo = qobject_cast<QComboBox*>(page->Control(row.control));
-        if (row.kind == FieldKind::ItemData && combo) {
-            held.push_back({row.offset, row.width, UnofferedValue(combo, row.width)});
+        if ((row.kind == FieldKind::ItemData || row.kind == FieldKind::ValueItem) && combo) {
+            held.push_back({row.offset, row.width, UnofferedValue(combo, row)});
         }
     }
     return held;
+}
+
+// The in-place editor a click opened over a cell of the grid: an edit or a list; nullptr when none is open.
+QWidget* OpenCellEditor(CMSHFlexGrid* grid) {
+    for (QWidget* w : grid->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->isVisible() && (qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w))) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+// Clicks every cell of the first row of each grid of the page, as a user does, and gives each editor that
+// opens up by Esc; then opens the last list again and leaves it open while the page is left. A list opened
+// over a value it does not offer shows no item and chooses nothing, whether it is given up or left open.
+// The number of lists opened is counted.
+void OpenCellLists(CSettingsPage* page, int& lists) {
+    for (CMSHFlexGrid* grid : page->findChildren<CMSHFlexGrid*>()) {
+        if (!grid->isVisibleTo(page) || grid->GetRows() < 2) {
+            continue;
+        }
+        int lastList = 0;
+        for (int col = 1; col < grid->GetCols(); ++col) {
+            // Hidden columns are left out, and so is the channel grids' button column (">>"), which opens the
+            // channel's dialog in place of a cell editor.
+            if (grid->isColumnHidden(col - 1) || grid->columnWidth(col - 1) == 0 ||
+                grid->GetTextMatrix(0, col) == QLatin1String(">>")) {
+                continue;
+            }
+            ClickCell(grid, 1, col);
+            PageFixture::ProcessEvents();
+            if (QWidget* editor = OpenCellEditor(grid)) {
+                if (qobject_cast<QComboBox*>(editor)) {
+                    lastList = col;
+                    ++lists;
+                }
+                QTest::keyClick(editor, Qt::Key_Escape);
+            }
+        }
+        if (lastList != 0) {
+            ClickCell(grid, 1, lastList);
+            PageFixture::ProcessEvents();
+        }
+    }
 }
 
 QAbstractButton* Button(CSettingsPage* page, int text) {
@@ -299,6 +354,7 @@ protected:
 TEST_P(UnchosenValuesTest, EveryPageLeftWithoutAChoiceChangesNothing) {
     ASSERT_FALSE(fieldsSet.empty());
     const std::vector<uint8_t> base = Image();
+    int cellLists = 0;
     for (const PageListRow& row : PageFactories::All()) {
         SCOPED_TRACE(row.pageClass);
         std::vector<uint8_t> held = base;
@@ -319,6 +375,7 @@ TEST_P(UnchosenValuesTest, EveryPageLeftWithoutAChoiceChangesNothing) {
             Restore(held);
             CSettingsPage* page = Open(row);
             ASSERT_NE(page, nullptr);
+            OpenCellLists(page, cellLists);
             if (leave == Leave::CloseBox) {
                 page->Frame()->close();
             } else if (QAbstractButton* button = Button(page, leave == Leave::Ok ? 90008_txt : 90001_txt)) {
@@ -336,6 +393,7 @@ TEST_P(UnchosenValuesTest, EveryPageLeftWithoutAChoiceChangesNothing) {
         }
         EXPECT_GT(buttons, 0) << "neither OK nor Cancel";
     }
+    EXPECT_GT(cellLists, 0) << "no grid cell list was opened";
     Restore(base);
 }
 

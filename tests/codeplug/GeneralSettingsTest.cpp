@@ -208,6 +208,12 @@ TEST_F(GeneralSettingsTest, LoadRules) {
     EXPECT_EQ(Copy(GeneralExtended(*loaded).speaker), 0);
     EXPECT_EQ(Copy(GeneralExtended(*loaded).microphone), 0);
     EXPECT_EQ(Copy(GeneralExtended(*loaded).registrationPeriod), 60);
+
+    // Both values that stand for no voice zone stay no zone.
+    patch(17, 12, {0xFF, 0xFF, 0xFF, 0x00});
+    ASSERT_TRUE(LoadGeneralSettings(*loaded, &patched.file));
+    EXPECT_EQ(Copy(GeneralMisc(*loaded).voiceZone1), 0xFFFF);
+    EXPECT_EQ(Copy(GeneralMisc(*loaded).voiceZone2), 0x00FF);
 }
 
 TEST_F(GeneralSettingsTest, MissingOrGatedBlocksGiveDefaultsToThemAndTheBlocksAfter) {

@@ -54,7 +54,7 @@ TEST(FieldKit, ADialogsOwnRecordIsBoundAndTheImageIsLeftAlone) {
     };
     ScratchRecord record{1, 30, 125, 3, {'A', 'B', 0, 0, 0}};
     FieldBinding::Init(&dialog, rows);
-    FieldBinding::Load(&dialog, rows, ByteStore::Of(record));
+    FieldBinding::Load(&dialog, rows, ByteStore::Of(record, ZONE_TABLE));
     EXPECT_TRUE(on->isChecked());
     EXPECT_EQ(level->text(), "-12");
     EXPECT_EQ(hold->text(), "12.5");
@@ -67,7 +67,7 @@ TEST(FieldKit, ADialogsOwnRecordIsBoundAndTheImageIsLeftAlone) {
     hold->setText("0.3");
     delay->setText("39");
     name->setText("XYZW");
-    FieldBinding::Save(&dialog, rows, ByteStore::Of(record));
+    FieldBinding::Save(&dialog, rows, ByteStore::Of(record, ZONE_TABLE));
     EXPECT_EQ(record.on, 0);
     EXPECT_EQ(record.level, 47);
     EXPECT_EQ(record.hold, 3);
@@ -76,6 +76,15 @@ TEST(FieldKit, ADialogsOwnRecordIsBoundAndTheImageIsLeftAlone) {
     EXPECT_EQ(record.name[3], 'W');
     EXPECT_EQ(record.name[4], 0);
     EXPECT_TRUE(std::equal(image.begin(), image.end(), fixture.Bytes()));
+
+    // A shorter text clears the rest of its field with the filler of the record's table.
+    name->setText("Q");
+    FieldBinding::Save(&dialog, rows, ByteStore::Of(record, ZONE_TABLE));
+    EXPECT_EQ(record.name[2], 0xFFFF);
+    name->setText("QR");
+    FieldBinding::Save(&dialog, rows, ByteStore::Of(record, DMR_STATUS_MESSAGE_TABLE));
+    EXPECT_EQ(record.name[3], 0);
+    EXPECT_EQ(record.name[4], 0);
 }
 
 } // namespace

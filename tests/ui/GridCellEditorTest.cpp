@@ -72,3 +72,35 @@ TEST(GridCellEditor, ReturnCommitsTheCellAndEscGivesItUp) {
     EXPECT_TRUE(g.editor.List()->isHidden());
     EXPECT_EQ(g.grid.GetTextMatrix(2, 2), "Middle");
 }
+
+// A list opened over a value none of its items carries shows no item, and leaving it (Esc, the grid
+// scrolled, the page storing its open editor) chooses nothing; an item the user picks is chosen.
+TEST(GridCellEditor, AListOverAValueItDoesNotOfferShowsNoItemAndLeavingItChoosesNothing) {
+    PageFixture fixture;
+    Grid g;
+    std::vector<int> chosen;
+    QObject::connect(&g.editor, &CGridCellEditor::ListChosen,
+                     [&chosen](int item) { chosen.push_back(item); });
+    g.grid.SetTextMatrix(2, 2, "7");
+
+    g.editor.OpenList(2, 2, kItems, 7);
+    EXPECT_EQ(g.editor.List()->currentIndex(), -1);
+    EXPECT_EQ(g.editor.List()->currentText(), "");
+    QTest::keyClick(g.editor.List(), Qt::Key_Escape);
+    EXPECT_TRUE(g.editor.List()->isHidden());
+
+    g.editor.OpenList(2, 2, kItems, 7);
+    g.editor.CommitOpen(); // as the page's OK or Save stores an open editor
+    g.editor.Close();
+    g.editor.OpenList(2, 2, kItems, 7);
+    emit g.grid.Scroll();
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_EQ(g.grid.GetTextMatrix(2, 2), "7");
+
+    g.editor.OpenList(2, 2, kItems, 7);
+    Ui::Focus(g.editor.List());
+    QTest::keyClick(g.editor.List(), Qt::Key_Down); // the first item below no selection
+    QTest::keyClick(g.editor.List(), Qt::Key_Return);
+    EXPECT_EQ(chosen, std::vector<int>{0});
+    EXPECT_EQ(g.grid.GetTextMatrix(2, 2), "Low");
+}

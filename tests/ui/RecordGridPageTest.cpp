@@ -175,3 +175,42 @@ TEST_F(RecordGridPageTest, TabFromTheLastCellLeavesTheGrid) {
     EXPECT_LT(at(CTestGridPage::kDelete), at(CTestGridPage::kOk));
     EXPECT_LT(at(CTestGridPage::kOk), at(CTestGridPage::kHelpButton));
 }
+
+// A cell's list opened over a value it does not offer shows no item; given up by Esc, by a click on another
+// cell, or left open while the page stores and closes, it writes nothing and marks nothing modified.
+TEST_F(RecordGridPageTest, AListOverAValueItDoesNotOfferShowsNoItemAndWritesNothing) {
+    TEST_GRID_RECORD_INFO& r = CTestGridPage::Record(0);
+    recordnames::SetSlotText(r.name, sizeof r.name, QStringLiteral("Alpha"), kErasedTextFiller);
+    recordnames::SetSlotText(r.tone, sizeof r.tone, QStringLiteral("No such tone"), kErasedTextFiller);
+    r.number = 1;
+    fixture.Bytes()[kTestGridOrder.offset] = 1;
+    fixture.Bytes()[kTestGridOrder.offset + 1] = 0;
+    g_bDataModified = 0;
+    const std::vector<uint8_t> before(fixture.Bytes(), fixture.Bytes() + CMachineData::Size());
+    CTestGridPage* page = Open();
+    CMSHFlexGrid* grid = page->Grid();
+    auto* edit = Ui::ById<QLineEdit>(page, CTestGridPage::kEdit);
+    auto* list = Ui::ById<QComboBox>(page, CTestGridPage::kCombo);
+    ASSERT_EQ(grid->GetTextMatrix(1, CTestGridPage::kTone), "No such tone");
+
+    ClickCell(grid, 1, CTestGridPage::kTone);
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(list->currentIndex(), -1);
+    EXPECT_EQ(list->currentText(), "");
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
+
+    ClickCell(grid, 1, CTestGridPage::kTone);
+    ClickCell(grid, 1, CTestGridPage::kName); // another cell
+    EXPECT_FALSE(list->isVisible());
+    ASSERT_TRUE(edit->isVisible());
+    QTest::keyClick(edit, Qt::Key_Escape);
+
+    ClickCell(grid, 1, CTestGridPage::kTone);
+    ASSERT_TRUE(list->isVisible());
+    QTest::mouseClick(Ui::ById<QPushButton>(page, CTestGridPage::kOk), Qt::LeftButton);
+    PageFixture::ProcessEvents();
+    EXPECT_TRUE(fixture.Registry().OpenPages().isEmpty());
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), fixture.Bytes()));
+    EXPECT_EQ(g_bDataModified, 0);
+}

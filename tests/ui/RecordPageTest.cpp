@@ -34,7 +34,7 @@ protected:
     void Use(int number, const QString& name, uint8_t value) {
         TEST_RECORD_INFO& r = Record(number);
         std::memset(&r, 0xFF, sizeof r);
-        recordnames::SetSlotText(r.name, sizeof r.name, name);
+        recordnames::SetSlotText(r.name, sizeof r.name, name, kErasedTextFiller);
         r.value = value;
         r.hidden = 0x55;
         r.number = static_cast<uint8_t>(number);

@@ -231,10 +231,11 @@ TEST(FieldBinding, ComboWithoutAnItemForTheValueStoresNoneAndPassesErasedBytesTh
     auto& registry = fixture.Registry();
     auto* page = registry.OpenPage<CTestPageFrm>();
     EXPECT_EQ(Ui::ById<QComboBox>(page, kIndex)->currentIndex(), -1);
-    EXPECT_EQ(Ui::ById<QComboBox>(page, kSeconds)->currentIndex(), 1); // the default item
+    EXPECT_EQ(Ui::ById<QComboBox>(page, kSeconds)->currentIndex(), -1);
     EXPECT_EQ(Ui::ById<QLineEdit>(page, kName)->text(), "");
     registry.CloseAllPages();
     EXPECT_EQ(fixture.Bytes()[kTestArea + 1], 0xFF);
+    EXPECT_EQ(fixture.Bytes()[kTestArea + 6], 0xFF); // a value of no item is kept
     EXPECT_EQ(fixture.Bytes()[kTestArea + 8], 0xFF); // an unchanged empty text keeps its bytes
 }
 

@@ -52,13 +52,14 @@ protected:
     }
     void CommitText(int index, int column, const QString& text) override {
         TEST_GRID_RECORD_INFO& r = Record(index);
-        recordnames::SetSlotText(column == kName ? r.name : r.tone, sizeof r.name, text);
+        recordnames::SetSlotText(column == kName ? r.name : r.tone, sizeof r.name, text, kErasedTextFiller);
     }
     CAreaSet InitNewRecord(int index) override {
         TEST_GRID_RECORD_INFO& r = Record(index);
         std::memset(&r, 0xFF, sizeof r);
-        recordnames::SetSlotText(r.name, sizeof r.name, QStringLiteral("Row %1").arg(index + 1));
-        recordnames::SetSlotText(r.tone, sizeof r.tone, QString());
+        recordnames::SetSlotText(r.name, sizeof r.name, QStringLiteral("Row %1").arg(index + 1),
+                                 kErasedTextFiller);
+        recordnames::SetSlotText(r.tone, sizeof r.tone, QString(), kErasedTextFiller);
         return {kTestGridRecords};
     }
 };

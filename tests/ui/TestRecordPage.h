@@ -59,7 +59,8 @@ public:
 protected:
     void DefaultRecord(int index, uint8_t* record) override {
         auto* r = reinterpret_cast<TEST_RECORD_INFO*>(record);
-        recordnames::SetSlotText(r->name, sizeof r->name, QStringLiteral("Rec %1").arg(index + 1));
+        recordnames::SetSlotText(r->name, sizeof r->name, QStringLiteral("Rec %1").arg(index + 1),
+                                 kErasedTextFiller);
         r->value = 7;
         r->hidden = 9;
     }

@@ -23,6 +23,7 @@ constexpr uint16_t kGeneralNodeValue = 25;
 constexpr int kTextSlot = 32;     // a text slot: the first 16 code units of a text field
 constexpr int kPasswordSlot = 16; // a password slot: up to 8 characters, no terminator
 constexpr uint16_t kNoZone = 255;
+constexpr uint16_t kNoZoneWide = 0xFFFF; // no zone too, as an erased field holds it
 
 bool IsMobile() {
     return CurrentModelHas(ModelRule::CodeplugMobile);
@@ -387,9 +388,10 @@ void EncodeMisc(CMachineData& data, uint8_t* r) {
     Put16(r + 12, m.voiceZone1);
     Put16(r + 14, m.voiceZone2);
 }
-// A voice announcement zone above 248 becomes zone 1, except 255, which stands for no zone.
+// A voice announcement zone above 248 becomes zone 1, except the values that stand for no zone: 255 and
+// 0xFFFF.
 uint16_t CheckedVoiceZone(uint16_t zone) {
-    return zone > 248 && zone != kNoZone ? 1 : zone;
+    return zone > 248 && zone != kNoZone && zone != kNoZoneWide ? 1 : zone;
 }
 void DecodeMisc(CMachineData& data, const uint8_t* r) {
     GENERAL_MISC_INFO& m = GeneralMisc(data);

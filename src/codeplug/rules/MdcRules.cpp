@@ -146,7 +146,7 @@ CAreaSet InitMdcCall(CMachineData& data, int call, const QString& name, uint16_t
     }
     auto* c = data.At<MDC_CALL_INFO>(MDC_CALL_TABLE.Record(static_cast<size_t>(call - 1)));
     std::memset(c, 0xFF, sizeof *c);
-    recordnames::SetSlotText(c->name, sizeof c->name, name);
+    recordnames::SetSlotText(c->name, sizeof c->name, name, TextFiller(MDC_CALL_TABLE));
     const int system = LowestMdcSystem(data);
     c->mdcSystem = static_cast<uint8_t>(system == 0 ? 1 : system);
     c->firstCallFlag = 0;

@@ -150,7 +150,7 @@ CAreaSet SetPdtHomeBaseStationChannel(CMachineData& data, int index, int channel
         r.numberA = static_cast<uint16_t>(channel);
         r.numberB = static_cast<uint16_t>(channel);
         recordnames::SetSlotText(reinterpret_cast<uint8_t*>(r.name), sizeof r.name + 2,
-                                 QString::number(channel));
+                                 QString::number(channel), TextFiller(PDT_HOME_BASE_STATION_TABLE));
         r.flags = 0;
     }
     r.channel = static_cast<uint16_t>(channel);

@@ -111,7 +111,8 @@ int GroupCount(const uint8_t* group) {
 void WriteNewContact(CMachineData& data, int slot, uint32_t number, const QString& name, uint8_t callType) {
     Contact& c = ContactAt(data, slot);
     std::memset(&c, 0xFF, sizeof c);
-    recordnames::SetSlotText(reinterpret_cast<uint8_t*>(c.name), sizeof c.name, name);
+    recordnames::SetSlotText(reinterpret_cast<uint8_t*>(c.name), sizeof c.name, name,
+                             TextFiller(PDT_CONTACT_TABLE));
     c.number = number;
     c.callType = callType;
     c.subType = 0;

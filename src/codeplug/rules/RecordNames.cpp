@@ -16,9 +16,9 @@ QString SlotText(const uint8_t* slot, size_t bytes) {
     return text;
 }
 
-void SetSlotText(uint8_t* slot, size_t bytes, const QString& text) {
+void SetSlotText(uint8_t* slot, size_t bytes, const QString& text, uint8_t filler) {
     if (bytes >= 2) {
-        areakit::SetName(slot, bytes / 2, text, kErasedTextFiller);
+        areakit::SetName(slot, bytes / 2, text, filler);
     }
 }
 

@@ -89,7 +89,8 @@ CAreaSet InitTwoToneContact(CMachineData& data, int contact) {
     }
     TWO_TONE_CONTACT_INFO* c = Contact(data, contact);
     std::memset(c, 0xFF, sizeof *c);
-    recordnames::SetSlotText(c->name, sizeof c->name, QStringLiteral("2Tone Call %1").arg(contact));
+    recordnames::SetSlotText(c->name, sizeof c->name, QStringLiteral("2Tone Call %1").arg(contact),
+                             TextFiller(TWO_TONE_CONTACT_TABLE));
     c->firstTone = 5000;
     c->secondTone = 10000;
     c->callFormat = 0;

@@ -92,7 +92,7 @@ int CDigitalContactFrm::CellItemData(int index, int column) const {
 void CDigitalContactFrm::CommitText(int index, int column, const QString& text) {
     T* c = Contact(index);
     if (column == kName) {
-        recordnames::SetSlotText(c->name, sizeof c->name, text);
+        recordnames::SetSlotText(c->name, sizeof c->name, text, TextFiller(DMR_CONTACT_TABLE));
     } else if (column == kCallId) {
         c->callId = static_cast<uint32_t>(text.toLongLong());
     }
@@ -145,7 +145,8 @@ QString CDigitalContactFrm::ClampCellText(int column, const QString& text) const
 CAreaSet CDigitalContactFrm::InitNewRecord(int index) {
     T* c = Contact(index);
     recordnames::SetSlotText(c->name, sizeof c->name,
-                             kDefaultPrefix + QString::number(FirstFreeDefaultNameNumber()));
+                             kDefaultPrefix + QString::number(FirstFreeDefaultNameNumber()),
+                             TextFiller(DMR_CONTACT_TABLE));
     c->callId = ProposeCallId(kGroup, Grid()->GetRows(), index);
     c->callType = kGroup;
     // The key pages list the contacts as they were when they opened: they close and read them anew.

@@ -205,7 +205,8 @@ bool CDigitalRxGroupListFrm::MembersAsLoaded() const {
 void CDigitalRxGroupListFrm::SaveOwnFields(int index, uint8_t* record) {
     auto* name = Ctrl<QLineEdit>(kName);
     if (recordnames::SlotText(record + kNameOffset, kNameBytes) != name->text()) {
-        recordnames::SetSlotText(record + kNameOffset, kNameBytes, name->text());
+        recordnames::SetSlotText(record + kNameOffset, kNameBytes, name->text(),
+                                 TextFiller(tablerules::GroupListTable(m_kind)));
     }
     if (m_bStoredInUse && MembersAsLoaded()) {
         return;

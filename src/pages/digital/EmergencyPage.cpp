@@ -297,15 +297,19 @@ void CEmergencyPage::RefreshFromImage(int topic) {
     CRecordPage::RefreshFromImage(topic);
 }
 
+const ImageArea& CEmergencyPage::OwnTable() const {
+    return m_kind == Kind::FiveTone ? FIVE_TONE_EMERGENCY_TABLE
+           : m_kind == Kind::Mdc    ? MDC_EMERGENCY_TABLE
+                                    : DIGITAL_EMERGENCY_TABLE;
+}
+
 bool CEmergencyPage::ShowsAnyOf(const CAreaSet& areas) const {
     for (const ImageArea& a : m_viewed) {
         if (areas.Overlaps(a.offset, a.size)) {
             return true;
         }
     }
-    const ImageArea& own = m_kind == Kind::FiveTone ? FIVE_TONE_EMERGENCY_TABLE
-                           : m_kind == Kind::Mdc    ? MDC_EMERGENCY_TABLE
-                                                    : DIGITAL_EMERGENCY_TABLE;
+    const ImageArea& own = OwnTable();
     return areas.Overlaps(own.offset, own.size);
 }
 
@@ -323,7 +327,7 @@ void CEmergencyPage::DefaultRecord(int index, uint8_t* record) {
     auto* s = reinterpret_cast<S*>(record);
     const QString alias =
         m_kind == Kind::Digital ? QStringLiteral("DigiSys%1").arg(index + 1) : QStringLiteral("12345");
-    recordnames::SetSlotText(s->alias, sizeof s->alias, alias);
+    recordnames::SetSlotText(s->alias, sizeof s->alias, alias, TextFiller(OwnTable()));
     s->revertChannel = static_cast<uint16_t>(Shows(kRevert) ? FirstItemData(kRevert, 0) : 0);
     s->alarmType = kDefaultType;
     s->powerOffAllowed = m_kind == Kind::Mdc ? 0 : 1;

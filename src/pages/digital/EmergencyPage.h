@@ -62,6 +62,8 @@ protected:
     int FirstItemData(int id, int fallback) const;
 
 private:
+    // The table of the page's systems.
+    const ImageArea& OwnTable() const;
     void AddField(int id);
     void FillTelegramCombo();
     void ApplyModeRule();

@@ -161,7 +161,7 @@ QString CEncryptFrm::ClampCellText(int column, const QString& text) const {
 void CEncryptFrm::CommitText(int index, int column, const QString& text) {
     K* k = Key(index);
     if (column == kName) {
-        recordnames::SetSlotText(k->name, sizeof k->name, text);
+        recordnames::SetSlotText(k->name, sizeof k->name, text, TextFiller(PRIVACY_KEY_TABLE));
     } else if (column == kKey && text.size() == Digits(k->lengthType)) {
         uint8_t bytes[32];
         CBase::HexTextToBytes(bytes, 0, text);
@@ -206,7 +206,8 @@ CAreaSet CEncryptFrm::InitNewRecord(int index) {
     while (used.count(n)) {
         ++n;
     }
-    recordnames::SetSlotText(k->name, sizeof k->name, kDefaultPrefix + QString::number(n));
+    recordnames::SetSlotText(k->name, sizeof k->name, kDefaultPrefix + QString::number(n),
+                             TextFiller(PRIVACY_KEY_TABLE));
     k->lengthType = static_cast<uint8_t>(m_nNewLength);
     tablerules::SetKeyValue(*k, m_newValue, KeyBytes(m_nNewLength));
     explicit_bzero(m_newValue, sizeof m_newValue);

@@ -16,9 +16,9 @@ CGenAudioFrm::CGenAudioFrm() : CFieldPage(997_txt, 92001_txt, {GENERAL_SETTINGS_
     form.Group(1898, 997_txt);
     form.SpinEdit(kAnalogMax, kAnalogMaxSpin, 3467, 893_txt, Bind::Level(VORL_FIELD(A, analogMaxVolume)));
     form.SpinEdit(kDigitalMax, kDigitalMaxSpin, 3468, 894_txt, Bind::Level(VORL_FIELD(A, digitalMaxVolume)));
-    // A level of 10 or more shows (and saves) item 1.
+    // A level of 10 or more shows no item and is kept until the user chooses one.
     form.Combo(kMinLevel, 1109, 1110_txt,
-               Bind::Values(VORL_FIELD(A, minVolumeLevel), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 1));
+               Bind::Values(VORL_FIELD(A, minVolumeLevel), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     form.Combo(kPromptLevel, 1199, 935_txt, Bind::IndexPlus1(VORL_FIELD(A, promptToneLevel), true));
     form.Combo(kEmergencyLevel, 1200, 936_txt, Bind::IndexPlus1(VORL_FIELD(A, emergencyToneLevel), true));
     form.Combo(kSquelch, 1034, 897_txt, Bind::Index(VORL_FIELD(M, squelchLevel)));

@@ -12,8 +12,8 @@ CGenLcdFrm::CGenLcdFrm() : CFieldPage(1100_txt, 92004_txt, {GENERAL_SETTINGS_BLO
     CPageForm form(this);
     form.Group(1900, 1100_txt);
     form.Combo(kBacklightType, 1019, 811_txt, Bind::IndexPlus1(VORL_FIELD(R, backlightType)));
-    // Any other backlight time shows 30.
-    form.Combo(kBacklightTime, 1050, 814_txt, Bind::Values(VORL_FIELD(R, backlightTime), {5, 10, 30, 60}, 2))
+    // Any other backlight time shows no item and is kept until the user chooses one.
+    form.Combo(kBacklightTime, 1050, 814_txt, Bind::Values(VORL_FIELD(R, backlightTime), {5, 10, 30, 60}))
         .As<QComboBox>()
         ->addItems({"5", "10", "30", "60"});
     form.Combo(kBrightness, 1052, 813_txt, Bind::IndexPlus1(VORL_FIELD(R, brightness)));

@@ -23,8 +23,8 @@ CManDownFrm::CManDownFrm()
     form.SpinEdit(kDelay, kDelaySpin, 1169, 4034_txt, Bind::Number(VORL_FIELD(R, manDownDelay), 10, 240));
     form.SpinEdit(kPreAlert, kPreAlertSpin, 1172, 4035_txt,
                   Bind::Number(VORL_FIELD(R, manDownPreAlertTime), 10, 240));
-    // Any other angle shows (and saves) 30.
-    auto* angle = form.Combo(kAngle, 1938, 4043_txt, Bind::Values(VORL_FIELD(R, manDownTiltAngle), angles, 4))
+    // Any other angle shows no item and is kept until the user chooses one.
+    auto* angle = form.Combo(kAngle, 1938, 4043_txt, Bind::Values(VORL_FIELD(R, manDownTiltAngle), angles))
                       .As<QComboBox>();
     for (int degrees : angles) {
         angle->addItem(QString::number(degrees));

@@ -29,10 +29,9 @@ void ShowName(QLineEdit* edit, const uint8_t* slot, size_t bytes) {
     edit->setText(name);
 }
 
-void StoreName(const QLineEdit* edit, uint8_t* slot, size_t bytes) {
+void StoreName(const QLineEdit* edit, uint8_t* slot, size_t bytes, uint8_t filler) {
     if (recordnames::SlotText(slot, bytes) != edit->text()) {
-        std::memset(slot, 0xFF, bytes); // nothing of the old name stays behind the terminator
-        recordnames::SetSlotText(slot, bytes, edit->text());
+        recordnames::SetSlotText(slot, bytes, edit->text(), filler);
     }
 }
 

@@ -31,8 +31,9 @@ std::vector<Entry> AllChannels();
 // The name of a record: at most the slot's units, ending at the first 0x0000 or 0xFFFF; shown whole even
 // when it is longer than the edit's limit.
 void ShowName(QLineEdit* edit, const uint8_t* slot, size_t bytes);
-// The edit's text into the slot, erased (0xFF) behind its terminator; an unchanged name keeps its bytes.
-void StoreName(const QLineEdit* edit, uint8_t* slot, size_t bytes);
+// The edit's text into the slot, cleared behind its terminator with filler, the filler of the list's table
+// (TextFiller); an unchanged name keeps its bytes.
+void StoreName(const QLineEdit* edit, uint8_t* slot, size_t bytes, uint8_t filler);
 
 } // namespace listentries
 

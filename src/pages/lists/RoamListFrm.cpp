@@ -168,7 +168,8 @@ void CRoamListFrm::ApplyRules() {
 
 void CRoamListFrm::SaveOwnFields(int index, uint8_t* record) {
     auto& list = *reinterpret_cast<R*>(record);
-    listentries::StoreName(Ctrl<QLineEdit>(kName), record + offsetof(R, name), sizeof(R::name));
+    listentries::StoreName(Ctrl<QLineEdit>(kName), record + offsetof(R, name), sizeof(R::name),
+                           TextFiller(ROAM_LIST_TABLE));
     for (const Threshold& t : kThresholds) {
         ClampThreshold(t.edit); // a stored value outside the range, shown and not edited, goes back as it was
         record[t.offset] = static_cast<uint8_t>(Ctrl<QLineEdit>(t.edit)->text().toInt() + t.bias);

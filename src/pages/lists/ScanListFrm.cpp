@@ -208,7 +208,7 @@ bool CScanListFrm::ShowsAnyOf(const CAreaSet& areas) const {
 void CScanListFrm::DefaultRecord(int index, uint8_t* record) {
     auto& list = *reinterpret_cast<S*>(record);
     recordnames::SetSlotText(record + offsetof(S, name), sizeof(S::name),
-                             QStringLiteral("Scan %1").arg(index + 1));
+                             QStringLiteral("Scan %1").arg(index + 1), TextFiller(SCAN_LIST_TABLE));
     list.priority1Mode = kNone;
     list.priority2Mode = kNone;
     list.qtScanType = 3;
@@ -268,17 +268,24 @@ void CScanListFrm::ApplyRules() {
     }
 }
 
+void CScanListFrm::LoadOwnFields(int, const uint8_t* record) {
+    m_nLoadedReplyMode = reinterpret_cast<const S*>(record)->replyChannelMode;
+}
+
 void CScanListFrm::SaveOwnFields(int index, uint8_t* record) {
     auto& list = *reinterpret_cast<S*>(record);
-    listentries::StoreName(Ctrl<QLineEdit>(kAlias), record + offsetof(S, name), sizeof(S::name));
+    listentries::StoreName(Ctrl<QLineEdit>(kAlias), record + offsetof(S, name), sizeof(S::name),
+                           TextFiller(SCAN_LIST_TABLE));
     list.priority1Mode = m_priority[0].kind;
     list.priority1Channel = m_priority[0].channel;
     list.priority2Mode = m_priority[1].kind;
     list.priority2Channel = m_priority[1].channel;
+    // The designated channel is cleared only when the user leaves the designated reply mode; a list shown
+    // on another mode keeps what it holds.
     if (Ctrl<QComboBox>(kReplyMode)->currentIndex() == kDesignatedMode) {
         FieldBinding::StoreItem(Ctrl<QComboBox>(kDesignated), VORL_MEMBER(S, designatedChannel),
-                                ByteStore::Of(list));
-    } else {
+                                ByteStore::Of(list, SCAN_LIST_TABLE));
+    } else if (m_nLoadedReplyMode == kDesignatedMode) {
         list.designatedChannel = kNoChannel;
     }
     list.number = static_cast<uint16_t>(index + 1);

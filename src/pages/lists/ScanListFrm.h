@@ -83,6 +83,7 @@ protected:
     CAreaSet RecordRemoved(int number) override;
     CAreaSet RecordSwitchedOn(int number) override;
     void ApplyRules() override;
+    void LoadOwnFields(int index, const uint8_t* record) override;
     void SaveOwnFields(int index, uint8_t* record) override;
 
 private:
@@ -98,4 +99,5 @@ private:
 
     CDualListEditor* m_pEditor = nullptr;
     std::array<Priority, 2> m_priority;
+    int m_nLoadedReplyMode = 0; // the reply channel mode of the shown list as it was loaded
 };

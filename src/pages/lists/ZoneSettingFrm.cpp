@@ -247,7 +247,8 @@ void CZoneSettingFrm::ApplyRules() {
 
 void CZoneSettingFrm::SaveOwnFields(int index, uint8_t* record) {
     auto& zone = *reinterpret_cast<Z*>(record);
-    listentries::StoreName(Ctrl<QLineEdit>(kAlias), record + offsetof(Z, name), sizeof(Z::name));
+    listentries::StoreName(Ctrl<QLineEdit>(kAlias), record + offsetof(Z, name), sizeof(Z::name),
+                           TextFiller(ZONE_TABLE));
     zone.number = static_cast<uint16_t>(index + 1);
     const std::vector<uint32_t> values = m_pEditor->MemberValues();
     const int count = std::min<int>(static_cast<int>(values.size()), Z::kMaxMembers);

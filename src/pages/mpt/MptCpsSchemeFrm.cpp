@@ -9,6 +9,7 @@
 #include "common/UfApp.h"
 #include "common/controls/MSHFlexGrid.h"
 #include "ui/AreaViewer.h"
+#include "ui/FieldTable.h"
 #include "ui/PageForm.h"
 
 #include <QComboBox>
@@ -37,7 +38,8 @@ CMptCpsSchemeFrm::CMptCpsSchemeFrm() : CFieldPage(7320_txt, 0, {MPT_CPS_DIAL_SCH
     qobject_cast<QVBoxLayout*>(layout())->addWidget(m_pGrid, 1);
     m_pList = new QComboBox(m_pGrid->viewport());
     m_pList->setObjectName(QString::number(kList));
-    m_pList->addItems({QStringLiteral("1"), QStringLiteral("2")});
+    m_pList->addItem(QStringLiteral("1"), 1);
+    m_pList->addItem(QStringLiteral("2"), 2);
     m_pList->hide();
     form.Buttons(kOk);
     connect(m_pGrid, &CMSHFlexGrid::Click, this, &CMptCpsSchemeFrm::OnGridClick);
@@ -97,8 +99,8 @@ void CMptCpsSchemeFrm::OnGridClick() {
         m_pList->hide();
         return;
     }
-    const int item = m_pList->findText(m_pGrid->GetTextMatrix(1, 1));
-    m_pList->setCurrentIndex(item >= 0 ? item : 1);
+    // Another first number shows no item.
+    FieldBinding::ShowItem(m_pList, m_pGrid->GetTextMatrix(1, 1).toInt());
     m_pList->setGeometry(m_pGrid->CellRect().translated(-m_pGrid->viewport()->pos()));
     m_pList->show();
     m_pList->setFocus();

@@ -245,7 +245,8 @@ uint32_t CPdtContactFrm::LowestUnshownNumber(uint32_t first) const {
 void CPdtContactFrm::CommitText(int index, int column, const QString& text) {
     T& c = *Contact(index);
     if (column == kName) {
-        recordnames::SetSlotText(reinterpret_cast<uint8_t*>(c.name), sizeof c.name, text);
+        recordnames::SetSlotText(reinterpret_cast<uint8_t*>(c.name), sizeof c.name, text,
+                                 TextFiller(PDT_CONTACT_TABLE));
         return;
     }
     if (column != kNumber || text == NumberText(c)) {

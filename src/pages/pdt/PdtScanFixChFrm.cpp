@@ -76,7 +76,8 @@ QString RecordCell(const R& r, int column) {
 // A name of up to 16 characters; the terminator of a full-length name lies on the flags byte.
 void SetName(R& r, const QString& name) {
     std::memset(r.name, 0xFF, sizeof r.name);
-    recordnames::SetSlotText(reinterpret_cast<uint8_t*>(r.name), sizeof r.name + 2, name.left(kNameChars));
+    recordnames::SetSlotText(reinterpret_cast<uint8_t*>(r.name), sizeof r.name + 2, name.left(kNameChars),
+                             TextFiller(PDT_HOME_BASE_STATION_TABLE));
 }
 
 // A typed number column of an existing record: number A (above 4095 becomes 4095), number B (0 or nothing

@@ -40,8 +40,8 @@ QString NameOf(const R& r) {
 void SetName(R& r, const QString& name) {
     std::memset(r.name, 0xFF, sizeof r.name);
     if (!name.isEmpty()) {
-        recordnames::SetSlotText(reinterpret_cast<uint8_t*>(r.name), sizeof r.name + 2,
-                                 name.left(kNameChars));
+        recordnames::SetSlotText(reinterpret_cast<uint8_t*>(r.name), sizeof r.name + 2, name.left(kNameChars),
+                                 TextFiller(PDT_QUICK_SWITCH_TABLE));
     }
 }
 

@@ -35,8 +35,8 @@ const TWO_TONE_SYSTEM_INFO* System(int number) {
         TWO_TONE_SYSTEM_TABLE.Record(static_cast<size_t>(number - 1)));
 }
 QString SystemAlias(int number) {
-    if (number < 1 || number > tablerules::kTwoToneSystems) {
-        return {};
+    if (!tablerules::TwoToneSystemInUse(*g_pMachineData, number)) {
+        return {}; // a system that is not in use shows nothing, as a record that is gone does
     }
     return recordnames::SlotText(System(number)->name, sizeof System(number)->name);
 }
@@ -128,7 +128,7 @@ int C2TContactFrm::CellItemData(int index, int column) const {
 void C2TContactFrm::CommitText(int index, int column, const QString& text) {
     T* c = Contact(index);
     if (column == kName) {
-        recordnames::SetSlotText(c->name, sizeof c->name, text);
+        recordnames::SetSlotText(c->name, sizeof c->name, text, TextFiller(TWO_TONE_CONTACT_TABLE));
     } else if (column == kFirstTone || column == kSecondTone) {
         const auto tenths = static_cast<uint16_t>(std::trunc(StdConvert::TextToDouble(text) * 10 + 1e-9));
         (column == kFirstTone ? c->firstTone : c->secondTone) = tenths;

@@ -54,7 +54,7 @@ C2TDecodeTemFrm::C2TDecodeTemFrm()
         Bind::Tenths(VORL_MEMBER(D, firstTone), kMinTone, kMaxTone).On(kFirstTone, kFirstToneSpin),
         Bind::Tenths(VORL_MEMBER(D, secondTone), kMinTone, kMaxTone).On(kSecondTone, kSecondToneSpin),
         Bind::ItemRef(VORL_MEMBER(D, decodeType)).On(kDecodeType),
-        Bind::Values(VORL_MEMBER(D, decodeFormat), {0, 1}, 1).On(kDecodeFormat),
+        Bind::Values(VORL_MEMBER(D, decodeFormat), {0, 1}).On(kDecodeFormat),
         Bind::Check(VORL_MEMBER(D, idleReply)).On(kIdleReply),
         Bind::Check(VORL_MEMBER(D, autoAnswerSidetone)).On(kSideTone),
         Bind::Check(VORL_MEMBER(D, decodeIndicator)).On(kIndicator),

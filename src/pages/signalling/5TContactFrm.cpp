@@ -4,6 +4,7 @@
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/FiveTone.h"
 #include "codeplug/areas/FiveToneSystems.h"
+#include "codeplug/rules/FiveToneRules.h"
 #include "codeplug/rules/RecordNames.h"
 #include "common/Globals.h"
 #include "common/UfApp.h"
@@ -69,8 +70,10 @@ QString C5TContactFrm::CellText(int index, int column) const {
         return recordnames::SlotText(c->name, sizeof c->name);
     case kCode:
         return StoredCode(*c);
-    case kTelegram:
-        return CUfApp::GetLangText(3214_txt) + QString::number(c->telegram);
+    case kTelegram: // a telegram that is not in use shows nothing, as a record that is gone does
+        return tablerules::FiveToneTelegramInUse(*g_pMachineData, c->telegram)
+                   ? CUfApp::GetLangText(3214_txt) + QString::number(c->telegram)
+                   : QString();
     default:
         return {};
     }
@@ -79,7 +82,7 @@ QString C5TContactFrm::CellText(int index, int column) const {
 void C5TContactFrm::CommitText(int index, int column, const QString& text) {
     T* c = Contact(index);
     if (column == kName) {
-        recordnames::SetSlotText(c->name, sizeof c->name, text);
+        recordnames::SetSlotText(c->name, sizeof c->name, text, TextFiller(FIVE_TONE_CONTACT_TABLE));
     } else if (column == kCode) {
         const QString code = text.toUpper();
         if (code == StoredCode(*c)) {
@@ -94,7 +97,8 @@ void C5TContactFrm::CommitText(int index, int column, const QString& text) {
 CAreaSet C5TContactFrm::InitNewRecord(int index) {
     T* c = Contact(index);
     std::memset(c, 0xFF, sizeof *c);
-    recordnames::SetSlotText(c->name, sizeof c->name, QStringLiteral("Contact %1").arg(index + 1));
+    recordnames::SetSlotText(c->name, sizeof c->name, QStringLiteral("Contact %1").arg(index + 1),
+                             TextFiller(FIVE_TONE_CONTACT_TABLE));
     std::memset(c->codeSequence, 0, sizeof c->codeSequence);
     std::memcpy(c->codeSequence, "12345", 5);
     c->telegram = LowestTelegramInUse();

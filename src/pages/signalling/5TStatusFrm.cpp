@@ -54,7 +54,8 @@ void C5TStatusFrm::InitControls() {
 
 void C5TStatusFrm::DefaultRecord(int index, uint8_t* record) {
     auto* s = reinterpret_cast<S*>(record);
-    recordnames::SetSlotText(s->name, sizeof s->name, QStringLiteral("Status %1").arg(index + 1));
+    recordnames::SetSlotText(s->name, sizeof s->name, QStringLiteral("Status %1").arg(index + 1),
+                             TextFiller(FIVE_TONE_STATUS_TABLE));
     std::memset(s->statusCode, 0, sizeof s->statusCode);
     std::memcpy(s->statusCode, "123", 3);
 }

@@ -86,7 +86,8 @@ void CDtmfCallListFrm::DefaultRecord(int index, uint8_t* record) {
     c->toneStrip = 0;
     c->transmitChannel = 0;
     DtmfDigits::Write(c->dtmfNumber, sizeof c->dtmfNumber, c->digitCount, QStringLiteral("12345"));
-    recordnames::SetSlotText(c->alias, sizeof c->alias, QStringLiteral("Call List%1").arg(index + 1));
+    recordnames::SetSlotText(c->alias, sizeof c->alias, QStringLiteral("Call List%1").arg(index + 1),
+                             TextFiller(DTMF_CALL_TABLE));
     c->number = static_cast<uint16_t>(index + 1);
 }
 

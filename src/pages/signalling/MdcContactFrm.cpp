@@ -71,7 +71,9 @@ CMdcContactFrm::CMdcContactFrm()
                        .orderWidth = 2,
                        .listFullText = 3605_txt,
                        .nameColumn = kName},
-                      Columns()) {}
+                      Columns()) {
+    AddShownArea(MDC_SYSTEM_TABLE); // the system column shows only the systems in use
+}
 
 void CMdcContactFrm::InitControls() {
     CRecordGridPage::InitControls();
@@ -87,8 +89,9 @@ QString CMdcContactFrm::CellText(int index, int column) const {
     switch (column) {
     case kName:
         return recordnames::SlotText(c->name, sizeof c->name);
-    case kSystem:
-        return QString::number(c->mdcSystem);
+    case kSystem: // a system that is not in use shows nothing, as a record that is gone does
+        return tablerules::MdcSystemInUse(*g_pMachineData, c->mdcSystem) ? QString::number(c->mdcSystem)
+                                                                         : QString();
     case kExpectAnswer:
         return CUfAppUi::GetBoolText(c->firstCallFlag);
     case kNoSubAudio:
@@ -153,7 +156,7 @@ int CMdcContactFrm::CellItemData(int index, int column) const {
 void CMdcContactFrm::CommitText(int index, int column, const QString& text) {
     T* c = Call(index);
     if (column == kName) {
-        recordnames::SetSlotText(c->name, sizeof c->name, text);
+        recordnames::SetSlotText(c->name, sizeof c->name, text, TextFiller(MDC_CALL_TABLE));
     } else if (column == kId && c->callType == 0) {
         c->mdcId = static_cast<uint16_t>(CBase::HexTextToInt(text));
     } else if (column == kTwoDigitCode && c->callType == 1) {

@@ -73,7 +73,8 @@ void CMdcMessageFrm::FillSystemList() {
 
 void CMdcMessageFrm::DefaultRecord(int index, uint8_t* record) {
     recordnames::SetSlotText(record + m_message.text.offset, static_cast<size_t>(m_message.text.width),
-                             QString::fromLatin1(m_message.defaultText).arg(index + 1));
+                             QString::fromLatin1(m_message.defaultText).arg(index + 1),
+                             TextFiller(m_message.table));
     // The first system listed: the lowest in use.
     const int first = g_pMachineData ? tablerules::LowestMdcSystem(*g_pMachineData) : 0;
     record[m_message.system.offset] = static_cast<uint8_t>(first == 0 ? 0xFF : first);

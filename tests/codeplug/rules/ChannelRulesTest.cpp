@@ -344,6 +344,24 @@ TEST_F(ChannelRulesTest, DeletionRemovesEveryReferenceToTheChannel) {
              EXPECT_EQ(Scan(7).priority1Mode, 2);
          },
          {CHANNEL_TABLE, SCAN_LIST_TABLE}},
+        {"designated reply channel of a scan list",
+         3,
+         [&] {
+             MakeScanList(7, {1, 3});
+             Scan(7).replyChannelMode = 1;
+             Scan(7).designatedChannel = 3;
+             MakeScanList(8, {3});
+             Scan(8).replyChannelMode = 1;
+             Scan(8).designatedChannel = 2;
+         },
+         [&] {
+             // The list no longer replies on a designated channel, and names none.
+             EXPECT_EQ(Scan(7).replyChannelMode, 0);
+             EXPECT_EQ(Scan(7).designatedChannel, 0xFFFF);
+             EXPECT_EQ(Scan(8).replyChannelMode, 1);
+             EXPECT_EQ(Scan(8).designatedChannel, 2);
+         },
+         {CHANNEL_TABLE, SCAN_LIST_TABLE}},
         {"first member of a full zone",
          1,
          [&] {

@@ -154,7 +154,8 @@ TEST_F(GroupListRulesTest, EachKindOffersItsGroupContactsInNumberOrder) {
     const uint8_t dmrTypes[] = {1, 0, 1, 1};
     for (int n = 1; n <= 4; ++n) {
         auto* c = image->At<DIGITAL_CONTACT_INFO>(DMR_CONTACT_TABLE.Record(static_cast<size_t>(n - 1)));
-        recordnames::SetSlotText(c->name, sizeof c->name, QStringLiteral("D%1").arg(n));
+        recordnames::SetSlotText(c->name, sizeof c->name, QStringLiteral("D%1").arg(n),
+                                 TextFiller(DMR_CONTACT_TABLE));
         c->callType = dmrTypes[n - 1];
         c->number = n == 4 ? 0xFFFF : static_cast<uint16_t>(n);
     }

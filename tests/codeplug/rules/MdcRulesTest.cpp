@@ -147,7 +147,7 @@ TEST_F(MdcKeyRulesTest, KeysAreClearedWhenNoOtherMessageIsInUse) {
 TEST_F(MdcRulesTest, ANewCallTakesTheFirstFreeDefaultNameNumberAmongTheCallsInUse) {
     AllowDanglingReference(QStringLiteral("MDC_CALL_INFO.mdcSystem = 255:"), "calls in use without a system");
     const auto useCall = [this](int n, const QString& name) {
-        recordnames::SetSlotText(Call(n).name, sizeof Call(n).name, name);
+        recordnames::SetSlotText(Call(n).name, sizeof Call(n).name, name, TextFiller(MDC_CALL_TABLE));
         Call(n).number = static_cast<uint16_t>(n);
     };
     useCall(1, QStringLiteral("Call 1"));

@@ -51,7 +51,7 @@ protected:
         for (int type : types) {
             MPT_CONTACT_INFO& c = Contact(n);
             std::memcpy(&c, &Contact(1), sizeof c);
-            recordnames::SetSlotText(c.name, 32, QStringLiteral("C%1").arg(n));
+            recordnames::SetSlotText(c.name, 32, QStringLiteral("C%1").arg(n), TextFiller(MPT_CONTACT_TABLE));
             c.callType = static_cast<uint8_t>(type);
             ++n;
         }
@@ -110,7 +110,7 @@ TEST_F(MptRulesTest, SwitchingSystemsAndBackRoundTripsTheContactsUnchanged) {
     EXPECT_EQ(g_nMptCurrentSystem, 2);
     EXPECT_EQ(SelectedMptSystem(*image), 2);
     EXPECT_EQ(MptContactCount(*image), 1); // system 3 still holds the defaults
-    recordnames::SetSlotText(Contact(1).name, 32, QStringLiteral("Third"));
+    recordnames::SetSlotText(Contact(1).name, 32, QStringLiteral("Third"), TextFiller(MPT_CONTACT_TABLE));
     const auto system3Contacts = Bytes(MPT_CONTACT_TABLE);
 
     SelectMptSystem(*image, 0);

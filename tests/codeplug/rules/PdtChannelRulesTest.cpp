@@ -109,7 +109,8 @@ TEST_F(PdtChannelRules, ANewBaseMovesTheFixedChannelsButNotTheHomeBaseStations) 
 TEST_F(PdtChannelRules, ExchangingTwoFixedChannelsKeepsEverySlotNumber) {
     PutFixed(1, 7, 1, 1);
     PutFixed(4, 9, 2, 3);
-    recordnames::SetSlotText(reinterpret_cast<uint8_t*>(Fixed(4).name), 34, QStringLiteral("Nine"));
+    recordnames::SetSlotText(reinterpret_cast<uint8_t*>(Fixed(4).name), 34, QStringLiteral("Nine"),
+                             TextFiller(PDT_FIXED_CHANNEL_TABLE));
     EXPECT_FALSE(SwapPdtFixedChannels(*data, 0, 1).Contains(PDT_FIXED_CHANNEL_TABLE)); // slot 2 is free
     EXPECT_TRUE(SwapPdtFixedChannels(*data, 0, 3).Contains(PDT_FIXED_CHANNEL_TABLE));
     EXPECT_EQ(Fixed(1).slot, 1);

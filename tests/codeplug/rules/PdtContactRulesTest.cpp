@@ -48,7 +48,8 @@ protected:
         PDT_CONTACT_INFO& c = Contact(entry);
         std::memset(&c, 0, sizeof c);
         recordnames::SetSlotText(reinterpret_cast<uint8_t*>(c.name), sizeof c.name,
-                                 name.isEmpty() ? QString::number(number) : name);
+                                 name.isEmpty() ? QString::number(number) : name,
+                                 TextFiller(PDT_CONTACT_TABLE));
         c.number = number;
         c.callType = type;
         c.entry = static_cast<uint16_t>(entry);

@@ -1,5 +1,6 @@
 // Name slots and the uniqueness check of record names.
 #include "codeplug/rules/RecordNames.h"
+#include "codeplug/AreaMap.h"
 
 #include <gtest/gtest.h>
 
@@ -24,17 +25,22 @@ TEST(RecordNamesTest, OnlyTheEditedRecordIsComparedWithTheOthers) {
     EXPECT_EQ(FindNameClash(5, 1, "Gamma", inUse, nameOf), -1);
 }
 
-TEST(RecordNamesTest, SlotsEndAtTheirTerminatorAndKeepTheBytesAfterIt) {
+TEST(RecordNamesTest, SlotsEndAtTheirTerminatorAndAreClearedWithTheFillerOfTheirTable) {
     uint8_t slot[10];
     std::fill(std::begin(slot), std::end(slot), 0xFF);
     EXPECT_EQ(SlotText(slot, sizeof slot), QString()); // an erased slot is empty
 
-    SetSlotText(slot, sizeof slot, QStringLiteral("Sys"));
+    SetSlotText(slot, sizeof slot, QStringLiteral("Sys"), TextFiller(ZONE_TABLE));
     EXPECT_EQ(SlotText(slot, sizeof slot), QStringLiteral("Sys"));
     EXPECT_EQ(slot[6], 0);
     EXPECT_EQ(slot[7], 0);
     EXPECT_EQ(slot[8], 0xFF);
 
-    SetSlotText(slot, sizeof slot, QStringLiteral("Systems")); // cut to 4 characters and the terminator
+    SetSlotText(slot, sizeof slot, QStringLiteral("Systems"), TextFiller(ZONE_TABLE)); // 4 and the terminator
     EXPECT_EQ(SlotText(slot, sizeof slot), QStringLiteral("Syst"));
+
+    // A zero-filled table clears the slot behind a shorter name with zeros.
+    SetSlotText(slot, sizeof slot, QStringLiteral("S"), TextFiller(DMR_STATUS_MESSAGE_TABLE));
+    EXPECT_EQ(SlotText(slot, sizeof slot), QStringLiteral("S"));
+    EXPECT_EQ(std::vector<uint8_t>(slot + 2, slot + 10), std::vector<uint8_t>(8, 0x00));
 }

@@ -100,7 +100,7 @@ public:
     void MakeContact(int k, const QString& name, uint8_t callType) {
         Contact(k).number = static_cast<uint16_t>(k);
         Contact(k).callType = callType;
-        recordnames::SetSlotText(Contact(k).name, sizeof Contact(k).name, name);
+        recordnames::SetSlotText(Contact(k).name, sizeof Contact(k).name, name, kErasedTextFiller);
     }
     DIGITAL_RX_GROUP_INFO& Group(int g) {
         return *Image().At<DIGITAL_RX_GROUP_INFO>(DMR_RX_GROUP_TABLE.Record(static_cast<size_t>(g - 1)));
@@ -109,7 +109,7 @@ public:
         Group(g).inUse = 0;
         Group(g).number = static_cast<uint16_t>(g);
         Group(g).memberCount = 0;
-        recordnames::SetSlotText(Group(g).name, sizeof Group(g).name, name);
+        recordnames::SetSlotText(Group(g).name, sizeof Group(g).name, name, kErasedTextFiller);
     }
     EMERGENCY_SYSTEM_INFO& System(int i) {
         return *Image().At<EMERGENCY_SYSTEM_INFO>(DIGITAL_EMERGENCY_TABLE.Record(static_cast<size_t>(i - 1)));

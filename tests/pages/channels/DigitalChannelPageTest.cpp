@@ -152,7 +152,7 @@ TEST_F(DigitalChannelPage, TheGridShowsTheListsNewNamesWhenAnotherPageChangesThe
     env.Channel(6).txContact = 1;
     Open();
     EXPECT_EQ(Cell(2, D::kContact), "Old");
-    recordnames::SetSlotText(env.Contact(1).name, sizeof env.Contact(1).name, "New");
+    recordnames::SetSlotText(env.Contact(1).name, sizeof env.Contact(1).name, "New", kErasedTextFiller);
     AreaRefresh::ReloadPagesShowing({DMR_CONTACT_TABLE});
     EXPECT_EQ(Cell(2, D::kContact), "New");
 }

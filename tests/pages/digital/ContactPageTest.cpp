@@ -39,7 +39,8 @@ protected:
         unsigned row = 1;
         for (const ContactSpec& c : contacts) {
             const QString name = c.name.isEmpty() ? QStringLiteral("C%1").arg(c.number) : c.name;
-            recordnames::SetSlotText(Contact(c.number).name, sizeof Contact(c.number).name, name);
+            recordnames::SetSlotText(Contact(c.number).name, sizeof Contact(c.number).name, name,
+                                     kErasedTextFiller);
             Contact(c.number).callId = c.id;
             Contact(c.number).callType = static_cast<uint8_t>(c.type);
             Contact(c.number).number = static_cast<uint16_t>(c.number);

@@ -29,8 +29,8 @@ protected:
 } // namespace
 
 TEST_F(EmbeddedMessagePage, ThePasswordIsMaskedDigitsAndTheKeyIsNeverShownButKept) {
-    recordnames::SetSlotText(Record(kEmbeddedPassword), 18, QStringLiteral("1234"));
-    recordnames::SetSlotText(Record(kEmbeddedKey), 18, QStringLiteral("87654321"));
+    recordnames::SetSlotText(Record(kEmbeddedPassword), 18, QStringLiteral("1234"), kErasedTextFiller);
+    recordnames::SetSlotText(Record(kEmbeddedKey), 18, QStringLiteral("87654321"), kErasedTextFiller);
     const std::vector<uint8_t> key = Bytes(kEmbeddedKey);
     E* page = env.Open<E>();
     auto* password = W<QLineEdit>(page, E::kPassword);
@@ -52,7 +52,7 @@ TEST_F(EmbeddedMessagePage, MessagesTakeEightCharactersOfAnyKindAndClearTheRestO
         QString typed, stored;
     };
     std::memset(Record(kEmbeddedFirstMessage), 0xFF, 18);
-    recordnames::SetSlotText(Record(kEmbeddedFirstMessage), 18, QStringLiteral("Old"));
+    recordnames::SetSlotText(Record(kEmbeddedFirstMessage), 18, QStringLiteral("Old"), kErasedTextFiller);
     std::memset(Record(kEmbeddedFirstMessage + 1), 0xEE, 18);
     const std::vector<Case> cases = {{E::kMessage1, "", ""},
                                      {E::kMessage2, "Hi, 5!", "Hi, 5!"},

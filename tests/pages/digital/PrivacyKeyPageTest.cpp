@@ -61,7 +61,8 @@ protected:
         for (auto [n, type] : keys) {
             Key(n).keyNumber = static_cast<uint8_t>(n);
             Key(n).lengthType = static_cast<uint8_t>(type);
-            recordnames::SetSlotText(Key(n).name, sizeof Key(n).name, QStringLiteral("K%1").arg(n));
+            recordnames::SetSlotText(Key(n).name, sizeof Key(n).name, QStringLiteral("K%1").arg(n),
+                                     kErasedTextFiller);
             std::vector<uint8_t> value(static_cast<size_t>(tablerules::KeyBytes(type)), fill);
             tablerules::SetKeyValue(Key(n), value.data(), static_cast<int>(value.size()));
             Image().Area(PRIVACY_KEY_ORDER)[n - 1] = row++;

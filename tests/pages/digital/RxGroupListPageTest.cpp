@@ -63,21 +63,21 @@ public:
         case GroupListKind::Dmr: {
             auto* c = reinterpret_cast<DIGITAL_CONTACT_INFO*>(r);
             std::memset(c, 0, sizeof *c);
-            recordnames::SetSlotText(c->name, sizeof c->name, name);
+            recordnames::SetSlotText(c->name, sizeof c->name, name, kErasedTextFiller);
             c->callId = static_cast<uint32_t>(n);
             c->callType = offered ? 1 : 0;
             c->number = static_cast<uint16_t>(n);
             break;
         }
         case GroupListKind::Pdt:
-            recordnames::SetSlotText(r, 34, name);
+            recordnames::SetSlotText(r, 34, name, kErasedTextFiller);
             r[kPdtContactCallType] = offered ? 1 : 0;
             r[kPdtContactOption] = 0;
             r[kPdtContactEntry] = static_cast<uint8_t>(n);
             r[kPdtContactEntry + 1] = static_cast<uint8_t>(n >> 8);
             break;
         case GroupListKind::Mpt:
-            recordnames::SetSlotText(r, 32, name);
+            recordnames::SetSlotText(r, 32, name, kErasedTextFiller);
             r[kMptContactCallType] = offered ? 0 : 2;
             r[0x27] = 0;
             r[0x28] = 0;
@@ -94,7 +94,7 @@ public:
     std::vector<uint8_t> Expected(int l, const QString& name, const std::vector<uint16_t>& members) {
         std::vector<uint8_t> r(Table().recordSize, 0xFF);
         r[0] = 0;
-        recordnames::SetSlotText(r.data() + 2, 34, name);
+        recordnames::SetSlotText(r.data() + 2, 34, name, kErasedTextFiller);
         for (size_t k = 0; k < members.size(); ++k) {
             r[0x24 + 2 * k] = static_cast<uint8_t>(members[k]);
             r[0x25 + 2 * k] = static_cast<uint8_t>(members[k] >> 8);

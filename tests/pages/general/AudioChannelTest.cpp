@@ -46,13 +46,13 @@ TEST(AudioPage, LevelsAreShownMinus42AndTypedValuesAreCorrected) {
     GenPageEnv env;
     env.Byte(kAudio + 0) = 0;
     env.Byte(kAudio + 1) = 62;
-    env.Byte(kAudio + 2) = 12; // minimum volume level 10 or more
+    env.Byte(kAudio + 2) = 12; // minimum volume level 10 or more: shows none and is kept
     env.Byte(kAudio + 3) = 0;  // prompt tone level 0
     env.Byte(kAudio + 4) = 4;
     auto* page = env.Open<CGenAudioFrm>();
     EXPECT_EQ(Text(page, CGenAudioFrm::kAnalogMax), "-42");
     EXPECT_EQ(Text(page, CGenAudioFrm::kDigitalMax), "20");
-    EXPECT_EQ(W<QComboBox>(page, CGenAudioFrm::kMinLevel)->currentText(), "1");
+    EXPECT_EQ(W<QComboBox>(page, CGenAudioFrm::kMinLevel)->currentIndex(), -1);
     EXPECT_EQ(W<QComboBox>(page, CGenAudioFrm::kPromptLevel)->currentText(), "1");
     EXPECT_EQ(W<QComboBox>(page, CGenAudioFrm::kEmergencyLevel)->currentText(), "4");
     TypeInto(page, CGenAudioFrm::kAnalogMax, "25");
@@ -61,7 +61,7 @@ TEST(AudioPage, LevelsAreShownMinus42AndTypedValuesAreCorrected) {
     env.CloseAll();
     EXPECT_EQ(env.Byte(kAudio + 0), 62);
     EXPECT_EQ(env.Byte(kAudio + 1), 37);
-    EXPECT_EQ(env.Byte(kAudio + 2), 1);
+    EXPECT_EQ(env.Byte(kAudio + 2), 12);
     EXPECT_EQ(env.Byte(kAudio + 3), 1);
     EXPECT_EQ(env.Byte(kAudio + 4), 4);
     EXPECT_EQ(g_bDataModified, 1);

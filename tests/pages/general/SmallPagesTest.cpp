@@ -18,9 +18,15 @@ const size_t kOther = EMERGENCY_OTHER_SETTINGS.offset;
 TEST(KeyLockPage, DelayListMapsSecondsAndFollowsTheSwitch) {
     GenPageEnv env;
     env.Byte(kMisc + 3) = 0;
-    env.Byte(kMisc + 4) = 15; // no such item: shows 5
+    env.Byte(kMisc + 4) = 15; // no such item: shows none and is kept until a delay is chosen
+    const auto before = env.Snapshot();
     auto* page = env.Open<CGenKeyLockFrm>();
-    EXPECT_EQ(W<QComboBox>(page, CGenKeyLockFrm::kDelay)->currentText(), "5");
+    EXPECT_EQ(W<QComboBox>(page, CGenKeyLockFrm::kDelay)->currentIndex(), -1);
+    env.CloseAll();
+    EXPECT_EQ(env.FirstDifference(before), -1);
+    EXPECT_EQ(g_bDataModified, 0);
+
+    page = env.Open<CGenKeyLockFrm>();
     EXPECT_FALSE(W<QComboBox>(page, CGenKeyLockFrm::kDelay)->isEnabled());
     Click(page, CGenKeyLockFrm::kAutoLock);
     EXPECT_TRUE(W<QComboBox>(page, CGenKeyLockFrm::kDelay)->isEnabled());
@@ -65,7 +71,7 @@ TEST(DisplayPage, RulesOfTheVisibleAndHiddenFields) {
     GenPageEnv env;
     env.Byte(kBasic + 0) = 4;    // zone alias length: always stored 0
     env.Byte(kBasic + 2) = 1;    // backlight type 1: time disabled
-    env.Byte(kBasic + 5) = 20;   // no such time: shows 30
+    env.Byte(kBasic + 5) = 20;   // no such time: shows none and is kept
     env.Byte(kBasic + 6) = 30;   // index 6, shows 35
     env.Byte(kBasic + 7) = 0x5A; // not touched
     env.Byte(kBasic + 0x2C) = 0;
@@ -73,7 +79,7 @@ TEST(DisplayPage, RulesOfTheVisibleAndHiddenFields) {
     env.SetText(kBasic + 8, "ABCDEFGHIJKLMNOP");
     env.SetWord(kBasic + 8 + 32, 0);
     auto* page = env.Open<CGenLcdFrm>();
-    EXPECT_EQ(W<QComboBox>(page, CGenLcdFrm::kBacklightTime)->currentText(), "30");
+    EXPECT_EQ(W<QComboBox>(page, CGenLcdFrm::kBacklightTime)->currentIndex(), -1);
     EXPECT_FALSE(W<QComboBox>(page, CGenLcdFrm::kBacklightTime)->isEnabled());
     EXPECT_EQ(W<QComboBox>(page, CGenLcdFrm::kTimeOption)->currentText(), "35");
     EXPECT_FALSE(Shown(page, CGenLcdFrm::kPowerOnText));
@@ -84,7 +90,7 @@ TEST(DisplayPage, RulesOfTheVisibleAndHiddenFields) {
     env.CloseAll();
     EXPECT_EQ(env.Byte(kBasic + 0), 0);
     EXPECT_EQ(env.Byte(kBasic + 2), 2);
-    EXPECT_EQ(env.Byte(kBasic + 5), 30);
+    EXPECT_EQ(env.Byte(kBasic + 5), 20);
     EXPECT_EQ(env.Byte(kBasic + 6), 30);
     EXPECT_EQ(env.Byte(kBasic + 7), 0x5A);
     EXPECT_EQ(env.Word(kBasic + 8 + 30), unsigned('P'));
@@ -117,13 +123,13 @@ TEST(ManDownPage, AngleDelaysAndTheMotionlessAlarmByModel) {
         for (int i = 0; i < 13; ++i) {
             env.Byte(kOther + i) = 0;
         }
-        env.Byte(kOther + 8) = 12; // no such angle: shows 30
+        env.Byte(kOther + 8) = 12; // no such angle: shows none and is kept
         env.Byte(kOther + 0xA) = 50;
         env.Byte(kOther + 0xB) = 60;
         env.Byte(kOther + 0xC) = 1;
         auto* page = env.Open<CManDownFrm>();
         const bool nb = QLatin1String(model) == QLatin1String("NB305D");
-        EXPECT_EQ(W<QComboBox>(page, CManDownFrm::kAngle)->currentText(), "30");
+        EXPECT_EQ(W<QComboBox>(page, CManDownFrm::kAngle)->currentIndex(), -1);
         EXPECT_FALSE(W<QComboBox>(page, CManDownFrm::kAngle)->isEnabled());
         EXPECT_EQ(Shown(page, CManDownFrm::kMotionless), nb);
         EXPECT_EQ(Shown(page, CManDownFrm::kMotionDelay), nb);
@@ -137,7 +143,7 @@ TEST(ManDownPage, AngleDelaysAndTheMotionlessAlarmByModel) {
         EXPECT_EQ(env.Byte(kOther + 9), 1);
         EXPECT_EQ(env.Byte(kOther + 6), 10);
         EXPECT_EQ(env.Byte(kOther + 7), 240);
-        EXPECT_EQ(env.Byte(kOther + 8), 30);
+        EXPECT_EQ(env.Byte(kOther + 8), 12);
         EXPECT_EQ(env.Byte(kOther + 0xA), 50);
         EXPECT_EQ(env.Byte(kOther + 0xB), 60);
         EXPECT_EQ(env.Byte(kOther + 0xC), 1);

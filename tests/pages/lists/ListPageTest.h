@@ -47,7 +47,7 @@ public:
         CHANNEL_INFO& c = Channel(n);
         std::memset(&c, 0, sizeof c);
         recordnames::SetSlotText(reinterpret_cast<uint8_t*>(&c), sizeof c.name,
-                                 name.isEmpty() ? QStringLiteral("Ch %1").arg(n) : name);
+                                 name.isEmpty() ? QStringLiteral("Ch %1").arg(n) : name, kErasedTextFiller);
         c.mode = kind == Analog ? 1 : 0;
         c.roaming = kind == Roaming ? 1 : 0;
         c.number = static_cast<uint16_t>(n);

@@ -165,6 +165,33 @@ TEST_F(ScanListPage, OnlyReplyChannelModeOneNamesADesignatedChannel) {
     }
 }
 
+// A list that does not reply on a designated channel keeps the channel it holds while it is only looked at;
+// the user leaving the designated reply mode clears it.
+TEST_F(ScanListPage, ADesignatedChannelOfAnotherReplyModeIsKeptWhileTheListIsOnlyShown) {
+    env.Scan(1).replyChannelMode = 0;
+    env.Scan(1).designatedChannel = 7;
+    env.UseScan(2, "Second", {3});
+    env.Scan(2).replyChannelMode = 2;
+    env.Scan(2).designatedChannel = 3;
+    g_bDataModified = 0;
+    const std::vector<uint8_t> before = env.Snapshot();
+    S* page = OpenAt(0);
+    EXPECT_FALSE(W<QComboBox>(page, S::kDesignated)->isEnabled());
+    ClickTab(page, S::kListTabs, 1);
+    ClickTab(page, S::kListTabs, 0);
+    env.CloseAll();
+    EXPECT_EQ(env.FirstDifference(before), -1);
+    EXPECT_EQ(g_bDataModified, 0);
+
+    env.Scan(1).replyChannelMode = 1;
+    page = OpenAt(0);
+    EXPECT_EQ(W<QComboBox>(page, S::kDesignated)->currentText(), "Ch 7");
+    Choose(page, S::kReplyMode, 2);
+    env.CloseAll();
+    EXPECT_EQ(env.Scan(1).replyChannelMode, 2);
+    EXPECT_EQ(env.Scan(1).designatedChannel, 0xFFFF);
+}
+
 TEST_F(ScanListPage, TimesAreStoredInTheirUnits) {
     struct Case {
         const char* lookBack;

@@ -232,7 +232,7 @@ TEST(ZonePageLimits, AStoredZoneAboveTheLimitIsShownAndKeptWhole) {
 TEST(ZonePageTrunking, GroupContactsAreOfferedOnTrunkingSubTypesAndKeptOnOthers) {
     const auto useContact = [](ListEnv& env, int k, const QString& name, uint8_t callType) {
         uint8_t* c = env.Image().Data() + PDT_CONTACT_TABLE.Record(k - 1u);
-        recordnames::SetSlotText(c, 34, name);
+        recordnames::SetSlotText(c, 34, name, kErasedTextFiller);
         c[kPdtContactCallType] = callType;
         c[kPdtContactOption] = 0;
         c[kPdtContactEntry] = static_cast<uint8_t>(k);

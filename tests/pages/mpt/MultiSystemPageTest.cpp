@@ -63,7 +63,7 @@ TEST_F(MultiSystemPageTest, ANewCodeplugShowsSystemOneAlone) {
 
 TEST_F(MultiSystemPageTest, SwitchingSystemsAndBackRoundTripsTheWorkingAreas) {
     // System 1's contact name as edited before the switch.
-    recordnames::SetSlotText(env.Contact(1).name, 32, QStringLiteral("Depot"));
+    recordnames::SetSlotText(env.Contact(1).name, 32, QStringLiteral("Depot"), kErasedTextFiller);
     const auto system1 = Working(MPT_CONTACT_TABLE);
     Open();
     Box(3)->click();
@@ -140,7 +140,8 @@ TEST_F(MultiSystemPageTest, SixEnabledSystemsSaveLoadAndSaveByteIdentical) {
     }
     for (int s = 1; s <= 6; ++s) {
         ChooseSystem(s);
-        recordnames::SetSlotText(env.Contact(1).name, 32, QStringLiteral("System %1").arg(s));
+        recordnames::SetSlotText(env.Contact(1).name, 32, QStringLiteral("System %1").arg(s),
+                                 kErasedTextFiller);
         env.Hunt().systemCode = static_cast<uint16_t>(0x200 + s);
     }
     ChooseSystem(5);

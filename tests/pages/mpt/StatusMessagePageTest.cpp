@@ -22,7 +22,8 @@ protected:
         std::memset(Table().number, 0xFF, 32);
         int i = 0;
         for (int code : codes) {
-            recordnames::SetSlotText(Table().text[i], 72, QStringLiteral("M%1").arg(i + 1));
+            recordnames::SetSlotText(Table().text[i], 72, QStringLiteral("M%1").arg(i + 1),
+                                     TextFiller(MPT_STATUS_MESSAGE_TABLE));
             Table().code[i] = static_cast<uint8_t>(code);
             Table().number[i] = static_cast<uint8_t>(i + 1);
             ++i;
@@ -68,7 +69,8 @@ TEST_F(StatusPageTest, TypedNumbersAreRepaired) {
 TEST_F(StatusPageTest, AfterThirtyTheNextFreeNumberIs31AndAfter31TheSmallestFree) {
     UseMessages({});
     for (int i = 0; i < 31; ++i) {
-        recordnames::SetSlotText(Table().text[i], 72, QStringLiteral("M%1").arg(i + 1));
+        recordnames::SetSlotText(Table().text[i], 72, QStringLiteral("M%1").arg(i + 1),
+                                 TextFiller(MPT_STATUS_MESSAGE_TABLE));
         Table().code[i] = static_cast<uint8_t>(i == 30 ? 31 : i); // 0..29 and 31
         Table().number[i] = static_cast<uint8_t>(i + 1);
     }

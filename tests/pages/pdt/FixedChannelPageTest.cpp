@@ -43,7 +43,7 @@ protected:
         r.receive = rx ? rx : 410000000u + 12500u * static_cast<unsigned>(channel);
         r.transmit = 400000000u + 12500u * static_cast<unsigned>(channel);
         r.flags = 0;
-        recordnames::SetSlotText(reinterpret_cast<uint8_t*>(r.name), 34, name);
+        recordnames::SetSlotText(reinterpret_cast<uint8_t*>(r.name), 34, name, kErasedTextFiller);
     }
     void OnlyFixed(std::initializer_list<int> channels) {
         env.fixture.Image().FillArea(PDT_FIXED_CHANNEL_RECORDS, 0xFF);

@@ -218,7 +218,7 @@ TEST_F(QuickPage, ClearingTheChannelEmptiesTheEntry) {
     e.channel = 77;
     e.number = 7;
     e.code = 8;
-    recordnames::SetSlotText(reinterpret_cast<uint8_t*>(e.name), 10, QStringLiteral("ab"));
+    recordnames::SetSlotText(reinterpret_cast<uint8_t*>(e.name), 10, QStringLiteral("ab"), kErasedTextFiller);
     Open();
     EXPECT_EQ(RowTexts(4), (QStringList{"77", "007", "8", "ab"}));
     TypeCell(4, Quick::kChannel, QString());

@@ -28,7 +28,7 @@ protected:
         std::memset(&s, 0xFF, sizeof s);
         s.number = static_cast<uint8_t>(slot);
         s.code = static_cast<uint8_t>(40 + slot);
-        recordnames::SetSlotText(reinterpret_cast<uint8_t*>(s.text), sizeof s.text, text);
+        recordnames::SetSlotText(reinterpret_cast<uint8_t*>(s.text), sizeof s.text, text, kErasedTextFiller);
     }
     QComboBox* List() { return Ui::ById<QComboBox>(page, K::kCombo); }
     QStringList Items(int row, int col) {
@@ -157,7 +157,7 @@ TEST_F(PdtOneKeyCallPage, TheContactIsStoredBySlotSoARenamedContactShowsItsNewNa
     Open();
     EXPECT_EQ(Cell(2, K::kContact), "Depot");
     recordnames::SetSlotText(reinterpret_cast<uint8_t*>(env.Contact(3).name), sizeof env.Contact(3).name,
-                             QStringLiteral("Yard"));
+                             QStringLiteral("Yard"), kErasedTextFiller);
     page->ReloadEntries();
     EXPECT_EQ(RowCells(2), (QStringList{"Yard", Lang(6120), Lang(6106)}));
     Entry(3).contact = 2; // a free slot names nothing that can be shown

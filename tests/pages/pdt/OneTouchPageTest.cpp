@@ -38,7 +38,7 @@ protected:
         std::memset(&env.Byte(at), 0xFF, PDT_STATUS_MESSAGE_TABLE.recordSize);
         env.Byte(at) = static_cast<uint8_t>(slot);
         env.Byte(at + 1) = 32;
-        recordnames::SetSlotText(&env.Byte(at + 2), 62, text);
+        recordnames::SetSlotText(&env.Byte(at + 2), 62, text, kErasedTextFiller);
     }
     QComboBox* List() { return W<QComboBox>(page, F::kCombo); }
     QStringList ListTexts() {

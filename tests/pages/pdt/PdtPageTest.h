@@ -50,7 +50,7 @@ public:
         PDT_CONTACT_INFO& c = Contact(entry);
         std::memset(&c, 0, sizeof c);
         recordnames::SetSlotText(reinterpret_cast<uint8_t*>(c.name), sizeof c.name,
-                                 name.isEmpty() ? QString::number(number) : name);
+                                 name.isEmpty() ? QString::number(number) : name, kErasedTextFiller);
         c.number = number;
         c.callType = type;
         c.entry = static_cast<uint16_t>(entry);
@@ -61,7 +61,8 @@ public:
         const size_t at = table.Record(static_cast<size_t>(g - 1));
         std::memset(&Byte(at), 0xFF, kTrunkGroupSize);
         Byte(at) = 0;
-        recordnames::SetSlotText(&Byte(at + kTrunkGroupName), kTrunkGroupMembers - kTrunkGroupName, name);
+        recordnames::SetSlotText(&Byte(at + kTrunkGroupName), kTrunkGroupMembers - kTrunkGroupName, name,
+                                 kErasedTextFiller);
         for (size_t i = 0; i < members.size(); ++i) {
             SetWord(at + kTrunkGroupMembers + 2 * i, members[i]);
         }

@@ -13,7 +13,7 @@ void UseMdcCalls(TwoToneEnv& env, std::initializer_list<int> numbers) {
     env.fixture.Image().FillArea(MDC_CALL_TABLE, 0xFF);
     for (int n : numbers) {
         auto* c = env.fixture.Image().At<MDC_CALL_INFO>(MDC_CALL_TABLE.Record(static_cast<size_t>(n - 1)));
-        recordnames::SetSlotText(c->name, sizeof c->name, QStringLiteral("MDC %1").arg(n));
+        recordnames::SetSlotText(c->name, sizeof c->name, QStringLiteral("MDC %1").arg(n), kErasedTextFiller);
         c->number = static_cast<uint16_t>(n);
     }
 }
@@ -21,7 +21,8 @@ void UseDtmfCalls(TwoToneEnv& env, std::initializer_list<int> numbers) {
     env.fixture.Image().FillArea(DTMF_CALL_TABLE, 0xFF);
     for (int n : numbers) {
         auto* c = env.fixture.Image().At<DTMF_CALL_INFO>(DTMF_CALL_TABLE.Record(static_cast<size_t>(n - 1)));
-        recordnames::SetSlotText(c->alias, sizeof c->alias, QStringLiteral("DTMF %1").arg(n));
+        recordnames::SetSlotText(c->alias, sizeof c->alias, QStringLiteral("DTMF %1").arg(n),
+                                 kErasedTextFiller);
         c->number = static_cast<uint16_t>(n);
         c->inUse = 0;
     }

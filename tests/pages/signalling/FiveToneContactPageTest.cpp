@@ -38,7 +38,8 @@ protected:
         env.fixture.Image().FillArea(FIVE_TONE_CONTACT_ORDER, 0xFF);
         for (int n = 1; n <= count; ++n) {
             FIVE_TONE_CONTACT_INFO& c = Contact(n);
-            recordnames::SetSlotText(c.name, sizeof c.name, QStringLiteral("Contact %1").arg(n));
+            recordnames::SetSlotText(c.name, sizeof c.name, QStringLiteral("Contact %1").arg(n),
+                                     kErasedTextFiller);
             std::memcpy(c.codeSequence, "12345", 6);
             c.telegram = static_cast<uint8_t>(n + 1);
             c.number = static_cast<uint16_t>(n);
@@ -125,4 +126,18 @@ TEST_F(FiveToneContactPage, OpeningAndClosingKeepsEveryByte) {
                                    env.fixture.Image().Area(FIVE_TONE_CONTACT_TABLE) +
                                        FIVE_TONE_CONTACT_TABLE.size),
               before);
+}
+
+// A contact sent with a telegram that is not in use shows no telegram, as one naming a telegram that is gone
+// would; the page shown and closed keeps its byte.
+TEST_F(FiveToneContactPage, ATelegramNotInUseShowsNone) {
+    UseContacts(2); // telegrams 2 and 3
+    Telegram(2).inUse = 0;
+    Telegram(3).inUse = 0xFF;
+    Open();
+    EXPECT_EQ(Cell(1, C::kTelegram), Lang(3214_txt) + "2");
+    EXPECT_EQ(Cell(2, C::kTelegram), "");
+    env.fixture.Registry().CloseAllPages();
+    PageFixture::ProcessEvents();
+    EXPECT_EQ(Contact(2).telegram, 3);
 }

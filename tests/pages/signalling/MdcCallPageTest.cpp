@@ -22,7 +22,8 @@ protected:
         unsigned row = 1;
         for (int n : numbers) {
             MDC_CALL_INFO& c = env.Call(n);
-            recordnames::SetSlotText(c.name, sizeof c.name, QStringLiteral("Call %1").arg(n));
+            recordnames::SetSlotText(c.name, sizeof c.name, QStringLiteral("Call %1").arg(n),
+                                     kErasedTextFiller);
             c.mdcSystem = 1;
             c.firstCallFlag = 0;
             c.secondCallFlag = 0;
@@ -216,4 +217,39 @@ TEST_F(MdcCallPage, NamesMustBeGivenAndUniqueAndTheLastCallStays) {
     EXPECT_EQ(env.Call(2).number, 2);
     const uint8_t* order = env.fixture.Image().Area(MDC_CALL_ORDER) + 2;
     EXPECT_EQ(order[0] | (order[1] << 8), 1);
+}
+
+// A call naming a system that is not in use shows no system, as a call naming a system that is gone would,
+// and its system list opens on no item: left by Esc, by a click on another cell or by OK, the call keeps its
+// system; a system the user picks is stored.
+TEST_F(MdcCallPage, ASystemNotInUseShowsNoneAndItsListKeepsItUntilOneIsChosen) {
+    UseCalls({1, 2});
+    ASSERT_NE(env.System(2).inUse, 0);
+    env.Call(2).mdcSystem = 2;
+    g_bDataModified = 0;
+    const std::vector<uint8_t> before(env.fixture.Bytes(), env.fixture.Bytes() + CMachineData::Size());
+    Open();
+    EXPECT_EQ(Cell(1, C::kSystem), "1");
+    EXPECT_EQ(Cell(2, C::kSystem), "");
+
+    ClickCell(grid, 2, C::kSystem);
+    ASSERT_TRUE(List()->isVisible());
+    EXPECT_EQ(List()->currentIndex(), -1);
+    QTest::keyClick(List(), Qt::Key_Escape);
+    EXPECT_FALSE(List()->isVisible());
+    ClickCell(grid, 2, C::kSystem);
+    ClickCell(grid, 1, C::kSystem); // another cell
+    EXPECT_EQ(List()->currentIndex(), 0);
+    QTest::keyClick(List(), Qt::Key_Escape);
+    ClickCell(grid, 2, C::kSystem);
+    Press(C::kOkButton); // the page stores and closes with the list open
+    PageFixture::ProcessEvents();
+    EXPECT_TRUE(env.fixture.Registry().OpenPages().isEmpty());
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), env.fixture.Bytes()));
+    EXPECT_EQ(g_bDataModified, 0);
+
+    Open();
+    ChooseCell(2, C::kSystem, 0);
+    EXPECT_EQ(Cell(2, C::kSystem), "1");
+    EXPECT_EQ(env.Call(2).mdcSystem, 1);
 }

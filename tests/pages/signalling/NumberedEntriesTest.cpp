@@ -31,7 +31,7 @@ void UseFirstRecords(TwoToneEnv& env) {
     env.fixture.Image().FillArea(FIVE_TONE_CONTACT_TABLE, 0xFF);
     env.fixture.Image().FillArea(FIVE_TONE_CONTACT_ORDER, 0xFF);
     FIVE_TONE_CONTACT_INFO& c = First<FIVE_TONE_CONTACT_INFO>(env, FIVE_TONE_CONTACT_TABLE);
-    recordnames::SetSlotText(c.name, sizeof c.name, QStringLiteral("Contact 1"));
+    recordnames::SetSlotText(c.name, sizeof c.name, QStringLiteral("Contact 1"), kErasedTextFiller);
     std::memcpy(c.codeSequence, "12345", 6);
     c.telegram = 1;
     c.number = 1;

@@ -48,7 +48,7 @@ public:
     void UseSystem(int n, const QString& alias) {
         TWO_TONE_SYSTEM_INFO& s = System(n);
         s = System(1);
-        recordnames::SetSlotText(s.name, sizeof s.name, alias);
+        recordnames::SetSlotText(s.name, sizeof s.name, alias, kErasedTextFiller);
         s.systemNumber = static_cast<uint8_t>(n);
         s.inUse = 0;
     }
@@ -59,7 +59,8 @@ public:
         unsigned row = 1;
         for (int n : numbers) {
             TWO_TONE_CONTACT_INFO& c = Contact(n);
-            recordnames::SetSlotText(c.name, sizeof c.name, QStringLiteral("2Tone Call %1").arg(n));
+            recordnames::SetSlotText(c.name, sizeof c.name, QStringLiteral("2Tone Call %1").arg(n),
+                                     kErasedTextFiller);
             c.firstTone = 5000;
             c.secondTone = 10000;
             c.callFormat = 0;

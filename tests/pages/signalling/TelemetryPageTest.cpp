@@ -18,14 +18,14 @@ void UseContact(TwoToneEnv& env, int n, const QString& name) {
     auto* c =
         env.fixture.Image().At<DIGITAL_CONTACT_INFO>(DMR_CONTACT_TABLE.Record(static_cast<size_t>(n - 1)));
     std::memset(c, 0, sizeof *c);
-    recordnames::SetSlotText(c->name, sizeof c->name, name);
+    recordnames::SetSlotText(c->name, sizeof c->name, name, kErasedTextFiller);
     c->callType = 1;
     c->number = static_cast<uint16_t>(n);
 }
 void UseChannel(TwoToneEnv& env, int n, const QString& name, uint8_t mode, uint8_t rxOnly) {
     CHANNEL_INFO* c = ChannelRecord(env.fixture.Image(), n);
     *c = *ChannelRecord(env.fixture.Image(), 1);
-    recordnames::SetSlotText(reinterpret_cast<uint8_t*>(c->name), sizeof c->name, name);
+    recordnames::SetSlotText(reinterpret_cast<uint8_t*>(c->name), sizeof c->name, name, kErasedTextFiller);
     c->mode = mode;
     c->rxOnly = rxOnly;
     c->number = static_cast<uint16_t>(n);
