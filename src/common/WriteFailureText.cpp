@@ -47,6 +47,13 @@ constexpr Reason<RegularFile::Unreadable> kReadReasons[] = {
     {RegularFile::Unreadable::NotRegular, 98952_txt},
 };
 
+constexpr Reason<RegularFile::Unreadable> kFolderReasons[] = {
+    {RegularFile::Unreadable::Missing, 98001_txt},
+    {RegularFile::Unreadable::NoPermission, 99121_txt},
+    {RegularFile::Unreadable::NameTooLong, 98005_txt},
+    {RegularFile::Unreadable::NotAFolder, 99122_txt},
+};
+
 } // namespace
 
 QString WriteFailureText(const SafeWrite::Outcome& outcome) {
@@ -68,6 +75,14 @@ QString ReadFailureReason(const QString& path) {
         return {};
     }
     return ReasonLine(kReadReasons, why.reason, why.systemText);
+}
+
+QString FolderReadFailureReason(const QString& path) {
+    const RegularFile::Unreadability why = RegularFile::WhyFolderUnreadable(path);
+    if (why.reason == RegularFile::Unreadable::None) {
+        return {};
+    }
+    return ReasonLine(kFolderReasons, why.reason, why.systemText);
 }
 
 QString ReadFailureMessage(int messageText, const QString& path) {

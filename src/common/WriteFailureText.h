@@ -19,6 +19,10 @@ QString ReadFailureMessage(int messageText, const QString& path);
 // Why the system does not let the file at path be read, as a reason line; empty when it can be read now.
 QString ReadFailureReason(const QString& path);
 
+// Why the system does not let the folder at path be listed or the files in it be reached, as a reason line;
+// empty when it can be now.
+QString FolderReadFailureReason(const QString& path);
+
 // A message's own text (a text number) for a file that reads but is not what it should be, followed by the
 // file and the reason (a text number).
 QString ContentFailureMessage(int messageText, const QString& path, int reasonText);

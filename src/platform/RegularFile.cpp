@@ -86,6 +86,28 @@ std::optional<QByteArray> ReadAll(const QString& path, qint64 maxBytes) {
     return Read(path, maxBytes).bytes;
 }
 
+namespace {
+
+// Why a path the system refused to open or look at could not be used, from the system's error.
+Unreadability FromError(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return {Unreadable::Missing, {}};
+    case EACCES:
+    case EPERM:
+        return {Unreadable::NoPermission, {}};
+    case ENAMETOOLONG:
+        return {Unreadable::NameTooLong, {}};
+    case EISDIR:
+        return {Unreadable::Folder, {}};
+    default:
+        return {Unreadable::Other, QString::fromLocal8Bit(std::strerror(error))};
+    }
+}
+
+} // namespace
+
 Unreadability WhyUnreadable(const QString& path) {
     if (path.isEmpty()) {
         return {Unreadable::Missing, {}};
@@ -95,21 +117,7 @@ Unreadability WhyUnreadable(const QString& path) {
         fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        const int error = errno;
-        switch (error) {
-        case ENOENT:
-        case ENOTDIR:
-            return {Unreadable::Missing, {}};
-        case EACCES:
-        case EPERM:
-            return {Unreadable::NoPermission, {}};
-        case ENAMETOOLONG:
-            return {Unreadable::NameTooLong, {}};
-        case EISDIR:
-            return {Unreadable::Folder, {}};
-        default:
-            return {Unreadable::Other, QString::fromLocal8Bit(std::strerror(error))};
-        }
+        return FromError(errno);
     }
     struct stat st {};
     const bool known = ::fstat(fd, &st) == 0;
@@ -123,6 +131,34 @@ Unreadability WhyUnreadable(const QString& path) {
     }
     if (!S_ISREG(st.st_mode)) {
         return {Unreadable::NotRegular, {}};
+    }
+    return {};
+}
+
+Unreadability WhyFolderUnreadable(const QString& path) {
+    if (path.isEmpty()) {
+        return {Unreadable::Missing, {}};
+    }
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) {
+        return FromError(errno);
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        return {Unreadable::NotAFolder, {}};
+    }
+    // Listing it needs read permission, reaching the files in it search permission (both asked as the
+    // file system sees this thread).
+    int fd;
+    do {
+        fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return FromError(errno);
+    }
+    ::close(fd);
+    if (::faccessat(AT_FDCWD, name.constData(), X_OK, AT_EACCESS) != 0) {
+        return FromError(errno);
     }
     return {};
 }

@@ -49,6 +49,7 @@ enum class Unreadable {
     NameTooLong,  // the name or its path is longer than the file system allows
     Folder,       // a folder stands where the file should be
     NotRegular,   // a device, a pipe or a socket
+    NotAFolder,   // a file stands where a folder should be (folders only)
     Other,        // anything else: the system's own words are in systemText
 };
 
@@ -59,5 +60,8 @@ struct Unreadability {
 
 // Asks the system now whether the file at path opens for reading as a regular file, and why not.
 Unreadability WhyUnreadable(const QString& path);
+
+// Asks the system now whether the folder at path can be listed and the files in it reached, and why not.
+Unreadability WhyFolderUnreadable(const QString& path);
 
 } // namespace RegularFile

@@ -6,7 +6,10 @@
 // does not hide what the test broke. A test that leaves references dangling on purpose names each of them
 // (part of its description, "CHANNEL_TABLE record 16, CHANNEL_INFO.scanList = 2") and says why; every other
 // reference is still checked, and an allowance that names no reference the test left dangling fails too, so
-// that it goes once the fault it stands for is mended.
+// that it goes once the fault it stands for is mended. The image is judged at the end by the model it was
+// judged by at the start: a test's model scope, ended before its page fixture, may by then have put back the
+// model of whatever ran before the test.
+#include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/rules/ReferenceCheck.h"
 
@@ -22,6 +25,7 @@
 class ReferenceWatch {
 public:
     void Start(const CMachineData& image) {
+        m_model = CodeplugModelGlobals::Capture();
         m_before.clear();
         for (const tablerules::DanglingReference& r : tablerules::FindDanglingReferences(image)) {
             m_before.insert(Key(r));
@@ -35,9 +39,13 @@ public:
             return;
         }
         m_started = false;
+        const CodeplugModelGlobals now = CodeplugModelGlobals::Capture();
+        m_model.Restore();
+        const std::vector<tablerules::DanglingReference> dangling = tablerules::FindDanglingReferences(image);
+        now.Restore();
         QStringList added;
         std::vector<bool> used(m_allowed.size(), false);
-        for (const tablerules::DanglingReference& r : tablerules::FindDanglingReferences(image)) {
+        for (const tablerules::DanglingReference& r : dangling) {
             if (m_before.count(Key(r))) {
                 continue;
             }
@@ -86,6 +94,7 @@ private:
         return {r.field, r.mptSystem, r.record, r.element, r.value, r.wrongKind};
     }
 
+    CodeplugModelGlobals m_model; // the model the image was judged by at the start
     std::set<Ref> m_before;
     std::vector<Allowance> m_allowed;
     bool m_started = false;

@@ -96,18 +96,18 @@ QString NumberList(const QList<int>& numbers) {
     return ListText(items);
 }
 
-// Why a batch add filled no clip: the folder holds no WAV file, or none of those looked at is named with a
-// clip number.
-QString NothingMatched(const QString& folder, const QStringList& examined, qsizetype found) {
-    const QString where = u'\n' + Text(98961_txt).arg(folder);
-    if (examined.isEmpty()) {
-        return Text(98960_txt) + where;
-    }
-    QString text = Text(98958_txt) + where + u'\n' + Text(98962_txt).arg(ListText(examined));
-    if (found > examined.size()) {
-        text += u'\n' + Text(98959_txt).arg(examined.size()).arg(found);
-    }
-    return text;
+// A batch add that could look at no WAV file: the folder holds none, or the folder cannot be read (why).
+QString NothingToLookAt(const QString& folder) {
+    const QString where = u'\n' + Text(98961_txt).arg(QDir::toNativeSeparators(folder));
+    const QString reason = FolderReadFailureReason(folder);
+    return reason.isEmpty() ? Text(98960_txt) + where : Text(99120_txt) + where + u'\n' + reason;
+}
+
+// The clip number a batch file's title names (1 to 16); 0 when it names none.
+int ClipNumber(const QFileInfo& file) {
+    bool number = false;
+    const int n = file.completeBaseName().toInt(&number);
+    return number && n >= 1 && n <= VoiceClipTable::kClips ? n : 0;
 }
 
 template <typename T, size_t N>
@@ -350,26 +350,40 @@ void CCVBTDlg::OnBatchAdd() {
     if (folder.isEmpty() || tab < 0) {
         return;
     }
+    // Every WAV file of the folder is looked at, hidden ones and those that are no regular file included.
+    const QFileInfoList files = QDir(folder).entryInfoList(
+        {QStringLiteral("*.wav")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    if (files.isEmpty()) {
+        Prompt::MessageBox(this, NothingToLookAt(folder));
+        return;
+    }
+    // The files that name each clip: a clip named by more than one file takes none of them.
+    std::array<QStringList, VoiceClipTable::kClips> naming;
+    for (const QFileInfo& file : files) {
+        if (const int n = ClipNumber(file)) {
+            naming[static_cast<size_t>(n - 1)] << file.fileName();
+        }
+    }
+    // Every clip is judged as the chooser judges one; a clip the radio cannot take keeps what it had. Every
+    // file that fills no clip is named, in the folder's order, with why.
     auto& clips = m_table.clips[static_cast<size_t>(tab)];
-    const QFileInfoList files =
-        QDir(folder).entryInfoList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    // Every clip is judged as the chooser judges one; a clip the radio cannot take keeps what it had, and
-    // every such file is named with what is wrong with it.
     QStringList refused;
-    QStringList examined;
-    bool numbered = false;
-    for (qsizetype i = 0; i < std::min<qsizetype>(files.size(), VoiceClipTable::kClips); ++i) {
-        examined << files[i].fileName();
-        bool number = false;
-        const int n = files[i].completeBaseName().toInt(&number);
-        if (!number || n < 1 || n > VoiceClipTable::kClips) {
+    for (const QFileInfo& file : files) {
+        const QString path = file.absoluteFilePath();
+        const int n = ClipNumber(file);
+        if (n == 0) {
+            refused << path + u'\n' + Text(99123_txt);
             continue;
         }
-        numbered = true;
-        const QString path = files[i].absoluteFilePath();
+        const QString entry = ClipEntry(m_pTabs->tabText(tab), n, path) + u'\n';
+        if (QStringList others = naming[static_cast<size_t>(n - 1)]; others.size() > 1) {
+            others.removeOne(file.fileName());
+            refused << entry + Text(99124_txt).arg(ListText(others));
+            continue;
+        }
         const VoiceClipCheck clip = VoiceClipCheck::Of(path);
         if (!clip.Taken()) {
-            refused << ClipEntry(m_pTabs->tabText(tab), n, path) + u'\n' + clip.Reason();
+            refused << entry + clip.Reason();
             continue;
         }
         clips[static_cast<size_t>(n - 1)] = {path, QString::number(clip.fileSize), Text(7428_txt)};
@@ -377,9 +391,6 @@ void CCVBTDlg::OnBatchAdd() {
     ShowSlot(tab);
     if (!refused.isEmpty()) {
         Prompt::MessageBox(this, Text(98506_txt) + kBetweenClips + refused.join(kBetweenClips));
-    } else if (!numbered) {
-        // Nothing was added: the user learns what the folder held and which names fill clips.
-        Prompt::MessageBox(this, NothingMatched(QDir::toNativeSeparators(folder), examined, files.size()));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "link/dialogs/LinkDialogServices.h"
 #include "support/FileBytes.h"
 #include "support/LockedFolder.h"
+#include "support/OrdinaryUser.h"
 #include "support/RefusedTarget.h"
 #include "support/WaitUntil.h"
 #include "support/widgets/SmallScreen.h"
@@ -705,9 +706,99 @@ TEST_F(CVBTDlgTest, AWriteNamesEveryClipTheRadioCannotTake) {
     EXPECT_TRUE(t.sim.Downloads().empty());
 }
 
-// A batch add that fills no clip says why: the folder holds no WAV file, or none of the WAV files looked at
-// (the first 16 by name) is named with a clip number; it names the folder and the files looked at. The rows
-// keep what they had.
+// Every WAV file of the folder is looked at, however many it holds: each clip is filled by the file that
+// names its number, and every file that fills no clip is named, in the folder's order, with why: its name is
+// no clip number from 1 to 16, other files name the same clip (none of them fills it), or the radio cannot
+// take it. A clip no file fills keeps what it had; files of other kinds are not looked at.
+TEST_F(CVBTDlgTest, ABatchAddLooksAtEveryWavFileAndNamesEachThatFillsNoClip) {
+    const QString notNumbered = QStringLiteral("Its name is no clip number from 1 to 16 (such as 1.wav or "
+                                               "07.wav), and only such files fill clips.");
+    const auto others = [](const char* names) {
+        return QStringLiteral("Other files name this clip too: %1. A clip takes one file, so none of them "
+                              "was added.")
+            .arg(QLatin1String(names));
+    };
+    const QString stereo = QStringLiteral("It has 2 channels; a voice prompt must be mono.");
+    QStringList zeroTo16;
+    QStringList ownFiles;
+    for (int n = 0; n <= 16; ++n) {
+        zeroTo16 << QStringLiteral("%1.wav").arg(n);
+        ownFiles << QStringLiteral("%1.wav").arg(n);
+    }
+    ownFiles.removeFirst();
+    struct Named {
+        QString file;
+        int clip; // 0: the file names none
+        QString why;
+    };
+    const struct {
+        const char* name;
+        QStringList files;  // WAV files the radio takes, but 3.wav of the mixed folder (two channels)
+        QStringList fills;  // the file of each clip 1 to 16 afterwards; empty: the clip keeps what it had
+        QList<Named> named; // in the folder's order
+    } cases[] = {
+        {"0 to 16", zeroTo16, ownFiles, {{"0.wav", 0, notNumbered}}},
+        {"0 to 17",
+         zeroTo16 + QStringList{"17.wav"},
+         ownFiles,
+         {{"0.wav", 0, notNumbered}, {"17.wav", 0, notNumbered}}},
+        {"mixed",
+         {"01.wav", "1.wav", "2.wav", "3.wav", "07.WAV", "intro.wav", ".hidden.wav", "notes.txt", "9.wav",
+          "009.wav", "09.wav"},
+         {"", "2.wav", "", "", "", "", "07.WAV", "", "", "", "", "", "", "", "", ""},
+         {{".hidden.wav", 0, notNumbered},
+          {"009.wav", 9, others("09.wav, 9.wav")},
+          {"01.wav", 1, others("1.wav")},
+          {"09.wav", 9, others("009.wav, 9.wav")},
+          {"1.wav", 1, others("01.wav")},
+          {"3.wav", 3, stereo},
+          {"9.wav", 9, others("009.wav, 09.wav")},
+          {"intro.wav", 0, notNumbered}}},
+    };
+    CCVBTDlg dlg;
+    dlg.show();
+    Click(dlg, "1001");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = ClipFolder(QStringLiteral("before %1").arg(QLatin1String(c.name)), 'a');
+        folder = before;
+        Click(dlg, "1018");
+
+        QDir(dir.path()).mkpath(QLatin1String(c.name));
+        folder = dir.filePath(QLatin1String(c.name));
+        for (const QString& name : c.files) {
+            QFile file(folder + u'/' + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            const QByteArray samples(100, 'x');
+            const bool stereo =
+                name == QLatin1String("3.wav") && QLatin1String(c.name) == QLatin1String("mixed");
+            file.write(stereo ? Wav(samples, 8000, 16, 2) : Wav(samples));
+        }
+        t.fix.Prompts().Clear();
+        Click(dlg, "1018");
+        QStringList named;
+        for (const Named& n : c.named) {
+            const QString path = folder + u'/' + n.file;
+            named << (n.clip == 0 ? path
+                                  : QStringLiteral("Group \"Power On\", clip %1: %2").arg(n.clip).arg(path)) +
+                         u'\n' + n.why;
+        }
+        EXPECT_EQ(
+            t.Messages(),
+            QStringList{QStringLiteral("These files were not added; their clips keep what they had:\n\n") +
+                        named.join(QStringLiteral("\n\n"))});
+        for (int n = 1; n <= 16; ++n) {
+            const QString file = c.fills[n - 1];
+            EXPECT_EQ(Cell(dlg, n - 1, 1),
+                      file.isEmpty() ? before + QStringLiteral("/%1.wav").arg(n) : folder + u'/' + file)
+                << n;
+        }
+    }
+}
+
+// A batch add that fills no clip says why: the folder holds no WAV file, every WAV file in it is named with
+// why it fills no clip, or the folder cannot be read (it no longer exists, a file stands in its place, this
+// user may not read it), told by its cause. The rows keep what they had.
 TEST_F(CVBTDlgTest, ABatchAddThatFillsNoClipSaysWhatItFoundAndWhy) {
     const auto makeFolder = [this](const QString& name, const QStringList& files) {
         QDir(dir.path()).mkpath(name);
@@ -718,45 +809,55 @@ TEST_F(CVBTDlgTest, ABatchAddThatFillsNoClipSaysWhatItFoundAndWhy) {
         }
         return dir.filePath(name);
     };
-    QStringList many;
-    for (int n = 1; n <= 18; ++n) {
-        many << QStringLiteral("clip%1.wav").arg(n, 2, 10, QLatin1Char('0'));
-    }
-    const QString looked = QStringLiteral(
-        "clip01.wav, clip02.wav, clip03.wav, clip04.wav, clip05.wav, clip06.wav, clip07.wav, clip08.wav, "
-        "clip09.wav, clip10.wav, clip11.wav, clip12.wav, clip13.wav, clip14.wav, clip15.wav, clip16.wav");
+    const QString notNumbered = QStringLiteral("\nIts name is no clip number from 1 to 16 (such as 1.wav or "
+                                               "07.wav), and only such files fill clips.");
+    // The cases run as an ordinary user (root may read any folder), who may enter the program's folder and
+    // the test's.
+    ASSERT_TRUE(RefusedTarget::OpenToOthers(t.fix.Folder().Path()));
+    ASSERT_TRUE(RefusedTarget::OpenToOthers(dir.path()));
+    const QString missing = dir.filePath(QStringLiteral("gone"));
+    const QString file =
+        makeFolder(QStringLiteral("file"), {QStringLiteral("1.wav")}) + QStringLiteral("/1.wav");
+    const QString locked = makeFolder(QStringLiteral("locked"), {QStringLiteral("2.wav")});
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
     const struct {
         const char* name;
-        QStringList files;
-        QString message; // after "Folder: <folder>"
+        QString folder;
+        QString message;
     } cases[] = {
-        {"empty", {}, {}},
+        {"empty", makeFolder(QStringLiteral("empty"), {}),
+         "No clip was filled: the folder holds no WAV file.\nFolder: %1"},
         {"named otherwise",
-         {"intro.wav", "17.wav", "zero.wav"},
-         "WAV files looked at: 17.wav, intro.wav, zero.wav"},
-        {"more than are looked at", many,
-         "WAV files looked at: " + looked +
-             "\nOnly the first 16 of the folder's 18 WAV files are looked at."},
+         makeFolder(QStringLiteral("named otherwise"), {"intro.wav", "17.wav", "zero.wav", "readme.txt"}),
+         "These files were not added; their clips keep what they had:\n\n%1/17.wav" + notNumbered +
+             "\n\n%1/intro.wav" + notNumbered + "\n\n%1/zero.wav" + notNumbered},
+        {"no longer there", missing,
+         "No clip was filled: the folder cannot be read.\nFolder: %1\nReason: the folder does not exist."},
+        {"a file", file,
+         "No clip was filled: the folder cannot be read.\nFolder: %1\nReason: a file stands where the folder "
+         "should be."},
+        {"not to be read", locked,
+         "No clip was filled: the folder cannot be read.\nFolder: %1\nReason: permission denied; this user "
+         "may not read or enter the folder or a folder on its path."},
     };
     CCVBTDlg dlg;
     dlg.show();
     Click(dlg, "1001");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        folder = makeFolder(QLatin1String(c.name), c.files);
+        folder = c.folder;
         t.fix.Prompts().Clear();
-        Click(dlg, "1018");
-        const QString first =
-            c.files.isEmpty() ? QStringLiteral("No clip was filled: the folder holds no WAV file.")
-                              : QStringLiteral("No clip was filled: none of the WAV files looked at is named "
-                                               "with a clip number from 1 to 16 (such as 1.wav or 07.wav), "
-                                               "and only such files fill clips.");
-        EXPECT_EQ(t.Messages(), QStringList{first + "\nFolder: " + folder +
-                                            (c.message.isEmpty() ? QString() : u'\n' + c.message)});
+        {
+            OrdinaryUser user;
+            ASSERT_TRUE(user.Checked()) << "this thread could not take an ordinary user's rights";
+            Click(dlg, "1018");
+        }
+        EXPECT_EQ(t.Messages(), QStringList{c.message.arg(folder)});
         for (int row = 0; row < 16; ++row) {
             EXPECT_TRUE(Cell(dlg, row, 1).isEmpty()) << row;
         }
     }
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0700), 0);
     // A folder whose files fill clips says nothing.
     folder = ClipFolder(QStringLiteral("clips"), 'a');
     t.fix.Prompts().Clear();
