@@ -168,8 +168,7 @@ bool BaseSock::Connect(const QString& host, uint16_t port) {
         {
             LineReader reader(*this, waitMs);
             for (const QByteArray& line : reader.Lines(busy)) {
-                greeting_ += line + "
-                                    ";
+                greeting_ += line + "\r\n";
             }
         }
         if (fd_ < 0 || greeting_.contains(kBusyMark) || !EndsInsideBusyMark(putBack_)) {
