@@ -115,19 +115,134 @@ TEST_F(BackInStepTest, TheRestOfAReplyThatCameLateIsReadAwayBeforeTheNextRequest
     }
 }
 
-// A reply later still, after the next request has gone out, answers that request with another code: the
-// link is out of step again, and the request after it gets its own reply.
-TEST_F(BackInStepTest, AReplyWithAnotherCodeLeavesTheNextRequestItsOwnReply) {
+// A reply later than the next request's whole wait for it is still owed: no request goes out before the radio
+// has handed it over (each is refused as out of step, and never reaches the radio), and then each gets its
+// own reply, never the one before. A reply that comes right after that wait, while the rest of what the radio
+// holds is read away, is taken as paid there.
+TEST_F(BackInStepTest, NoRequestGoesOutBeforeAReplyOwedLongerThanAWholeWaitHasCome) {
+    const struct {
+        int lateReads; // the measure's wait takes 300 reads, the next request's wait for it 300 more
+        int refused;   // requests refused before the reply comes
+    } cases[] = {{600, 0}, {601, 1}, {700, 1}, {1400, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lateReads);
+        sim.Replug();
+        ASSERT_EQ(Ask(CMD_TEST_ENTER).rc, 0);
+        sim.MeasureInTurn({11, 22, 33, 44});
+        sim.LateReplyTo(CMD_TEST_MEASURE, c.lateReads);
+        EXPECT_EQ(Ask(CMD_TEST_MEASURE, Bytes({7})).rc, -1);
+        EXPECT_EQ(LastRadioLinkFailure(), RadioLinkFailure::NoAnswer);
+        for (int k = 0; k < c.refused; ++k) {
+            EXPECT_EQ(Ask(CMD_TEST_MEASURE, Bytes({7})).rc, -1);
+            EXPECT_EQ(LastRadioLinkFailure(), RadioLinkFailure::OutOfStep);
+        }
+        for (const int rssi : {22, 33, 44}) {
+            const Reply measured = Ask(CMD_TEST_MEASURE, Bytes({7}));
+            EXPECT_EQ(measured.rc, 0);
+            EXPECT_EQ(measured.code, RadioReplyCode(CMD_TEST_MEASURE));
+            EXPECT_EQ(measured.body, Bytes({0, rssi}));
+        }
+        EXPECT_EQ(CommandsOf(CMD_TEST_MEASURE).size(), 4U); // the refused ones never reached the radio
+        EXPECT_TRUE(sim.Violations().isEmpty()) << sim.Violations().join(u'\n').toStdString();
+        sim.ClearTranscript();
+        sim.MeasureInTurn({});
+    }
+}
+
+// A reply the radio never hands over keeps every request from going out, whatever the request, until the
+// radio is opened anew: the next operation starts without the debt, and gets its own replies.
+TEST_F(BackInStepTest, AReplyThatNeverComesIsOwedUntilTheRadioIsOpenedAnew) {
     ASSERT_EQ(Ask(CMD_TEST_ENTER).rc, 0);
-    sim.rssi = 11;
-    sim.lateReplyReads = 2000; // later than the wait for it and than the next request's getting back in step
-    sim.FaultNextReply(RadioSimulator::ReplyFault::Late);
+    sim.FaultNextReply(RadioSimulator::ReplyFault::Withheld);
     EXPECT_EQ(Ask(CMD_TEST_MEASURE, Bytes({7})).rc, -1);
-    const Reply channels = Ask(CMD_TEST_READ_CHANNELS);
-    EXPECT_EQ(channels.rc, 0);
-    EXPECT_EQ(channels.code, RadioReplyCode(CMD_TEST_MEASURE)); // the measure's reply, with its code
+    for (const uint16_t next : {CMD_TEST_MEASURE, CMD_TEST_READ_CHANNELS, CMD_TEST_MEASURE}) {
+        EXPECT_EQ(Ask(next, next == CMD_TEST_MEASURE ? Bytes({7}) : QByteArray()).rc, -1);
+        EXPECT_EQ(LastRadioLinkFailure(), RadioLinkFailure::OutOfStep);
+    }
+    EXPECT_EQ(sim.CommandCodes(), (std::vector<uint16_t>{CMD_TEST_ENTER, CMD_TEST_MEASURE}));
+    ASSERT_TRUE(OpenRadioDisk(QStringLiteral("/dev/sg1")));
     ExpectEachMeasureItsOwn({22, 33});
     EXPECT_TRUE(sim.Violations().isEmpty()) << sim.Violations().join(u'\n').toStdString();
+}
+
+// The frames of a reply the radio still owes, each within a whole wait of its own, however the reply pauses
+// between them: one whose first frame comes while the next request gets back in step and whose others
+// follow after a pause, and one that stopped after its first frame and goes on with a pause before each of
+// the others. Nothing of it is left for the next request.
+TEST_F(BackInStepTest, EveryFrameOfAnOwedReplyIsWaitedForHoweverItPauses) {
+    const struct {
+        const char* what;
+        std::vector<int> readsBeforeFrame; // the receive waits 300 reads for each frame
+    } cases[] = {
+        {"the reply begins while the link gets back in step, and pauses after its first frame", {350, 100}},
+        {"... and after its second", {350, 0, 100}},
+        {"the reply stops after its first frame, and pauses before each of the others", {0, 350, 100}},
+        {"... for almost a whole wait each", {0, 599, 299}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim.Replug();
+        ASSERT_EQ(Ask(CMD_TEST_ENTER).rc, 0);
+        sim.LateFramesOf(CMD_TEST_READ_CHANNELS, c.readsBeforeFrame); // three frames
+        EXPECT_EQ(Ask(CMD_TEST_READ_CHANNELS).rc, -1);
+        EXPECT_EQ(LastRadioLinkFailure(), RadioLinkFailure::NoAnswer);
+        ExpectEachMeasureItsOwn({22, 33});
+        EXPECT_TRUE(sim.Violations().isEmpty()) << sim.Violations().join(u'\n').toStdString();
+    }
+}
+
+namespace {
+
+// Counts the pauses and asks the calling thread's exchange to stop at the stopAt-th.
+std::atomic<bool> g_stop{false};
+std::atomic<int> g_pauses{0};
+int g_stopAt = 0;
+void StopAtPause(int) {
+    if (++g_pauses == g_stopAt) {
+        g_stop = true;
+    }
+}
+
+} // namespace
+
+// A stop ends getting back in step within one transfer, wherever it waits: the request does not go out, and
+// what the radio owes stays owed, so the next request, without a stop, still waits for it and gets its own
+// reply.
+TEST_F(BackInStepTest, AStopEndsGettingBackInStepAndTheDebtStays) {
+    const struct {
+        const char* what;
+        int stopAt; // the pause the stop comes at: the first is the pause before getting back in step
+        int lateReads;
+    } cases[] = {
+        {"before anything is read", 1, 400},
+        {"while the owed reply is waited for", 20, 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim.Replug();
+        ASSERT_EQ(Ask(CMD_TEST_ENTER).rc, 0);
+        sim.MeasureInTurn({11, 22});
+        sim.LateReplyTo(CMD_TEST_MEASURE, c.lateReads);
+        EXPECT_EQ(Ask(CMD_TEST_MEASURE, Bytes({7})).rc, -1);
+        const int transfersBefore = sim.TransferCount();
+        g_stop = false;
+        g_pauses = 0;
+        g_stopAt = c.stopAt;
+        SetLinkSleepFunction(&StopAtPause);
+        SetLinkStopFlag(&g_stop);
+        EXPECT_EQ(Ask(CMD_TEST_MEASURE, Bytes({7})).rc, -1);
+        SetLinkStopFlag(nullptr);
+        SetLinkSleepFunction(&RecordPause);
+        // The transfers before the stop, and none after it.
+        EXPECT_EQ(sim.TransferCount() - transfersBefore, std::max(0, c.stopAt - 1));
+        EXPECT_EQ(CommandsOf(CMD_TEST_MEASURE).size(), 1U); // the stopped request did not go out
+        const Reply next = Ask(CMD_TEST_MEASURE, Bytes({7}));
+        EXPECT_EQ(next.rc, 0);
+        EXPECT_EQ(next.body, Bytes({0, 22}));
+        EXPECT_TRUE(sim.Violations().isEmpty()) << sim.Violations().join(u'\n').toStdString();
+        sim.MeasureInTurn({});
+        sim.ClearTranscript();
+    }
 }
 
 // A frame the radio took while the program was told the transfer failed: the request did not go out as far
