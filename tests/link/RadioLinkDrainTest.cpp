@@ -1,5 +1,8 @@
 #include "SimTestSupport.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -293,6 +296,22 @@ namespace {
 
 void NoPause(int) {}
 
+// One request on a device and its reply; false when either failed or the reply does not answer it.
+bool AskOn(RadioDevice* device, uint16_t command, const QByteArray& body, QByteArray* reply) {
+    if (SendRadioMessageOnHandle(device, command, static_cast<int>(body.size()),
+                                 reinterpret_cast<const uint8_t*>(body.constData())) != 0) {
+        return false;
+    }
+    uint16_t code = 0;
+    uint16_t length = 0;
+    const uint8_t* data = nullptr;
+    if (ReceiveRadioMessageOnHandle(device, &code, &length, &data) != 0 || code != RadioReplyCode(command)) {
+        return false;
+    }
+    *reply = data ? QByteArray(reinterpret_cast<const char*>(data), length) : QByteArray();
+    return true;
+}
+
 } // namespace
 
 // Radios worked on at once, each by a thread of its own that opens it anew for every operation (as the batch
@@ -310,21 +329,7 @@ TEST(RadioLinkMarks, EachRadioKeepsWhatItsLastOperationLeftWhicheverThreadOpensI
         return radios[static_cast<size_t>(n)]->MakeDevice();
     });
     std::atomic<int> wrong{0};
-    const auto ask = [](RadioDevice* device, uint16_t command, const QByteArray& body, QByteArray* reply) {
-        if (SendRadioMessageOnHandle(device, command, static_cast<int>(body.size()),
-                                     reinterpret_cast<const uint8_t*>(body.constData())) != 0) {
-            return false;
-        }
-        uint16_t code = 0;
-        uint16_t length = 0;
-        const uint8_t* data = nullptr;
-        if (ReceiveRadioMessageOnHandle(device, &code, &length, &data) != 0 ||
-            code != RadioReplyCode(command)) {
-            return false;
-        }
-        *reply = data ? QByteArray(reinterpret_cast<const char*>(data), length) : QByteArray();
-        return true;
-    };
+    const auto ask = &AskOn;
     std::vector<std::thread> threads;
     for (int n = 0; n < kRadios; ++n) {
         threads.emplace_back([&, n] {
@@ -358,4 +363,39 @@ TEST(RadioLinkMarks, EachRadioKeepsWhatItsLastOperationLeftWhicheverThreadOpensI
     for (const auto& radio : radios) {
         EXPECT_TRUE(radio->Violations().isEmpty()) << radio->Violations().join(u'\n').toStdString();
     }
+}
+
+// The mark belongs to the radio, not to the name it was opened by: opened through a symbolic link to its
+// node, a radio finds what an operation through the node itself left on it, and the other way round.
+TEST(RadioLinkMarks, ARadioOpenedThroughASymbolicLinkToItsNodeFindsWhatTheLastOperationLeft) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString node = dir.filePath(QStringLiteral("sg3"));
+    const QString link = dir.filePath(QStringLiteral("radio"));
+    QFile nodeFile(node);
+    ASSERT_TRUE(nodeFile.open(QIODevice::WriteOnly));
+    nodeFile.close();
+    ASSERT_TRUE(QFile::link(node, link));
+    RadioSimulator radio;
+    SetLinkSleepFunction(&NoPause);
+    SetRadioDeviceOpener([&radio](const QString&) { return radio.MakeDevice(); });
+    const QString orders[][2] = {{node, link}, {link, node}};
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order[0].toStdString());
+        radio.Replug();
+        QByteArray reply;
+        auto device = OpenRadioDevice(order[0]);
+        ASSERT_TRUE(AskOn(device.get(), CMD_TEST_ENTER, {}, &reply));
+        // An operation whose measure is answered after it ended...
+        radio.MeasureInTurn({11, 22});
+        radio.LateReplyTo(CMD_TEST_MEASURE, 320);
+        EXPECT_FALSE(AskOn(device.get(), CMD_TEST_MEASURE, Bytes({7}), &reply));
+        // ... and the next one, through the other name: it gets its own measure.
+        device = OpenRadioDevice(order[1]);
+        EXPECT_TRUE(AskOn(device.get(), CMD_TEST_MEASURE, Bytes({7}), &reply));
+        EXPECT_EQ(reply, Bytes({0, 22}));
+    }
+    SetRadioDeviceOpener({});
+    SetLinkSleepFunction(nullptr);
+    EXPECT_TRUE(radio.Violations().isEmpty()) << radio.Violations().join(u'\n').toStdString();
 }
