@@ -299,6 +299,7 @@ namespace {
 // in vain (its debt stays on the mark).
 int SendMessage(RadioDevice* handle, uint16_t command, int length, const uint8_t* data, bool leaving) {
     t_failure = RadioLinkFailure::None;
+    t_awaitingReply = false;
     const uint16_t n = static_cast<uint16_t>(length);
     if (n != 0 && data == nullptr) {
         t_failure = RadioLinkFailure::LinkError;
@@ -328,7 +329,6 @@ int SendMessage(RadioDevice* handle, uint16_t command, int length, const uint8_t
         }
     }
     t_lastCommand = command;
-    t_awaitingReply = false;
     const int messageLength = BuildRadioMessage(command, data, n, t_messageBuffer);
     const int frames = RadioMessageFrameCount(n);
     for (int k = 0; k < frames; ++k) {
