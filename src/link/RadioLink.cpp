@@ -179,7 +179,10 @@ BackInStep GetBackInStep(RadioDevice* handle, RadioLinkOwed owed) {
             Pay(owed, frame);
         }
     }
-    return owed.Any() ? owing(BackInStep::StillOwing) : BackInStep::Done;
+    if (owed.Any() && !owed.lastWait) {
+        return owing(BackInStep::StillOwing);
+    }
+    return BackInStep::Done; // paid, or owed since before the radio was opened anew and no longer waited for
 }
 
 } // namespace

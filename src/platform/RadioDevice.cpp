@@ -15,9 +15,13 @@ RadioDevice::~RadioDevice() = default;
 
 void RadioLinkMark::Set(RadioLinkOwed owed) {
     std::lock_guard lock(m_lock);
+    // Waited for only once more when every part of it is.
+    const bool lastWait =
+        (m_owed.Any() || owed.Any()) && (!m_owed.Any() || m_owed.lastWait) && (!owed.Any() || owed.lastWait);
     m_owed.frames += owed.frames;
     m_owed.replies += owed.replies;
     m_owed.givenUp = m_owed.givenUp || owed.givenUp;
+    m_owed.lastWait = lastWait;
     m_set.store(true, std::memory_order_release);
 }
 
@@ -36,6 +40,7 @@ void RadioLinkMark::Forgive() {
     if (m_owed.givenUp) {
         m_owed = {};
     }
+    m_owed.lastWait = m_owed.Any();
 }
 
 namespace {

@@ -24,11 +24,13 @@ struct ScsiCdb {
 
 // What a radio is known to owe the radio link: the further frames of a reply whose first frames came, and
 // replies it has not begun to hand over.
-// givenUp: the link has waited for it in vain (a whole wait for each piece).
+// givenUp: the link has waited for it in vain (a whole wait for each piece); lastWait: the radio was opened
+// anew since it was owed, and what does not come within the next wait for it is no longer owed.
 struct RadioLinkOwed {
     int frames = 0;
     int replies = 0;
     bool givenUp = false;
+    bool lastWait = false;
 
     bool Any() const { return frames > 0 || replies > 0; }
 };
@@ -46,8 +48,10 @@ public:
     void Set(RadioLinkOwed owed = {});
     // Whether the link was out of step; the mark is taken off, and what was owed handed over.
     bool Take(RadioLinkOwed* owed);
-    // The radio is opened anew: a debt the link has given up waiting for is forgiven. The link stays out of
-    // step, so what the radio holds is still read away before the next request.
+    // The radio is opened anew (it may have been plugged in again, and then owes nothing): a debt the link
+    // has given up waiting for is forgiven, and one it has not waited for yet is waited for once more, and
+    // forgiven when it does not come. The link stays out of step, so what the radio holds is still read away
+    // before the next request.
     void Forgive();
 
 private:

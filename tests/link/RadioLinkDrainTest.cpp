@@ -153,19 +153,28 @@ TEST_F(BackInStepTest, NoRequestGoesOutBeforeAReplyOwedLongerThanAWholeWaitHasCo
 }
 
 // A reply the radio never hands over keeps every request from going out, whatever the request, until the
-// radio is opened anew: the next operation starts without the debt, and gets its own replies.
+// radio is opened anew: the next operation starts without the debt, and gets its own replies. Opened anew
+// before any request waited for it (the radio may have been plugged in again, and then owes nothing), the
+// next request waits for it once more, then goes out.
 TEST_F(BackInStepTest, AReplyThatNeverComesIsOwedUntilTheRadioIsOpenedAnew) {
-    ASSERT_EQ(Ask(CMD_TEST_ENTER).rc, 0);
-    sim.FaultNextReply(RadioSimulator::ReplyFault::Withheld);
-    EXPECT_EQ(Ask(CMD_TEST_MEASURE, Bytes({7})).rc, -1);
-    for (const uint16_t next : {CMD_TEST_MEASURE, CMD_TEST_READ_CHANNELS, CMD_TEST_MEASURE}) {
-        EXPECT_EQ(Ask(next, next == CMD_TEST_MEASURE ? Bytes({7}) : QByteArray()).rc, -1);
-        EXPECT_EQ(LastRadioLinkFailure(), RadioLinkFailure::OutOfStep);
+    for (const int refusedBeforeOpening : {3, 0}) {
+        SCOPED_TRACE(refusedBeforeOpening);
+        sim.Replug();
+        ASSERT_TRUE(OpenRadioDisk(QStringLiteral("/dev/sg1")));
+        sim.ClearTranscript();
+        ASSERT_EQ(Ask(CMD_TEST_ENTER).rc, 0);
+        sim.FaultNextReply(RadioSimulator::ReplyFault::Withheld);
+        EXPECT_EQ(Ask(CMD_TEST_MEASURE, Bytes({7})).rc, -1);
+        const uint16_t next[] = {CMD_TEST_MEASURE, CMD_TEST_READ_CHANNELS, CMD_TEST_MEASURE};
+        for (int k = 0; k < refusedBeforeOpening; ++k) {
+            EXPECT_EQ(Ask(next[k], next[k] == CMD_TEST_MEASURE ? Bytes({7}) : QByteArray()).rc, -1);
+            EXPECT_EQ(LastRadioLinkFailure(), RadioLinkFailure::OutOfStep);
+        }
+        EXPECT_EQ(sim.CommandCodes(), (std::vector<uint16_t>{CMD_TEST_ENTER, CMD_TEST_MEASURE}));
+        ASSERT_TRUE(OpenRadioDisk(QStringLiteral("/dev/sg1")));
+        ExpectEachMeasureItsOwn({22, 33});
+        EXPECT_TRUE(sim.Violations().isEmpty()) << sim.Violations().join(u'\n').toStdString();
     }
-    EXPECT_EQ(sim.CommandCodes(), (std::vector<uint16_t>{CMD_TEST_ENTER, CMD_TEST_MEASURE}));
-    ASSERT_TRUE(OpenRadioDisk(QStringLiteral("/dev/sg1")));
-    ExpectEachMeasureItsOwn({22, 33});
-    EXPECT_TRUE(sim.Violations().isEmpty()) << sim.Violations().join(u'\n').toStdString();
 }
 
 // The frames of a reply the radio still owes, each within a whole wait of its own, however the reply pauses
