@@ -70,7 +70,8 @@ bool RawReadRetryOnHandle(RadioDevice* handle, uint8_t* buffer, uint32_t length)
 // not all come by then, or a stop or a failed device ends that first, the request does not go out (-1,
 // LastRadioLinkFailure OutOfStep for what did not come): the radio still owes it, and every later send waits
 // for it again, until the radio hands it over or is opened anew (OpenRadioDevice forgives a debt the link
-// gave up waiting for). Exchanges that go through cost nothing more.
+// gave up waiting for, and lets the next request wait once more for one it had not, then go out).
+// Exchanges that go through cost nothing more.
 int SendRadioMessage(uint16_t command, int length, const uint8_t* data);
 int SendRadioMessageOnHandle(RadioDevice* handle, uint16_t command, int length, const uint8_t* data);
 // As SendRadioMessage, for a request that takes the radio out of programming mode whatever came before (the
