@@ -66,20 +66,34 @@ bool CBlockTransfer::StartWrite(const QByteArray& file) {
     return true;
 }
 
+CBlockTransfer::Failure CBlockTransfer::LinkFailure() {
+    switch (LastRadioLinkFailure()) {
+    case RadioLinkFailure::NoAnswer:
+        return Failure::NoAnswer;
+    case RadioLinkFailure::OutOfStep:
+        return Failure::OutOfStep;
+    case RadioLinkFailure::None:
+    case RadioLinkFailure::LinkError:
+        break;
+    }
+    return Failure::LinkError;
+}
+
 bool CBlockTransfer::Request(uint16_t command, int length, const uint8_t* body, uint16_t expected,
-                             QByteArray* reply) {
+                             QByteArray* reply, bool leaving) {
     ++m_nRequests;
     if (m_bBlockLog) {
         emit LogLine(RadioLogLine('S', command, length, body));
     }
     const auto linkFailure = [this] {
-        m_failure =
-            LastRadioLinkFailure() == RadioLinkFailure::NoAnswer ? Failure::NoAnswer : Failure::LinkError;
+        m_failure = LinkFailure();
         emit RequestEnded();
         return false;
     };
     emit RequestStarted();
-    if (SendRadioMessage(command, length, body) != 0) {
+    const int sent =
+        leaving ? SendLeavingRadioMessage(command, length, body) : SendRadioMessage(command, length, body);
+    if (sent != 0) {
         return linkFailure();
     }
     uint16_t code = 0;
@@ -106,8 +120,10 @@ void CBlockTransfer::SendAbort() {
     // Sent once whatever the stop flag says, and its result does not matter: the loop ends either way.
     const std::atomic<bool>* stop = LinkStopFlag();
     SetLinkStopFlag(nullptr);
+    const Failure failure = m_failure;
     const uint8_t abort = 1;
-    Request(CMD_EXIT_PROGRAM, 1, &abort, RadioReplyCode(CMD_EXIT_PROGRAM), nullptr);
+    Request(CMD_EXIT_PROGRAM, 1, &abort, RadioReplyCode(CMD_EXIT_PROGRAM), nullptr, true);
+    m_failure = failure;
     SetLinkStopFlag(stop);
 }
 

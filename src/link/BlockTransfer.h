@@ -29,10 +29,13 @@ public:
     };
     Q_ENUM(Outcome)
 
-    // Why a request failed: the radio gave no answer, refused it (a reply other than the one expected), or
-    // the link failed.
-    enum class Failure { None, NoAnswer, Refused, LinkError };
+    // Why a request failed: the radio gave no answer, refused it (a reply other than the one expected), the
+    // link failed, or the request was not sent because the radio still owes an earlier reply the link waited
+    // for in vain.
+    enum class Failure { None, NoAnswer, Refused, LinkError, OutOfStep };
     Q_ENUM(Failure)
+    // Why the calling thread's last message send or receive failed, as a request's failure.
+    static Failure LinkFailure();
 
     explicit CBlockTransfer(QObject* parent = nullptr);
     ~CBlockTransfer() override; // stops and joins a running worker
@@ -71,7 +74,11 @@ signals:
 private:
     class StopScope;
 
-    bool Request(uint16_t command, int length, const uint8_t* body, uint16_t expected, QByteArray* reply);
+    // leaving: the request takes the radio out of programming mode (SendLeavingRadioMessage).
+    bool Request(uint16_t command, int length, const uint8_t* body, uint16_t expected, QByteArray* reply,
+                 bool leaving = false);
+    // Takes the radio out of programming mode after a failure or a stop; the failure stays the one that
+    // ended the loop, whatever the abort meets.
     void SendAbort();
     // After a failed block request: the abort, then Stopped when a stop ended the request, else Failed.
     Outcome EndFailed();

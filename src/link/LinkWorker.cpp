@@ -66,6 +66,9 @@ void CLinkWorker::RunExchange(const Job& job) {
             x.reply = data ? QByteArray(reinterpret_cast<const char*>(data), length) : QByteArray();
         }
     }
+    if (!x.sent || !x.received) {
+        x.failure = LastRadioLinkFailure();
+    }
     // The exchanges queued behind one that got no answer (or another request's) are not sent: the link is
     // out of step, and what they were posted for may no longer hold.
     const bool answered = x.sent && x.received && x.replyCode == RadioReplyCode(x.command);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ThreadMailbox.h"
+#include "link/RadioLink.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -33,6 +34,9 @@ public:
         bool received = false; // a whole reply message came back
         uint16_t replyCode = 0;
         QByteArray reply; // the reply body (empty when none)
+        // Why the send or receive failed (LastRadioLinkFailure on the worker's thread); None when both went
+        // through.
+        RadioLinkFailure failure = RadioLinkFailure::None;
     };
     using Done = std::function<void(const Exchange&)>;
 

@@ -34,8 +34,9 @@ thread_local uint8_t t_messageBuffer[kRadioMessageBufferSize];
 thread_local uint8_t t_sendFrame[kLinkFrameSize];
 thread_local uint8_t t_receiveFrame[kLinkFrameSize];
 thread_local RadioLinkFailure t_failure = RadioLinkFailure::None;
-// The command of the calling thread's last request.
+// The command of the calling thread's last request, and whether its reply is still to be received.
 thread_local uint16_t t_lastCommand = 0;
+thread_local bool t_awaitingReply = false;
 
 // Marks the link out of step with the radio behind the handle: an exchange's reply did not come whole and
 // right after its request (no reply in time, a stop that cut the wait, a reply with another code, a refused
@@ -111,38 +112,77 @@ bool BeginsMessage(const uint8_t* frame) {
     return XorChecksum(frame, kLinkFrameSize) == 0 && frame[kLinkFrameHeaderSize] == kRadioMessageStart;
 }
 
+// How getting back in step ended.
+enum class BackInStep {
+    Done,         // the radio paid what it owed and holds nothing more: the request may go out
+    StillOwing,   // what it owes did not all come within a whole wait for each piece
+    Stopped,      // a stop asked for ended it
+    DeviceFailed, // nothing more can be read
+};
+
+// Takes a frame the radio handed over as payment of what it owes: a further frame of a reply first, else the
+// first frame of a reply, which tells how many follow it.
+void Pay(RadioLinkOwed& owed, const uint8_t* frame) {
+    if (owed.frames > 0) {
+        --owed.frames;
+    } else if (owed.replies > 0) {
+        --owed.replies;
+        owed.frames = BeginsMessage(frame) ? frame[2] : 0;
+    }
+}
+
 // Gets the link back in step with a radio before its next request: nothing the radio still holds or hands
 // over late is taken for the reply to a later request (every exchange after it would be one reply behind,
 // and a request answered with an earlier one of its own code would go on as if the radio had taken it).
 // After a short pause for a reply on its way, what the radio owes is read away, each frame and each reply
-// within a whole wait (the first that does not come within one is no longer waited for, nor is anything
-// after it); then whatever else it holds, up to the first read that brings nothing. The stop flag is not
-// looked at: the next request must not go out before this is over.
-void GetBackInStep(RadioDevice* handle, RadioLinkOwed owed) {
+// within a whole wait; then whatever else it holds, up to the first read that brings nothing, a frame of what
+// is still owed counting as paid. Whatever ends it before the radio has paid (a piece that did not come
+// within its wait, a stop, a failed device) leaves the link out of step and owing the rest: the request must
+// not go out, or it would take what the radio still hands over for its reply.
+BackInStep GetBackInStep(RadioDevice* handle, RadioLinkOwed owed) {
+    const auto owing = [handle, &owed](BackInStep how) {
+        owed.givenUp = owed.givenUp || how == BackInStep::StillOwing;
+        handle->LinkMark().Set(owed);
+        return how;
+    };
     LinkPause(kSettlePauseMs);
+    if (StopRequested()) {
+        return owing(BackInStep::Stopped);
+    }
     uint8_t frame[kLinkFrameSize];
-    while (owed.frames > 0 || owed.replies > 0) {
-        const FrameWait wait = WaitForFrame(handle, frame, false);
+    while (owed.Any()) {
+        const FrameWait wait = WaitForFrame(handle, frame, true);
         if (wait == FrameWait::DeviceFailed) {
-            return; // nothing more can be read
+            return owing(BackInStep::DeviceFailed);
         }
-        if (wait != FrameWait::Came) {
-            break;
+        if (wait == FrameWait::Stopped) {
+            return owing(BackInStep::Stopped);
         }
-        if (owed.frames > 0) {
-            --owed.frames;
-        } else {
-            --owed.replies;
-            // The first frame of a reply tells how many follow it.
-            owed.frames = BeginsMessage(frame) ? frame[2] : 0;
+        if (wait == FrameWait::NoneCame) {
+            break; // still owed; what else came meanwhile is read below
         }
+        Pay(owed, frame);
     }
     const auto deadline = std::chrono::steady_clock::now() + kDrainLimit;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (RawReadOnHandle(handle, frame, kLinkFrameSize) <= 0) {
-            return; // nothing more ready, or the device failed
+        if (StopRequested()) {
+            return owing(BackInStep::Stopped);
+        }
+        const int rc = RawReadOnHandle(handle, frame, kLinkFrameSize);
+        if (rc < 0 && rc != -2) {
+            return owing(BackInStep::DeviceFailed);
+        }
+        if (rc <= 0) {
+            break; // nothing more ready
+        }
+        if (rc == kLinkFrameSize) {
+            Pay(owed, frame);
         }
     }
+    if (owed.Any() && !owed.lastWait) {
+        return owing(BackInStep::StillOwing);
+    }
+    return BackInStep::Done; // paid, or owed since before the radio was opened anew and no longer waited for
 }
 
 } // namespace
@@ -256,8 +296,13 @@ bool RawReadRetry(uint8_t* buffer, uint32_t length) {
     return RawReadRetryOnHandle(g_hUsbDisk.get(), buffer, length);
 }
 
-int SendRadioMessageOnHandle(RadioDevice* handle, uint16_t command, int length, const uint8_t* data) {
+namespace {
+
+// Sends one message; leaving: the request goes out also while the radio still owes what the link waited for
+// in vain (its debt stays on the mark).
+int SendMessage(RadioDevice* handle, uint16_t command, int length, const uint8_t* data, bool leaving) {
     t_failure = RadioLinkFailure::None;
+    t_awaitingReply = false;
     const uint16_t n = static_cast<uint16_t>(length);
     if (n != 0 && data == nullptr) {
         t_failure = RadioLinkFailure::LinkError;
@@ -270,7 +315,21 @@ int SendRadioMessageOnHandle(RadioDevice* handle, uint16_t command, int length, 
     }
     RadioLinkOwed owed;
     if (handle != nullptr && handle->LinkMark().Take(&owed)) {
-        GetBackInStep(handle, owed);
+        switch (GetBackInStep(handle, owed)) {
+        case BackInStep::Done:
+            break;
+        case BackInStep::StillOwing:
+            if (leaving) {
+                break;
+            }
+            t_failure = RadioLinkFailure::OutOfStep;
+            return -1;
+        case BackInStep::DeviceFailed:
+            t_failure = RadioLinkFailure::LinkError;
+            return -1;
+        case BackInStep::Stopped:
+            return -1;
+        }
     }
     t_lastCommand = command;
     const int messageLength = BuildRadioMessage(command, data, n, t_messageBuffer);
@@ -282,11 +341,22 @@ int SendRadioMessageOnHandle(RadioDevice* handle, uint16_t command, int length, 
             return -1;
         }
     }
+    t_awaitingReply = true;
     return 0;
 }
 
+} // namespace
+
+int SendRadioMessageOnHandle(RadioDevice* handle, uint16_t command, int length, const uint8_t* data) {
+    return SendMessage(handle, command, length, data, false);
+}
+
 int SendRadioMessage(uint16_t command, int length, const uint8_t* data) {
-    return SendRadioMessageOnHandle(g_hUsbDisk.get(), command, length, data);
+    return SendMessage(g_hUsbDisk.get(), command, length, data, false);
+}
+
+int SendLeavingRadioMessage(uint16_t command, int length, const uint8_t* data) {
+    return SendMessage(g_hUsbDisk.get(), command, length, data, true);
 }
 
 int ReceiveRadioMessageOnHandle(RadioDevice* handle, uint16_t* command, uint16_t* length,
@@ -331,11 +401,14 @@ int ReceiveRadioMessageOnHandle(RadioDevice* handle, uint16_t* command, uint16_t
     // Nothing is taken as the answer to a request unless it answers it: after a reply that did not come, came
     // spoilt or answers another request, the radio may still hold a reply, and the next request first gets
     // the link back in step. A wait that ended before what the radio was handing over came leaves it owed:
-    // the reply when none of it came, else the frames its first one announced that did not come.
+    // the reply when none of it came (to a request that went out), else the frames its first one announced
+    // that did not come.
+    const bool awaited = t_awaitingReply;
+    t_awaitingReply = false;
     if (rc != 0 || *command != RadioReplyCode(t_lastCommand)) {
         RadioLinkOwed owed;
         if (waitEnded) {
-            owed.replies = framesRead == 0 ? 1 : 0;
+            owed.replies = framesRead == 0 && awaited ? 1 : 0;
             owed.frames = framesRead == 0 ? 0 : std::max(0, framesAnnounced - framesRead);
         }
         MarkOutOfStep(handle, owed);

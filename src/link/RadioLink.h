@@ -66,10 +66,19 @@ bool RawReadRetryOnHandle(RadioDevice* handle, uint8_t* buffer, uint32_t length)
 // not the request's with bit 15 set, a refused frame, a request that did not all go out), the link is out of
 // step with that radio, whichever device is opened on it next: the next send to it first reads away, after a
 // 50 ms pause, what the radio owes (a reply whose wait ran out or was cut short by a stop, or the frames of
-// one that stopped coming), each within a whole wait, then everything else it holds, whatever the stop flag
-// says. Exchanges that go through cost nothing more.
+// one that stopped coming), each within a whole wait, then everything else it holds. When what it owes has
+// not all come by then, or a stop or a failed device ends that first, the request does not go out (-1,
+// LastRadioLinkFailure OutOfStep for what did not come): the radio still owes it, and every later send waits
+// for it again, until the radio hands it over or is opened anew (OpenRadioDevice forgives a debt the link
+// gave up waiting for, and lets the next request wait once more for one it had not, then go out).
+// Exchanges that go through cost nothing more.
 int SendRadioMessage(uint16_t command, int length, const uint8_t* data);
 int SendRadioMessageOnHandle(RadioDevice* handle, uint16_t command, int length, const uint8_t* data);
+// As SendRadioMessage, for a request that takes the radio out of programming mode whatever came before (the
+// abort, the leave after a failure): it goes out also while the radio still owes a reply the link has waited
+// for in vain, so that no radio stays in programming mode for it. The debt stays owed, and so does this
+// request's reply when it does not come: nothing its receive brings may be taken for anything.
+int SendLeavingRadioMessage(uint16_t command, int length, const uint8_t* data);
 
 // Receives one message: 0 with its command, body length and body (null when empty); -1 when a transfer or a
 // check fails; -2 when an out-argument is null (nothing is read then). Only a read of a whole 512-byte frame
@@ -84,9 +93,11 @@ int ReceiveRadioMessageOnHandle(RadioDevice* handle, uint16_t* command, uint16_t
 void MarkRadioLinkOutOfStep(RadioDevice* handle);
 
 // Why the last message send or receive of the calling thread failed: the radio gave no answer (every retry
-// found it busy or with nothing ready), or the link failed (the device failed, or what came back was no valid
-// message). None after a message that went through.
-enum class RadioLinkFailure : uint8_t { None, NoAnswer, LinkError };
+// found it busy or with nothing ready), the link failed (the device failed, or what came back was no valid
+// message), or the send did not go out because the radio still owes the reply to an earlier request, which
+// the link has waited for in vain (it would be taken for this request's reply). None after a message that
+// went through, and after a send a stop ended.
+enum class RadioLinkFailure : uint8_t { None, NoAnswer, LinkError, OutOfStep };
 RadioLinkFailure LastRadioLinkFailure();
 
 // A flag the link looks at between the tries of the calling thread's exchanges (null: none). Once it reads

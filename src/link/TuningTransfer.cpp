@@ -18,10 +18,13 @@ uint16_t U16(const QByteArray& b, int at) {
     return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
 }
 
-// One request; false when it did not go out.
-bool Send(uint16_t command, const QByteArray& request) {
-    return SendRadioMessage(command, static_cast<int>(request.size()),
-                            reinterpret_cast<const uint8_t*>(request.constData())) == 0;
+// One request; false when it did not go out. leaving: it takes the radio out of programming mode
+// (SendLeavingRadioMessage).
+bool Send(uint16_t command, const QByteArray& request, bool leaving = false) {
+    const auto* data = reinterpret_cast<const uint8_t*>(request.constData());
+    const int length = static_cast<int>(request.size());
+    return (leaving ? SendLeavingRadioMessage(command, length, data)
+                    : SendRadioMessage(command, length, data)) == 0;
 }
 
 // The reply to the request just sent; false when none came or its code is not the expected one.
@@ -41,6 +44,11 @@ bool Transact(uint16_t command, const QByteArray& request, QByteArray& reply) {
     return Send(command, request) && Receive(command, reply);
 }
 
+// The text of a failed exchange: the radio still owing an earlier reply is told as such.
+int FailedText() {
+    return LastRadioLinkFailure() == RadioLinkFailure::OutOfStep ? kOutOfStepText : kFailedText;
+}
+
 // True when the calling thread's exchange has been asked to stop.
 bool StopAsked() {
     const std::atomic<bool>* stop = LinkStopFlag();
@@ -49,8 +57,11 @@ bool StopAsked() {
 
 } // namespace
 
-bool Enter(uint8_t mode, Entry& entry) {
+bool Enter(uint8_t mode, Entry& entry, int* failedText) {
     if (!Send(CMD_ENTER_PROGRAM, QByteArray(1, static_cast<char>(mode)))) {
+        if (failedText) {
+            *failedText = FailedText();
+        }
         return false;
     }
     // From here on the radio has the request and may be in programming mode, where it would stay: every
@@ -69,6 +80,9 @@ bool Enter(uint8_t mode, Entry& entry) {
         accepted = CTuningTable::PointsOf(got.points, points);
     }
     if (!accepted) {
+        if (failedText) {
+            *failedText = FailedText();
+        }
         Leave(1);
         return false;
     }
@@ -81,13 +95,16 @@ void Leave(uint8_t failed) {
     const std::atomic<bool>* stop = LinkStopFlag();
     SetLinkStopFlag(nullptr);
     QByteArray reply;
-    Transact(CMD_EXIT_PROGRAM, QByteArray(1, static_cast<char>(failed)), reply);
+    if (Send(CMD_EXIT_PROGRAM, QByteArray(1, static_cast<char>(failed)), true)) {
+        Receive(CMD_EXIT_PROGRAM, reply);
+    }
     SetLinkStopFlag(stop);
 }
 
 int Read(CTuningTable& table, Entry& entry) {
-    if (!Enter(kReadMode, entry)) {
-        return StopAsked() ? kStoppedReadText : kFailedText;
+    int failed = kFailedText;
+    if (!Enter(kReadMode, entry, &failed)) {
+        return StopAsked() ? kStoppedReadText : failed;
     }
     QThread::msleep(50);
     if (StopAsked()) {
@@ -97,16 +114,18 @@ int Read(CTuningTable& table, Entry& entry) {
     QByteArray reply;
     if (!Transact(CMD_READ_PARAM, {}, reply) || reply.size() != CTuningTable::kTableBytes ||
         !table.TakeReply(reply)) {
+        failed = FailedText();
         Leave(1);
-        return kFailedText;
+        return failed;
     }
     Leave(0);
     return 0;
 }
 
 int Write(const CTuningTable& table, const Band& band, Entry& entry) {
-    if (!Enter(kWriteMode, entry)) {
-        return StopAsked() ? kStoppedWriteText : kFailedText;
+    int failed = kFailedText;
+    if (!Enter(kWriteMode, entry, &failed)) {
+        return StopAsked() ? kStoppedWriteText : failed;
     }
     const bool edgesKnown = band.lowMhz != 0 || band.highMhz != 0;
     if (entry.points != band.points ||
@@ -122,8 +141,9 @@ int Write(const CTuningTable& table, const Band& band, Entry& entry) {
     }
     QByteArray reply;
     if (!Transact(CMD_WRITE_TUNING, table.Request(), reply)) {
+        failed = FailedText();
         Leave(1);
-        return kFailedText;
+        return failed;
     }
     Leave(0);
     return 0;

@@ -13,6 +13,9 @@ namespace TuningTransfer {
 inline constexpr uint8_t kReadMode = 4;
 inline constexpr uint8_t kWriteMode = 5;
 inline constexpr int kFailedText = 427;
+// The exchange did not go out: the radio still owes the reply to an earlier request, which the link waited
+// for in vain.
+inline constexpr int kOutOfStepText = 99060_txt;
 // A write refused because the radio's band is not the table's: nothing was written.
 inline constexpr int kOtherBandText = 81250;
 // A stop asked for (the link's stop flag of the calling thread, SetLinkStopFlag) before the table went
@@ -41,8 +44,10 @@ struct Band {
 // Enters programming mode. Once the request has gone out, every failed entry tells the radio to leave once
 // (with 1) and returns false: no reply in time or a stop ending the wait (the radio took the request), a
 // reply with another code, and a reply that is short, announces an identity below 151 bytes or gives a band
-// without 1..80 frequency points. A request that did not go out sends nothing more.
-bool Enter(uint8_t mode, Entry& entry);
+// without 1..80 frequency points. A request that did not go out sends nothing more. failedText, when given,
+// gets the language text of a failure (kFailedText, or kOutOfStepText when the radio still owed an earlier
+// reply).
+bool Enter(uint8_t mode, Entry& entry, int* failedText = nullptr);
 // Leaves programming mode; the reply is not examined. A stop asked for does not cut its retries short.
 void Leave(uint8_t failed);
 

@@ -15,8 +15,13 @@ RadioDevice::~RadioDevice() = default;
 
 void RadioLinkMark::Set(RadioLinkOwed owed) {
     std::lock_guard lock(m_lock);
+    // Waited for only once more when every part of it is.
+    const bool lastWait =
+        (m_owed.Any() || owed.Any()) && (!m_owed.Any() || m_owed.lastWait) && (!owed.Any() || owed.lastWait);
     m_owed.frames += owed.frames;
     m_owed.replies += owed.replies;
+    m_owed.givenUp = m_owed.givenUp || owed.givenUp;
+    m_owed.lastWait = lastWait;
     m_set.store(true, std::memory_order_release);
 }
 
@@ -28,6 +33,14 @@ bool RadioLinkMark::Take(RadioLinkOwed* owed) {
     *owed = m_owed;
     m_owed = {};
     return m_set.exchange(false, std::memory_order_acq_rel);
+}
+
+void RadioLinkMark::Forgive() {
+    std::lock_guard lock(m_lock);
+    if (m_owed.givenUp) {
+        m_owed = {};
+    }
+    m_owed.lastWait = m_owed.Any();
 }
 
 namespace {
@@ -86,7 +99,9 @@ std::unique_ptr<RadioDevice> OpenRadioDevice(const QString& path) {
     t_openRefused = false;
     std::unique_ptr<RadioDevice> device = OpenDevice(path);
     if (device) {
-        device->ShareLinkMark(MarkOfRadioAt(path));
+        std::shared_ptr<RadioLinkMark> mark = MarkOfRadioAt(path);
+        mark->Forgive();
+        device->ShareLinkMark(std::move(mark));
     }
     return device;
 }

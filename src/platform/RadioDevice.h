@@ -24,20 +24,35 @@ struct ScsiCdb {
 
 // What a radio is known to owe the radio link: the further frames of a reply whose first frames came, and
 // replies it has not begun to hand over.
+// givenUp: the link has waited for it in vain (a whole wait for each piece); lastWait: the radio was opened
+// anew since it was owed, and what does not come within the next wait for it is no longer owed.
 struct RadioLinkOwed {
     int frames = 0;
     int replies = 0;
+    bool givenUp = false;
+    bool lastWait = false;
+
+    bool Any() const { return frames > 0 || replies > 0; }
 };
 
 // Kept by the radio link about a radio between its exchanges: whether the link is out of step with it (the
 // radio may still hold, or still hand over, what the link no longer waited for) and what the radio owes. It
 // belongs to the radio, not to one device opened on it, and any thread may use it.
+//
+// What the radio owes stays owed until it is read away: a debt the link waited for in vain (a whole wait for
+// each piece) is kept, and every request waits for it again before it may go out, until the radio pays it or
+// is opened anew (Forgive).
 class RadioLinkMark {
 public:
-    // The link is out of step; what is owed is added to what was owed.
+    // The link is out of step; what is owed is added to what was owed (given up when either was).
     void Set(RadioLinkOwed owed = {});
     // Whether the link was out of step; the mark is taken off, and what was owed handed over.
     bool Take(RadioLinkOwed* owed);
+    // The radio is opened anew (it may have been plugged in again, and then owes nothing): a debt the link
+    // has given up waiting for is forgiven, and one it has not waited for yet is waited for once more, and
+    // forgiven when it does not come. The link stays out of step, so what the radio holds is still read away
+    // before the next request.
+    void Forgive();
 
 private:
     std::mutex m_lock;
@@ -71,7 +86,8 @@ inline constexpr uint8_t kScsiRadioRead = 0x98;
 // radio there, whichever dialog or thread opens it, so that an operation finds what the one before it left
 // on that radio. The path is the radio's identity for it: what a radio holds back lives only as long as it
 // stays attached at its node, and one plugged in again holds nothing, so the mark it finds there costs it at
-// most a wait for something it no longer owes.
+// most a wait for something it no longer owes. Opening it forgives a debt the link gave up waiting for
+// (RadioLinkMark::Forgive): each new operation on the radio starts without it.
 std::unique_ptr<RadioDevice> OpenRadioDevice(const QString& path);
 
 // Whether the last OpenRadioDevice on this thread failed because the system refused this user access to the

@@ -107,6 +107,30 @@ TEST_F(BlockTransferTest, AFailedBlockEndsTheLoopWithoutAnExitCommand) {
     }
 }
 
+// A block whose reply comes later than the abort's getting back in step: the radio is still told to leave
+// programming mode, and the read fails for what the block request met (no answer), not for the late block
+// reply the abort then gets in place of its own.
+TEST_F(BlockTransferTest, TheAbortAfterABlockWithoutAnswerKeepsItsReason) {
+    for (const bool write : {false, true}) {
+        SCOPED_TRACE(write ? "write" : "read");
+        sim.Replug();
+        ASSERT_TRUE(OpenRadioDisk(QStringLiteral("/dev/sg1")));
+        sim.SetStoredCodeplug(Codeplug(5000));
+        sim.ClearTranscript();
+        Enter(write ? 2 : 0);
+        sim.LateReplyTo(write ? CMD_WRITE_BLOCK : CMD_READ_BLOCK, 700, 2);
+        CBlockTransfer transfer;
+        EXPECT_EQ(write ? transfer.RunWrite(Codeplug(5000)) : transfer.RunRead(),
+                  CBlockTransfer::Outcome::Failed);
+        EXPECT_EQ(transfer.LastFailure(), CBlockTransfer::Failure::NoAnswer);
+        const auto exits = CommandsOf(CMD_EXIT_PROGRAM);
+        ASSERT_EQ(exits.size(), 1U);
+        EXPECT_EQ(exits.front().body, Bytes({1})); // the abort
+        EXPECT_EQ(sim.ProgrammingMode(), -1);
+        EXPECT_TRUE(sim.Violations().isEmpty()) << sim.Violations().join(u'\n').toStdString();
+    }
+}
+
 TEST_F(BlockTransferTest, StopOnTheWorkerSendsTheAbortAndReportsStopped) {
     sim.SetStoredCodeplug(Codeplug(200 * 1024));
     Enter(0);

@@ -1,5 +1,8 @@
 #include "SimTestSupport.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -115,19 +118,143 @@ TEST_F(BackInStepTest, TheRestOfAReplyThatCameLateIsReadAwayBeforeTheNextRequest
     }
 }
 
-// A reply later still, after the next request has gone out, answers that request with another code: the
-// link is out of step again, and the request after it gets its own reply.
-TEST_F(BackInStepTest, AReplyWithAnotherCodeLeavesTheNextRequestItsOwnReply) {
-    ASSERT_EQ(Ask(CMD_TEST_ENTER).rc, 0);
-    sim.rssi = 11;
-    sim.lateReplyReads = 2000; // later than the wait for it and than the next request's getting back in step
-    sim.FaultNextReply(RadioSimulator::ReplyFault::Late);
-    EXPECT_EQ(Ask(CMD_TEST_MEASURE, Bytes({7})).rc, -1);
-    const Reply channels = Ask(CMD_TEST_READ_CHANNELS);
-    EXPECT_EQ(channels.rc, 0);
-    EXPECT_EQ(channels.code, RadioReplyCode(CMD_TEST_MEASURE)); // the measure's reply, with its code
-    ExpectEachMeasureItsOwn({22, 33});
-    EXPECT_TRUE(sim.Violations().isEmpty()) << sim.Violations().join(u'\n').toStdString();
+// A reply later than the next request's whole wait for it is still owed: no request goes out before the radio
+// has handed it over (each is refused as out of step, and never reaches the radio), and then each gets its
+// own reply, never the one before. A reply that comes right after that wait, while the rest of what the radio
+// holds is read away, is taken as paid there.
+TEST_F(BackInStepTest, NoRequestGoesOutBeforeAReplyOwedLongerThanAWholeWaitHasCome) {
+    const struct {
+        int lateReads; // the measure's wait takes 300 reads, the next request's wait for it 300 more
+        int refused;   // requests refused before the reply comes
+    } cases[] = {{600, 0}, {601, 1}, {700, 1}, {1400, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lateReads);
+        sim.Replug();
+        ASSERT_EQ(Ask(CMD_TEST_ENTER).rc, 0);
+        sim.MeasureInTurn({11, 22, 33, 44});
+        sim.LateReplyTo(CMD_TEST_MEASURE, c.lateReads);
+        EXPECT_EQ(Ask(CMD_TEST_MEASURE, Bytes({7})).rc, -1);
+        EXPECT_EQ(LastRadioLinkFailure(), RadioLinkFailure::NoAnswer);
+        for (int k = 0; k < c.refused; ++k) {
+            EXPECT_EQ(Ask(CMD_TEST_MEASURE, Bytes({7})).rc, -1);
+            EXPECT_EQ(LastRadioLinkFailure(), RadioLinkFailure::OutOfStep);
+        }
+        for (const int rssi : {22, 33, 44}) {
+            const Reply measured = Ask(CMD_TEST_MEASURE, Bytes({7}));
+            EXPECT_EQ(measured.rc, 0);
+            EXPECT_EQ(measured.code, RadioReplyCode(CMD_TEST_MEASURE));
+            EXPECT_EQ(measured.body, Bytes({0, rssi}));
+        }
+        EXPECT_EQ(CommandsOf(CMD_TEST_MEASURE).size(), 4U); // the refused ones never reached the radio
+        EXPECT_TRUE(sim.Violations().isEmpty()) << sim.Violations().join(u'\n').toStdString();
+        sim.ClearTranscript();
+        sim.MeasureInTurn({});
+    }
+}
+
+// A reply the radio never hands over keeps every request from going out, whatever the request, until the
+// radio is opened anew: the next operation starts without the debt, and gets its own replies. Opened anew
+// before any request waited for it (the radio may have been plugged in again, and then owes nothing), the
+// next request waits for it once more, then goes out.
+TEST_F(BackInStepTest, AReplyThatNeverComesIsOwedUntilTheRadioIsOpenedAnew) {
+    for (const int refusedBeforeOpening : {3, 0}) {
+        SCOPED_TRACE(refusedBeforeOpening);
+        sim.Replug();
+        ASSERT_TRUE(OpenRadioDisk(QStringLiteral("/dev/sg1")));
+        sim.ClearTranscript();
+        ASSERT_EQ(Ask(CMD_TEST_ENTER).rc, 0);
+        sim.FaultNextReply(RadioSimulator::ReplyFault::Withheld);
+        EXPECT_EQ(Ask(CMD_TEST_MEASURE, Bytes({7})).rc, -1);
+        const uint16_t next[] = {CMD_TEST_MEASURE, CMD_TEST_READ_CHANNELS, CMD_TEST_MEASURE};
+        for (int k = 0; k < refusedBeforeOpening; ++k) {
+            EXPECT_EQ(Ask(next[k], next[k] == CMD_TEST_MEASURE ? Bytes({7}) : QByteArray()).rc, -1);
+            EXPECT_EQ(LastRadioLinkFailure(), RadioLinkFailure::OutOfStep);
+        }
+        EXPECT_EQ(sim.CommandCodes(), (std::vector<uint16_t>{CMD_TEST_ENTER, CMD_TEST_MEASURE}));
+        ASSERT_TRUE(OpenRadioDisk(QStringLiteral("/dev/sg1")));
+        ExpectEachMeasureItsOwn({22, 33});
+        EXPECT_TRUE(sim.Violations().isEmpty()) << sim.Violations().join(u'\n').toStdString();
+    }
+}
+
+// The frames of a reply the radio still owes, each within a whole wait of its own, however the reply pauses
+// between them: one whose first frame comes while the next request gets back in step and whose others
+// follow after a pause, and one that stopped after its first frame and goes on with a pause before each of
+// the others. Nothing of it is left for the next request.
+TEST_F(BackInStepTest, EveryFrameOfAnOwedReplyIsWaitedForHoweverItPauses) {
+    const struct {
+        const char* what;
+        std::vector<int> readsBeforeFrame; // the receive waits 300 reads for each frame
+    } cases[] = {
+        {"the reply begins while the link gets back in step, and pauses after its first frame", {350, 100}},
+        {"... and after its second", {350, 0, 100}},
+        {"the reply stops after its first frame, and pauses before each of the others", {0, 350, 100}},
+        {"... for almost a whole wait each", {0, 599, 299}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim.Replug();
+        ASSERT_EQ(Ask(CMD_TEST_ENTER).rc, 0);
+        sim.LateFramesOf(CMD_TEST_READ_CHANNELS, c.readsBeforeFrame); // three frames
+        EXPECT_EQ(Ask(CMD_TEST_READ_CHANNELS).rc, -1);
+        EXPECT_EQ(LastRadioLinkFailure(), RadioLinkFailure::NoAnswer);
+        ExpectEachMeasureItsOwn({22, 33});
+        EXPECT_TRUE(sim.Violations().isEmpty()) << sim.Violations().join(u'\n').toStdString();
+    }
+}
+
+namespace {
+
+// Counts the pauses and asks the calling thread's exchange to stop at the stopAt-th.
+std::atomic<bool> g_stop{false};
+std::atomic<int> g_pauses{0};
+int g_stopAt = 0;
+void StopAtPause(int) {
+    if (++g_pauses == g_stopAt) {
+        g_stop = true;
+    }
+}
+
+} // namespace
+
+// A stop ends getting back in step within one transfer, wherever it waits: the request does not go out, and
+// what the radio owes stays owed, so the next request, without a stop, still waits for it and gets its own
+// reply.
+TEST_F(BackInStepTest, AStopEndsGettingBackInStepAndTheDebtStays) {
+    const struct {
+        const char* what;
+        int stopAt; // the pause the stop comes at: the first is the pause before getting back in step
+        int lateReads;
+    } cases[] = {
+        {"before anything is read", 1, 400},
+        {"while the owed reply is waited for", 20, 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim.Replug();
+        ASSERT_EQ(Ask(CMD_TEST_ENTER).rc, 0);
+        sim.MeasureInTurn({11, 22});
+        sim.LateReplyTo(CMD_TEST_MEASURE, c.lateReads);
+        EXPECT_EQ(Ask(CMD_TEST_MEASURE, Bytes({7})).rc, -1);
+        const int transfersBefore = sim.TransferCount();
+        g_stop = false;
+        g_pauses = 0;
+        g_stopAt = c.stopAt;
+        SetLinkSleepFunction(&StopAtPause);
+        SetLinkStopFlag(&g_stop);
+        EXPECT_EQ(Ask(CMD_TEST_MEASURE, Bytes({7})).rc, -1);
+        SetLinkStopFlag(nullptr);
+        SetLinkSleepFunction(&RecordPause);
+        // The transfers before the stop, and none after it.
+        EXPECT_EQ(sim.TransferCount() - transfersBefore, std::max(0, c.stopAt - 1));
+        EXPECT_EQ(CommandsOf(CMD_TEST_MEASURE).size(), 1U); // the stopped request did not go out
+        const Reply next = Ask(CMD_TEST_MEASURE, Bytes({7}));
+        EXPECT_EQ(next.rc, 0);
+        EXPECT_EQ(next.body, Bytes({0, 22}));
+        EXPECT_TRUE(sim.Violations().isEmpty()) << sim.Violations().join(u'\n').toStdString();
+        sim.MeasureInTurn({});
+        sim.ClearTranscript();
+    }
 }
 
 // A frame the radio took while the program was told the transfer failed: the request did not go out as far
@@ -178,6 +305,22 @@ namespace {
 
 void NoPause(int) {}
 
+// One request on a device and its reply; false when either failed or the reply does not answer it.
+bool AskOn(RadioDevice* device, uint16_t command, const QByteArray& body, QByteArray* reply) {
+    if (SendRadioMessageOnHandle(device, command, static_cast<int>(body.size()),
+                                 reinterpret_cast<const uint8_t*>(body.constData())) != 0) {
+        return false;
+    }
+    uint16_t code = 0;
+    uint16_t length = 0;
+    const uint8_t* data = nullptr;
+    if (ReceiveRadioMessageOnHandle(device, &code, &length, &data) != 0 || code != RadioReplyCode(command)) {
+        return false;
+    }
+    *reply = data ? QByteArray(reinterpret_cast<const char*>(data), length) : QByteArray();
+    return true;
+}
+
 } // namespace
 
 // Radios worked on at once, each by a thread of its own that opens it anew for every operation (as the batch
@@ -195,21 +338,7 @@ TEST(RadioLinkMarks, EachRadioKeepsWhatItsLastOperationLeftWhicheverThreadOpensI
         return radios[static_cast<size_t>(n)]->MakeDevice();
     });
     std::atomic<int> wrong{0};
-    const auto ask = [](RadioDevice* device, uint16_t command, const QByteArray& body, QByteArray* reply) {
-        if (SendRadioMessageOnHandle(device, command, static_cast<int>(body.size()),
-                                     reinterpret_cast<const uint8_t*>(body.constData())) != 0) {
-            return false;
-        }
-        uint16_t code = 0;
-        uint16_t length = 0;
-        const uint8_t* data = nullptr;
-        if (ReceiveRadioMessageOnHandle(device, &code, &length, &data) != 0 ||
-            code != RadioReplyCode(command)) {
-            return false;
-        }
-        *reply = data ? QByteArray(reinterpret_cast<const char*>(data), length) : QByteArray();
-        return true;
-    };
+    const auto ask = &AskOn;
     std::vector<std::thread> threads;
     for (int n = 0; n < kRadios; ++n) {
         threads.emplace_back([&, n] {
@@ -243,4 +372,39 @@ TEST(RadioLinkMarks, EachRadioKeepsWhatItsLastOperationLeftWhicheverThreadOpensI
     for (const auto& radio : radios) {
         EXPECT_TRUE(radio->Violations().isEmpty()) << radio->Violations().join(u'\n').toStdString();
     }
+}
+
+// The mark belongs to the radio, not to the name it was opened by: opened through a symbolic link to its
+// node, a radio finds what an operation through the node itself left on it, and the other way round.
+TEST(RadioLinkMarks, ARadioOpenedThroughASymbolicLinkToItsNodeFindsWhatTheLastOperationLeft) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString node = dir.filePath(QStringLiteral("sg3"));
+    const QString link = dir.filePath(QStringLiteral("radio"));
+    QFile nodeFile(node);
+    ASSERT_TRUE(nodeFile.open(QIODevice::WriteOnly));
+    nodeFile.close();
+    ASSERT_TRUE(QFile::link(node, link));
+    RadioSimulator radio;
+    SetLinkSleepFunction(&NoPause);
+    SetRadioDeviceOpener([&radio](const QString&) { return radio.MakeDevice(); });
+    const QString orders[][2] = {{node, link}, {link, node}};
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order[0].toStdString());
+        radio.Replug();
+        QByteArray reply;
+        auto device = OpenRadioDevice(order[0]);
+        ASSERT_TRUE(AskOn(device.get(), CMD_TEST_ENTER, {}, &reply));
+        // An operation whose measure is answered after it ended...
+        radio.MeasureInTurn({11, 22});
+        radio.LateReplyTo(CMD_TEST_MEASURE, 320);
+        EXPECT_FALSE(AskOn(device.get(), CMD_TEST_MEASURE, Bytes({7}), &reply));
+        // ... and the next one, through the other name: it gets its own measure.
+        device = OpenRadioDevice(order[1]);
+        EXPECT_TRUE(AskOn(device.get(), CMD_TEST_MEASURE, Bytes({7}), &reply));
+        EXPECT_EQ(reply, Bytes({0, 22}));
+    }
+    SetRadioDeviceOpener({});
+    SetLinkSleepFunction(nullptr);
+    EXPECT_TRUE(radio.Violations().isEmpty()) << radio.Violations().join(u'\n').toStdString();
 }

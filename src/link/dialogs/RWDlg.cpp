@@ -214,6 +214,8 @@ int CRWDlg::ReasonText(CBlockTransfer::Failure failure) {
         return 80944_txt;
     case CBlockTransfer::Failure::LinkError:
         return 80946_txt;
+    case CBlockTransfer::Failure::OutOfStep:
+        return 99060_txt;
     case CBlockTransfer::Failure::None:
         break;
     }
@@ -236,7 +238,7 @@ void CRWDlg::ShowWaiting(bool waiting) {
 }
 
 bool CRWDlg::Transact(uint16_t command, int length, const uint8_t* body, uint16_t expected, bool showError,
-                      QByteArray* reply, bool hidePassword) {
+                      QByteArray* reply, bool hidePassword, bool leaving) {
     if (hidePassword && length > 0) {
         // The password never reaches the log: only the request code shows.
         QString line = RadioLogLine('S', command, length, body).chopped(2);
@@ -252,12 +254,11 @@ bool CRWDlg::Transact(uint16_t command, int length, const uint8_t* body, uint16_
         }
         return false;
     };
-    const auto linkFailure = [] {
-        return LastRadioLinkFailure() == RadioLinkFailure::NoAnswer ? CBlockTransfer::Failure::NoAnswer
-                                                                    : CBlockTransfer::Failure::LinkError;
-    };
+    const auto linkFailure = [] { return CBlockTransfer::LinkFailure(); };
     ShowWaiting(true);
-    if (SendRadioMessage(command, length, body) != 0) {
+    const int sent =
+        leaving ? SendLeavingRadioMessage(command, length, body) : SendRadioMessage(command, length, body);
+    if (sent != 0) {
         ShowWaiting(false);
         return fail(linkFailure());
     }
@@ -301,7 +302,7 @@ bool CRWDlg::TransactStatus(uint16_t command, int length, const uint8_t* body, u
 
 void CRWDlg::SendAbort() {
     const uint8_t abort = 1;
-    Transact(CMD_EXIT_PROGRAM, 1, &abort, RadioReplyCode(CMD_EXIT_PROGRAM), false, nullptr);
+    Transact(CMD_EXIT_PROGRAM, 1, &abort, RadioReplyCode(CMD_EXIT_PROGRAM), false, nullptr, false, true);
 }
 
 void CRWDlg::EnableButtons() {

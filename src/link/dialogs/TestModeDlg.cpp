@@ -327,13 +327,13 @@ void CTestModeDlg::Transact(uint16_t command, const QByteArray& data, int minRep
                           return;
                       }
                       // An exchange dropped behind one that failed: the user hears of that one only.
-                      const bool tell = showError && !x.dropped;
+                      const QString text = showError && !x.dropped ? FailedText(x) : QString();
                       if (m_bAdjust) {
-                          FailInAdjustMode(tell, failed);
+                          FailInAdjustMode(text, failed);
                           return;
                       }
-                      if (tell) {
-                          CUfAppUi::ShowMessage(CBase::GetLangText(kFailedText));
+                      if (!text.isEmpty()) {
+                          CUfAppUi::ShowMessage(text);
                       }
                       if (failed) {
                           failed();
@@ -341,7 +341,15 @@ void CTestModeDlg::Transact(uint16_t command, const QByteArray& data, int minRep
                   });
 }
 
-void CTestModeDlg::FailInAdjustMode(bool showError, const std::function<void()>& then) {
+QString CTestModeDlg::FailedText(const CLinkWorker::Exchange& x) {
+    QString text = CBase::GetLangText(kFailedText);
+    if (x.failure == RadioLinkFailure::OutOfStep) {
+        text += u'\n' + CBase::GetLangText(99060_txt);
+    }
+    return text;
+}
+
+void CTestModeDlg::FailInAdjustMode(const QString& text, const std::function<void()>& then) {
     StopPolling();
     m_sendTimer.stop();
     m_bPending = false;
@@ -350,9 +358,9 @@ void CTestModeDlg::FailInAdjustMode(bool showError, const std::function<void()>&
     Control(kAdjustMode)->setEnabled(true);
     LayOut();
     // The radio is told to leave adjust mode before the user hears of the failure.
-    auto tell = [showError, then] {
-        if (showError) {
-            CUfAppUi::ShowMessage(CBase::GetLangText(kFailedText));
+    auto tell = [text, then] {
+        if (!text.isEmpty()) {
+            CUfAppUi::ShowMessage(text);
         }
         if (then) {
             then();

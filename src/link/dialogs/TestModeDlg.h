@@ -114,7 +114,11 @@ private:
     void Transact(uint16_t command, const QByteArray& data, int minReply, bool showError, OnReply ok,
                   std::function<void()> failed = {});
     void LogExchange(const CLinkWorker::Exchange& x);
-    void FailInAdjustMode(bool showError, const std::function<void()>& then);
+    // Leaves adjust mode after a failed exchange, then shows text (none when empty) and runs then.
+    void FailInAdjustMode(const QString& text, const std::function<void()>& then);
+    // What the user is told of a failed exchange: text 427, and why when the radio still owed an earlier
+    // reply (the request did not go out).
+    static QString FailedText(const CLinkWorker::Exchange& x);
 
     void BuildLayout();
     void Start();

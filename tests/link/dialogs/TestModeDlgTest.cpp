@@ -497,6 +497,29 @@ TEST(TestModeDlg, ALateReplyIsNotTakenForTheNextExchange) {
     EXPECT_TRUE(t.fixture.sim.Violations().isEmpty());
 }
 
+// An answer later than the next request's whole wait for it: that request is not sent, and the user is told
+// why (the radio still owes an earlier answer); the one after it, once the answer has come, gets its own.
+TEST(TestModeDlg, ARequestWhileTheRadioStillOwesAnAnswerIsNotSentAndToldWhy) {
+    TestModeEnv t;
+    t.Open();
+    t.fixture.sim.LateReplyTo(CMD_TEST_PTT, 700);
+    t.Press(CTestModeDlg::kPtt); // the answer comes after this request's wait and the next one's
+    const QString failed = CBase::GetLangText(427);
+    EXPECT_EQ(t.Messages(), QStringList{failed});
+    t.Press(CTestModeDlg::kPtt);
+    EXPECT_EQ(t.Messages(), (QStringList{failed, failed + u'\n' + CBase::GetLangText(99060)}));
+    EXPECT_EQ(t.Sent(CMD_TEST_PTT), std::vector<QByteArray>{QByteArray(1, '\1')}); // not sent again
+    EXPECT_EQ(t.Get(CTestModeDlg::kPtt)->property("iconId").toInt(), CTestModeDlg::kIdleIcon);
+    t.Press(CTestModeDlg::kPtt); // the answer has come meanwhile
+    EXPECT_EQ(t.Messages().size(), 2);
+    EXPECT_EQ(t.Sent(CMD_TEST_PTT), (std::vector<QByteArray>{QByteArray(1, '\1'), QByteArray(1, '\1')}));
+    EXPECT_EQ(t.Get(CTestModeDlg::kPtt)->property("iconId").toInt(), CTestModeDlg::kActiveIcon);
+    t.Key(CTestModeDlg::kChannel, Qt::Key_Down, 2);
+    EXPECT_EQ(t.fixture.sim.Test().channel, 3);
+    EXPECT_EQ(t.Messages().size(), 2);
+    EXPECT_TRUE(t.fixture.sim.Violations().isEmpty());
+}
+
 // A value whose echo is another value (the radio handed the echo of the value written before it over once
 // more): the user is told, and the echo that did answer the write is read away before the next request, so
 // that OK confirms the item with its own answer.

@@ -134,6 +134,12 @@ RadioSimulator::RadioSimulator() {
 
 RadioSimulator::~RadioSimulator() = default;
 
+void RadioSimulator::MeasureInTurn(std::vector<uint8_t> strengths) {
+    std::lock_guard lock(m_lock);
+    m_rssiInTurn = std::move(strengths);
+    m_rssiTurn = 0;
+}
+
 void RadioSimulator::SetStoredCodeplug(const QByteArray& bytes) {
     std::lock_guard lock(m_lock);
     m_codeplug = bytes;
@@ -233,7 +239,7 @@ void RadioSimulator::Replug() {
     m_incoming.clear();
     m_expectedCountdown = -1;
     m_outgoing.clear();
-    m_lateFrom.reset();
+    m_pauses.clear();
     m_raw = RawPhase::None;
     m_mode = -1;
     m_passwordPending = false;
@@ -255,7 +261,13 @@ void RadioSimulator::FaultNextReply(ReplyFault fault) {
 
 void RadioSimulator::LateReplyTo(uint16_t command, int reads, int nth) {
     std::lock_guard lock(m_lock);
-    m_lateRequests.push_back(LateRequest{command, reads, m_requestCounts[command] + nth});
+    m_lateRequests.push_back(LateRequest{command, {reads}, m_requestCounts[command] + nth});
+}
+
+void RadioSimulator::LateFramesOf(uint16_t command, std::vector<int> readsBeforeFrame, int nth) {
+    std::lock_guard lock(m_lock);
+    m_lateRequests.push_back(
+        LateRequest{command, std::move(readsBeforeFrame), m_requestCounts[command] + nth});
 }
 
 void RadioSimulator::TakeButFailTransfer(int transfer) {
@@ -474,13 +486,13 @@ int RadioSimulator::Read(const ScsiCdb& cdb, uint8_t* data, uint32_t length) {
         return result;
     }
     // What comes late is handed over once the reads it lets pass have found nothing ready.
-    if (m_lateFrom == 0) {
-        if (m_lateReadsLeft > 0) {
-            --m_lateReadsLeft;
+    while (!m_pauses.empty() && m_pauses.front().before == 0) {
+        if (m_pauses.front().reads > 0) {
+            --m_pauses.front().reads;
             Record(false, cdb.bytes[0], length, 0, {});
             return 0;
         }
-        m_lateFrom.reset();
+        m_pauses.pop_front();
     }
     if (m_outgoing.empty()) {
         Record(false, cdb.bytes[0], length, 0, {});
@@ -488,8 +500,8 @@ int RadioSimulator::Read(const ScsiCdb& cdb, uint8_t* data, uint32_t length) {
     }
     const QByteArray next = m_outgoing.front();
     m_outgoing.pop_front();
-    if (m_lateFrom) {
-        --*m_lateFrom;
+    for (Pause& pause : m_pauses) {
+        --pause.before;
     }
     const int n = std::min<int>(static_cast<int>(next.size()), static_cast<int>(length));
     std::copy_n(next.constData(), n, reinterpret_cast<char*>(data));
@@ -557,24 +569,25 @@ void RadioSimulator::TakeMessage(const QByteArray& message) {
     const uint16_t code = static_cast<uint16_t>(m[1] << 8 | m[2]);
     const QByteArray body = message.mid(5, n);
     // The radio handles its requests in order: a late reply still held goes out before this request's.
-    m_lateFrom.reset();
+    m_pauses.clear();
     const Reply reply = Handle(code, body);
     if (m_keepTranscript) {
         m_commands.push_back(Command{code, body, reply.code, reply.body});
     }
     const int nth = ++m_requestCounts[code];
-    std::optional<int> lateReads;
+    std::optional<std::vector<int>> lateFrames;
     for (const LateRequest& late : m_lateRequests) {
         if (late.command == code && late.nth == nth) {
-            lateReads = late.reads;
+            lateFrames = late.readsBeforeFrame;
         }
     }
-    QueueReply(reply.code, reply.body, lateReads);
+    QueueReply(reply.code, reply.body, lateFrames);
 }
 
-void RadioSimulator::QueueReply(uint16_t code, const QByteArray& given, std::optional<int> lateReads) {
+void RadioSimulator::QueueReply(uint16_t code, const QByteArray& given,
+                                std::optional<std::vector<int>> lateFrames) {
     std::optional<ReplyFault> fault;
-    if (lateReads) {
+    if (lateFrames) {
         fault = ReplyFault::Late;
     } else if (!m_replyFaults.empty()) {
         fault = m_replyFaults.front();
@@ -654,12 +667,16 @@ void RadioSimulator::QueueReply(uint16_t code, const QByteArray& given, std::opt
         }
     }
     if (fault == ReplyFault::Late || fault == ReplyFault::LateRest) {
-        // Everything handed over from here on waits behind the late part.
-        const size_t onTime = fault == ReplyFault::LateRest ? 1 : 0;
-        m_outgoing.insert(m_outgoing.end(), out.begin(), out.begin() + static_cast<qsizetype>(onTime));
-        m_lateFrom = m_outgoing.size();
-        m_lateReadsLeft = lateReads.value_or(lateReplyReads);
-        m_outgoing.insert(m_outgoing.end(), out.begin() + static_cast<qsizetype>(onTime), out.end());
+        // Everything handed over from here on waits behind the late frames.
+        const std::vector<int> pauses = lateFrames                      ? *lateFrames
+                                        : fault == ReplyFault::LateRest ? std::vector<int>{0, lateReplyReads}
+                                                                        : std::vector<int>{lateReplyReads};
+        for (size_t k = 0; k < out.size(); ++k) {
+            if (k < pauses.size() && pauses[k] > 0) {
+                m_pauses.push_back(Pause{m_outgoing.size(), pauses[k]});
+            }
+            m_outgoing.push_back(out[k]);
+        }
         return;
     }
     m_outgoing.insert(m_outgoing.end(), out.begin(), out.end());
@@ -983,8 +1000,10 @@ RadioSimulator::Reply RadioSimulator::HandleTest(uint16_t code, const QByteArray
         }
         if (U8(body, 0) == 2) {
             AppendU32(out, bitErrorRate);
-        } else {
+        } else if (m_rssiInTurn.empty()) {
             out.append(static_cast<char>(rssi));
+        } else {
+            out.append(static_cast<char>(m_rssiInTurn[std::min(m_rssiTurn++, m_rssiInTurn.size() - 1)]));
         }
         return {reply, out};
     case CMD_ADJUST_ENTER:

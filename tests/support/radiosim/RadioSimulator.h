@@ -68,6 +68,9 @@ public:
     // Called with the load command and the body whenever a download's whole body has come.
     std::function<void(uint16_t command, const QByteArray& body)> onDownloadComplete;
 
+    // The signal strengths the measures (CMD_TEST_MEASURE 7) from now on report in turn, in place of rssi;
+    // the last one for every measure after (none: rssi again).
+    void MeasureInTurn(std::vector<uint8_t> strengths);
     void SetStoredCodeplug(const QByteArray& bytes);
     // Holds a codeplug file as saved by the program the way a radio holds it after the program wrote it: the
     // file's length goes into bytes 24 to 27, where a read announces its size. False (nothing changes) for a
@@ -125,6 +128,10 @@ public:
     // later than its reading away what it still owed, or after the operation that sent it ended. The faults
     // queued by FaultNextReply are kept for the replies after it.
     void LateReplyTo(uint16_t command, int reads, int nth = 1);
+    // As LateReplyTo, with a pause before each frame of the reply: readsBeforeFrame[k] reads find nothing
+    // ready before its frame k comes (none before the frames beyond the list), so that a reply may stop
+    // after any frame and go on later.
+    void LateFramesOf(uint16_t command, std::vector<int> readsBeforeFrame, int nth = 1);
     // That write transfer (numbered as for the faults above) is taken as any other, but the program is told
     // it failed (-1), as when its status is lost on the way back: the radio has, and answers, a request the
     // program believes did not go out. Once.
@@ -237,8 +244,8 @@ private:
     Reply IdentityReply(uint8_t status) const;
     QByteArray ChannelsLocked() const;
     QByteArray TuningLocked() const;
-    // lateReads: the reply comes late, after that many reads (a late reply to that request).
-    void QueueReply(uint16_t code, const QByteArray& body, std::optional<int> lateReads);
+    // lateFrames: the reply comes late, each frame after that many reads (a late reply to that request).
+    void QueueReply(uint16_t code, const QByteArray& body, std::optional<std::vector<int>> lateFrames);
     void Violation(const QString& what);
 
     mutable std::mutex m_lock;
@@ -256,7 +263,7 @@ private:
     std::deque<ReplyFault> m_replyFaults;
     struct LateRequest {
         uint16_t command;
-        int reads;
+        std::vector<int> readsBeforeFrame;
         int nth; // counted since the simulator was made
     };
     std::vector<LateRequest> m_lateRequests;
@@ -273,10 +280,15 @@ private:
     QByteArray m_incoming;
     int m_expectedCountdown = -1;
     std::deque<QByteArray> m_outgoing;
-    // Where in m_outgoing what comes late begins (the frames before it are ready), and how many reads still
-    // find nothing ready once it is next.
-    std::optional<size_t> m_lateFrom;
-    int m_lateReadsLeft = 0;
+    // The pauses in what the radio hands over, in order: the frame at that place of m_outgoing comes only
+    // after that many more reads have found nothing ready once it is next (the frames before it are ready).
+    struct Pause {
+        size_t before;
+        int reads;
+    };
+    std::deque<Pause> m_pauses;
+    std::vector<uint8_t> m_rssiInTurn;
+    size_t m_rssiTurn = 0; // measures of the signal strength since MeasureInTurn
 
     // programming state
     int m_mode = -1;

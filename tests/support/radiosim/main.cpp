@@ -78,8 +78,13 @@ int main(int argc, char** argv) {
             "the command code (0x46 the programming end) answered only after READS reads found "
             "nothing ready; may be given more than once."),
         QStringLiteral("command:reads[:nth]"));
+    const QCommandLineOption rssiOpt(
+        QStringLiteral("rssi"),
+        QStringLiteral("The signal strengths the measures report in turn, 0 to 255 each, for example "
+                       "11,22,33 (the last one for every measure after; 87 when not given)."),
+        QStringLiteral("values"));
     parser.addOptions({socketOpt, modelOpt, bandOpt, versionOpt, serialOpt, hardwareOpt, optionsOpt, boardOpt,
-                       passwordOpt, codeplugOpt, saveOpt, downloadsOpt, delayOpt, lateOpt});
+                       passwordOpt, codeplugOpt, saveOpt, downloadsOpt, delayOpt, lateOpt, rssiOpt});
     parser.process(app);
 
     auto die = [](const QString& why) {
@@ -175,6 +180,18 @@ int main(int argc, char** argv) {
             return die(QStringLiteral("--late-reply takes COMMAND:READS[:NTH], for example 0x46:320"));
         }
         sim.LateReplyTo(static_cast<uint16_t>(command), reads, nth);
+    }
+
+    if (parser.isSet(rssiOpt)) {
+        std::vector<uint8_t> strengths;
+        for (const QString& value : parser.value(rssiOpt).split(u',')) {
+            if (!ToInt(value, &n) || n < 0 || n > 255) {
+                return die(QStringLiteral("--rssi takes values of 0 to 255 separated by commas, for example "
+                                          "11,22,33"));
+            }
+            strengths.push_back(static_cast<uint8_t>(n));
+        }
+        sim.MeasureInTurn(std::move(strengths));
     }
 
     RadioSimServer server(sim);
