@@ -102,6 +102,24 @@ QByteArray ReadFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+// Chooses the image folder (the folder chooser is set by the journey) and then the application tab by a
+// click on it, as the user does; true once the tab is the current one.
+bool ImageFolderAndApplicationTab(CProgramLoader* loader) {
+    EXPECT_TRUE(User::Click(loader, 3303));
+    auto* tabs = User::Control<QTabBar>(loader, 3300);
+    int application = -1;
+    for (int i = 0; i < tabs->count(); ++i) {
+        application = tabs->tabText(i) == LangText("downapp") ? i : application;
+    }
+    if (application < 0) {
+        ADD_FAILURE() << "the loader has no application tab";
+        return false;
+    }
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(application).center());
+    User::Settle();
+    return tabs->currentIndex() == application;
+}
+
 class RepeaterJourney : public Journey {
 protected:
     ~RepeaterJourney() override {
@@ -279,16 +297,7 @@ void RepeaterJourney::ConfigurationTestDialogAndFirmwareLoader(const QStringList
             [] { return User::Modal<CProgramLoader>() != nullptr; },
             [&] {
                 CProgramLoader* loader = User::Modal<CProgramLoader>();
-                EXPECT_TRUE(User::Click(loader, 3303));
-                auto* tabs = User::Control<QTabBar>(loader, 3300);
-                int application = -1;
-                for (int i = 0; i < tabs->count(); ++i) {
-                    application = tabs->tabText(i) == LangText("downapp") ? i : application;
-                }
-                ASSERT_GE(application, 0);
-                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(application).center());
-                User::Settle();
-                EXPECT_EQ(tabs->currentIndex(), application);
+                ASSERT_TRUE(ImageFolderAndApplicationTab(loader));
                 // The link's repeater, and the address this machine reaches it from.
                 EXPECT_EQ(User::Control<QLineEdit>(loader, 3307)->text(), QStringLiteral("127.0.0.1"));
                 EXPECT_EQ(User::Control<QLineEdit>(loader, 3309)->text(), QStringLiteral("127.0.0.1"));
@@ -355,15 +364,7 @@ TEST_F(RepeaterJourney, AMistypedConsolePasswordEndsTheApplicationLoadWithAMessa
             "the image folder, the application tab and a mistyped console password",
             [&] { return loader() != nullptr; },
             [&] {
-                EXPECT_TRUE(User::Click(loader(), 3303));
-                auto* tabs = User::Control<QTabBar>(loader(), 3300);
-                int application = -1;
-                for (int i = 0; i < tabs->count(); ++i) {
-                    application = tabs->tabText(i) == LangText("downapp") ? i : application;
-                }
-                ASSERT_GE(application, 0);
-                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(application).center());
-                User::Settle();
+                ASSERT_TRUE(ImageFolderAndApplicationTab(loader()));
                 EXPECT_TRUE(User::Type(loader(), 3341, QStringLiteral("Ktmolxer")));
                 loader()->Driver().SetTickPeriod(50);
                 prompts.ExpectMessage(98200_txt); // the repeater refused the password
@@ -423,15 +424,7 @@ TEST_F(RepeaterJourney, AnApplicationLoadLogsInWhereverPausesCutTheShellsBannerA
         .Then(
             "the image folder, the application tab and Download", [&] { return loader() != nullptr; },
             [&] {
-                EXPECT_TRUE(User::Click(loader(), 3303));
-                auto* tabs = User::Control<QTabBar>(loader(), 3300);
-                int application = -1;
-                for (int i = 0; i < tabs->count(); ++i) {
-                    application = tabs->tabText(i) == LangText("downapp") ? i : application;
-                }
-                ASSERT_GE(application, 0);
-                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(application).center());
-                User::Settle();
+                ASSERT_TRUE(ImageFolderAndApplicationTab(loader()));
                 loader()->Driver().SetTickPeriod(50);
                 prompts.ExpectMessage(90031); // the load has ended well
                 EXPECT_TRUE(User::Click(loader(), 3304));

@@ -6,6 +6,7 @@
 #include "repeater/RepeaterLines.h"
 
 #include "repeatersim/RepeaterSim.h"
+#include "support/LoopbackListener.h"
 
 #include <QElapsedTimer>
 
@@ -27,17 +28,10 @@ namespace {
 class FloodingPeer {
 public:
     FloodingPeer(QByteArray first, QByteArray unit, qint64 limit) {
-        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(listen_, 1) != 0 ||
-            ::getsockname(listen_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        listen_ = ListenOnLoopback(1, &port_);
+        if (listen_ < 0) {
             return;
         }
-        port_ = ntohs(address.sin_port);
         QByteArray chunk;
         while (chunk.size() < 64 * 1024) {
             chunk += unit;

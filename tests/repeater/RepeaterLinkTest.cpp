@@ -7,6 +7,7 @@
 
 #include "repeatersim/RepeaterSim.h"
 #include "repeatersim/RepeaterSimBench.h"
+#include "support/LoopbackListener.h"
 #include "support/WaitUntil.h"
 
 #include <QCoreApplication>
@@ -351,17 +352,10 @@ namespace {
 class PausedGreeting {
 public:
     PausedGreeting(const QByteArray& first, const QByteArray& rest, int pauseMs) {
-        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(listen_, 1) != 0 ||
-            ::getsockname(listen_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        listen_ = ListenOnLoopback(1, &port_);
+        if (listen_ < 0) {
             return;
         }
-        port_ = ntohs(address.sin_port);
         thread_ = std::thread([this, first, rest, pauseMs] {
             const int client = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
             if (client < 0) {

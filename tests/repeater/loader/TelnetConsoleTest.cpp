@@ -5,6 +5,7 @@
 #include "common/Base.h"
 #include "common/Globals.h"
 #include "repeatersim/ShellSim.h"
+#include "support/LoopbackListener.h"
 #include "support/TempProgramFolder.h"
 
 #include <QDeadlineTimer>
@@ -38,18 +39,11 @@ public:
     using Script = std::function<void(ScriptedServer& server, int fd)>;
 
     explicit ScriptedServer(Script script) : script_(std::move(script)) {
-        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(listen_, 2) != 0 ||
-            ::getsockname(listen_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        listen_ = ListenOnLoopback(2, &port_);
+        if (listen_ < 0) {
             ADD_FAILURE() << "no loopback port for the test's server";
             return;
         }
-        port_ = ntohs(address.sin_port);
         thread_ = std::thread([this] {
             while (!stopping_) {
                 pollfd wait{listen_, POLLIN, 0};
