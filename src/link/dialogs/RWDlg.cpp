@@ -254,20 +254,19 @@ bool CRWDlg::Transact(uint16_t command, int length, const uint8_t* body, uint16_
         }
         return false;
     };
-    const auto linkFailure = [] { return CBlockTransfer::LinkFailure(); };
     ShowWaiting(true);
     const int sent =
         leaving ? SendLeavingRadioMessage(command, length, body) : SendRadioMessage(command, length, body);
     if (sent != 0) {
         ShowWaiting(false);
-        return fail(linkFailure());
+        return fail(CBlockTransfer::LinkFailure());
     }
     uint16_t code = 0;
     uint16_t size = 0;
     const uint8_t* data = nullptr;
     const int received = ReceiveRadioMessage(&code, &size, &data);
     const CBlockTransfer::Failure receiveFailure =
-        received != 0 ? linkFailure() : CBlockTransfer::Failure::None;
+        received != 0 ? CBlockTransfer::LinkFailure() : CBlockTransfer::Failure::None;
     ShowWaiting(false);
     if (received == 0 && size > 0) {
         AppendLog(RadioLogLine('R', code, size, data));
