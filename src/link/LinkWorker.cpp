@@ -54,8 +54,10 @@ void CLinkWorker::RunExchange(const Job& job) {
     Exchange x;
     x.command = job.command;
     x.request = job.request;
-    x.sent = SendRadioMessage(job.command, static_cast<int>(job.request.size()),
-                              reinterpret_cast<const uint8_t*>(job.request.constData())) == 0;
+    const auto* body = reinterpret_cast<const uint8_t*>(job.request.constData());
+    const int length = static_cast<int>(job.request.size());
+    x.sent = (job.leaving ? SendLeavingRadioMessage(job.command, length, body)
+                          : SendRadioMessage(job.command, length, body)) == 0;
     if (x.sent) {
         uint16_t code = 0;
         uint16_t length = 0;
@@ -122,14 +124,14 @@ void CLinkWorker::Resync() {
     m_wake.notify_one();
 }
 
-void CLinkWorker::Post(uint16_t command, const QByteArray& request, Done done) {
+void CLinkWorker::Post(uint16_t command, const QByteArray& request, Done done, bool leaving) {
     if (m_bQuit) {
         return;
     }
     ++m_state->outstanding;
     {
         std::lock_guard lock(m_lock);
-        m_jobs.push_back(Job{command, request, std::move(done), false});
+        m_jobs.push_back(Job{command, request, std::move(done), false, leaving});
     }
     m_wake.notify_one();
 }

@@ -45,8 +45,9 @@ public:
     CLinkWorker(const CLinkWorker&) = delete;
     CLinkWorker& operator=(const CLinkWorker&) = delete;
 
-    // Queues the exchange; done runs on the owner's thread once it is over.
-    void Post(uint16_t command, const QByteArray& request, Done done);
+    // Queues the exchange; done runs on the owner's thread once it is over. leaving: the request takes the
+    // radio out of a mode (SendLeavingRadioMessage) and goes out also while the radio still owes a reply.
+    void Post(uint16_t command, const QByteArray& request, Done done, bool leaving = false);
     // Exchanges posted whose outcome has not reached the owner yet (owner's thread only).
     int Outstanding() const { return m_state->outstanding; }
     // Owner's thread, after a reply that answered its request with something other than what was asked (an
@@ -67,6 +68,7 @@ private:
         QByteArray request;
         Done done;
         bool resync = false; // no exchange: the link is marked out of step with the radio
+        bool leaving = false;
     };
     void Run();
     void RunExchange(const Job& job);

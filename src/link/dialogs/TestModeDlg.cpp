@@ -310,35 +310,37 @@ void CTestModeDlg::BuildLayout() {
 // Exchanges
 
 void CTestModeDlg::Transact(uint16_t command, const QByteArray& data, int minReply, bool showError,
-                            OnReply ok, std::function<void()> failed) {
-    m_pLink->Post(command, data,
-                  [this, minReply, showError, ok = std::move(ok),
-                   failed = std::move(failed)](const CLinkWorker::Exchange& x) {
-                      LogExchange(x);
-                      // Every field the caller reads lies within minReply bytes: a shorter reply is a failed
-                      // exchange.
-                      const bool good = x.sent && x.received && x.replyCode == RadioReplyCode(x.command) &&
-                                        !x.reply.isEmpty() && x.reply.size() >= std::max(minReply, 1) &&
-                                        x.reply[0] == 0;
-                      if (good) {
-                          if (ok) {
-                              ok(x.reply);
-                          }
-                          return;
-                      }
-                      // An exchange dropped behind one that failed: the user hears of that one only.
-                      const QString text = showError && !x.dropped ? FailedText(x) : QString();
-                      if (m_bAdjust) {
-                          FailInAdjustMode(text, failed);
-                          return;
-                      }
-                      if (!text.isEmpty()) {
-                          CUfAppUi::ShowMessage(text);
-                      }
-                      if (failed) {
-                          failed();
-                      }
-                  });
+                            OnReply ok, std::function<void()> failed, bool leaving) {
+    m_pLink->Post(
+        command, data,
+        [this, minReply, showError, ok = std::move(ok),
+         failed = std::move(failed)](const CLinkWorker::Exchange& x) {
+            LogExchange(x);
+            // Every field the caller reads lies within minReply bytes: a shorter reply is a failed
+            // exchange.
+            const bool good = x.sent && x.received && x.replyCode == RadioReplyCode(x.command) &&
+                              !x.reply.isEmpty() && x.reply.size() >= std::max(minReply, 1) &&
+                              x.reply[0] == 0;
+            if (good) {
+                if (ok) {
+                    ok(x.reply);
+                }
+                return;
+            }
+            // An exchange dropped behind one that failed: the user hears of that one only.
+            const QString text = showError && !x.dropped ? FailedText(x) : QString();
+            if (m_bAdjust) {
+                FailInAdjustMode(text, failed);
+                return;
+            }
+            if (!text.isEmpty()) {
+                CUfAppUi::ShowMessage(text);
+            }
+            if (failed) {
+                failed();
+            }
+        },
+        leaving);
 }
 
 QString CTestModeDlg::FailedText(const CLinkWorker::Exchange& x) {
@@ -488,7 +490,7 @@ void CTestModeDlg::OnExit() {
     m_bExiting = true;
     Transact(
         CMD_TEST_EXIT, {}, 0, false, [this](const QByteArray&) { Finish(QDialog::Accepted); },
-        [this] { Finish(QDialog::Accepted); });
+        [this] { Finish(QDialog::Accepted); }, true);
     Control(kExit)->setEnabled(false);
 }
 
@@ -517,7 +519,7 @@ void CTestModeDlg::OnCloseRequested() {
             m_bAdjust = false;
             exit();
         },
-        exit);
+        exit, true);
 }
 
 void CTestModeDlg::keyPressEvent(QKeyEvent* event) {

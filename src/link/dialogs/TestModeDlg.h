@@ -110,9 +110,10 @@ private:
     // One request through the link worker. It succeeds when both messages went through, the reply code
     // answers the command, the reply holds at least minReply bytes (the status byte included) and its status
     // is 0; then ok runs with the reply body. Otherwise, in adjust mode, adjust mode is left first; then
-    // text 427 when showError, then failed.
+    // text 427 when showError, then failed. leaving: the request takes the radio out of test or adjust mode
+    // and goes out also while the radio still owes an earlier reply (CLinkWorker::Post).
     void Transact(uint16_t command, const QByteArray& data, int minReply, bool showError, OnReply ok,
-                  std::function<void()> failed = {});
+                  std::function<void()> failed = {}, bool leaving = false);
     void LogExchange(const CLinkWorker::Exchange& x);
     // Leaves adjust mode after a failed exchange, then shows text (none when empty) and runs then.
     void FailInAdjustMode(const QString& text, const std::function<void()>& then);

@@ -520,6 +520,20 @@ TEST(TestModeDlg, ARequestWhileTheRadioStillOwesAnAnswerIsNotSentAndToldWhy) {
     EXPECT_TRUE(t.fixture.sim.Violations().isEmpty());
 }
 
+// Exit while the radio still owes an answer: the request that takes it out of test mode goes out all the
+// same, so that the radio is not left in test mode.
+TEST(TestModeDlg, ExitLeavesTestModeWhileTheRadioStillOwesAnAnswer) {
+    TestModeEnv t;
+    t.Open();
+    t.fixture.sim.LateReplyTo(CMD_TEST_PTT, 700);
+    t.Press(CTestModeDlg::kPtt); // the answer comes after this request's wait and the next one's
+    ASSERT_EQ(t.Messages(), QStringList{CBase::GetLangText(427)});
+    t.Press(CTestModeDlg::kExit);
+    ASSERT_TRUE(WaitUntil([&] { return !t.dlg->isVisible(); }));
+    EXPECT_EQ(t.Sent(CMD_TEST_EXIT).size(), 1u);
+    EXPECT_FALSE(t.fixture.sim.Test().entered);
+}
+
 // A value whose echo is another value (the radio handed the echo of the value written before it over once
 // more): the user is told, and the echo that did answer the write is read away before the next request, so
 // that OK confirms the item with its own answer.
