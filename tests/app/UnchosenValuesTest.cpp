@@ -96,6 +96,7 @@ std::string CaseName(const ::testing::TestParamInfo<SweepCase>& info) {
 enum class Leave { Ok, Cancel, CloseBox };
 constexpr Leave kLeaves[] = {Leave::Ok, Leave::Cancel, Leave::CloseBox};
 constexpr const char* kLeaveNames[] = {"OK", "Cancel", "the close box"};
+constexpr int kButtonTexts[] = {90008_txt, 90001_txt}; // the captions of OK and Cancel
 
 uint32_t LargestValue(int width) {
     return width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1;
@@ -307,6 +308,9 @@ std::string AreaOf(size_t offset) {
 
 // "n bytes differ: offset (area) before -> after, ..." for the first few; empty when none do.
 std::string Differences(const std::vector<uint8_t>& before, const uint8_t* after) {
+    if (std::memcmp(before.data(), after, before.size()) == 0) {
+        return {}; // the image is large: the bytes are walked only when some differ
+    }
     std::string out;
     size_t count = 0;
     for (size_t i = 0; i < before.size(); ++i) {
@@ -355,9 +359,11 @@ TEST_P(UnchosenValuesTest, EveryPageLeftWithoutAChoiceChangesNothing) {
     ASSERT_FALSE(fieldsSet.empty());
     const std::vector<uint8_t> base = Image();
     int cellLists = 0;
+    std::vector<uint8_t> held(base.size());
     for (const PageListRow& row : PageFactories::All()) {
         SCOPED_TRACE(row.pageClass);
-        std::vector<uint8_t> held = base;
+        held =
+            base; // into the same buffer: a fresh image-sized block for every page costs more than the page
         if (GetParam().held == Held::NoSuchRecord) {
             CSettingsPage* probe = Open(row);
             ASSERT_NE(probe, nullptr);
@@ -370,15 +376,27 @@ TEST_P(UnchosenValuesTest, EveryPageLeftWithoutAChoiceChangesNothing) {
             }
         }
         int buttons = 0;
+        // Which of OK and Cancel the page shows, as its first opening showed them: a page is not opened again
+        // to be left by a button it does not show.
+        std::array<bool, 2> shows{true, true};
         for (Leave leave : kLeaves) {
-            SCOPED_TRACE(std::string("left by ") + kLeaveNames[static_cast<int>(leave)]);
+            const int index = static_cast<int>(leave);
+            SCOPED_TRACE(std::string("left by ") + kLeaveNames[index]);
+            if (leave != Leave::CloseBox && !shows[index]) {
+                continue;
+            }
             Restore(held);
             CSettingsPage* page = Open(row);
             ASSERT_NE(page, nullptr);
             OpenCellLists(page, cellLists);
+            if (leave == kLeaves[0]) {
+                for (int b = 0; b < 2; ++b) {
+                    shows[b] = Button(page, kButtonTexts[b]) != nullptr;
+                }
+            }
             if (leave == Leave::CloseBox) {
                 page->Frame()->close();
-            } else if (QAbstractButton* button = Button(page, leave == Leave::Ok ? 90008_txt : 90001_txt)) {
+            } else if (QAbstractButton* button = Button(page, kButtonTexts[index])) {
                 ++buttons;
                 button->click();
             } else {
