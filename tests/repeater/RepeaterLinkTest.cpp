@@ -501,6 +501,31 @@ TEST(BaseSock, ABusyGreetingPausedInsideItsMarkBeyondTheGreetingWaitIsBusy) {
     EXPECT_TRUE(sock.IsConnected());
 }
 
+// A repeater whose busy greeting comes only after the greeting wait, then closes the connection: the
+// greeting is read by its text whenever it comes, so the link is refused as busy (told once, the button
+// released), never kept as connected nor made anew again and again.
+TEST(RepeaterLink, ABusyGreetingThatComesLateRefusesTheLink) {
+    PausedGreeting repeater("", "Server busy\r\n", BaseSock::kGreetingWaitMs + 500);
+    RepeaterLink link;
+    LinkTold told(link);
+    // Passes far apart enough that heartbeats held back after the connection never add up to a missed link:
+    // the first heartbeat sent reads what has come.
+    link.SetPassInterval(400);
+    link.SetTarget("127.0.0.1", true, repeater.Port());
+    ASSERT_TRUE(WaitFor([&] { return told.busy == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return !link.IsConnected(); }));
+    const int passes = link.Passes();
+    ASSERT_TRUE(WaitFor([&] { return link.Passes() >= passes + 3; })); // passes that would try again
+    ASSERT_TRUE(PostedEventsHandled());
+    EXPECT_EQ(told.busy, 1);
+    EXPECT_EQ(told.stillBusy, 0);
+    EXPECT_FALSE(link.IsConnected());
+    EXPECT_TRUE(link.ToldWhyDown());
+    link.SetTarget("127.0.0.1", false, repeater.Port());
+    link.SetTarget("127.0.0.1", true, repeater.Port());
+    EXPECT_FALSE(link.ToldWhyDown()) << "the button pressed again";
+}
+
 namespace {
 
 // Bench values that differ from those of another base in every point.
