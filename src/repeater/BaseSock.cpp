@@ -157,6 +157,8 @@ bool BaseSock::Connect(const QString& host, uint16_t port) {
     missed_ = 0;
     lastReceive_ = clock_();
     state_ = kConnected;
+    firstLine_.clear();
+    firstLineOpen_ = true;
     // The greeting is waited for until its line has ended; a "Server busy" cut by the network counts once it
     // is whole, however many pieces it came in, and also without its line end: more text cannot take the
     // mark away. A greeting that has stopped inside the mark when the greeting wait ends is read on: the mark
@@ -182,6 +184,32 @@ bool BaseSock::Connect(const QString& host, uint16_t port) {
     return fd_ >= 0; // false: the repeater closed the connection at once
 }
 
+void BaseSock::Took(const char* bytes, qsizetype n) {
+    if (!firstLineOpen_) {
+        return;
+    }
+    const QByteArrayView piece(bytes, n);
+    const qsizetype end = piece.indexOf('\n');
+    firstLine_ += end < 0 ? piece : piece.first(end);
+    if (firstLine_.contains(kBusyMark)) {
+        state_ = kBusy; // the greeting, whenever it came, refuses this client
+    }
+    // Far longer than a greeting: whatever follows is no greeting any more.
+    constexpr qsizetype kGreetingBytes = 512;
+    if (end >= 0 || state_ == kBusy || firstLine_.size() >= kGreetingBytes) {
+        firstLineOpen_ = false;
+        firstLine_.clear();
+    }
+}
+
+void BaseSock::PeerClosed() {
+    const bool busy = state_ == kBusy;
+    Close();
+    if (busy) {
+        state_ = kBusy; // as when the repeater closes the connection right after saying so
+    }
+}
+
 void BaseSock::Close() {
     if (fd_ >= 0) {
         ::shutdown(fd_, SHUT_RDWR);
@@ -192,6 +220,8 @@ void BaseSock::Close() {
     lastReceive_ = 0;
     putBack_.clear();
     outOfStep_ = false;
+    firstLineOpen_ = false;
+    firstLine_.clear();
 }
 
 int BaseSock::SendText(const QString& text) {
@@ -262,9 +292,10 @@ int BaseSock::Receive(char* buffer, int size, int timeoutMs) {
         return -1;
     }
     if (n == 0) {
-        Close(); // the peer has closed: nothing more will come, and nothing sent will arrive
+        PeerClosed(); // nothing more will come, and nothing sent will arrive
         return 0;
     }
+    Took(buffer, n);
     Trace("received", QByteArray(buffer, static_cast<qsizetype>(n)));
     missed_ = 0;
     lastReceive_ = clock_();
@@ -284,12 +315,13 @@ int BaseSock::DrainInput() {
     while (fd_ >= 0) {
         const ssize_t n = ::recv(fd_, piece, sizeof piece, MSG_DONTWAIT);
         if (n == 0) {
-            Close();
+            PeerClosed();
             break;
         }
         if (n < 0) {
             break;
         }
+        Took(piece, n);
         thrown += static_cast<int>(n);
         missed_ = 0;
     }

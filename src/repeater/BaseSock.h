@@ -90,6 +90,11 @@ public:
 
 private:
     // 1 readable, 0 time-out, -1 error or interrupted.
+    // The bytes received are looked at while the first line of the connection (its greeting, however late
+    // it comes) has not ended: "Server busy" in it refuses this client (state kBusy).
+    void Took(const char* bytes, qsizetype n);
+    // The peer has closed the connection: closed, a refusal as busy kept.
+    void PeerClosed();
     int WaitReadable(int timeoutMs);
     bool WaitWritable(int timeoutMs);
     void Trace(const char* what, const QByteArray& bytes) const;
@@ -99,6 +104,8 @@ private:
     std::atomic<int> state_{kClosed};
     QString address_;
     QByteArray greeting_;
+    QByteArray firstLine_; // of the connection, while it has not ended (firstLineOpen_)
+    bool firstLineOpen_ = false;
     QByteArray putBack_;
     uint16_t port_ = 0;
     int64_t lastReceive_ = 0;

@@ -54,6 +54,7 @@ bool LineReader::MoreHasCome() {
         return false;
     }
     Append(piece, n);
+    lateBytes_ += n;
     return true;
 }
 
@@ -116,8 +117,12 @@ std::optional<QByteArray> LineReader::NextLineOrValue(const HoldsValue& holdsVal
                 return std::nullopt; // the wait was interrupted
             }
             // The budget has run out; a thread held up meanwhile may not have looked at the link: what has
-            // come by now counts first.
+            // come by now counts first. A peer that keeps sending holds no reader past its budget: more than
+            // kMaxLateBytes after it means the value did not end within the wait, and none is taken.
             if (MoreHasCome()) {
+                if (lateBytes_ > kMaxLateBytes) {
+                    return std::nullopt;
+                }
                 continue;
             }
         }

@@ -42,7 +42,8 @@ public:
     // The next whole line (ended true), or the text after the last line once it holds its value whole
     // (ended false): holdsValue finds the value Whole, or finds a Value and something that is no digit
     // follows it, the peer has closed the connection or the budget has run out with nothing more come. A
-    // value taken is gone from the reader.
+    // value taken is gone from the reader. A peer that goes on sending once the budget has run out (more
+    // than kMaxLateBytes) gives nothing: its value did not end within the wait.
     std::optional<QByteArray> NextLineOrValue(const HoldsValue& holdsValue, bool* ended);
     // Waits within the budget for the first whole line (or, with holdsValue, a value whole without its line
     // end, as NextLineOrValue takes it), then takes the whole lines that have come with it, without waiting
@@ -55,6 +56,8 @@ public:
     static constexpr qsizetype kMaxLineBytes = 16 * 1024;
     // The most one call of Lines takes: far above what the repeater streams between two reads.
     static constexpr qsizetype kMaxLinesBytes = 64 * 1024;
+    // The most read after the budget has run out, of what had come meanwhile.
+    static constexpr qsizetype kMaxLateBytes = kMaxLineBytes;
 
 private:
     std::optional<QByteArray> TakeLine();
@@ -72,6 +75,7 @@ private:
     int budgetMs_;
     QElapsedTimer clock_;
     QByteArray pending_;
-    qsizetype head_ = 0;    // pending_ before it has been taken
-    qsizetype scanned_ = 0; // pending_ from head_ up to here holds no line end
+    qsizetype head_ = 0;      // pending_ before it has been taken
+    qsizetype scanned_ = 0;   // pending_ from head_ up to here holds no line end
+    qsizetype lateBytes_ = 0; // read after the budget had run out
 };

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <limits>
+
 namespace RepeaterExchange {
 
 namespace {
@@ -58,23 +60,26 @@ qsizetype ParseReadHeader(const QByteArray& bytes, qsizetype at, qint64* length,
     return lineEnd + 2;
 }
 
-// The code of a write result: "ERR_CHCU_TO_OAM" directly followed by decimal digits, up to what is no digit
-// or the end of the text.
+// The code of a write result: "ERR_CHCU_TO_OAM" directly followed by decimal digits, every one of them up to
+// what is no digit or the end of the text. A number beyond any the repeater's code can be is no code.
 std::optional<int> WriteResultCode(QByteArrayView line) {
     const qsizetype at = line.indexOf(kWriteResult);
     if (at < 0) {
         return std::nullopt;
     }
     const qsizetype first = at + static_cast<qsizetype>(sizeof kWriteResult) - 1;
-    qsizetype digits = first;
-    while (digits < line.size() && std::isdigit(static_cast<unsigned char>(line[digits])) &&
-           digits - first < 9) {
-        ++digits;
+    qint64 code = 0;
+    qsizetype digit = first;
+    for (; digit < line.size() && std::isdigit(static_cast<unsigned char>(line[digit])); ++digit) {
+        code = code * 10 + (line[digit] - '0');
+        if (code > std::numeric_limits<int>::max()) {
+            return std::nullopt;
+        }
     }
-    if (digits == first) {
+    if (digit == first) {
         return std::nullopt;
     }
-    return line.sliced(first, digits - first).toInt();
+    return static_cast<int>(code);
 }
 
 // What text without its line end holds of a write result: its code may go on while its last digit ends the

@@ -28,11 +28,27 @@ RepeaterLink::~RepeaterLink() {
 void RepeaterLink::SetTarget(const QString& address, bool enabled, uint16_t port) {
     {
         std::lock_guard lock(targetLock_);
+        if (enabled && !enabled_) {
+            toldWhyDown_ = false; // the button pressed again
+        }
         address_ = address;
         enabled_ = enabled;
         port_ = port;
     }
     wake_.notify_all();
+}
+
+void RepeaterLink::GiveUp(bool stillBusy) {
+    {
+        std::lock_guard lock(targetLock_);
+        enabled_ = false; // the button is released; the next pass closes the socket
+        toldWhyDown_ = true;
+    }
+    if (stillBusy) {
+        emit RepeaterStillBusy();
+    } else {
+        emit RepeaterBusy();
+    }
 }
 
 bool RepeaterLink::IsRepeaterAddress(const QString& address) {
@@ -116,10 +132,23 @@ void RepeaterLink::KeeperLoop() {
 
 void RepeaterLink::Run(const std::function<void()>& use) {
     const QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread() || std::this_thread::get_id() == keeper_.get_id()) {
+    // A use with the socket to itself, in step; a busy greeting that came only now ends the link as the
+    // keeper's own connect does.
+    const auto turnWithTheSocket = [this, &use] {
         const Turn turn(*this);
         BackInStep();
         use();
+        bool enabled = false;
+        {
+            std::lock_guard lock(targetLock_);
+            enabled = enabled_;
+        }
+        if (enabled && sock_.GetState() == BaseSock::kBusy) {
+            GiveUp(false);
+        }
+    };
+    if (!app || QThread::currentThread() != app->thread() || std::this_thread::get_id() == keeper_.get_id()) {
+        turnWithTheSocket();
         return;
     }
     // The keeper runs it; this thread handles its events meanwhile. The keeper wakes the wait through the
@@ -136,12 +165,8 @@ void RepeaterLink::Run(const std::function<void()>& use) {
     handover->loop = &loop;
     {
         std::lock_guard lock(targetLock_);
-        requests_.push_back([this, &use, handover] {
-            {
-                const Turn turn(*this);
-                BackInStep();
-                use();
-            }
+        requests_.push_back([&turnWithTheSocket, handover] {
+            turnWithTheSocket();
             std::lock_guard lock(handover->lock);
             handover->done = true;
             handover->doneChanged.notify_all();
@@ -223,11 +248,7 @@ void RepeaterLink::Pass() {
         connectedTo = connected ? sock_.GetAddressText() : QString();
     }
     if (busy) {
-        {
-            std::lock_guard lock(targetLock_);
-            enabled_ = false; // the button is released; the next pass closes the socket
-        }
-        emit RepeaterBusy();
+        GiveUp(false);
     }
     bool changed = false;
     {
@@ -271,9 +292,8 @@ void RepeaterLink::BackInStep() {
             return;
         }
         if (Clock::now() >= triesEnd) {
-            enabled_ = false; // the button is released; the keeper stops trying
             lock.unlock();
-            emit RepeaterStillBusy();
+            GiveUp(true);
             return;
         }
     }

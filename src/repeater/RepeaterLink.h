@@ -45,6 +45,9 @@ public:
     void SetTarget(const QString& address, bool enabled, uint16_t port = kPort);
     static bool IsRepeaterAddress(const QString& address);
     bool IsConnected() const;
+    // Whether the link took itself down and told the user why (RepeaterBusy, RepeaterStillBusy): a use that
+    // finds the link down then tells nothing more. Cleared when the network button is pressed again.
+    bool ToldWhyDown() const { return toldWhyDown_.load(); }
     // The address the link is connected to, empty while it is down.
     QString ConnectedAddress() const;
 
@@ -113,6 +116,9 @@ private:
 
     void KeeperLoop();
     void Pass();
+    // The repeater refused the link (busy) or is still busy with the last request: the button is released,
+    // the keeper stops trying, and the user is told once.
+    void GiveUp(bool stillBusy);
     // A connection left out of step is closed and made anew to the same repeater before the socket is used
     // again, tried again while the repeater refuses it as busy (see Request).
     void BackInStep();
@@ -126,6 +132,7 @@ private:
     // configuration transfer holds the socket for seconds).
     std::atomic<bool> connected_{false};
     std::atomic<int> passes_{0};
+    std::atomic<bool> toldWhyDown_{false};
     mutable std::mutex targetLock_;
     std::condition_variable wake_;
     QString address_;

@@ -158,18 +158,21 @@ TEST(RepeaterSimTool, PausesAReplyAtTheByteAskedFor) {
         elapsed.start();
         ASSERT_GT(sock.SendText(QStringLiteral("TEST_CHCU_TO_OAM:CLOCK=?\r\n")), 0);
         QByteArray received;
-        qint64 restCame = -1; // when more than the first 24 bytes had come
-        while (!received.endsWith("\r\n") && elapsed.elapsed() < 8000) {
+        // When more than the first 24 bytes had come, to the nanosecond: a pause cut short by a part of a
+        // millisecond shows.
+        qint64 restCameNs = -1;
+        while (!received.endsWith("\r\n") && elapsed.elapsed() < 30000) {
             char piece[64];
             const int n = sock.Receive(piece, static_cast<int>(sizeof piece), 100);
             ASSERT_GE(n, 0);
             received.append(piece, n);
-            if (restCame < 0 && received.size() > 24) {
-                restCame = elapsed.elapsed();
+            if (restCameNs < 0 && received.size() > 24) {
+                restCameNs = elapsed.nsecsElapsed();
             }
         }
         EXPECT_EQ(received, "TEST_CHCU_TO_OAM:CLOCK1401\r\n");
-        EXPECT_GE(restCame, 1000);
+        // The clock started before the request went out, so whatever the load the rest came after the pause.
+        EXPECT_GE(restCameNs, 1000 * qint64{1000000});
         EXPECT_TRUE(sim.Stop());
     }
     for (const char* pause : {"CLOCK:24", "CLOCK:x:100", "CLOCK:-1:100", "CLOCK:24:0", ":24:100"}) {
@@ -345,12 +348,14 @@ TEST(RepeaterSimTool, TheShellPrintsItsMotdAndPausesWhereAsked) {
     EXPECT_FALSE(text.contains("Password"));
     ASSERT_EQ(sock.Send("root\n"), 5);
     ASSERT_TRUE(until([&] { return text.contains("Password: "); }));
-    ASSERT_EQ(sock.Send("Ktmolxre\n"), 9);
-    ASSERT_TRUE(until([&] { return text.contains("Last login:"); }));
+    // The clock starts before the password goes out, so the pause after the motd that answers it is
+    // measured whole, however late this thread reads the text before the pause.
     QElapsedTimer paused;
     paused.start();
+    ASSERT_EQ(sock.Send("Ktmolxre\n"), 9);
+    ASSERT_TRUE(until([&] { return text.contains("Last login:"); }));
     ASSERT_TRUE(until([&] { return text.endsWith("# "); })) << text.constData();
-    EXPECT_GE(paused.elapsed(), 600) << "held back after the text";
+    EXPECT_GE(paused.nsecsElapsed(), 700 * qint64{1000000}) << "held back after the text";
     const qsizetype motd = text.indexOf("Last login: Mon Jan  1 from 10.0.0.1\r\n");
     EXPECT_GE(motd, text.indexOf("Password: ")) << text.constData();
     EXPECT_TRUE(sim.Stop());

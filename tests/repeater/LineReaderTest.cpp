@@ -59,6 +59,12 @@ private:
         if (client < 0) {
             return;
         }
+        // A deep send queue keeps the flood coming while this thread waits for its turn on a busy machine
+        // (forced where allowed, else as deep as the system lets an ordinary user have it).
+        const int queue = 64 * 1024 * 1024;
+        if (::setsockopt(client, SOL_SOCKET, SO_SNDBUFFORCE, &queue, sizeof queue) != 0) {
+            ::setsockopt(client, SOL_SOCKET, SO_SNDBUF, &queue, sizeof queue);
+        }
         // The flood has begun by the time the first line is read.
         const QByteArray start = first + chunk;
         bool open = ::send(client, start.constData(), static_cast<size_t>(start.size()), MSG_NOSIGNAL) ==
@@ -206,6 +212,8 @@ LineReader::Holds HoldsWriteResult(QByteArrayView text) {
 // wait has run out with nothing more come, never sooner. Text that does not hold the value yet is waited on.
 TEST(LineReader, AValueWithoutItsLineEndIsWholeOnceClosedOrAtTheWaitsEnd) {
     constexpr int kWaitMs = 1500;
+    // A closed value waits for nothing: read within a wait far longer than it takes.
+    constexpr int kLongWaitMs = 20000;
     const struct {
         const char* sent;
         std::optional<QByteArray> value; // nothing: no value within the wait
@@ -224,7 +232,7 @@ TEST(LineReader, AValueWithoutItsLineEndIsWholeOnceClosedOrAtTheWaitsEnd) {
         ASSERT_TRUE(link.sock.IsConnected());
         QElapsedTimer elapsed;
         elapsed.start();
-        LineReader reader(link.sock, kWaitMs);
+        LineReader reader(link.sock, c.atTheEnd ? kWaitMs : kLongWaitMs);
         std::optional<QByteArray> value;
         bool ended = true;
         while (const std::optional<QByteArray> text = reader.NextLineOrValue(HoldsWriteResult, &ended)) {
@@ -236,10 +244,50 @@ TEST(LineReader, AValueWithoutItsLineEndIsWholeOnceClosedOrAtTheWaitsEnd) {
         EXPECT_EQ(value, c.value);
         if (c.atTheEnd) {
             EXPECT_GE(elapsed.elapsed(), kWaitMs - 20) << "taken before the wait's end";
+        } else {
+            EXPECT_LT(elapsed.elapsed(), kLongWaitMs / 2) << "a closed value waited for the wait's end";
         }
         if (value) {
             EXPECT_TRUE(reader.Unfinished().isEmpty()) << "a value taken is gone from the reader";
         }
+    }
+}
+
+// A wait interrupted from another thread (the link closing) ends without a value: a value whose last digit
+// ends what has come is not whole before its wait's end, and one taken then could be cut (12 of 123).
+TEST(LineReader, AnInterruptedWaitTakesNoValueThatMayStillGoOn) {
+    Greeted link("ERR_CHCU_TO_OAM12");
+    ASSERT_TRUE(link.sock.IsConnected());
+    link.sock.Interrupt();
+    LineReader reader(link.sock, 20000);
+    bool ended = true;
+    EXPECT_EQ(reader.NextLineOrValue(HoldsWriteResult, &ended), std::nullopt);
+    EXPECT_EQ(reader.Unfinished(), QByteArray("ERR_CHCU_TO_OAM12")) << "kept for the next reader";
+}
+
+// A peer that keeps sending a value's digits after the budget has run out holds no reader past it: what has
+// come after the budget is read up to a bound, and a value still going on then is no value.
+TEST(LineReader, APeerStillSendingAValueHoldsNoReaderPastItsBudget) {
+    // Digits without end, for far longer than any reader may take: a reader that follows them ends only
+    // once they stop.
+    FloodingPeer peer("TEST_CHCU_TO_OAM:CLOCK14", "5", qint64{4} << 30);
+    BaseSock sock;
+    ASSERT_TRUE(sock.Create());
+    ASSERT_TRUE(sock.Connect(QStringLiteral("127.0.0.1"), peer.Port()));
+    constexpr int kBudgetMs = 300;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    LineReader reader(sock, kBudgetMs);
+    bool ended = true;
+    const std::optional<QByteArray> value =
+        reader.NextLineOrValue([](QByteArrayView) { return LineReader::Holds::Value; }, &ended);
+    // As for the greeting's flood: the slack is more than ten times the bounded reading it adds on a quiet
+    // machine, while a reader that follows the digits reads on for seconds.
+    EXPECT_LT(elapsed.elapsed(), kBudgetMs + 1500);
+    // The bound was met while more was coming (or, on a machine that held the peer back, the reader found
+    // nothing more waiting after the budget and took what had come).
+    if (value) {
+        EXPECT_FALSE(ended);
     }
 }
 

@@ -241,6 +241,10 @@ TEST(RepeaterExchange, WriteOutcomes) {
         {"a bare refusal", 5, "ERR_CHCU_TO_OAM5", true, WriteError::Refused},
         {"a bare confirmation after text", 0, "OK\r\nERR_CHCU_TO_OAM0", true, WriteError::None},
         {"a bare mark without its code", 0, "ERR_CHCU_TO_OAM", true, WriteError::NotConfirmed},
+        {"a refusal of ten digits", 1234567890, {}, true, WriteError::Refused},
+        {"the highest code, closed without its line end", 2147483647, "ERR_CHCU_TO_OAM2147483647;", true,
+         WriteError::Refused},
+        {"a number beyond any code", 0, "ERR_CHCU_TO_OAM21474836470\r\n", true, WriteError::NotConfirmed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -255,7 +259,7 @@ TEST(RepeaterExchange, WriteOutcomes) {
         input.localTime = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
         const WriteResult result = WriteConfiguration(link.sock, input);
         EXPECT_EQ(result.error, c.error);
-        EXPECT_EQ(result.code, c.error == WriteError::Refused ? 5 : 0);
+        EXPECT_EQ(result.code, c.error == WriteError::Refused ? c.code : 0);
         if (c.error != WriteError::None) {
             EXPECT_TRUE(link.sim.Writes().value(0).snmp.isEmpty())
                 << "no SNMP lines without the confirmation";

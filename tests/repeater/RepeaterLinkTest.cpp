@@ -317,22 +317,11 @@ TEST(RepeaterLink, ARepeaterStillAtTheLateRequestIsAskedAgainUntilItTakesTheNewC
     EXPECT_TRUE(link.IsConnected()) << "the button stays down";
 }
 
-// A repeater still at the late request when the link's tries end: told once as still busy with the last
-// request (never as a busy refusal of the user's link), the link down and the keeper no longer trying.
-TEST(RepeaterLink, ARepeaterStillAtTheLateRequestWhenTheTriesEndIsToldStillBusy) {
-    RepeaterSim sim(OneConnectionLateClock(600000));
-    RepeaterLink link;
-    link.SetClock([] { return int64_t{1000000}; });
-    LinkTold told(link);
-    ASSERT_TRUE(KeepTo(link, sim));
+namespace {
 
-    EXPECT_FALSE(link.Request(RepeaterLines::Query("CLOCK"), "CLOCK", 3, 100).has_value()) << "late";
-    QElapsedTimer elapsed;
-    elapsed.start();
-    EXPECT_FALSE(link.Request(RepeaterLines::Query("INFO"), "INFO", 3, 100).has_value());
-    ASSERT_TRUE(WaitFor([&] { return told.stillBusy == 1; }));
-    // The tries last kCatchUpWaits x the late request's wait, at least kPassMs.
-    EXPECT_GE(elapsed.elapsed(), RepeaterLink::kCatchUpWaits * RepeaterLink::kPassMs - 50);
+// After the link has told that the repeater is still busy: told once, the link down, and no new attempts
+// until the button is pressed again.
+void ExpectToldOnceAndNoMoreTries(RepeaterLink& link, const RepeaterSim& sim, const LinkTold& told) {
     EXPECT_GE(sim.Refused(), 2) << "tried again";
     ASSERT_TRUE(WaitFor([&] { return !link.IsConnected(); }));
     const int refused = sim.Refused();
@@ -343,6 +332,109 @@ TEST(RepeaterLink, ARepeaterStillAtTheLateRequestWhenTheTriesEndIsToldStillBusy)
     EXPECT_EQ(told.busy, 0);
     EXPECT_EQ(sim.Refused(), refused) << "no new attempts until the button is pressed again";
     EXPECT_FALSE(link.IsConnected());
+}
+
+} // namespace
+
+// A repeater still at the late request when the link's tries end: told once as still busy with the last
+// request (never as a busy refusal of the user's link), the link down and the keeper no longer trying. The
+// tries last kCatchUpWaits times the late request's whole wait, at least kCatchUpWaits x kPassMs.
+TEST(RepeaterLink, ARepeaterStillAtTheLateRequestWhenTheTriesEndIsToldStillBusy) {
+    const struct {
+        int attempts;
+        int waitMs;
+        int triesMs;
+    } cases[] = {
+        {3, 100, RepeaterLink::kCatchUpWaits * RepeaterLink::kPassMs},
+        {1, 1500, RepeaterLink::kCatchUpWaits * 1500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.attempts << " x " << c.waitMs << " ms");
+        RepeaterSim sim(OneConnectionLateClock(600000));
+        RepeaterLink link;
+        link.SetClock([] { return int64_t{1000000}; });
+        LinkTold told(link);
+        ASSERT_TRUE(KeepTo(link, sim));
+
+        // The tries begin once the late request's whole wait has ended.
+        QElapsedTimer elapsed;
+        elapsed.start();
+        EXPECT_FALSE(link.Request(RepeaterLines::Query("CLOCK"), "CLOCK", c.attempts, c.waitMs).has_value())
+            << "late";
+        EXPECT_FALSE(link.Request(RepeaterLines::Query("INFO"), "INFO", 3, 100).has_value());
+        ASSERT_TRUE(WaitFor([&] { return told.stillBusy == 1; }));
+        EXPECT_GE(elapsed.elapsed(), c.attempts * c.waitMs + c.triesMs);
+        ExpectToldOnceAndNoMoreTries(link, sim, told);
+    }
+}
+
+// The user releases the network button, or chooses another repeater, while the link is still trying to get
+// its connection back from a repeater busy with the late request: the tries end at once, nothing is told,
+// and the link follows what the user chose (never disabling the new target).
+TEST(RepeaterLink, AReleasedButtonOrANewAddressEndsTheTriesAtOnce) {
+    for (const bool released : {true, false}) {
+        SCOPED_TRACE(released ? "released" : "another repeater");
+        RepeaterSim sim(OneConnectionLateClock(600000));
+        RepeaterSim other(RepeaterSim::DefaultScript());
+        RepeaterLink link;
+        link.SetClock([] { return int64_t{1000000}; });
+        LinkTold told(link);
+        ASSERT_TRUE(KeepTo(link, sim));
+        // A late request whose wait makes the tries last long: they must end by the user's change alone.
+        EXPECT_FALSE(link.Request(RepeaterLines::Query("CLOCK"), "CLOCK", 1, 3000).has_value()) << "late";
+        ASSERT_TRUE(WaitFor([&] { return sim.Refused() >= 1; })) << "the keeper's tries have begun";
+        if (released) {
+            link.SetTarget("127.0.0.1", false, sim.Port());
+        } else {
+            link.SetTarget("127.0.0.1", true, other.Port());
+        }
+        const int passes = link.Passes();
+        ASSERT_TRUE(WaitFor([&] { return link.Passes() >= passes + 2; })) << "the pass that tried has ended";
+        if (!released) {
+            ASSERT_TRUE(WaitFor([&] { return other.Connections() == 1 && link.IsConnected(); }));
+        }
+        ASSERT_TRUE(PostedEventsHandled());
+        EXPECT_EQ(told.stillBusy, 0);
+        EXPECT_EQ(told.busy, 0);
+        EXPECT_EQ(link.IsConnected(), !released);
+    }
+}
+
+// A use of the link made on a thread of its own (the read/write dialog's configuration transfer) after a
+// request that went unanswered starts on a new connection too: the old one may still carry the late reply.
+TEST(RepeaterLink, AConfigurationReadOnAWorkerThreadAfterAnUnansweredRequestStartsInStep) {
+    using namespace RepeaterExchange;
+    RepeaterSim::Script script = RepeaterSim::DefaultScript();
+    script.greeting = "CHCU ready\r\n";
+    script.replies.insert("CLOCK", "1401\r\n");
+    script.repliesHeldUntilAskedAgain.insert("CLOCK");
+    script.configuration = ConfigurationBytes(QStringLiteral("[SECTION_COMMON]\nsn=R-1\n"));
+    RepeaterSim sim(script);
+    RepeaterLink link;
+    link.SetClock([] { return int64_t{1000000}; }); // no heartbeats
+    ASSERT_TRUE(KeepTo(link, sim));
+    // No pass of the keeper comes between the request and the read: only the read's own use gets back in
+    // step.
+    link.SetPassInterval(600000);
+    const int passes = link.Passes();
+    ASSERT_TRUE(WaitFor([&] { return link.Passes() > passes; }));
+
+    EXPECT_FALSE(link.Request(RepeaterLines::Query("CLOCK"), "CLOCK", 1, 200).has_value()) << "held back";
+    bool inStep = false;
+    bool connected = false;
+    ReadResult read;
+    std::thread worker([&] {
+        connected = link.Exclusive([&](BaseSock& sock) {
+            inStep = !sock.OutOfStep();
+            read = ReadConfiguration(sock, 5000);
+        });
+    });
+    worker.join();
+    ASSERT_TRUE(connected);
+    EXPECT_TRUE(inStep);
+    EXPECT_EQ(sim.Connections(), 2) << "the read went over a new connection";
+    EXPECT_EQ(read.error, ReadError::None);
+    EXPECT_EQ(read.text, QStringLiteral("[SECTION_COMMON]\nsn=R-1\n"));
 }
 
 namespace {
@@ -407,6 +499,31 @@ TEST(BaseSock, ABusyGreetingPausedInsideItsMarkBeyondTheGreetingWaitIsBusy) {
     ASSERT_TRUE(sock.Create());
     ASSERT_TRUE(sock.Connect(QStringLiteral("127.0.0.1"), ready.Port()));
     EXPECT_TRUE(sock.IsConnected());
+}
+
+// A repeater whose busy greeting comes only after the greeting wait, then closes the connection: the
+// greeting is read by its text whenever it comes, so the link is refused as busy (told once, the button
+// released), never kept as connected nor made anew again and again.
+TEST(RepeaterLink, ABusyGreetingThatComesLateRefusesTheLink) {
+    PausedGreeting repeater("", "Server busy\r\n", BaseSock::kGreetingWaitMs + 500);
+    RepeaterLink link;
+    LinkTold told(link);
+    // Passes far apart enough that heartbeats held back after the connection never add up to a missed link:
+    // the first heartbeat sent reads what has come.
+    link.SetPassInterval(400);
+    link.SetTarget("127.0.0.1", true, repeater.Port());
+    ASSERT_TRUE(WaitFor([&] { return told.busy == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return !link.IsConnected(); }));
+    const int passes = link.Passes();
+    ASSERT_TRUE(WaitFor([&] { return link.Passes() >= passes + 3; })); // passes that would try again
+    ASSERT_TRUE(PostedEventsHandled());
+    EXPECT_EQ(told.busy, 1);
+    EXPECT_EQ(told.stillBusy, 0);
+    EXPECT_FALSE(link.IsConnected());
+    EXPECT_TRUE(link.ToldWhyDown());
+    link.SetTarget("127.0.0.1", false, repeater.Port());
+    link.SetTarget("127.0.0.1", true, repeater.Port());
+    EXPECT_FALSE(link.ToldWhyDown()) << "the button pressed again";
 }
 
 namespace {

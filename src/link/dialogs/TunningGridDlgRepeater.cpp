@@ -182,7 +182,9 @@ void CTunningGridDlg::ReadRepeaterTuning() {
         }
         const QString name = QString::fromLatin1(RepeaterTestCodec::QueryName(group));
         if (result == Result::NoLink) {
-            Prompt::MessageBox(this, LangText("checkcon"));
+            if (!link->ToldWhyDown()) { // the link told why it went down meanwhile
+                Prompt::MessageBox(this, LangText("checkcon"));
+            }
         } else if (result == Result::Malformed) {
             Prompt::MessageBox(this, LangText("badreply") + QLatin1Char(' ') + name);
         } else {
@@ -220,7 +222,9 @@ void CTunningGridDlg::WriteRepeaterTuning() {
         Prompt::MessageBox(this, CBase::GetLangText(233_txt));
         break;
     case RepeaterTuningSeries::WriteResult::NoLink:
-        Prompt::MessageBox(this, LangText("checkcon"));
+        if (!link->ToldWhyDown()) { // the link told why it went down meanwhile
+            Prompt::MessageBox(this, LangText("checkcon"));
+        }
         break;
     case RepeaterTuningSeries::WriteResult::LinkLost:
     case RepeaterTuningSeries::WriteResult::SendFailed:

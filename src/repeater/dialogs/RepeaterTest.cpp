@@ -224,6 +224,16 @@ bool CRepeaterTest::IsLinkConnected() {
     return false;
 }
 
+bool CRepeaterTest::ConnectedAfterRequest() {
+    if (m_pLink->IsConnected()) {
+        return true;
+    }
+    if (!m_pLink->ToldWhyDown()) { // the link told why it went down meanwhile
+        TellLinkLost();
+    }
+    return false;
+}
+
 void CRepeaterTest::TellLinkLost() {
     if (!m_bInCheckconBox && !m_bClosed) {
         m_bInCheckconBox = true;
@@ -286,7 +296,7 @@ RepeaterTuningSeries::QueryResult CRepeaterTest::QueryValues(int kind) {
     AppendConsole(line);
     const std::optional<QByteArray> body = RepeaterTuningSeries::RequestValues(*m_pLink, kind);
     if (!body) {
-        return IsLinkConnected() ? Result::NoReply : Result::NoLink;
+        return ConnectedAfterRequest() ? Result::NoReply : Result::NoLink;
     }
     AppendConsole(QLatin1String(RepeaterLines::kReplyPrefix) + QString::fromLatin1(name + *body) +
                   QStringLiteral("\r\n"));
@@ -371,7 +381,7 @@ void CRepeaterTest::QueryChannel(int channel, bool quiet) {
         }
         // The information shown is an earlier check's: it goes, and the tests it allowed with it.
         ShowChannelInfo(codec::ChannelCheck{-1, -1, {}, {}});
-        if (IsLinkConnected()) {
+        if (ConnectedAfterRequest()) {
             Prompt::MessageBox(this, CBase::GetLangText(98720_txt).arg(m_pChannel->itemText(channel)));
         }
         return;

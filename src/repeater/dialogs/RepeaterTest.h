@@ -110,6 +110,9 @@ private:
     bool IsLinkConnected();
     // Tells that the link is down (once at a time, and not after closing).
     void TellLinkLost();
+    // After a request that got no answer: whether the link is still up; when it went down, the user is told
+    // so unless the link told why itself.
+    bool ConnectedAfterRequest();
     int SendCommand(const QString& line);
     // The whole lines the repeater's streams brought within waitMs (none when nothing ended in time: the
     // unfinished rest waits for the next call); nothing without a link.

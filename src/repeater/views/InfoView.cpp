@@ -67,7 +67,9 @@ void InfoView::QueryInfo() {
     if (reply) {
         Prompt::MessageBox(this, LangText("badreply") + QStringLiteral(" INFO"));
     } else if (!m_pLink->IsConnected()) {
-        Prompt::MessageBox(this, LangText("checkcon"));
+        if (!m_pLink->ToldWhyDown()) { // the link told why it went down meanwhile
+            Prompt::MessageBox(this, LangText("checkcon"));
+        }
     } else {
         Prompt::MessageBox(this, CBase::GetLangText(98721_txt));
     }

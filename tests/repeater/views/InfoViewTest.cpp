@@ -2,6 +2,7 @@
 #include "ViewFixture.h"
 
 #include "common/Base.h"
+#include "repeater/RepeaterLines.h"
 #include "repeater/RepeaterLink.h"
 #include "repeater/views/InfoView.h"
 #include "repeatersim/RepeaterSim.h"
@@ -92,4 +93,29 @@ TEST_F(InfoViewTest, WithoutTheLinkTheUserIsToldToCheckIt) {
     ASSERT_EQ(prompts.Messages().size(), 1u);
     EXPECT_EQ(prompts.Messages().front().text, LangText("checkcon"));
     EXPECT_EQ(Shown(&view), QStringList(7, QString()));
+}
+
+// A repeater still busy with a request that went unanswered: the link tells that itself (still busy) when its
+// tries to get back in step end, and the view that was asking adds no untrue "check the connection". Asked
+// again with the link down, the view tells that it is.
+TEST_F(InfoViewTest, ARepeaterStillBusyWithTheLastRequestIsNotToldAsALostLink) {
+    RepeaterSim::Script script = RepeaterSim::DefaultScript();
+    script.greeting = "CHCU ready\r\n";
+    script.oneConnection = true;
+    script.replies.insert("CLOCK", "1401\r\n");
+    script.lateReplies.insert("CLOCK", 600000);
+    Connect(script);
+    QObject receiver;
+    int stillBusy = 0;
+    QObject::connect(&link, &RepeaterLink::RepeaterStillBusy, &receiver, [&] { ++stillBusy; });
+    EXPECT_FALSE(link.Request(RepeaterLines::Query(QStringLiteral("CLOCK")), "CLOCK", 3, 100).has_value());
+
+    InfoView view(&link);
+    view.QueryInfo();
+    ASSERT_TRUE(WaitUntil([&] { return stillBusy == 1; }));
+    EXPECT_EQ(Shown(&view), QStringList(7, QString()));
+    EXPECT_TRUE(prompts.MessageTexts().isEmpty()) << prompts.MessageTexts().join(u'|').toStdString();
+
+    view.QueryInfo();
+    EXPECT_EQ(prompts.MessageTexts(), QStringList{LangText("checkcon")});
 }

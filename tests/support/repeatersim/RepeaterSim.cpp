@@ -1,5 +1,6 @@
 #include "RepeaterSim.h"
 #include "RepeaterSimBench.h"
+#include "SimPause.h"
 
 #include <chrono>
 
@@ -470,17 +471,7 @@ void RepeaterSim::ServeRead(int client, const Script& script) {
 }
 
 void RepeaterSim::Pause(int ms) const {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {refusing_ ? listenFd_ : -1, POLLIN, 0}};
-        if (left.count() <= 0 || ::poll(fds, 2, static_cast<int>(left.count())) <= 0 ||
-            (fds[0].revents & POLLIN)) {
-            return;
-        }
-        RefuseWaiting();
-    }
+    SimPause(ms, wakeFd_, refusing_ ? listenFd_ : -1, [this] { RefuseWaiting(); });
 }
 
 void RepeaterSim::RefuseWaiting() const {

@@ -1,5 +1,7 @@
 #include "SimChunkCutter.h"
 
+#include "SimPause.h"
+
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -61,8 +63,7 @@ bool SimChunkCutter::Send(int fd, const QByteArray& bytes) {
     for (const qsizetype to : cuts) {
         if (from > 0) {
             const int pause = std::uniform_int_distribution<int>(0, std::max(0, maxPauseMs_))(random);
-            pollfd wake{wakeFd_, POLLIN, 0};
-            if (::poll(&wake, 1, pause) > 0) {
+            if (!SimPause(pause, wakeFd_)) {
                 return false;
             }
         }

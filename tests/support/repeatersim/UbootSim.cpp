@@ -15,11 +15,6 @@ namespace {
 
 const QByteArray kPrompt = "U-Boot > ";
 
-int64_t NowMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 // U-Boot reads numbers as hexadecimal, with or without "0x".
 bool ParseHex(const QByteArray& text, uint64_t& value) {
     bool ok = false;
@@ -184,7 +179,7 @@ void UbootSim::StartBoot() {
     secondsLeft_ = script_.countdownSeconds;
     Print("Hit any key to stop autoboot: " + QByteArray::number(secondsLeft_).rightJustified(2, ' ') + " ");
     mode_ = Mode::Counting;
-    nextTickMs_ = NowMs() + script_.secondMs;
+    nextTick_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(script_.secondMs);
 }
 
 void UbootSim::Run() {
@@ -197,8 +192,9 @@ void UbootSim::Run() {
                 StartBoot();
             }
             if (mode_ == Mode::Counting) {
-                const int64_t now = NowMs();
-                if (now >= nextTickMs_) {
+                // A second of the countdown lasts at least secondMs: the clock decides, to the nanosecond.
+                const auto now = std::chrono::steady_clock::now();
+                if (now >= nextTick_) {
                     --secondsLeft_;
                     Print("\b\b\b" + QByteArray::number(secondsLeft_).rightJustified(2, ' ') + " ");
                     if (secondsLeft_ <= 0) {
@@ -209,11 +205,12 @@ void UbootSim::Run() {
                               "## Booting kernel from Legacy Image at c0700000 ...\r\n\r\nStarting kernel "
                               "...\r\n\r\n");
                     } else {
-                        nextTickMs_ = now + script_.secondMs;
+                        nextTick_ = now + std::chrono::milliseconds(script_.secondMs);
                     }
                 }
                 if (mode_ == Mode::Counting) {
-                    timeout = static_cast<int>(std::max<int64_t>(1, nextTickMs_ - now));
+                    timeout = static_cast<int>(
+                        std::chrono::ceil<std::chrono::milliseconds>(nextTick_ - now).count());
                 }
             }
         }

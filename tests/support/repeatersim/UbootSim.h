@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -93,7 +94,7 @@ private:
     std::atomic<bool> booted_{false};
 
     enum class Mode { Off, Counting, Prompt, Linux } mode_ = Mode::Off;
-    int64_t nextTickMs_ = 0;
+    std::chrono::steady_clock::time_point nextTick_;
     int secondsLeft_ = 0;
     bool powerOnRequested_ = false;
     QByteArray line_;
