@@ -175,6 +175,33 @@ protected:
         return ports.hasMatch();
     }
 
+    // The user connects to the repeater, opens the firmware loader, chooses the image folder and the
+    // application tab and presses Download (the loader ticking every tickMs, 0: at its own pace); the load
+    // ends well and the user closes the loader.
+    void LoadTheApplication(UserScript& user, int tickMs) {
+        const auto loader = [] { return User::Modal<CProgramLoader>(); };
+        user.Then("the repeater's address typed into the tool bar",
+                  [this] {
+                      EXPECT_TRUE(User::Type(frame->ToolBar(), kAddressBox, QStringLiteral("127.0.0.1")));
+                  })
+            .WaitFor("the link is up", [this] { return frame->Link()->IsConnected(); })
+            .Then("Program > Firmware Download",
+                  [this] { EXPECT_TRUE(User::ChooseMenu(frame, kFirmwareDownload)); })
+            .Then(
+                "the image folder, the application tab and Download", [=] { return loader() != nullptr; },
+                [=, this] {
+                    ASSERT_TRUE(ImageFolderAndApplicationTab(loader()));
+                    if (tickMs > 0) {
+                        loader()->Driver().SetTickPeriod(tickMs);
+                    }
+                    prompts.ExpectMessage(90031); // the load has ended well
+                    EXPECT_TRUE(User::Click(loader(), 3304));
+                })
+            .Then(
+                "Close once the load has ended", [this] { return prompts.StillExpected().isEmpty(); },
+                [=] { EXPECT_TRUE(User::Click(loader(), 1066)); }, 60000);
+    }
+
     // The whole journey against repeatersim started with the extra options.
     void ConfigurationTestDialogAndFirmwareLoader(const QStringList& options);
     // Two writes of the configuration to repeatersim started with the options (and a configuration of the
@@ -417,23 +444,8 @@ TEST_F(RepeaterJourney, AnApplicationLoadLogsInWhereverPausesCutTheShellsBannerA
     CProgramLoader::SetFolderChooser([this](QWidget*) { return folder.FilePath(QStringLiteral("img")); });
     ASSERT_NE(StartProgram(QStringLiteral("VTR2160"), 0, 1), nullptr);
 
-    const auto loader = [] { return User::Modal<CProgramLoader>(); };
     UserScript user;
-    user.Then("the repeater's address typed into the tool bar",
-              [&] { EXPECT_TRUE(User::Type(frame->ToolBar(), kAddressBox, QStringLiteral("127.0.0.1"))); })
-        .WaitFor("the link is up", [&] { return frame->Link()->IsConnected(); })
-        .Then("Program > Firmware Download", [&] { EXPECT_TRUE(User::ChooseMenu(frame, kFirmwareDownload)); })
-        .Then(
-            "the image folder, the application tab and Download", [&] { return loader() != nullptr; },
-            [&] {
-                ASSERT_TRUE(ImageFolderAndApplicationTab(loader()));
-                loader()->Driver().SetTickPeriod(50);
-                prompts.ExpectMessage(90031); // the load has ended well
-                EXPECT_TRUE(User::Click(loader(), 3304));
-            })
-        .Then(
-            "Close once the load has ended", [&] { return prompts.StillExpected().isEmpty(); },
-            [&] { EXPECT_TRUE(User::Click(loader(), 1066)); }, 60000);
+    LoadTheApplication(user, 50);
     Exit(user);
     ASSERT_TRUE(user.Run());
     EndProgram();
@@ -469,22 +481,8 @@ TEST_F(RepeaterJourney, AnApplicationLoadLogsInToTheRealShellPastAHashFramedBann
     folder.WriteFile(QStringLiteral("img/arm_app_R1.00.050"), app);
     CProgramLoader::SetFolderChooser([this](QWidget*) { return folder.FilePath(QStringLiteral("img")); });
 
-    const auto loader = [] { return User::Modal<CProgramLoader>(); };
     UserScript user;
-    user.Then("the repeater's address typed into the tool bar",
-              [&] { EXPECT_TRUE(User::Type(frame->ToolBar(), kAddressBox, QStringLiteral("127.0.0.1"))); })
-        .WaitFor("the link is up", [&] { return frame->Link()->IsConnected(); })
-        .Then("Program > Firmware Download", [&] { EXPECT_TRUE(User::ChooseMenu(frame, kFirmwareDownload)); })
-        .Then(
-            "the image folder, the application tab and Download", [&] { return loader() != nullptr; },
-            [&] {
-                ASSERT_TRUE(ImageFolderAndApplicationTab(loader()));
-                prompts.ExpectMessage(90031); // the load has ended well
-                EXPECT_TRUE(User::Click(loader(), 3304));
-            })
-        .Then(
-            "Close once the load has ended", [&] { return prompts.StillExpected().isEmpty(); },
-            [&] { EXPECT_TRUE(User::Click(loader(), 1066)); }, 60000);
+    LoadTheApplication(user, 0);
     Exit(user);
     ASSERT_TRUE(user.Run()) << "the shell printed:\n"
                             << network.FromServer().toStdString() << "\nthe loader typed:\n"
