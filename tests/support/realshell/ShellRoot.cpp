@@ -77,21 +77,19 @@ bool ShellRoot::Build(std::string* error) const {
     }
     if (!BindReadOnly(etc, root + "/etc", error) || !MakeDir(root + "/root", 0700, error) ||
         !MakeDir(root + "/tmp", 01777, error) || !MakeDir(root + "/sbin", 0755, error) ||
-        !MakeDir(root + "/dev", 0755, error) || !MakeDir(root + "/dev/pts", 0755, error) ||
-        !MakeDir(root + "/proc", 0555, error)) {
+        !MakeDir(root + "/dev", 0755, error) || !MakeDir(root + "/dev/pts", 0755, error)) {
         return false;
     }
     if (::mount("devpts", (root + "/dev/pts").c_str(), "devpts", MS_NOSUID | MS_NOEXEC,
                 "newinstance,ptmxmode=0666,mode=0620") != 0) {
         return Fail(error, "devpts");
     }
-    if (::symlink("pts/ptmx", (root + "/dev/ptmx").c_str()) != 0 ||
-        !Device(root + "/dev/null", 1, 3, error) || !Device(root + "/dev/zero", 1, 5, error) ||
-        !Device(root + "/dev/urandom", 1, 9, error) || !Device(root + "/dev/tty", 5, 0, error)) {
-        return error->empty() ? Fail(error, "/dev/ptmx") : false;
+    if (::symlink("pts/ptmx", (root + "/dev/ptmx").c_str()) != 0) {
+        return Fail(error, "/dev/ptmx");
     }
-    if (::mount("proc", (root + "/proc").c_str(), "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0) {
-        return Fail(error, "proc");
+    if (!Device(root + "/dev/null", 1, 3, error) || !Device(root + "/dev/zero", 1, 5, error) ||
+        !Device(root + "/dev/urandom", 1, 9, error) || !Device(root + "/dev/tty", 5, 0, error)) {
+        return false;
     }
     std::string applets;
     if (!Applets(busybox, &applets, error)) {

@@ -5,8 +5,8 @@
 // The root the real shell runs chrooted in: a tmpfs (gone with the mount namespace) into which the machine's
 // /bin, /lib, /lib64 and /usr and the test's own /etc are bind-mounted read-only, with a /sbin of busybox
 // applet links (root's PATH looks there first, as on a busybox system), a /dev of its own (the null devices
-// and a private pseudo-terminal instance), /proc of the shell's process namespace, and writable /tmp and
-// /root. Everything the shell writes lands on the tmpfs. Needs a private mount namespace and root.
+// and a private pseudo-terminal instance; no /proc, so nothing reaches the kernel's settings) and writable
+// /tmp and /root. Everything the shell writes lands on the tmpfs. Needs a private mount namespace and root.
 struct ShellRoot {
     std::string root;    // the (empty) folder the tmpfs is mounted on
     std::string etc;     // the test's /etc
