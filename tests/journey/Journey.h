@@ -1,7 +1,7 @@
 #pragma once
 
-#include "support/SimProcess.h"
 #include "UserScript.h"
+#include "support/SimProcess.h"
 
 #include "app/VorlApp.h"
 #include "support/TempProgramFolder.h"
