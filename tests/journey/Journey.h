@@ -1,9 +1,9 @@
 #pragma once
 
-#include "SimProcess.h"
 #include "UserScript.h"
 
 #include "app/VorlApp.h"
+#include "support/SimProcess.h"
 #include "support/TempProgramFolder.h"
 #include "support/WaitUntil.h"
 #include "support/widgets/ScriptedPrompts.h"

@@ -20,6 +20,8 @@
 #include "repeater/dialogs/RepeaterTest.h"
 #include "repeater/loader/LoaderStepDriver.h"
 #include "repeater/loader/TelnetConsole.h"
+#include "support/PieceRelay.h"
+#include "support/RealShell.h"
 
 #include <QAction>
 #include <QDir>
@@ -171,6 +173,33 @@ protected:
         CProgramLoader::SetTelnetPort(static_cast<uint16_t>(ports.captured(2).toUInt()));
         CProgramLoader::SetTftpPort(tftpPort);
         return ports.hasMatch();
+    }
+
+    // The user connects to the repeater, opens the firmware loader, chooses the image folder and the
+    // application tab and presses Download (the loader ticking every tickMs, 0: at its own pace); the load
+    // ends well and the user closes the loader.
+    void LoadTheApplication(UserScript& user, int tickMs) {
+        const auto loader = [] { return User::Modal<CProgramLoader>(); };
+        user.Then("the repeater's address typed into the tool bar",
+                  [this] {
+                      EXPECT_TRUE(User::Type(frame->ToolBar(), kAddressBox, QStringLiteral("127.0.0.1")));
+                  })
+            .WaitFor("the link is up", [this] { return frame->Link()->IsConnected(); })
+            .Then("Program > Firmware Download",
+                  [this] { EXPECT_TRUE(User::ChooseMenu(frame, kFirmwareDownload)); })
+            .Then(
+                "the image folder, the application tab and Download", [=] { return loader() != nullptr; },
+                [=, this] {
+                    ASSERT_TRUE(ImageFolderAndApplicationTab(loader()));
+                    if (tickMs > 0) {
+                        loader()->Driver().SetTickPeriod(tickMs);
+                    }
+                    prompts.ExpectMessage(90031); // the load has ended well
+                    EXPECT_TRUE(User::Click(loader(), 3304));
+                })
+            .Then(
+                "Close once the load has ended", [this] { return prompts.StillExpected().isEmpty(); },
+                [=] { EXPECT_TRUE(User::Click(loader(), 1066)); }, 60000);
     }
 
     // The whole journey against repeatersim started with the extra options.
@@ -415,29 +444,56 @@ TEST_F(RepeaterJourney, AnApplicationLoadLogsInWhereverPausesCutTheShellsBannerA
     CProgramLoader::SetFolderChooser([this](QWidget*) { return folder.FilePath(QStringLiteral("img")); });
     ASSERT_NE(StartProgram(QStringLiteral("VTR2160"), 0, 1), nullptr);
 
-    const auto loader = [] { return User::Modal<CProgramLoader>(); };
     UserScript user;
-    user.Then("the repeater's address typed into the tool bar",
-              [&] { EXPECT_TRUE(User::Type(frame->ToolBar(), kAddressBox, QStringLiteral("127.0.0.1"))); })
-        .WaitFor("the link is up", [&] { return frame->Link()->IsConnected(); })
-        .Then("Program > Firmware Download", [&] { EXPECT_TRUE(User::ChooseMenu(frame, kFirmwareDownload)); })
-        .Then(
-            "the image folder, the application tab and Download", [&] { return loader() != nullptr; },
-            [&] {
-                ASSERT_TRUE(ImageFolderAndApplicationTab(loader()));
-                loader()->Driver().SetTickPeriod(50);
-                prompts.ExpectMessage(90031); // the load has ended well
-                EXPECT_TRUE(User::Click(loader(), 3304));
-            })
-        .Then(
-            "Close once the load has ended", [&] { return prompts.StillExpected().isEmpty(); },
-            [&] { EXPECT_TRUE(User::Click(loader(), 1066)); }, 60000);
+    LoadTheApplication(user, 50);
     Exit(user);
     ASSERT_TRUE(user.Run());
     EndProgram();
     ExpectMessagesShown(Texts({90031}));
     EXPECT_EQ(ReadFile(repeaterFiles + QStringLiteral("/autostart/halvic-repeater")), app);
     EXPECT_TRUE(repeater.Stop());
+}
+
+// The repeater's real busybox login and ash, behind a network that passes what the shell prints on one byte
+// at a time, greet with a site banner framed in "#": the application load logs in as root at the loader's own
+// pace and the shell's busybox tftp fetches the application into its /autostart. Nothing of the machine's own
+// changes.
+TEST_F(RepeaterJourney, AnApplicationLoadLogsInToTheRealShellPastAHashFramedBanner) {
+    const QByteArray machineFiles = RealShell::MachineFiles();
+    RealShell shell(folder.FilePath(QStringLiteral("real-shell")));
+    RealShell::Setup shellSetup;
+    shellSetup.issue = "##################################\n"
+                       "# VTR2160 repeater, site North 7 #\n"
+                       "# Authorised service staff only  #\n"
+                       "##################################\n";
+    shellSetup.tftpPort = FreeUdpPort();
+    if (!shell.Start(shellSetup)) {
+        ASSERT_FALSE(shell.Unavailable().isEmpty()) << shell.Failure().toStdString();
+        GTEST_SKIP() << shell.Unavailable().toStdString();
+    }
+    PieceRelay network(shell.Port(), 1);
+    ASSERT_TRUE(network.Start());
+    CProgramLoader::SetTelnetPort(network.Port());
+    CProgramLoader::SetTftpPort(shellSetup.tftpPort);
+    SimProcess repeater(QStringLiteral("repeatersim"));
+    ASSERT_TRUE(StartWithRepeater(repeater, {"--port", "0"}));
+    const QByteArray app = Pattern(20000, 13);
+    folder.WriteFile(QStringLiteral("img/arm_app_R1.00.050"), app);
+    CProgramLoader::SetFolderChooser([this](QWidget*) { return folder.FilePath(QStringLiteral("img")); });
+
+    UserScript user;
+    LoadTheApplication(user, 0);
+    Exit(user);
+    ASSERT_TRUE(user.Run()) << "the shell printed:\n"
+                            << network.FromServer().toStdString() << "\nthe loader typed:\n"
+                            << network.FromClient().toStdString();
+    EndProgram();
+    ExpectMessagesShown(Texts({90031}));
+    EXPECT_TRUE(shell.File(QStringLiteral("/autostart/halvic-repeater")) == app);
+    EXPECT_TRUE(repeater.Stop());
+    EXPECT_TRUE(shell.Stop());
+    EXPECT_EQ(RealShell::MachineFiles(), machineFiles);
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/autostart")));
 }
 
 // A repeater that sends its write result without a line end ("ERR_CHCU_TO_OAM0" and nothing after it): the

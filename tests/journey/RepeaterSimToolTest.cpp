@@ -1,6 +1,6 @@
 // The repeatersim tool's fault options, as a developer runs them: a tuning group answered in part or with its
 // points in another order, a connection closed after a number of lines, and a pause inside a reply.
-#include "SimProcess.h"
+#include "support/SimProcess.h"
 
 #include "repeater/BaseSock.h"
 #include "repeater/ChcuTuningRecord.h"

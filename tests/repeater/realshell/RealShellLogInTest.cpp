@@ -1,0 +1,233 @@
+// The application load's log-in and shell steps against the real busybox login and ash (as a repeater's
+// telnetd runs them), through a network that passes the shell's text on one byte at a time: whatever the
+// banner, the message of the day and the line editor print, the console logs in as root with the console
+// password and the load's files arrive in /autostart; a wrong password is told with the shell's own words.
+// Each test runs the shell in namespaces of its own and checks that the machine's files stay as they were.
+#include "repeater/loader/LoaderStepDriver.h"
+
+#include "common/Base.h"
+#include "common/Globals.h"
+#include "repeater/loader/TelnetConsole.h"
+#include "repeater/loader/TftpServer.h"
+#include "support/PieceRelay.h"
+#include "support/RealShell.h"
+#include "support/TempProgramFolder.h"
+#include "support/WaitUntil.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const QHostAddress kLoopback(QStringLiteral("127.0.0.1"));
+constexpr char kPassword[] = "Ktmolxre";
+// A whole load at the loader's own pace through the byte-wise network takes about 15 s; a load that hangs is
+// ended after this.
+constexpr int kLoadWaitMs = 40000;
+// What busybox's login prints when it asks for the user name.
+constexpr char kLogInPrompt[] = "VTR2160 login: ";
+constexpr char kCursorQuery[] = "\x1b[6n";
+
+QByteArray Bytes(int size, char seed) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>(seed + i * 7 + (i >> 9));
+    }
+    return bytes;
+}
+
+struct LogInCase {
+    const char* name;
+    QByteArray issue;
+    QByteArray motd;
+    bool cursorQuery = false;
+    int loginAfterMs = 0;
+    std::vector<std::pair<QByteArray, int>> pauses = {}; // after these texts of the shell's, in ms
+};
+
+void PrintTo(const LogInCase& logIn, std::ostream* out) {
+    *out << logIn.name;
+}
+
+class RealShellLogIn : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(tftp.Start(kLoopback, 0));
+        tftp.SetPeer(kLoopback);
+        driver.SetTftpServer(&tftp);
+        driver.SetLogFolder(dir.filePath(QStringLiteral("logs")));
+        setup.repeaterIp = QStringLiteral("127.0.0.1");
+        setup.gatewayIp = QStringLiteral("127.0.0.1");
+        setup.maskIp = QStringLiteral("255.0.0.0");
+        setup.serverIp = QStringLiteral("127.0.0.1");
+        setup.macText = QStringLiteral("02:4B:7E:00:00:01");
+        app = Image(IMG_ARM_APP, QStringLiteral("arm_app_R1.00.050"), 3000, 4);
+        dsp = Image(IMG_DSP, QStringLiteral("dsp_R1.00.001.out"), 1024, 5);
+    }
+
+    void TearDown() override {
+        driver.Stop();
+        console.Close();
+        relay.reset();
+        EXPECT_TRUE(shell.Stop() || !shell.Unavailable().isEmpty());
+        // Nothing of the machine's own changed: the shell's writes went to its own root.
+        EXPECT_EQ(RealShell::MachineFiles(), machineFiles);
+        EXPECT_FALSE(QFile::exists(QStringLiteral("/autostart")));
+    }
+
+    QByteArray Image(int kind, const QString& name, int size, char seed) {
+        const QString path = dir.filePath(name);
+        const QByteArray bytes = Bytes(size, seed);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == size);
+        setup.images[kind] = {name, path, true};
+        return bytes;
+    }
+
+    // The real shell with the issue, motd and cursor query of the case, behind a network that passes its text
+    // on byte by byte with the case's pauses; the console aimed at the network with the password.
+    void StartShell(const LogInCase& logIn, const QByteArray& password = kPassword) {
+        RealShell::Setup shellSetup;
+        shellSetup.issue = logIn.issue;
+        shellSetup.motd = logIn.motd;
+        shellSetup.cursorQuery = logIn.cursorQuery;
+        shellSetup.loginAfterMs = logIn.loginAfterMs;
+        shellSetup.tftpPort = tftp.Port();
+        if (!shell.Start(shellSetup)) {
+            ASSERT_FALSE(shell.Unavailable().isEmpty()) << shell.Failure().toStdString();
+            GTEST_SKIP() << shell.Unavailable().toStdString();
+        }
+        relay = std::make_unique<PieceRelay>(shell.Port(), 1);
+        for (const auto& [text, ms] : logIn.pauses) {
+            relay->PauseAfter(text, ms);
+        }
+        ASSERT_TRUE(relay->Start());
+        console.SetAddress(QStringLiteral("127.0.0.1"), relay->Port());
+        console.SetPassword(QString::fromLatin1(password));
+        driver.SetConsole(&console);
+    }
+
+    // Downloads the application as the loader does; whether the load ended (within the wait) well, the
+    // messages it showed in *messages.
+    std::optional<bool> Load(QStringList* messages) {
+        QSignalSpy finished(&driver, &CLoaderStepDriver::Finished);
+        QSignalSpy shown(&driver, &CLoaderStepDriver::Message);
+        EXPECT_TRUE(console.Open(nullptr));
+        EXPECT_TRUE(driver.StartApplication(setup, false, nullptr));
+        WaitUntil([&] { return !finished.isEmpty(); }, kLoadWaitMs);
+        for (const QList<QVariant>& message : shown) {
+            *messages << message.at(0).toString();
+        }
+        if (finished.isEmpty()) {
+            return std::nullopt;
+        }
+        return finished.at(0).at(0).toBool();
+    }
+
+    // What the shell printed and the console typed, for failure messages.
+    std::string Transcript() const {
+        return "\nstill at step " + std::to_string(driver.Steps().Step()) + "\nthe shell printed:\n" +
+               relay->FromServer().toStdString() + "\nthe console typed:\n" +
+               relay->FromClient().toStdString();
+    }
+
+    const QByteArray machineFiles = RealShell::MachineFiles();
+    TempProgramFolder program;
+    QTemporaryDir dir;
+    RealShell shell{dir.path()};
+    std::unique_ptr<PieceRelay> relay;
+    CTftpServer tftp;
+    CTelnetConsole console;
+    CLoaderStepDriver driver;
+    LoaderSetup setup;
+    QByteArray app;
+    QByteArray dsp;
+};
+
+class RealShellLogInCases : public RealShellLogIn, public ::testing::WithParamInterface<LogInCase> {};
+
+// The whole application load logs in through the case's banner and motd and fetches its files into the
+// shell's /autostart; login was never made to ask for the user name more than three times over.
+TEST_P(RealShellLogInCases, TheApplicationLoadLogsInAndFetchesItsFiles) {
+    const LogInCase& logIn = GetParam();
+    StartShell(logIn);
+    if (IsSkipped() || HasFatalFailure()) {
+        return;
+    }
+    QStringList messages;
+    const std::optional<bool> completed = Load(&messages);
+    ASSERT_TRUE(completed.has_value())
+        << "the load did not end within " << kLoadWaitMs << " ms" << Transcript();
+    EXPECT_TRUE(*completed);
+    EXPECT_EQ(messages.join(u'|').toStdString(), CBase::GetLangText(90031_txt).toStdString()) << Transcript();
+    EXPECT_TRUE(shell.File(QStringLiteral("/autostart/halvic-repeater")) == app) << Transcript();
+    EXPECT_TRUE(shell.File(QStringLiteral("/autostart/Loop1.out")) == dsp);
+    const QByteArray printed = relay->FromServer();
+    EXPECT_FALSE(printed.contains("Login incorrect")) << Transcript();
+    EXPECT_LE(printed.count(kLogInPrompt), 4) << Transcript();
+    // The harness: ash's cursor query reaches the console exactly in the cases that ask for it.
+    EXPECT_EQ(printed.contains(kCursorQuery), logIn.cursorQuery);
+}
+
+const QByteArray kFramedBanner = "##################################\n"
+                                 "# VTR2160 repeater, site North 7 #\n"
+                                 "# Authorised service staff only  #\n"
+                                 "##################################\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Banners, RealShellLogInCases,
+    ::testing::Values(
+        LogInCase{"AHashFramedBanner", kFramedBanner, {}},
+        // Each row of the box comes by itself, the next 300 ms later.
+        LogInCase{"ABoxBannerWithTwoEqualRows",
+                  "#########\n#       #\n#       #\n#########\n",
+                  {},
+                  false,
+                  0,
+                  {{"#\r\n", 300}}},
+        LogInCase{"AMotdWithLastLogInAndTwoEqualHashRows",
+                  {},
+                  "Last login: Mon Jan  1 10:00:00 UTC 2024 from 10.0.0.1\n####################\n"
+                  "####################\n"},
+        LogInCase{"TheLineEditorsCursorQueryAfterEachPrompt", "VTR2160 repeater\n", {}, true},
+        // On a board slow to start login after its issue: what is typed before login asks is thrown away.
+        LogInCase{
+            "PleaseLogInAsRootInTheBanner", "VTR2160 repeater\nPlease login: as root\n", {}, false, 1000},
+        LogInCase{"APasswordPolicyInTheBanner",
+                  "VTR2160 repeater\nPlease login: as root\nPassword policy: at least 8 characters\n",
+                  {},
+                  false,
+                  1000}),
+    [](const ::testing::TestParamInfo<LogInCase>& info) { return std::string(info.param.name); });
+
+// A wrong console password: busybox's login waits 3 s before it answers "Login incorrect", and the load ends
+// with that answer told as the refusal, not with a wait for a prompt that will not come.
+TEST_F(RealShellLogIn, AWrongPasswordIsToldWithTheShellsWordsAsItAnswers) {
+    StartShell(LogInCase{"plain", "VTR2160 repeater\n", {}}, "Ktmolxer");
+    if (IsSkipped() || HasFatalFailure()) {
+        return;
+    }
+    QElapsedTimer took;
+    took.start();
+    QStringList messages;
+    const std::optional<bool> completed = Load(&messages);
+    const qint64 ms = took.elapsed();
+    ASSERT_TRUE(completed.has_value())
+        << "the load did not end within " << kLoadWaitMs << " ms" << Transcript();
+    EXPECT_FALSE(*completed);
+    EXPECT_EQ(messages.join(u'|').toStdString(), CBase::GetLangText(98200_txt).toStdString()) << Transcript();
+    EXPECT_LT(ms, 4500) << Transcript();
+    EXPECT_TRUE(relay->FromServer().contains("Login incorrect")) << Transcript();
+    EXPECT_EQ(shell.File(QStringLiteral("/autostart/halvic-repeater")), "<missing>");
+}
+
+} // namespace
