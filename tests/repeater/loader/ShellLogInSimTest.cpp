@@ -47,7 +47,7 @@ std::vector<SimCase> Cases() {
          Script("#########\r\n#########\r\n#       #\r\n#       #\r\n#  R7   #\r\n#########\r\n")},
         {"motd with Last login: and two equal # rows", Script({}, kLastLogIn + "#       #\r\n#       #\r\n")},
         {"cursor query after each prompt", Script({}, kLastLogIn, true)},
-        {"Please login: as root", Script("Please login: as root\r\n")},
+        {"Please login: as root", Script("Please login: as root\r\nService account: root\r\n")},
         {"Password policy in the banner", Script("Password policy: 8 characters, changed every 90 days\r\n")},
         {"wrong password", Script("Welcome to site #7\r\n", kLastLogIn), "wrong"},
     };

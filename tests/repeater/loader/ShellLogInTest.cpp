@@ -212,7 +212,11 @@ std::vector<LogInCase> Cases() {
          Outcome::LoggedIn,
          {"root"}},
         {"cursor query after each prompt", cursor, kPassword, Outcome::LoggedIn, {"root"}},
-        {"Please login: as root", Peer("Please login: as root\r\n"), kPassword, Outcome::LoggedIn, {"root"}},
+        {"Please login: as root",
+         Peer("Please login: as root\r\nService account: root\r\n"),
+         kPassword,
+         Outcome::LoggedIn,
+         {"root"}},
         {"Password policy in the banner",
          Peer("Password policy: 8 characters, changed every 90 days\r\nPassword: ask the site owner\r\n"),
          kPassword,
@@ -319,4 +323,18 @@ TEST(ShellLogIn, APromptLaterThanItsWaitIsNamed) {
     logIn.Tick(kWaitMs);
     EXPECT_EQ(logIn.Result(), CShellLogIn::Outcome::NoPrompt);
     EXPECT_EQ(logIn.Awaited(), "login:");
+}
+
+// A login that throws the name away every time it is typed (echoed, then asked again): the name is typed
+// again only a few times.
+TEST(ShellLogIn, TheNameIsTypedAgainOnlyAFewTimes) {
+    CShellLogIn logIn(kPassword, kWaitMs, 0);
+    int names = 0;
+    QByteArray typed = logIn.Receive("\r\nVTR2160 login: ", 0);
+    while (typed == "root\n" && names < 10) {
+        ++names;
+        typed = logIn.Receive("root\r\nVTR2160 login: ", 0);
+    }
+    EXPECT_EQ(names, 3);
+    EXPECT_TRUE(typed.isEmpty());
 }
