@@ -153,8 +153,9 @@ protected:
     }
 
     // An application load through the repeater's shell started with these arguments goes through: it logs
-    // in as root, puts the application into /autostart and ends well.
-    void ExpectAnApplicationLoadThrough(const QStringList& shellArguments, int pattern);
+    // in as root, puts the application into /autostart and ends well. The steps tick every tickMs (0: at
+    // the program's own period).
+    void ExpectAnApplicationLoadThrough(const QStringList& shellArguments, int pattern, int tickMs = 50);
     // Starts repeatersim with the arguments and its shell (its file system in the folder shellRoot, fetching
     // with busybox from a free TFTP port), and aims the program at its line port, its Telnet port and that
     // TFTP port.
@@ -397,7 +398,8 @@ TEST_F(RepeaterJourney, AMistypedConsolePasswordEndsTheApplicationLoadWithAMessa
     EXPECT_TRUE(repeater.Stop());
 }
 
-void RepeaterJourney::ExpectAnApplicationLoadThrough(const QStringList& shellArguments, int pattern) {
+void RepeaterJourney::ExpectAnApplicationLoadThrough(const QStringList& shellArguments, int pattern,
+                                                     int tickMs) {
     const QString repeaterFiles = folder.FilePath(QStringLiteral("repeater-fs"));
     QDir().mkpath(repeaterFiles);
     SimProcess repeater(QStringLiteral("repeatersim"));
@@ -417,7 +419,9 @@ void RepeaterJourney::ExpectAnApplicationLoadThrough(const QStringList& shellArg
             "the image folder, the application tab and Download", [&] { return loader() != nullptr; },
             [&] {
                 ASSERT_TRUE(ImageFolderAndApplicationTab(loader()));
-                loader()->Driver().SetTickPeriod(50);
+                if (tickMs > 0) {
+                    loader()->Driver().SetTickPeriod(tickMs);
+                }
                 prompts.ExpectMessage(90031); // the load has ended well
                 EXPECT_TRUE(User::Click(loader(), 3304));
             })
