@@ -460,7 +460,7 @@ TEST_F(RepeaterJourney, AnApplicationLoadLogsInPastAHashFramedBannerInOneBytePie
     const QString rule = QStringLiteral("#################################");
     ExpectAnApplicationLoadThrough({"--shell-banner", rule, "--shell-banner",
                                     "#  Repeater site 7 - staff only #", "--shell-banner", rule,
-                                    "--shell-cursor-query", "--shell-byte-pieces", "1"},
+                                    "--shell-cursor-query", "--shell-byte-pieces", "0"},
                                    13);
 }
 

@@ -325,15 +325,15 @@ TEST(ShellLogIn, APromptLaterThanItsWaitIsNamed) {
     EXPECT_EQ(logIn.Awaited(), "login:");
 }
 
-// A login that throws the name away every time it is typed (echoed, then asked again): the name is typed
-// again only a few times.
+// A login that throws the name away every time it is typed (its echo on a line of its own, then the prompt
+// again): the name is typed again only a few times.
 TEST(ShellLogIn, TheNameIsTypedAgainOnlyAFewTimes) {
     CShellLogIn logIn(kPassword, kWaitMs, 0);
     int names = 0;
     QByteArray typed = logIn.Receive("\r\nVTR2160 login: ", 0);
     while (typed == "root\n" && names < 10) {
         ++names;
-        typed = logIn.Receive("root\r\nVTR2160 login: ", 0);
+        typed = logIn.Receive("\r\nroot\r\nVTR2160 login: ", 0);
     }
     EXPECT_EQ(names, 3);
     EXPECT_TRUE(typed.isEmpty());
