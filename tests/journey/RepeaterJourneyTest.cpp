@@ -154,6 +154,10 @@ protected:
         return port.hasMatch() && StartProgram(QStringLiteral("VTR2160"), 0, 1) != nullptr;
     }
 
+    // An application load through the repeater's shell started with these arguments goes through: it logs
+    // in as root, puts the application into /autostart and ends well. The steps tick every tickMs (0: at
+    // the program's own period).
+    void ExpectAnApplicationLoadThrough(const QStringList& shellArguments, int pattern, int tickMs = 50);
     // Starts repeatersim with the arguments and its shell (its file system in the folder shellRoot, fetching
     // with busybox from a free TFTP port), and aims the program at its line port, its Telnet port and that
     // TFTP port.
@@ -423,29 +427,19 @@ TEST_F(RepeaterJourney, AMistypedConsolePasswordEndsTheApplicationLoadWithAMessa
     EXPECT_TRUE(repeater.Stop());
 }
 
-// The repeater's shell greets with a site banner that holds "#" and, once logged in, prints a "Last login:
-// ..." line; the network cuts everything the shell prints into pieces, pauses longer than the connection's
-// greeting wait right after the banner's "#" and briefly right after the "Last login:": the application load
-// logs in as root and goes through.
-TEST_F(RepeaterJourney, AnApplicationLoadLogsInWhereverPausesCutTheShellsBannerAndLastLogIn) {
-    if (!QFileInfo(kBusybox).isExecutable()) {
-        GTEST_SKIP() << "busybox is not installed (tools/install-deps installs it)";
-    }
+void RepeaterJourney::ExpectAnApplicationLoadThrough(const QStringList& shellArguments, int pattern,
+                                                     int tickMs) {
     const QString repeaterFiles = folder.FilePath(QStringLiteral("repeater-fs"));
     QDir().mkpath(repeaterFiles);
     SimProcess repeater(QStringLiteral("repeatersim"));
-    ASSERT_TRUE(StartWithShell(repeater, repeaterFiles,
-                               {"--shell-banner", "Welcome to repeater site #7", "--shell-motd",
-                                "Last login: Mon Jan  1 10:00:00 UTC 2024 from 10.0.0.1",
-                                "--shell-pause-after", "site #:1500", "--shell-pause-after", "Last login::5",
-                                "--cut-chunks", "7", "--cut-pause", "100"}));
-    const QByteArray app = Pattern(20000, 11);
+    ASSERT_TRUE(StartWithShell(repeater, repeaterFiles, shellArguments));
+    const QByteArray app = Pattern(20000, pattern);
     folder.WriteFile(QStringLiteral("img/arm_app_R1.00.050"), app);
     CProgramLoader::SetFolderChooser([this](QWidget*) { return folder.FilePath(QStringLiteral("img")); });
     ASSERT_NE(StartProgram(QStringLiteral("VTR2160"), 0, 1), nullptr);
 
     UserScript user;
-    LoadTheApplication(user, 50);
+    LoadTheApplication(user, tickMs);
     Exit(user);
     ASSERT_TRUE(user.Run());
     EndProgram();
@@ -494,6 +488,34 @@ TEST_F(RepeaterJourney, AnApplicationLoadLogsInToTheRealShellPastAHashFramedBann
     EXPECT_TRUE(shell.Stop());
     EXPECT_EQ(RealShell::MachineFiles(), machineFiles);
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/autostart")));
+}
+
+// The repeater's shell greets with a site banner that holds "#" and, once logged in, prints a "Last login:
+// ..." line; the network cuts everything the shell prints into pieces, pauses longer than the connection's
+// greeting wait right after the banner's "#" and briefly right after the "Last login:": the application load
+// logs in as root and goes through.
+TEST_F(RepeaterJourney, AnApplicationLoadLogsInWhereverPausesCutTheShellsBannerAndLastLogIn) {
+    if (!QFileInfo(kBusybox).isExecutable()) {
+        GTEST_SKIP() << "busybox is not installed (tools/install-deps installs it)";
+    }
+    ExpectAnApplicationLoadThrough({"--shell-banner", "Welcome to repeater site #7", "--shell-motd",
+                                    "Last login: Mon Jan  1 10:00:00 UTC 2024 from 10.0.0.1",
+                                    "--shell-pause-after", "site #:1500", "--shell-pause-after",
+                                    "Last login::5", "--cut-chunks", "7", "--cut-pause", "100"},
+                                   11);
+}
+
+// A banner framed in "#" rows, as sites put into /etc/issue, and a shell that asks where the cursor is after
+// each prompt, everything it prints passed on in 1-byte pieces: the load logs in and goes through.
+TEST_F(RepeaterJourney, AnApplicationLoadLogsInPastAHashFramedBannerInOneBytePieces) {
+    if (!QFileInfo(kBusybox).isExecutable()) {
+        GTEST_SKIP() << "busybox is not installed (tools/install-deps installs it)";
+    }
+    const QString rule = QStringLiteral("#################################");
+    ExpectAnApplicationLoadThrough({"--shell-banner", rule, "--shell-banner",
+                                    "#  Repeater site 7 - staff only #", "--shell-banner", rule,
+                                    "--shell-cursor-query", "--shell-byte-pieces", "0"},
+                                   13);
 }
 
 // A repeater that sends its write result without a line end ("ERR_CHCU_TO_OAM0" and nothing after it): the

@@ -247,7 +247,11 @@ bool CConsoleSteps::Send(const QByteArray& command, int pauseMs) {
     return true;
 }
 
-bool CConsoleSteps::PromptAfterEcho(const QByteArray& prompt) const {
+bool CConsoleSteps::ShellPromptEnds() const {
+    return CShellLogIn::EndsWithShellPrompt(received_, kAutostartPrompt);
+}
+
+bool CConsoleSteps::PromptAfterEcho(const QByteArray& prompt, bool shell) const {
     // The echo is the command as typed up to a tab, which the line editor may complete. The shell's line
     // editor wraps a command line that reaches the terminal's last column (80 columns: the Telnet console
     // sends no window size) by putting a line break into its echo: the echo is looked for with the line
@@ -260,7 +264,12 @@ bool CConsoleSteps::PromptAfterEcho(const QByteArray& prompt) const {
     text.removeIf(lineBreak);
     // The prompt is what the console prints last and then waits on: one inside a line that goes on is none.
     const qsizetype at = text.indexOf(echo);
-    return at >= 0 && CShellLogIn::EndsWithPrompt(QByteArrayView(text).sliced(at + echo.size()), prompt);
+    if (at < 0) {
+        return false;
+    }
+    const QByteArrayView after = QByteArrayView(text).sliced(at + echo.size());
+    return shell ? CShellLogIn::EndsWithShellPrompt(after, prompt)
+                 : CShellLogIn::EndsWithPrompt(after, prompt);
 }
 
 void CConsoleSteps::Abort(const LoaderText& message, const LoaderText& caption) {

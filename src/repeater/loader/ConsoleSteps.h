@@ -106,11 +106,14 @@ private:
     void MoveOn();
     // The console's prompt back after its echo of the last command sent: that command has ended. A prompt
     // before the echo ended an earlier command whose answer came late (a slow console, commands sent again).
-    bool PromptAfterEcho(const QByteArray& prompt) const;
-    bool Prompt() const { return PromptAfterEcho("U-Boot >"); }
-    // The shell's prompt in the folder the shell steps work in (step 50 goes there): "#" right after the
-    // folder's name. A "#" that ends some other line the shell prints (a file tar lists) is no prompt.
-    bool ShellPrompt() const { return PromptAfterEcho(kAutostartPrompt); }
+    // A shell prompt is followed by its blank ("autostart# "): a line cut right after a "#" it holds is none.
+    bool PromptAfterEcho(const QByteArray& prompt, bool shell) const;
+    bool Prompt() const { return PromptAfterEcho("U-Boot >", false); }
+    // The shell's prompt in the folder the shell steps work in (step 50 goes there): "# " right after the
+    // folder's name, ending what has come. A "#" that ends some other line the shell prints (a file tar
+    // lists, "can't create '/autostart#x'") is no prompt.
+    bool ShellPrompt() const { return PromptAfterEcho(kAutostartPrompt, true); }
+    bool ShellPromptEnds() const;
     static constexpr const char* kAutostartPrompt = "autostart#";
     QByteArray Name(int kind) const { return setup_.images[kind].fileName.toLatin1(); }
     uint64_t Length(int kind) const;

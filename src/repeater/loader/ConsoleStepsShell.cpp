@@ -6,7 +6,6 @@
 #include "platform/CodePage.h"
 #include "platform/SafeWrite.h"
 #include "repeater/loader/ConsoleStepTexts.h"
-#include "repeater/loader/ShellLogIn.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -96,7 +95,7 @@ void CConsoleSteps::ShellStep(bool entering, bool failed) {
     };
     switch (step_) {
     case 50:
-        if (CShellLogIn::EndsWithPrompt(received_, kAutostartPrompt) || received_.contains("File exists")) {
+        if (ShellPromptEnds() || received_.contains("File exists")) {
             MoveOn();
             break;
         }
@@ -224,7 +223,7 @@ void CConsoleSteps::ReadBackTick() {
             return;
         }
         ++readBackTicks_;
-        if (CShellLogIn::EndsWithPrompt(received_, kAutostartPrompt)) {
+        if (ShellPromptEnds()) {
             MoveOn();
             readBackTicks_ = 0;
         } else {

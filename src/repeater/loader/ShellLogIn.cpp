@@ -3,7 +3,7 @@
 namespace {
 
 constexpr QByteArrayView kLoginPrompt = "login:";
-constexpr QByteArrayView kPasswordPrompt = "Password";
+constexpr QByteArrayView kPasswordPrompt = "Password:";
 constexpr QByteArrayView kShellPrompt = "#";
 constexpr QByteArrayView kLoginRefused = "Login incorrect";
 
@@ -11,8 +11,12 @@ bool IsLineEnd(char c) {
     return c == '\r' || c == '\n';
 }
 
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
 QByteArrayView TrimEnd(QByteArrayView text) {
-    while (!text.isEmpty() && text.back() == ' ') {
+    while (!text.isEmpty() && IsBlank(text.back())) {
         text.chop(1);
     }
     return text;
@@ -26,6 +30,38 @@ qsizetype LineStart(QByteArrayView text, qsizetype end) {
     return end;
 }
 
+QByteArrayView Trim(QByteArrayView text) {
+    while (!text.isEmpty() && IsBlank(text.front())) {
+        text = text.sliced(1);
+    }
+    return TrimEnd(text);
+}
+
+// The first line from `from` on that is line (blanks around it aside), ended by a line end: where it
+// ends, -1 for none. afterShellPrompt: also a line in which it follows a shell prompt ("/ # root", the
+// echo of what was typed there).
+qsizetype WholeLine(QByteArrayView text, QByteArrayView line, qsizetype from, bool afterShellPrompt = false) {
+    for (qsizetype at = text.indexOf(line, from); at >= 0; at = text.indexOf(line, at + 1)) {
+        qsizetype start = at;
+        while (start > 0 && IsBlank(text[start - 1])) {
+            --start;
+        }
+        const bool lineStart = start == 0 || IsLineEnd(text[start - 1]);
+        const bool afterPrompt = afterShellPrompt && start < at && text[start - 1] == '#';
+        if (!lineStart && !afterPrompt) {
+            continue;
+        }
+        qsizetype end = at + line.size();
+        while (end < text.size() && IsBlank(text[end])) {
+            ++end;
+        }
+        if (end < text.size() && IsLineEnd(text[end])) {
+            return end;
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 CShellLogIn::CShellLogIn(QByteArray password, int promptWaitMs, int64_t nowMs)
@@ -35,61 +71,69 @@ bool CShellLogIn::EndsWithPrompt(QByteArrayView text, QByteArrayView prompt) {
     return TrimEnd(text).endsWith(prompt);
 }
 
-QByteArrayView CShellLogIn::LastLine(QByteArrayView text) {
-    return TrimEnd(text.sliced(LineStart(text, text.size())));
+bool CShellLogIn::EndsWithShellPrompt(QByteArrayView text, QByteArrayView prompt) {
+    const QByteArrayView trimmed = TrimEnd(text);
+    return trimmed.size() < text.size() && trimmed.endsWith(prompt);
 }
 
 QByteArrayView CShellLogIn::Awaited() const {
-    switch (stage_) {
-    case Stage::User:
-        return kLoginPrompt;
-    case Stage::Password:
-        return kPasswordPrompt;
-    case Stage::Shell:
-        break;
+    if (passwordAt_ >= 0) {
+        return kShellPrompt;
     }
-    return kShellPrompt;
+    if (nameAt_ >= 0) {
+        return QByteArrayView(kPasswordPrompt).chopped(1);
+    }
+    return kLoginPrompt;
 }
 
-bool CShellLogIn::Confirmed(QByteArrayView prompt) const {
+bool CShellLogIn::NameEchoedBeforePrompt() const {
     const QByteArrayView text(text_);
-    const qsizetype start = LineStart(text, text.size());
-    const QByteArrayView last = LastLine(text);
-    if (askedAt_ < 0 || start < askedAt_ || !last.endsWith(prompt)) {
-        return false;
-    }
-    // The line before it, empty lines (the echo of the empty line typed) passed over.
-    qsizetype end = start;
-    while (end > 0 && IsLineEnd(text[end - 1])) {
+    qsizetype end = LineStart(text, text.size());
+    while (end > 0 && (IsLineEnd(text[end - 1]) || IsBlank(text[end - 1]))) {
         --end;
     }
-    return end > 0 && TrimEnd(text.sliced(LineStart(text, end), end - LineStart(text, end))) == last;
+    const qsizetype start = LineStart(text, end);
+    return start >= nameAt_ && Trim(text.sliced(start, end - start)) == kUser;
+}
+
+bool CShellLogIn::NameEchoedAtShell() const {
+    const QByteArrayView text(text_);
+    const qsizetype promptLine = LineStart(text, text.size());
+    const qsizetype end = WholeLine(text, kUser, nameAt_, true);
+    return end >= 0 && end < promptLine;
+}
+
+bool CShellLogIn::AnsweredByShell() const {
+    return proofAt_ >= 0 && WholeLine(text_, kProofAnswer, proofAt_) >= 0;
 }
 
 bool CShellLogIn::RefusedByLine() const {
-    // The line itself, ended: a line that merely begins so goes on.
-    for (qsizetype at = text_.indexOf(kLoginRefused); at >= 0; at = text_.indexOf(kLoginRefused, at + 1)) {
-        if (at > 0 && !IsLineEnd(text_[at - 1])) {
-            continue;
-        }
-        qsizetype end = at + kLoginRefused.size();
-        while (end < text_.size() && text_[end] == ' ') {
-            ++end;
-        }
-        if (end < text_.size() && IsLineEnd(text_[end])) {
-            return true;
-        }
-    }
-    return false;
+    return WholeLine(text_, kLoginRefused, passwordAt_) >= 0;
 }
 
-QByteArray CShellLogIn::Next(Stage stage, int64_t nowMs, QByteArray answer) {
-    stage_ = stage;
+QByteArray CShellLogIn::Type(Typed what, int64_t nowMs, bool* secret) {
+    last_ = what;
     since_ = nowMs;
-    text_.clear();
-    askedAt_ = -1;
-    lastAskAt_ = -1;
-    return answer;
+    switch (what) {
+    case Typed::Name:
+        nameAt_ = text_.size();
+        proofAt_ = -1;
+        ++names_;
+        return QByteArray(kUser) + '\n';
+    case Typed::Password:
+        passwordAt_ = text_.size();
+        proofAt_ = -1;
+        if (secret) {
+            *secret = true;
+        }
+        return password_ + '\n';
+    case Typed::Proof:
+        proofAt_ = text_.size();
+        return QByteArray(kProof) + '\n';
+    case Typed::Nothing:
+        break;
+    }
+    return {};
 }
 
 QByteArray CShellLogIn::Receive(QByteArrayView text, int64_t nowMs, bool* secret) {
@@ -100,55 +144,39 @@ QByteArray CShellLogIn::Receive(QByteArrayView text, int64_t nowMs, bool* secret
         return {};
     }
     text_ += text;
-    switch (stage_) {
-    case Stage::User:
-        if (Confirmed(kShellPrompt)) {
-            outcome_ = Outcome::LoggedIn; // a shell that asks for no log-in
-            return {};
-        }
-        if (Confirmed(kLoginPrompt)) {
-            return Next(Stage::Password, nowMs, "root\n");
-        }
-        break;
-    case Stage::Password:
-        if (text_.contains(kPasswordPrompt)) {
-            if (secret) {
-                *secret = true;
-            }
-            return Next(Stage::Shell, nowMs, password_ + '\n');
-        }
-        if (Confirmed(kShellPrompt)) {
-            outcome_ = Outcome::LoggedIn; // root without a password
-            return {};
-        }
-        break;
-    case Stage::Shell:
-        if (RefusedByLine()) {
-            outcome_ = Outcome::Refused;
-            return {};
-        }
-        if (Confirmed(kLoginPrompt)) {
-            outcome_ = Outcome::AskedAgain;
-            return {};
-        }
-        if (Confirmed(kShellPrompt)) {
-            outcome_ = Outcome::LoggedIn;
-            return {};
-        }
-        break;
-    }
-    // A prompt of this stage ends what has come: ask again, once for each place it ends at.
-    const bool prompt = EndsWithPrompt(text_, kShellPrompt) ||
-                        (stage_ != Stage::Password && EndsWithPrompt(text_, kLoginPrompt));
-    const qsizetype end = TrimEnd(text_).size(); // blanks coming after it make no new place
-    if (!prompt || lastAskAt_ == end) {
+    if (AnsweredByShell()) {
+        outcome_ = Outcome::LoggedIn;
         return {};
     }
-    if (askedAt_ < 0) {
-        askedAt_ = end;
+    if (passwordAt_ >= 0 && RefusedByLine()) {
+        outcome_ = Outcome::Refused;
+        return {};
     }
-    lastAskAt_ = end;
-    return kAskAgain;
+    const bool shellPrompt = EndsWithShellPrompt(text_, kShellPrompt);
+    const bool loginPrompt = EndsWithPrompt(text_, kLoginPrompt);
+    // The command only a shell answers, typed once after the password (or the name).
+    const auto proof = [&] { return proofAt_ < 0 ? Type(Typed::Proof, nowMs, secret) : QByteArray(); };
+    if (passwordAt_ >= 0) {
+        if (EndsWithPrompt(text_, kPasswordPrompt) && last_ == Typed::Proof) {
+            outcome_ = Outcome::AskedAgain; // login took the command for a user name
+            return {};
+        }
+        return shellPrompt || loginPrompt ? proof() : QByteArray();
+    }
+    if (nameAt_ < 0) {
+        // Whatever reads it, the name is right: login takes it, or throws it away before it asks.
+        return shellPrompt || loginPrompt ? Type(Typed::Name, nowMs, secret) : QByteArray();
+    }
+    if (EndsWithPrompt(text_, kPasswordPrompt)) {
+        return last_ == Typed::Name ? Type(Typed::Password, nowMs, secret) : QByteArray();
+    }
+    if (loginPrompt && names_ < kMaxNames && NameEchoedBeforePrompt()) {
+        return Type(Typed::Name, nowMs, secret); // login threw the name away before it asked
+    }
+    if (shellPrompt && NameEchoedAtShell()) {
+        return proof(); // a shell that asks for no log-in ran the name as a command
+    }
+    return {};
 }
 
 void CShellLogIn::Tick(int64_t nowMs) {

@@ -5,15 +5,25 @@
 
 #include <cstdint>
 
-// The log-in to the repeater's shell as busybox's telnetd and login hold it, decided by the shell's text
-// alone: text in (with the time it came), what to type out. It owns no socket and no clock.
+// The log-in to the repeater's shell as busybox's telnetd, login and ash hold it, decided by the shell's
+// answers to what was typed: text in (control sequences already taken out, see CTerminalText, with the time
+// it came), what to type out. It owns no socket and no clock.
 //
-// A prompt is what the shell prints last and then waits on: "login:" or "#" ending what has come (blanks
-// after it aside), never inside a line that goes on ("Welcome to site #7", "Last login: Mon ..."). Where a
-// piece of the stream ends tells nothing, so a prompt is confirmed by asking again: an empty line makes
-// login and the shell print their prompt once more, a banner or a message does not go on that way. Only a
-// prompt line seen again after such an empty line counts. The password is refused when the shell answers
-// with the line "Login incorrect" (at once, as it comes) or asks for the log-in again.
+// Where a piece of the stream ends tells nothing: a site's banner or motd may end a piece on "login:" or
+// "# ", and behind a slow link login may already be reading what is typed there. So before the password
+// only the user name is ever typed, which is right for login whenever it reads it; login throws away what
+// was typed before it asks (and a terminal echoes it all the same).
+// - "login:" or a shell prompt ending what has come: the user name is typed. Login's prompt right after the
+//   name's echo (a line of its own) means login threw the name away: it is typed again, a bounded number of
+//   times.
+// - "Password:" ending what has come after the name: the password, and nothing else, is typed.
+// - A shell prompt after the password (or after the name came back at a shell that asks for no log-in), or
+//   "login:" after the password (the motd's "Last login:", or login asking again): one harmless command is
+//   typed whose answer only a shell computes and its echo does not hold (kProof). Its answer, a line of its
+//   own after it was typed, is the log-in; a banner or a motd cannot give it. A login that takes the
+//   command for a user name asks for a password: the log-in was asked again.
+// - A "Login incorrect" line after the password is the refusal, told as it comes.
+// No empty line is ever typed: nothing typed counts as a failed log-in but a refused password.
 class CShellLogIn {
 public:
     enum class Outcome {
@@ -41,26 +51,38 @@ public:
 
     // Whether the text ends with the prompt, blanks after it aside.
     static bool EndsWithPrompt(QByteArrayView text, QByteArrayView prompt);
-    // The last line of the text (after its last line end), blanks at its end taken off.
-    static QByteArrayView LastLine(QByteArrayView text);
+    // Whether the text ends with a shell prompt that ends in this text ("#", "autostart#") and the blank the
+    // shell prints after it: a line that merely holds it ("can't create '/autostart#x'", cut after its
+    // "#") is none.
+    static bool EndsWithShellPrompt(QByteArrayView text, QByteArrayView prompt);
 
-    // What the shell's line editor and login answer an empty line with: their prompt again.
-    static constexpr char kAskAgain[] = "\n";
+    static constexpr char kUser[] = "root";
+    // The command that shows a shell reads what is typed, and the line only its answer holds.
+    static constexpr char kProof[] = "echo $((31337*3))";
+    static constexpr char kProofAnswer[] = "94011";
+    // How often the user name may be typed in one log-in.
+    static constexpr int kMaxNames = 3;
 
 private:
-    enum class Stage { User, Password, Shell };
+    enum class Typed { Nothing, Name, Password, Proof };
 
-    // The prompt at the end of the text has been printed again after an empty line was typed.
-    bool Confirmed(QByteArrayView prompt) const;
+    QByteArray Type(Typed what, int64_t nowMs, bool* secret);
+    // The name typed at `from` came back as its echo, a line of its own, right before the last line
+    // (empty lines aside): login asked again after it.
+    bool NameEchoedBeforePrompt() const;
+    // The name came back as its echo at a shell's prompt ("/ # root"), and a prompt line came after it.
+    bool NameEchoedAtShell() const;
+    bool AnsweredByShell() const;
     bool RefusedByLine() const;
-    QByteArray Next(Stage stage, int64_t nowMs, QByteArray answer);
 
     QByteArray password_;
     int waitMs_;
-    Stage stage_ = Stage::User;
     Outcome outcome_ = Outcome::Waiting;
     int64_t since_;
-    QByteArray text_;          // what came in this stage
-    qsizetype askedAt_ = -1;   // text_ when the first empty line of this stage went out
-    qsizetype lastAskAt_ = -1; // text_ when the last one went out
+    QByteArray text_;             // what came since the connection
+    Typed last_ = Typed::Nothing; // what was typed last
+    qsizetype nameAt_ = -1;       // where the name was typed last
+    qsizetype passwordAt_ = -1;   // where the password was typed last
+    qsizetype proofAt_ = -1;      // where the command was typed since the name or the password
+    int names_ = 0;
 };

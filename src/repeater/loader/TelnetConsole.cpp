@@ -4,6 +4,7 @@
 #include "repeater/loader/ConsoleCommand.h"
 #include "repeater/loader/LoaderText.h"
 #include "repeater/loader/ShellLogIn.h"
+#include "repeater/loader/TerminalText.h"
 
 #include <QElapsedTimer>
 
@@ -109,7 +110,8 @@ void CTelnetConsole::Fail(int text, const QStringList& args) {
     }
 }
 
-bool CTelnetConsole::ConnectAndLogIn(BaseSock& sock, const QString& host, uint16_t port) {
+bool CTelnetConsole::ConnectAndLogIn(BaseSock& sock, CTerminalText& terminal, const QString& host,
+                                     uint16_t port) {
     if (!sock.Create() || !sock.Connect(host, port) || !sock.IsConnected()) {
         sock.Close();
         Fail(kNoServerText, {host, QString::number(port)});
@@ -128,7 +130,7 @@ bool CTelnetConsole::ConnectAndLogIn(BaseSock& sock, const QString& host, uint16
     CShellLogIn logIn(password, loginWaitMs_, clock.elapsed());
     const auto take = [&](QByteArrayView text) {
         bool secret = false;
-        const QByteArray answer = logIn.Receive(text, clock.elapsed(), &secret);
+        const QByteArray answer = logIn.Receive(terminal.Take(text), clock.elapsed(), &secret);
         return answer.isEmpty() || sock.Send(answer, secret) > 0;
     };
     bool sent = take(sock.Greeting());
@@ -170,6 +172,9 @@ void CTelnetConsole::PassOn(const QByteArray& text) {
 }
 
 void CTelnetConsole::Run(BaseSock& sock) {
+    // The shell's control sequences are taken out of everything it prints, the log-in's text and the
+    // steps' alike: the prompts are looked for, and the log shows, what a terminal would show.
+    CTerminalText terminal;
     QString connectedTo;
     QString lostHost;
     uint16_t lostPort = 0;
@@ -188,7 +193,8 @@ void CTelnetConsole::Run(BaseSock& sock) {
             loggedIn_ = false;
             connected_ = false;
             sock.Close();
-            if (!ConnectAndLogIn(sock, host, port)) {
+            terminal = {};
+            if (!ConnectAndLogIn(sock, terminal, host, port)) {
                 break;
             }
             connectedTo = target;
@@ -223,7 +229,9 @@ void CTelnetConsole::Run(BaseSock& sock) {
         char buffer[kReceiveBytes];
         const int n = sock.Receive(buffer, kReceiveBytes, kReceiveSliceMs);
         if (n > 0) {
-            PassOn(QByteArray(buffer, n));
+            if (const QByteArray text = terminal.Take(QByteArrayView(buffer, n)); !text.isEmpty()) {
+                PassOn(text);
+            }
         } else if (!sock.IsConnected() && !stop_) {
             failed = true;
         }

@@ -816,6 +816,40 @@ TEST_F(ShellStepsTest, AHashInACommandsOutputIsNoPromptWhereverAPauseCutsIt) {
     }
 }
 
+// "autostart#" inside a line the shell prints ("can't create directory '/autostart#x'") is no prompt,
+// wherever a pause cuts it, also right after its "#": the prompt is "autostart# " ending what has come.
+// Step 50 (which looks for it without an echo) and a step that waits for its command's prompt both wait.
+TEST_F(ShellStepsTest, AnAutostartHashInsideALineIsNoPromptWhereverAPauseCutsIt) {
+    const QByteArray line = "mkdir: can't create directory '/autostart#x': Permission denied\r\n";
+    for (const QByteArray& command :
+         {QByteArray("mkdir /autostart"), QByteArray("rm \"arm_app_R1.00.050\"")}) {
+        for (qsizetype cut = 1; cut <= line.size(); ++cut) {
+            SCOPED_TRACE(testing::Message() << command.constData() << ", cut after byte " << cut);
+            host = Recorder{};
+            ASSERT_TRUE(steps.StartApplication(setup, false, nullptr));
+            bool held = false;
+            RunShell(200, {}, [&](const QByteArray& sent) {
+                if (held || sent.trimmed() != command) {
+                    return;
+                }
+                held = true;
+                const int step = steps.Step();
+                steps.Receive(sent.trimmed() + "\r\n" + line.left(cut));
+                for (int k = 0; k < 3; ++k) {
+                    Tick(500);
+                }
+                EXPECT_EQ(steps.Step(), step) << "took the line for the prompt";
+                steps.Receive(line.mid(cut));
+            });
+            EXPECT_TRUE(held);
+            EXPECT_EQ(host.finished, 1);
+            if (HasFailure()) {
+                return;
+            }
+        }
+    }
+}
+
 TEST_F(ShellStepsTest, WaitsWhileTheConsoleIsNotReady) {
     ASSERT_TRUE(steps.StartApplication(setup, false, nullptr));
     for (int i = 0; i < 10; ++i) {

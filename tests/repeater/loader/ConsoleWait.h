@@ -1,6 +1,7 @@
 #pragma once
 
 #include "repeater/loader/RepeaterConsole.h"
+#include "repeater/loader/ShellLogIn.h"
 #include "support/WaitUntil.h"
 
 #include <QCoreApplication>
@@ -34,4 +35,14 @@ inline QByteArray TypedLines(const QByteArray& received) {
         }
     }
     return typed;
+}
+
+// What the console types to log in as root with the console password: the name, the password and the
+// command that shows a shell reads what is typed.
+inline const QByteArray kLogInLines = QByteArray("root\nKtmolxre\n") + CShellLogIn::kProof + '\n';
+
+// The lines a shell ran for the load: the log-in's own command left out.
+inline QList<QByteArray> LoadCommands(QList<QByteArray> commands) {
+    commands.removeAll(QByteArray(CShellLogIn::kProof));
+    return commands;
 }

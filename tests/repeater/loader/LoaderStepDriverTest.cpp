@@ -502,9 +502,8 @@ TEST_F(LoaderStepDriverTest, ABannerHoldingAHashDoesNotSkipTheTelnetLogIn) {
     EXPECT_TRUE(WaitFor([&] { return shell.Commands().contains("cd /autostart"); }, 15000))
         << "still at step " << driver.Steps().Step();
     EXPECT_EQ(shell.Logins(), 1);
-    EXPECT_TRUE(TypedLines(shell.Received()).startsWith("root\nKtmolxre\n"))
-        << shell.Received().toStdString();
-    EXPECT_EQ(shell.Commands().value(0), "mkdir /autostart");
+    EXPECT_TRUE(TypedLines(shell.Received()).startsWith(kLogInLines)) << shell.Received().toStdString();
+    EXPECT_EQ(LoadCommands(shell.Commands()).value(0), "mkdir /autostart");
     driver.Stop();
     console.Close();
 }

@@ -137,14 +137,14 @@ TEST(TelnetConsole, LogsInAsRootAndSendsCommandsTenMillisecondsApartInOrder) {
     QThread::msleep(10);
     ASSERT_TRUE(console.Write("cd /autostart\r"));
     ASSERT_TRUE(recorder.WaitFor("autostart# "));
-    EXPECT_EQ(shell.Commands(), (QList<QByteArray>{"mkdir /autostart", "cd /autostart"}));
+    EXPECT_EQ(LoadCommands(shell.Commands()), (QList<QByteArray>{"mkdir /autostart", "cd /autostart"}));
 
     // Commands written back to back arrive as well, each once, in order.
     for (int i = 0; i < 5; ++i) {
         ASSERT_TRUE(console.Write("mkdir d" + QByteArray::number(i) + "\r"));
     }
-    ASSERT_TRUE(WaitUntil([&] { return shell.Commands().size() == 7; }));
-    EXPECT_EQ(shell.Commands().mid(2),
+    ASSERT_TRUE(WaitUntil([&] { return LoadCommands(shell.Commands()).size() == 7; }));
+    EXPECT_EQ(LoadCommands(shell.Commands()).mid(2),
               (QList<QByteArray>{"mkdir d0", "mkdir d1", "mkdir d2", "mkdir d3", "mkdir d4"}));
     EXPECT_TRUE(QFileInfo(shell.Path(QStringLiteral("/autostart/d4"))).isDir());
 
@@ -273,8 +273,9 @@ TEST(TelnetConsole, LogsInWhenThePromptComesLateOrThereIsNoLogInAtAll) {
     Aim(console, openShell);
     ASSERT_TRUE(console.Open(nullptr));
     EXPECT_TRUE(WaitUntil([&] { return console.IsReady(); }));
-    // Nothing but an empty line typed at a shell that asked for nothing.
-    EXPECT_TRUE(TypedLines(openShell.Received()).isEmpty());
+    // At a shell that asked for nothing: the user name (run as a command) and the command that shows the
+    // shell reads, nothing else.
+    EXPECT_EQ(TypedLines(openShell.Received()), QByteArray("root\n") + CShellLogIn::kProof + '\n');
 }
 
 // A banner that holds "#" before the log-in prompt ("Welcome to repeater site #7"), in the same packet as
@@ -293,7 +294,7 @@ TEST(TelnetConsole, LogsInPastABannerThatHoldsAHash) {
         ASSERT_TRUE(console.Open(nullptr));
         ASSERT_TRUE(WaitUntil([&] { return console.IsReady(); }));
         EXPECT_EQ(shell.Logins(), 1);
-        EXPECT_EQ(TypedLines(shell.Received()), "root\nKtmolxre\n");
+        EXPECT_EQ(TypedLines(shell.Received()), kLogInLines);
         EXPECT_TRUE(recorder.failures.isEmpty()) << recorder.failures.join(u'|').toStdString();
     }
 }
@@ -371,11 +372,12 @@ TEST(TelnetConsole, APauseInsideABannerOrTheLastLogInMakesNoPrompt) {
         }
         ASSERT_TRUE(WaitUntil([&] { return consoles[i]->IsReady(); }));
         EXPECT_EQ(shells[i]->Logins(), 1);
-        EXPECT_EQ(TypedLines(shells[i]->Received()), "root\nKtmolxre\n");
+        EXPECT_EQ(shells[i]->UserNames(), QList<QByteArray>{"root"});
+        EXPECT_EQ(shells[i]->PasswordLines(), QList<QByteArray>{"Ktmolxre"});
         EXPECT_TRUE(recorders[i]->failures.isEmpty()) << recorders[i]->failures.join(u'|').toStdString();
         ASSERT_TRUE(consoles[i]->Write("mkdir /autostart\r"));
-        EXPECT_TRUE(
-            WaitUntil([&] { return shells[i]->Commands() == QList<QByteArray>{"mkdir /autostart"}; }));
+        EXPECT_TRUE(WaitUntil(
+            [&] { return LoadCommands(shells[i]->Commands()) == QList<QByteArray>{"mkdir /autostart"}; }));
     }
 }
 
@@ -385,7 +387,9 @@ TEST(TelnetConsole, ALogInAskedAgainIsToldWithoutAQuote) {
     TempProgramFolder program;
     ScriptedServer server([](ScriptedServer& s, int fd) {
         UpToThePassword(s, fd);
-        AskUntilTyped(s, fd, "\r\nVTR2160 login: ");
+        // login asks for a password whatever name it read.
+        const QByteArray name = AskUntilTyped(s, fd, "\r\nVTR2160 login: ");
+        s.Say(fd, name.trimmed() + "\r\nPassword: ");
         s.Hold(fd);
     });
     CTelnetConsole console;
@@ -407,10 +411,14 @@ TEST(TelnetConsole, NothingTheShellPrintsIsLostWhenACommandGoesOut) {
     // however the threads are scheduled.
     constexpr int kLinesPerCommand = 200;
     ScriptedServer server([](ScriptedServer& s, int fd) {
-        // The prompt, asked again by the log-in with an empty line.
+        // A shell that asks for no log-in: the user name typed at its prompt runs as a command, then the
+        // command that shows the shell reads is answered.
         s.Say(fd, "\r\nroot@VTR2160:/# ");
         s.ReadUntil(fd, "\n");
-        s.Say(fd, "\r\nroot@VTR2160:/# ");
+        s.Say(fd, "root\r\n-sh: root: not found\r\nroot@VTR2160:/# ");
+        s.ReadUntil(fd, "\n");
+        s.Say(fd,
+              QByteArray(CShellLogIn::kProof) + "\r\n" + CShellLogIn::kProofAnswer + "\r\nroot@VTR2160:/# ");
         for (int i = 0; i < kLines && !s.Stopping(); ++i) {
             if (i % kLinesPerCommand == 0 && s.ReadUntil(fd, "\r").isEmpty()) {
                 return;
@@ -483,8 +491,8 @@ TEST(TelnetConsole, ACommandOverTheLengthLimitIsRefusedWithAMessage) {
     ASSERT_EQ(recorder.failures.size(), 1);
     EXPECT_TRUE(recorder.failures[0].contains(QStringLiteral("250")));
     ASSERT_TRUE(console.Write("mkdir short\r"));
-    ASSERT_TRUE(WaitUntil([&] { return !shell.Commands().isEmpty(); }));
-    EXPECT_EQ(shell.Commands(), QList<QByteArray>{"mkdir short"});
+    ASSERT_TRUE(WaitUntil([&] { return !LoadCommands(shell.Commands()).isEmpty(); }));
+    EXPECT_EQ(LoadCommands(shell.Commands()), QList<QByteArray>{"mkdir short"});
 }
 
 TEST(TelnetConsole, ANewAddressDropsTheConnectionAndLogsInThere) {
@@ -497,8 +505,8 @@ TEST(TelnetConsole, ANewAddressDropsTheConnectionAndLogsInThere) {
     Aim(console, second);
     ASSERT_TRUE(WaitUntil([&] { return second.Logins() == 1 && console.IsReady(); }));
     ASSERT_TRUE(console.Write("mkdir there\r"));
-    ASSERT_TRUE(WaitUntil([&] { return !second.Commands().isEmpty(); }));
-    EXPECT_TRUE(first.Commands().isEmpty());
+    ASSERT_TRUE(WaitUntil([&] { return !LoadCommands(second.Commands()).isEmpty(); }));
+    EXPECT_TRUE(LoadCommands(first.Commands()).isEmpty());
 }
 
 // In the user's language, naming the address and port (here in Chinese).

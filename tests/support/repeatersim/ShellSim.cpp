@@ -21,11 +21,121 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <vector>
 
 extern char** environ;
+
+namespace {
+
+// The shell's arithmetic expansion: integers (decimal, 0x hexadecimal), + - * / %, unary minus and
+// parentheses.
+class Arithmetic {
+public:
+    explicit Arithmetic(QByteArrayView text) : text_(text) {}
+    bool Evaluate(qint64* value) {
+        *value = Sum();
+        Blanks();
+        return ok_ && at_ == text_.size();
+    }
+
+private:
+    void Blanks() {
+        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t')) {
+            ++at_;
+        }
+    }
+    bool Take(char c) {
+        Blanks();
+        if (at_ < text_.size() && text_[at_] == c) {
+            ++at_;
+            return true;
+        }
+        return false;
+    }
+    qint64 Primary() {
+        if (Take('(')) {
+            const qint64 value = Sum();
+            ok_ = ok_ && Take(')');
+            return value;
+        }
+        if (Take('-')) {
+            return -Primary();
+        }
+        Blanks();
+        qsizetype end = at_;
+        while (end < text_.size() && std::isalnum(static_cast<unsigned char>(text_[end]))) {
+            ++end;
+        }
+        bool parsed = false;
+        const qint64 value = text_.sliced(at_, end - at_).toByteArray().toLongLong(&parsed, 0);
+        ok_ = ok_ && parsed;
+        at_ = end;
+        return value;
+    }
+    qint64 Product() {
+        qint64 value = Primary();
+        for (;;) {
+            if (Take('*')) {
+                value *= Primary();
+            } else if (Take('/') || Take('%')) {
+                const char op = text_[at_ - 1];
+                const qint64 divisor = Primary();
+                if (divisor == 0) {
+                    ok_ = false;
+                    return 0;
+                }
+                value = op == '/' ? value / divisor : value % divisor;
+            } else {
+                return value;
+            }
+        }
+    }
+    qint64 Sum() {
+        qint64 value = Product();
+        for (;;) {
+            if (Take('+')) {
+                value += Product();
+            } else if (Take('-')) {
+                value -= Product();
+            } else {
+                return value;
+            }
+        }
+    }
+
+    QByteArrayView text_;
+    qsizetype at_ = 0;
+    bool ok_ = true;
+};
+
+// echo's output: its words, each $((...)) in them computed.
+QByteArray EchoCommand(const QList<QByteArray>& words) {
+    QByteArray out;
+    for (const QByteArray& word : words) {
+        QByteArray expanded;
+        qsizetype at = 0;
+        for (qsizetype open = word.indexOf("$(("); open >= 0; open = word.indexOf("$((", at)) {
+            const qsizetype close = word.indexOf("))", open + 3);
+            if (close < 0) {
+                break;
+            }
+            qint64 value = 0;
+            if (!Arithmetic(QByteArrayView(word).sliced(open + 3, close - open - 3)).Evaluate(&value)) {
+                return "-sh: arithmetic syntax error";
+            }
+            expanded += word.mid(at, open - at) + QByteArray::number(value);
+            at = close + 2;
+        }
+        expanded += word.mid(at);
+        out += (out.isEmpty() ? "" : " ") + expanded;
+    }
+    return out;
+}
+
+} // namespace
 
 ShellSim::ShellSim(Script script) : script_(std::move(script)) {
     wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -126,131 +236,235 @@ void ShellSim::Serve() {
     }
 }
 
+QList<QByteArray> ShellSim::UserNames() const {
+    std::lock_guard guard(lock_);
+    return userNames_;
+}
+
+QList<QByteArray> ShellSim::PasswordLines() const {
+    std::lock_guard guard(lock_);
+    return passwordLines_;
+}
+
+int ShellSim::EmptyUserNames() const {
+    std::lock_guard guard(lock_);
+    return static_cast<int>(std::count_if(userNames_.begin(), userNames_.end(),
+                                          [](const QByteArray& name) { return name.isEmpty(); }));
+}
+
+void ShellSim::Echo(int client, char c) {
+    if (!echo_) {
+        return;
+    }
+    if (c == '\n') {
+        Say(client, "\r\n");
+        column_ = 0;
+        return;
+    }
+    if (c == '\x03') {
+        return; // the shell's line editor answers it when it reads it
+    }
+    Say(client, QByteArray(1, c));
+    // The line editor wraps its echo at the terminal's last column: the echo goes on in the next line.
+    if (shellStage_ && script_.terminalColumns > 0 && ++column_ >= script_.terminalColumns) {
+        Say(client, "\r\r\n");
+        column_ = 0;
+    }
+}
+
+bool ShellSim::Drain(int client, int waitMs) {
+    pollfd fds[2] = {{client, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    const int ready = ::poll(fds, 2, waitMs);
+    if (stopping_ || (ready > 0 && (fds[1].revents & POLLIN))) {
+        return !stopping_;
+    }
+    if (ready <= 0) {
+        return ready == 0 || errno == EINTR;
+    }
+    char buffer[1024];
+    const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+    if (n <= 0) {
+        return false;
+    }
+    {
+        std::lock_guard guard(lock_);
+        received_.append(buffer, n);
+    }
+    for (ssize_t i = 0; i < n; ++i) {
+        char c = buffer[i];
+        if (lastWasCr_ && (c == '\n' || c == '\0')) {
+            lastWasCr_ = false;
+            continue;
+        }
+        lastWasCr_ = c == '\r';
+        if (c == '\r') {
+            c = '\n';
+        }
+        pending_.append(c);
+        Echo(client, c);
+    }
+    return true;
+}
+
+bool ShellSim::ReadLine(int client, QByteArray* line) {
+    for (;;) {
+        const qsizetype end = pending_.indexOf('\n');
+        if (end >= 0) {
+            *line = pending_.left(end);
+            pending_.remove(0, end + 1);
+            return true;
+        }
+        if (!Drain(client, -1)) {
+            return false;
+        }
+    }
+}
+
+void ShellSim::FlushInput(int client) {
+    while (Drain(client, 0) && ::recv(client, nullptr, 0, MSG_PEEK | MSG_DONTWAIT) > 0) {
+    }
+    pending_.clear();
+}
+
+bool ShellSim::LogIn(int client) {
+    if (!script_.banner.isEmpty()) {
+        Say(client, script_.banner); // telnetd prints the issue before it starts login
+    }
+    if (script_.loginPromptDelayMs > 0) {
+        pollfd wait{wakeFd_, POLLIN, 0};
+        ::poll(&wait, 1, script_.loginPromptDelayMs);
+    }
+    QByteArray before = "\r\n";
+    for (int attempt = 1;; ++attempt) {
+        FlushInput(client); // login throws away what was typed ahead before it asks
+        QByteArray user;
+        int emptyUsers = 0;
+        for (;;) {
+            Say(client, before + script_.hostName + " login: ");
+            before.clear();
+            if (!ReadLine(client, &user)) {
+                return false;
+            }
+            {
+                std::lock_guard guard(lock_);
+                userNames_.append(user.trimmed());
+            }
+            if (!user.trimmed().isEmpty()) {
+                break;
+            }
+            if (++emptyUsers == 10) {
+                return false; // busybox's login gives up at the tenth empty name
+            }
+        }
+        // The password is read without echo; what was typed ahead of its prompt was echoed and is thrown
+        // away.
+        FlushInput(client);
+        echo_ = false;
+        Say(client, "Password: ");
+        QByteArray password;
+        const bool read = ReadLine(client, &password);
+        echo_ = true;
+        if (!read) {
+            return false;
+        }
+        {
+            std::lock_guard guard(lock_);
+            passwordLines_.append(password);
+        }
+        Say(client, "\r\n");
+        if (user.trimmed() == "root" && password == script_.password) {
+            ++logins_;
+            Say(client, script_.motd);
+            return true;
+        }
+        pollfd wait{wakeFd_, POLLIN, 0};
+        if (::poll(&wait, 1, script_.loginFailDelayMs) > 0) {
+            return false;
+        }
+        Say(client, "Login incorrect\r\n");
+        if (attempt == 3) {
+            return false;
+        }
+    }
+}
+
 void ShellSim::Session(int client) {
     cutter_ = SimChunkCutter(script_.cuts, connections_, wakeFd_);
     said_.clear();
     paused_ = QList<bool>(script_.pauses.size(), false);
-    enum class Stage { User, Password, Shell } stage = Stage::Shell;
+    pausedAtByte_ = false;
+    pending_.clear();
+    echo_ = true;
+    column_ = 0;
+    lastWasCr_ = false;
+    shellStage_ = false;
     {
         std::lock_guard guard(lock_);
         cwd_ = "/";
     }
-    // The line editor counts the columns of the echo from the end of the prompt.
-    int column = 0;
     const auto sendPrompt = [&](const QByteArray& before) {
         std::lock_guard guard(lock_);
         const QByteArray prompt = Prompt();
-        Say(client, before + prompt);
-        column = static_cast<int>(prompt.size());
+        Say(client, before + prompt + (script_.cursorQuery ? "\x1b[6n" : ""));
+        column_ = static_cast<int>(prompt.size());
     };
     if (script_.askLogin) {
-        QByteArray login = "\r\n" + script_.hostName + " login: ";
-        if (script_.loginPromptDelayMs > 0) {
-            if (!script_.banner.isEmpty()) {
-                Say(client, script_.banner);
-            }
-            pollfd wait{wakeFd_, POLLIN, 0};
-            ::poll(&wait, 1, script_.loginPromptDelayMs);
-        } else {
-            login.prepend(script_.banner);
+        if (!LogIn(client)) {
+            return;
         }
-        Say(client, login);
-        stage = Stage::User;
+        shellStage_ = true;
+        sendPrompt("\r\nBusyBox v1.13.2 built-in shell (ash)\r\n\r\n");
     } else {
+        shellStage_ = true;
         sendPrompt("\r\n");
     }
     QByteArray line;
-    QByteArray user;
-    int emptyUsers = 0;
-    bool lastWasCr = false;
     while (!stopping_) {
-        pollfd fds[2] = {{client, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-        if (::poll(fds, 2, -1) <= 0 || (fds[1].revents & POLLIN)) {
-            continue;
-        }
-        char buffer[1024];
-        const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-        if (n <= 0) {
+        if (pending_.isEmpty() && !Drain(client, -1)) {
             return;
         }
-        {
-            std::lock_guard guard(lock_);
-            received_.append(buffer, n);
-        }
-        for (ssize_t i = 0; i < n; ++i) {
-            const char c = buffer[i];
-            if (lastWasCr && (c == '\n' || c == '\0')) {
-                lastWasCr = false;
-                continue;
-            }
-            lastWasCr = c == '\r';
+        while (!pending_.isEmpty()) {
+            const char c = pending_.front();
+            pending_.remove(0, 1);
             if (c == '\x03') {
                 line.clear();
-                if (stage == Stage::Shell) {
-                    sendPrompt("^C\r\n");
-                }
+                sendPrompt("^C\r\n");
                 continue;
             }
-            if (c != '\r' && c != '\n') {
+            if (c != '\n') {
                 line.append(c);
-                if (stage != Stage::Password) {
-                    Say(client, QByteArray(1, c));
-                }
-                if (stage == Stage::Shell && script_.terminalColumns > 0 &&
-                    ++column >= script_.terminalColumns) {
-                    Say(client, "\r\r\n");
-                    column = 0;
-                }
                 continue;
             }
-            // The echo of the line end: a carriage return, then the new line.
-            if (stage != Stage::Password) {
-                Say(client, c == '\r' ? "\r\n" : "\r\n");
+            const QByteArray entered = std::exchange(line, {});
+            QByteArray output;
+            {
+                std::lock_guard guard(lock_);
+                output = Execute(entered);
             }
-            const QByteArray entered = line;
-            line.clear();
-            switch (stage) {
-            case Stage::User:
-                // busybox's login asks again after an empty line, and gives up after ten.
-                if (entered.trimmed().isEmpty()) {
-                    if (++emptyUsers == 10) {
-                        return;
-                    }
-                    Say(client, script_.hostName + " login: ");
-                    break;
-                }
-                user = entered;
-                Say(client, "Password: ");
-                stage = Stage::Password;
-                break;
-            case Stage::Password:
-                if (user == "root" && entered == script_.password) {
-                    ++logins_;
-                    sendPrompt("\r\n" + script_.motd + "\r\nBusyBox v1.13.2 built-in shell (ash)\r\n\r\n");
-                    stage = Stage::Shell;
-                } else {
-                    Say(client, "\r\nLogin incorrect\r\n" + script_.hostName + " login: ");
-                    stage = Stage::User;
-                }
-                break;
-            case Stage::Shell: {
-                QByteArray output;
-                {
-                    std::lock_guard guard(lock_);
-                    output = Execute(entered);
-                }
-                sendPrompt(output);
-                break;
-            }
-            }
+            sendPrompt(output);
         }
     }
+}
+
+bool ShellSim::Send(int client, const QByteArray& bytes) {
+    said_ += bytes;
+    if (script_.bytePieceMs < 0) {
+        return cutter_.Send(client, bytes);
+    }
+    for (const char c : bytes) {
+        pollfd wake{wakeFd_, POLLIN, 0};
+        if (!cutter_.Send(client, QByteArray(1, c)) || ::poll(&wake, 1, script_.bytePieceMs) > 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool ShellSim::Say(int client, QByteArray bytes) {
     for (;;) {
         // The first pause whose text ends in these bytes, and where.
         qsizetype cut = -1;
+        int pauseMs = 0;
         qsizetype which = -1;
         for (qsizetype i = 0; i < script_.pauses.size(); ++i) {
             const QByteArray& text = script_.pauses[i].first;
@@ -258,20 +472,29 @@ bool ShellSim::Say(int client, QByteArray bytes) {
             const qsizetype at = (said_.right(tail) + bytes).indexOf(text);
             if (!paused_[i] && !text.isEmpty() && at >= 0 && (cut < 0 || at + text.size() - tail < cut)) {
                 cut = at + text.size() - tail;
+                pauseMs = script_.pauses[i].second;
                 which = i;
             }
         }
-        if (which < 0) {
-            said_ += bytes;
-            return cutter_.Send(client, bytes);
+        const qsizetype byteCut = script_.pauseAfterBytes.first - said_.size();
+        if (!pausedAtByte_ && byteCut >= 0 && byteCut < bytes.size() && (cut < 0 || byteCut < cut)) {
+            cut = byteCut;
+            pauseMs = script_.pauseAfterBytes.second;
+            which = -2;
         }
-        paused_[which] = true;
-        said_ += bytes.left(cut);
-        if (!cutter_.Send(client, bytes.left(cut))) {
+        if (cut < 0) {
+            return Send(client, bytes);
+        }
+        if (which >= 0) {
+            paused_[which] = true;
+        } else {
+            pausedAtByte_ = true;
+        }
+        if (!Send(client, bytes.left(cut))) {
             return false;
         }
         pollfd wake{wakeFd_, POLLIN, 0};
-        if (::poll(&wake, 1, script_.pauses[which].second) > 0) {
+        if (::poll(&wake, 1, pauseMs) > 0) {
             return false;
         }
         bytes = bytes.mid(cut);
@@ -294,6 +517,9 @@ QByteArray ShellSim::Execute(const QByteArray& line) {
         } else {
             operands.append(args[i]);
         }
+    }
+    if (command == "echo") {
+        return EchoCommand(args.mid(1)) + "\r\n";
     }
     if (command == "mkdir") {
         QByteArray output;

@@ -36,17 +36,33 @@ struct ShellSimScript {
     // The busybox whose tftp applet fetches and sends, as the repeater's own busybox does; empty: the
     // simulator's built-in client.
     QString busybox;
+    // How long login waits before it answers a wrong password "Login incorrect" (busybox: 3 s).
+    int loginFailDelayMs = 3000;
+    // The shell's line editor asks where the cursor is (ESC [ 6 n) after each prompt, as busybox's ash does.
+    bool cursorQuery = false;
     // Everything the shell prints cut on its way to the program.
     SimChunkCuts cuts;
     // The shell's output held back this long (ms) right after the first time it holds the text, in each
     // session: a pause the network puts at a chosen byte.
     QList<QPair<QByteArray, int>> pauses;
+    // The shell's output held back this long (ms) after its first n bytes in each session ({n, ms}; n < 0:
+    // none): a cut at any chosen place.
+    QPair<qsizetype, int> pauseAfterBytes{-1, 0};
+    // Every byte the shell prints goes out alone, this long (ms) after the one before (-1: as printed): a
+    // relay that passes the stream on in 1-byte pieces.
+    int bytePieceMs = -1;
 };
 
 // The repeater's Linux shell on a loopback Telnet port (plain text, no option negotiation): the log-in as
 // root, a prompt that ends in the working folder and "#", and the commands the loader types (mkdir, cd, rm,
-// tftp -g/-p, mv, tar, chmod and running a script). The repeater's file system is a temporary folder; tests
-// look at its files through Path(). One connection at a time.
+// tftp -g/-p, echo, mv, tar, chmod and running a script). The repeater's file system is a temporary folder;
+// tests look at its files through Path(). One connection at a time.
+//
+// The log-in keeps what busybox 1.35's telnetd, login and ash do on a pseudo-terminal set as telnetd sets it
+// (echo on, CR LF out): the terminal echoes typed input as it comes, whatever reads it and whenever (so
+// prompts asked again bunch on one line); login throws away what was typed ahead before it asks for the name
+// and before it asks for the password (echoed all the same), asks again after an empty name and ends the
+// session at the tenth, waits before "Login incorrect" and ends the session after the third.
 class ShellSim {
 public:
     using Script = ShellSimScript;
@@ -66,6 +82,10 @@ public:
     QByteArray Received() const;
     int Logins() const { return logins_; }
     int Connections() const { return connections_; }
+    // What login read as user names, and at its password prompt; the empty user names among them.
+    QList<QByteArray> UserNames() const;
+    QList<QByteArray> PasswordLines() const;
+    int EmptyUserNames() const;
     // Scripts run (their repeater paths).
     QList<QByteArray> ScriptsRun() const;
     void DropConnection();
@@ -75,8 +95,19 @@ public:
 private:
     void Serve();
     void Session(int client);
+    // Takes what was typed (waiting up to waitMs, -1: until something comes) and echoes it at once when the
+    // terminal echoes; false once the connection ended or the simulator stops.
+    bool Drain(int client, int waitMs);
+    // The next line typed, as login reads it; false when the connection ended.
+    bool ReadLine(int client, QByteArray* line);
+    // Throws away what was typed ahead (its echo already went out).
+    void FlushInput(int client);
+    // login up to a shell: false when it ended the session.
+    bool LogIn(int client);
+    void Echo(int client, char c);
     // Sends through the cutter, holding back at the script's pauses.
     bool Say(int client, QByteArray bytes);
+    bool Send(int client, const QByteArray& bytes);
     QByteArray Execute(const QByteArray& line);
     QByteArray Tftp(const QList<QByteArray>& args);
     QString HostPath(const QByteArray& path) const;
@@ -93,6 +124,15 @@ private:
     QList<QByteArray> commands_;
     QByteArray received_;
     QList<QByteArray> scriptsRun_;
+    QList<QByteArray> userNames_;
+    QList<QByteArray> passwordLines_;
+    // The session's terminal: what was typed and not read yet (line ends as '\n'), whether it echoes, the
+    // column of its cursor after the prompt, and a CR whose LF is still to be passed over.
+    QByteArray pending_;
+    bool echo_ = true;
+    int column_ = 0;
+    bool lastWasCr_ = false;
+    bool shellStage_ = false;
     int listenFd_ = -1;
     int wakeFd_ = -1;
     std::atomic<int> clientFd_{-1};
@@ -103,5 +143,6 @@ private:
     SimChunkCutter cutter_; // of the session served
     QByteArray said_;       // what the session has printed
     QList<bool> paused_;    // the script's pauses made in the session
+    bool pausedAtByte_ = false;
     std::thread thread_;
 };

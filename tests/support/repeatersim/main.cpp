@@ -129,13 +129,26 @@ int main(int argc, char** argv) {
     const QCommandLineOption bannerOpt(
         QStringLiteral("shell-banner"),
         QStringLiteral("A line the shell prints before its log-in prompt (a site's banner, which may hold "
-                       "\"#\")."),
+                       "\"#\"); given more than once, one line each."),
         QStringLiteral("text"));
     const QCommandLineOption motdOpt(
         QStringLiteral("shell-motd"),
         QStringLiteral("A line the shell prints after a successful log-in, as busybox's login prints its "
                        "motd (\"Last login: ...\")."),
         QStringLiteral("text"));
+    const QCommandLineOption loginFailDelayOpt(
+        QStringLiteral("shell-login-fail-delay"),
+        QStringLiteral("How long login waits before it answers a wrong password \"Login incorrect\" (3000)."),
+        QStringLiteral("ms"), QStringLiteral("3000"));
+    const QCommandLineOption cursorQueryOpt(
+        QStringLiteral("shell-cursor-query"),
+        QStringLiteral("The shell asks where the cursor is (ESC [ 6 n) after each prompt, as ash's line "
+                       "editor does."));
+    const QCommandLineOption bytePiecesOpt(
+        QStringLiteral("shell-byte-pieces"),
+        QStringLiteral("Every byte the shell prints goes out alone, ms after the one before, as a relay in "
+                       "1-byte pieces passes it on."),
+        QStringLiteral("ms"));
     const QCommandLineOption shellPauseOpt(
         QStringLiteral("shell-pause-after"),
         QStringLiteral("Hold the shell's output back ms right after the first time it holds the text, in "
@@ -161,7 +174,7 @@ int main(int argc, char** argv) {
                        orderTuningOpt, closeAfterOpt,    shellOpt,        shellRootOpt,   tftpPortOpt,
                        busyboxOpt,     shellPasswordOpt, bannerOpt,       columnsOpt,     cutChunksOpt,
                        cutPauseOpt,    pauseAtOpt,       motdOpt,         shellPauseOpt});
-    parser.addOption(oneConnectionOpt);
+    parser.addOptions({oneConnectionOpt, loginFailDelayOpt, cursorQueryOpt, bytePiecesOpt});
     parser.process(app);
 
     auto die = [](const QString& why) {
@@ -314,8 +327,20 @@ int main(int argc, char** argv) {
         if (parser.isSet(shellPasswordOpt)) {
             shellScript.password = parser.value(shellPasswordOpt).toUtf8();
         }
-        if (parser.isSet(bannerOpt)) {
-            shellScript.banner = parser.value(bannerOpt).toUtf8() + "\r\n";
+        for (const QString& line : parser.values(bannerOpt)) {
+            shellScript.banner += line.toUtf8() + "\r\n";
+        }
+        const int failDelay = parser.value(loginFailDelayOpt).toInt(&ok);
+        if (!ok || failDelay < 0 || failDelay > 60000) {
+            return die(QStringLiteral("--shell-login-fail-delay takes 0..60000"));
+        }
+        shellScript.loginFailDelayMs = failDelay;
+        shellScript.cursorQuery = parser.isSet(cursorQueryOpt);
+        if (parser.isSet(bytePiecesOpt)) {
+            shellScript.bytePieceMs = parser.value(bytePiecesOpt).toInt(&ok);
+            if (!ok || shellScript.bytePieceMs < 0 || shellScript.bytePieceMs > 1000) {
+                return die(QStringLiteral("--shell-byte-pieces takes 0..1000"));
+            }
         }
         if (parser.isSet(motdOpt)) {
             shellScript.motd = parser.value(motdOpt).toUtf8() + "\r\n";
