@@ -6,7 +6,9 @@
 #include "codeplug/CodeplugGlobals.h"
 #include "common/Base.h"
 #include "common/LangKeyTexts.h"
+#include "common/ShellGlobals.h"
 #include "common/controls/PromptService.h"
+#include "repeater/RepeaterData.h"
 #include "repeater/RepeaterFiles.h"
 #include "support/FileBytes.h"
 

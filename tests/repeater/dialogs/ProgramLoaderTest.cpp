@@ -708,15 +708,17 @@ TEST_F(LoaderFixture, TheApplicationDownloadLogsInToTheShellWithTheConsolePasswo
 TEST_F(LoaderFixture, AFifoChosenAsTheConfigurationDoesNotHoldTheDownload) {
     folder.AddMarker(QStringLiteral("supermode.txt"));
     folder.WriteFile(QStringLiteral("images/arm_app_R1.00.005"), QByteArray(300, 'a'));
-    const QString fifo = folder.FilePath(QStringLiteral("images/chcu_config.ini"));
+    const QString fifo = folder.FilePath(QStringLiteral("chcu_config.ini"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString images = folder.FilePath(QStringLiteral("images"));
     CProgramLoader::SetFolderChooser([images](QWidget*) { return images + QLatin1Char('/'); });
     ShellSim shell(ShellSim::Script{});
     CProgramLoader::SetTelnetPort(shell.Port());
     Open();
-    Click(3303);
+    Click(3303); // the folder scan takes the application (and passes over the FIFO)
     ApplicationTabOnLoopback();
+    prompts.AnswerFile(fifo);
+    Click(3277); // the configuration row's "..."
     ASSERT_EQ(Control(3287)->text(), fifo);
     ASSERT_TRUE(Control<QCheckBox>(3408)->isChecked());
     ASSERT_TRUE(Control<QCheckBox>(3406)->isChecked());
