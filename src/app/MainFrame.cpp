@@ -12,6 +12,7 @@
 #include "common/ShellGlobals.h"
 #include "common/controls/UfAppUi.h"
 #include "link/dialogs/RadioModelDlg.h"
+#include "platform/SafeWrite.h"
 #include "repeater/RepeaterLink.h"
 #include "ui/PageRegistry.h"
 #include "ui/SettingsPage.h"
@@ -126,8 +127,9 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("128"));
     g_pMainFrame = this;
 
-    LangInitList();
-    LangSelect(static_cast<uint16_t>(GetLanguageIndex()));
+    m_strLanguageProblem = LangStart(static_cast<uint16_t>(GetLanguageIndex()));
+    // The language files the program reads at every start are its own: no save replaces them.
+    SafeWrite::SetProgramFiles(LangFiles() << CBase::LanguageFilePath());
     if (!ModuleIni::IsLoaded()) {
         ModuleIni::Load(g_strAppDir + QStringLiteral("/module.ini"));
     }
@@ -210,6 +212,7 @@ CMainFrame::~CMainFrame() {
     delete m_pMdiArea;
     m_pMdiArea = nullptr;
     LangFreeAll();
+    SafeWrite::SetProgramFiles({});
     ModuleIni::Free();
     if (g_pMainFrame == this) {
         g_pMainFrame = nullptr;

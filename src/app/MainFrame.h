@@ -103,6 +103,10 @@ public:
     // is told that the next start will not open it.
     void FileSaved(const QString& path);
 
+    // What the frame's start could not use of the repeater's language list and texts, and why; empty when it
+    // used them as they stand. The application tells it once the window is up.
+    QString LanguageProblem() const { return m_strLanguageProblem; }
+
     // Composes the window title from the band, the marker files and the link state.
     void RefreshTitle();
     QString ComposeTitle() const;
@@ -276,6 +280,7 @@ private:
     QToolBar* m_pToolBar = nullptr;
     QLineEdit* m_pAddressBox = nullptr;
     QString m_strButtonAddress; // the address the network button was last pressed for
+    QString m_strLanguageProblem;
     QLabel* m_pPanes[4] = {};
     QTimer* m_pTimer = nullptr;
     CPageRegistry* m_pPages = nullptr;

@@ -114,6 +114,9 @@ bool CVorlApp::InitInstance(const QString& programFolder) {
     }
     m_pMainFrame->showMaximized();
     m_pMainFrame->RefreshTitle();
+    if (const QString problem = m_pMainFrame->LanguageProblem(); !problem.isEmpty()) {
+        Prompt::MessageBox(m_pMainFrame.get(), problem);
+    }
     if (!m_strStartupMessage.isEmpty()) {
         Prompt::MessageBox(m_pMainFrame.get(), std::exchange(m_strStartupMessage, QString()));
     }

@@ -1,11 +1,15 @@
 #include "common/LangKeyTexts.h"
 
+#include "common/Base.h"
 #include "common/Globals.h"
 #include "common/IniLib.h"
+#include "common/WriteFailureText.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -100,6 +104,89 @@ QString ResolveTextFile(const QString& named) {
     return real;
 }
 
+// The built-in list: each language's section, display name and text file.
+constexpr struct {
+    const char* section;
+    const char* name;
+    const char* file;
+} kBuiltInLanguages[] = {
+    {"LANGUAGE1", "中文", "./language/lang_ch.txt"},
+    {"LANGUAGE2", "English", "./language/lang_en.txt"},
+};
+
+// Adds the built-in languages the list lacks (in memory only).
+void SupplyBuiltInLanguages(CfgFile* list) {
+    for (const auto& language : kBuiltInLanguages) {
+        CfgSetDefaultA(list, language.section, "lang", language.name, CFG_STRING);
+        CfgSetDefaultA(list, language.section, "file", language.file, CFG_STRING);
+    }
+}
+
+// The section of the list a language's index selects: the first when the index is not below their number.
+int SectionOf(const CfgFile* list, uint16_t index) {
+    return index < CfgCountSections(list) ? index : 0;
+}
+
+// The text file the list names for a language (as the list names it).
+QString NamedTextFile(const CfgFile* list, uint16_t index) {
+    QString named;
+    CfgGetValueAtA(list, SectionOf(list, index), "file", &named, CFG_STRING);
+    return named;
+}
+
+bool HoldsTexts(const CfgFile* texts) {
+    return texts && std::any_of(texts->sections.begin(), texts->sections.end(),
+                                [](const CfgSection& section) { return section.name == kTextSection; });
+}
+
+// Why the list file, which is there, cannot serve as the list: the message for the user, empty when it can.
+// A list names the text file of at least one language.
+QString ListProblem(const CfgFile* list) {
+    if (list->state == 0) {
+        return ReadFailureMessage(99131_txt, ListPath());
+    }
+    const bool namesFiles =
+        std::any_of(list->sections.begin(), list->sections.end(), [](const CfgSection& s) {
+            return std::any_of(s.keys.begin(), s.keys.end(),
+                               [](const CfgKey& key) { return key.name == "file"; });
+        });
+    return namesFiles ? QString() : ContentFailureMessage(99131_txt, ListPath(), 99132_txt);
+}
+
+// The file a list entry names, as an absolute path (not resolved).
+QString NamedPath(const QString& named) {
+    return QDir::cleanPath(QDir::isAbsolutePath(named) ? named : QDir(g_strAppDir).filePath(named));
+}
+
+// Why the text file a list names cannot serve, for the user (the list's fault when it names none).
+QString TextFileProblem(const QString& named) {
+    if (named.isEmpty()) {
+        return ContentFailureMessage(99131_txt, ListPath(), 99132_txt);
+    }
+    const QString path = NamedPath(named);
+    if (!ReadFailureReason(path).isEmpty()) {
+        return ReadFailureMessage(99133_txt, path);
+    }
+    if (ResolveTextFile(named).isEmpty()) {
+        return ContentFailureMessage(99133_txt, path, 99135_txt);
+    }
+    return ContentFailureMessage(99133_txt, path, 99134_txt);
+}
+
+// Loads the texts of the file a list names; true when they hold the texts' section.
+bool LoadTexts(const QString& named) {
+    const QString path = ResolveTextFile(named);
+    if (path.isEmpty()) {
+        return false;
+    }
+    auto texts = CfgLoad(path);
+    if (!HoldsTexts(texts.get())) {
+        return false;
+    }
+    g_pLangTexts = std::move(texts);
+    return true;
+}
+
 } // namespace
 
 void LangInitList() {
@@ -108,10 +195,51 @@ void LangInitList() {
         CfgFree(g_pLangList.get());
     }
     g_pLangList = CfgLoad(ListPath());
-    CfgSetDefaultA(g_pLangList.get(), "LANGUAGE1", "lang", "中文", CFG_STRING);
-    CfgSetDefaultA(g_pLangList.get(), "LANGUAGE1", "file", "./language/lang_ch.txt", CFG_STRING);
-    CfgSetDefaultA(g_pLangList.get(), "LANGUAGE2", "lang", "English", CFG_STRING);
-    CfgSetDefaultA(g_pLangList.get(), "LANGUAGE2", "file", "./language/lang_en.txt", CFG_STRING);
+    SupplyBuiltInLanguages(g_pLangList.get());
+}
+
+QString LangStart(uint16_t index) {
+    std::lock_guard lock(g_langLock);
+    g_pLangTexts.reset();
+    g_pLangList = CfgLoad(ListPath());
+    if (!CfgFileExists(ListPath())) {
+        SupplyBuiltInLanguages(g_pLangList.get());
+        return {}; // no list, no texts
+    }
+    QStringList told;
+    if (const QString problem = ListProblem(g_pLangList.get()); !problem.isEmpty()) {
+        told << problem;
+        g_pLangList = CfgCreateFromText(ListPath(), QString());
+    }
+    SupplyBuiltInLanguages(g_pLangList.get());
+    const QString named = NamedTextFile(g_pLangList.get(), index);
+    if (!LoadTexts(named)) {
+        told << TextFileProblem(named);
+        const QString builtIn = QString::fromUtf8(
+            kBuiltInLanguages[std::min<size_t>(SectionOf(g_pLangList.get(), index), 1)].file);
+        if (NamedPath(builtIn) != NamedPath(named) && !LoadTexts(builtIn)) {
+            told << TextFileProblem(builtIn);
+        }
+    }
+    return told.join(QStringLiteral("\n\n"));
+}
+
+QStringList LangFiles() {
+    std::lock_guard lock(g_langLock);
+    QStringList files{ListPath()};
+    const auto add = [&files](const QString& named) {
+        if (!named.isEmpty()) {
+            files << NamedPath(named);
+        }
+    };
+    for (int i = 0; g_pLangList && i < CfgCountSections(g_pLangList.get()); ++i) {
+        add(NamedTextFile(g_pLangList.get(), static_cast<uint16_t>(i)));
+    }
+    for (const auto& language : kBuiltInLanguages) {
+        add(QString::fromUtf8(language.file));
+    }
+    files.removeDuplicates();
+    return files;
 }
 
 bool LangSelect(uint16_t index) {
@@ -122,14 +250,10 @@ bool LangSelect(uint16_t index) {
     if (!g_pLangList) {
         LangInitList();
     }
-    const int count = CfgCountSections(g_pLangList.get());
-    if (count == 0) {
+    if (CfgCountSections(g_pLangList.get()) == 0) {
         return false;
     }
-    const int section = index < count ? index : 0;
-    QString named;
-    CfgGetValueAtA(g_pLangList.get(), section, "file", &named, CFG_STRING);
-    const QString path = ResolveTextFile(named);
+    const QString path = ResolveTextFile(NamedTextFile(g_pLangList.get(), index));
     if (path.isEmpty()) {
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -12,6 +13,14 @@ struct CfgFile;
 
 void LangInitList();
 bool LangSelect(uint16_t index);
+// The main frame's start: loads the list and selects the language of the index. A list that is there but
+// cannot serve (it cannot be read, or names no text file) is replaced by the built-in list, and a text file
+// that cannot serve (missing, unreadable, outside the language folder, without texts) by the built-in file of
+// the language. What was passed over and why is returned for the user; empty when nothing was. Without a
+// list file there are no texts, and nothing is told.
+QString LangStart(uint16_t index);
+// The files of the key texts: the list and the text file of every language it holds and of the built-in ones.
+QStringList LangFiles();
 bool LangLookup(const char* key, QString* text);
 QString LangText(const char* key);
 bool LangGetMenuText(int number, QString* text);

@@ -34,7 +34,8 @@ constexpr Reason<SafeWrite::Failure> kReasons[] = {
     {SafeWrite::Failure::MissingFolder, 98001_txt}, {SafeWrite::Failure::NoPermission, 98002_txt},
     {SafeWrite::Failure::DiskFull, 98003_txt},      {SafeWrite::Failure::ReadOnlyDisk, 98004_txt},
     {SafeWrite::Failure::NameTooLong, 98005_txt},   {SafeWrite::Failure::IsAFolder, 98006_txt},
-    {SafeWrite::Failure::NotAFile, 98952_txt},
+    {SafeWrite::Failure::NotAFile, 98952_txt},      {SafeWrite::Failure::LinkLoop, 99130_txt},
+    {SafeWrite::Failure::ProgramFile, 99136_txt},
 };
 
 QString FileLine(const QString& path) {

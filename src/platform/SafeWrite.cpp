@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,17 +56,47 @@ std::optional<Failure> FailureOfError(int error) {
     }
 }
 
-// Whether something stands at path that is neither a regular file nor a folder: a device, a FIFO, a socket
-// (symbolic links followed).
-bool IsNotAFile(const QString& path) {
+// What stands at path when it is neither a regular file nor a folder, nor missing: a device, a FIFO, a socket
+// (symbolic links followed: NotAFile), or links the system cannot follow to their end (LinkLoop). A save
+// would otherwise rename its file over the last link it reached. A path the system cannot reach for any other
+// reason (nothing there, a folder of it missing or closed, a name too long) is None: the write fails on it by
+// itself and tells why, and a missing file is made.
+Failure WhatIsNotAFile(const QString& path) {
     struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode) &&
-           !S_ISDIR(st.st_mode);
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        return errno == ELOOP ? Failure::LinkLoop : Failure::None;
+    }
+    return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) ? Failure::None : Failure::NotAFile;
 }
 
-Outcome NotAFile(const QString& path) {
+// The path a write to path reaches: symbolic links followed, the folder's too; the name in its folder when
+// there is no file yet.
+QString Reached(const QString& path) {
+    const QFileInfo file(path);
+    if (const QString canonical = file.canonicalFilePath(); !canonical.isEmpty()) {
+        return canonical;
+    }
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    return (folder.isEmpty() ? file.absolutePath() : folder) + u'/' + file.fileName();
+}
+
+std::mutex g_programFilesLock;
+QStringList g_programFiles; // as Reached gives them
+
+// Why a write may not go to path at all: one of the program's own files, or no regular file (above).
+Failure WhyNotWritable(const QString& path) {
+    {
+        std::lock_guard lock(g_programFilesLock);
+        if (!g_programFiles.isEmpty() && g_programFiles.contains(Reached(path))) {
+            return Failure::ProgramFile;
+        }
+    }
+    return WhatIsNotAFile(path);
+}
+
+Outcome Refusal(const QString& path, Failure failure) {
     Outcome outcome;
-    outcome.failure = Failure::NotAFile;
+    outcome.failure = failure;
     outcome.path = path;
     return outcome;
 }
@@ -81,8 +112,8 @@ Failure Classify(const QString& path, int error) {
     if (target.isDir()) {
         return Failure::IsAFolder;
     }
-    if (IsNotAFile(path)) {
-        return Failure::NotAFile;
+    if (const Failure failure = WhatIsNotAFile(path); failure != Failure::None) {
+        return failure;
     }
     if (const std::optional<Failure> failure = FailureOfError(error)) {
         return *failure;
@@ -107,8 +138,8 @@ Outcome Failed(const QFileDevice& file, const QString& path, int error) {
 // open descriptor is checked again, so that nothing swapped in meanwhile is written to, and it is opened
 // without waiting, so that a FIFO with no reader does not hold the caller.
 int OpenRegular(const QString& path, int flags, mode_t mode, Outcome& outcome) {
-    if (IsNotAFile(path)) {
-        outcome = NotAFile(path);
+    if (const Failure failure = WhyNotWritable(path); failure != Failure::None) {
+        outcome = Refusal(path, failure);
         return -1;
     }
     int fd;
@@ -129,7 +160,7 @@ int OpenRegular(const QString& path, int flags, mode_t mode, Outcome& outcome) {
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        outcome = NotAFile(path);
+        outcome = Refusal(path, Failure::NotAFile);
         return -1;
     }
     const int status = ::fcntl(fd, F_GETFL);
@@ -155,6 +186,15 @@ Outcome ReplaceFile(const QString& path, QByteArrayView bytes, Access access) {
     return Commit(file);
 }
 
+void SetProgramFiles(const QStringList& paths) {
+    QStringList reached;
+    for (const QString& path : paths) {
+        reached << Reached(path);
+    }
+    std::lock_guard lock(g_programFilesLock);
+    g_programFiles = std::move(reached);
+}
+
 void KeepFirstFailure(Outcome& kept, Outcome outcome) {
     if (kept && !outcome) {
         kept = std::move(outcome);
@@ -163,8 +203,8 @@ void KeepFirstFailure(Outcome& kept, Outcome outcome) {
 
 Outcome Open(QSaveFile& file, Access access) {
     // The save file would be renamed over what the links lead to, however it was made.
-    if (IsNotAFile(file.fileName())) {
-        return NotAFile(file.fileName());
+    if (const Failure failure = WhyNotWritable(file.fileName()); failure != Failure::None) {
+        return Refusal(file.fileName(), failure);
     }
     errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {

@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 class QFile;
 class QFileDevice;
@@ -31,6 +32,10 @@ enum class Failure {
     IsAFolder,     // a folder stands where the file should be
     NotAFile,      // a device, a FIFO or a socket stands where the file should be (also at the end of a
                    // symbolic link): it is neither replaced nor written to
+    LinkLoop,      // the symbolic links at the path lead round in a circle, or through more links than the
+                   // system follows: nothing is replaced (least of all the link) nor written to
+    ProgramFile,   // one of the program's own files that it reads at every start (SetProgramFiles) stands
+                   // there, or the path leads to one: it is neither replaced nor written to
     Other,         // anything else: the system's own words are in Outcome::systemText (none when the
                    // system was not asked: NotWritten)
 };
@@ -46,9 +51,14 @@ struct Outcome {
 
 // Replaces the file at path by bytes (creates it when missing); on failure the file at path is as it was.
 // A symbolic link is followed: the file it points at is replaced, the link stays. Only a regular file is ever
-// replaced: a device, a FIFO or a socket at path (or at the end of its links) is refused before anything is
-// written.
+// replaced: a device, a FIFO or a socket at path (or at the end of its links), and links the system cannot
+// follow to their end, are refused before anything is written.
 Outcome ReplaceFile(const QString& path, QByteArrayView bytes, Access access = Access::Default);
+
+// The program's own files that it reads at every start (its language files), which no write may replace:
+// a write aimed at one of them, by any name or through links, is refused before anything is written. Replaces
+// the files named before; an empty list allows every file again.
+void SetProgramFiles(const QStringList& paths);
 
 // Of several writes, the first that failed is the one the user is told of: kept takes outcome when nothing
 // failed before it.

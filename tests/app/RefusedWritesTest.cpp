@@ -12,6 +12,7 @@
 #include "common/controls/PromptService.h"
 #include "repeater/RepeaterData.h"
 #include "repeater/RepeaterFiles.h"
+#include "support/DeviceNode.h"
 #include "support/FileBytes.h"
 #include "support/LockedFolder.h"
 #include "support/RefusedTarget.h"
@@ -66,12 +67,17 @@ TEST_F(RefusedWritesTest, EveryFileCommandSaysWhichFileAndWhyAndLeavesTheOldFile
         {"repeater Export", true, 32976, "site.csv", "The text file could not be written."},
     };
     // The full disk has a test of its own (FullDiskCommandsTest).
+    QString skipped; // why the device case could not be made (it needs root)
     for (const auto& row : rows) {
         for (const RefusedTarget::Place place :
              {RefusedTarget::Place::MissingFolder, RefusedTarget::Place::LockedFolder,
               RefusedTarget::Place::ClosedFolder, RefusedTarget::Place::Fifo, RefusedTarget::Place::FifoLink,
               RefusedTarget::Place::DeviceLink}) {
             RefusedTarget target(place, QLatin1String(row.file), QByteArray(3000, 'o'));
+            if (place == RefusedTarget::Place::DeviceLink && !target.Unavailable().isEmpty()) {
+                skipped = target.Unavailable();
+                continue;
+            }
             ASSERT_TRUE(target.Unavailable().isEmpty()) << target.Unavailable().toStdString();
             SCOPED_TRACE(target.What());
             SCOPED_TRACE(row.name);
@@ -99,6 +105,9 @@ TEST_F(RefusedWritesTest, EveryFileCommandSaysWhichFileAndWhyAndLeavesTheOldFile
     Answer({Prompt::kIdNo});
     EXPECT_EQ(frame->SavePrompt(), CMainFrame::SavePromptResult::Declined);
     EXPECT_EQ(Asked().size(), 1);
+    if (!skipped.isEmpty()) {
+        GTEST_SKIP() << "the device case: " << skipped.toStdString();
+    }
 }
 
 // The codeplug goes to the file the user chose, but the program folder's settings file cannot record it: the
@@ -194,21 +203,27 @@ TEST_F(RefusedWritesTest, AClosingTheSettingsFileCannotStoreSaysTheNextStartWill
     EXPECT_EQ(SystemIniValue("default", "radio_model"), "XR420");
 }
 
-// The settings file is a FIFO, or a link to a FIFO or to /dev/null: closing names it with why, waits for no
-// reader and replaces none of them.
+// The settings file is a FIFO, or a link to a FIFO or to a character device (a node of the test's own):
+// closing names it with why, waits for no reader and replaces none of them.
 TEST_F(RefusedWritesTest, ASettingsFileThatIsNoRegularFileIsNamedWithWhyAndStaysAsItWas) {
     const QByteArray settings = ReadFileBytes(SystemIni());
     const QByteArray name = QFile::encodeName(SystemIni());
     const QString fifo = folder.FilePath(".fifo");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString device = folder.FilePath(".null");
+    const QString noDevice = MakeDeviceNode(device, MemoryDevice::Null);
     const struct {
         const char* what;
         QString link; // empty: the FIFO itself
         bool device;
-    } cases[] = {
-        {"a FIFO", {}, false}, {"a link to a FIFO", fifo, false}, {"a link to /dev/null", "/dev/null", true}};
+    } cases[] = {{"a FIFO", {}, false},
+                 {"a link to a FIFO", fifo, false},
+                 {"a link to a character device", device, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.device && !noDevice.isEmpty()) {
+            continue; // skipped below
+        }
         ASSERT_TRUE(QFile::remove(SystemIni()));
         if (c.link.isEmpty()) {
             ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
@@ -232,4 +247,7 @@ TEST_F(RefusedWritesTest, ASettingsFileThatIsNoRegularFileIsNamedWithWhyAndStays
     ASSERT_TRUE(QFile::remove(SystemIni()));
     QFile::remove(fifo);
     ASSERT_TRUE(WriteFileBytes(SystemIni(), settings));
+    if (!noDevice.isEmpty()) {
+        GTEST_SKIP() << "the device case: " << noDevice.toStdString();
+    }
 }

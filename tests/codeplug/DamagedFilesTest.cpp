@@ -10,10 +10,12 @@
 
 #include "support/ByteFields.h"
 #include "support/CodeplugModelScope.h"
+#include "support/DeviceNode.h"
 #include "support/NodeList.h"
 #include "support/TempProgramFolder.h"
 
 #include <QFile>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -235,14 +237,20 @@ TEST(RecordTreeCheck, WalksOverAHundredThousandBackwardLinkedSiblingsStayLinear)
 TEST_F(DamagedFilesTest, OnlyRegularFilesAreReadAsCodeplugsOrTemplates) {
     const QString fifo = folder.FilePath(QStringLiteral("radio.dat"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0); // nobody ever writes to it
+    const QString zero = folder.FilePath(QStringLiteral("zero"));
+    const QString noZero = MakeDeviceNode(zero, MemoryDevice::Zero);
     auto image = std::make_unique<CMachineData>();
     const auto start = std::chrono::steady_clock::now();
-    for (const QString& path : {fifo, QStringLiteral("/dev/zero"), folder.Path()}) {
+    for (const QString& path :
+         noZero.isEmpty() ? QStringList{fifo, zero, folder.Path()} : QStringList{fifo, folder.Path()}) {
         EXPECT_EQ(CRecFile::OpenExisting(path), nullptr) << path.toStdString();
         EXPECT_FALSE(image->LoadFromFile(path)) << path.toStdString();
         EXPECT_FALSE(LoadTemplate(*image, path)) << path.toStdString();
         EXPECT_EQ(CModelChecks::GetFileModelCode(path), 0) << path.toStdString();
     }
-    // Read, the FIFO would hold the reader for ever and /dev/zero fill it for as long.
+    // Read, the FIFO would hold the reader for ever and the zero device fill it for as long.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    if (!noZero.isEmpty()) {
+        GTEST_SKIP() << "the device case: " << noZero.toStdString();
+    }
 }

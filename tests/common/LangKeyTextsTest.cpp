@@ -2,7 +2,12 @@
 
 #include "support/TempProgramFolder.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -92,6 +97,138 @@ TEST_F(KeyTexts, TextFilesOutsideTheLanguageFolderAreRefused) {
     WriteList("[LANGUAGE1]\nfile=" + folder.FilePath("language/lang_en.txt") + "\n");
     LangInitList();
     EXPECT_TRUE(LangSelect(0)) << "an absolute path inside the language folder is fine";
+}
+
+// Only files inside the language folder itself are read: not one in a folder beside it whose name begins
+// with the same letters, nor one the language folder merely links to.
+TEST_F(KeyTexts, TextFilesBesideOrLinkedOutOfTheLanguageFolderAreRefused) {
+    folder.WriteUtf16("language2/lang_en.txt", "[SECTION_LANG]\r\ngenset=Beside\r\n");
+    folder.WriteUtf16("languages/lang_en.txt", "[SECTION_LANG]\r\ngenset=Beside\r\n");
+    folder.WriteUtf16("outside/lang_en.txt", "[SECTION_LANG]\r\ngenset=Outside\r\n");
+    folder.WriteUtf16("language/lang_ch.txt", "[SECTION_LANG]\r\ngenset=Inside\r\n");
+    ASSERT_TRUE(QFile::link(folder.FilePath("outside/lang_en.txt"), folder.FilePath("language/linked.txt")));
+    ASSERT_TRUE(QFile::link(folder.FilePath("outside"), folder.FilePath("language/sub")));
+    for (const char* named : {"./language2/lang_en.txt", "./languages/lang_en.txt", "./language/linked.txt",
+                              "./language/sub/lang_en.txt"}) {
+        SCOPED_TRACE(named);
+        WriteList(QStringLiteral("[LANGUAGE1]\nfile=%1\n").arg(QLatin1String(named)));
+        LangInitList();
+        EXPECT_FALSE(LangSelect(0));
+        EXPECT_EQ(LangText("genset"), "");
+    }
+    // A link inside the folder to a file inside it is followed.
+    ASSERT_TRUE(QFile::link(folder.FilePath("language/lang_ch.txt"), folder.FilePath("language/same.txt")));
+    WriteList("[LANGUAGE1]\nfile=./language/same.txt\n");
+    LangInitList();
+    EXPECT_TRUE(LangSelect(0));
+    EXPECT_EQ(LangText("genset"), "Inside");
+}
+
+// A menu key whose text is empty gives no menu text: the caller keeps its own.
+TEST_F(KeyTexts, AnEmptyMenuTextIsNoMenuText) {
+    WriteList("[LANGUAGE1]\nfile=./language/lang_en.txt\n");
+    WriteTexts("lang_en.txt", "genset=General\r\nreaddata=\r\nfile_new= \r\n");
+    LangInitList();
+    ASSERT_TRUE(LangSelect(0));
+    QString text = QStringLiteral("built-in");
+    EXPECT_FALSE(LangGetMenuText(32775, &text)) << "readdata is empty";
+    EXPECT_EQ(text, "built-in");
+    EXPECT_TRUE(LangGetMenuText(3, &text));
+    EXPECT_EQ(text, "General");
+}
+
+// The start: a list or a text file that is there but cannot serve is passed over for the built-in choice, and
+// what was passed over is told with the file and why.
+class KeyTextsStart : public KeyTexts {
+protected:
+    void SetUp() override {
+        WriteTexts("lang_ch.txt", "genset=常规\r\n");
+        WriteTexts("lang_en.txt", "genset=General\r\n");
+    }
+    QString List() const { return folder.FilePath("language/lang_info.ini"); }
+};
+
+TEST_F(KeyTextsStart, AListThatCannotServeGivesWayToTheBuiltInOne) {
+    const QString listWords =
+        "The list of languages of the repeater's texts cannot be used as it stands; the "
+        "program takes its built-in choice (中文: language/lang_ch.txt, English: "
+        "language/lang_en.txt).\nFile: ";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        QString reason;
+    } cases[] = {
+        {"a repeater configuration saved over it",
+         [&] {
+             folder.WriteUtf16("language/lang_info.ini",
+                               "[SECTION_MODEL]\r\ntype=2\r\nmodel=VTR2160\r\n[SECTION_NETSET]\r\n"
+                               "local_ip=10.9.8.7\r\n");
+         },
+         "Reason: it names no text file for the chosen language (key file in the language's section)."},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(List()).constData(), 0600), 0); },
+         "Reason: it is not a regular file but a device, a pipe or a socket."},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(List())); },
+         "Reason: a folder stands where the file should be."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        for (const uint16_t index : {0, 1}) {
+            EXPECT_EQ(LangStart(index).toStdString(), (listWords + List() + u'\n' + c.reason).toStdString());
+            EXPECT_EQ(LangText("genset"), index == 0 ? QStringLiteral("常规") : QStringLiteral("General"));
+            EXPECT_EQ(LangGetCount(), 2);
+        }
+        QFile::remove(List());
+        QDir().rmdir(List());
+    }
+}
+
+TEST_F(KeyTextsStart, ATextFileThatCannotServeGivesWayToTheLanguagesBuiltInOne) {
+    const QString words = "The repeater's texts of the chosen language cannot be used; the program takes the "
+                          "built-in text file of the language.\nFile: ";
+    WriteTexts("english.txt", "genset=Mine\r\n");
+    folder.WriteUtf16("language/config.ini", "[SECTION_MODEL]\r\nmodel=VTR2160\r\n");
+    folder.WriteUtf16("elsewhere.txt", "[SECTION_LANG]\r\ngenset=Elsewhere\r\n");
+    const struct {
+        const char* named;
+        QString told; // empty: taken as it stands
+        const char* text;
+    } cases[] = {
+        {"./language/english.txt", {}, "Mine"},
+        {"./language/config.ini",
+         words + folder.FilePath("language/config.ini") +
+             "\nReason: it holds no repeater texts (no section SECTION_LANG).",
+         "General"},
+        {"./language/gone.txt",
+         words + folder.FilePath("language/gone.txt") + "\nReason: the file does not exist.", "General"},
+        {"./elsewhere.txt",
+         words + folder.FilePath("elsewhere.txt") +
+             "\nReason: it lies outside the program's language folder, and only files in that folder are "
+             "read.",
+         "General"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        WriteList(QStringLiteral("[LANGUAGE1]\nfile=./language/lang_ch.txt\n[LANGUAGE2]\nfile=%1\n")
+                      .arg(QLatin1String(c.named)));
+        EXPECT_EQ(LangStart(1).toStdString(), c.told.toStdString());
+        EXPECT_EQ(LangText("genset"), QLatin1String(c.text));
+    }
+    // The built-in file unusable too: both are told, and there are no texts.
+    WriteList("[LANGUAGE1]\nfile=./language/lang_ch.txt\n[LANGUAGE2]\nfile=./language/gone.txt\n");
+    folder.Remove("language/lang_en.txt");
+    EXPECT_EQ(LangStart(1).toStdString(),
+              (words + folder.FilePath("language/gone.txt") + "\nReason: the file does not exist.\n\n" +
+               words + folder.FilePath("language/lang_en.txt") + "\nReason: the file does not exist.")
+                  .toStdString());
+    EXPECT_EQ(LangText("genset"), "");
+}
+
+// Without a list file there are no texts, and nothing is told.
+TEST_F(KeyTextsStart, WithoutAListNothingIsTold) {
+    EXPECT_EQ(LangStart(1), "");
+    EXPECT_EQ(LangText("genset"), "");
+    EXPECT_EQ(LangGetCount(), 2);
 }
 
 TEST(LangMenuKeys, FirstRowWithTheNumberWins) {

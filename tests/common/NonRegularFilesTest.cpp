@@ -4,8 +4,10 @@
 #include "common/DibImage.h"
 #include "common/IniLib.h"
 #include "common/TextTable.h"
+#include "support/DeviceNode.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,8 +20,11 @@ TEST(NonRegularFiles, EveryReaderRefusesThemAtOnce) {
     QTemporaryDir dir;
     const QString fifo = dir.filePath(QStringLiteral("language.ini"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = dir.filePath(QStringLiteral("zero"));
+    const QString noZero = MakeDeviceNode(zero, MemoryDevice::Zero);
     const auto start = std::chrono::steady_clock::now();
-    for (const QString& path : {fifo, QStringLiteral("/dev/zero"), dir.path()}) {
+    for (const QString& path :
+         noZero.isEmpty() ? QStringList{fifo, zero, dir.path()} : QStringList{fifo, dir.path()}) {
         SCOPED_TRACE(path.toStdString());
         CTextTable table;
         EXPECT_FALSE(table.LoadFile(path));
@@ -35,6 +40,9 @@ TEST(NonRegularFiles, EveryReaderRefusesThemAtOnce) {
         EXPECT_EQ(CBase::ReadFileToBuffer(path, head), -1);
     }
     EXPECT_FALSE(CBase::FileExists(fifo));
-    // Read, the FIFO would hold the reader for ever and /dev/zero fill it for as long.
+    // Read, the FIFO would hold the reader for ever and the zero device fill it for as long.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    if (!noZero.isEmpty()) {
+        GTEST_SKIP() << "the device case: " << noZero.toStdString();
+    }
 }

@@ -1,5 +1,6 @@
 #include "platform/ProfileFile.h"
 
+#include "support/DeviceNode.h"
 #include "support/FileBytes.h"
 
 #include <QFile>
@@ -109,8 +110,12 @@ TEST(ProfileFile, SettingsFilesThatAreNoRegularFilesAreNeitherReadNorReplaced) {
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO was not replaced by a file";
-    EXPECT_EQ(ProfileFile::ReadString(QStringLiteral("/dev/zero"), QStringLiteral("a"), QStringLiteral("b"),
-                                      QStringLiteral("dflt")),
+    const QString zero = dir.filePath(QStringLiteral("zero"));
+    const QString noZero = MakeDeviceNode(zero, MemoryDevice::Zero);
+    if (!noZero.isEmpty()) {
+        GTEST_SKIP() << "the device case: " << noZero.toStdString();
+    }
+    EXPECT_EQ(ProfileFile::ReadString(zero, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("dflt")),
               QStringLiteral("dflt"));
 }
 

@@ -1,5 +1,6 @@
 #include "RefusedTarget.h"
 
+#include "DeviceNode.h"
 #include "FileBytes.h"
 
 #include <QDir>
@@ -18,6 +19,9 @@ constexpr QFileDevice::Permissions kLocked =
 // Its owner's alone: others may not enter it, nor see what it holds.
 constexpr QFileDevice::Permissions kClosed =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+// The links of a chain: one more than the system follows.
+constexpr int kChainLinks = 41;
 
 } // namespace
 
@@ -58,19 +62,44 @@ RefusedTarget::RefusedTarget(Place place, const QString& name, const QByteArray&
         break;
     case Place::Fifo:
     case Place::FifoLink:
-    case Place::DeviceLink: {
         m_folder = m_dir.path();
-        const QString path = m_folder + u'/' + name;
-        const QString fifo = place == Place::Fifo ? path : m_dir.filePath(QStringLiteral(".fifo"));
-        const bool made =
-            (place == Place::DeviceLink || ::mkfifo(QFile::encodeName(fifo).constData(), 0666) == 0) &&
-            (place == Place::Fifo ||
-             QFile::link(place == Place::DeviceLink ? QStringLiteral("/dev/null") : fifo, path));
-        if (!made) {
+        if (::mkfifo(
+                QFile::encodeName(place == Place::Fifo ? m_folder + u'/' + name : LinkTarget()).constData(),
+                0666) != 0 ||
+            (place == Place::FifoLink && !QFile::link(LinkTarget(), m_folder + u'/' + name))) {
             m_unavailable = QStringLiteral("the FIFO or the link could not be made");
         }
         break;
-    }
+    case Place::LinkToItself:
+        m_folder = m_dir.path();
+        m_path = m_folder + u'/' + name;
+        if (!QFile::link(LinkTarget(), m_path)) {
+            m_unavailable = QStringLiteral("the link could not be made");
+        }
+        break;
+    case Place::LinkChain:
+        // One link more than the system follows (40): the chain of the path never reaches the old file.
+        m_folder = m_dir.path();
+        m_old = old;
+        if (!WriteFileBytes(ChainEnd(), old)) {
+            m_unavailable = QStringLiteral("the old file could not be made");
+        }
+        for (int i = 1; i <= kChainLinks && m_unavailable.isEmpty(); ++i) {
+            const QString link =
+                i < kChainLinks ? m_dir.filePath(QStringLiteral(".link%1").arg(i)) : m_folder + u'/' + name;
+            const QString to = i == 1 ? ChainEnd() : m_dir.filePath(QStringLiteral(".link%1").arg(i - 1));
+            if (!QFile::link(to, link)) {
+                m_unavailable = QStringLiteral("the chain of links could not be made");
+            }
+        }
+        break;
+    case Place::DeviceLink:
+        m_folder = m_dir.path();
+        m_unavailable = MakeDeviceNode(LinkTarget(), MemoryDevice::Null);
+        if (m_unavailable.isEmpty() && !QFile::link(LinkTarget(), m_folder + u'/' + name)) {
+            m_unavailable = QStringLiteral("the link could not be made");
+        }
+        break;
     }
     m_path = m_folder + u'/' + name;
     m_files = Files();
@@ -99,10 +128,14 @@ const char* RefusedTarget::What() const {
         return "a FIFO";
     case Place::FifoLink:
         return "a symbolic link to a FIFO";
+    case Place::LinkToItself:
+        return "a symbolic link to itself";
+    case Place::LinkChain:
+        return "a chain of 41 symbolic links";
     case Place::DeviceLink:
         break;
     }
-    return "a symbolic link to /dev/null";
+    return "a symbolic link to a character device";
 }
 
 QString RefusedTarget::ReasonLine() const {
@@ -116,6 +149,11 @@ QString RefusedTarget::ReasonLine() const {
             "file.");
     case Place::FullDisk:
         return QStringLiteral("Reason: the disk is full.");
+    case Place::LinkToItself:
+    case Place::LinkChain:
+        return QStringLiteral(
+            "Reason: its symbolic links lead round in a circle, or through more links than the system "
+            "follows.");
     case Place::Fifo:
     case Place::FifoLink:
     case Place::DeviceLink:
@@ -142,13 +180,18 @@ std::unique_ptr<OrdinaryUser> RefusedTarget::Refuse() const {
         }
         return ::testing::AssertionSuccess();
     }
-    if (m_place == Place::Fifo || m_place == Place::FifoLink || m_place == Place::DeviceLink) {
-        // Still what it was: the link a link to it, the FIFO a FIFO, /dev/null a character device.
+    if (m_place == Place::LinkToItself || m_place == Place::LinkChain) {
+        // Still the link it was, and the old file at the end of the chain as it was.
+        if (!QFileInfo(m_path).isSymLink() || QFileInfo(m_path).symLinkTarget() != LinkTarget()) {
+            return ::testing::AssertionFailure() << m_path.toStdString() << " is no longer the link it was";
+        }
+        if (m_place == Place::LinkChain && ReadFileBytes(ChainEnd()) != m_old) {
+            return ::testing::AssertionFailure() << "the file at the end of the chain is not as it was";
+        }
+    } else if (m_place == Place::Fifo || m_place == Place::FifoLink || m_place == Place::DeviceLink) {
+        // Still what it was: the link a link to the node, the FIFO a FIFO, the device a character device.
         const QFileInfo info(m_path);
-        if (m_place != Place::Fifo &&
-            (!info.isSymLink() || info.symLinkTarget() != (m_place == Place::DeviceLink
-                                                               ? QStringLiteral("/dev/null")
-                                                               : m_dir.filePath(QStringLiteral(".fifo"))))) {
+        if (m_place != Place::Fifo && (!info.isSymLink() || info.symLinkTarget() != LinkTarget())) {
             return ::testing::AssertionFailure() << m_path.toStdString() << " is no longer the link it was";
         }
         struct stat st {};
@@ -165,6 +208,19 @@ std::unique_ptr<OrdinaryUser> RefusedTarget::Refuse() const {
         return ::testing::AssertionFailure() << "files left beside it: " << Files().join(u' ').toStdString();
     }
     return ::testing::AssertionSuccess();
+}
+
+QString RefusedTarget::LinkTarget() const {
+    switch (m_place) {
+    case Place::LinkToItself:
+        return m_path;
+    case Place::LinkChain:
+        return m_dir.filePath(QStringLiteral(".link%1").arg(kChainLinks - 1));
+    case Place::DeviceLink:
+        return m_dir.filePath(QStringLiteral(".null"));
+    default:
+        return m_dir.filePath(QStringLiteral(".fifo"));
+    }
 }
 
 bool RefusedTarget::OpenToOthers(const QString& folder) {

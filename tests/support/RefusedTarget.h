@@ -13,8 +13,9 @@
 
 // A file the user chose where it cannot be written: in a folder that is missing, in a folder this user may
 // not write into, in a folder inside one this user may not enter, or on a full disk; or a name where a FIFO
-// or a device stands (kNotFiles). Except in the missing folder an old file stands there, which the failed
-// write must leave byte for byte as it was (the FIFO or the device as it was), with nothing left beside it.
+// or a device of the test's own stands (kNotFiles). Except in the missing folder an old file stands there,
+// which the failed write must leave byte for byte as it was (the FIFO or the device as it was), with nothing
+// left beside it.
 //
 //     RefusedTarget target(place, "radio.dat", oldBytes);
 //     if (!target.Unavailable().isEmpty()) {
@@ -32,24 +33,40 @@
 // (OpenToOthers).
 class RefusedTarget {
 public:
-    enum class Place { MissingFolder, LockedFolder, ClosedFolder, FullDisk, Fifo, FifoLink, DeviceLink };
+    enum class Place {
+        MissingFolder,
+        LockedFolder,
+        ClosedFolder,
+        FullDisk,
+        Fifo,
+        FifoLink,
+        LinkToItself,
+        LinkChain,
+        DeviceLink
+    };
     static constexpr Place kPlaces[] = {Place::MissingFolder, Place::LockedFolder, Place::ClosedFolder,
                                         Place::FullDisk};
     // Something that is not a regular file stands at the path, which no save may replace nor write to: a
-    // FIFO, a symbolic link to one, a symbolic link to the character device /dev/null (never /dev/null
-    // itself: as root a faulty save would replace the system's).
-    static constexpr Place kNotFiles[] = {Place::Fifo, Place::FifoLink, Place::DeviceLink};
-    // Both kinds; the full disk last, as the one a test may have to skip.
+    // FIFO, a symbolic link to one, a symbolic link to itself, a chain of more symbolic links than the system
+    // follows (to an old file at its end), a symbolic link to a character device. The device is a node of
+    // the test's own in its scratch folder (never a link to the system's /dev/null: as root a faulty save
+    // would replace the machine's); making it needs root, so it comes last, as the case a test may have to
+    // skip.
+    static constexpr Place kNotFiles[] = {Place::Fifo, Place::FifoLink, Place::LinkToItself, Place::LinkChain,
+                                          Place::DeviceLink};
+    // Both kinds; the two that need root (the device and the full disk) last, as the ones a test may have to
+    // skip.
     static constexpr Place kEveryPlace[] = {Place::MissingFolder, Place::LockedFolder, Place::ClosedFolder,
-                                            Place::Fifo,          Place::FifoLink,     Place::DeviceLink,
-                                            Place::FullDisk};
+                                            Place::Fifo,          Place::FifoLink,     Place::LinkToItself,
+                                            Place::LinkChain,     Place::DeviceLink,   Place::FullDisk};
 
     RefusedTarget(Place place, const QString& name, const QByteArray& old);
     ~RefusedTarget();
     RefusedTarget(const RefusedTarget&) = delete;
     RefusedTarget& operator=(const RefusedTarget&) = delete;
 
-    // Empty when the place is ready; otherwise why it could not be made (a full disk needs root).
+    // Empty when the place is ready; otherwise why it could not be made (a device node and a full disk need
+    // root).
     QString Unavailable() const { return m_unavailable; }
     // "a missing folder", "a folder this user may not write into", "a folder inside one this user may not
     // enter", "a full disk", "a FIFO", ...
@@ -68,6 +85,11 @@ public:
 
 private:
     QStringList Files() const;
+    // What the link at the path leads to: a FIFO, the next link of the chain or a device node beside it, or
+    // the link itself.
+    QString LinkTarget() const;
+    // The old file at the end of the chain.
+    QString ChainEnd() const { return m_dir.filePath(QStringLiteral(".end")); }
 
     Place m_place;
     QTemporaryDir m_dir;

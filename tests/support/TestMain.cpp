@@ -2,8 +2,11 @@
 // QApplication on the offscreen platform, the others a QCoreApplication.
 #include "support/ThreadsAtExit.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #if VORL_TEST_WIDGETS
@@ -14,7 +17,28 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication;
 #endif
 
+namespace {
+
+// Every test process has a home of its own in a scratch folder, and the user's data, configuration, cache and
+// state folders in it: what a test reaches through them (the program's data folder with its logs and the
+// console password, the toolkit's test-mode folders, a tool a test starts) stays in that folder, even when
+// the code under test is broken. A test that changes them puts them back.
+void UseScratchHome(const QTemporaryDir& home) {
+    if (!home.isValid()) {
+        std::fprintf(stderr, "no scratch home: %s\n", qPrintable(home.errorString()));
+        std::exit(2);
+    }
+    qputenv("HOME", QFile::encodeName(home.path()));
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+        qunsetenv(name); // the desktop's own places under HOME
+    }
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    const QTemporaryDir home;
+    UseScratchHome(home);
     // Before any thread of the tests: the sanitizer's own threads are no test's.
     NoteRuntimeThreads();
     // Registered first, it runs after the exit handlers registered later (the toolkit's clean-up, which ends

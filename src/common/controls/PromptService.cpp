@@ -106,6 +106,13 @@ QString ChooseFile(const FileRequest& r) {
     return path;
 }
 
+// What a message whose words the language files lack shows instead of an empty box; its own number when
+// that text is missing too.
+QString NoWords() {
+    const QString words = CBase::GetLangText(99137_txt);
+    return words.trimmed().isEmpty() ? QStringLiteral("[%1]").arg(99137_txt) : words;
+}
+
 } // namespace
 
 void SetAnswerer(IAnswerer* answerer) {
@@ -125,7 +132,7 @@ QString ProgramName() {
 }
 
 int MessageBox(QWidget* parent, const QString& text, const QString&, int buttons, int icon) {
-    const MessageRequest r{parent, text, ProgramName(), buttons, icon};
+    const MessageRequest r{parent, text.trimmed().isEmpty() ? NoWords() : text, ProgramName(), buttons, icon};
     return g_pAnswerer ? g_pAnswerer->Message(r) : RealMessage(r);
 }
 

@@ -6,6 +6,7 @@
 #include "common/LangKeyTexts.h"
 #include "common/controls/CommProgress.h"
 #include "common/controls/PromptService.h"
+#include "platform/RegularFile.h"
 #include "repeater/loader/LoaderStepDriver.h"
 #include "repeater/loader/SerialConsole.h"
 #include "repeater/loader/TelnetConsole.h"
@@ -31,10 +32,11 @@ namespace {
 uint16_t s_telnetPort = CTelnetConsole::kTelnetPort;
 uint16_t s_tftpPort = CTftpServer::kPort;
 
-// The file begins with the UTF-16LE byte-order mark FF FE.
+// The file begins with the UTF-16LE byte-order mark FF FE. Only a regular file is opened: a FIFO chosen in
+// the row would hold the window, a device feed it for ever.
 bool IsUtf16File(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(2) == QByteArray("\xff\xfe", 2);
+    QFile file;
+    return RegularFile::Open(file, path) && file.read(2) == QByteArray("\xff\xfe", 2);
 }
 
 } // namespace

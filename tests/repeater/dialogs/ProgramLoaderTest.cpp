@@ -4,6 +4,7 @@
 #include "common/Globals.h"
 #include "repeater/dialogs/LoaderImageScan.h"
 #include "repeater/loader/TftpServer.h"
+#include "support/DeviceNode.h"
 #include "support/FileBytes.h"
 #include "support/FullDisk.h"
 #include "support/LockedFolder.h"
@@ -20,6 +21,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <linux/capability.h>
@@ -507,11 +510,19 @@ TEST_F(LoaderFixture, AStoredPasswordThatCannotBeReadIsToldAndTheFactoryPassword
         int reason;
     } cases[] = {
         {Kind::Fifo, "a FIFO", 98952_txt},
-        {Kind::Zero, "a link to /dev/zero", 98952_txt},
-        {Kind::Random, "a link to /dev/urandom", 98952_txt},
+        {Kind::Zero, "a link to a zero device", 98952_txt},
+        {Kind::Random, "a link to a random device", 98952_txt},
         {Kind::Folder, "a folder", 98006_txt},
         {Kind::Unreadable, "a file this user may not read", 98951_txt},
     };
+    // The devices are nodes of the test's own (never links to the system's, which a faulty store would
+    // replace); making them needs root.
+    const QString zero = folder.FilePath(QStringLiteral(".zero"));
+    const QString random = folder.FilePath(QStringLiteral(".urandom"));
+    QString noDevice = MakeDeviceNode(zero, MemoryDevice::Zero);
+    if (noDevice.isEmpty()) {
+        noDevice = MakeDeviceNode(random, MemoryDevice::Urandom);
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QByteArray name = QFile::encodeName(path);
@@ -521,7 +532,10 @@ TEST_F(LoaderFixture, AStoredPasswordThatCannotBeReadIsToldAndTheFactoryPassword
             break;
         case Kind::Zero:
         case Kind::Random:
-            ASSERT_TRUE(QFile::link(c.kind == Kind::Zero ? "/dev/zero" : "/dev/urandom", path));
+            if (!noDevice.isEmpty()) {
+                continue; // skipped below
+            }
+            ASSERT_TRUE(QFile::link(c.kind == Kind::Zero ? zero : random, path));
             break;
         case Kind::Folder:
             ASSERT_TRUE(QDir().mkdir(path));
@@ -608,6 +622,9 @@ TEST_F(LoaderFixture, AStoredPasswordThatCannotBeReadIsToldAndTheFactoryPassword
     EXPECT_EQ(dialog->ConsolePassword(), ConsolePasswordStore::DefaultPassword());
     Close();
     EXPECT_TRUE(prompts.MessageTexts().isEmpty());
+    if (!noDevice.isEmpty()) {
+        GTEST_SKIP() << "the device cases: " << noDevice.toStdString();
+    }
 }
 
 // The console password cannot be stored (a folder stands where its file should be, or its folder cannot be
@@ -683,6 +700,49 @@ TEST_F(LoaderFixture, TheApplicationDownloadLogsInToTheShellWithTheConsolePasswo
     EXPECT_TRUE(WaitUntil([&] { return shell.Logins() == 1; }));
     EXPECT_TRUE(prompts.MessageTexts().isEmpty());
     EXPECT_FALSE(dialog->LogText().contains(QStringLiteral("0therPass")));
+}
+
+// A FIFO chosen as the configuration of a numbered application is no configuration to look into: Download
+// reads nothing from it and goes on at once. Should the loader open the FIFO, it waits there until the test's
+// writer comes and hands it a UTF-16 mark, and then refuses the configuration as a UTF-16 one.
+TEST_F(LoaderFixture, AFifoChosenAsTheConfigurationDoesNotHoldTheDownload) {
+    folder.AddMarker(QStringLiteral("supermode.txt"));
+    folder.WriteFile(QStringLiteral("images/arm_app_R1.00.005"), QByteArray(300, 'a'));
+    const QString fifo = folder.FilePath(QStringLiteral("chcu_config.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString images = folder.FilePath(QStringLiteral("images"));
+    CProgramLoader::SetFolderChooser([images](QWidget*) { return images + QLatin1Char('/'); });
+    ShellSim shell(ShellSim::Script{});
+    CProgramLoader::SetTelnetPort(shell.Port());
+    Open();
+    Click(3303); // the folder scan takes the application (and passes over the FIFO)
+    ApplicationTabOnLoopback();
+    prompts.AnswerFile(fifo);
+    Click(3277); // the configuration row's "..."
+    ASSERT_EQ(Control(3287)->text(), fifo);
+    ASSERT_TRUE(Control<QCheckBox>(3408)->isChecked());
+    ASSERT_TRUE(Control<QCheckBox>(3406)->isChecked());
+    // The writer: whenever a reader holds the FIFO open, it gives it the mark and leaves.
+    std::atomic<bool> done = false;
+    std::atomic<bool> readerCame = false;
+    std::thread writer([&] {
+        while (!done) {
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                readerCame = true;
+                [[maybe_unused]] const ssize_t n = ::write(fd, "\xff\xfe", 2);
+                ::close(fd);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    Click(3304);
+    done = true;
+    writer.join();
+    EXPECT_FALSE(readerCame) << "the configuration row's FIFO was opened";
+    EXPECT_FALSE(prompts.MessageTexts().contains(LangText("invalidconf")));
+    EXPECT_TRUE(WaitUntil([&] { return shell.Logins() == 1; })) << "the download went on";
 }
 
 TEST_F(LoaderFixture, AnAddressThatIsNoAddressStopsTheDownloadBeforeAnyCommand) {

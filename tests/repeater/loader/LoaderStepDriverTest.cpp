@@ -11,6 +11,7 @@
 #include "repeater/loader/TftpServer.h"
 #include "repeatersim/ShellSim.h"
 #include "support/FullDisk.h"
+#include "support/OrdinaryUser.h"
 #include "support/WaitUntil.h"
 
 #include "UbootTranscript.h"
@@ -624,16 +625,44 @@ TEST(LoaderLogTest, TheLogFolderIsTheUsersOwnDataFolder) {
               QFileDevice::Permissions());
 }
 
+// An environment variable set (or unset) for a test's part, put back as it was afterwards.
+class VariableScope {
+public:
+    VariableScope(const char* name, const std::optional<QByteArray>& value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_value(qgetenv(name)) {
+        Set(value);
+    }
+    ~VariableScope() { Set(m_had ? std::optional(m_value) : std::nullopt); }
+    VariableScope(const VariableScope&) = delete;
+    VariableScope& operator=(const VariableScope&) = delete;
+
+    void Set(const std::optional<QByteArray>& value) const {
+        if (value) {
+            qputenv(m_name, *value);
+        } else {
+            qunsetenv(m_name);
+        }
+    }
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_value;
+};
+
 // A user without a data folder of their own (HOME unset, empty or the file system's root; the data folder
 // set to the root): the loader's logs and the console password have no folder, and none is made anywhere,
 // least of all in the root of the file system (which root could write into). A data folder set elsewhere is
-// still taken.
+// still taken. The cases run with an ordinary user's rights and in a working folder of the test's own: a
+// faulty program would make its folders in the machine's root or where it runs, which the system then
+// refuses (and the test fails on what it was told).
 TEST(LoaderLogTest, WithoutADataFolderOfTheirOwnNoFolderIsMadeAnywhere) {
-    const QByteArray home = qgetenv("HOME");
-    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
-    const bool hadHome = qEnvironmentVariableIsSet("HOME");
-    const bool hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    const VariableScope home("HOME", std::nullopt);
+    const VariableScope dataHome("XDG_DATA_HOME", std::nullopt);
     QTemporaryDir own;
+    QTemporaryDir working;
+    const QString savedWorking = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(working.path()));
     ConsolePasswordStore::SetDesktopStoreAllowed(false);
     const struct {
         const char* what;
@@ -646,18 +675,12 @@ TEST(LoaderLogTest, WithoutADataFolderOfTheirOwnNoFolderIsMadeAnywhere) {
         {"HOME the root written twice", QByteArray("//"), std::nullopt},
         {"the data folder the root", own.path().toLocal8Bit(), QByteArray("/")},
         {"HOME unset, the data folder the root", std::nullopt, QByteArray("/")},
+        {"HOME unset, the data folder relative", std::nullopt, QByteArray("share")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto set = [](const char* name, const std::optional<QByteArray>& value) {
-            if (value) {
-                qputenv(name, *value);
-            } else {
-                qunsetenv(name);
-            }
-        };
-        set("HOME", c.home);
-        set("XDG_DATA_HOME", c.dataHome);
+        home.Set(c.home);
+        dataHome.Set(c.dataHome);
         // Where the standard paths put the program's data, and the uppermost of its folders that is not there
         // yet: a folder made there is reported, and removed again (it was not there before).
         const QString standard = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
@@ -669,10 +692,18 @@ TEST(LoaderLogTest, WithoutADataFolderOfTheirOwnNoFolderIsMadeAnywhere) {
                 break;
             }
         }
-        const QString folder = LoaderLog::Folder();
-        const QString password = ConsolePasswordStore::FilePath();
-        const SafeWrite::Outcome stored = ConsolePasswordStore::Save(QStringLiteral("n3w-Secret"));
-        const QString loaded = ConsolePasswordStore::Load();
+        QString folder;
+        QString password;
+        SafeWrite::Outcome stored;
+        QString loaded;
+        {
+            const OrdinaryUser ordinary;
+            EXPECT_TRUE(ordinary.Checked()) << "this thread could not take an ordinary user's rights";
+            folder = LoaderLog::Folder();
+            password = ConsolePasswordStore::FilePath();
+            stored = ConsolePasswordStore::Save(QStringLiteral("n3w-Secret"));
+            loaded = ConsolePasswordStore::Load();
+        }
         const bool made = !missing.isEmpty() && QFileInfo::exists(missing);
         if (made) {
             QDir(missing).removeRecursively();
@@ -684,27 +715,42 @@ TEST(LoaderLogTest, WithoutADataFolderOfTheirOwnNoFolderIsMadeAnywhere) {
         EXPECT_EQ(stored.failure, SafeWrite::Failure::MissingFolder);
         EXPECT_EQ(stored.path, QStringLiteral("repeater-console-password"));
         EXPECT_EQ(loaded, ConsolePasswordStore::DefaultPassword());
-        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("repeater-console-password")));
+        EXPECT_TRUE(QDir(working.path()).isEmpty()) << "something was made where the program runs";
     }
     // A data folder set elsewhere is the user's own: the log folder is made there, the owner's alone.
-    qputenv("XDG_DATA_HOME", own.path().toLocal8Bit());
-    qunsetenv("HOME");
+    dataHome.Set(own.path().toLocal8Bit());
+    home.Set(std::nullopt);
     const QString folder = LoaderLog::Folder();
     EXPECT_TRUE(folder.startsWith(own.path() + u'/')) << folder.toStdString();
     EXPECT_TRUE(folder.endsWith(QStringLiteral("/log")));
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_EQ(QFile(folder).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
               QFileDevice::Permissions());
-    if (hadHome) {
-        qputenv("HOME", home);
-    } else {
-        qunsetenv("HOME");
-    }
-    if (hadDataHome) {
-        qputenv("XDG_DATA_HOME", dataHome);
-    } else {
-        qunsetenv("XDG_DATA_HOME");
-    }
+    QDir::setCurrent(savedWorking);
+    ConsolePasswordStore::SetDesktopStoreAllowed(true);
+}
+
+// A data folder given as a relative path is no data folder, as the desktop convention has it: the one in the
+// home is taken (.local/share), and nothing is made where the program happens to run.
+TEST(LoaderLogTest, ARelativeDataFolderGivesWayToTheOneInTheHome) {
+    QTemporaryDir own;
+    QTemporaryDir working;
+    const VariableScope home("HOME", own.path().toLocal8Bit());
+    const VariableScope dataHome("XDG_DATA_HOME", QByteArray("share"));
+    const QString savedWorking = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(working.path()));
+    ConsolePasswordStore::SetDesktopStoreAllowed(false);
+    const QString folder = LoaderLog::Folder();
+    const QString password = ConsolePasswordStore::FilePath();
+    const SafeWrite::Outcome stored = ConsolePasswordStore::Save(QStringLiteral("n3w-Secret"));
+    EXPECT_TRUE(folder.startsWith(own.path() + QStringLiteral("/.local/share/"))) << folder.toStdString();
+    EXPECT_TRUE(folder.endsWith(QStringLiteral("/log")));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(password.startsWith(own.path() + QStringLiteral("/.local/share/"))) << password.toStdString();
+    EXPECT_TRUE(stored) << stored.path.toStdString();
+    EXPECT_EQ(ConsolePasswordStore::Load(), QStringLiteral("n3w-Secret"));
+    EXPECT_TRUE(QDir(working.path()).isEmpty()) << "something was made where the program runs";
+    QDir::setCurrent(savedWorking);
     ConsolePasswordStore::SetDesktopStoreAllowed(true);
 }
 
