@@ -453,29 +453,30 @@ void CTestModeDlg::Start() {
             fail();
             return;
         }
+        // A read of the start answered: the start goes on unless the user closed the dialog meanwhile or the
+        // reply's length field is not the one expected (text 427).
+        const auto goesOn = [this, fail](const QByteArray& reply, int length) {
+            const bool whole = U16(reply, 1) == static_cast<uint32_t>(length);
+            if (!m_bExiting && !whole) {
+                CUfAppUi::ShowMessage(CBase::GetLangText(kFailedText));
+            }
+            if (m_bExiting || !whole) {
+                fail();
+                return false;
+            }
+            return true;
+        };
         Transact(
             CMD_TEST_READ_CHANNELS, {}, kChannelsReply, true,
-            [this, fail](const QByteArray& channels) {
-                if (m_bExiting) {
-                    fail();
-                    return;
-                }
-                if (U16(channels, 1) != kChannelsReply) {
-                    CUfAppUi::ShowMessage(CBase::GetLangText(kFailedText));
-                    fail();
+            [this, fail, goesOn](const QByteArray& channels) {
+                if (!goesOn(channels, kChannelsReply)) {
                     return;
                 }
                 m_channels = channels.mid(3, kChannelBytes);
                 Transact(
                     CMD_TEST_READ_TONES, {}, kTonesReply, true,
-                    [this, fail](const QByteArray& tones) {
-                        if (m_bExiting) {
-                            fail();
-                            return;
-                        }
-                        if (U16(tones, 1) != kTonesReply) {
-                            CUfAppUi::ShowMessage(CBase::GetLangText(kFailedText));
-                            fail();
+                    [this, goesOn](const QByteArray& tones) {
+                        if (!goesOn(tones, kTonesReply)) {
                             return;
                         }
                         m_tones = tones.mid(3, kToneBytes);
