@@ -80,7 +80,7 @@ CBlockTransfer::Failure CBlockTransfer::LinkFailure() {
 }
 
 bool CBlockTransfer::Request(uint16_t command, int length, const uint8_t* body, uint16_t expected,
-                             QByteArray* reply, bool leaving) {
+                             QByteArray* reply) {
     ++m_nRequests;
     if (m_bBlockLog) {
         emit LogLine(RadioLogLine('S', command, length, body));
@@ -91,9 +91,7 @@ bool CBlockTransfer::Request(uint16_t command, int length, const uint8_t* body, 
         return false;
     };
     emit RequestStarted();
-    const int sent =
-        leaving ? SendLeavingRadioMessage(command, length, body) : SendRadioMessage(command, length, body);
-    if (sent != 0) {
+    if (SendRadioMessage(command, length, body) != 0) {
         return linkFailure();
     }
     uint16_t code = 0;
@@ -122,7 +120,7 @@ void CBlockTransfer::SendAbort() {
     SetLinkStopFlag(nullptr);
     const Failure failure = m_failure;
     const uint8_t abort = 1;
-    Request(CMD_EXIT_PROGRAM, 1, &abort, RadioReplyCode(CMD_EXIT_PROGRAM), nullptr, true);
+    Request(CMD_EXIT_PROGRAM, 1, &abort, RadioReplyCode(CMD_EXIT_PROGRAM), nullptr);
     m_failure = failure;
     SetLinkStopFlag(stop);
 }

@@ -74,9 +74,7 @@ signals:
 private:
     class StopScope;
 
-    // leaving: the request takes the radio out of programming mode (SendLeavingRadioMessage).
-    bool Request(uint16_t command, int length, const uint8_t* body, uint16_t expected, QByteArray* reply,
-                 bool leaving = false);
+    bool Request(uint16_t command, int length, const uint8_t* body, uint16_t expected, QByteArray* reply);
     // Takes the radio out of programming mode after a failure or a stop; the failure stays the one that
     // ended the loop, whatever the abort meets.
     void SendAbort();

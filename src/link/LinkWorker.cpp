@@ -56,8 +56,7 @@ void CLinkWorker::RunExchange(const Job& job) {
     x.request = job.request;
     const auto* body = reinterpret_cast<const uint8_t*>(job.request.constData());
     const int length = static_cast<int>(job.request.size());
-    x.sent = (job.leaving ? SendLeavingRadioMessage(job.command, length, body)
-                          : SendRadioMessage(job.command, length, body)) == 0;
+    x.sent = SendRadioMessage(job.command, length, body) == 0;
     if (x.sent) {
         uint16_t code = 0;
         uint16_t length = 0;
@@ -91,15 +90,16 @@ void CLinkWorker::Report(const Exchange& x, const Done& done) {
 }
 
 void CLinkWorker::DropQueued() {
+    const auto drops = [](const Job& job) { return !job.resync && !LeavesMode(job.command); };
     std::deque<Job> dropped;
     {
         std::lock_guard lock(m_lock);
         for (Job& job : m_jobs) {
-            if (!job.resync) {
+            if (drops(job)) {
                 dropped.push_back(std::move(job));
             }
         }
-        std::erase_if(m_jobs, [](const Job& job) { return !job.resync; });
+        std::erase_if(m_jobs, drops);
     }
     for (const Job& job : dropped) {
         Exchange x;
@@ -124,14 +124,14 @@ void CLinkWorker::Resync() {
     m_wake.notify_one();
 }
 
-void CLinkWorker::Post(uint16_t command, const QByteArray& request, Done done, bool leaving) {
+void CLinkWorker::Post(uint16_t command, const QByteArray& request, Done done) {
     if (m_bQuit) {
         return;
     }
     ++m_state->outstanding;
     {
         std::lock_guard lock(m_lock);
-        m_jobs.push_back(Job{command, request, std::move(done), false, leaving});
+        m_jobs.push_back(Job{command, request, std::move(done), false});
     }
     m_wake.notify_one();
 }

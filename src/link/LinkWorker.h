@@ -22,7 +22,9 @@
 // their outcomes, and joins; nothing posted after it is sent.
 // An exchange that got no reply, or a reply with another code, drops the exchanges queued behind it: they
 // were posted for a radio that did as it was asked. Their outcomes come back as dropped (nothing sent), after
-// the failed one's, and the link gets back in step with the radio before the next request goes out.
+// the failed one's, and the link gets back in step with the radio before the next request goes out. A request
+// that takes the radio out of a mode (LeavesMode) is never dropped that way: it goes out once the radio is
+// back in step or the wait for what it owes is spent.
 class CLinkWorker {
 public:
     // One request and what came back.
@@ -45,9 +47,8 @@ public:
     CLinkWorker(const CLinkWorker&) = delete;
     CLinkWorker& operator=(const CLinkWorker&) = delete;
 
-    // Queues the exchange; done runs on the owner's thread once it is over. leaving: the request takes the
-    // radio out of a mode (SendLeavingRadioMessage) and goes out also while the radio still owes a reply.
-    void Post(uint16_t command, const QByteArray& request, Done done, bool leaving = false);
+    // Queues the exchange; done runs on the owner's thread once it is over.
+    void Post(uint16_t command, const QByteArray& request, Done done);
     // Exchanges posted whose outcome has not reached the owner yet (owner's thread only).
     int Outstanding() const { return m_state->outstanding; }
     // Owner's thread, after a reply that answered its request with something other than what was asked (an
@@ -68,11 +69,11 @@ private:
         QByteArray request;
         Done done;
         bool resync = false; // no exchange: the link is marked out of step with the radio
-        bool leaving = false;
     };
     void Run();
     void RunExchange(const Job& job);
-    // Worker's thread or owner's: takes the queued exchanges out and reports them dropped.
+    // Worker's thread or owner's: takes the queued exchanges out and reports them dropped, all but those that
+    // leave a mode.
     void DropQueued();
     void Report(const Exchange& x, const Done& done);
 

@@ -298,9 +298,9 @@ bool RawReadRetry(uint8_t* buffer, uint32_t length) {
 
 namespace {
 
-// Sends one message; leaving: the request goes out also while the radio still owes what the link waited for
-// in vain (its debt stays on the mark).
-int SendMessage(RadioDevice* handle, uint16_t command, int length, const uint8_t* data, bool leaving) {
+// Sends one message. A request that leaves a mode goes out also while the radio still owes what the link
+// waited for in vain (its debt stays on the mark).
+int SendMessage(RadioDevice* handle, uint16_t command, int length, const uint8_t* data) {
     t_failure = RadioLinkFailure::None;
     t_awaitingReply = false;
     const uint16_t n = static_cast<uint16_t>(length);
@@ -319,7 +319,7 @@ int SendMessage(RadioDevice* handle, uint16_t command, int length, const uint8_t
         case BackInStep::Done:
             break;
         case BackInStep::StillOwing:
-            if (leaving) {
+            if (LeavesMode(command)) {
                 break;
             }
             t_failure = RadioLinkFailure::OutOfStep;
@@ -348,15 +348,11 @@ int SendMessage(RadioDevice* handle, uint16_t command, int length, const uint8_t
 } // namespace
 
 int SendRadioMessageOnHandle(RadioDevice* handle, uint16_t command, int length, const uint8_t* data) {
-    return SendMessage(handle, command, length, data, false);
+    return SendMessage(handle, command, length, data);
 }
 
 int SendRadioMessage(uint16_t command, int length, const uint8_t* data) {
-    return SendMessage(g_hUsbDisk.get(), command, length, data, false);
-}
-
-int SendLeavingRadioMessage(uint16_t command, int length, const uint8_t* data) {
-    return SendMessage(g_hUsbDisk.get(), command, length, data, true);
+    return SendMessage(g_hUsbDisk.get(), command, length, data);
 }
 
 int ReceiveRadioMessageOnHandle(RadioDevice* handle, uint16_t* command, uint16_t* length,

@@ -72,13 +72,12 @@ bool RawReadRetryOnHandle(RadioDevice* handle, uint8_t* buffer, uint32_t length)
 // for it again, until the radio hands it over or is opened anew (OpenRadioDevice forgives a debt the link
 // gave up waiting for, and lets the next request wait once more for one it had not, then go out).
 // Exchanges that go through cost nothing more.
+//
+// A request that takes the radio out of a mode (LeavesMode) goes out also while the radio still owes a reply
+// the link has waited for in vain, so that no radio stays in a mode for it. The debt stays owed, and so does
+// this request's reply when it does not come: nothing its receive brings may be taken for anything.
 int SendRadioMessage(uint16_t command, int length, const uint8_t* data);
 int SendRadioMessageOnHandle(RadioDevice* handle, uint16_t command, int length, const uint8_t* data);
-// As SendRadioMessage, for a request that takes the radio out of programming mode whatever came before (the
-// abort, the leave after a failure): it goes out also while the radio still owes a reply the link has waited
-// for in vain, so that no radio stays in programming mode for it. The debt stays owed, and so does this
-// request's reply when it does not come: nothing its receive brings may be taken for anything.
-int SendLeavingRadioMessage(uint16_t command, int length, const uint8_t* data);
 
 // Receives one message: 0 with its command, body length and body (null when empty); -1 when a transfer or a
 // check fails; -2 when an out-argument is null (nothing is read then). Only a read of a whole 512-byte frame

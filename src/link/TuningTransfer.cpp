@@ -18,13 +18,10 @@ uint16_t U16(const QByteArray& b, int at) {
     return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
 }
 
-// One request; false when it did not go out. leaving: it takes the radio out of programming mode
-// (SendLeavingRadioMessage).
-bool Send(uint16_t command, const QByteArray& request, bool leaving = false) {
-    const auto* data = reinterpret_cast<const uint8_t*>(request.constData());
-    const int length = static_cast<int>(request.size());
-    return (leaving ? SendLeavingRadioMessage(command, length, data)
-                    : SendRadioMessage(command, length, data)) == 0;
+// One request; false when it did not go out.
+bool Send(uint16_t command, const QByteArray& request) {
+    return SendRadioMessage(command, static_cast<int>(request.size()),
+                            reinterpret_cast<const uint8_t*>(request.constData())) == 0;
 }
 
 // The reply to the request just sent; false when none came or its code is not the expected one.
@@ -95,7 +92,7 @@ void Leave(uint8_t failed) {
     const std::atomic<bool>* stop = LinkStopFlag();
     SetLinkStopFlag(nullptr);
     QByteArray reply;
-    if (Send(CMD_EXIT_PROGRAM, QByteArray(1, static_cast<char>(failed)), true)) {
+    if (Send(CMD_EXIT_PROGRAM, QByteArray(1, static_cast<char>(failed)))) {
         Receive(CMD_EXIT_PROGRAM, reply);
     }
     SetLinkStopFlag(stop);

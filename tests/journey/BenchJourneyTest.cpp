@@ -179,4 +179,41 @@ TEST_F(Journey, TestModeAndTheTuningTableOnTheBench) {
     EXPECT_TRUE(StopRadio(1));
 }
 
+// The transmitter keyed in test mode, and the radio slow to answer: Exit pressed while the answer is still
+// awaited. The radio is taken out of test mode all the same, and so stops transmitting; the user hears that
+// the key press was not answered.
+TEST_F(Journey, ExitWhileTheKeyPressIsStillAwaitedLeavesTheRadioOutOfTestModeAndNotKeyed) {
+    folder.AddMarker(QStringLiteral("adjustmode.txt"));
+    ASSERT_NE(StartProgram(), nullptr);
+    const QString state = folder.FilePath(QStringLiteral("radio-state.txt"));
+    // The radio takes the key press (0x0107) but holds its answer until told.
+    ASSERT_TRUE(
+        PlugRadio(1, {"--model", "XR410", "--band", "1", "--hold-reply", "0x0107", "--state", state}));
+    const auto radioState = [&] {
+        return QString::fromUtf8(folder.ReadFile(QStringLiteral("radio-state.txt")));
+    };
+
+    UserScript user;
+    user.WaitFor("the radio shows in the title", [&] { return TitleShowsRadio(); })
+        .Then("Program > Test Mode", [&] { EXPECT_TRUE(User::ChooseMenu(frame, kTestMode)); })
+        .Then(
+            "the transmitter keyed", [] { return TestModeIdle(); },
+            [&] {
+                prompts.ExpectMessage(427); // the key press is not answered
+                EXPECT_TRUE(User::Click(TestMode(), T::kPtt));
+            })
+        .Then(
+            "Exit while the radio holds its answer",
+            [&] { return radioState() == QLatin1String("test keyed\nholding a reply\n"); },
+            [] { EXPECT_TRUE(User::Click(TestMode(), T::kExit)); })
+        .WaitFor("back at the main window", [] { return User::NothingModal(); })
+        .Then("the radio out of test mode and not keyed",
+              [&] { EXPECT_EQ(radioState(), QStringLiteral("normal\nholding a reply\n")); });
+    Exit(user);
+    ASSERT_TRUE(user.Run());
+    EndProgram();
+    ExpectMessagesShown(Texts({427}));
+    EXPECT_TRUE(StopRadio(1));
+}
+
 } // namespace

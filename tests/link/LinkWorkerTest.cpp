@@ -124,3 +124,88 @@ TEST_F(LinkWorkerStepTest, ALateReplyDropsTheQueuedExchangesAndTheNextOneGetsIts
 }
 
 } // namespace
+
+namespace {
+
+class LinkWorkerLeavingTest : public SimTest {};
+
+// A request that takes the radio out of a mode, queued behind one the radio does not answer, still goes out
+// (once the wait for what the radio owes is spent), in its place among the others that leave; the ordinary
+// requests queued with it are dropped. The radio ends in none of its modes and not keyed.
+TEST_F(LinkWorkerLeavingTest, ARequestThatLeavesAModeIsNotDroppedBehindOneNotAnswered) {
+    struct Request {
+        uint16_t command;
+        QByteArray body;
+    };
+    const struct {
+        const char* what;
+        std::vector<Request> before; // answered
+        Request unanswered;
+        std::vector<Request> queued;
+        std::vector<uint16_t> sent; // what the radio takes after the unanswered request
+    } cases[] = {
+        {"test mode: PTT keyed, its answer held, then exit",
+         {{CMD_TEST_ENTER, {}}},
+         {CMD_TEST_PTT, Bytes({1})},
+         {{CMD_TEST_SET_CHANNEL, Bytes({2})}, {CMD_TEST_EXIT, {}}},
+         {CMD_TEST_EXIT}},
+        {"adjust mode: a point's answer held, then leave adjust and test mode",
+         {{CMD_TEST_ENTER, {}}, {CMD_ADJUST_ENTER, {}}, {CMD_ADJUST_SELECT, Bytes({1})}},
+         {CMD_ADJUST_SELECT_POINT, Bytes({2})},
+         {{CMD_ADJUST_READ, Bytes({1})}, {CMD_ADJUST_LEAVE, Bytes({0})}, {CMD_TEST_EXIT, {}}},
+         {CMD_ADJUST_LEAVE, CMD_TEST_EXIT}},
+        {"programming mode: a block's answer held, then the abort",
+         {{CMD_ENTER_PROGRAM, Bytes({0})}},
+         {CMD_READ_BLOCK, {}},
+         {{CMD_READ_BLOCK, {}}, {CMD_EXIT_PROGRAM, Bytes({1})}},
+         {CMD_EXIT_PROGRAM}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RadioSimulator radio;
+        radio.SetStoredCodeplug(QByteArray(4096, '\x11'));
+        const ScopedRadioSimulatorOpener opener(radio);
+        ASSERT_TRUE(OpenRadioDisk(QStringLiteral("/dev/sg-leaving-%1").arg(++n))); // a radio of its own
+        QObject owner;
+        CLinkWorker worker(&owner);
+        std::vector<CLinkWorker::Exchange> outcomes;
+        const auto keep = [&](const CLinkWorker::Exchange& x) { outcomes.push_back(x); };
+        for (const Request& r : c.before) {
+            worker.Post(r.command, r.body, keep);
+        }
+        ASSERT_TRUE(WaitUntil([&] { return worker.Outstanding() == 0; }));
+        ASSERT_EQ(outcomes.size(), c.before.size());
+        for (const auto& x : outcomes) {
+            ASSERT_TRUE(x.received && x.replyCode == RadioReplyCode(x.command)) << x.command;
+        }
+        outcomes.clear();
+        radio.ClearTranscript();
+        radio.HoldReplyTo(c.unanswered.command);
+        // The radio takes the unanswered request only once the others are queued behind it.
+        auto hold = radio.HoldTransfers();
+        worker.Post(c.unanswered.command, c.unanswered.body, keep);
+        for (const Request& r : c.queued) {
+            worker.Post(r.command, r.body, keep);
+        }
+        hold.Release();
+        ASSERT_TRUE(WaitUntil([&] { return worker.Outstanding() == 0; }));
+        ASSERT_EQ(outcomes.size(), 1 + c.queued.size());
+        EXPECT_FALSE(outcomes[0].received);
+        for (size_t i = 0; i < c.queued.size(); ++i) {
+            const CLinkWorker::Exchange& x = outcomes[i + 1];
+            EXPECT_EQ(x.sent, LeavesMode(x.command)) << x.command;
+            EXPECT_EQ(x.dropped, !LeavesMode(x.command)) << x.command;
+        }
+        std::vector<uint16_t> taken = radio.CommandCodes();
+        ASSERT_FALSE(taken.empty());
+        EXPECT_EQ(taken.front(), c.unanswered.command);
+        EXPECT_EQ(std::vector<uint16_t>(taken.begin() + 1, taken.end()), c.sent);
+        EXPECT_EQ(radio.Modes(), QStringLiteral("normal"));
+        EXPECT_TRUE(radio.Violations().isEmpty()) << radio.Violations().join(u'\n').toStdString();
+        worker.Stop();
+        CloseRadioDisk();
+    }
+}
+
+} // namespace

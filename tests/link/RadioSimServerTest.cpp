@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -195,6 +196,47 @@ TEST(RadiosimTool, SaysAtStartWhetherItHoldsACodeplug) {
         EXPECT_TRUE(said.contains(c.says)) << said.constData();
         EXPECT_TRUE(ToolProcess::Stop(process));
     }
+}
+
+// The radiosim tool holds the reply to the request named until it gets SIGUSR1, and keeps a file with the
+// radio's modes up to date: the request is taken at once, its reply comes after the signal.
+TEST_F(LinkTest, RadiosimToolHoldsAReplyUntilSignalledAndShowsTheRadiosModes) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tool.sock"));
+    const QString state = dir.filePath(QStringLiteral("state.txt"));
+    const auto modes = [&] {
+        QFile f(state);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    QProcess process;
+    ASSERT_TRUE(ToolProcess::Start(process, QStringLiteral("radiosim"),
+                                   {QStringLiteral("--socket"), path, QStringLiteral("--hold-reply"),
+                                    QStringLiteral("0x0107:2"), QStringLiteral("--state"), state}));
+    EXPECT_EQ(modes(), QStringLiteral("normal\n"));
+    ASSERT_TRUE(OpenRadioDisk(path));
+    const auto send = [](uint16_t command, const QByteArray& body) {
+        return SendRadioMessage(command, static_cast<int>(body.size()),
+                                reinterpret_cast<const uint8_t*>(body.constData()));
+    };
+    const auto receive = [] {
+        uint16_t code = 0, length = 0;
+        const uint8_t* data = nullptr;
+        return ReceiveRadioMessage(&code, &length, &data) == 0 ? code : 0;
+    };
+    ASSERT_EQ(send(CMD_TEST_ENTER, {}), 0);
+    EXPECT_EQ(receive(), RadioReplyCode(CMD_TEST_ENTER));
+    ASSERT_EQ(send(CMD_TEST_PTT, Bytes({0})), 0); // the first: answered
+    EXPECT_EQ(receive(), RadioReplyCode(CMD_TEST_PTT));
+    ASSERT_EQ(send(CMD_TEST_PTT, Bytes({1})), 0); // the second: held
+    EXPECT_EQ(modes(), QStringLiteral("test keyed\nholding a reply\n"));
+    EXPECT_EQ(receive(), 0); // a whole wait, and nothing came
+    ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGUSR1), 0);
+    EXPECT_TRUE(WaitUntil([&] { return modes() == QStringLiteral("test keyed\n"); }));
+    ASSERT_EQ(send(CMD_TEST_EXIT, {}), 0); // the held reply is read away first
+    EXPECT_EQ(receive(), RadioReplyCode(CMD_TEST_EXIT));
+    EXPECT_EQ(modes(), QStringLiteral("normal\n"));
+    CloseRadioDisk();
+    EXPECT_TRUE(ToolProcess::Stop(process)); // still running after the signal, and ends when told
 }
 
 // Told to stop, the radiosim tool ends at once whatever its clients wait for: the rest of a request, or the

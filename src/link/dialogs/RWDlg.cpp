@@ -238,7 +238,7 @@ void CRWDlg::ShowWaiting(bool waiting) {
 }
 
 bool CRWDlg::Transact(uint16_t command, int length, const uint8_t* body, uint16_t expected, bool showError,
-                      QByteArray* reply, bool hidePassword, bool leaving) {
+                      QByteArray* reply, bool hidePassword) {
     if (hidePassword && length > 0) {
         // The password never reaches the log: only the request code shows.
         QString line = RadioLogLine('S', command, length, body).chopped(2);
@@ -255,9 +255,7 @@ bool CRWDlg::Transact(uint16_t command, int length, const uint8_t* body, uint16_
         return false;
     };
     ShowWaiting(true);
-    const int sent =
-        leaving ? SendLeavingRadioMessage(command, length, body) : SendRadioMessage(command, length, body);
-    if (sent != 0) {
+    if (SendRadioMessage(command, length, body) != 0) {
         ShowWaiting(false);
         return fail(CBlockTransfer::LinkFailure());
     }
@@ -301,7 +299,7 @@ bool CRWDlg::TransactStatus(uint16_t command, int length, const uint8_t* body, u
 
 void CRWDlg::SendAbort() {
     const uint8_t abort = 1;
-    Transact(CMD_EXIT_PROGRAM, 1, &abort, RadioReplyCode(CMD_EXIT_PROGRAM), false, nullptr, false, true);
+    Transact(CMD_EXIT_PROGRAM, 1, &abort, RadioReplyCode(CMD_EXIT_PROGRAM), false, nullptr);
 }
 
 void CRWDlg::EnableButtons() {

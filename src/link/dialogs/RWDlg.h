@@ -57,9 +57,8 @@ private:
     // Runs a configuration read with the piece time-out; the run stays for its outcome.
     void RunNetworkRead(RepeaterLink* link, int pieceTimeoutMs, bool showProgress);
     void AppendLog(const QString& line);
-    // leaving: the request takes the radio out of programming mode (SendLeavingRadioMessage).
     bool Transact(uint16_t command, int length, const uint8_t* body, uint16_t expected, bool showError,
-                  QByteArray* reply, bool hidePassword = false, bool leaving = false);
+                  QByteArray* reply, bool hidePassword = false);
     bool TransactStatus(uint16_t command, int length, const uint8_t* body, uint16_t expected, bool showError,
                         QByteArray* reply, bool hidePassword = false);
     void SendAbort();

@@ -139,10 +139,15 @@ void CTestModeDlg::SwitchAdjustMode() {
             [button] { button->setEnabled(true); });
         return;
     }
-    m_pLink->Post(CMD_ADJUST_ENTER, {}, [this, button](const CLinkWorker::Exchange& x) {
+    m_bAdjustEntering = true;
+    const int posted = ++m_nPosted;
+    m_pLink->Post(CMD_ADJUST_ENTER, {}, [this, button, posted](const CLinkWorker::Exchange& x) {
         LogExchange(x);
-        const bool replied = x.sent && x.received && x.replyCode == RadioReplyCode(CMD_ADJUST_ENTER);
-        if (replied && !x.reply.isEmpty() && x.reply[0] == 0) {
+        m_bAdjustEntering = false;
+        if (m_bExiting) {
+            return; // adjust mode is left on the way out
+        }
+        if (Good(x, 1)) {
             m_bAdjust = true;
             button->setText(CBase::GetLangText(5250));
             button->setEnabled(true);
@@ -150,17 +155,19 @@ void CTestModeDlg::SwitchAdjustMode() {
             return;
         }
         button->setEnabled(true);
-        if (!replied) {
-            if (!x.dropped) { // the user heard of the exchange that failed before it
-                CUfAppUi::ShowMessage(CBase::GetLangText(kFailedText));
+        const QString text = TellText(x, posted);
+        const auto tell = [text] {
+            if (!text.isEmpty()) {
+                CUfAppUi::ShowMessage(text);
             }
+        };
+        if (!x.sent) {
+            tell();
             return;
         }
-        // The radio answered but refused: it is told once to leave whatever it began, then the user hears.
+        // The radio may have begun, refused or unanswered: it is told once to leave, then the user hears.
         Transact(
-            CMD_ADJUST_LEAVE, QByteArray(1, '\1'), 1, false,
-            [](const QByteArray&) { CUfAppUi::ShowMessage(CBase::GetLangText(kFailedText)); },
-            [] { CUfAppUi::ShowMessage(CBase::GetLangText(kFailedText)); });
+            CMD_ADJUST_LEAVE, QByteArray(1, '\1'), 1, false, [tell](const QByteArray&) { tell(); }, tell);
     });
 }
 

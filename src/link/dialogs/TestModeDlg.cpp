@@ -310,37 +310,47 @@ void CTestModeDlg::BuildLayout() {
 // Exchanges
 
 void CTestModeDlg::Transact(uint16_t command, const QByteArray& data, int minReply, bool showError,
-                            OnReply ok, std::function<void()> failed, bool leaving) {
-    m_pLink->Post(
-        command, data,
-        [this, minReply, showError, ok = std::move(ok),
-         failed = std::move(failed)](const CLinkWorker::Exchange& x) {
-            LogExchange(x);
-            // Every field the caller reads lies within minReply bytes: a shorter reply is a failed
-            // exchange.
-            const bool good = x.sent && x.received && x.replyCode == RadioReplyCode(x.command) &&
-                              !x.reply.isEmpty() && x.reply.size() >= std::max(minReply, 1) &&
-                              x.reply[0] == 0;
-            if (good) {
-                if (ok) {
-                    ok(x.reply);
-                }
-                return;
-            }
-            // An exchange dropped behind one that failed: the user hears of that one only.
-            const QString text = showError && !x.dropped ? FailedText(x) : QString();
-            if (m_bAdjust) {
-                FailInAdjustMode(text, failed);
-                return;
-            }
-            if (!text.isEmpty()) {
-                CUfAppUi::ShowMessage(text);
-            }
-            if (failed) {
-                failed();
-            }
-        },
-        leaving);
+                            OnReply ok, std::function<void()> failed) {
+    const int posted = ++m_nPosted;
+    m_pLink->Post(command, data,
+                  [this, posted, minReply, showError, ok = std::move(ok),
+                   failed = std::move(failed)](const CLinkWorker::Exchange& x) {
+                      LogExchange(x);
+                      if (Good(x, minReply)) {
+                          if (ok) {
+                              ok(x.reply);
+                          }
+                          return;
+                      }
+                      const QString text = showError ? TellText(x, posted) : QString();
+                      if (m_bAdjust) {
+                          FailInAdjustMode(text, failed);
+                          return;
+                      }
+                      if (!text.isEmpty()) {
+                          CUfAppUi::ShowMessage(text);
+                      }
+                      if (failed) {
+                          failed();
+                      }
+                  });
+}
+
+bool CTestModeDlg::Good(const CLinkWorker::Exchange& x, int minReply) {
+    // Every field the caller reads lies within minReply bytes: a shorter reply is a failed exchange. A reply
+    // with a body begins with its status.
+    return x.sent && x.received && x.replyCode == RadioReplyCode(x.command) && x.reply.size() >= minReply &&
+           (x.reply.isEmpty() || x.reply[0] == 0);
+}
+
+QString CTestModeDlg::TellText(const CLinkWorker::Exchange& x, int posted) {
+    // The user hears of the first failure only: the requests made before it was told (dropped behind it, or
+    // refused as the radio still owed its answer) failed for the same reason.
+    if (x.dropped || posted <= m_nToldUpTo) {
+        return {};
+    }
+    m_nToldUpTo = m_nPosted;
+    return FailedText(x);
 }
 
 QString CTestModeDlg::FailedText(const CLinkWorker::Exchange& x) {
@@ -410,6 +420,9 @@ void CTestModeDlg::showEvent(QShowEvent* event) {
 }
 
 void CTestModeDlg::Start() {
+    if (m_bEnding) {
+        return; // closed before the radio was told anything
+    }
     const QString path = FirstRadioDiskPath();
     if (path.isEmpty() || !OpenRadioDisk(path)) {
         CUfAppUi::ShowMessage(CBase::GetLangText(80016_txt));
@@ -417,43 +430,71 @@ void CTestModeDlg::Start() {
         return;
     }
     m_bDiskOpen = true;
-    auto fail = [this] { Finish(QDialog::Rejected); };
-    Transact(
-        CMD_TEST_ENTER, {}, 1, true,
-        [this, fail](const QByteArray&) {
-            Transact(
-                CMD_TEST_READ_CHANNELS, {}, kChannelsReply, true,
-                [this, fail](const QByteArray& channels) {
-                    if (U16(channels, 1) != kChannelsReply) {
-                        CUfAppUi::ShowMessage(CBase::GetLangText(kFailedText));
-                        fail();
-                        return;
-                    }
-                    m_channels = channels.mid(3, kChannelBytes);
-                    Transact(
-                        CMD_TEST_READ_TONES, {}, kTonesReply, true,
-                        [this, fail](const QByteArray& tones) {
-                            if (U16(tones, 1) != kTonesReply) {
-                                CUfAppUi::ShowMessage(CBase::GetLangText(kFailedText));
-                                fail();
-                                return;
-                            }
-                            m_tones = tones.mid(3, kToneBytes);
-                            TakeChannels(m_channels);
-                            m_bEntered = true;
-                            for (QWidget* w : findChildren<QWidget*>()) {
-                                w->setEnabled(true);
-                            }
-                            FillNormalControls();
-                            BuildAdjustList();
-                            HideMeasurements();
-                            LayOut();
-                        },
-                        fail);
-                },
-                fail);
-        },
-        fail);
+    m_bStarting = true;
+    // A start that fails, or that the user closes, takes the radio out of test mode again once it may be in.
+    auto fail = [this] {
+        m_bStarting = false;
+        LeaveTestMode();
+    };
+    const int posted = ++m_nPosted;
+    m_pLink->Post(CMD_TEST_ENTER, {}, [this, fail, posted](const CLinkWorker::Exchange& x) {
+        LogExchange(x);
+        // The radio may be in test mode unless the request did not go out or the radio answered it refused.
+        m_bTestMode = x.sent && !(x.received && x.replyCode == RadioReplyCode(x.command) &&
+                                  !x.reply.isEmpty() && x.reply[0] != 0);
+        if (!Good(x, 1)) {
+            if (const QString text = TellText(x, posted); !text.isEmpty()) {
+                CUfAppUi::ShowMessage(text);
+            }
+            fail();
+            return;
+        }
+        if (m_bExiting) {
+            fail();
+            return;
+        }
+        // A read of the start answered: the start goes on unless the user closed the dialog meanwhile or the
+        // reply's length field is not the one expected (text 427).
+        const auto goesOn = [this, fail](const QByteArray& reply, int length) {
+            const bool whole = U16(reply, 1) == static_cast<uint32_t>(length);
+            if (!m_bExiting && !whole) {
+                CUfAppUi::ShowMessage(CBase::GetLangText(kFailedText));
+            }
+            if (m_bExiting || !whole) {
+                fail();
+                return false;
+            }
+            return true;
+        };
+        Transact(
+            CMD_TEST_READ_CHANNELS, {}, kChannelsReply, true,
+            [this, fail, goesOn](const QByteArray& channels) {
+                if (!goesOn(channels, kChannelsReply)) {
+                    return;
+                }
+                m_channels = channels.mid(3, kChannelBytes);
+                Transact(
+                    CMD_TEST_READ_TONES, {}, kTonesReply, true,
+                    [this, goesOn](const QByteArray& tones) {
+                        if (!goesOn(tones, kTonesReply)) {
+                            return;
+                        }
+                        m_tones = tones.mid(3, kToneBytes);
+                        TakeChannels(m_channels);
+                        m_bStarting = false;
+                        m_bEntered = true;
+                        for (QWidget* w : findChildren<QWidget*>()) {
+                            w->setEnabled(true);
+                        }
+                        FillNormalControls();
+                        BuildAdjustList();
+                        HideMeasurements();
+                        LayOut();
+                    },
+                    fail);
+            },
+            fail);
+    });
 }
 
 void CTestModeDlg::Finish(int result) {
@@ -488,38 +529,42 @@ void CTestModeDlg::OnExit() {
         return;
     }
     m_bExiting = true;
-    Transact(
-        CMD_TEST_EXIT, {}, 0, false, [this](const QByteArray&) { Finish(QDialog::Accepted); },
-        [this] { Finish(QDialog::Accepted); }, true);
-    Control(kExit)->setEnabled(false);
-}
-
-void CTestModeDlg::OnCloseRequested() {
-    if (m_bExiting) {
-        return;
-    }
-    if (!m_bAdjust) {
-        OnExit();
-        return;
-    }
-    // Adjust mode is left first, as the adjust-mode button leaves it (an open item is abandoned); the radio
-    // then leaves test mode whether or not it answered.
-    m_bExiting = true;
-    Control(kAdjustMode)->setEnabled(false);
+    m_berTimer.stop();
+    m_rssiTimer.stop();
     StopPolling();
     m_sendTimer.stop();
     m_bPending = false;
-    const auto exit = [this] {
-        m_bExiting = false;
-        OnExit();
-    };
-    Transact(
-        CMD_ADJUST_LEAVE, Byte(0), 1, false,
-        [this, exit](const QByteArray&) {
-            m_bAdjust = false;
-            exit();
-        },
-        exit, true);
+    Control(kExit)->setEnabled(false);
+    Control(kAdjustMode)->setEnabled(false);
+    if (m_bStarting) {
+        return; // the start's exchange under way ends it
+    }
+    LeaveTestMode();
+}
+
+void CTestModeDlg::LeaveTestMode() {
+    m_bExiting = true;
+    // Adjust mode is left first, as the adjust-mode button leaves it (an open item is abandoned), also when
+    // the radio's answer to entering it is still to come. The exchanges still queued are not sent.
+    if (m_bAdjust || m_bAdjustEntering) {
+        m_bAdjust = false;
+        Transact(CMD_ADJUST_LEAVE, Byte(0), 1, false, {});
+    }
+    if (!m_bTestMode) {
+        Finish(QDialog::Rejected);
+        return;
+    }
+    // The dialog ends whether or not the radio answers (its answer has no body); accepted when the radio
+    // confirmed it left the test mode it had entered. When the request could not go out, the user is told
+    // that the radio could not be told.
+    ++m_nPosted;
+    m_pLink->Post(CMD_TEST_EXIT, {}, [this](const CLinkWorker::Exchange& x) {
+        LogExchange(x);
+        if (!x.sent) {
+            CUfAppUi::ShowMessage(FailedText(x));
+        }
+        Finish(m_bEntered && Good(x, 0) ? QDialog::Accepted : QDialog::Rejected);
+    });
 }
 
 void CTestModeDlg::keyPressEvent(QKeyEvent* event) {
@@ -538,12 +583,12 @@ void CTestModeDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void CTestModeDlg::closeEvent(QCloseEvent* event) {
-    if (m_bEnding || !m_bEntered) {
+    if (m_bEnding) {
         QDialog::closeEvent(event);
         return;
     }
     event->ignore(); // the radio leaves test mode through Exit, which ends the dialog
-    OnCloseRequested();
+    OnExit();
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -108,12 +108,16 @@ private:
     using OnReply = std::function<void(const QByteArray& body)>;
 
     // One request through the link worker. It succeeds when both messages went through, the reply code
-    // answers the command, the reply holds at least minReply bytes (the status byte included) and its status
-    // is 0; then ok runs with the reply body. Otherwise, in adjust mode, adjust mode is left first; then
-    // text 427 when showError, then failed. leaving: the request takes the radio out of test or adjust mode
-    // and goes out also while the radio still owes an earlier reply (CLinkWorker::Post).
+    // answers the command, the reply holds at least minReply bytes (the status byte included; 0 for a reply
+    // without a body) and its status is 0; then ok runs with the reply body. Otherwise, in adjust mode,
+    // adjust mode is left first; then text 427 when showError (once for the requests made before the user
+    // was told), then failed.
     void Transact(uint16_t command, const QByteArray& data, int minReply, bool showError, OnReply ok,
-                  std::function<void()> failed = {}, bool leaving = false);
+                  std::function<void()> failed = {});
+    static bool Good(const CLinkWorker::Exchange& x, int minReply);
+    // What the user is told of a failed exchange that was posted as the posted-th request: FailedText, or
+    // nothing when an earlier failure told of it already.
+    QString TellText(const CLinkWorker::Exchange& x, int posted);
     void LogExchange(const CLinkWorker::Exchange& x);
     // Leaves adjust mode after a failed exchange, then shows text (none when empty) and runs then.
     void FailInAdjustMode(const QString& text, const std::function<void()>& then);
@@ -137,9 +141,11 @@ private:
     void OnBandwidth();
     void OnSquelch();
     void OnPtt();
+    // Exit, the close box and Escape: the radio is taken out of adjust and test mode, then the dialog ends.
     void OnExit();
-    // The close box and Escape: Exit, leaving adjust mode first when it is on.
-    void OnCloseRequested();
+    // Leaves adjust mode when it is or may be on, then test mode when the radio may be in it, and ends the
+    // dialog once the radio was told.
+    void LeaveTestMode();
     void OnBegin();
     void OnEnd();
 
@@ -183,7 +189,12 @@ private:
     bool m_bEntered = false;
     bool m_bDiskOpen = false;
     bool m_bEnding = false;
-    bool m_bExiting = false; // Exit is under way
+    bool m_bExiting = false;  // the radio is being taken out of its modes, and the dialog ends after
+    bool m_bStarting = false; // the start's exchanges are under way
+    bool m_bTestMode = false; // the radio may be in test mode: it was told to enter it and did not refuse
+    bool m_bAdjustEntering = false; // the radio was told to enter adjust mode and has not answered yet
+    int m_nPosted = 0;              // requests posted so far
+    int m_nToldUpTo = 0;            // the user was told of a failure when this many requests were posted
     bool m_bAdjust = false;
     bool m_bPtt = false;
     bool m_bPending = false; // timer 2 armed

@@ -7,6 +7,7 @@
 #include "common/Base.h"
 #include "common/Globals.h"
 #include "link/RadioCommand.h"
+#include "link/RadioLink.h"
 #include "link/dialogs/RWDlg.h"
 #include "support/FileBytes.h"
 #include "support/FullDisk.h"
@@ -33,8 +34,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -135,6 +139,28 @@ private:
     const RadioSimulator& m_sim;
 };
 
+// The link's pause between reads, closed while a test acts at the moment an answer is awaited: the radio has
+// taken the request, and the dialog's worker waits for the answer until the gate opens.
+std::atomic<bool> g_gateClosed{false};
+
+void GateSleep(int) {
+    while (g_gateClosed.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+class SleepGate {
+public:
+    SleepGate() {
+        g_gateClosed = true;
+        SetLinkSleepFunction(&GateSleep); // open, it does not wait, as the fixture's
+    }
+    ~SleepGate() { Open(); }
+    SleepGate(const SleepGate&) = delete;
+    SleepGate& operator=(const SleepGate&) = delete;
+    void Open() { g_gateClosed = false; }
+};
+
 TEST(TestModeDlg, StartingReadsTheTestChannelsAndTones) {
     TestModeEnv t;
     t.fixture.sim.SetTestChannels(TestChannels(4)); // the fifth record is numbered 0
@@ -173,7 +199,26 @@ TEST(TestModeDlg, WithoutARadioOrWithAShortReplyTheDialogEnds) {
         t.Open();
         EXPECT_FALSE(t.dlg->isVisible());
         EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(427)});
-        EXPECT_EQ(t.Codes(), (std::vector<uint16_t>{CMD_TEST_ENTER, CMD_TEST_READ_CHANNELS}));
+        // The radio entered test mode: it is taken out again.
+        EXPECT_EQ(t.Codes(), (std::vector<uint16_t>{CMD_TEST_ENTER, CMD_TEST_READ_CHANNELS, CMD_TEST_EXIT}));
+        EXPECT_EQ(t.fixture.sim.Modes(), QStringLiteral("normal"));
+    }
+    {
+        TestModeEnv t;
+        t.fixture.sim.LateReplyTo(CMD_TEST_READ_CHANNELS, 700); // later than its wait and the next one's
+        t.Open();
+        EXPECT_FALSE(t.dlg->isVisible());
+        EXPECT_EQ(t.dlg->result(), QDialog::Rejected);
+        EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(427)});
+        EXPECT_EQ(t.Codes(), (std::vector<uint16_t>{CMD_TEST_ENTER, CMD_TEST_READ_CHANNELS, CMD_TEST_EXIT}));
+        EXPECT_EQ(t.fixture.sim.Modes(), QStringLiteral("normal"));
+    }
+    {
+        TestModeEnv t;
+        t.fixture.sim.FaultNextReply(RadioSimulator::ReplyFault::RefusedStatus); // the radio does not enter
+        t.Open();
+        EXPECT_FALSE(t.dlg->isVisible());
+        EXPECT_EQ(t.Codes(), std::vector<uint16_t>{CMD_TEST_ENTER});
     }
 }
 
@@ -705,6 +750,186 @@ TEST(TestModeDlg, TheCloseBoxAndEscapeActAsExit) {
         EXPECT_FALSE(t.fixture.sim.Test().entered);
         EXPECT_TRUE(t.Messages().isEmpty());
     }
+}
+
+// Every way out of the dialog, whenever the user takes it, leaves the radio in none of its modes and not
+// keyed: Exit (on the test page), the close box and Escape, while an answer is awaited, while the radio owes
+// one it never gave, after a refusal was shown, and during the start; from the test page (PTT pressed) and
+// from adjust mode (a frequency point chosen).
+TEST(TestModeDlg, EveryWayOutAtEveryMomentLeavesTheRadioInNormalModeAndNotKeyed) {
+    enum class Moment { AnswerAwaited, RadioOwing, AfterARefusal, DuringStart };
+    enum class Way { Exit, CloseBox, Escape };
+    const struct {
+        Moment moment;
+        bool adjust;
+        std::vector<Way> ways;
+        const char* what;
+    } cases[] = {
+        {Moment::AnswerAwaited, false, {Way::Exit, Way::CloseBox, Way::Escape}, "PTT's answer awaited"},
+        {Moment::RadioOwing, false, {Way::Exit, Way::CloseBox, Way::Escape}, "PTT's answer owed"},
+        {Moment::AfterARefusal, false, {Way::Exit, Way::CloseBox, Way::Escape}, "PTT refused"},
+        {Moment::DuringStart, false, {Way::CloseBox, Way::Escape}, "the test channels' answer awaited"},
+        {Moment::AnswerAwaited, true, {Way::CloseBox, Way::Escape}, "a point's answer awaited"},
+        {Moment::RadioOwing, true, {Way::Exit, Way::CloseBox, Way::Escape}, "a point's answer owed"},
+        {Moment::AfterARefusal, true, {Way::Exit, Way::CloseBox, Way::Escape}, "a point refused"},
+    };
+    const char* wayNames[] = {"Exit", "close box", "Escape"};
+    for (const auto& c : cases) {
+        for (Way way : c.ways) {
+            SCOPED_TRACE(std::string(c.what) + (c.adjust ? " in adjust mode, " : ", ") +
+                         wayNames[static_cast<int>(way)]);
+            TestModeEnv t;
+            RadioSimulator& sim = t.fixture.sim;
+            std::optional<SleepGate> gate;
+            const uint16_t asked = c.moment == Moment::DuringStart ? CMD_TEST_READ_CHANNELS
+                                   : c.adjust                      ? CMD_ADJUST_SELECT_POINT
+                                                                   : CMD_TEST_PTT;
+            if (c.moment == Moment::DuringStart) {
+                sim.HoldReplyTo(asked);
+                gate.emplace();
+                t.dlg = std::make_unique<CTestModeDlg>();
+                t.dlg->show();
+            } else {
+                t.Open();
+                ASSERT_TRUE(t.dlg->Entered());
+                if (c.adjust) {
+                    t.EnterAdjustMode();
+                    t.OpenItem(1); // eight frequency points
+                }
+                if (c.moment == Moment::AfterARefusal) {
+                    // The radio does it, but says it refused: the dialog cannot know what the radio did.
+                    sim.FaultNextReply(RadioSimulator::ReplyFault::RefusedStatus);
+                } else {
+                    sim.HoldReplyTo(asked);
+                }
+                if (c.moment == Moment::AnswerAwaited) {
+                    gate.emplace();
+                }
+                if (c.adjust) {
+                    auto* tabs = t.Get<QTabBar>(CTestModeDlg::kTabs);
+                    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+                } else {
+                    QTest::mouseClick(t.Get<QAbstractButton>(CTestModeDlg::kPtt), Qt::LeftButton);
+                }
+            }
+            if (gate) {
+                ASSERT_TRUE(WaitUntil([&] { return sim.HoldingReply(); })); // the answer is awaited now
+            } else {
+                t.Settle(); // the failure was shown
+                ASSERT_EQ(t.Messages(), QStringList{CBase::GetLangText(427)});
+            }
+            switch (way) {
+            case Way::Exit:
+                ASSERT_TRUE(t.Get(CTestModeDlg::kExit)->isVisible());
+                QTest::mouseClick(t.Get<QAbstractButton>(CTestModeDlg::kExit), Qt::LeftButton);
+                break;
+            case Way::CloseBox:
+                t.dlg->windowHandle()->close();
+                break;
+            case Way::Escape:
+                QTest::keyClick(t.dlg.get(), Qt::Key_Escape);
+                break;
+            }
+            if (gate) {
+                gate->Open();
+            }
+            ASSERT_TRUE(WaitUntil([&] { return !t.dlg->isVisible(); }));
+            EXPECT_EQ(sim.Modes(), QStringLiteral("normal")) << sim.TranscriptText().toStdString();
+            EXPECT_EQ(t.Sent(CMD_TEST_EXIT).size(), 1u);
+            const std::vector<uint16_t> codes = t.Codes();
+            EXPECT_EQ(codes.back(), CMD_TEST_EXIT);
+            if (c.adjust && c.moment == Moment::AnswerAwaited) {
+                ASSERT_GE(codes.size(), 2u);
+                EXPECT_EQ(codes[codes.size() - 2], CMD_ADJUST_LEAVE);
+            }
+            EXPECT_TRUE(sim.Violations().isEmpty()) << sim.Violations().join(u'\n').toStdString();
+        }
+    }
+}
+
+// A failure in adjust mode while the radio still owes an answer it gave later than the wait and the next
+// one: the radio is told to leave adjust mode all the same, and stays in the test mode the page shows.
+TEST(TestModeDlg, AFailureInAdjustModeWhileTheRadioOwesStillLeavesAdjustMode) {
+    const struct {
+        const char* what;
+        int item;
+        uint16_t late;
+    } cases[] = {
+        {"an item's answer", 1, CMD_ADJUST_SELECT},
+        {"a polled value's answer", 8, CMD_ADJUST_READ},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestModeEnv t;
+        t.Open();
+        t.EnterAdjustMode();
+        t.fixture.sim.LateReplyTo(c.late, 700);
+        t.OpenItem(c.item);
+        if (c.late == CMD_ADJUST_READ) {
+            QTest::mouseClick(t.Get<QAbstractButton>(CTestModeDlg::kStart), Qt::LeftButton);
+            ASSERT_TRUE(WaitUntil([&] { return !t.dlg->AdjustMode() && t.dlg->Idle(); }));
+        }
+        EXPECT_FALSE(t.dlg->AdjustMode());
+        EXPECT_EQ(t.Sent(CMD_ADJUST_LEAVE), std::vector<QByteArray>{QByteArray(1, '\1')});
+        EXPECT_EQ(t.fixture.sim.Modes(), QStringLiteral("test"));
+        EXPECT_EQ(t.Messages().size(), 1);
+    }
+}
+
+// The adjust-mode button while the radio still owes an answer is refused with the reason every other request
+// gives; it is not sent, and the radio is told nothing else.
+TEST(TestModeDlg, TheAdjustButtonWhileTheRadioOwesSaysWhy) {
+    TestModeEnv t;
+    t.Open();
+    t.fixture.sim.LateReplyTo(CMD_TEST_PTT, 700);
+    t.Press(CTestModeDlg::kPtt);
+    const QString failed = CBase::GetLangText(427);
+    ASSERT_EQ(t.Messages(), QStringList{failed});
+    t.Press(CTestModeDlg::kAdjustMode);
+    EXPECT_EQ(t.Messages(), (QStringList{failed, failed + u'\n' + CBase::GetLangText(99060)}));
+    EXPECT_TRUE(t.Sent(CMD_ADJUST_ENTER).empty());
+    EXPECT_TRUE(t.Sent(CMD_ADJUST_LEAVE).empty());
+    EXPECT_FALSE(t.dlg->AdjustMode());
+    EXPECT_TRUE(t.Get(CTestModeDlg::kAdjustMode)->isEnabled());
+}
+
+// The exit's answer has no body: an answer is the radio's confirmation that it left test mode, and the dialog
+// ends accepted; without one it ends all the same, not accepted.
+TEST(TestModeDlg, TheExitsAnswerWithoutABodyIsItsSuccess) {
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "answered" : "not answered");
+        TestModeEnv t;
+        t.Open();
+        if (!answered) {
+            t.fixture.sim.HoldReplyTo(CMD_TEST_EXIT);
+        }
+        t.Press(CTestModeDlg::kExit);
+        ASSERT_TRUE(WaitUntil([&] { return !t.dlg->isVisible(); }));
+        EXPECT_EQ(t.dlg->result(), answered ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(t.fixture.sim.Modes(), QStringLiteral("normal"));
+        EXPECT_TRUE(t.Messages().isEmpty());
+    }
+}
+
+// Two settings made while the radio does not answer: the user is told once, whether the second was dropped
+// behind the first or refused as the radio still owed the first one's answer.
+TEST(TestModeDlg, TwoSettingsMadeWhileTheRadioDoesNotAnswerAreToldOnce) {
+    TestModeEnv t;
+    t.Open();
+    RadioSimulator& sim = t.fixture.sim;
+    sim.HoldReplyTo(CMD_TEST_SET_CHANNEL);
+    const int before = sim.TransferCount();
+    // The channel, then, once the radio's whole wait for its answer is spent but before the dialog has heard
+    // of it (its events are not run meanwhile), the power.
+    QTest::keyClick(t.Get<QComboBox>(CTestModeDlg::kChannel), Qt::Key_Down);
+    for (int i = 0; i < 30000 && sim.TransferCount() < before + 1 + g_nRetryCount; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GE(sim.TransferCount(), before + 1 + g_nRetryCount);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    QTest::keyClick(t.Get<QComboBox>(CTestModeDlg::kPower), Qt::Key_Up);
+    t.Settle();
+    EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(427)});
 }
 
 TEST(TestModeDlg, TheTestModeMenuItemRunsTheDialogFromTheMainFrame) {
