@@ -144,7 +144,7 @@ void CMainFrame::OnFileOpen() {
     }
     if (!loaded) {
         // The load worked on a scratch image: the image, the current file and the title stay as they were.
-        Prompt::MessageBox(this, RefusedFileMessage(LoadFailureText(loaded), path));
+        Prompt::MessageBox(this, RefusedFileMessage(LoadFailureText(loaded), path, loaded.Reason()));
         return;
     }
     if (loaded.Notice() != 0) {
@@ -264,7 +264,7 @@ void CMainFrame::OnTemplatePaste() {
     OnCloseAllWindows();
     const LoadResult pasted = LoadTemplate(*g_pMachineData, path);
     if (!pasted) {
-        Prompt::MessageBox(this, RefusedFileMessage(LoadResultText(pasted, 248_txt), path));
+        Prompt::MessageBox(this, RefusedFileMessage(LoadResultText(pasted, 248_txt), path, pasted.Reason()));
         return;
     }
     g_bDataModified = 1; // the pasted areas are a change the close and the next Open ask to save
@@ -287,7 +287,8 @@ void CMainFrame::OnImportCsv() {
     OnCloseAllWindows();
     const LoadResult imported = ImportCsvFile(*g_pMachineData, path);
     if (!imported) {
-        Prompt::MessageBox(this, RefusedFileMessage(LoadResultText(imported, 245_txt), path));
+        Prompt::MessageBox(this,
+                           RefusedFileMessage(LoadResultText(imported, 245_txt), path, imported.Reason()));
         return;
     }
     RefreshTitle();

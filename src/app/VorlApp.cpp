@@ -183,7 +183,8 @@ void CVorlApp::LoadLastFile() {
     if (ops.fileModelCode(path) == 0) {
         refusal = CBase::GetLangText(428_txt);
     } else if (loaded = ops.loadFromFile(path); !loaded) {
-        refusal = LoadFailureText(loaded);
+        refusal = loaded.Reason().isEmpty() ? LoadFailureText(loaded)
+                                            : LoadFailureText(loaded) + u'\n' + loaded.Reason();
     }
     if (!refusal.isEmpty()) {
         m_strStartupMessage = refusal + QStringLiteral("\n\n") + CBase::GetLangText(81257_txt) + u'\n' + path;

@@ -515,7 +515,7 @@ LoadResult CMachineData::LoadFromFile(const QString& path) {
         // A damaged file would load with lists or subtrees silently missing. The families still end this
         // load: what they prepared for an earlier one is dropped.
         FinishFamilyLoads(false);
-        return false;
+        return RecordFileRefusal(path, file.get());
     }
     const CodeplugModelGlobals saved = CodeplugModelGlobals::Capture();
     // The load fills a copy of the image: the areas a file does not carry keep their content, and a failure

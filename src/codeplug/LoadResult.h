@@ -32,6 +32,13 @@ public:
         return result;
     }
 
+    // A failure of the file itself, named by its reason line (such as a file cut short).
+    static LoadResult FileRefused(QString reason) {
+        LoadResult result(false);
+        result.m_reason = std::move(reason);
+        return result;
+    }
+
     // A success with a notice, the language text that tells what the load changed.
     static LoadResult Noticed(int text) {
         LoadResult result(true);
@@ -48,6 +55,8 @@ public:
     const SafeWrite::Outcome& WriteFailure() const { return m_written; }
     // The notice of a success (0 when there is nothing to tell).
     int Notice() const { return m_ok ? m_notice : 0; }
+    // The reason line of a file refused for what it is; empty when the failure has none.
+    const QString& Reason() const { return m_reason; }
 
 private:
     bool m_ok = false;
@@ -55,7 +64,15 @@ private:
     int m_notice = 0;
     NumberRefusal m_refusal;
     SafeWrite::Outcome m_written;
+    QString m_reason;
 };
+
+class CRecFile;
+
+// Why a record file (a codeplug or a template) that OpenExisting read as file (null when it read nothing)
+// does not load, before anything is taken from it: a file too large to be one, or a file cut short, named by
+// its reason; a plain failure otherwise.
+LoadResult RecordFileRefusal(const QString& path, const CRecFile* file);
 
 // What to tell the user about a failed load, paste or import: the refused number with its table, else the
 // fault the result names, else the caller's general text (followed by the file and the reason when a file of

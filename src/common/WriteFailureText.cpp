@@ -92,13 +92,35 @@ QString ReadFailureMessage(int messageText, const QString& path) {
     return reason.isEmpty() ? message : message + QLatin1Char('\n') + reason;
 }
 
-QString ContentFailureMessage(int messageText, const QString& path, int reasonText) {
-    return CBase::GetLangText(messageText) + QLatin1Char('\n') + FileLine(path) + QLatin1Char('\n') +
-           CBase::GetLangText(reasonText);
+QString ReadFailureMessage(int messageText, const QString& path, qint64 maxBytes) {
+    const QFileInfo file(path);
+    if (ReadFailureReason(path).isEmpty() && file.isFile() && file.size() > maxBytes) {
+        return ContentFailureMessage(messageText, path, TooLargeReason(file.size(), maxBytes));
+    }
+    return ReadFailureMessage(messageText, path);
 }
 
-QString RefusedFileMessage(const QString& message, const QString& path) {
+QString ContentFailureMessage(int messageText, const QString& path, int reasonText) {
+    return ContentFailureMessage(messageText, path, CBase::GetLangText(reasonText));
+}
+
+QString ContentFailureMessage(int messageText, const QString& path, const QString& reason) {
+    return CBase::GetLangText(messageText) + QLatin1Char('\n') + FileLine(path) + QLatin1Char('\n') + reason;
+}
+
+QString TooLargeReason(qint64 size, qint64 limit) {
+    return CBase::GetLangText(99201_txt).arg(size).arg(limit);
+}
+
+QString CutShortReason(qint64 size, qint64 needed) {
+    return CBase::GetLangText(99202_txt).arg(size).arg(needed).arg(needed - size);
+}
+
+QString RefusedFileMessage(const QString& message, const QString& path, const QString& reason) {
     const QString named = message + QLatin1Char('\n') + FileLine(path);
+    if (!reason.isEmpty()) {
+        return named + QLatin1Char('\n') + reason;
+    }
     const QFileInfo file(path);
     return file.isFile() && file.size() == 0 ? named + QLatin1Char('\n') + CBase::GetLangText(98957_txt)
                                              : named;

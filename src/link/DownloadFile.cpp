@@ -60,7 +60,10 @@ Result Read(const QString& path, qint64 maxBytes, const Progress& progress, User
         }
         break;
     case RegularFile::Failure::NotRegular:
-        out.message = CBase::GetLangText(80980_txt) + u'\n' + path;
+        // A folder is named as the other readers name it; a device, a FIFO or a socket is no regular file.
+        out.message = RegularFile::WhyUnreadable(path).reason == RegularFile::Unreadable::Folder
+                          ? ReadFailureMessage(207_txt, path)
+                          : CBase::GetLangText(80980_txt) + u'\n' + path;
         break;
     case RegularFile::Failure::TooLarge:
         out.message = CBase::GetLangText(80981_txt) + u'\n' + path;

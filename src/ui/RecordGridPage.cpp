@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -85,9 +86,11 @@ CRecordGridPage::CRecordGridPage(int titleText, int helpText, const Layout& layo
     connect(m_pList, &QComboBox::activated, this, &CRecordGridPage::OnListActivated);
     connect(m_pTone, &QComboBox::activated, this, [this](int item) {
         if (item >= 0) {
+            m_bToneChosen = true;
             CommitTone(m_pTone->itemText(item));
         }
     });
+    connect(m_pTone->lineEdit(), &QLineEdit::textEdited, this, [this] { m_bToneChosen = true; });
     connect(m_pTone, &CQtCombox::KillFocus, this, [this] { CommitTone(m_pTone->currentText()); });
     connect(Ctrl<QPushButton>(layout.addButton), &QPushButton::clicked, this, &CRecordGridPage::OnAdd);
     connect(Ctrl<QPushButton>(layout.deleteButton), &QPushButton::clicked, this, &CRecordGridPage::OnDelete);
@@ -444,6 +447,7 @@ void CRecordGridPage::OpenEditor(int row, int column) {
         } else {
             m_pTone->setEditText(text);
         }
+        m_bToneChosen = false;
         m_pTone->setGeometry(cell);
         m_pTone->show();
         m_pTone->setFocus();
@@ -451,9 +455,14 @@ void CRecordGridPage::OpenEditor(int row, int column) {
     }
 }
 
-// The tone box's text (chosen, or typed and completed) goes into its cell's record.
+// The tone box's text (chosen, or typed and completed) goes into its cell's record. A box the user neither
+// typed into nor chose from stores nothing: the record keeps a tone text the box would complete otherwise.
 void CRecordGridPage::CommitTone(const QString& text) {
     if (m_bCommitting || !m_pTone->isVisible() || m_nEditRow == 0) {
+        return;
+    }
+    if (!m_bToneChosen) {
+        HideEditors();
         return;
     }
     m_bCommitting = true;

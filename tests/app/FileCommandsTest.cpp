@@ -147,7 +147,8 @@ TEST_F(FileCommandsTest, OpeningAFileWhoseKeysWereCutWarnsTheUser) {
 }
 
 // A file that reads but holds no codeplug (random bytes, nothing at all, a codeplug cut short after its
-// header), or no template: Open and Template Paste say why, naming the file, and nothing changes.
+// header or by its last bytes), or no template (also one larger than any record file, 64 MiB and a byte, a
+// sparse file): Open and Template Paste say why, naming the file, and nothing changes.
 TEST_F(FileCommandsTest, ABadFileOnOpenChangesNothingAndSaysWhy) {
     const QString current = folder.FilePath("current.dat");
     g_strCurrentFile = current;
@@ -156,19 +157,37 @@ TEST_F(FileCommandsTest, ABadFileOnOpenChangesNothingAndSaysWhy) {
     folder.WriteFile("empty.dat", QByteArray());
     QFile whole(other);
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
-    folder.WriteFile("cut.dat", whole.read(whole.size() / 3));
+    const QByteArray codeplug = whole.readAll();
+    const qsizetype third = codeplug.size() / 3;
+    folder.WriteFile("cut.dat", codeplug.first(third));
+    folder.WriteFile("end.dat", codeplug.chopped(10));
+    ASSERT_TRUE(QFile(folder.WriteFile("huge.tat", "x")).resize(qint64{64} * 1024 * 1024 + 1));
     struct Case {
         int command;
         const char* file;
         const char* message;
+        QString reason; // the reason line, or how it starts (prefix)
+        bool prefix = false;
     };
-    const char* const empty = "\nReason: the file is empty.";
+    const QString empty = QStringLiteral("\nReason: the file is empty.");
     const Case cases[] = {
-        {57601, "garbage.dat", "The file is not a codeplug of a known radio model!"},
-        {57601, "empty.dat", "The file is not a codeplug of a known radio model!"},
-        {57601, "cut.dat", "The codeplug data could not be loaded!"},
-        {32978, "garbage.dat", "The file is not a valid template file!"},
-        {32978, "empty.dat", "The file is not a valid template file!"},
+        {57601, "garbage.dat", "The file is not a codeplug of a known radio model!", {}},
+        {57601, "empty.dat", "The file is not a codeplug of a known radio model!", empty},
+        {57601, "cut.dat", "The codeplug data could not be loaded!",
+         QStringLiteral(
+             "\nReason: the file is cut short: it holds %1 bytes, but its contents go on to at least ")
+             .arg(third),
+         true},
+        {57601, "end.dat", "The codeplug data could not be loaded!",
+         QStringLiteral(
+             "\nReason: the file is cut short: it holds %1 bytes, but its contents go on to at least "
+             "%2 bytes, so at least 10 bytes are missing.")
+             .arg(codeplug.size() - 10)
+             .arg(codeplug.size())},
+        {32978, "garbage.dat", "The file is not a valid template file!", {}},
+        {32978, "empty.dat", "The file is not a valid template file!", empty},
+        {32978, "huge.tat", "The template file could not be read!",
+         "\nReason: the file is too large: it holds 67108865 bytes, and at most 67108864 are taken."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -181,8 +200,12 @@ TEST_F(FileCommandsTest, ABadFileOnOpenChangesNothingAndSaysWhy) {
         prompts.AnswerFile(folder.FilePath(c.file));
         Run(c.command);
         ASSERT_EQ(Asked().size(), c.command == 57601 ? 2 : 1);
-        EXPECT_EQ(Asked().last(), QLatin1String(c.message) + "\nFile: " + folder.FilePath(c.file) +
-                                      (QLatin1String(c.file) == "empty.dat" ? empty : ""));
+        const QString told = QLatin1String(c.message) + "\nFile: " + folder.FilePath(c.file) + c.reason;
+        if (c.prefix) {
+            EXPECT_TRUE(Asked().last().startsWith(told)) << Asked().last().toStdString();
+        } else {
+            EXPECT_EQ(Asked().last(), told);
+        }
         EXPECT_TRUE(Image() == start);
         EXPECT_EQ(g_strCurrentFile, current);
         EXPECT_EQ(g_bReadNotSaved, 1);

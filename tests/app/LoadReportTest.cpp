@@ -114,7 +114,13 @@ TEST_F(LoadReportTest, AnOpenThatFailsAfterARefusalAtStartUpGivesItsOwnReason) {
     prompts.Clear();
     prompts.AnswerFile(damaged);
     ASSERT_TRUE(frame->OnCommand(kOpen));
-    EXPECT_EQ(Asked(), QStringList{CBase::GetLangText(211) + "\nFile: " + damaged});
+    EXPECT_EQ(Asked(),
+              QStringList{CBase::GetLangText(211) + "\nFile: " + damaged +
+                          QStringLiteral("\nReason: the file is cut short: it holds %1 bytes, but its "
+                                         "contents go on to at least %2 bytes, so at least 16 bytes are "
+                                         "missing.")
+                              .arg(bytes.size() - 16)
+                              .arg(bytes.size())});
     EXPECT_EQ(g_strCurrentFile, QString());
 }
 

@@ -137,10 +137,12 @@ SafeWrite::Outcome SaveTemplate(CMachineData& data, const QString& path) {
 LoadResult LoadTemplate(CMachineData& data, const QString& path) {
     const std::unique_ptr<CRecFile> file = CRecFile::OpenExisting(path);
     if (file == nullptr) {
-        return false; // it could not be read
+        return RecordFileRefusal(path, nullptr); // it could not be read, or is too large to be a template
     }
     if (!RecTreeStructureIsSound(file->Bytes())) {
-        return LoadResult::Failed(430_txt); // it reads, but it is no template
+        // It reads, but it is cut short, or no template.
+        const LoadResult refused = RecordFileRefusal(path, file.get());
+        return refused.Reason().isEmpty() ? LoadResult::Failed(430_txt) : refused;
     }
     const CodeplugModelGlobals globals = CodeplugModelGlobals::Capture();
     auto scratch = std::make_unique<CMachineData>();

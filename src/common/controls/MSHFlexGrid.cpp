@@ -56,7 +56,9 @@ private:
     void Commit() {
         auto* list = qobject_cast<QComboBox*>(m_pEditor);
         if (list && !list->isEditable()) {
-            emit list->activated(list->currentIndex());
+            if (list->currentIndex() >= 0) { // a list that shows no item chooses nothing
+                emit list->activated(list->currentIndex());
+            }
             if (!m_pEditor->isHidden()) {
                 GiveUp(); // committed: what is left is closing it
             }

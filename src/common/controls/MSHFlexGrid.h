@@ -74,9 +74,10 @@ public:
     void HandleTabIn(QWidget* w);
     // The keys of an editor the page places over a cell, the same in every grid: Return (and Enter) commits
     // the cell, an edit as leaving it does (the grid takes the focus), a drop-down list by choosing the item
-    // it shows (its activated signal); Esc gives the cell up: giveUp closes the editor and nothing is
-    // committed, not even by the focus the editor loses. The grid then has the focus; an edit whose text the
-    // page refused stays open. Neither key reaches the page or dialog behind: no default button, no Cancel.
+    // it shows (its activated signal; a list that shows no item chooses nothing and closes); Esc gives the
+    // cell up: giveUp closes the editor and nothing is committed, not even by the focus the editor loses. The
+    // grid then has the focus; an edit whose text the page refused stays open. Neither key reaches the page
+    // or dialog behind: no default button, no Cancel.
     void HandleEditorKeys(QWidget* editor, std::function<void()> giveUp);
 
     // The colour of the title cells.

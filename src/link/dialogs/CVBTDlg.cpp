@@ -28,6 +28,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -73,6 +74,19 @@ void RemoveAt(std::array<T, N>& items, size_t i) {
 
 // A blank line between the clips a message names, each with what is wrong with it.
 const QString kBetweenClips = QStringLiteral("\n\n");
+
+// A message names this many clips at most, and then how many more there are, so that its box fits the screen.
+constexpr qsizetype kNamedClips = 5;
+
+// The message's own words, then the first clips of the list and how many more there are.
+QString ClipListMessage(int heading, const QStringList& clips) {
+    QString message =
+        Text(heading) + kBetweenClips + clips.first(std::min(clips.size(), kNamedClips)).join(kBetweenClips);
+    if (clips.size() > kNamedClips) {
+        message += kBetweenClips + Text(99200_txt).arg(clips.size() - kNamedClips);
+    }
+    return message;
+}
 
 // A clip named for the user: its group's caption, its number (1 to 16) and its file.
 QString ClipEntry(const QString& caption, int clip, const QString& path) {
@@ -364,8 +378,8 @@ void CCVBTDlg::OnBatchAdd() {
             naming[static_cast<size_t>(n - 1)] << file.fileName();
         }
     }
-    // Every clip is judged as the chooser judges one; a clip the radio cannot take keeps what it had. Every
-    // file that fills no clip is named, in the folder's order, with why.
+    // Every clip is judged as the chooser judges one; a clip the radio cannot take keeps what it had. The
+    // files that fill no clip are named, in the folder's order, with why (the first few, and how many more).
     auto& clips = m_table.clips[static_cast<size_t>(tab)];
     QStringList refused;
     for (const QFileInfo& file : files) {
@@ -390,7 +404,7 @@ void CCVBTDlg::OnBatchAdd() {
     }
     ShowSlot(tab);
     if (!refused.isEmpty()) {
-        Prompt::MessageBox(this, Text(98506_txt) + kBetweenClips + refused.join(kBetweenClips));
+        Prompt::MessageBox(this, ClipListMessage(98506_txt, refused));
     }
 }
 
@@ -490,7 +504,7 @@ void CCVBTDlg::OnWrite() {
     }
     // Every clip is judged again, also one that came from a table file or changed since it was added: a clip
     // the radio cannot take (or that cannot be read any more) would go out as silence or noise. The write
-    // stops before anything is sent and names every such clip with what is wrong with it.
+    // stops before anything is sent and names such clips with what is wrong with each.
     std::vector<CVoiceWriteJob::Group> groups;
     QStringList refused;
     for (int g = 0; g < picked; ++g) {
@@ -508,7 +522,7 @@ void CCVBTDlg::OnWrite() {
             {static_cast<uint8_t>(VoiceGroupCode(group.caption, captions)), BuildVoiceGroupImage(samples)});
     }
     if (!refused.isEmpty()) {
-        Prompt::MessageBox(this, Text(98505_txt) + kBetweenClips + refused.join(kBetweenClips));
+        Prompt::MessageBox(this, ClipListMessage(98505_txt, refused));
         return;
     }
     const QString radio = FirstRadioDiskPath();

@@ -365,7 +365,7 @@ bool CFileLoadDlg::PrepareFirmware() {
     }
     TrailedFile split = SplitTrailedFile(std::move(*file));
     if (split.errorText != 0) {
-        ShowText(this, CBase::GetLangText(split.errorText));
+        ShowText(this, RefusedFileMessage(CBase::GetLangText(split.errorText), m_pPath->text()));
         return false;
     }
     m_trailer = split.trailer;
@@ -446,7 +446,7 @@ bool CFileLoadDlg::PrepareMptData() {
     }
     TrailedFile split = SplitTrailedFile(std::move(*file));
     if (split.errorText != 0) {
-        ShowText(this, CBase::GetLangText(split.errorText));
+        ShowText(this, RefusedFileMessage(CBase::GetLangText(split.errorText), m_pPath->text()));
         return false;
     }
     m_buffer = std::move(split.body);

@@ -2,6 +2,7 @@
 
 #include "common/Base.h"
 #include "common/Globals.h"
+#include "common/WriteFailureText.h"
 #include "common/controls/PromptService.h"
 #include "common/controls/UfAppUi.h"
 #include "link/DownloadFile.h"
@@ -120,7 +121,7 @@ CMulProgramDlg::CMulProgramDlg(QWidget* parent) : QDialog(parent) {
     connect(m_pClose, &QPushButton::clicked, this, &CMulProgramDlg::OnClose);
 
     // Initialisation.
-    setWindowTitle(CBase::GetLangText(24_txt) + u' ' + CBase::GetLangText(28_txt));
+    setWindowTitle(CBase::GetLangText(99203_txt));
     m_pBrowse->setText(CBase::GetLangText(80041_txt));
     m_pDownloadAll->setText(CBase::GetLangText(80046_txt));
     m_pClose->setText(CBase::GetLangText(90027_txt));
@@ -235,7 +236,7 @@ bool CMulProgramDlg::LoadFirmwareFile() {
     }
     TrailedFile split = SplitTrailedFile(std::move(*file.bytes));
     if (split.errorText != 0) {
-        Prompt::MessageBox(this, CBase::GetLangText(split.errorText));
+        Prompt::MessageBox(this, RefusedFileMessage(CBase::GetLangText(split.errorText), path));
         return false;
     }
     m_trailer = split.trailer;

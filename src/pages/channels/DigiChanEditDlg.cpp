@@ -196,19 +196,22 @@ void CDigiChanEditDlg::LoadKind() {
     SetBox(Box(kRxOnly), m_record.rxOnly);
     UpdateRxOnlyControls(m_record.rxOnly != 0);
     m_bKeepTalkaround = true;
+    m_bLoading = true;
     UpdateFrequencyRules(Hertz(m_record.rxFrequency), Hertz(m_record.txFrequency));
+    m_bLoading = false;
     m_bKeepTalkaround = false;
     SelectData(List(kTxContact), m_record.txContact);
     m_nPrevTxContact = m_record.txContact;
     FillGpsList();
     FillScanList(Box(kRoaming)->isChecked());
+    // The roam list of a channel that does not roam is not offered: the list shows no item and the channel
+    // keeps its lists until the user chooses one. A channel whose roaming the frequency rules above cleared
+    // has left its roam lists: its roam list is none.
     SelectData(List(kScanList), m_record.roamList != 0 && m_record.roamList != 0xFF
                                     ? m_record.roamList + kRoamItem
                                     : m_record.scanList);
-    if (List(kScanList)->currentIndex() < 0 && !Box(kRoaming)->isChecked() && m_record.roamList != 0 &&
-        m_record.roamList != 0xFF) {
-        // The roam list of a channel that does not roam (the frequency rules above took it out of roaming) is
-        // none.
+    if (List(kScanList)->currentIndex() < 0 && !Box(kRoaming)->isChecked() && m_record.roaming != 0 &&
+        m_record.roamList != 0 && m_record.roamList != 0xFF) {
         List(kScanList)->setCurrentIndex(0);
     }
     UpdateAutoScanCheck();
@@ -321,9 +324,14 @@ void CDigiChanEditDlg::OnRoaming() {
     } else {
         EnableBox(kActiveSiteSearch, false);
         FillScanList(false);
-        // A scan list stays chosen; only a roam list goes.
-        SelectData(list, previous > kRoamItem ? 0 : previous);
-        RuleRan(tablerules::RemoveChannelFromRoamLists(*g_pMachineData, Channel()));
+        // A scan list stays chosen; only a roam list goes (also one the list showed no item for), and the
+        // channel leaves the roam lists. A channel loaded without roaming keeps them until the user changes
+        // what it does; one whose roaming the rules above clear leaves them at once.
+        if (!m_bLoading || m_record.roaming != 0) {
+            const bool namesRoamList = m_record.roamList != 0 && m_record.roamList != 0xFF;
+            SelectData(list, previous > kRoamItem || (previous < 0 && namesRoamList) ? 0 : previous);
+            RuleRan(tablerules::RemoveChannelFromRoamLists(*g_pMachineData, Channel()));
+        }
     }
     UpdateAutoScanCheck();
 }

@@ -63,5 +63,6 @@ private:
     bool StoreNow();
 
     bool m_bKeepTalkaround = false;
+    bool m_bLoading = false; // the channel is being shown: its rules change no other record
     int m_nPrevTxContact = 0;
 };

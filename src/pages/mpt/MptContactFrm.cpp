@@ -58,16 +58,14 @@ QString Number(int v) {
 QString NumberOrEmpty(int v) {
     return v == 0 ? QString() : QString::number(v);
 }
+// An attribute the list does not offer shows no text.
 QString AttributeText(int attribute) {
-    return CUfApp::GetLangText(attribute >= 1 && attribute <= 2 ? kAttributeTexts[attribute]
-                                                                : kAttributeTexts[0]);
+    return attribute >= 0 && attribute <= 2 ? CUfApp::GetLangText(kAttributeTexts[attribute]) : QString();
 }
-// The attribute a group call's row stands for (shown by AttributeText); other rows show none and hold 2.
+// The attribute a group call's row holds (shown by AttributeText; one the list does not offer is kept until
+// the user chooses one); other rows show none and hold 2.
 int AttributeOf(int type, int attribute) {
-    if (type != kGroupCall) {
-        return 2;
-    }
-    return attribute >= 1 && attribute <= 2 ? attribute : 0;
+    return type == kGroupCall ? attribute : 2;
 }
 // Call types 3..6 have no prefix, fleet or attribute.
 bool AddressLess(int type) {

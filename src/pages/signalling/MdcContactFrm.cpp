@@ -49,6 +49,11 @@ bool UsesColumn(int callType, int column) {
     }
 }
 
+// A yes/no cell: a value other than 1 and 0, which its list does not offer, shows no text.
+QString FlagText(uint8_t flag) {
+    return flag <= 1 ? CUfAppUi::GetBoolText(flag) : QString();
+}
+
 const QString kHexDigits = QStringLiteral("0123456789abcdefABCDEF");
 
 std::vector<CRecordGridPage::Column> Columns() {
@@ -93,9 +98,9 @@ QString CMdcContactFrm::CellText(int index, int column) const {
         return tablerules::MdcSystemInUse(*g_pMachineData, c->mdcSystem) ? QString::number(c->mdcSystem)
                                                                          : QString();
     case kExpectAnswer:
-        return CUfAppUi::GetBoolText(c->firstCallFlag);
+        return FlagText(c->firstCallFlag);
     case kNoSubAudio:
-        return CUfAppUi::GetBoolText(c->secondCallFlag);
+        return FlagText(c->secondCallFlag);
     case kCallType:
         return c->callType < kCallTypes ? CUfApp::GetLangText(kCallTypeTexts[c->callType]) : QString();
     case kId:
@@ -143,7 +148,7 @@ int CMdcContactFrm::CellItemData(int index, int column) const {
     case kSystem:
         return c->mdcSystem;
     case kExpectAnswer:
-        return c->firstCallFlag == 1 ? 1 : 0;
+        return c->firstCallFlag;
     case kCallType:
         return c->callType;
     case kOneDigitCode:

@@ -141,10 +141,12 @@ void CDdaTemplateFrm::OnAdd() {
     if (path.isEmpty()) {
         return;
     }
-    // A file that cannot be read, or is no regular file, is not added, and the user is told.
+    // A file that cannot be read, is no regular file, or is longer than the codeplug can name, is not added,
+    // and the user is told why.
+    constexpr qint64 kLongest = std::numeric_limits<uint32_t>::max();
     QFile file;
-    if (!RegularFile::Open(file, path) || file.size() > std::numeric_limits<uint32_t>::max()) {
-        Prompt::MessageBox(this, ReadFailureMessage(207_txt, path));
+    if (!RegularFile::Open(file, path) || file.size() > kLongest) {
+        Prompt::MessageBox(this, ReadFailureMessage(207_txt, path, kLongest));
         return;
     }
     // Nor is a file that is empty or does not name itself as a template does.

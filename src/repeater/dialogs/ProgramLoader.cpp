@@ -638,7 +638,8 @@ void CProgramLoader::LoadSettings() {
     bool unreadable = false;
     m_strStoredPassword = ConsolePasswordStore::Load(&unreadable);
     if (unreadable) {
-        Prompt::MessageBox(this, ReadFailureMessage(99080_txt, ConsolePasswordStore::FilePath()));
+        Prompt::MessageBox(this, ReadFailureMessage(99080_txt, ConsolePasswordStore::FilePath(),
+                                                    ConsolePasswordStore::kMaxBytes));
     }
     m_pPassword->setText(m_strStoredPassword);
 }

@@ -131,8 +131,8 @@ private:
     bool StartTftpServer(bool showFailure);
     LoaderSetup BuildSetup() const;
     void ConnectDriver();
-    // Shows the load's boxes one after the other: a box asked for while another is open waits until that
-    // one is closed.
+    // Shows the load's boxes one after the other: a box (or the bar's return to its start) asked for while
+    // another box is open waits until that box is closed.
     void ShowInTurn(std::function<void()> box);
     void AppendLog(const QByteArray& text);
     void RefreshLog();

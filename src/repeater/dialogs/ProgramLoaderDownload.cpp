@@ -211,10 +211,23 @@ void CProgramLoader::ConnectDriver() {
     connect(tftp, &CTftpServer::SendEnded, this, [this] { m_pCommProgress->Finish(); });
 
     CLoaderStepDriver* driver = m_pDriver.get();
-    connect(driver, &CLoaderStepDriver::ProgressChanged, this, [this](int range, int position) {
-        m_pProgress->setRange(0, range);
-        m_pProgress->setValue(position);
-    });
+    // The bar goes back to its start (the load has ended) only once the boxes told before are closed, so that
+    // the box that says how the load ended shows over the bar as the load left it; any other move shows at
+    // once.
+    connect(
+        driver, &CLoaderStepDriver::ProgressChanged, this,
+        [this](int range, int position) {
+            const auto move = [this, range, position] {
+                m_pProgress->setRange(0, range);
+                m_pProgress->setValue(position);
+            };
+            if (position == 0) {
+                ShowInTurn(move);
+            } else {
+                move();
+            }
+        },
+        Qt::QueuedConnection);
     connect(driver, &CLoaderStepDriver::ProgressWindowShown, this, [this](const QString& caption, int range) {
         m_pCommProgress->SetRange(range, 0, caption);
         m_pCommProgress->SetPos(0, QStringLiteral(" "));

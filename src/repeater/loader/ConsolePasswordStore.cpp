@@ -20,9 +20,6 @@ QString s_fileFolder;
 const QStringList kAttributes = {QStringLiteral("application"), QStringLiteral("vorl"),
                                  QStringLiteral("secret"), QStringLiteral("repeater-console-password")};
 
-// Far above any password; a larger file is no password file of ours.
-constexpr qint64 kMaxPasswordBytes = 4096;
-
 QString SecretTool() {
     return QStandardPaths::findExecutable(QStringLiteral("secret-tool"));
 }
@@ -70,7 +67,7 @@ QString ConsolePasswordStore::Load(bool* unreadable) {
     if (QDir::isRelativePath(path)) {
         return DefaultPassword(); // no data folder: none stored (never a file of the current folder)
     }
-    if (const std::optional<QByteArray> bytes = RegularFile::ReadAll(path, kMaxPasswordBytes)) {
+    if (const std::optional<QByteArray> bytes = RegularFile::ReadAll(path, kMaxBytes)) {
         const QString password = QString::fromUtf8(*bytes);
         if (!password.isEmpty()) {
             return password;

@@ -11,6 +11,8 @@ class ConsolePasswordStore {
 public:
     // The repeater firmware's factory password, used until the user stores another.
     static QString DefaultPassword();
+    // Far above any password; a larger file is no password file of ours and is not read.
+    static constexpr qint64 kMaxBytes = 4096;
 
     // The stored password, or the default when none was stored. The file is read as every document is: only
     // a regular file of a password's size, a FIFO or a device refused at once. When a file stands there that

@@ -4,7 +4,13 @@
 #include "common/Globals.h"
 #include "repeater/loader/ConsoleCommand.h"
 
+#include <QFile>
 #include <QSerialPort>
+
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -12,16 +18,50 @@ constexpr int kNoPortText = 99081_txt;
 constexpr int kCannotOpenText = 99082_txt;
 constexpr int kFailedText = 99083_txt;
 
+// Why the port at path cannot be used, as the number of the program's own words where the file system tells:
+// it is not there, this user may not use it, a folder or a file that is no serial port stands there; 0 for a
+// device, where only the system can tell (its own words are then named). Asked on the worker: no text is
+// looked up there.
+int PortReasonText(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return 99204_txt;
+        }
+        return errno == EACCES ? 99205_txt : 0;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return 99208_txt;
+    }
+    if (!S_ISCHR(st.st_mode)) {
+        return 99206_txt;
+    }
+    return ::access(name.constData(), R_OK | W_OK) != 0 && errno == EACCES ? 99205_txt : 0;
+}
+
+// What the worker learns of a failure: the port as named, the system's words and the number of the program's
+// own words (0: none).
+QStringList Facts(const QString& port, const QString& systemText, int reasonText) {
+    return {port, systemText, QString::number(reasonText)};
+}
+
+// A failure's text (its %1 the port, its %2 why), told on the thread that shows it, in its language.
+LoaderText Told(int text, const QStringList& facts) {
+    LoaderText told;
+    told.number = text;
+    const int reason = facts.value(2).toInt();
+    told.args = {facts.value(0), reason != 0 ? CBase::GetLangText(reason)
+                                             : CBase::GetLangText(99209_txt).arg(facts.value(1))};
+    return told;
+}
+
 } // namespace
 
 CSerialConsole::CSerialConsole(QObject* parent) : CRepeaterConsole(parent) {
     // Told on this object's thread, in the language shown there.
-    connect(this, &CSerialConsole::WorkerFailed, this, [this](int text, const QStringList& args) {
-        LoaderText reason;
-        reason.number = text;
-        reason.args = args;
-        emit Failed(reason.Resolve());
-    });
+    connect(this, &CSerialConsole::WorkerFailed, this,
+            [this](int text, const QStringList& facts) { emit Failed(Told(text, facts).Resolve()); });
     worker_ = new QObject;
     worker_->moveToThread(&thread_);
     connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
@@ -53,7 +93,7 @@ bool CSerialConsole::Open(QString* error) {
         worker_, [&] { opened = OpenOnWorker(name, &reason); }, Qt::BlockingQueuedConnection);
     if (!opened) {
         if (error) {
-            *error = reason.Resolve();
+            *error = Told(reason.number, reason.args).Resolve();
         }
         return false;
     }
@@ -66,7 +106,7 @@ bool CSerialConsole::OpenOnWorker(const QString& name, LoaderText* error) {
     auto* port = new QSerialPort(name, worker_);
     if (!port->open(QIODevice::ReadWrite)) {
         error->number = kCannotOpenText;
-        error->args = {name, port->errorString()};
+        error->args = Facts(name, port->errorString(), PortReasonText(name));
         delete port;
         return false;
     }
@@ -85,7 +125,7 @@ bool CSerialConsole::OpenOnWorker(const QString& name, LoaderText* error) {
     for (const Setting& setting : settings) {
         if (!setting.applied) {
             error->number = setting.refusedText;
-            error->args = {name, port->errorString()};
+            error->args = Facts(name, port->errorString(), PortReasonText(name));
             port->close();
             delete port;
             return false;
@@ -100,17 +140,20 @@ bool CSerialConsole::OpenOnWorker(const QString& name, LoaderText* error) {
             emit TextReceived(bytes);
         }
     });
-    connect(port, &QSerialPort::errorOccurred, worker_, [this, port](QSerialPort::SerialPortError code) {
-        if (code == QSerialPort::NoError || code == QSerialPort::TimeoutError) {
-            return;
-        }
-        const QStringList args = {port->portName(), port->errorString()};
-        if (code == QSerialPort::ResourceError) {
-            CloseOnWorker();
-            open_ = false;
-        }
-        emit WorkerFailed(kFailedText, args);
-    });
+    connect(port, &QSerialPort::errorOccurred, worker_,
+            [this, port, name](QSerialPort::SerialPortError code) {
+                if (code == QSerialPort::NoError || code == QSerialPort::TimeoutError) {
+                    return;
+                }
+                const QStringList facts =
+                    Facts(port->portName(), port->errorString(),
+                          code == QSerialPort::ResourceError ? 99207_txt : PortReasonText(name));
+                if (code == QSerialPort::ResourceError) {
+                    CloseOnWorker();
+                    open_ = false;
+                }
+                emit WorkerFailed(kFailedText, facts);
+            });
     return true;
 }
 

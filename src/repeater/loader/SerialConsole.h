@@ -32,12 +32,14 @@ public:
     static constexpr qint32 kBaudRate = 115200;
 
 signals:
-    // A failure of the port found on the worker thread: a text number and its arguments, resolved in the
-    // language on this object's thread.
-    void WorkerFailed(int text, const QStringList& args);
+    // A failure of the port found on the worker thread: a text number and what the worker learnt (the port,
+    // the system's words, the number of the program's own words), resolved in the language on this object's
+    // thread.
+    void WorkerFailed(int text, const QStringList& facts);
 
 private:
-    // Runs on the worker thread; a failure is told as a text to resolve on the caller's thread.
+    // Runs on the worker thread; a failure is told as a text number and its facts (as WorkerFailed) to
+    // resolve on the caller's thread.
     bool OpenOnWorker(const QString& name, LoaderText* error);
     void CloseOnWorker();
 

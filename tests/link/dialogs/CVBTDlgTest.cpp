@@ -4,6 +4,7 @@
 #include "support/WavFile.h"
 
 #include "common/Base.h"
+#include "common/controls/PromptService.h"
 #include "link/VoiceClipTable.h"
 #include "link/dialogs/CVBTDlg.h"
 #include "link/dialogs/LinkDialogServices.h"
@@ -14,9 +15,12 @@
 #include "support/WaitUntil.h"
 #include "support/widgets/SmallScreen.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -24,9 +28,12 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -707,9 +714,10 @@ TEST_F(CVBTDlgTest, AWriteNamesEveryClipTheRadioCannotTake) {
 }
 
 // Every WAV file of the folder is looked at, however many it holds: each clip is filled by the file that
-// names its number, and every file that fills no clip is named, in the folder's order, with why: its name is
-// no clip number from 1 to 16, other files name the same clip (none of them fills it), or the radio cannot
-// take it. A clip no file fills keeps what it had; files of other kinds are not looked at.
+// names its number, and the files that fill no clip are named, in the folder's order, with why (the first
+// five, then how many more): its name is no clip number from 1 to 16, other files name the same clip (none of
+// them fills it), or the radio cannot take it. A clip no file fills keeps what it had; files of other kinds
+// are not looked at.
 TEST_F(CVBTDlgTest, ABatchAddLooksAtEveryWavFileAndNamesEachThatFillsNoClip) {
     const QString notNumbered = QStringLiteral("Its name is no clip number from 1 to 16 (such as 1.wav or "
                                                "07.wav), and only such files fill clips.");
@@ -783,10 +791,14 @@ TEST_F(CVBTDlgTest, ABatchAddLooksAtEveryWavFileAndNamesEachThatFillsNoClip) {
                                   : QStringLiteral("Group \"Power On\", clip %1: %2").arg(n.clip).arg(path)) +
                          u'\n' + n.why;
         }
+        // The first five, and how many more.
+        const QString more = named.size() > 5
+                                 ? QStringLiteral("\n\nAnd %1 more, not named here.").arg(named.size() - 5)
+                                 : QString();
         EXPECT_EQ(
             t.Messages(),
             QStringList{QStringLiteral("These files were not added; their clips keep what they had:\n\n") +
-                        named.join(QStringLiteral("\n\n"))});
+                        named.mid(0, 5).join(QStringLiteral("\n\n")) + more});
         for (int n = 1; n <= 16; ++n) {
             const QString file = c.fills[n - 1];
             EXPECT_EQ(Cell(dlg, n - 1, 1),
@@ -798,7 +810,8 @@ TEST_F(CVBTDlgTest, ABatchAddLooksAtEveryWavFileAndNamesEachThatFillsNoClip) {
 
 // A batch add that fills no clip says why: the folder holds no WAV file, every WAV file in it is named with
 // why it fills no clip, or the folder cannot be read (it no longer exists, a file stands in its place, this
-// user may not read it), told by its cause. The rows keep what they had.
+// user may not read it, or may list it but not reach the files in it), told by its cause. The rows keep what
+// they had.
 TEST_F(CVBTDlgTest, ABatchAddThatFillsNoClipSaysWhatItFoundAndWhy) {
     const auto makeFolder = [this](const QString& name, const QStringList& files) {
         QDir(dir.path()).mkpath(name);
@@ -820,6 +833,12 @@ TEST_F(CVBTDlgTest, ABatchAddThatFillsNoClipSaysWhatItFoundAndWhy) {
         makeFolder(QStringLiteral("file"), {QStringLiteral("1.wav")}) + QStringLiteral("/1.wav");
     const QString locked = makeFolder(QStringLiteral("locked"), {QStringLiteral("2.wav")});
     ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+    // Their names may be listed, but the files in them cannot be reached.
+    const QString listedOnly = makeFolder(QStringLiteral("listed only"), {QStringLiteral("3.wav")});
+    const QString listedEmpty = makeFolder(QStringLiteral("listed, empty"), {});
+    for (const QString& listed : {listedOnly, listedEmpty}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(listed).constData(), 0444), 0);
+    }
     const struct {
         const char* name;
         QString folder;
@@ -837,6 +856,13 @@ TEST_F(CVBTDlgTest, ABatchAddThatFillsNoClipSaysWhatItFoundAndWhy) {
          "No clip was filled: the folder cannot be read.\nFolder: %1\nReason: a file stands where the folder "
          "should be."},
         {"not to be read", locked,
+         "No clip was filled: the folder cannot be read.\nFolder: %1\nReason: permission denied; this user "
+         "may not read or enter the folder or a folder on its path."},
+        {"listed but not entered", listedOnly,
+         "These files were not added; their clips keep what they had:\n\nGroup \"Power On\", clip 3: "
+         "%1/3.wav\n"
+         "Reason: permission denied; this user may not read the file or enter a folder on its path."},
+        {"listed but not entered, no file in it", listedEmpty,
          "No clip was filled: the folder cannot be read.\nFolder: %1\nReason: permission denied; this user "
          "may not read or enter the folder or a folder on its path."},
     };
@@ -858,12 +884,97 @@ TEST_F(CVBTDlgTest, ABatchAddThatFillsNoClipSaysWhatItFoundAndWhy) {
         }
     }
     ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0700), 0);
+    for (const QString& listed : {listedOnly, listedEmpty}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(listed).constData(), 0700), 0);
+    }
     // A folder whose files fill clips says nothing.
     folder = ClipFolder(QStringLiteral("clips"), 'a');
     t.fix.Prompts().Clear();
     Click(dlg, "1018");
     EXPECT_TRUE(t.Messages().isEmpty());
     EXPECT_EQ(Cell(dlg, 0, 1), folder + QStringLiteral("/1.wav"));
+}
+
+namespace {
+
+// Shows the program's own message box, as a user sees it, and looks at it before its OK is pressed: its size
+// and where its OK button lies. With VORL_SHOT_DIR set a picture of the box is kept there.
+class RealBoxes : public Prompt::IAnswerer {
+public:
+    RealBoxes() : m_pPrevious(Prompt::CurrentAnswerer()) { Prompt::SetAnswerer(this); }
+    ~RealBoxes() override { Prompt::SetAnswerer(m_pPrevious); }
+    RealBoxes(const RealBoxes&) = delete;
+    RealBoxes& operator=(const RealBoxes&) = delete;
+
+    int Message(const Prompt::MessageRequest& request) override {
+        texts << request.text;
+        Prompt::SetAnswerer(nullptr);
+        QTimer::singleShot(300, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) {
+                return;
+            }
+            shown = box->frameGeometry();
+            screen = box->screen()->availableGeometry();
+            QAbstractButton* ok = box->buttons().value(0);
+            okShown =
+                ok && ok->isVisible() && box->rect().contains(QRect(ok->mapTo(box, QPoint()), ok->size()));
+            if (const QString shots = qEnvironmentVariable("VORL_SHOT_DIR"); !shots.isEmpty()) {
+                box->grab().save(QStringLiteral("%1/batch_add_refused_%2x%3.png")
+                                     .arg(shots)
+                                     .arg(screen.width())
+                                     .arg(screen.height()));
+            }
+            box->accept();
+        });
+        const int answer =
+            Prompt::MessageBox(request.parent, request.text, request.caption, request.buttons, request.icon);
+        Prompt::SetAnswerer(this);
+        return answer;
+    }
+    QString File(const Prompt::FileRequest&) override { return {}; }
+
+    QStringList texts;
+    QRect shown;
+    QRect screen;
+    bool okShown = false;
+
+private:
+    Prompt::IAnswerer* m_pPrevious;
+};
+
+} // namespace
+
+// A batch add that refuses many files names the first five, with why, and says how many more there are: the
+// box fits the screen with its OK button on it.
+TEST_F(CVBTDlgTest, ABatchAddThatRefusesManyFilesNamesTheFirstFewAndHowManyMore) {
+    CCVBTDlg dlg;
+    dlg.show();
+    Click(dlg, "1001");
+    QDir(dir.path()).mkpath(QStringLiteral("many"));
+    folder = dir.filePath(QStringLiteral("many"));
+    for (int n = 0; n < 184; ++n) {
+        QFile file(folder + QStringLiteral("/take %1.wav").arg(n, 3, 10, QLatin1Char('0')));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Wav(QByteArray(100, 'x')));
+    }
+    RealBoxes boxes;
+    Click(dlg, "1018");
+    QStringList named;
+    for (int n = 0; n < 5; ++n) {
+        named << folder + QStringLiteral("/take %1.wav").arg(n, 3, 10, QLatin1Char('0')) +
+                     QStringLiteral(
+                         "\nIts name is no clip number from 1 to 16 (such as 1.wav or 07.wav), and "
+                         "only such files fill clips.");
+    }
+    EXPECT_EQ(boxes.texts,
+              QStringList{QStringLiteral("These files were not added; their clips keep what they had:\n\n") +
+                          named.join(QStringLiteral("\n\n")) +
+                          QStringLiteral("\n\nAnd 179 more, not named here.")});
+    ASSERT_FALSE(boxes.shown.isEmpty()) << "no box was seen";
+    EXPECT_LE(boxes.shown.height(), std::min(boxes.screen.height(), 600));
+    EXPECT_LE(boxes.shown.width(), std::min(boxes.screen.width(), 800));
+    EXPECT_TRUE(boxes.okShown);
 }
 
 // On a screen of 800 x 600 the tool fits the screen with every button on it; on a larger one it opens at

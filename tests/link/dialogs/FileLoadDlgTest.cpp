@@ -280,13 +280,20 @@ TEST_F(FileLoadDlgTest, BadFilesAreRefusedBeforeAnythingIsSent) {
         QString text;
     };
     const QString missing = dir.filePath(QStringLiteral("gone.bin"));
+    // A firmware file that is too short or names no load is named.
+    const auto named = [this](int text, const char* file) {
+        return Text(text) + QStringLiteral("\nFile: ") + dir.filePath(QLatin1String(file));
+    };
     const Case cases[] = {
         {CFileLoadDlg::kFirmware, WriteFile("ten.bin", Bytes({0, 0, 0, 0, 5, '0', 0, 0, 0, '0'})),
-         Text(90051)},
-        {CFileLoadDlg::kFirmware, WriteFile("three.bin", Bytes({1, 2, 3})), Text(90051)},
-        {CFileLoadDlg::kFirmware, WriteFile("zero.bin", Trailed(Body(100), 0, '0', '0')), Text(90049)},
-        {CFileLoadDlg::kMptData, WriteFile("mptshort.bin", Bytes({5, 5, 5, 5, 5})), Text(90051)},
-        {CFileLoadDlg::kMptData, WriteFile("mptzero.bin", Trailed(Body(100), 0, '0', '0')), Text(90049)},
+         named(90051, "ten.bin")},
+        {CFileLoadDlg::kFirmware, WriteFile("three.bin", Bytes({1, 2, 3})), named(90051, "three.bin")},
+        {CFileLoadDlg::kFirmware, WriteFile("zero.bin", Trailed(Body(100), 0, '0', '0')),
+         named(90049, "zero.bin")},
+        {CFileLoadDlg::kMptData, WriteFile("mptshort.bin", Bytes({5, 5, 5, 5, 5})),
+         named(90051, "mptshort.bin")},
+        {CFileLoadDlg::kMptData, WriteFile("mptzero.bin", Trailed(Body(100), 0, '0', '0')),
+         named(90049, "mptzero.bin")},
         {CFileLoadDlg::kStrings, WriteFile("long.csv", longEntry), Text(80076)},
         {CFileLoadDlg::kStrings, WriteFile("empty.csv", {}), Text(80076)},
     };
@@ -638,20 +645,29 @@ TEST_F(FileLoadDlgTest, OnlyARegularFileWithinTheLengthADownloadCarriesIsRead) {
     struct Case {
         int mode;
         QString path;
-        int text;
+        QString message;
     };
+    const QString notRegular = Text(80980) + u'\n';
+    const QString tooLarge = Text(80981) + u'\n';
+    // A folder is named as every reader names it.
+    const QString folder = QStringLiteral("The file cannot be opened or read!\nFile: ") + bad.folder +
+                           QStringLiteral("\nReason: a folder stands where the file should be.");
     const Case cases[] = {
-        {CFileLoadDlg::kFirmware, bad.fifo, 80980}, {CFileLoadDlg::kFirmware, bad.zero, 80980},
-        {CFileLoadDlg::kFirmware, bad.huge, 80981}, {CFileLoadDlg::kLanguage, bad.fifo, 80980},
-        {CFileLoadDlg::kLanguage, bad.zero, 80980}, {CFileLoadDlg::kMptData, bad.folder, 80980},
-        {CFileLoadDlg::kMptData, bad.huge, 80981},
+        {CFileLoadDlg::kFirmware, bad.fifo, notRegular + bad.fifo},
+        {CFileLoadDlg::kFirmware, bad.zero, notRegular + bad.zero},
+        {CFileLoadDlg::kFirmware, bad.huge, tooLarge + bad.huge},
+        {CFileLoadDlg::kFirmware, bad.folder, folder},
+        {CFileLoadDlg::kLanguage, bad.fifo, notRegular + bad.fifo},
+        {CFileLoadDlg::kLanguage, bad.zero, notRegular + bad.zero},
+        {CFileLoadDlg::kMptData, bad.folder, folder},
+        {CFileLoadDlg::kMptData, bad.huge, tooLarge + bad.huge},
     };
     QElapsedTimer took;
     took.start();
     for (const Case& c : cases) {
         t.sim.ClearTranscript();
         CFileLoadDlg dlg(c.mode);
-        EXPECT_EQ(Run(dlg, c.path), QStringList{Text(c.text) + u'\n' + c.path}) << c.path.toStdString();
+        EXPECT_EQ(Run(dlg, c.path), QStringList{c.message}) << c.path.toStdString();
         EXPECT_TRUE(t.sim.Commands().empty()) << c.path.toStdString();
     }
     // Read, the FIFO would hold the dialog for ever, /dev/zero and the 4 GiB file for as long or longer.

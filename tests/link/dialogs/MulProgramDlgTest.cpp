@@ -282,11 +282,16 @@ TEST_F(MulProgramDlgTest, OneSlotAndBadFilesAndCloseWhileRunning) {
     Attach({0, 1});
     CMulProgramDlg dlg;
     dlg.show();
-    for (const QByteArray& bad : {QByteArray(10, '\x06'), Firmware(Body(20), '0').replace(24, 1, "\0", 1)}) {
+    // Too short to hold a body, and naming no load: each is named with the file.
+    const std::pair<QByteArray, int> bads[] = {{QByteArray(10, '\x06'), 90051},
+                                               {Firmware(Body(20), '0').replace(24, 1, "\0", 1), 90049}};
+    for (const auto& [bad, text] : bads) {
         fix.Prompts().Clear();
-        Choose(dlg, WriteFile(bad));
+        const QString path = WriteFile(bad);
+        Choose(dlg, path);
         QTest::mouseClick(Button(dlg, 1), Qt::LeftButton);
-        EXPECT_EQ(fix.Prompts().MessageTexts().size(), 2);
+        ASSERT_EQ(fix.Prompts().MessageTexts().size(), 2);
+        EXPECT_EQ(fix.Prompts().MessageTexts().first(), Text(text) + "\nFile: " + path);
         EXPECT_EQ(fix.Prompts().MessageTexts().last(), Text(80030));
         EXPECT_TRUE(radios[0]->Commands().empty());
     }
@@ -352,14 +357,18 @@ TEST_F(MulProgramDlgTest, OnlyARegularFileWithinTheLengthADownloadCarriesIsLoade
     dlg.show();
     RefusedDownloadFiles bad;
     ASSERT_TRUE(bad.Make(dir));
-    const std::pair<QString, int> cases[] = {
-        {bad.fifo, 80980}, {bad.zero, 80980}, {bad.folder, 80980}, {bad.huge, 80981}};
+    const std::pair<QString, QString> cases[] = {
+        {bad.fifo, Text(80980) + u'\n' + bad.fifo},
+        {bad.zero, Text(80980) + u'\n' + bad.zero},
+        {bad.folder, "The file cannot be opened or read!\nFile: " + bad.folder +
+                         "\nReason: a folder stands where the file should be."},
+        {bad.huge, Text(80981) + u'\n' + bad.huge}};
     QElapsedTimer took;
     took.start();
-    for (const auto& [path, text] : cases) {
+    for (const auto& [path, message] : cases) {
         fix.Prompts().Clear();
         Choose(dlg, path);
-        EXPECT_EQ(fix.Prompts().MessageTexts(), QStringList{Text(text) + u'\n' + path}) << path.toStdString();
+        EXPECT_EQ(fix.Prompts().MessageTexts(), QStringList{message}) << path.toStdString();
         QTest::mouseClick(Button(dlg, 1), Qt::LeftButton);
         EXPECT_EQ(fix.Prompts().MessageTexts().last(), Text(80030)) << path.toStdString();
     }
@@ -378,6 +387,20 @@ TEST_F(MulProgramDlgTest, OnlyARegularFileWithinTheLengthADownloadCarriesIsLoade
                   QStringList{"The file cannot be opened or read!\nFile: " + path + u'\n' + reason});
     }
     EXPECT_TRUE(radios[0]->Commands().empty());
+}
+
+// The title names the download once, in either language.
+TEST(MulProgramDlgTitle, SaysDownloadOnceInEitherLanguage) {
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "Chinese" : "English");
+        PageFixture fixture(QStringLiteral("XR410"), chinese);
+        CMulProgramDlg dlg;
+        const QString title = dlg.windowTitle();
+        EXPECT_EQ(title.count(chinese ? QStringLiteral("下载") : QStringLiteral("Download")), 1)
+            << title.toStdString();
+        EXPECT_TRUE(title.contains(chinese ? QStringLiteral("固件") : QStringLiteral("Firmware")))
+            << title.toStdString();
+    }
 }
 
 TEST_F(MulProgramDlgTest, Screenshot) {

@@ -5,7 +5,11 @@
 
 #include "pages/channels/AnaChanInfoFrm.h"
 
+#include <QScrollBar>
+
 #include <cmath>
+#include <functional>
+#include <iterator>
 
 namespace {
 
@@ -91,6 +95,76 @@ TEST_F(AnalogChannelPage, TypedAndChosenCellsStoreWhatTheyMean) {
     EXPECT_EQ(env.Channel(1).number, 1); // everything else of the record stays
     EXPECT_EQ(env.Channel(1).mode, 1);
     EXPECT_EQ(env.Channel(1).gridRow, 1);
+}
+
+// A tone text the tone box cannot read (it would complete it to "67.0") is kept when its cell is opened and
+// left without typing or choosing, whichever way it is left: another cell clicked, Return, Esc, the grid
+// scrolled, the page closed with the box open.
+TEST_F(AnalogChannelPage, AToneTextOpenedAndLeftWithoutAChoiceIsKept) {
+    for (int n = 9; n <= 40; ++n) {
+        env.MakeChannel(n, tablerules::ChannelKind::Analog); // enough rows to scroll
+    }
+    std::memcpy(env.Channel(1).rxTone, "x7\0\xFF\xFF\xFF", 6);
+    std::memcpy(env.Channel(1).txTone, "12345\0", 6);
+    g_bDataModified = 0;
+    const auto before = env.Snapshot();
+    Open();
+    EXPECT_EQ(Cell(1, C::kRxTone), "x7");
+    const std::function<void()> leaves[] = {
+        [&] { ClickCell(grid, 2, C::kName); },
+        [&] { QTest::keyClick(ToneBox()->lineEdit(), Qt::Key_Return); },
+        [&] { QTest::keyClick(ToneBox()->lineEdit(), Qt::Key_Escape); },
+        [&] { grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum()); },
+    };
+    for (int col : {C::kRxTone, C::kTxTone}) {
+        for (size_t way = 0; way < std::size(leaves); ++way) {
+            SCOPED_TRACE(testing::Message() << "column " << col << ", way " << way);
+            ClickCell(grid, 1, col);
+            ASSERT_TRUE(ToneBox()->isVisible());
+            leaves[way]();
+            PageFixture::ProcessEvents();
+            EXPECT_FALSE(ToneBox()->isVisible());
+            EXPECT_TRUE(env.Snapshot() == before);
+        }
+    }
+    EXPECT_EQ(Cell(1, C::kRxTone), "x7");
+    EXPECT_EQ(Cell(1, C::kTxTone), "12345");
+    ClickCell(grid, 1, C::kRxTone);
+    env.fixture.Registry().CloseAllPages();
+    PageFixture::ProcessEvents();
+    EXPECT_TRUE(env.Snapshot() == before);
+    EXPECT_EQ(g_bDataModified, 0);
+}
+
+// Scrolling the grid while a cell's editor is open stores what the user typed there: a name typed into the
+// cell edit, a tone typed into the tone box.
+TEST_F(AnalogChannelPage, ScrollingTheGridStoresWhatIsBeingTyped) {
+    for (int n = 9; n <= 40; ++n) {
+        env.MakeChannel(n, tablerules::ChannelKind::Analog);
+    }
+    Open();
+    QScrollBar* bar = grid->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    ClickCell(grid, 1, C::kName);
+    ASSERT_TRUE(Editor()->isVisible());
+    Editor()->selectAll();
+    QTest::keyClick(Editor(), Qt::Key_Delete);
+    QTest::keyClicks(Editor(), QStringLiteral("Depot"));
+    bar->setValue(bar->maximum());
+    EXPECT_FALSE(Editor()->isVisible());
+    EXPECT_EQ(Cell(1, C::kName), "Depot");
+    EXPECT_EQ(env.Channel(1).Name(), "Depot");
+
+    ClickCell(grid, 2, C::kRxTone);
+    ASSERT_TRUE(ToneBox()->isVisible());
+    QLineEdit* tone = ToneBox()->lineEdit();
+    tone->selectAll();
+    QTest::keyClick(tone, Qt::Key_Delete);
+    QTest::keyClicks(tone, QStringLiteral("88.5"));
+    bar->setValue(bar->maximum());
+    EXPECT_FALSE(ToneBox()->isVisible());
+    EXPECT_EQ(Cell(2, C::kRxTone), "88.5");
+    EXPECT_EQ(ToneBytes(env.Channel(2).rxTone), "88.5");
 }
 
 TEST_F(AnalogChannelPage, AReceiveOnlyChannelGreysTheCellsItDoesNotUse) {

@@ -90,6 +90,33 @@ TEST_F(DigitalEditDialog, ClearingRoamingTakesTheChannelOutOfEveryRoamListAndClo
     EXPECT_EQ(env.Channel(5).roamList, 0);
 }
 
+// A channel that does not roam but is in a roam list and names it (a file may hold it so) is shown with no
+// list chosen; OK with nothing touched changes no byte and does not mark the codeplug changed. Clearing
+// roaming is the user's choice: the channel then leaves its roam lists.
+TEST_F(DigitalEditDialog, OkWithNothingTouchedLeavesARoamListOfAChannelThatDoesNotRoam) {
+    env.Channel(5).txFrequency = env.Channel(5).rxFrequency + 5;
+    env.Channel(5).roaming = 0;
+    env.Channel(5).roamList = 1;
+    env.MakeRoamList(1, "One", {5, 6});
+    g_bDataModified = 0;
+    const auto before = env.Snapshot();
+    auto dialog = Open(1);
+    EXPECT_EQ(Ctl<QComboBox>(dialog.get(), D::kScanList)->currentIndex(), -1);
+    Close(dialog.get());
+    PageFixture::ProcessEvents();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(env.Snapshot() == before);
+    EXPECT_EQ(Members(1), (std::vector<uint16_t>{5, 6, 0xFFFF, 0xFFFF}));
+    EXPECT_EQ(g_bDataModified, 0);
+
+    dialog = Open(1);
+    Toggle(dialog.get(), D::kRoaming);
+    Toggle(dialog.get(), D::kRoaming);
+    Close(dialog.get());
+    EXPECT_EQ(Members(1), (std::vector<uint16_t>{6, 0xFFFF, 0xFFFF, 0xFFFF}));
+    EXPECT_EQ(env.Channel(5).roamList, 0);
+}
+
 // The title bar's close button stores nothing: the roam lists the cleared box took the channel out of are
 // put back, with the record that still roams.
 TEST_F(DigitalEditDialog, ClearingRoamingAndClosingByTheTitleBarLeavesTheChannelAndItsRoamListsAsTheyWere) {

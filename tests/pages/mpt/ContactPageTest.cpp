@@ -300,3 +300,31 @@ TEST_F(ContactPageTest, AGroupCallMadeAnIndividualCallLeavesTheGroupsAndTheStand
     EXPECT_EQ(slotList[1], 0xFF);
     EXPECT_EQ(env.Hunt().standbyGroup, 0); // contact 1, the first group call
 }
+
+// A group attribute the list does not offer (here 7) shows no text and no item; Enter on the list,
+// closing the page and an edit of another cell of the row keep it until the user chooses an attribute.
+TEST_F(ContactPageTest, AnAttributeTheListDoesNotOfferShowsNoneAndIsKeptUntilOneIsChosen) {
+    env.Contact(1).address.cps.attribute = 7;
+    g_bDataModified = 0;
+    const auto before = env.Snapshot();
+    Open();
+    EXPECT_EQ(Cell(1, P::kAttribute), "");
+    ClickCell(grid, 1, P::kAttribute);
+    ASSERT_TRUE(List()->isVisible());
+    EXPECT_EQ(List()->currentIndex(), -1);
+    QTest::keyClick(List(), Qt::Key_Return);
+    EXPECT_FALSE(List()->isVisible());
+    EXPECT_EQ(Cell(1, P::kAttribute), "");
+    ClickCell(grid, 1, P::kAttribute);
+    env.CloseAll(); // the page stores what it shows and closes with the list open
+    EXPECT_EQ(env.FirstDifference(before), -1);
+    EXPECT_EQ(g_bDataModified, 0);
+
+    Open();
+    TypeCell(1, P::kName, QStringLiteral("Depot"));
+    EXPECT_EQ(env.ContactName(1), "Depot");
+    EXPECT_EQ(env.Contact(1).address.cps.attribute, 7);
+    ChooseInCell(1, P::kAttribute, Lang(6620));
+    EXPECT_EQ(Cell(1, P::kAttribute), Lang(6620));
+    EXPECT_EQ(env.Contact(1).address.cps.attribute, 1);
+}

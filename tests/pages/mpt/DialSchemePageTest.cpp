@@ -171,6 +171,32 @@ TEST_F(CpsPageTest, ShowsThePresetAndStartsTheNumberingAtOneOrTwo) {
     EXPECT_EQ(env.FirstDifference(preset), -1);
 }
 
+// A first scheme starting at a number the start list does not offer (0 or 3) shows no item, and Enter on
+// the list, Esc or OK with it open change no byte.
+TEST_F(CpsPageTest, AStartTheListDoesNotOfferShowsNoItemAndEnterKeepsTheTable) {
+    for (const uint16_t start : {0, 3}) {
+        SCOPED_TRACE(start);
+        env.Image().At<MPT_CPS_DIAL_SCHEME_INFO>(MPT_CPS_DIAL_SCHEME_TABLE.Record(0))->start1 = start;
+        g_bDataModified = 0;
+        const auto before = env.Snapshot();
+        Open();
+        ClickCell(grid, 1, 1);
+        auto* list = Ui::ById<QComboBox>(page, C::kList);
+        ASSERT_TRUE(list->isVisible());
+        EXPECT_EQ(list->currentIndex(), -1);
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_FALSE(list->isVisible());
+        ClickCell(grid, 1, 1);
+        QTest::keyClick(list, Qt::Key_Escape);
+        ClickCell(grid, 1, 1);
+        Press(C::kOk);
+        PageFixture::ProcessEvents();
+        EXPECT_TRUE(env.fixture.Registry().OpenPages().isEmpty());
+        EXPECT_EQ(env.FirstDifference(before), -1);
+        EXPECT_EQ(g_bDataModified, 0);
+    }
+}
+
 TEST_F(CpsPageTest, TheCps4610PresetShowsItsOwnRows) {
     tablerules::MptDialRuleChanged(env.Image(), 2);
     Open();

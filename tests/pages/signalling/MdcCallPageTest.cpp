@@ -8,6 +8,8 @@
 
 #include <QPushButton>
 
+#include <functional>
+
 namespace {
 
 using C = CMdcContactFrm;
@@ -219,37 +221,64 @@ TEST_F(MdcCallPage, NamesMustBeGivenAndUniqueAndTheLastCallStays) {
     EXPECT_EQ(order[0] | (order[1] << 8), 1);
 }
 
-// A call naming a system that is not in use shows no system, as a call naming a system that is gone would,
-// and its system list opens on no item: left by Esc, by a click on another cell or by OK, the call keeps its
-// system; a system the user picks is stored.
-TEST_F(MdcCallPage, ASystemNotInUseShowsNoneAndItsListKeepsItUntilOneIsChosen) {
-    UseCalls({1, 2});
-    ASSERT_NE(env.System(2).inUse, 0);
-    env.Call(2).mdcSystem = 2;
-    g_bDataModified = 0;
-    const std::vector<uint8_t> before(env.fixture.Bytes(), env.fixture.Bytes() + CMachineData::Size());
-    Open();
-    EXPECT_EQ(Cell(1, C::kSystem), "1");
-    EXPECT_EQ(Cell(2, C::kSystem), "");
+// A value a cell's list does not offer (a system not in use, an "answer expected" neither yes nor no) shows
+// no text and its list no item; Esc, Enter, OK with the list open and an edit of another cell of the row keep
+// it until the user chooses an item.
+TEST_F(MdcCallPage, AValueACellsListDoesNotOfferShowsNoneAndIsKeptUntilAnItemIsChosen) {
+    const struct {
+        const char* what;
+        int column;
+        std::function<uint8_t&(MDC_CALL_INFO&)> field;
+        uint8_t unoffered;
+        QString firstCell; // call 1's cell
+        int firstItem;     // and the item its list shows
+        QString chosen;    // the cell after the first item is chosen
+        uint8_t stored;    // and the value stored
+    } cases[] = {
+        {"a system not in use", C::kSystem, [](MDC_CALL_INFO& c) -> uint8_t& { return c.mdcSystem; }, 2, "1",
+         0, "1", 1},
+        {"answer expected 5", C::kExpectAnswer, [](MDC_CALL_INFO& c) -> uint8_t& { return c.firstCallFlag; },
+         5, Lang(90004), 1, Lang(90003), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseCalls({1, 2});
+        ASSERT_NE(env.System(2).inUse, 0);
+        c.field(env.Call(2)) = c.unoffered;
+        g_bDataModified = 0;
+        const std::vector<uint8_t> before(env.fixture.Bytes(), env.fixture.Bytes() + CMachineData::Size());
+        Open();
+        EXPECT_EQ(Cell(1, c.column), c.firstCell);
+        EXPECT_EQ(Cell(2, c.column), "");
 
-    ClickCell(grid, 2, C::kSystem);
-    ASSERT_TRUE(List()->isVisible());
-    EXPECT_EQ(List()->currentIndex(), -1);
-    QTest::keyClick(List(), Qt::Key_Escape);
-    EXPECT_FALSE(List()->isVisible());
-    ClickCell(grid, 2, C::kSystem);
-    ClickCell(grid, 1, C::kSystem); // another cell
-    EXPECT_EQ(List()->currentIndex(), 0);
-    QTest::keyClick(List(), Qt::Key_Escape);
-    ClickCell(grid, 2, C::kSystem);
-    Press(C::kOkButton); // the page stores and closes with the list open
-    PageFixture::ProcessEvents();
-    EXPECT_TRUE(env.fixture.Registry().OpenPages().isEmpty());
-    EXPECT_TRUE(std::equal(before.begin(), before.end(), env.fixture.Bytes()));
-    EXPECT_EQ(g_bDataModified, 0);
+        ClickCell(grid, 2, c.column);
+        ASSERT_TRUE(List()->isVisible());
+        EXPECT_EQ(List()->currentIndex(), -1);
+        QTest::keyClick(List(), Qt::Key_Escape);
+        EXPECT_FALSE(List()->isVisible());
+        ClickCell(grid, 2, c.column);
+        QTest::keyClick(List(), Qt::Key_Return);
+        EXPECT_FALSE(List()->isVisible());
+        EXPECT_EQ(Cell(2, c.column), "");
+        ClickCell(grid, 2, c.column);
+        ClickCell(grid, 1, c.column); // another cell
+        EXPECT_EQ(Cell(1, c.column), c.firstCell);
+        EXPECT_EQ(List()->currentIndex(), c.firstItem);
+        QTest::keyClick(List(), Qt::Key_Escape);
+        ClickCell(grid, 2, c.column);
+        Press(C::kOkButton); // the page stores and closes with the list open
+        PageFixture::ProcessEvents();
+        EXPECT_TRUE(env.fixture.Registry().OpenPages().isEmpty());
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), env.fixture.Bytes()));
+        EXPECT_EQ(g_bDataModified, 0);
 
-    Open();
-    ChooseCell(2, C::kSystem, 0);
-    EXPECT_EQ(Cell(2, C::kSystem), "1");
-    EXPECT_EQ(env.Call(2).mdcSystem, 1);
+        Open();
+        TypeCell(2, C::kName, QStringLiteral("Depot"));
+        EXPECT_EQ(c.field(env.Call(2)), c.unoffered);
+        ChooseCell(2, c.column, 0);
+        EXPECT_EQ(Cell(2, c.column), c.chosen);
+        EXPECT_EQ(c.field(env.Call(2)), c.stored);
+        env.fixture.Registry().CloseAllPages();
+        PageFixture::ProcessEvents();
+    }
 }

@@ -190,8 +190,9 @@ TEST_F(DdaTemplateView, AddRecordsHeadLengthAndPathInTheImage) {
     EXPECT_EQ(ListItems().size(), 3);
 }
 
-// A file that is empty or names no template (a picture, an archive, a few bytes) is not added, and the user
-// is told the file and why; the list stays as it was.
+// A file that is empty, names no template (a picture, an archive, a few bytes) or is longer than the codeplug
+// can name (64 GiB, a sparse file) is not added, and the user is told the file and why; the list stays as it
+// was.
 TEST_F(DdaTemplateView, AddRefusesAnEmptyFileOrOneThatNamesNoTemplate) {
     Open();
     Add(MakeTemplate("kept.dda", 40));
@@ -201,17 +202,24 @@ TEST_F(DdaTemplateView, AddRefusesAnEmptyFileOrOneThatNamesNoTemplate) {
         const char* file;
         QByteArray bytes;
         QString reason;
+        qint64 sparseSize = 0; // the size the file is given after its bytes, without writing more
     } cases[] = {
         {"empty.dda", {}, "Reason: the file is empty."},
         {"picture.dda", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x02", 26), noName},
         {"archive.dda",
          QByteArray("PK\x03\x04\x14\0\0\0\x08\0\x21\x5b\x4e\x57\xa3\x1c\x29\x1c\x10\0\0\0", 22), noName},
         {"short.dda", QByteArray("DDA1xyz"), noName},
+        {"huge.dda", QByteArray("DDA1"),
+         "Reason: the file is too large: it holds 68719476736 bytes, and at most 4294967295 are taken.",
+         qint64{64} << 30},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         fixture.Prompts().Clear();
         const QString path = fixture.Folder().WriteFile(QStringLiteral("mine/") + c.file, c.bytes);
+        if (c.sparseSize != 0) {
+            ASSERT_TRUE(QFile(path).resize(c.sparseSize));
+        }
         Add(path);
         EXPECT_EQ(fixture.Prompts().MessageTexts(),
                   QStringList{"The file cannot be opened or read!\nFile: " + path + "\n" + c.reason});

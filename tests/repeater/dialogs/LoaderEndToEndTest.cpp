@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProgressBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 
@@ -238,10 +239,15 @@ public:
         const int answer = ScriptedPrompts::Message(request);
         EXPECT_TRUE(WaitUntil(closeWhen, 60000)) << "the box waited in vain";
         QCoreApplication::processEvents();
+        if (whileOpen) {
+            whileOpen(request);
+        }
         --open;
         return answer;
     }
     std::function<bool()> closeWhen = [] { return true; };
+    // Looks at the program while the box is still open, before it is closed.
+    std::function<void(const Prompt::MessageRequest&)> whileOpen;
     int open = 0;
     int most = 0;
 };
@@ -249,7 +255,9 @@ public:
 } // namespace
 
 // The load's logs cannot be written (a file stands where their folder should be): the boxes that say so and
-// the box that says the load is done open one after the other, never on top of each other.
+// the box that says the load is done open one after the other, never on top of each other. The box that says
+// the load is done shows over the full progress bar, whatever the load does meanwhile; the bar goes back to
+// its start once that box is closed.
 TEST_F(LoaderFixture, TheBoxesAtTheEndOfALoadOpenOneAfterTheOther) {
     folder.AddMarker(QStringLiteral("supermode.txt"));
     folder.WriteFile(QStringLiteral("img/arm_app_R1.00.050"), Pattern(1500, 3));
@@ -269,6 +277,12 @@ TEST_F(LoaderFixture, TheBoxesAtTheEndOfALoadOpenOneAfterTheOther) {
     // The user reads the first box until the load has ended, as a load goes on under an open box.
     QSignalSpy finished(&loader.Driver(), &CLoaderStepDriver::Finished);
     boxes.closeWhen = [&] { return finished.count() > 0; };
+    QStringList barUnderBox;
+    boxes.whileOpen = [&](const Prompt::MessageRequest& request) {
+        const QProgressBar* bar = Control<QProgressBar>(1481);
+        barUnderBox << request.text.left(20) +
+                           QStringLiteral(": %1 of %2").arg(bar->value()).arg(bar->maximum());
+    };
     Click(3304);
     ASSERT_TRUE(loader.TftpServer().IsBound());
     shell.SetTftpPort(loader.TftpServer().Port());
@@ -282,4 +296,8 @@ TEST_F(LoaderFixture, TheBoxesAtTheEndOfALoadOpenOneAfterTheOther) {
     EXPECT_TRUE(texts[1].startsWith(CBase::GetLangText(98211))) << texts[1].toStdString();
     EXPECT_EQ(texts[2], CBase::GetLangText(90031));
     EXPECT_EQ(boxes.most, 1) << "a box opened on top of another";
+    ASSERT_EQ(barUnderBox.size(), 3);
+    EXPECT_EQ(barUnderBox[2], CBase::GetLangText(90031).left(20) + QStringLiteral(": 18 of 18"));
+    EXPECT_TRUE(WaitUntil([&] { return Control<QProgressBar>(1481)->value() == 0; }))
+        << "the bar stays at " << Control<QProgressBar>(1481)->value();
 }

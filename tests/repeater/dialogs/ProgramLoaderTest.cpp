@@ -627,6 +627,26 @@ TEST_F(LoaderFixture, AStoredPasswordThatCannotBeReadIsToldAndTheFactoryPassword
     }
 }
 
+// A stored password file longer than any password (4,097 bytes) is not read: opening the loader names the
+// file and its size, and fills in the factory password; the file stays as it was.
+TEST_F(LoaderFixture, AStoredPasswordFileLargerThanAPasswordIsToldWithItsSize) {
+    const QString path = ConsolePasswordStore::FilePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    const QByteArray large(4097, 'p');
+    ASSERT_TRUE(WriteFileBytes(path, large));
+    prompts.Clear();
+    Open();
+    EXPECT_EQ(prompts.MessageTexts(),
+              QStringList{CBase::GetLangText(99080_txt) + u'\n' + CBase::GetLangText(98000_txt).arg(path) +
+                          QStringLiteral("\nReason: the file is too large: it holds 4097 bytes, and at most "
+                                         "4096 are taken.")});
+    EXPECT_EQ(dialog->ConsolePassword(), ConsolePasswordStore::DefaultPassword());
+    Close();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), large);
+}
+
 // The console password cannot be stored (a folder stands where its file should be, or its folder cannot be
 // made on a read-only disk): closing the loader says so, naming the file and the true reason, and closes.
 TEST_F(LoaderFixture, AConsolePasswordThatCannotBeStoredIsToldOnClose) {

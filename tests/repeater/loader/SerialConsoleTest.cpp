@@ -115,8 +115,9 @@ TEST(SerialConsole, TextThatArrivedBeforeAWriteIsPassedOnNotThrownAway) {
     EXPECT_EQ(pty.ReadUntil("\r"), "\r");
 }
 
-// Every failure of the port is told in the user's language (here in Chinese), naming the port and the
-// system's own words.
+// Every failure of the port is told in the user's language (here in Chinese), naming the port and why in the
+// program's own words where the file system tells: a file that is no serial port, a port that is not there, a
+// folder.
 TEST(SerialConsole, ADeviceThatTakesNoSerialSettingsIsClosedAgainAndReported) {
     TempProgramFolder program(true);
     QTemporaryDir folder;
@@ -141,11 +142,19 @@ TEST(SerialConsole, ADeviceThatTakesNoSerialSettingsIsClosedAgainAndReported) {
                error.size() > parts[0].size() + parts[1].size();
     };
     EXPECT_TRUE(told(99082_txt, path) || told(99084_txt, path)) << error.toStdString();
+    const QString notAPort = CBase::GetLangText(99206_txt);
+    EXPECT_TRUE(error == CBase::GetLangText(99082_txt).arg(path, notAPort) ||
+                error == CBase::GetLangText(99084_txt).arg(path, notAPort))
+        << error.toStdString();
 
-    const QString gone = QStringLiteral("/dev/no-such-serial-port");
+    const QString gone = folder.filePath(QStringLiteral("no-such-serial-port"));
     console.SetPortName(gone);
     EXPECT_FALSE(console.Open(&error));
-    EXPECT_TRUE(told(99082_txt, gone)) << error.toStdString();
+    EXPECT_EQ(error, CBase::GetLangText(99082_txt).arg(gone, CBase::GetLangText(99204_txt)));
+
+    console.SetPortName(folder.path());
+    EXPECT_FALSE(console.Open(&error));
+    EXPECT_EQ(error, CBase::GetLangText(99082_txt).arg(folder.path(), CBase::GetLangText(99208_txt)));
 
     console.SetPortName(QString());
     EXPECT_FALSE(console.Open(&error));
