@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 std::unique_ptr<RadioDevice> g_hUsbDisk;
 std::atomic<int> g_bScsiBusy{0};
@@ -37,6 +38,11 @@ thread_local RadioLinkFailure t_failure = RadioLinkFailure::None;
 // The command of the calling thread's last request, and whether its reply is still to be received.
 thread_local uint16_t t_lastCommand = 0;
 thread_local bool t_awaitingReply = false;
+// The calling thread's last request went out while the radio may have held the start of a cut message (its
+// first frame then only ended that message), and the request itself, to go out once more when nothing
+// answers it.
+thread_local bool t_sentAfterCut = false;
+thread_local QByteArray t_cutResend;
 
 // Marks the link out of step with the radio behind the handle: an exchange's reply did not come whole and
 // right after its request (no reply in time, a stop that cut the wait, a reply with another code, a refused
@@ -298,11 +304,29 @@ bool RawReadRetry(uint8_t* buffer, uint32_t length) {
 
 namespace {
 
+// Sends a built message as its frames; false at the first frame that does not go out. The radio may have
+// taken the request and answer it; and when it has more than one frame, the radio may hold the start of it
+// and wait for the rest.
+bool SendFrames(RadioDevice* handle, const uint8_t* message, int messageLength) {
+    const int frames = RadioMessageFrameCount(static_cast<uint16_t>(messageLength - kRadioMessageOverhead));
+    for (int k = 0; k < frames; ++k) {
+        BuildLinkFrame(message, messageLength, k, frames, t_sendFrame);
+        if (!RawWriteRetryOnHandle(handle, t_sendFrame, kLinkFrameSize)) {
+            RadioLinkOwed owed;
+            owed.cut = frames > 1;
+            MarkOutOfStep(handle, owed);
+            return false;
+        }
+    }
+    return true;
+}
+
 // Sends one message; leaving: the request goes out also while the radio still owes what the link waited for
 // in vain (its debt stays on the mark).
 int SendMessage(RadioDevice* handle, uint16_t command, int length, const uint8_t* data, bool leaving) {
     t_failure = RadioLinkFailure::None;
     t_awaitingReply = false;
+    t_sentAfterCut = false;
     const uint16_t n = static_cast<uint16_t>(length);
     if (n != 0 && data == nullptr) {
         t_failure = RadioLinkFailure::LinkError;
@@ -314,8 +338,16 @@ int SendMessage(RadioDevice* handle, uint16_t command, int length, const uint8_t
         return -1;
     }
     RadioLinkOwed owed;
+    bool afterCut = false;
     if (handle != nullptr && handle->LinkMark().Take(&owed)) {
-        switch (GetBackInStep(handle, owed)) {
+        afterCut = std::exchange(owed.cut, false);
+        const BackInStep inStep = GetBackInStep(handle, owed);
+        if (afterCut && inStep != BackInStep::Done && !(leaving && inStep == BackInStep::StillOwing)) {
+            RadioLinkOwed stillCut;
+            stillCut.cut = true;
+            MarkOutOfStep(handle, stillCut); // the request does not go out: the cut message is still there
+        }
+        switch (inStep) {
         case BackInStep::Done:
             break;
         case BackInStep::StillOwing:
@@ -333,13 +365,12 @@ int SendMessage(RadioDevice* handle, uint16_t command, int length, const uint8_t
     }
     t_lastCommand = command;
     const int messageLength = BuildRadioMessage(command, data, n, t_messageBuffer);
-    const int frames = RadioMessageFrameCount(n);
-    for (int k = 0; k < frames; ++k) {
-        BuildLinkFrame(t_messageBuffer, messageLength, k, frames, t_sendFrame);
-        if (!RawWriteRetryOnHandle(handle, t_sendFrame, kLinkFrameSize)) {
-            MarkOutOfStep(handle); // the radio may have taken the request and answer it
-            return -1;
-        }
+    t_sentAfterCut = afterCut;
+    if (afterCut) {
+        t_cutResend = QByteArray(reinterpret_cast<const char*>(t_messageBuffer), messageLength);
+    }
+    if (!SendFrames(handle, t_messageBuffer, messageLength)) {
+        return -1;
     }
     t_awaitingReply = true;
     return 0;
@@ -390,6 +421,21 @@ int ReceiveRadioMessageOnHandle(RadioDevice* handle, uint16_t* command, uint16_t
     };
     t_failure = RadioLinkFailure::None;
     int rc = AssembleRadioMessage(readFrame, t_receiveFrame, t_messageBuffer, command, length, data);
+    if (std::exchange(t_sentAfterCut, false) && t_awaitingReply && framesRead == 0 && waitEnded &&
+        t_failure == RadioLinkFailure::NoAnswer) {
+        // Nothing answered a request that went out while the radio may have held the start of a cut
+        // message: its first frame only ended that message. It goes out once more. Should the radio have
+        // taken it after all, a second reply may follow: what comes after this exchange is read away.
+        waitEnded = false;
+        if (!SendFrames(handle, reinterpret_cast<const uint8_t*>(t_cutResend.constData()),
+                        static_cast<int>(t_cutResend.size()))) {
+            t_awaitingReply = false;
+            return -1;
+        }
+        MarkOutOfStep(handle);
+        t_failure = RadioLinkFailure::None;
+        rc = AssembleRadioMessage(readFrame, t_receiveFrame, t_messageBuffer, command, length, data);
+    }
     if (rc == kOversizedMessage) {
         // A message came, too long to take; dropping its frames may have ended on a read that found none.
         t_failure = RadioLinkFailure::LinkError;

@@ -22,6 +22,7 @@ void RadioLinkMark::Set(RadioLinkOwed owed) {
     m_owed.replies += owed.replies;
     m_owed.givenUp = m_owed.givenUp || owed.givenUp;
     m_owed.lastWait = lastWait;
+    m_owed.cut = m_owed.cut || owed.cut;
     m_set.store(true, std::memory_order_release);
 }
 
@@ -37,9 +38,7 @@ bool RadioLinkMark::Take(RadioLinkOwed* owed) {
 
 void RadioLinkMark::Forgive() {
     std::lock_guard lock(m_lock);
-    if (m_owed.givenUp) {
-        m_owed = {};
-    }
+    m_owed.givenUp = false;
     m_owed.lastWait = m_owed.Any();
 }
 
