@@ -43,6 +43,9 @@ thread_local bool t_awaitingReply = false;
 // answers it.
 thread_local bool t_sentAfterCut = false;
 thread_local QByteArray t_cutResend;
+// The code of a reply forgiven before the calling thread's last request went out (0: none): should it come
+// in place of that request's reply, it is read away.
+thread_local uint16_t t_forgivenReply = 0;
 
 // Marks the link out of step with the radio behind the handle: an exchange's reply did not come whole and
 // right after its request (no reply in time, a stop that cut the wait, a reply with another code, a refused
@@ -135,6 +138,9 @@ void Pay(RadioLinkOwed& owed, const uint8_t* frame) {
         --owed.replies;
         owed.frames = BeginsMessage(frame) ? frame[2] : 0;
     }
+    if (!owed.Any()) {
+        owed.replyCode = 0; // paid: nothing more of it may come
+    }
 }
 
 // Gets the link back in step with a radio before its next request: nothing the radio still holds or hands
@@ -144,8 +150,9 @@ void Pay(RadioLinkOwed& owed, const uint8_t* frame) {
 // within a whole wait; then whatever else it holds, up to the first read that brings nothing, a frame of what
 // is still owed counting as paid. Whatever ends it before the radio has paid (a piece that did not come
 // within its wait, a stop, a failed device) leaves the link out of step and owing the rest: the request must
-// not go out, or it would take what the radio still hands over for its reply.
-BackInStep GetBackInStep(RadioDevice* handle, RadioLinkOwed owed) {
+// not go out, or it would take what the radio still hands over for its reply. owed is left with what is
+// still owed: when Done, what is forgiven.
+BackInStep GetBackInStep(RadioDevice* handle, RadioLinkOwed& owed) {
     const auto owing = [handle, &owed](BackInStep how) {
         owed.givenUp = owed.givenUp || how == BackInStep::StillOwing;
         handle->LinkMark().Set(owed);
@@ -327,6 +334,7 @@ int SendMessage(RadioDevice* handle, uint16_t command, int length, const uint8_t
     t_failure = RadioLinkFailure::None;
     t_awaitingReply = false;
     t_sentAfterCut = false;
+    t_forgivenReply = 0;
     const uint16_t n = static_cast<uint16_t>(length);
     if (n != 0 && data == nullptr) {
         t_failure = RadioLinkFailure::LinkError;
@@ -349,6 +357,7 @@ int SendMessage(RadioDevice* handle, uint16_t command, int length, const uint8_t
         }
         switch (inStep) {
         case BackInStep::Done:
+            t_forgivenReply = owed.replyCode;
             break;
         case BackInStep::StillOwing:
             if (leaving) {
@@ -436,6 +445,15 @@ int ReceiveRadioMessageOnHandle(RadioDevice* handle, uint16_t* command, uint16_t
         t_failure = RadioLinkFailure::None;
         rc = AssembleRadioMessage(readFrame, t_receiveFrame, t_messageBuffer, command, length, data);
     }
+    if (rc == 0 && t_forgivenReply != 0 && *command == t_forgivenReply &&
+        *command != RadioReplyCode(t_lastCommand)) {
+        // The reply to an earlier request, forgiven when the radio was opened anew, came after all: it
+        // answers that request, not this one, whose own reply follows it.
+        t_forgivenReply = 0;
+        framesRead = 0;
+        framesAnnounced = 0;
+        rc = AssembleRadioMessage(readFrame, t_receiveFrame, t_messageBuffer, command, length, data);
+    }
     if (rc == kOversizedMessage) {
         // A message came, too long to take; dropping its frames may have ended on a read that found none.
         t_failure = RadioLinkFailure::LinkError;
@@ -455,6 +473,7 @@ int ReceiveRadioMessageOnHandle(RadioDevice* handle, uint16_t* command, uint16_t
         RadioLinkOwed owed;
         if (waitEnded) {
             owed.replies = framesRead == 0 && awaited ? 1 : 0;
+            owed.replyCode = owed.replies > 0 ? RadioReplyCode(t_lastCommand) : 0;
             owed.frames = framesRead == 0 ? 0 : std::max(0, framesAnnounced - framesRead);
         }
         MarkOutOfStep(handle, owed);

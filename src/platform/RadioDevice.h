@@ -29,12 +29,15 @@ struct ScsiCdb {
 // cut: a request of several frames stopped going out after some of them, so the radio may hold the start of
 // a message it still waits to complete: it then takes the next request's first frame as a wrong continuation
 // and drops both. Nothing is owed for it.
+// replyCode: the reply code of the latest request whose reply is owed, kept when the debt is forgiven, so
+// that a reply that still comes after that is known for what it is (0: none).
 struct RadioLinkOwed {
     int frames = 0;
     int replies = 0;
     bool givenUp = false;
     bool lastWait = false;
     bool cut = false;
+    uint16_t replyCode = 0;
 
     bool Any() const { return frames > 0 || replies > 0; }
 };
@@ -52,11 +55,11 @@ public:
     void Set(RadioLinkOwed owed = {});
     // Whether the link was out of step; the mark is taken off, and what was owed handed over.
     bool Take(RadioLinkOwed* owed);
-    // The radio is opened anew (it may have been plugged in again, and then owes nothing): what it owes is
-    // waited for once more, whether the link has given up waiting for it or not, and forgiven when it does
-    // not come then. A radio that was not plugged in again may answer an earlier operation's request later
-    // than that operation waited, and its reply must not be taken for the new operation's first one. The
-    // link stays out of step, so what the radio holds is still read away before the next request.
+    // The radio is opened anew (it may have been plugged in again, and then owes nothing): a debt the link
+    // has given up waiting for is forgiven, and one it has not waited for yet is waited for once more, and
+    // forgiven when it does not come. The link stays out of step, so what the radio holds is still read away
+    // before the next request, and the code of the reply forgiven is kept: should it come after all, it is
+    // not taken for the next request's reply.
     void Forgive();
 
 private:
@@ -91,8 +94,8 @@ inline constexpr uint8_t kScsiRadioRead = 0x98;
 // radio there, whichever dialog or thread opens it, so that an operation finds what the one before it left
 // on that radio. The path is the radio's identity for it: what a radio holds back lives only as long as it
 // stays attached at its node, and one plugged in again holds nothing, so the mark it finds there costs it at
-// most a wait for something it no longer owes. Opening it makes what the radio owes waited for once more and
-// then forgiven (RadioLinkMark::Forgive): each new operation on the radio starts in step with it.
+// most a wait for something it no longer owes. Opening it forgives a debt the link gave up waiting for
+// (RadioLinkMark::Forgive): each new operation on the radio starts without it.
 std::unique_ptr<RadioDevice> OpenRadioDevice(const QString& path);
 
 // Whether the last OpenRadioDevice on this thread failed because the system refused this user access to the

@@ -202,12 +202,9 @@ TEST_F(TuningTransferTest, AStopWhileTheEntryReplyIsAwaitedTellsTheRadioToLeave)
         {"read, the radio busy when told to leave", false, 2},
         {"write, the radio busy when told to leave", true, 2},
     };
-    int radio = 1;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        // Each case a radio of its own, which owes nothing: the entry reply the case before withheld would be
-        // waited for once more on the same one.
-        ASSERT_TRUE(OpenRadioDisk(QStringLiteral("/dev/sg%1").arg(++radio)));
+        ASSERT_TRUE(OpenRadioDisk(QStringLiteral("/dev/sg1"))); // anew for each transfer, as the dialog does
         sim.SetTuningValues(StoredValues());
         sim.ClearTranscript();
         sim.FaultNextReply(RadioSimulator::ReplyFault::Withheld); // the entry reply does not come
