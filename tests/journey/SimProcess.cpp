@@ -108,6 +108,10 @@ bool SimProcess::Stop() {
     return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+bool SimProcess::Signal(int signal) {
+    return Running() && ::kill(m_pid, signal) == 0;
+}
+
 void SimProcess::Kill() {
     if (!Running()) {
         return;

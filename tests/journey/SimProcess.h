@@ -24,6 +24,9 @@ public:
     // SIGTERM and wait; true when the tool ended by itself with exit code 0.
     bool Stop();
     void Kill();
+    // Sends the tool a signal that does not end it (radiosim: SIGUSR1 releases a held reply); false when it
+    // does not run.
+    bool Signal(int signal);
     bool Running() const { return m_pid > 0; }
 
     // The path of a tool built next to the program.

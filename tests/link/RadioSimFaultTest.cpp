@@ -134,3 +134,41 @@ TEST_F(SimTest, FaultSlowRepliesStillArrive) {
     EXPECT_EQ(r.body, Bytes({0}));
     EXPECT_GE(took, std::chrono::milliseconds(30)); // a write and a read, each 15 ms
 }
+
+// A held reply: the request is taken and acted on, but nothing is ready however often the radio is read, and
+// a request that comes meanwhile is taken too and answered after it; the release hands both over in order.
+TEST_F(SimTest, FaultAHeldReplyComesOnlyWhenReleasedAndTheRequestsBehindItAreTaken) {
+    const auto send = [this](uint16_t command, const QByteArray& body) {
+        uint8_t message[kRadioMessageBufferSize];
+        const int length = BuildRadioMessage(command, reinterpret_cast<const uint8_t*>(body.constData()),
+                                             static_cast<uint16_t>(body.size()), message);
+        uint8_t frame[kLinkFrameSize];
+        BuildLinkFrame(message, length, 0, 1, frame);
+        return sim.Write(ScsiCdb{{kScsiRadioWrite}}, frame, kLinkFrameSize);
+    };
+    const auto read = [this] {
+        uint8_t frame[kLinkFrameSize];
+        const int n = sim.Read(ScsiCdb{{kScsiRadioRead}}, frame, kLinkFrameSize);
+        return n == kLinkFrameSize ? static_cast<int>(frame[12 + 1] << 8 | frame[12 + 2]) : n;
+    };
+    sim.HoldReplyTo(CMD_TEST_PTT);
+    ASSERT_EQ(send(CMD_TEST_ENTER, {}), 0);
+    EXPECT_EQ(read(), RadioReplyCode(CMD_TEST_ENTER));
+    EXPECT_FALSE(sim.HoldingReply());
+    ASSERT_EQ(send(CMD_TEST_PTT, Bytes({1})), 0);
+    EXPECT_TRUE(sim.HoldingReply());
+    EXPECT_EQ(sim.Modes(), QStringLiteral("test keyed"));
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_EQ(read(), 0) << i;
+    }
+    ASSERT_EQ(send(CMD_TEST_EXIT, {}), 0);
+    EXPECT_EQ(sim.Modes(), QStringLiteral("normal"));
+    EXPECT_EQ(sim.StateText(), QStringLiteral("normal\nholding a reply"));
+    EXPECT_EQ(read(), 0);
+    sim.ReleaseReply();
+    EXPECT_FALSE(sim.HoldingReply());
+    EXPECT_EQ(read(), RadioReplyCode(CMD_TEST_PTT));
+    EXPECT_EQ(read(), RadioReplyCode(CMD_TEST_EXIT));
+    EXPECT_EQ(read(), 0);
+    EXPECT_TRUE(sim.Violations().isEmpty());
+}

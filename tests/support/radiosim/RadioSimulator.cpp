@@ -246,6 +246,9 @@ void RadioSimulator::Replug() {
     m_received.clear();
     m_test.entered = false;
     m_test.adjusting = false;
+    m_test.ptt = false;
+    m_holdRequest.reset();
+    m_heldBefore.reset();
 }
 
 void RadioSimulator::NotReadyReads(int count, bool asScsiError) {
@@ -268,6 +271,25 @@ void RadioSimulator::LateFramesOf(uint16_t command, std::vector<int> readsBefore
     std::lock_guard lock(m_lock);
     m_lateRequests.push_back(
         LateRequest{command, std::move(readsBeforeFrame), m_requestCounts[command] + nth});
+}
+
+void RadioSimulator::HoldReplyTo(uint16_t command, int nth) {
+    std::lock_guard lock(m_lock);
+    m_holdRequest = std::make_pair(command, m_requestCounts[command] + nth);
+}
+
+bool RadioSimulator::HoldingReply() const {
+    std::lock_guard lock(m_lock);
+    return m_heldBefore.has_value();
+}
+
+void RadioSimulator::ReleaseReply() {
+    std::lock_guard lock(m_lock);
+    m_holdRequest.reset();
+    m_heldBefore.reset();
+    if (onStateChanged) {
+        onStateChanged(StateTextLocked());
+    }
 }
 
 void RadioSimulator::TakeButFailTransfer(int transfer) {
@@ -395,6 +417,37 @@ int RadioSimulator::ProgrammingMode() const {
     return m_mode;
 }
 
+QString RadioSimulator::Modes() const {
+    std::lock_guard lock(m_lock);
+    return ModesLocked();
+}
+
+QString RadioSimulator::StateText() const {
+    std::lock_guard lock(m_lock);
+    return StateTextLocked();
+}
+
+QString RadioSimulator::ModesLocked() const {
+    QStringList modes;
+    if (m_test.entered) {
+        modes << QStringLiteral("test");
+    }
+    if (m_test.adjusting) {
+        modes << QStringLiteral("adjust");
+    }
+    if (m_test.ptt) {
+        modes << QStringLiteral("keyed");
+    }
+    if (m_mode >= 0) {
+        modes << QStringLiteral("programming");
+    }
+    return modes.isEmpty() ? QStringLiteral("normal") : modes.join(u' ');
+}
+
+QString RadioSimulator::StateTextLocked() const {
+    return ModesLocked() + (m_heldBefore ? QStringLiteral("\nholding a reply") : QString());
+}
+
 int RadioSimulator::LanguageClears() const {
     std::lock_guard lock(m_lock);
     return m_languageClears;
@@ -485,6 +538,10 @@ int RadioSimulator::Read(const ScsiCdb& cdb, uint8_t* data, uint32_t length) {
         Record(false, cdb.bytes[0], length, result, {});
         return result;
     }
+    if (m_heldBefore == size_t{0}) {
+        Record(false, cdb.bytes[0], length, 0, {});
+        return 0; // the held reply is next
+    }
     // What comes late is handed over once the reads it lets pass have found nothing ready.
     while (!m_pauses.empty() && m_pauses.front().before == 0) {
         if (m_pauses.front().reads > 0) {
@@ -502,6 +559,9 @@ int RadioSimulator::Read(const ScsiCdb& cdb, uint8_t* data, uint32_t length) {
     m_outgoing.pop_front();
     for (Pause& pause : m_pauses) {
         --pause.before;
+    }
+    if (m_heldBefore) {
+        --*m_heldBefore;
     }
     const int n = std::min<int>(static_cast<int>(next.size()), static_cast<int>(length));
     std::copy_n(next.constData(), n, reinterpret_cast<char*>(data));
@@ -581,7 +641,15 @@ void RadioSimulator::TakeMessage(const QByteArray& message) {
             lateFrames = late.readsBeforeFrame;
         }
     }
+    const bool hold = m_holdRequest && m_holdRequest->first == code && m_holdRequest->second == nth;
+    if (hold) {
+        m_holdRequest.reset();
+        m_heldBefore = m_outgoing.size();
+    }
     QueueReply(reply.code, reply.body, lateFrames);
+    if (onStateChanged) {
+        onStateChanged(StateTextLocked());
+    }
 }
 
 void RadioSimulator::QueueReply(uint16_t code, const QByteArray& given,
@@ -990,9 +1058,10 @@ RadioSimulator::Reply RadioSimulator::HandleTest(uint16_t code, const QByteArray
         const Reply r = arg(0, 2, &t.power);
         return t.power == 1 ? bad : r;
     }
-    case CMD_TEST_EXIT:
+    case CMD_TEST_EXIT: // out of test mode the transmitter is off
         t.entered = false;
         t.adjusting = false;
+        t.ptt = false;
         return {reply, {}};
     case CMD_TEST_MEASURE:
         if (body.size() != 1 || (U8(body, 0) != 2 && U8(body, 0) != 7)) {

@@ -67,6 +67,8 @@ public:
     std::function<void(const QByteArray&)> onCodeplugStored;
     // Called with the load command and the body whenever a download's whole body has come.
     std::function<void(uint16_t command, const QByteArray& body)> onDownloadComplete;
+    // Called with StateText() whenever the radio has taken a request, and when a held reply is released.
+    std::function<void(const QString& state)> onStateChanged;
 
     // The signal strengths the measures (CMD_TEST_MEASURE 7) from now on report in turn, in place of rssi;
     // the last one for every measure after (none: rssi again).
@@ -136,6 +138,15 @@ public:
     // it failed (-1), as when its status is lost on the way back: the radio has, and answers, a request the
     // program believes did not go out. Once.
     void TakeButFailTransfer(int transfer);
+    // The reply to the nth request of the command from now on (1: the next) is held until ReleaseReply: the
+    // request is taken and acted on, but every read finds nothing ready, however long the program waits; a
+    // request that comes meanwhile is taken and acted on too, and answered after it. Lets a test act at the
+    // moment an answer is awaited, or owed, with no race against the program's wait.
+    void HoldReplyTo(uint16_t command, int nth = 1);
+    // The held reply has been made (its request was taken) and waits for ReleaseReply.
+    bool HoldingReply() const;
+    // Hands over the held reply and what waits behind it; a hold whose request has not come yet is dropped.
+    void ReleaseReply();
     void SetTransferDelay(int milliseconds); // slow radio: every transfer takes that long
     // A radio busy with something else: from the transfer of that number on (counted as above; 0: the next
     // one), every transfer waits before the radio takes it, until the hold is released (at the latest when
@@ -215,6 +226,11 @@ public:
     };
     TestState Test() const;
     int ProgrammingMode() const; // -1 outside programming mode
+    // The modes the radio is in, as words in this order: "test", "adjust", "keyed" (the transmitter keyed in
+    // test mode), "programming"; "normal" when in none of them.
+    QString Modes() const;
+    // Modes(), and "holding a reply" on a second line while a held reply waits.
+    QString StateText() const;
     int LanguageClears() const;
 
     // RadioDevice: command block 0x9A writes, 0x98 reads; anything else gets a SCSI error.
@@ -247,6 +263,8 @@ private:
     // lateFrames: the reply comes late, each frame after that many reads (a late reply to that request).
     void QueueReply(uint16_t code, const QByteArray& body, std::optional<std::vector<int>> lateFrames);
     void Violation(const QString& what);
+    QString ModesLocked() const;
+    QString StateTextLocked() const;
 
     mutable std::mutex m_lock;
     QByteArray m_codeplug;
@@ -267,6 +285,9 @@ private:
         int nth; // counted since the simulator was made
     };
     std::vector<LateRequest> m_lateRequests;
+    std::optional<std::pair<uint16_t, int>> m_holdRequest; // the command and nth request whose reply to hold
+    // While a reply is held: how many frames of m_outgoing are ready before it (they go out, it does not).
+    std::optional<size_t> m_heldBefore;
     std::map<uint16_t, int> m_requestCounts; // requests of each command since the simulator was made
     std::vector<int> m_takenButFailed;
     int m_delayMs = 0;

@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGUSR1); // not a stop: releases a held reply
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("radiosim"));
@@ -83,8 +84,21 @@ int main(int argc, char** argv) {
         QStringLiteral("The signal strengths the measures report in turn, 0 to 255 each, for example "
                        "11,22,33 (the last one for every measure after; 87 when not given)."),
         QStringLiteral("values"));
+    const QCommandLineOption holdOpt(
+        QStringLiteral("hold-reply"),
+        QStringLiteral(
+            "The reply to a request is held until the tool gets SIGUSR1: COMMAND[:NTH], the NTH "
+            "request (1: the first) of the command code; the request itself is taken and acted on."),
+        QStringLiteral("command[:nth]"));
+    const QCommandLineOption stateOpt(
+        QStringLiteral("state"),
+        QStringLiteral("File rewritten with the radio's modes (test, adjust, keyed, programming, or normal) "
+                       "after every request it takes, and \"holding a reply\" on a second line while it "
+                       "holds one."),
+        QStringLiteral("file"));
     parser.addOptions({socketOpt, modelOpt, bandOpt, versionOpt, serialOpt, hardwareOpt, optionsOpt, boardOpt,
-                       passwordOpt, codeplugOpt, saveOpt, downloadsOpt, delayOpt, lateOpt, rssiOpt});
+                       passwordOpt, codeplugOpt, saveOpt, downloadsOpt, delayOpt, lateOpt, rssiOpt, holdOpt,
+                       stateOpt});
     parser.process(app);
 
     auto die = [](const QString& why) {
@@ -194,6 +208,28 @@ int main(int argc, char** argv) {
         sim.MeasureInTurn(std::move(strengths));
     }
 
+    if (parser.isSet(holdOpt)) {
+        const QStringList parts = parser.value(holdOpt).split(u':');
+        int command = 0;
+        int nth = 1;
+        if (parts.size() > 2 || !ToInt(parts[0], &command) || command < 0 || command > 0xFFFF ||
+            (parts.size() == 2 && (!ToInt(parts[1], &nth) || nth < 1))) {
+            return die(QStringLiteral("--hold-reply takes COMMAND[:NTH], for example 0x0107"));
+        }
+        sim.HoldReplyTo(static_cast<uint16_t>(command), nth);
+    }
+    if (parser.isSet(stateOpt)) {
+        const QString target = parser.value(stateOpt);
+        sim.onStateChanged = [target](const QString& state) {
+            QSaveFile f(target);
+            const QByteArray bytes = state.toUtf8() + '\n';
+            if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+                std::fprintf(stderr, "radiosim: cannot write %s\n", qPrintable(target));
+            }
+        };
+        sim.onStateChanged(sim.StateText());
+    }
+
     RadioSimServer server(sim);
     QString error;
     if (!server.Listen(parser.value(socketOpt), &error)) {
@@ -210,7 +246,11 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     server.Start();
     int taken = 0;
-    while (sigwait(&stopSignals, &taken) != 0) {
+    while (sigwait(&stopSignals, &taken) != 0 || taken == SIGUSR1) {
+        if (taken == SIGUSR1) {
+            sim.ReleaseReply();
+            taken = 0;
+        }
     }
     server.Stop(); // at once, whatever its clients wait for
     return 0;
