@@ -170,6 +170,27 @@ TEST_F(BlockTransferTest, ABlockTakenButToldFailedStillEndsProgrammingMode) {
     }
 }
 
+// A loop on a radio that still owes the reply to an earlier request, which the link waited for in vain: the
+// block request does not go out, the failure says why, and the radio is still told to leave programming mode.
+TEST_F(BlockTransferTest, ALoopOnARadioStillOwingAnEarlierReplyFailsForThatAndLetsTheRadioGo) {
+    for (const bool write : {false, true}) {
+        SCOPED_TRACE(write ? "write" : "read");
+        sim.Replug();
+        ASSERT_TRUE(OpenRadioDisk(QStringLiteral("/dev/sg1")));
+        sim.SetStoredCodeplug(Codeplug(5000));
+        Enter(write ? 2 : 0);
+        sim.ClearTranscript();
+        sim.LateReplyTo(CMD_READ_BLOCK, 5000);
+        EXPECT_EQ(Ask(CMD_READ_BLOCK).rc, -1); // its reply comes later than this wait and the next one
+        CBlockTransfer transfer;
+        EXPECT_EQ(write ? transfer.RunWrite(Codeplug(5000)) : transfer.RunRead(),
+                  CBlockTransfer::Outcome::Failed);
+        EXPECT_EQ(transfer.LastFailure(), CBlockTransfer::Failure::OutOfStep);
+        EXPECT_EQ(sim.CommandCodes(), (std::vector<uint16_t>{CMD_READ_BLOCK, CMD_EXIT_PROGRAM}));
+        EXPECT_EQ(sim.ProgrammingMode(), -1);
+    }
+}
+
 TEST_F(BlockTransferTest, StopOnTheWorkerSendsTheAbortAndReportsStopped) {
     sim.SetStoredCodeplug(Codeplug(200 * 1024));
     Enter(0);
