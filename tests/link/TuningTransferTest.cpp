@@ -25,6 +25,14 @@ protected:
         }
         return out;
     }
+    // Reads a table from the radio, or writes a new one for the band 400 to 470 MHz; the result.
+    static int TransferNewTable(bool write) {
+        CTuningTable table;
+        table.Initialize();
+        TuningTransfer::Entry entry;
+        return write ? TuningTransfer::Write(table, {400, 470, 71}, entry)
+                     : TuningTransfer::Read(table, entry);
+    }
 };
 
 TEST_F(TuningTransferTest, AReadTakesTheRadiosValuesAndLeavesWithZero) {
@@ -170,11 +178,7 @@ TEST_F(TuningTransferTest, AnEntryTakenButToldFailedTellsTheRadioToLeave) {
         sim.SetTuningValues(StoredValues());
         sim.ClearTranscript();
         sim.TakeButFailTransfer(1);
-        CTuningTable table;
-        table.Initialize();
-        TuningTransfer::Entry entry;
-        const int result =
-            write ? TuningTransfer::Write(table, {400, 470, 71}, entry) : TuningTransfer::Read(table, entry);
+        const int result = TransferNewTable(write);
         EXPECT_EQ(result, TuningTransfer::kFailedText);
         EXPECT_EQ(Codes(), (std::vector<uint16_t>{CMD_ENTER_PROGRAM, CMD_EXIT_PROGRAM}));
         EXPECT_EQ(LeaveBytes(), Bytes({1}));
@@ -194,11 +198,7 @@ TEST_F(TuningTransferTest, ARadioStillOwingAnEarlierReplyIsToldAsSuch) {
         sim.ClearTranscript();
         sim.LateReplyTo(CMD_READ_PARAM, 5000);
         EXPECT_EQ(Ask(CMD_READ_PARAM).rc, -1); // its reply comes later than this wait and the next one
-        CTuningTable table;
-        table.Initialize();
-        TuningTransfer::Entry entry;
-        const int result =
-            write ? TuningTransfer::Write(table, {400, 470, 71}, entry) : TuningTransfer::Read(table, entry);
+        const int result = TransferNewTable(write);
         EXPECT_EQ(result, TuningTransfer::kOutOfStepText);
         EXPECT_EQ(Codes(), std::vector<uint16_t>{CMD_READ_PARAM}); // nothing more reached the radio
     }
