@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 std::unique_ptr<RadioDevice> g_hUsbDisk;
 std::atomic<int> g_bScsiBusy{0};
@@ -37,6 +38,14 @@ thread_local RadioLinkFailure t_failure = RadioLinkFailure::None;
 // The command of the calling thread's last request, and whether its reply is still to be received.
 thread_local uint16_t t_lastCommand = 0;
 thread_local bool t_awaitingReply = false;
+// The calling thread's last request went out while the radio may have held the start of a cut message (its
+// first frame then only ended that message), and the request itself, to go out once more when nothing
+// answers it.
+thread_local bool t_sentAfterCut = false;
+thread_local QByteArray t_cutResend;
+// The code of a reply forgiven before the calling thread's last request went out (0: none): should it come
+// in place of that request's reply, it is read away.
+thread_local uint16_t t_forgivenReply = 0;
 
 // Marks the link out of step with the radio behind the handle: an exchange's reply did not come whole and
 // right after its request (no reply in time, a stop that cut the wait, a reply with another code, a refused
@@ -129,6 +138,9 @@ void Pay(RadioLinkOwed& owed, const uint8_t* frame) {
         --owed.replies;
         owed.frames = BeginsMessage(frame) ? frame[2] : 0;
     }
+    if (!owed.Any()) {
+        owed.replyCode = 0; // paid: nothing more of it may come
+    }
 }
 
 // Gets the link back in step with a radio before its next request: nothing the radio still holds or hands
@@ -138,8 +150,9 @@ void Pay(RadioLinkOwed& owed, const uint8_t* frame) {
 // within a whole wait; then whatever else it holds, up to the first read that brings nothing, a frame of what
 // is still owed counting as paid. Whatever ends it before the radio has paid (a piece that did not come
 // within its wait, a stop, a failed device) leaves the link out of step and owing the rest: the request must
-// not go out, or it would take what the radio still hands over for its reply.
-BackInStep GetBackInStep(RadioDevice* handle, RadioLinkOwed owed) {
+// not go out, or it would take what the radio still hands over for its reply. owed is left with what is
+// still owed: when Done, what is forgiven.
+BackInStep GetBackInStep(RadioDevice* handle, RadioLinkOwed& owed) {
     const auto owing = [handle, &owed](BackInStep how) {
         owed.givenUp = owed.givenUp || how == BackInStep::StillOwing;
         handle->LinkMark().Set(owed);
@@ -298,11 +311,30 @@ bool RawReadRetry(uint8_t* buffer, uint32_t length) {
 
 namespace {
 
+// Sends a built message as its frames; false at the first frame that does not go out. The radio may have
+// taken the request and answer it; and when it has more than one frame, the radio may hold the start of it
+// and wait for the rest.
+bool SendFrames(RadioDevice* handle, const uint8_t* message, int messageLength) {
+    const int frames = RadioMessageFrameCount(static_cast<uint16_t>(messageLength - kRadioMessageOverhead));
+    for (int k = 0; k < frames; ++k) {
+        BuildLinkFrame(message, messageLength, k, frames, t_sendFrame);
+        if (!RawWriteRetryOnHandle(handle, t_sendFrame, kLinkFrameSize)) {
+            RadioLinkOwed owed;
+            owed.cut = frames > 1;
+            MarkOutOfStep(handle, owed);
+            return false;
+        }
+    }
+    return true;
+}
+
 // Sends one message. A request that leaves a mode goes out also while the radio still owes what the link
 // waited for in vain (its debt stays on the mark).
 int SendMessage(RadioDevice* handle, uint16_t command, int length, const uint8_t* data) {
     t_failure = RadioLinkFailure::None;
     t_awaitingReply = false;
+    t_sentAfterCut = false;
+    t_forgivenReply = 0;
     const uint16_t n = static_cast<uint16_t>(length);
     if (n != 0 && data == nullptr) {
         t_failure = RadioLinkFailure::LinkError;
@@ -314,9 +346,18 @@ int SendMessage(RadioDevice* handle, uint16_t command, int length, const uint8_t
         return -1;
     }
     RadioLinkOwed owed;
+    bool afterCut = false;
     if (handle != nullptr && handle->LinkMark().Take(&owed)) {
-        switch (GetBackInStep(handle, owed)) {
+        afterCut = std::exchange(owed.cut, false);
+        const BackInStep inStep = GetBackInStep(handle, owed);
+        if (afterCut && inStep != BackInStep::Done && !(LeavesMode(command) && inStep == BackInStep::StillOwing)) {
+            RadioLinkOwed stillCut;
+            stillCut.cut = true;
+            MarkOutOfStep(handle, stillCut); // the request does not go out: the cut message is still there
+        }
+        switch (inStep) {
         case BackInStep::Done:
+            t_forgivenReply = owed.replyCode;
             break;
         case BackInStep::StillOwing:
             if (LeavesMode(command)) {
@@ -333,13 +374,12 @@ int SendMessage(RadioDevice* handle, uint16_t command, int length, const uint8_t
     }
     t_lastCommand = command;
     const int messageLength = BuildRadioMessage(command, data, n, t_messageBuffer);
-    const int frames = RadioMessageFrameCount(n);
-    for (int k = 0; k < frames; ++k) {
-        BuildLinkFrame(t_messageBuffer, messageLength, k, frames, t_sendFrame);
-        if (!RawWriteRetryOnHandle(handle, t_sendFrame, kLinkFrameSize)) {
-            MarkOutOfStep(handle); // the radio may have taken the request and answer it
-            return -1;
-        }
+    t_sentAfterCut = afterCut;
+    if (afterCut) {
+        t_cutResend = QByteArray(reinterpret_cast<const char*>(t_messageBuffer), messageLength);
+    }
+    if (!SendFrames(handle, t_messageBuffer, messageLength)) {
+        return -1;
     }
     t_awaitingReply = true;
     return 0;
@@ -386,6 +426,30 @@ int ReceiveRadioMessageOnHandle(RadioDevice* handle, uint16_t* command, uint16_t
     };
     t_failure = RadioLinkFailure::None;
     int rc = AssembleRadioMessage(readFrame, t_receiveFrame, t_messageBuffer, command, length, data);
+    if (std::exchange(t_sentAfterCut, false) && t_awaitingReply && framesRead == 0 && waitEnded &&
+        t_failure == RadioLinkFailure::NoAnswer) {
+        // Nothing answered a request that went out while the radio may have held the start of a cut
+        // message: its first frame only ended that message. It goes out once more. Should the radio have
+        // taken it after all, a second reply may follow: what comes after this exchange is read away.
+        waitEnded = false;
+        if (!SendFrames(handle, reinterpret_cast<const uint8_t*>(t_cutResend.constData()),
+                        static_cast<int>(t_cutResend.size()))) {
+            t_awaitingReply = false;
+            return -1;
+        }
+        MarkOutOfStep(handle);
+        t_failure = RadioLinkFailure::None;
+        rc = AssembleRadioMessage(readFrame, t_receiveFrame, t_messageBuffer, command, length, data);
+    }
+    if (rc == 0 && t_forgivenReply != 0 && *command == t_forgivenReply &&
+        *command != RadioReplyCode(t_lastCommand)) {
+        // The reply to an earlier request, forgiven when the radio was opened anew, came after all: it
+        // answers that request, not this one, whose own reply follows it.
+        t_forgivenReply = 0;
+        framesRead = 0;
+        framesAnnounced = 0;
+        rc = AssembleRadioMessage(readFrame, t_receiveFrame, t_messageBuffer, command, length, data);
+    }
     if (rc == kOversizedMessage) {
         // A message came, too long to take; dropping its frames may have ended on a read that found none.
         t_failure = RadioLinkFailure::LinkError;
@@ -405,6 +469,7 @@ int ReceiveRadioMessageOnHandle(RadioDevice* handle, uint16_t* command, uint16_t
         RadioLinkOwed owed;
         if (waitEnded) {
             owed.replies = framesRead == 0 && awaited ? 1 : 0;
+            owed.replyCode = owed.replies > 0 ? RadioReplyCode(t_lastCommand) : 0;
             owed.frames = framesRead == 0 ? 0 : std::max(0, framesAnnounced - framesRead);
         }
         MarkOutOfStep(handle, owed);

@@ -70,7 +70,12 @@ bool RawReadRetryOnHandle(RadioDevice* handle, uint8_t* buffer, uint32_t length)
 // not all come by then, or a stop or a failed device ends that first, the request does not go out (-1,
 // LastRadioLinkFailure OutOfStep for what did not come): the radio still owes it, and every later send waits
 // for it again, until the radio hands it over or is opened anew (OpenRadioDevice forgives a debt the link
-// gave up waiting for, and lets the next request wait once more for one it had not, then go out).
+// gave up waiting for, and lets the next request wait once more for one it had not, then go out). A reply
+// forgiven that comes after all, in place of the reply to the next request, carries the code of the request
+// it answers: it is read away, and the request's own reply waited for within the same wait.
+// A request of several frames that stopped going out part-way may leave the radio holding the start of it:
+// the next request's first frame then only ends that message, so a request sent after such a cut that nothing
+// answers goes out once more, within its receive.
 // Exchanges that go through cost nothing more.
 //
 // A request that takes the radio out of a mode (LeavesMode) goes out also while the radio still owes a reply

@@ -59,6 +59,9 @@ bool Enter(uint8_t mode, Entry& entry, int* failedText) {
         if (failedText) {
             *failedText = FailedText();
         }
+        if (LastRadioLinkFailure() == RadioLinkFailure::LinkError) {
+            Leave(1); // the request's frame may have reached the radio although its transfer failed
+        }
         return false;
     }
     // From here on the radio has the request and may be in programming mode, where it would stay: every

@@ -44,7 +44,8 @@ struct Band {
 // Enters programming mode. Once the request has gone out, every failed entry tells the radio to leave once
 // (with 1) and returns false: no reply in time or a stop ending the wait (the radio took the request), a
 // reply with another code, and a reply that is short, announces an identity below 151 bytes or gives a band
-// without 1..80 frequency points. A request that did not go out sends nothing more. failedText, when given,
+// without 1..80 frequency points. So does a request whose frame the link could not deliver (the radio may
+// have taken it all the same); one that did not go out sends nothing more. failedText, when given,
 // gets the language text of a failure (kFailedText, or kOutOfStepText when the radio still owed an earlier
 // reply).
 bool Enter(uint8_t mode, Entry& entry, int* failedText = nullptr);

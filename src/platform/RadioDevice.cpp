@@ -22,6 +22,10 @@ void RadioLinkMark::Set(RadioLinkOwed owed) {
     m_owed.replies += owed.replies;
     m_owed.givenUp = m_owed.givenUp || owed.givenUp;
     m_owed.lastWait = lastWait;
+    m_owed.cut = m_owed.cut || owed.cut;
+    if (owed.replyCode != 0) {
+        m_owed.replyCode = owed.replyCode;
+    }
     m_set.store(true, std::memory_order_release);
 }
 
@@ -38,7 +42,10 @@ bool RadioLinkMark::Take(RadioLinkOwed* owed) {
 void RadioLinkMark::Forgive() {
     std::lock_guard lock(m_lock);
     if (m_owed.givenUp) {
-        m_owed = {};
+        RadioLinkOwed forgiven;
+        forgiven.cut = m_owed.cut;
+        forgiven.replyCode = m_owed.replyCode;
+        m_owed = forgiven;
     }
     m_owed.lastWait = m_owed.Any();
 }

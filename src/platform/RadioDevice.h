@@ -26,11 +26,18 @@ struct ScsiCdb {
 // replies it has not begun to hand over.
 // givenUp: the link has waited for it in vain (a whole wait for each piece); lastWait: the radio was opened
 // anew since it was owed, and what does not come within the next wait for it is no longer owed.
+// cut: a request of several frames stopped going out after some of them, so the radio may hold the start of
+// a message it still waits to complete: it then takes the next request's first frame as a wrong continuation
+// and drops both. Nothing is owed for it.
+// replyCode: the reply code of the latest request whose reply is owed, kept when the debt is forgiven, so
+// that a reply that still comes after that is known for what it is (0: none).
 struct RadioLinkOwed {
     int frames = 0;
     int replies = 0;
     bool givenUp = false;
     bool lastWait = false;
+    bool cut = false;
+    uint16_t replyCode = 0;
 
     bool Any() const { return frames > 0 || replies > 0; }
 };
@@ -51,7 +58,8 @@ public:
     // The radio is opened anew (it may have been plugged in again, and then owes nothing): a debt the link
     // has given up waiting for is forgiven, and one it has not waited for yet is waited for once more, and
     // forgiven when it does not come. The link stays out of step, so what the radio holds is still read away
-    // before the next request.
+    // before the next request, and the code of the reply forgiven is kept: should it come after all, it is
+    // not taken for the next request's reply.
     void Forgive();
 
 private:

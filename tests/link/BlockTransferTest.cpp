@@ -131,6 +131,66 @@ TEST_F(BlockTransferTest, TheAbortAfterABlockWithoutAnswerKeepsItsReason) {
     }
 }
 
+// A block request whose frame the radio took while the program was told the transfer failed: whichever
+// frame it was, the loop fails for the link and the radio ends out of programming mode. Cut after its first
+// or second frame, a block of three leaves the radio holding the start of it, which the abort's first frame
+// only ends: the abort goes out once more.
+TEST_F(BlockTransferTest, ABlockTakenButToldFailedStillEndsProgrammingMode) {
+    struct Case {
+        bool write;
+        int frame; // of the block request's frames, from 1
+        int aborts;
+    };
+    for (const Case c : {Case{true, 1, 2}, Case{true, 2, 2}, Case{true, 3, 1}, Case{false, 1, 1}}) {
+        SCOPED_TRACE(testing::Message() << (c.write ? "write" : "read") << ", frame " << c.frame);
+        sim.Replug();
+        ASSERT_TRUE(OpenRadioDisk(QStringLiteral("/dev/sg1")));
+        sim.SetStoredCodeplug(Codeplug(5000));
+        Enter(c.write ? 2 : 0);
+        sim.ClearTranscript();
+        // The second block's request: the first request's frames and its reply's come before it (a block
+        // takes three frames).
+        sim.TakeButFailTransfer(3 + 1 + c.frame);
+        CBlockTransfer transfer;
+        EXPECT_EQ(c.write ? transfer.RunWrite(Codeplug(5000)) : transfer.RunRead(),
+                  CBlockTransfer::Outcome::Failed);
+        EXPECT_EQ(transfer.LastFailure(), CBlockTransfer::Failure::LinkError);
+        EXPECT_EQ(sim.ProgrammingMode(), -1);
+        const auto exits = CommandsOf(CMD_EXIT_PROGRAM);
+        ASSERT_EQ(static_cast<int>(exits.size()), 1); // the radio took one abort
+        EXPECT_EQ(exits.front().body, Bytes({1}));
+        const QByteArray abortMessage = Bytes({0x13, 0x00, 0x46, 0x00, 0x01, 0x01, 0x00, 0x46, 0x31});
+        int abortsSent = 0;
+        for (const auto& t : sim.Transfers()) {
+            abortsSent += t.write && t.data.mid(kLinkFrameHeaderSize, abortMessage.size()) == abortMessage;
+        }
+        EXPECT_EQ(abortsSent, c.aborts);
+        // The radio found fault only with the frame that ended the cut message.
+        EXPECT_EQ(sim.Violations().size(), c.aborts - 1) << sim.Violations().join(u'\n').toStdString();
+    }
+}
+
+// A loop on a radio that still owes the reply to an earlier request, which the link waited for in vain: the
+// block request does not go out, the failure says why, and the radio is still told to leave programming mode.
+TEST_F(BlockTransferTest, ALoopOnARadioStillOwingAnEarlierReplyFailsForThatAndLetsTheRadioGo) {
+    for (const bool write : {false, true}) {
+        SCOPED_TRACE(write ? "write" : "read");
+        sim.Replug();
+        ASSERT_TRUE(OpenRadioDisk(QStringLiteral("/dev/sg1")));
+        sim.SetStoredCodeplug(Codeplug(5000));
+        Enter(write ? 2 : 0);
+        sim.ClearTranscript();
+        sim.LateReplyTo(CMD_READ_BLOCK, 5000);
+        EXPECT_EQ(Ask(CMD_READ_BLOCK).rc, -1); // its reply comes later than this wait and the next one
+        CBlockTransfer transfer;
+        EXPECT_EQ(write ? transfer.RunWrite(Codeplug(5000)) : transfer.RunRead(),
+                  CBlockTransfer::Outcome::Failed);
+        EXPECT_EQ(transfer.LastFailure(), CBlockTransfer::Failure::OutOfStep);
+        EXPECT_EQ(sim.CommandCodes(), (std::vector<uint16_t>{CMD_READ_BLOCK, CMD_EXIT_PROGRAM}));
+        EXPECT_EQ(sim.ProgrammingMode(), -1);
+    }
+}
+
 TEST_F(BlockTransferTest, StopOnTheWorkerSendsTheAbortAndReportsStopped) {
     sim.SetStoredCodeplug(Codeplug(200 * 1024));
     Enter(0);

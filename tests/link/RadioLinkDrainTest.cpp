@@ -177,6 +177,36 @@ TEST_F(BackInStepTest, AReplyThatNeverComesIsOwedUntilTheRadioIsOpenedAnew) {
     }
 }
 
+// The reply to an operation's last request (the normal end of a read) that comes later than the operation's
+// wait for it and the next operation's wait for it once more, only once the next operation's first request
+// has gone out: that request reads it away as the answer to the earlier one, and gets its own reply; the
+// user is not told the radio refused it. (The radio hands over what it still holds before the reply to a
+// request that comes meanwhile.)
+TEST_F(BackInStepTest, AReplyForgivenThatComesAfterAllIsNotTakenForTheNextOperationsFirstReply) {
+    // 300 reads of the end's own wait, then 300 of the next operation's first request's wait for it.
+    for (const int lateReads : {601, 700, 5000}) {
+        SCOPED_TRACE(lateReads);
+        sim.Replug();
+        ASSERT_TRUE(OpenRadioDisk(QStringLiteral("/dev/sg1")));
+        sim.SetStoredCodeplug(QByteArray(3000, '\x5A'));
+        Enter(0);
+        sim.LateReplyTo(CMD_EXIT_PROGRAM, lateReads);
+        EXPECT_EQ(Ask(CMD_EXIT_PROGRAM, Bytes({0})).rc, -1);
+        EXPECT_EQ(LastRadioLinkFailure(), RadioLinkFailure::NoAnswer);
+
+        ASSERT_TRUE(OpenRadioDisk(QStringLiteral("/dev/sg1"))); // the next operation
+        const Reply entered = Ask(CMD_ENTER_PROGRAM, Bytes({0}));
+        EXPECT_EQ(entered.rc, 0);
+        EXPECT_EQ(entered.code, RadioReplyCode(CMD_ENTER_PROGRAM));
+        const Reply block = Ask(CMD_READ_BLOCK);
+        EXPECT_EQ(block.code, RadioReplyCode(CMD_READ_BLOCK));
+        EXPECT_EQ(block.body, QByteArray(1024, '\x5A'));
+        EXPECT_EQ(Ask(CMD_EXIT_PROGRAM, Bytes({1})).code, RadioReplyCode(CMD_EXIT_PROGRAM));
+        EXPECT_EQ(sim.ProgrammingMode(), -1);
+        EXPECT_TRUE(sim.Violations().isEmpty()) << sim.Violations().join(u'\n').toStdString();
+    }
+}
+
 // The frames of a reply the radio still owes, each within a whole wait of its own, however the reply pauses
 // between them: one whose first frame comes while the next request gets back in step and whose others
 // follow after a pause, and one that stopped after its first frame and goes on with a pause before each of

@@ -25,6 +25,14 @@ protected:
         }
         return out;
     }
+    // Reads a table from the radio, or writes a new one for the band 400 to 470 MHz; the result.
+    static int TransferNewTable(bool write) {
+        CTuningTable table;
+        table.Initialize();
+        TuningTransfer::Entry entry;
+        return write ? TuningTransfer::Write(table, {400, 470, 71}, entry)
+                     : TuningTransfer::Read(table, entry);
+    }
 };
 
 TEST_F(TuningTransferTest, AReadTakesTheRadiosValuesAndLeavesWithZero) {
@@ -158,6 +166,41 @@ TEST_F(TuningTransferTest, AFailedEntryTellsTheRadioToLeave) {
         EXPECT_EQ(sim.TuningValues(), StoredValues());
         EXPECT_EQ(table.Request(), before);
         EXPECT_TRUE(sim.Violations().isEmpty());
+    }
+}
+
+// The entry's frame reached the radio, but the program was told its transfer failed: the radio is in
+// programming mode all the same, and is told to leave.
+TEST_F(TuningTransferTest, AnEntryTakenButToldFailedTellsTheRadioToLeave) {
+    for (const bool write : {false, true}) {
+        SCOPED_TRACE(write ? "write" : "read");
+        ASSERT_TRUE(OpenRadioDisk(QStringLiteral("/dev/sg1")));
+        sim.SetTuningValues(StoredValues());
+        sim.ClearTranscript();
+        sim.TakeButFailTransfer(1);
+        const int result = TransferNewTable(write);
+        EXPECT_EQ(result, TuningTransfer::kFailedText);
+        EXPECT_EQ(Codes(), (std::vector<uint16_t>{CMD_ENTER_PROGRAM, CMD_EXIT_PROGRAM}));
+        EXPECT_EQ(LeaveBytes(), Bytes({1}));
+        EXPECT_EQ(sim.ProgrammingMode(), -1);
+        EXPECT_EQ(sim.TuningValues(), StoredValues());
+        EXPECT_TRUE(sim.Violations().isEmpty());
+    }
+}
+
+// A table exchange on a radio that still owes the reply to an earlier request of the same operation, which
+// the link waited for in vain: the entry does not go out, and the failure says why (not the generic text).
+TEST_F(TuningTransferTest, ARadioStillOwingAnEarlierReplyIsToldAsSuch) {
+    for (const bool write : {false, true}) {
+        SCOPED_TRACE(write ? "write" : "read");
+        sim.Replug();
+        ASSERT_TRUE(OpenRadioDisk(QStringLiteral("/dev/sg1")));
+        sim.ClearTranscript();
+        sim.LateReplyTo(CMD_READ_PARAM, 5000);
+        EXPECT_EQ(Ask(CMD_READ_PARAM).rc, -1); // its reply comes later than this wait and the next one
+        const int result = TransferNewTable(write);
+        EXPECT_EQ(result, TuningTransfer::kOutOfStepText);
+        EXPECT_EQ(Codes(), std::vector<uint16_t>{CMD_READ_PARAM}); // nothing more reached the radio
     }
 }
 

@@ -248,7 +248,6 @@ bool CRWDlg::Transact(uint16_t command, int length, const uint8_t* body, uint16_
         AppendLog(RadioLogLine('S', command, length, body));
     }
     const auto fail = [&](CBlockTransfer::Failure failure) {
-        m_lastFailure = failure;
         if (showError) {
             Prompt::MessageBox(this, FailureText(427_txt, ReasonText(failure)));
         }

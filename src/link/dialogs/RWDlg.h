@@ -97,7 +97,6 @@ private:
     QTimer* m_pSlowRequestTimer = nullptr;
     bool m_bWaitingShown = false;
     QString m_strStatusBeforeWait;
-    CBlockTransfer::Failure m_lastFailure = CBlockTransfer::Failure::None; // of the dialog's own requests
 
     std::unique_ptr<CBlockTransfer> m_pTransfer;
     std::unique_ptr<CRepeaterConfigRun> m_pConfigRun;

@@ -109,11 +109,11 @@ void RWDlgFixture::Run(CRWDlg& dlg) {
     PageFixture::ProcessEvents();
 }
 
-void RWDlgFixture::EndWithTheLastReplyLate(bool write) {
+void RWDlgFixture::EndWithTheLastReplyLate(bool write, int lateReads) {
     if (sim.StoredCodeplug().isEmpty()) {
         sim.SetStoredCodeplug(DefaultCodeplug());
     }
-    sim.LateReplyTo(CMD_EXIT_PROGRAM, kAfterItsOperationReads);
+    sim.LateReplyTo(CMD_EXIT_PROGRAM, lateReads);
     {
         CRWDlg dlg(nullptr, write);
         Run(dlg);

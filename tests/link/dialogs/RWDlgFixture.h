@@ -45,10 +45,15 @@ public:
     // How many reads a reply that comes after its operation ended lets pass: more than the wait for it,
     // fewer than that wait again.
     static constexpr int kAfterItsOperationReads = 320;
+    // How many reads a reply that comes only with the next request lets pass: more than the operation's wait
+    // for it and the next operation's wait for it once more together (the radio hands over what it still
+    // holds before the reply to a request that comes meanwhile).
+    static constexpr int kWithTheNextRequestReads = 5000;
     // A read (or a write) whose programming end the radio answers only after the dialog stopped waiting for
-    // it: the exchange fails, and the answer comes while the next operation gets going. The radio holds the
-    // defaults when it holds no codeplug yet. The results and messages are cleared afterwards.
-    void EndWithTheLastReplyLate(bool write = false);
+    // it, after lateReads reads: the exchange fails, and the answer comes while the next operation gets
+    // going. The radio holds the defaults when it holds no codeplug yet. The results and messages are
+    // cleared afterwards.
+    void EndWithTheLastReplyLate(bool write = false, int lateReads = kAfterItsOperationReads);
     // The texts of the message boxes shown so far.
     QStringList Messages() const { return const_cast<PageFixture&>(fix).Prompts().MessageTexts(); }
     QByteArray ImageBytes() const;

@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -913,30 +914,114 @@ TEST(RWDlgOptions, MissingOptionsSwitchOffTheirSettingsAndShowTheNotice) {
 // A read or write whose programming end the radio answers only after the dialog stopped waiting for it: the
 // exchange fails, and the next read, which opens the radio anew, reads that answer away before its own
 // requests and works at once, whether the radio is attached in the program or served on the radiosim socket.
+// The end's answer comes within the next read's first wait for it, or only once the next read's entry has
+// gone out: either way the next read works at once, and the user is not told the radio refused its entry.
 TEST(RWDlgLateReply, TheReadAfterAnExchangeWhoseEndWasAnsweredLateWorksAtOnce) {
-    for (const bool socket : {false, true}) {
-        for (const bool write : {false, true}) {
-            SCOPED_TRACE(testing::Message() << (write ? "write" : "read") << (socket ? ", socket" : ""));
-            RWDlgFixture t(QStringLiteral("XR410"), 2);
-            if (socket) {
-                t.ServeOnSocket();
+    for (const int lateReads :
+         {RWDlgFixture::kAfterItsOperationReads, RWDlgFixture::kWithTheNextRequestReads}) {
+        for (const bool socket : {false, true}) {
+            for (const bool write : {false, true}) {
+                SCOPED_TRACE(testing::Message() << (write ? "write" : "read") << (socket ? ", socket" : "")
+                                                << ", answered " << lateReads << " reads late");
+                RWDlgFixture t(QStringLiteral("XR410"), 2);
+                if (socket) {
+                    t.ServeOnSocket();
+                }
+                const QByteArray stored = t.DefaultCodeplug();
+                t.sim.SetStoredCodeplug(stored);
+                t.EndWithTheLastReplyLate(write, lateReads);
+                t.sim.ClearTranscript();
+                CRWDlg dlg(nullptr, false);
+                t.Run(dlg);
+                EXPECT_EQ(t.results, QStringList{Text(235)});
+                EXPECT_TRUE(t.Messages().isEmpty()) << t.Messages().join(u'\n').toStdString();
+                EXPECT_EQ(g_bReadNotSaved, 1);
+                const auto commands = t.sim.Commands();
+                ASSERT_FALSE(commands.empty());
+                EXPECT_EQ(commands.front().code, CMD_ENTER_PROGRAM);
+                EXPECT_EQ(commands.back().code, CMD_EXIT_PROGRAM);
+                EXPECT_EQ(commands.back().body, QByteArray(1, '\0'));
+                EXPECT_EQ(t.sim.ProgrammingMode(), -1);
+                EXPECT_TRUE(t.sim.Violations().isEmpty()) << t.sim.Violations().join(u'\n').toStdString();
             }
-            const QByteArray stored = t.DefaultCodeplug();
-            t.sim.SetStoredCodeplug(stored);
-            t.EndWithTheLastReplyLate(write);
-            t.sim.ClearTranscript();
-            CRWDlg dlg(nullptr, false);
-            t.Run(dlg);
-            EXPECT_EQ(t.results, QStringList{Text(235)});
-            EXPECT_TRUE(t.Messages().isEmpty()) << t.Messages().join(u'\n').toStdString();
-            EXPECT_EQ(g_bReadNotSaved, 1);
-            const auto commands = t.sim.Commands();
-            ASSERT_FALSE(commands.empty());
-            EXPECT_EQ(commands.front().code, CMD_ENTER_PROGRAM);
-            EXPECT_EQ(commands.back().code, CMD_EXIT_PROGRAM);
-            EXPECT_EQ(commands.back().body, QByteArray(1, '\0'));
-            EXPECT_EQ(t.sim.ProgrammingMode(), -1);
-            EXPECT_TRUE(t.sim.Violations().isEmpty()) << t.sim.Violations().join(u'\n').toStdString();
+        }
+    }
+}
+
+namespace {
+
+// The ways a user leaves the read/write dialog or its exchange.
+enum class WayOut { Stop, Escape, CloseBox };
+
+const char* WayName(WayOut way) {
+    switch (way) {
+    case WayOut::Stop:
+        return "Stop";
+    case WayOut::Escape:
+        return "Esc";
+    case WayOut::CloseBox:
+        return "the close box";
+    }
+    return "";
+}
+
+void TakeWayOut(CRWDlg& dlg, WayOut way) {
+    switch (way) {
+    case WayOut::Stop:
+        QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1088")), Qt::LeftButton);
+        break;
+    case WayOut::Escape:
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        break;
+    case WayOut::CloseBox:
+        dlg.windowHandle()->close();
+        break;
+    }
+}
+
+} // namespace
+
+// Every way out of a codeplug read or write, at every moment the user can take it, leaves the radio in normal
+// mode, told once to leave programming mode: while a block's answer is awaited (the radio holds it until the
+// user has acted), and after a failure was shown while the radio still owed that answer. (While the dialog
+// enters programming mode it waits for the radio with its window busy; the password dialog's Cancel is
+// covered with the password loop.)
+TEST(RWDlgWaysOut, EveryWayOutAtEveryMomentLeavesTheRadioInNormalMode) {
+    enum class Moment { AnswerAwaited, AfterAFailureWhileOwing };
+    for (const Moment moment : {Moment::AnswerAwaited, Moment::AfterAFailureWhileOwing}) {
+        for (const WayOut way : {WayOut::Stop, WayOut::Escape, WayOut::CloseBox}) {
+            for (const bool write : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << WayName(way) << (write ? ", write" : ", read")
+                             << (moment == Moment::AnswerAwaited ? ", a block's answer awaited"
+                                                                 : ", after a failure, the radio owing"));
+                RWDlgFixture t(QStringLiteral("XR410"), 2);
+                t.sim.SetStoredCodeplug(t.DefaultCodeplug());
+                const uint16_t block = write ? CMD_WRITE_BLOCK : CMD_READ_BLOCK;
+                CRWDlg dlg(nullptr, write);
+                dlg.show();
+                if (moment == Moment::AnswerAwaited) {
+                    t.sim.HoldReplyTo(block, 3);
+                    QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1841")), Qt::LeftButton);
+                    ASSERT_TRUE(WaitUntil([&] { return t.sim.HoldingReply(); }));
+                    TakeWayOut(dlg, way);
+                    t.sim.ReleaseReply();
+                    ASSERT_TRUE(WaitUntil([&] { return !dlg.IsTransferRunning(); }));
+                    PageFixture::ProcessEvents();
+                } else {
+                    t.sim.LateReplyTo(block, 5000, 3); // later than the block's wait and the abort's
+                    t.Run(dlg);
+                    ASSERT_EQ(t.results.size(), 1);
+                    TakeWayOut(dlg, way);
+                    PageFixture::ProcessEvents();
+                    EXPECT_FALSE(dlg.isVisible());
+                }
+                EXPECT_EQ(t.sim.Modes(), QStringLiteral("normal"));
+                const auto exits = CommandsOf(t.sim, CMD_EXIT_PROGRAM);
+                ASSERT_EQ(exits.size(), 1U);
+                EXPECT_EQ(exits.front().body, QByteArray(1, '\1'));
+                EXPECT_TRUE(t.sim.Violations().isEmpty()) << t.sim.Violations().join(u'\n').toStdString();
+            }
         }
     }
 }

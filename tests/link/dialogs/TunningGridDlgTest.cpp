@@ -169,30 +169,37 @@ TEST(TunningGridDlg, ARefusedEntryTellsTheRadioToLeaveOnce) {
 }
 
 // After an operation whose last reply the radio gave only once the operation had ended (a codeplug read whose
-// end was answered late, or a table read whose leave was), the next table read opens the radio anew and reads
-// the table at once: the late answer is not taken for its entry.
+// end was answered late, or a table read whose leave was), within the next operation's first wait for it or
+// only once its entry went out, the next table read opens the radio anew and reads the table at once: the
+// late answer is not taken for its entry.
 TEST(TunningGridDlg, AReadAfterAnOperationWhoseLastReplyCameLateReadsTheTableAtOnce) {
-    for (const bool afterTableRead : {false, true}) {
-        SCOPED_TRACE(afterTableRead ? "after a table read" : "after a codeplug read");
-        TuningEnv t;
-        t.dlg.show();
-        t.fixture.sim.SetTuningValues(RadioValues());
-        if (afterTableRead) {
-            t.fixture.sim.LateReplyTo(CMD_EXIT_PROGRAM, RWDlgFixture::kAfterItsOperationReads);
+    for (const int lateReads :
+         {RWDlgFixture::kAfterItsOperationReads, RWDlgFixture::kWithTheNextRequestReads}) {
+        for (const bool afterTableRead : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << (afterTableRead ? "after a table read" : "after a codeplug read") << ", answered "
+                         << lateReads << " reads late");
+            TuningEnv t;
+            t.dlg.show();
+            t.fixture.sim.SetTuningValues(RadioValues());
+            if (afterTableRead) {
+                t.fixture.sim.LateReplyTo(CMD_EXIT_PROGRAM, lateReads);
+                t.RunTransfer(CTunningGridDlg::kRead);
+                EXPECT_EQ(t.Messages(),
+                          QStringList{CBase::GetLangText(235)}); // the leave's answer is not awaited
+                t.Press(CTunningGridDlg::kInitialize);
+                t.fixture.fix.Prompts().Clear();
+            } else {
+                t.fixture.EndWithTheLastReplyLate(false, lateReads);
+            }
+            t.fixture.sim.ClearTranscript();
             t.RunTransfer(CTunningGridDlg::kRead);
-            EXPECT_EQ(t.Messages(),
-                      QStringList{CBase::GetLangText(235)}); // the leave's answer is not awaited
-            t.Press(CTunningGridDlg::kInitialize);
-            t.fixture.fix.Prompts().Clear();
-        } else {
-            t.fixture.EndWithTheLastReplyLate();
+            EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(235)});
+            EXPECT_EQ(t.Cell(1, 1), QStringLiteral("100"));
+            EXPECT_EQ(t.Codes(), (std::vector<uint16_t>{0x45, 0x47, 0x46}));
+            EXPECT_EQ(t.fixture.sim.ProgrammingMode(), -1);
+            EXPECT_TRUE(t.fixture.sim.Violations().isEmpty());
         }
-        t.fixture.sim.ClearTranscript();
-        t.RunTransfer(CTunningGridDlg::kRead);
-        EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(235)});
-        EXPECT_EQ(t.Cell(1, 1), QStringLiteral("100"));
-        EXPECT_EQ(t.Codes(), (std::vector<uint16_t>{0x45, 0x47, 0x46}));
-        EXPECT_TRUE(t.fixture.sim.Violations().isEmpty());
     }
 }
 
@@ -538,6 +545,48 @@ TEST(TunningGridDlg, ARadioThatNeverAnswersItsEntryIsToldToLeave) {
         EXPECT_EQ(t.fixture.sim.TuningValues(), RadioValues());
         EXPECT_EQ(t.Cell(1, 1), QStringLiteral("2048")); // the grid keeps the new table
         EXPECT_TRUE(t.dlg.findChild<QPushButton*>(QStringLiteral("1523"))->isEnabled());
+    }
+}
+
+// Close, Esc or the close box while the table's own answer is awaited (the radio holds it until the user has
+// acted), and each of them after a failure shown while the radio still owed the table's answer: the radio
+// ends in normal mode, told once to leave programming mode, and the dialog closes once it is idle.
+TEST(TunningGridDlg, EveryWayOutWhileTheTablesAnswerIsAwaitedOrOwedLeavesTheRadioInNormalMode) {
+    for (const bool afterFailure : {false, true}) {
+        for (const int button : {CTunningGridDlg::kRead, CTunningGridDlg::kWrite}) {
+            for (const auto& action : kCloseActions) {
+                SCOPED_TRACE(testing::Message()
+                             << action.what << (button == CTunningGridDlg::kRead ? ", Read" : ", Write")
+                             << (afterFailure ? ", after a failure, the radio owing" : ", answer awaited"));
+                TuningEnv t;
+                t.dlg.show();
+                t.Press(CTunningGridDlg::kInitialize);
+                t.fixture.sim.SetTuningValues(RadioValues());
+                const uint16_t table = button == CTunningGridDlg::kRead ? CMD_READ_PARAM : CMD_WRITE_TUNING;
+                if (afterFailure) {
+                    t.fixture.sim.LateReplyTo(table, 5000); // later than the table's wait and the leave's
+                    t.RunTransfer(button);
+                    ASSERT_EQ(t.Messages(), QStringList{CBase::GetLangText(427)});
+                } else {
+                    t.fixture.sim.HoldReplyTo(table);
+                    t.Press(button);
+                    ASSERT_TRUE(WaitUntil([&] { return t.fixture.sim.HoldingReply(); }));
+                    action.close(t.dlg);
+                    t.fixture.sim.ReleaseReply();
+                    ASSERT_TRUE(WaitUntil([&] { return !t.dlg.Busy(); }));
+                }
+                // Told once to leave: with 1 after a failure; a stop that came only after the answer lets
+                // the transfer end as it does, with 0.
+                EXPECT_EQ(t.fixture.sim.Modes(), QStringLiteral("normal"));
+                EXPECT_EQ(t.Codes(), (std::vector<uint16_t>{0x45, table, 0x46}));
+                if (afterFailure) {
+                    EXPECT_EQ(t.fixture.sim.Commands().back().body, QByteArray(1, '\1'));
+                    action.close(t.dlg);
+                    EXPECT_FALSE(t.dlg.isVisible());
+                    EXPECT_EQ(t.fixture.sim.Modes(), QStringLiteral("normal"));
+                }
+            }
+        }
     }
 }
 
