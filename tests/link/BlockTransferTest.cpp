@@ -114,7 +114,7 @@ TEST_F(BlockTransferTest, TheAbortAfterABlockWithoutAnswerKeepsItsReason) {
     for (const bool write : {false, true}) {
         SCOPED_TRACE(write ? "write" : "read");
         sim.Replug();
-        ASSERT_TRUE(OpenRadioDisk(QStringLiteral("/dev/sg1")));
+        ASSERT_TRUE(OpenRadioDisk(ScratchRadioPath(QStringLiteral("sg1"))));
         sim.SetStoredCodeplug(Codeplug(5000));
         sim.ClearTranscript();
         Enter(write ? 2 : 0);
@@ -271,7 +271,7 @@ TEST_F(BlockTransferTest, AReadStoppedWhileTheRadioIsSlowToAnswerLeavesTheNextRe
 
         // The next read, as the dialog starts it: the radio opened anew, programming mode, the blocks, the
         // normal end.
-        ASSERT_TRUE(OpenRadioDisk(QStringLiteral("/dev/sg1")));
+        ASSERT_TRUE(OpenRadioDisk(ScratchRadioPath(QStringLiteral("sg1"))));
         const Reply entered = Ask(CMD_ENTER_PROGRAM, QByteArray(1, '\0'));
         ASSERT_EQ(entered.code, RadioReplyCode(CMD_ENTER_PROGRAM));
         CBlockTransfer again;

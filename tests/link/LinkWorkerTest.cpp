@@ -166,7 +166,8 @@ TEST_F(LinkWorkerLeavingTest, ARequestThatLeavesAModeIsNotDroppedBehindOneNotAns
         RadioSimulator radio;
         radio.SetStoredCodeplug(QByteArray(4096, '\x11'));
         const ScopedRadioSimulatorOpener opener(radio);
-        ASSERT_TRUE(OpenRadioDisk(QStringLiteral("/dev/sg-leaving-%1").arg(++n))); // a radio of its own
+        ASSERT_TRUE(
+            OpenRadioDisk(ScratchRadioPath(QStringLiteral("sg-leaving-%1").arg(++n)))); // a radio of its own
         QObject owner;
         CLinkWorker worker(&owner);
         std::vector<CLinkWorker::Exchange> outcomes;

@@ -160,7 +160,7 @@ TEST_F(BackInStepTest, AReplyThatNeverComesIsOwedUntilTheRadioIsOpenedAnew) {
     for (const int refusedBeforeOpening : {3, 0}) {
         SCOPED_TRACE(refusedBeforeOpening);
         sim.Replug();
-        ASSERT_TRUE(OpenRadioDisk(QStringLiteral("/dev/sg1")));
+        ASSERT_TRUE(OpenRadioDisk(ScratchRadioPath(QStringLiteral("sg1"))));
         sim.ClearTranscript();
         ASSERT_EQ(Ask(CMD_TEST_ENTER).rc, 0);
         sim.FaultNextReply(RadioSimulator::ReplyFault::Withheld);
@@ -171,7 +171,7 @@ TEST_F(BackInStepTest, AReplyThatNeverComesIsOwedUntilTheRadioIsOpenedAnew) {
             EXPECT_EQ(LastRadioLinkFailure(), RadioLinkFailure::OutOfStep);
         }
         EXPECT_EQ(sim.CommandCodes(), (std::vector<uint16_t>{CMD_TEST_ENTER, CMD_TEST_MEASURE}));
-        ASSERT_TRUE(OpenRadioDisk(QStringLiteral("/dev/sg1")));
+        ASSERT_TRUE(OpenRadioDisk(ScratchRadioPath(QStringLiteral("sg1"))));
         ExpectEachMeasureItsOwn({22, 33});
         EXPECT_TRUE(sim.Violations().isEmpty()) << sim.Violations().join(u'\n').toStdString();
     }
@@ -364,7 +364,7 @@ TEST(RadioLinkMarks, EachRadioKeepsWhatItsLastOperationLeftWhicheverThreadOpensI
     }
     SetLinkSleepFunction(&NoPause);
     SetRadioDeviceOpener([&radios](const QString& path) -> std::unique_ptr<RadioDevice> {
-        const int n = path.mid(QStringLiteral("/dev/sg").size()).toInt();
+        const int n = path.mid(ScratchRadioPath(QStringLiteral("sg")).size()).toInt();
         return radios[static_cast<size_t>(n)]->MakeDevice();
     });
     std::atomic<int> wrong{0};
@@ -373,7 +373,7 @@ TEST(RadioLinkMarks, EachRadioKeepsWhatItsLastOperationLeftWhicheverThreadOpensI
     for (int n = 0; n < kRadios; ++n) {
         threads.emplace_back([&, n] {
             RadioSimulator& radio = *radios[static_cast<size_t>(n)];
-            const QString path = QStringLiteral("/dev/sg%1").arg(n);
+            const QString path = ScratchRadioPath(QStringLiteral("sg%1").arg(n));
             QByteArray reply;
             auto device = OpenRadioDevice(path);
             wrong += ask(device.get(), CMD_TEST_ENTER, {}, &reply) ? 0 : 1;

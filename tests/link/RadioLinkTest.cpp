@@ -3,6 +3,7 @@
 #include "platform/RadioDisks.h"
 
 #include "radiosim/RadioSimulator.h"
+#include "support/ScratchRadioPath.h"
 
 #include <QFile>
 #include <QMutexLocker>
@@ -100,7 +101,7 @@ TEST_F(LinkTest, ClosedRadioDiskFailsEveryTransfer) {
 TEST_F(LinkTest, RadioDiskOpensThroughTheDeviceOpener) {
     RadioSimulator sim;
     ScopedRadioSimulatorOpener opener(sim);
-    ASSERT_TRUE(OpenRadioDisk(QStringLiteral("/dev/sg3")));
+    ASSERT_TRUE(OpenRadioDisk(ScratchRadioPath(QStringLiteral("sg3"))));
     const uint8_t abort = 1;
     ASSERT_EQ(SendRadioMessage(CMD_EXIT_PROGRAM, 1, &abort), 0);
     uint16_t cmd = 0, len = 0;
@@ -108,7 +109,7 @@ TEST_F(LinkTest, RadioDiskOpensThroughTheDeviceOpener) {
     ASSERT_EQ(ReceiveRadioMessage(&cmd, &len, &data), 0);
     EXPECT_EQ(cmd, RadioReplyCode(CMD_EXIT_PROGRAM));
     // Opening again closes the old handle first.
-    ASSERT_TRUE(OpenRadioDisk(QStringLiteral("/dev/sg3")));
+    ASSERT_TRUE(OpenRadioDisk(ScratchRadioPath(QStringLiteral("sg3"))));
     EXPECT_EQ(sim.CommandCodes(), (std::vector<uint16_t>{CMD_EXIT_PROGRAM}));
 }
 
@@ -229,9 +230,9 @@ TEST(RadioDiskPath, TheFirstRadioIsTheDiskScansFirstPath) {
     qunsetenv("RADIO_SIM_SOCKET");
     {
         QMutexLocker lock(&g_csDeviceList);
-        g_strUsbDiskPath = QStringLiteral("/dev/sg5");
+        g_strUsbDiskPath = ScratchRadioPath(QStringLiteral("sg5"));
     }
-    EXPECT_EQ(FirstRadioDiskPath(), "/dev/sg5");
+    EXPECT_EQ(FirstRadioDiskPath(), ScratchRadioPath(QStringLiteral("sg5")));
     {
         QMutexLocker lock(&g_csDeviceList);
         g_strUsbDiskPath.clear();

@@ -3,6 +3,7 @@
 #include "LinkTestSupport.h"
 #include "link/DownloadPackets.h"
 #include "radiosim/RadioSimulator.h"
+#include "support/ScratchRadioPath.h"
 
 #include <vector>
 
@@ -14,7 +15,7 @@ protected:
     void SetUp() override {
         LinkTest::SetUp();
         m_opener = std::make_unique<ScopedRadioSimulatorOpener>(sim);
-        ASSERT_TRUE(OpenRadioDisk(QStringLiteral("/dev/sg1")));
+        ASSERT_TRUE(OpenRadioDisk(ScratchRadioPath(QStringLiteral("sg1"))));
     }
     void TearDown() override {
         LinkTest::TearDown();

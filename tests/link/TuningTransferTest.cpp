@@ -148,7 +148,7 @@ TEST_F(TuningTransferTest, AFailedEntryTellsTheRadioToLeave) {
         SCOPED_TRACE(c.what);
         // Opened anew for each transfer, as the dialog does: the reply the radio never sent is no longer
         // waited for.
-        ASSERT_TRUE(OpenRadioDisk(QStringLiteral("/dev/sg1")));
+        ASSERT_TRUE(OpenRadioDisk(ScratchRadioPath(QStringLiteral("sg1"))));
         sim.SetTuningValues(StoredValues());
         sim.ClearTranscript();
         sim.FaultNextReply(c.fault);
@@ -247,7 +247,8 @@ TEST_F(TuningTransferTest, AStopWhileTheEntryReplyIsAwaitedTellsTheRadioToLeave)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(OpenRadioDisk(QStringLiteral("/dev/sg1"))); // anew for each transfer, as the dialog does
+        ASSERT_TRUE(OpenRadioDisk(
+            ScratchRadioPath(QStringLiteral("sg1")))); // anew for each transfer, as the dialog does
         sim.SetTuningValues(StoredValues());
         sim.ClearTranscript();
         sim.FaultNextReply(RadioSimulator::ReplyFault::Withheld); // the entry reply does not come

@@ -386,7 +386,7 @@ TEST_F(FileLoadDlgTest, NoRadioAndARefusedLoadCommand) {
         CFileLoadDlg dlg(mode);
         EXPECT_EQ(Run(dlg, WriteFile("any.bin", Trailed(Body(100), 1, '0', '0'))), QStringList{Text(80016)});
     }
-    t.radioPath = QStringLiteral("/dev/sg-radio");
+    t.radioPath = ScratchRadioPath(QStringLiteral("sg-radio"));
     t.sim.FaultNextReply(RadioSimulator::ReplyFault::WrongReplyCode);
     CFileLoadDlg dlg(CFileLoadDlg::kLanguage);
     EXPECT_EQ(Run(dlg, WriteFile("lang.bin", Body(100))), QStringList{Text(90050)});

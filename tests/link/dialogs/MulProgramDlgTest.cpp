@@ -11,6 +11,7 @@
 #include "platform/RadioDevice.h"
 #include "platform/RadioDisks.h"
 #include "radiosim/RadioSimulator.h"
+#include "support/ScratchRadioPath.h"
 #include "support/WaitUntil.h"
 #include "widgets/PageFixture.h"
 
@@ -101,11 +102,11 @@ protected:
 
     void SetUp() override {
         SetLinkSleepFunction(&NoSleep);
-        // Every radio disk path /dev/sgN reaches radio N.
+        // Every radio disk path <scratch>/sgN reaches radio N.
         SetRadioDeviceOpener([this](const QString& path) -> std::unique_ptr<RadioDevice> {
-            const int n = path.mid(QStringLiteral("/dev/sg").size()).toInt();
-            if (!path.startsWith(QStringLiteral("/dev/sg")) || n < 0 ||
-                n >= static_cast<int>(radios.size())) {
+            const QString prefix = ScratchRadioPath(QStringLiteral("sg"));
+            const int n = path.mid(prefix.size()).toInt();
+            if (!path.startsWith(prefix) || n < 0 || n >= static_cast<int>(radios.size())) {
                 return nullptr;
             }
             return std::make_unique<ThreadNotingDevice>(radios[static_cast<size_t>(n)]->MakeDevice(),
@@ -128,7 +129,7 @@ protected:
         QMutexLocker lock(&g_csDeviceList);
         g_UsbDiskPaths.clear();
         for (int n : numbers) {
-            g_UsbDiskPaths << QStringLiteral("/dev/sg%1").arg(n);
+            g_UsbDiskPaths << ScratchRadioPath(QStringLiteral("sg%1").arg(n));
         }
         g_nUsbDiskCount = static_cast<uint8_t>(numbers.size());
         g_bUsbDeviceFound = numbers.empty() ? 0 : 1;
@@ -171,7 +172,7 @@ TEST_F(MulProgramDlgTest, TenRadiosOfMixedFamiliesLoadAtOnceAndTheWindowStaysRes
     CMulProgramDlg dlg;
     dlg.show();
     EXPECT_EQ(dlg.SlotCount(), 10);
-    EXPECT_EQ(dlg.SlotPath(10), QStringLiteral("/dev/sg9"));
+    EXPECT_EQ(dlg.SlotPath(10), ScratchRadioPath(QStringLiteral("sg9")));
     const QByteArray body = Body(300 * 512 + 77);
     Choose(dlg, WriteFile(Firmware(body, '2')));
     for (auto& radio : radios) {
@@ -263,12 +264,12 @@ TEST_F(MulProgramDlgTest, SlotsFollowTheDiskListAndKeepTheirPlace) {
     EXPECT_EQ(Status(dlg, 3), QStringLiteral("USB(XX)"));
     EXPECT_FALSE(Button(dlg, 3)->isEnabled());
     EXPECT_EQ(Bar(dlg, 3)->value(), 0);
-    EXPECT_EQ(dlg.SlotPath(4), QStringLiteral("/dev/sg3"));
+    EXPECT_EQ(dlg.SlotPath(4), ScratchRadioPath(QStringLiteral("sg3")));
     // Back at its own path it gets its own slot again.
     Attach({2, 0, 1, 3});
     dlg.RescanDevices();
     EXPECT_EQ(Status(dlg, 3), QStringLiteral("USB(OK)"));
-    EXPECT_EQ(dlg.SlotPath(3), QStringLiteral("/dev/sg2"));
+    EXPECT_EQ(dlg.SlotPath(3), ScratchRadioPath(QStringLiteral("sg2")));
     EXPECT_EQ(dlg.SlotCount(), 4);
     // Without a firmware: the message, nothing sent.
     QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("3504")), Qt::LeftButton);
@@ -330,7 +331,7 @@ TEST_F(MulProgramDlgTest, OneSlotAndBadFilesAndCloseWhileRunning) {
 TEST_F(MulProgramDlgTest, ASlotAfterAnOperationWhoseLastReplyCameLateLoadsAtOnce) {
     AddRadio(QStringLiteral("XR410"));
     Attach({0});
-    ASSERT_TRUE(OpenRadioDisk(QStringLiteral("/dev/sg0")));
+    ASSERT_TRUE(OpenRadioDisk(ScratchRadioPath(QStringLiteral("sg0"))));
     radios[0]->LateReplyTo(CMD_EXIT_PROGRAM, 320); // later than the leave's wait
     CTuningTable table;
     TuningTransfer::Entry entry;

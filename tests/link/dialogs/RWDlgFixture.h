@@ -4,6 +4,7 @@
 #include "radiosim/RadioSimServer.h"
 #include "radiosim/RadioSimulator.h"
 #include "support/CodeplugModelScope.h"
+#include "support/ScratchRadioPath.h"
 #include "widgets/PageFixture.h"
 
 #include <QByteArray>
@@ -32,10 +33,10 @@ public:
     // Passwords typed into the password dialog in turn; nullopt presses its Cancel button.
     std::deque<std::optional<QString>> passwords;
     QStringList passwordPrompts;
-    QStringList results;                                 // texts of the result dialog
-    int rebuilds = 0;                                    // tree, menu and title rebuilt
-    int closeAllPages = 0;                               // pages closed before the exchange
-    QString radioPath = QStringLiteral("/dev/sg-radio"); // empty: no radio attached
+    QStringList results;                                              // texts of the result dialog
+    int rebuilds = 0;                                                 // tree, menu and title rebuilt
+    int closeAllPages = 0;                                            // pages closed before the exchange
+    QString radioPath = ScratchRadioPath(QStringLiteral("sg-radio")); // empty: no radio attached
 
     // The defaults of the current model, changed by change when given, saved as the radio would hold them
     // (length at bytes 24 to 27).
