@@ -106,7 +106,7 @@ TEST(ConsolePassword, NoTraceShowsThePasswordWhileItGoesOut) {
     ASSERT_TRUE(console.Open(nullptr));
     ASSERT_TRUE(WaitUntil([&] { return console.IsReady(); }));
     ASSERT_TRUE(console.Write("mkdir /autostart\r"));
-    ASSERT_TRUE(WaitUntil([&] { return shell.Commands().size() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return shell.Commands().contains("mkdir /autostart"); }));
     console.Close();
 
     const QStringList texts = messages.Texts();
