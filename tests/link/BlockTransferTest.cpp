@@ -144,7 +144,7 @@ TEST_F(BlockTransferTest, ABlockTakenButToldFailedStillEndsProgrammingMode) {
     for (const Case c : {Case{true, 1, 2}, Case{true, 2, 2}, Case{true, 3, 1}, Case{false, 1, 1}}) {
         SCOPED_TRACE(testing::Message() << (c.write ? "write" : "read") << ", frame " << c.frame);
         sim.Replug();
-        ASSERT_TRUE(OpenRadioDisk(QStringLiteral("/dev/sg1")));
+        ASSERT_TRUE(OpenRadioDisk(ScratchRadioPath(QStringLiteral("sg1"))));
         sim.SetStoredCodeplug(Codeplug(5000));
         Enter(c.write ? 2 : 0);
         sim.ClearTranscript();
@@ -176,7 +176,7 @@ TEST_F(BlockTransferTest, ALoopOnARadioStillOwingAnEarlierReplyFailsForThatAndLe
     for (const bool write : {false, true}) {
         SCOPED_TRACE(write ? "write" : "read");
         sim.Replug();
-        ASSERT_TRUE(OpenRadioDisk(QStringLiteral("/dev/sg1")));
+        ASSERT_TRUE(OpenRadioDisk(ScratchRadioPath(QStringLiteral("sg1"))));
         sim.SetStoredCodeplug(Codeplug(5000));
         Enter(write ? 2 : 0);
         sim.ClearTranscript();

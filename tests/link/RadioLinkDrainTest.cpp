@@ -187,14 +187,14 @@ TEST_F(BackInStepTest, AReplyForgivenThatComesAfterAllIsNotTakenForTheNextOperat
     for (const int lateReads : {601, 700, 5000}) {
         SCOPED_TRACE(lateReads);
         sim.Replug();
-        ASSERT_TRUE(OpenRadioDisk(QStringLiteral("/dev/sg1")));
+        ASSERT_TRUE(OpenRadioDisk(ScratchRadioPath(QStringLiteral("sg1"))));
         sim.SetStoredCodeplug(QByteArray(3000, '\x5A'));
         Enter(0);
         sim.LateReplyTo(CMD_EXIT_PROGRAM, lateReads);
         EXPECT_EQ(Ask(CMD_EXIT_PROGRAM, Bytes({0})).rc, -1);
         EXPECT_EQ(LastRadioLinkFailure(), RadioLinkFailure::NoAnswer);
 
-        ASSERT_TRUE(OpenRadioDisk(QStringLiteral("/dev/sg1"))); // the next operation
+        ASSERT_TRUE(OpenRadioDisk(ScratchRadioPath(QStringLiteral("sg1")))); // the next operation
         const Reply entered = Ask(CMD_ENTER_PROGRAM, Bytes({0}));
         EXPECT_EQ(entered.rc, 0);
         EXPECT_EQ(entered.code, RadioReplyCode(CMD_ENTER_PROGRAM));

@@ -174,7 +174,7 @@ TEST_F(TuningTransferTest, AFailedEntryTellsTheRadioToLeave) {
 TEST_F(TuningTransferTest, AnEntryTakenButToldFailedTellsTheRadioToLeave) {
     for (const bool write : {false, true}) {
         SCOPED_TRACE(write ? "write" : "read");
-        ASSERT_TRUE(OpenRadioDisk(QStringLiteral("/dev/sg1")));
+        ASSERT_TRUE(OpenRadioDisk(ScratchRadioPath(QStringLiteral("sg1"))));
         sim.SetTuningValues(StoredValues());
         sim.ClearTranscript();
         sim.TakeButFailTransfer(1);
@@ -194,7 +194,7 @@ TEST_F(TuningTransferTest, ARadioStillOwingAnEarlierReplyIsToldAsSuch) {
     for (const bool write : {false, true}) {
         SCOPED_TRACE(write ? "write" : "read");
         sim.Replug();
-        ASSERT_TRUE(OpenRadioDisk(QStringLiteral("/dev/sg1")));
+        ASSERT_TRUE(OpenRadioDisk(ScratchRadioPath(QStringLiteral("sg1"))));
         sim.ClearTranscript();
         sim.LateReplyTo(CMD_READ_PARAM, 5000);
         EXPECT_EQ(Ask(CMD_READ_PARAM).rc, -1); // its reply comes later than this wait and the next one
