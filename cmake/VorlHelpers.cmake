@@ -95,12 +95,23 @@ function(vorl_links_network out)
     set(${out} ${_found} PARENT_SCOPE)
 endfunction()
 
-# vorl_add_library(<name> DIR <folder> [DEPS <targets>...])
+# Unity builds (the ci, tsan and gcc presets) compile the files of a target in batches, which takes about a
+# quarter off a build. A family of files that each name their own file-local tables and helpers alike (the
+# settings pages and their tests: kFields, kRowTwips, K, ...) is marked FILE_BY_FILE: its files compile one
+# by one there too.
+function(vorl_file_by_file target)
+    set_property(TARGET ${target} PROPERTY UNITY_BUILD OFF)
+endfunction()
+
+# vorl_add_library(<name> DIR <folder> [FILE_BY_FILE] [DEPS <targets>...])
 # One library per source folder: every .cpp directly inside the folder belongs to it.
 function(vorl_add_library name)
-    cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "FILE_BY_FILE" "DIR" "DEPS" ${ARGN})
     file(GLOB _sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
     add_library(${name} STATIC ${_sources})
+    if(ARG_FILE_BY_FILE)
+        vorl_file_by_file(${name})
+    endif()
     target_compile_options(${name} PRIVATE ${VORL_LIBRARY_FUZZ_FLAGS})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -113,8 +124,8 @@ function(vorl_add_library name)
     endif()
 endfunction()
 
-# vorl_add_test(<name> DIR <folder> | SOURCES <files>... [WIDGETS] [SHARDS <n>] [SWEEPS <filter>=<n>...]
-#               [DEPS <targets>...])
+# vorl_add_test(<name> DIR <folder> | SOURCES <files>... [WIDGETS] [FILE_BY_FILE] [SHARDS <n>]
+#               [SWEEPS <filter>=<n>...] [DEPS <targets>...])
 # One test executable per library: every .cpp directly inside the test folder (or the files named). WIDGETS starts an offscreen
 # QApplication instead of a QCoreApplication. SHARDS n runs the executable as n ctest entries (<name>_1 to
 # <name>_n), each running every n-th test through Google Test's sharding, so that a long executable runs
@@ -122,12 +133,15 @@ endfunction()
 # tests a Google Test filter names run as n entries of their own (<name>_<filter as a name>_1 to _n), so
 # that no entry waits for a whole sweep and the shards' lengths do not hang on where a sweep's cases fall.
 function(vorl_add_test name)
-    cmake_parse_arguments(ARG "WIDGETS" "DIR;SHARDS" "DEPS;SOURCES;SWEEPS" ${ARGN})
+    cmake_parse_arguments(ARG "WIDGETS;FILE_BY_FILE" "DIR;SHARDS" "DEPS;SOURCES;SWEEPS" ${ARGN})
     set(_sources ${ARG_SOURCES})
     if(ARG_DIR)
         file(GLOB _sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
     endif()
     add_executable(${name} ${_sources})
+    if(ARG_FILE_BY_FILE)
+        vorl_file_by_file(${name})
+    endif()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     vorl_layer_of(_layer ${ARG_DEPS})
     if(ARG_WIDGETS)
@@ -208,4 +222,7 @@ function(vorl_add_codeplug_families library)
     file(CONFIGURE OUTPUT ${_generated} CONTENT
         "// Generated from the files of ${ARG_DIR}.\n#include \"codeplug/CodeplugFamilies.h\"\n\n${_decls}\nvoid RegisterAllCodeplugFamilies() {\n${_calls}}\n")
     target_sources(${library} PRIVATE ${_families} ${_headers} ${_generated})
+    # The families name their own record accessors and layouts alike (System, Decode, kRecName, ...): a unity
+    # build compiles them one by one.
+    set_source_files_properties(${_families} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
