@@ -14,6 +14,7 @@
 #include "codeplug/areas/RoamLists.h"
 #include "codeplug/areas/ScanLists.h"
 #include "codeplug/areas/Zones.h"
+#include "codeplug/rules/DmrContactRules.h"
 #include "codeplug/rules/EmergencyRules.h"
 #include "codeplug/rules/PersonalityRules.h"
 #include "codeplug/rules/PrivacyKeyRules.h"
@@ -28,7 +29,6 @@ namespace tablerules {
 
 namespace {
 
-constexpr uint8_t kGroupCall = 1;
 constexpr uint16_t kNoChannel = 0xFFFF;
 constexpr uint8_t kNoZone = 0xFF;
 constexpr uint16_t kNoAudioZone = 0x00FF;
@@ -649,7 +649,7 @@ CAreaSet RepointEmergencyOnContactChange(CMachineData& data, int n, int newConta
     if (newContact >= 1 && newContact <= static_cast<int>(DMR_CONTACT_TABLE.Count())) {
         const auto* record =
             data.At<DIGITAL_CONTACT_INFO>(DMR_CONTACT_TABLE.Record(static_cast<size_t>(newContact - 1)));
-        if (record->number == newContact && record->callType == kGroupCall) {
+        if (record->number == newContact && record->callType == kDmrGroupCall) {
             return {};
         }
     }

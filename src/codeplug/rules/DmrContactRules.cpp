@@ -17,8 +17,6 @@ namespace tablerules {
 
 namespace {
 
-constexpr uint8_t kGroupCall = 1;
-
 // Keys and operations of the DMR kind that call the contact and, when it is still there, whose call type no
 // longer calls a contact of its type (keep: every entry that calls it goes).
 bool ClearKeys(CMachineData& data, int contact, bool keepFitting = false) {
@@ -153,7 +151,7 @@ CAreaSet DmrContactRetyped(CMachineData& data, int contact, int oldType) {
         changed.Add(KEY_SETTINGS);
     }
     changed.Add(RepairEmergency(data, contact));
-    if (oldType == kGroupCall) {
+    if (oldType == kDmrGroupCall) {
         bool channelsChanged = false;
         LeaveGroupLists(data, contact, changed, channelsChanged);
         if (channelsChanged) {
@@ -186,7 +184,7 @@ bool CanRemoveGroupMember(const CMachineData& data, int contact) {
 bool IsOnlyGroupContact(const CMachineData& data, int contact) {
     for (int n = 1; n <= kDmrContacts; ++n) {
         const auto* c = data.At<DIGITAL_CONTACT_INFO>(DMR_CONTACT_TABLE.Record(static_cast<size_t>(n - 1)));
-        if (n != contact && c->number == n && c->callType == kGroupCall) {
+        if (n != contact && c->number == n && c->callType == kDmrGroupCall) {
             return false;
         }
     }

@@ -3,6 +3,8 @@
 #include "codeplug/AreaMap.h"
 #include "codeplug/rules/AreaSet.h"
 
+#include <cstdint>
+
 class CMachineData;
 
 // The rules of the DMR contacts and the records that name them: digital channels (transmit contact), call
@@ -12,6 +14,7 @@ namespace tablerules {
 
 inline constexpr int kDmrContacts = static_cast<int>(DMR_CONTACT_TABLE.Count());
 inline constexpr int kDmrGroupLists = 32;
+inline constexpr uint8_t kDmrGroupCall = 1; // the call type of a group-call contact
 
 // Contact n went away (clearChannels) or stopped being a group call. An emergency system whose channel
 // transmits to it takes another channel that may transmit to a group call, or is erased when there is none

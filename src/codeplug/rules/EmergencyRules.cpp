@@ -15,8 +15,6 @@ namespace tablerules {
 
 namespace {
 
-constexpr uint8_t kGroupCall = 1;
-
 bool IsDigitalInUse(const CHANNEL_INFO* c) {
     return c != nullptr && c->InUse() && c->mode == 0;
 }
@@ -45,7 +43,7 @@ std::vector<int> AnalogRevertChannels(const CMachineData& data) {
 
 bool IsGroupCallChannel(const CMachineData& data, int channel) {
     const CHANNEL_INFO* c = ChannelRecord(data, channel);
-    return IsDigitalInUse(c) && c->rxOnly == 0 && ContactType(data, c->txContact) == kGroupCall;
+    return IsDigitalInUse(c) && c->rxOnly == 0 && ContactType(data, c->txContact) == kDmrGroupCall;
 }
 
 std::vector<int> GroupCallChannels(const CMachineData& data) {
@@ -70,7 +68,7 @@ bool DigitalEmergencyMayNameNoChannel(const CMachineData& data) {
             return false;
         }
         const int type = ContactType(data, c->txContact);
-        if (type >= 0 && type != kGroupCall) {
+        if (type >= 0 && type != kDmrGroupCall) {
             return false;
         }
     }

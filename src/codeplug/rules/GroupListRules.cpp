@@ -5,6 +5,8 @@
 #include "codeplug/areas/DmrContacts.h"
 #include "codeplug/areas/MptContacts.h"
 #include "codeplug/areas/PdtContacts.h"
+#include "codeplug/rules/DmrContactRules.h"
+#include "codeplug/rules/MptRules.h"
 #include "codeplug/rules/RecordNames.h"
 
 #include <cstring>
@@ -13,12 +15,9 @@ namespace tablerules {
 
 namespace {
 
-constexpr uint8_t kDmrGroupCall = 1;
 constexpr uint8_t kPdtGroupCall = 1;
 constexpr uint8_t kPdtExcludedOption = 2;
-constexpr uint8_t kMptGroupCall = 0;
-constexpr uint8_t kMptFreeType = 100; // this call type and above: a free record
-constexpr int kMptContacts = static_cast<int>(MPT_CONTACT_TABLE.Count());
+constexpr uint8_t kMptFreeType = 100;    // this call type and above: a free record
 constexpr size_t kContactNameBytes = 34; // DMR and PDT: 16 characters and the terminator
 constexpr size_t kMptContactNameBytes = 32;
 constexpr size_t kMptDialRule = kMptDialRuleByte;

@@ -19,7 +19,6 @@ namespace tablerules {
 namespace {
 
 constexpr uint8_t kFree = 0xFF;
-constexpr uint8_t kGroupCall = 0;
 constexpr int kSchemeRecords = 200;
 
 MPT_MULTI_SYSTEM_INFO& Systems(CMachineData& data) {
@@ -120,7 +119,7 @@ bool RepairSlots(CMachineData& data) {
 int FirstGroupCall(const CMachineData& data) {
     const int count = MptContactCount(data);
     for (int i = 0; i < count; ++i) {
-        if (Contact(data, i)->callType == kGroupCall) {
+        if (Contact(data, i)->callType == kMptGroupCall) {
             return i;
         }
     }
@@ -266,7 +265,7 @@ CAreaSet MptContactRetyped(CMachineData& data, int n) {
         }
     }
     MPT_HUNT_INFO& hunt = Hunt(data);
-    if (Contact(data, n - 1)->callType != kGroupCall && hunt.standbyGroup + 1 == n) {
+    if (Contact(data, n - 1)->callType != kMptGroupCall && hunt.standbyGroup + 1 == n) {
         const int first = FirstGroupCall(data);
         if (first >= 0) {
             hunt.standbyGroup = static_cast<uint16_t>(first);
@@ -298,7 +297,7 @@ std::vector<int> MptStandbyChoices(const CMachineData& data) {
     std::vector<int> choices;
     const int count = MptContactCount(data);
     for (int i = 0; i < count; ++i) {
-        if (Contact(data, i)->callType == kGroupCall) {
+        if (Contact(data, i)->callType == kMptGroupCall) {
             choices.push_back(i);
         }
     }

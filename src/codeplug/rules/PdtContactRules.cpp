@@ -21,7 +21,6 @@ namespace {
 
 using Contact = PDT_CONTACT_INFO;
 
-constexpr int kContacts = static_cast<int>(PDT_CONTACT_TABLE.Count());
 constexpr int kGroups = 32;
 constexpr int kGroupMembers = 512;
 constexpr uint16_t kNone = 0xFFFF;
@@ -58,7 +57,7 @@ bool InUse(const CMachineData& data, int slot) {
 }
 int CountInUse(const CMachineData& data) {
     int n = 0;
-    for (int s = 0; s < kContacts; ++s) {
+    for (int s = 0; s < kPdtContacts; ++s) {
         n += InUse(data, s) ? 1 : 0;
     }
     return n;
@@ -78,7 +77,7 @@ QString NameText(const Contact& c) {
 
 std::set<QString> Texts(const CMachineData& data, bool names) {
     std::set<QString> texts;
-    for (int s = 0; s < kContacts; ++s) {
+    for (int s = 0; s < kPdtContacts; ++s) {
         if (InUse(data, s)) {
             texts.insert(names ? NameText(ContactAt(data, s)) : NumberText(ContactAt(data, s)));
         }
@@ -89,7 +88,7 @@ std::set<QString> Texts(const CMachineData& data, bool names) {
 // Steps from candidate until a number none of the texts holds.
 uint32_t FirstFree(uint32_t candidate, const std::set<QString>& taken) {
     uint32_t next = NextPdtGroupNumber(candidate);
-    for (int guard = 0; guard <= kContacts + 1 && taken.count(QString::number(next)); ++guard) {
+    for (int guard = 0; guard <= kPdtContacts + 1 && taken.count(QString::number(next)); ++guard) {
         next = NextPdtGroupNumber(next);
     }
     return next;
@@ -147,11 +146,11 @@ uint32_t NextPdtGroupNumber(uint32_t candidate) {
 }
 
 std::vector<int> PdtContactPositions(const CMachineData& data) {
-    std::vector<int> positions(kContacts, 0);
+    std::vector<int> positions(kPdtContacts, 0);
     const int count = CountInUse(data);
     std::vector<bool> seen(static_cast<size_t>(count) + 1, false);
     bool valid = true;
-    for (int s = 0; s < kContacts && valid; ++s) {
+    for (int s = 0; s < kPdtContacts && valid; ++s) {
         if (!InUse(data, s)) {
             continue;
         }
@@ -164,7 +163,7 @@ std::vector<int> PdtContactPositions(const CMachineData& data) {
     }
     if (!valid) {
         int row = 0;
-        for (int s = 0; s < kContacts; ++s) {
+        for (int s = 0; s < kPdtContacts; ++s) {
             positions[static_cast<size_t>(s)] = InUse(data, s) ? ++row : 0;
         }
     }
@@ -175,7 +174,7 @@ uint32_t NextFreePdtNumber(const CMachineData& data) {
     const std::vector<int> positions = PdtContactPositions(data);
     int lastRow = 0;
     int lastGroup = -1;
-    for (int s = 0; s < kContacts; ++s) {
+    for (int s = 0; s < kPdtContacts; ++s) {
         const int row = positions[static_cast<size_t>(s)];
         if (row > lastRow && ContactAt(data, s).callType == Contact::kGroup) {
             lastRow = row;
@@ -232,7 +231,7 @@ int BatchAddPdtContacts(CMachineData& data, const QString& start, bool group, in
         return 6661_txt;
     }
     const int inUse = CountInUse(data);
-    if (inUse + count > kContacts) {
+    if (inUse + count > kPdtContacts) {
         return 6662_txt;
     }
     const uint8_t callType = group ? Contact::kGroup : Contact::kIndividual;
@@ -243,7 +242,7 @@ int BatchAddPdtContacts(CMachineData& data, const QString& start, bool group, in
     }
     const std::set<QString> names = Texts(data, true);
     for (uint32_t n : numbers) {
-        for (int s = 0; s < kContacts; ++s) {
+        for (int s = 0; s < kPdtContacts; ++s) {
             const Contact& c = ContactAt(data, s);
             if (InUse(data, s) && c.callType == callType && !c.NumberIsText() && c.number == n) {
                 return 3604_txt;
@@ -257,7 +256,7 @@ int BatchAddPdtContacts(CMachineData& data, const QString& start, bool group, in
     }
     // The stored order is put right first, so that the new contacts follow the rows shown.
     const std::vector<int> positions = PdtContactPositions(data);
-    for (int s = 0; s < kContacts; ++s) {
+    for (int s = 0; s < kPdtContacts; ++s) {
         SetWord(reinterpret_cast<uint8_t*>(OrderAt(data, s)),
                 positions[static_cast<size_t>(s)] ? static_cast<unsigned>(positions[static_cast<size_t>(s)])
                                                   : kNone);
@@ -288,7 +287,7 @@ bool PdtContactEmptiesGroups(const CMachineData& data, int entry) {
             const int v = Word(group + kTrunkGroupMembers + 2 * static_cast<size_t>(i));
             if (v == entry) {
                 member = true;
-            } else if (v <= kContacts) {
+            } else if (v <= kPdtContacts) {
                 return false; // another member keeps this group
             }
         }
@@ -297,7 +296,7 @@ bool PdtContactEmptiesGroups(const CMachineData& data, int entry) {
 }
 
 bool OtherPdtGroupContactExists(const CMachineData& data, int entry) {
-    for (int s = 0; s < kContacts; ++s) {
+    for (int s = 0; s < kPdtContacts; ++s) {
         if (s + 1 != entry && InUse(data, s) && ContactAt(data, s).callType == Contact::kGroup) {
             return true;
         }
@@ -442,7 +441,7 @@ CAreaSet PurgePdtContactReferences(CMachineData& data, int entry) {
 }
 
 CAreaSet PdtContactRetyped(CMachineData& data, int entry) {
-    if (entry < 1 || entry > kContacts) {
+    if (entry < 1 || entry > kPdtContacts) {
         return {};
     }
     CAreaSet changed;

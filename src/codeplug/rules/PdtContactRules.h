@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codeplug/AreaMap.h"
 #include "codeplug/rules/AreaSet.h"
 
 #include <QString>
@@ -14,6 +15,7 @@ class CMachineData;
 // contacts, the one-touch operations and the one-key calls.
 namespace tablerules {
 
+inline constexpr int kPdtContacts = static_cast<int>(PDT_CONTACT_TABLE.Count());
 inline constexpr uint32_t kFirstPdtGroupNumber = 80020900;
 inline constexpr uint32_t kFirstPdtIndividualNumber = 32820200;
 

@@ -5,6 +5,7 @@
 #include "codeplug/areas/PdtPanelRecords.h"
 #include "codeplug/areas/PdtRecords.h"
 #include "codeplug/rules/GroupListRules.h"
+#include "codeplug/rules/PdtContactRules.h"
 #include "codeplug/rules/RecordNames.h"
 #include "common/TextSlot.h"
 
@@ -17,7 +18,6 @@ namespace {
 using Status = PDT_STATUS_MESSAGE_INFO;
 using OneKey = PDT_ONE_KEY_CALL_INFO;
 
-constexpr int kContacts = static_cast<int>(PDT_CONTACT_TABLE.Count());
 constexpr int kStandardTypedChars = 23;
 constexpr int kRegionalTypedChars = 92;
 constexpr uint8_t kEmpty = 0xFF;
@@ -184,7 +184,7 @@ CAreaSet SetPdtQuickText(CMachineData& data, bool regional, int n, const QString
 // ---- one-key calls ----------------------------------------------------------------------------------------
 
 PdtCallClass PdtContactCallClass(const CMachineData& data, int contact) {
-    if (contact < 1 || contact > kContacts) {
+    if (contact < 1 || contact > kPdtContacts) {
         return PdtCallClass::None;
     }
     const auto* c = data.At<PDT_CONTACT_INFO>(PDT_CONTACT_TABLE.Record(static_cast<size_t>(contact - 1)));

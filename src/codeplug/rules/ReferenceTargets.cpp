@@ -22,6 +22,7 @@
 #include "codeplug/rules/GroupListRules.h"
 #include "codeplug/rules/KeyEntryRules.h"
 #include "codeplug/rules/MdcRules.h"
+#include "codeplug/rules/MptRules.h"
 #include "codeplug/rules/PdtMessageRules.h"
 #include "codeplug/rules/PersonalityRules.h"
 #include "codeplug/rules/PrivacyKeyRules.h"
@@ -35,10 +36,8 @@ namespace tablerules {
 
 namespace {
 
-constexpr uint8_t kFree = 0xFF;
-constexpr uint8_t kMptGroupCallType = 0;
+constexpr uint8_t kMptFreeCallType = 0xFF;
 constexpr uint32_t kNoZone = 0xFF;
-constexpr int kBuiltInRingTones = 8;
 
 bool In(uint32_t value, uint32_t low, uint32_t high) {
     return value >= low && value <= high;
@@ -287,7 +286,7 @@ bool IsGroupCall(const ReferenceView& v, RefTarget target, uint32_t n) {
     case RefTarget::MptContact:
         return IsGroupMemberKind(GroupListKind::Mpt, v.Record(MPT_CONTACT_TABLE, n - 1), MptDialRule(v));
     case RefTarget::MptContactIndex:
-        return v.Record(MPT_CONTACT_TABLE, n)[kMptContactCallType] == kMptGroupCallType;
+        return v.Record(MPT_CONTACT_TABLE, n)[kMptContactCallType] == kMptGroupCall;
     default:
         return false;
     }
@@ -299,7 +298,7 @@ bool KeyCalls(const ReferenceView& v, uint32_t n, uint32_t keyCallType) {
 int CountMptContacts(const ReferenceView& v) {
     int n = 0;
     while (n < static_cast<int>(MPT_CONTACT_TABLE.Count()) &&
-           v.Record(MPT_CONTACT_TABLE, static_cast<size_t>(n))[kMptContactCallType] != kFree) {
+           v.Record(MPT_CONTACT_TABLE, static_cast<size_t>(n))[kMptContactCallType] != kMptFreeCallType) {
         ++n;
     }
     return n;

@@ -8,12 +8,6 @@
 
 namespace tablerules {
 
-namespace {
-
-constexpr int kBuiltInRingTones = 8; // ring tones 0..7; 8 + k names user alert k + 1
-
-} // namespace
-
 bool UserAlertInUse(const CMachineData& data, int alert) {
     return alert >= 1 && alert <= kUserAlerts &&
            data.Area(USER_ALERT_TONE_TABLE)[alert - 1] == 0; // the disabled bytes come first

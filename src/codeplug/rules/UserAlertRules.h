@@ -11,6 +11,7 @@ namespace tablerules {
 
 inline constexpr int kUserAlerts = 8;
 inline constexpr int kAlarmClocks = 4;
+inline constexpr int kBuiltInRingTones = 8; // ring tones 0..7; 8 + k names user alert k + 1
 
 bool UserAlertInUse(const CMachineData& data, int alert);
 
