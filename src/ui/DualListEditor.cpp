@@ -1,6 +1,7 @@
 #include "ui/DualListEditor.h"
 
 #include "common/controls/SubEdit.h"
+#include "ui/NamedControl.h"
 
 #include <QFont>
 #include <QGridLayout>
@@ -12,16 +13,6 @@
 
 #include <algorithm>
 #include <utility>
-
-namespace {
-
-template <class T>
-T* Named(T* w, int id) {
-    w->setObjectName(QString::number(id));
-    return w;
-}
-
-} // namespace
 
 CDualListEditor::CDualListEditor(const Ids& ids, Options options, QWidget* parent)
     : QWidget(parent), m_ids(ids), m_options(std::move(options)) {

@@ -3,10 +3,6 @@
 #include "common/UfApp.h"
 #include "common/controls/MSHFlexGrid.h"
 
-namespace {
-constexpr int kCentred = 4;
-} // namespace
-
 void SetGridColumns(CMSHFlexGrid* grid, std::initializer_list<int> widths,
                     std::initializer_list<int> titles) {
     grid->SetCols(static_cast<int>(widths.size()));
@@ -16,8 +12,8 @@ void SetGridColumns(CMSHFlexGrid* grid, std::initializer_list<int> widths,
         if (c < static_cast<int>(titles.size())) {
             grid->SetTextMatrix(0, c, CUfApp::GetLangText(titles.begin()[c]));
         }
-        grid->SetColAlignment(c, kCentred);
-        grid->SetFixedAlignment(c, kCentred);
+        grid->SetColAlignment(c, CMSHFlexGrid::kCentred);
+        grid->SetFixedAlignment(c, CMSHFlexGrid::kCentred);
         ++c;
     }
 }

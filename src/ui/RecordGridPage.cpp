@@ -11,6 +11,7 @@
 #include "common/controls/SubEdit.h"
 #include "common/controls/UfAppUi.h"
 #include "ui/FieldTable.h"
+#include "ui/NamedControl.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -25,13 +26,6 @@
 namespace {
 
 constexpr int kRowTwips = 320;
-constexpr int kCentred = 4;
-
-template <class T>
-T* Named(T* w, int id) {
-    w->setObjectName(QString::number(id));
-    return w;
-}
 
 } // namespace
 
@@ -203,8 +197,8 @@ void CRecordGridPage::InitControls() {
             m_pGrid->SetColWidth(c, col.widthTwips);
             m_pGrid->SetTextMatrix(0, c, col.headerText ? CUfApp::GetLangText(col.headerText) : QString());
         }
-        m_pGrid->SetColAlignment(c, kCentred);
-        m_pGrid->SetFixedAlignment(c, kCentred);
+        m_pGrid->SetColAlignment(c, CMSHFlexGrid::kCentred);
+        m_pGrid->SetFixedAlignment(c, CMSHFlexGrid::kCentred);
     }
     for (const auto& [id, text] :
          {std::pair{m_layout.addButton, m_layout.addText ? m_layout.addText : 4241_txt},

@@ -10,6 +10,7 @@
 #include "common/controls/SubTabCtrl.h"
 #include "common/controls/UfAppUi.h"
 #include "ui/AreaViewer.h"
+#include "ui/NamedControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,12 +27,6 @@
 #include <cstring>
 
 namespace {
-
-template <class T>
-T* Named(T* w, int id) {
-    w->setObjectName(QString::number(id));
-    return w;
-}
 
 bool IsEnter(const QKeyEvent* e) {
     return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;

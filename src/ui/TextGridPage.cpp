@@ -11,8 +11,7 @@
 
 namespace {
 
-constexpr int kRowTwips = 320;
-constexpr int kCentred = 4;
+constexpr int kTextRowTwips = 320;
 
 } // namespace
 
@@ -55,11 +54,11 @@ void CTextGridPage::SetupGrid() {
     for (int c = 0; c < 2; ++c) {
         m_pGrid->SetColWidth(c, widths[c]);
         m_pGrid->SetTextMatrix(0, c, CUfApp::GetLangText(headers[c]));
-        m_pGrid->SetColAlignment(c, kCentred);
-        m_pGrid->SetFixedAlignment(c, kCentred);
+        m_pGrid->SetColAlignment(c, CMSHFlexGrid::kCentred);
+        m_pGrid->SetFixedAlignment(c, CMSHFlexGrid::kCentred);
     }
     for (int row = 0; row <= m_layout.texts; ++row) {
-        m_pGrid->SetRowHeight(row, kRowTwips);
+        m_pGrid->SetRowHeight(row, kTextRowTwips);
         if (row > 0) {
             m_pGrid->SetTextMatrix(row, 0, QString::number(row));
         }

@@ -60,6 +60,7 @@ public:
     int ColumnLeft(int col) const;
 
     // Alignment values of the grid: 0..8 = left/centre/right by top/centre/bottom; 4 is centred.
+    static constexpr int kCentred = 4;
     void SetColAlignment(int col, int alignment);
     void SetFixedAlignment(int col, int alignment);
 
