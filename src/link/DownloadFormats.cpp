@@ -80,6 +80,15 @@ std::optional<DownloadIdentity> DownloadIdentity::Parse(std::span<const uint8_t>
     return identity;
 }
 
+std::optional<DownloadIdentity> DownloadIdentity::FromLoadReply(const QByteArray& reply) {
+    constexpr qsizetype kIdentityOffset = 3;
+    if (reply.size() <= kIdentityOffset) {
+        return std::nullopt;
+    }
+    return Parse({reinterpret_cast<const uint8_t*>(reply.constData()) + kIdentityOffset,
+                  static_cast<size_t>(reply.size() - kIdentityOffset)});
+}
+
 bool FamilyRuleHolds(const DownloadIdentity& radio, uint8_t fileFamily) {
     uint8_t takes = RadioFamilyOfModel(radio.model);
     if (takes == 0 && (radio.hardware == 18 || radio.hardware == 20)) {

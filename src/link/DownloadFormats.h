@@ -46,6 +46,9 @@ struct DownloadIdentity {
 
     // Nothing for a record shorter than kSize.
     static std::optional<DownloadIdentity> Parse(std::span<const uint8_t> record);
+    // The record in the radio's reply to the firmware load command, which starts 3 bytes in; nothing for a
+    // reply too short to carry it.
+    static std::optional<DownloadIdentity> FromLoadReply(const QByteArray& reply);
 };
 
 // A radio of family 0 whose hardware byte is 18 or 20 takes files of family 1; every other radio takes files

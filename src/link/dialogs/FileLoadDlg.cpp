@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr int kIdentityOffset = 3; // the identity starts 3 bytes into the firmware load reply
 constexpr int kPreparePauseMs = 150;
 constexpr int kPathMinWidth = 160;
 // The width the dialog opens with, so that a usual path shows whole.
@@ -378,11 +377,7 @@ bool CFileLoadDlg::PrepareFirmware() {
         m_buffer.clear();
         return false;
     }
-    const std::optional<DownloadIdentity> radio =
-        reply.size() > kIdentityOffset
-            ? DownloadIdentity::Parse({reinterpret_cast<const uint8_t*>(reply.constData()) + kIdentityOffset,
-                                       static_cast<size_t>(reply.size() - kIdentityOffset)})
-            : std::nullopt;
+    const std::optional<DownloadIdentity> radio = DownloadIdentity::FromLoadReply(reply);
     // A reply too short to carry the identity passes neither rule.
     const bool familyHolds = radio && FamilyRuleHolds(*radio, m_trailer.FileFamily());
     const bool boardHolds = radio && BoardRuleHolds(m_trailer.BoardFlag(), radio->boardMarker);

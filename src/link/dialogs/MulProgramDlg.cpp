@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int kIdentityOffset = 3;
 constexpr double kHoldRatio = 0.95;
 
 struct SlotIds {
@@ -307,11 +306,7 @@ int CMulProgramDlg::StartOnDevice(RadioDevice* device, const FirmwareTrailer& tr
     if (!TransactOnHandle(device, CMD_LOAD_FIRMWARE, request, RadioReplyCode(CMD_LOAD_FIRMWARE), &reply)) {
         return 90050_txt;
     }
-    const std::optional<DownloadIdentity> radio =
-        reply.size() > kIdentityOffset
-            ? DownloadIdentity::Parse({reinterpret_cast<const uint8_t*>(reply.constData()) + kIdentityOffset,
-                                       static_cast<size_t>(reply.size() - kIdentityOffset)})
-            : std::nullopt;
+    const std::optional<DownloadIdentity> radio = DownloadIdentity::FromLoadReply(reply);
     const bool familyHolds = radio && FamilyRuleHolds(*radio, trailer.FileFamily());
     const bool boardHolds = radio && BoardRuleHolds(trailer.BoardFlag(), radio->boardMarker);
     const auto length = BuildLengthPacket(bodyLength);

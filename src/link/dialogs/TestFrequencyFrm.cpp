@@ -18,8 +18,7 @@
 
 namespace {
 
-constexpr int kRowTwips = 400;
-constexpr int kCentred = 4;
+constexpr int kFrequencyRowTwips = 400;
 constexpr double kBandMargin = 10.0;
 
 QString FrequencyText(double mhz) {
@@ -85,11 +84,11 @@ void CTestFrequencyFrm::InitControls() {
     for (int c = 0; c < 3; ++c) {
         m_pGrid->SetColWidth(c, widths[c]);
         m_pGrid->SetTextMatrix(0, c, CBase::GetLangText(headers[c]));
-        m_pGrid->SetColAlignment(c, kCentred);
-        m_pGrid->SetFixedAlignment(c, kCentred);
+        m_pGrid->SetColAlignment(c, CMSHFlexGrid::kCentred);
+        m_pGrid->SetFixedAlignment(c, CMSHFlexGrid::kCentred);
     }
     for (int row = 0; row <= kRows; ++row) {
-        m_pGrid->SetRowHeight(row, kRowTwips);
+        m_pGrid->SetRowHeight(row, kFrequencyRowTwips);
         if (row > 0) {
             m_pGrid->SetTextMatrix(row, 0, QString::number(row));
         }

@@ -21,16 +21,6 @@
 
 namespace {
 
-constexpr int kFailedText = 427;
-
-uint32_t U16(const QByteArray& b, int at) {
-    return static_cast<uint8_t>(b[at]) | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8;
-}
-
-uint32_t U32(const QByteArray& b, int at) {
-    return U16(b, at) | U16(b, at + 2) << 16;
-}
-
 // The value panel and everything that goes with it.
 const int kValuePanel[] = {15020, 1516, 1048,  1005,  15057, 15040, 15037, 15038, 15039, 15041, 15042,
                            1506,  1507, 15035, 15036, 1501,  1509,  1517,  1518,  1519,  1520,  1515};

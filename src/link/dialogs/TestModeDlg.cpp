@@ -34,15 +34,6 @@ constexpr int kChannelBytes = kChannelRecords * kChannelRecordBytes;
 constexpr int kToneBytes = 64;
 constexpr int kChannelsReply = 3 + kChannelBytes; // 1155
 constexpr int kTonesReply = 3 + kToneBytes;       // 67
-constexpr int kFailedText = 427;
-
-uint32_t U16(const QByteArray& b, int at) {
-    return static_cast<uint8_t>(b[at]) | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8;
-}
-
-uint32_t U32(const QByteArray& b, int at) {
-    return U16(b, at) | U16(b, at + 2) << 16;
-}
 
 QByteArray Byte(int value) {
     return QByteArray(1, static_cast<char>(value));

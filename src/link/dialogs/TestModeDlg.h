@@ -105,6 +105,13 @@ private:
     struct Reply {
         QByteArray body;
     };
+    static constexpr int kFailedText = 427;
+
+    // Little-endian words of the radio's replies.
+    static uint32_t U16(const QByteArray& b, int at) {
+        return static_cast<uint8_t>(b[at]) | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8;
+    }
+    static uint32_t U32(const QByteArray& b, int at) { return U16(b, at) | U16(b, at + 2) << 16; }
     using OnReply = std::function<void(const QByteArray& body)>;
 
     // One request through the link worker. It succeeds when both messages went through, the reply code

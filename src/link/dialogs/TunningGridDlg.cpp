@@ -30,8 +30,7 @@
 
 namespace {
 
-constexpr int kRowTwips = 320;
-constexpr int kCentred = 4;
+constexpr int kTuningRowTwips = 320;
 constexpr int kFirstBlockRow = CTuningTable::kMainRows + 1;
 const QString kFilter = QStringLiteral("Data File (*.bat)|*.bat|");
 
@@ -240,14 +239,14 @@ void CTunningGridDlg::InitFrequencyGrid() {
     m_pFreqGrid->SetCols(9);
     for (int c = 0; c < 9; ++c) {
         m_pFreqGrid->SetColWidth(c, 1250);
-        m_pFreqGrid->SetColAlignment(c, kCentred);
-        m_pFreqGrid->SetFixedAlignment(c, kCentred);
+        m_pFreqGrid->SetColAlignment(c, CMSHFlexGrid::kCentred);
+        m_pFreqGrid->SetFixedAlignment(c, CMSHFlexGrid::kCentred);
         if (c > 0) {
             m_pFreqGrid->SetTextMatrix(0, c, QStringLiteral("F%1").arg(c));
         }
     }
     for (int r = 0; r < 3; ++r) {
-        m_pFreqGrid->SetRowHeight(r, kRowTwips);
+        m_pFreqGrid->SetRowHeight(r, kTuningRowTwips);
     }
     m_pFreqGrid->SetTextMatrix(0, 0, CBase::GetLangText(5200_txt));
     m_pFreqGrid->SetTextMatrix(1, 0, CBase::GetLangText(4806_txt));
@@ -262,12 +261,12 @@ void CTunningGridDlg::InitTuningGrid(int rows) {
     m_pGrid->SetCols(9);
     for (int c = 0; c < 9; ++c) {
         m_pGrid->SetColWidth(c, c == 0 ? 2250 : c == 1 ? 1300 : 1150);
-        m_pGrid->SetColAlignment(c, kCentred);
-        m_pGrid->SetFixedAlignment(c, kCentred);
+        m_pGrid->SetColAlignment(c, CMSHFlexGrid::kCentred);
+        m_pGrid->SetFixedAlignment(c, CMSHFlexGrid::kCentred);
     }
     m_pGrid->SetTextMatrix(0, 0, CBase::GetLangText(5278_txt));
     for (int r = 0; r < rows; ++r) {
-        m_pGrid->SetRowHeight(r, kRowTwips);
+        m_pGrid->SetRowHeight(r, kTuningRowTwips);
     }
     if (rows > 3 && HidesRowThree(g_strRadioModel)) {
         m_pGrid->SetRowHeight(3, 0);
