@@ -1,4 +1,5 @@
 #include "repeater/dialogs/RepeaterTest.h"
+#include "repeater/dialogs/TestControls.h"
 
 #include "codeplug/CodeplugGlobals.h"
 #include "common/Base.h"
@@ -34,25 +35,15 @@
 
 namespace codec = RepeaterTestCodec;
 
+using TestControls::Button;
+using TestControls::Label;
+
 namespace {
 
 constexpr int kBerWindow = 20;
 constexpr int kBerPollMs = 500;
 constexpr int kBerReadWaitMs = 100;
 const QString kCheckFreq = QStringLiteral("CHECKFREQ");
-
-QPushButton* Button(QWidget* parent, int id, const QString& text) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::number(id));
-    button->setAutoDefault(false);
-    return button;
-}
-
-QLabel* Label(QWidget* parent, int id, const QString& text) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::number(id));
-    return label;
-}
 
 QLineEdit* ReadOnlyEdit(QWidget* parent, int id) {
     auto* edit = new QLineEdit(parent);

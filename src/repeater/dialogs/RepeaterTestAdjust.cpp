@@ -1,4 +1,5 @@
 #include "repeater/dialogs/RepeaterTest.h"
+#include "repeater/dialogs/TestControls.h"
 
 #include "common/Base.h"
 #include "common/Globals.h"
@@ -28,6 +29,9 @@
 namespace codec = RepeaterTestCodec;
 namespace ra = RepeaterAlignment;
 
+using TestControls::Button;
+using TestControls::Label;
+
 namespace {
 
 constexpr int kPointSendMs = 100;
@@ -51,19 +55,6 @@ uint32_t HzOf(const QString& mhz, bool* ok) {
         return 0;
     }
     return static_cast<uint32_t>(value * 1000000.0 + 0.5);
-}
-
-QLabel* Label(QWidget* parent, int id, const QString& text) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::number(id));
-    return label;
-}
-
-QPushButton* Button(QWidget* parent, int id, const QString& text) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::number(id));
-    button->setAutoDefault(false);
-    return button;
 }
 
 } // namespace

@@ -128,7 +128,7 @@ QString Freq(uint32_t hz) {
     return QString::asprintf("%3.04f", hz / 1e6);
 }
 
-bool OnlyNumberChars(const QString& text) {
+bool NonEmptyNumberText(const QString& text) {
     if (text.isEmpty()) {
         return false;
     }
@@ -340,7 +340,7 @@ std::optional<QString> ChannelListView::CheckedText(int column, const QString& t
     case kSendFreq:
     case kRecvFreq: {
         const std::optional<uint32_t> hz =
-            OnlyNumberChars(text) ? RepeaterTexts::HzOfMHz(text) : std::nullopt;
+            NonEmptyNumberText(text) ? RepeaterTexts::HzOfMHz(text) : std::nullopt;
         if (!hz) {
             return std::nullopt;
         }
@@ -351,13 +351,13 @@ std::optional<QString> ChannelListView::CheckedText(int column, const QString& t
         return text;
     }
     case kColourCode:
-        if (!OnlyNumberChars(text) || text.contains(QLatin1Char('.'))) {
+        if (!NonEmptyNumberText(text) || text.contains(QLatin1Char('.'))) {
             return std::nullopt;
         }
         return QString::number(std::clamp(text.toInt(), 0, 15));
     case kTxCtcss:
     case kRxCtcss:
-        if (!OnlyNumberChars(text)) {
+        if (!NonEmptyNumberText(text)) {
             return std::nullopt;
         }
         return QString::asprintf("%.1f", std::clamp(text.toDouble(), 67.0, 254.1));

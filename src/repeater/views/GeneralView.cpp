@@ -1,6 +1,7 @@
 #include "repeater/views/GeneralView.h"
 
 #include "repeater/views/SpinRow.h"
+#include "repeater/views/ViewControls.h"
 
 #include "common/LangKeyTexts.h"
 #include "common/ModuleIni.h"
@@ -17,9 +18,11 @@
 
 #include <cmath>
 
+using ViewControls::kIdMax;
+using ViewControls::MakeCaption;
+
 namespace {
 
-constexpr uint32_t kIdMax = 16777215;
 constexpr int kHangMax = 7000;
 constexpr int kPeriodMin = 15;
 constexpr int kPeriodMax = 240;
@@ -35,12 +38,6 @@ QLineEdit* Edit(QWidget* parent, int id, int limit, const char* chars = "[0-9]*"
     }
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QLatin1String(chars)), edit));
     return edit;
-}
-
-QLabel* MakeCaption(QWidget* parent, int id, const QString& text) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::number(id));
-    return label;
 }
 
 // The edit's number clamped to the range; an empty text counts as 0.

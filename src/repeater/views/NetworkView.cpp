@@ -2,6 +2,7 @@
 
 #include "common/controls/SubSpin.h"
 #include "repeater/views/SpinRow.h"
+#include "repeater/views/ViewControls.h"
 
 #include "codeplug/CodeplugGlobals.h"
 #include "common/LangKeyTexts.h"
@@ -31,6 +32,9 @@
 #include <algorithm>
 #include <array>
 
+using ViewControls::kIdMax;
+using ViewControls::MakeCaption;
+
 namespace {
 
 // A number edit: its caption, character limit and the range its value is clamped to before each store.
@@ -47,7 +51,6 @@ struct NumberField {
 
 constexpr uint32_t kPortMin = 1024;
 constexpr uint32_t kPortMax = 65535;
-constexpr uint32_t kIdMax = 16777215;
 
 // The link group's numbers.
 constexpr NumberField kLinkNumbers[] = {
@@ -99,12 +102,6 @@ enum LinkState {
     kKey40 = 6,
     kKey128 = 7,
 };
-
-QLabel* MakeCaption(QWidget* parent, int id, const QString& text) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::number(id));
-    return label;
-}
 
 QLineEdit* NumberEdit(QWidget* parent, const NumberField& field) {
     auto* edit = new QLineEdit(parent);
