@@ -29,8 +29,6 @@ namespace tablerules {
 
 namespace {
 
-constexpr uint16_t kNoChannel = 0xFFFF;
-constexpr uint8_t kNoZone = 0xFF;
 constexpr uint16_t kNoAudioZone = 0x00FF;
 
 uint8_t RecordMode(ChannelKind kind) {

@@ -19,6 +19,8 @@ namespace tablerules {
 
 inline constexpr int kChannelCount = static_cast<int>(::kChannelCount);
 inline constexpr double kChannelStepMHz = 0.025;
+inline constexpr uint16_t kNoChannel = 0xFFFF; // a channel field that names no channel
+inline constexpr uint8_t kNoZone = 0xFF;       // a zone field that names no zone
 
 // The kind of a channel as the kind table holds it.
 enum class ChannelKind : uint8_t { Analog = 1, Digital = 2 };

@@ -3,17 +3,11 @@
 #include "codeplug/AreaMap.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/GeneralSettings.h"
+#include "codeplug/rules/ChannelRules.h"
 
 #include <cstdint>
 
 namespace tablerules {
-
-namespace {
-
-constexpr uint8_t kNoZone = 0xFF;
-constexpr uint16_t kNoChannel = 0xFFFF;
-
-} // namespace
 
 CAreaSet ClearZoneMemberReferences(CMachineData& data, int zone, int member) {
     // Zone 255 cannot be told from "no zone" in the settings' zone bytes.

@@ -15,10 +15,10 @@ namespace {
 const TWO_TONE_SYSTEM_INFO* System(const CMachineData& d, int system) {
     return d.At<TWO_TONE_SYSTEM_INFO>(TWO_TONE_SYSTEM_TABLE.Record(static_cast<size_t>(system - 1)));
 }
-TWO_TONE_CONTACT_INFO* Contact(CMachineData& d, int contact) {
+TWO_TONE_CONTACT_INFO* TwoToneContact(CMachineData& d, int contact) {
     return d.At<TWO_TONE_CONTACT_INFO>(TWO_TONE_CONTACT_TABLE.Record(static_cast<size_t>(contact - 1)));
 }
-const TWO_TONE_CONTACT_INFO* Contact(const CMachineData& d, int contact) {
+const TWO_TONE_CONTACT_INFO* TwoToneContact(const CMachineData& d, int contact) {
     return d.At<TWO_TONE_CONTACT_INFO>(TWO_TONE_CONTACT_TABLE.Record(static_cast<size_t>(contact - 1)));
 }
 
@@ -41,7 +41,7 @@ bool TwoToneContactInUse(const CMachineData& data, int contact) {
     if (contact < 1 || contact > kTwoToneContacts) {
         return false;
     }
-    const uint16_t number = Contact(data, contact)->number;
+    const uint16_t number = TwoToneContact(data, contact)->number;
     return number >= 1 && number <= kTwoToneContacts;
 }
 
@@ -56,7 +56,7 @@ CAreaSet TwoToneSystemRemoved(CMachineData& data, int system) {
     }
     bool changed = false;
     for (int c = 1; c <= kTwoToneContacts; ++c) {
-        TWO_TONE_CONTACT_INFO* contact = Contact(data, c);
+        TWO_TONE_CONTACT_INFO* contact = TwoToneContact(data, c);
         if (TwoToneContactInUse(data, c) && contact->system == system) {
             contact->system = static_cast<uint8_t>(lowest);
             changed = true;
@@ -87,7 +87,7 @@ CAreaSet InitTwoToneContact(CMachineData& data, int contact) {
     if (contact < 1 || contact > kTwoToneContacts) {
         return {};
     }
-    TWO_TONE_CONTACT_INFO* c = Contact(data, contact);
+    TWO_TONE_CONTACT_INFO* c = TwoToneContact(data, contact);
     std::memset(c, 0xFF, sizeof *c);
     recordnames::SetSlotText(c->name, sizeof c->name, QStringLiteral("2Tone Call %1").arg(contact),
                              TextFiller(TWO_TONE_CONTACT_TABLE));
