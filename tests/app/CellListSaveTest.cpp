@@ -11,6 +11,7 @@
 #include "codeplug/rules/MdcRules.h"
 #include "common/ShellGlobals.h"
 #include "pages/signalling/MdcContactFrm.h"
+#include "support/CommandIds.h"
 #include "support/widgets/GridPageTest.h"
 
 #include <QComboBox>
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr int kMdcContactsCommand = 33023;
-constexpr int kSave = 57603;
 
 std::vector<uint8_t> CallTable() {
     const uint8_t* table = g_pMachineData->Area(MDC_CALL_TABLE);

@@ -6,6 +6,7 @@
 #include "app/MainFrame.h"
 #include "app/PageFactories.h"
 #include "common/ShellGlobals.h"
+#include "support/CommandIds.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int kNew = 57600;
 constexpr int kAudioPage = 32906;
 
 // What a command saw while it ran.

@@ -10,6 +10,7 @@
 #include "codeplug/areas/AlertsKeysMenu.h"
 #include "codeplug/rules/KeyEntryRules.h"
 #include "common/ShellGlobals.h"
+#include "support/CommandIds.h"
 #include "support/widgets/PageFixture.h"
 
 #include <QByteArray>
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr int kOpen = 57601;
-constexpr int kSaveAs = 57604;
 constexpr int kCallKeys = 32922;
 constexpr int kOneTouch = 33036;
 

@@ -13,6 +13,7 @@
 #include "codeplug/rules/RecordNames.h"
 #include "common/Base.h"
 #include "common/ShellGlobals.h"
+#include "support/CommandIds.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,8 +22,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr int kOpen = 57601;
 
 class LoadReportTest : public ShellFixture {
 protected:

@@ -13,6 +13,7 @@
 #include "pages/mpt/Mpt1343SchemeFrm.h"
 #include "pages/mpt/MptMulBaseStation.h"
 #include "pages/mpt/MptSetTimerFrm.h"
+#include "support/CommandIds.h"
 #include "support/widgets/PageFixture.h"
 #include "ui/PageRegistry.h"
 
@@ -26,9 +27,6 @@
 
 namespace {
 
-constexpr int kOpen = 57601;
-constexpr int kSave = 57603;
-constexpr int kCloseAll = 32778;
 constexpr int kTimerCommand = 33951;
 constexpr int kSystemsCommand = 34005;
 constexpr int kScheme1343Command = 34001;

@@ -12,6 +12,7 @@
 #include "common/Base.h"
 #include "common/ShellGlobals.h"
 #include "common/controls/PromptService.h"
+#include "support/CommandIds.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,8 +24,6 @@
 
 namespace {
 
-constexpr int kOpen = 57601;
-constexpr int kSaveAs = 57604;
 constexpr int kImportCsv = 32975;
 constexpr int kExportCsv = 32976;
 constexpr int kTemplateCopy = 32977;

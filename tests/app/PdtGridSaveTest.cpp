@@ -11,6 +11,7 @@
 #include "common/ShellGlobals.h"
 #include "pages/pdt/PdtBaseShortTxtFrm.h"
 #include "pages/pdt/PdtScanQuickExchCtrlCh.h"
+#include "support/CommandIds.h"
 #include "support/widgets/GridPageTest.h"
 
 #include <QDir>
@@ -19,9 +20,7 @@
 
 namespace {
 
-constexpr int kQuickTextCommand = 32919;
 constexpr int kQuickSwitchCommand = 33964;
-constexpr int kSave = 57603;
 
 class PdtGridSaveTest : public ShellFixture {
 protected:

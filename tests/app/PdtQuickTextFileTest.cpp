@@ -13,6 +13,7 @@
 #include "common/ShellGlobals.h"
 #include "common/controls/MSHFlexGrid.h"
 #include "pages/pdt/PdtBaseShortTxtFrm.h"
+#include "support/CommandIds.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,10 +24,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kQuickTextCommand = 32919;
-constexpr int kOpen = 57601;
-constexpr int kSave = 57603;
 
 class PdtQuickTextFileTest : public ShellFixture {
 protected:

@@ -14,6 +14,7 @@
 #include "common/ShellGlobals.h"
 #include "common/UfApp.h"
 #include "common/controls/SubTabCtrl.h"
+#include "support/CommandIds.h"
 #include "support/widgets/PageFixture.h"
 #include "ui/RecordPage.h"
 
@@ -35,7 +36,6 @@ namespace {
 
 using R = CRecordPage;
 
-constexpr int kSave = 57603;
 constexpr int kAnotherPageChangedText = 97480;
 
 // A record page with a visible Cancel and a field of its record the user changes.
@@ -475,7 +475,6 @@ INSTANTIATE_TEST_SUITE_P(RecordPages, CloseBoxOnEachPage, ::testing::ValuesIn(kC
 // Open do) is not the user's close box: the pages keep what they hold.
 TEST_F(RecordPageCancelTest, CtrlF4IsTheCloseBoxAndTheFrameClosingPagesKeepsTheirEdits) {
     constexpr int kAlias = 1194;
-    constexpr int kCloseAll = 32778;
     const std::vector<uint8_t> before = Image();
     CSettingsPage* page = Open("C5TStatusFrm");
     ASSERT_NE(page, nullptr);

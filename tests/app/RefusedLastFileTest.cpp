@@ -13,6 +13,7 @@
 #include "common/ShellGlobals.h"
 #include "common/controls/PromptService.h"
 #include "link/dialogs/RadioModelDlg.h"
+#include "support/CommandIds.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,8 +25,6 @@
 
 namespace {
 
-constexpr int kNew = 57600;
-constexpr int kSaveAs = 57604;
 constexpr int kModelOk = 1066; // the model dialog's OK button
 
 class RefusedLastFileTest : public ShellFixture {

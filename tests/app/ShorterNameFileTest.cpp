@@ -9,6 +9,7 @@
 #include "codeplug/RecordTree.h"
 #include "common/ShellGlobals.h"
 #include "pages/digital/DigitalRxGroupListFrm.h"
+#include "support/CommandIds.h"
 #include "support/widgets/PageFixture.h"
 
 #include <QDir>
@@ -22,10 +23,6 @@
 namespace {
 
 using F = CDigitalRxGroupListFrm;
-
-constexpr int kOpen = 57601;
-constexpr int kSave = 57603;
-constexpr int kSaveAs = 57604;
 
 class ShorterNameFileTest : public ShellFixture {
 protected:

@@ -4,7 +4,6 @@
 #include "codeplug/CodeplugFamilies.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
-#include "codeplug/exchange/Templates.h"
 #include "codeplug/areas/Channels.h"
 #include "codeplug/areas/DmrContacts.h"
 #include "codeplug/areas/Dtmf.h"
@@ -17,6 +16,7 @@
 #include "codeplug/areas/PrivacyKeys.h"
 #include "codeplug/areas/TwoTone.h"
 #include "codeplug/areas/Zones.h"
+#include "codeplug/exchange/Templates.h"
 
 #include "CodeplugFileBytes.h"
 #include "support/CodeplugModelScope.h"
@@ -30,9 +30,6 @@
 #include <functional>
 
 namespace {
-
-constexpr const char* kModels[] = {"XR410", "XR420",  "XR620",  "NB305D", "XM530",
-                                   "YM520", "XM530H", "YM520H", "XM560"};
 
 // The list areas of the signalling and digital families; erased (0xFF) is an empty list. The display-order
 // lists go with their tables.
@@ -250,7 +247,7 @@ protected:
     // Runs test on a fresh image with the defaults of every model and both signalling sets.
     template <class Test>
     void OnEveryModelAndSet(Test test) {
-        for (const char* name : kModels) {
+        for (const char* name : kCodeplugModels) {
             for (const uint8_t subType : {uint8_t{2}, uint8_t{4}}) {
                 SCOPED_TRACE(std::string(name) + " sub-type " + std::to_string(subType));
                 CodeplugModelScope::Set(name, subType, subType);

@@ -30,9 +30,6 @@
 
 namespace {
 
-constexpr const char* kModels[] = {"XR410", "XR420",  "XR620",  "NB305D", "XM530",
-                                   "YM520", "XM530H", "YM520H", "XM560"};
-
 // Cut points spread over the whole file, and every cut inside the last node and the file's first header.
 std::vector<size_t> CutPoints(size_t size) {
     std::vector<size_t> cuts;
@@ -111,7 +108,7 @@ TEST_P(CutCodeplugTest, CodeplugsCutAnywhereAreRefusedAndWholeOnesStillLoad) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModelAndSubType, CutCodeplugTest,
-                         ::testing::Combine(::testing::ValuesIn(kModels),
+                         ::testing::Combine(::testing::ValuesIn(kCodeplugModels),
                                             ::testing::Values(uint8_t{2}, uint8_t{4})),
                          [](const ::testing::TestParamInfo<std::tuple<const char*, uint8_t>>& info) {
                              return std::string(std::get<0>(info.param)) + "_subtype" +

@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr const char* kModels[] = {"XR410", "XR420",  "XR620",  "NB305D", "XM530",
-                                   "YM520", "XM530H", "YM520H", "XM560"};
-
 void FillTables(CMachineData& data) {
     const CHANNEL_INFO digital = *ChannelRecord(data, 1);
     const CHANNEL_INFO analog = *ChannelRecord(data, 2);
@@ -118,7 +115,7 @@ std::vector<uint8_t> Resaved(const std::vector<uint8_t>& bytes) {
 
 TEST(FamiliesRoundTrip, DefaultsAndFullTablesSaveLoadSaveByteForByte) {
     TempProgramFolder folder;
-    for (const char* name : kModels) {
+    for (const char* name : kCodeplugModels) {
         for (const int set : {2, 4}) {
             SCOPED_TRACE(std::string(name) + " set " + std::to_string(set));
             CodeplugModelScope model(name, static_cast<uint8_t>(set), set);

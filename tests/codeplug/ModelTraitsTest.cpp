@@ -94,7 +94,7 @@ struct ModelCase {
     const char* twin;
 };
 
-const std::vector<ModelCase> kModels = {
+const std::vector<ModelCase> kModelCases = {
     {"XR410", ModelKind::Portable, PowerGroup::None, MenuGroup::PlainPortable, 1, 51, ""},
     {"XR420", ModelKind::Portable, PowerGroup::None, MenuGroup::PlainPortable, 3, 51, ""},
     {"XR620", ModelKind::Portable, PowerGroup::None, MenuGroup::ExtendedPortable, 2, 51, ""},
@@ -128,8 +128,8 @@ TEST(ModelTraits, EveryRuleOfEveryModelMatchesItsList) {
 }
 
 TEST(ModelTraits, ColumnsOfEveryModel) {
-    ASSERT_EQ(AllModelTraits().size(), kModels.size());
-    for (const ModelCase& c : kModels) {
+    ASSERT_EQ(AllModelTraits().size(), kModelCases.size());
+    for (const ModelCase& c : kModelCases) {
         const QString model = QLatin1String(c.name);
         SCOPED_TRACE(c.name);
         ASSERT_NE(FindModelTraits(model), nullptr);

@@ -10,6 +10,7 @@
 #include "common/controls/MSHFlexGrid.h"
 #include "link/dialogs/TestModeDlg.h"
 #include "link/dialogs/TunningGridDlg.h"
+#include "support/CommandIds.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int kTestMode = 32777;
 using T = CTestModeDlg;
 
 CTestModeDlg* TestMode() {
@@ -28,10 +28,6 @@ CTestModeDlg* TestMode() {
 
 bool TestModeIdle() {
     return TestMode() && TestMode()->Entered() && TestMode()->Idle();
-}
-
-CTunningGridDlg* Tuning() {
-    return User::Modal<CTunningGridDlg>();
 }
 
 // Adjust mode on, and the first adjust item opened.
@@ -63,7 +59,7 @@ void LeaveTestMode(UserScript& user) {
 }
 
 QString TuningCell(int row, int col) {
-    return Tuning()->TuningGrid()->GetTextMatrix(row, col);
+    return RadioSteps::Tuning()->TuningGrid()->GetTextMatrix(row, col);
 }
 
 TEST_F(Journey, TestModeAndTheTuningTableOnTheBench) {
@@ -138,39 +134,40 @@ TEST_F(Journey, TestModeAndTheTuningTableOnTheBench) {
     RadioSteps::TuneDataRead(user, frame, prompts);
     user.Then(
             "a value of the table edited",
-            [&] { return !Tuning()->Busy() && prompts.StillExpected().isEmpty(); },
+            [&] { return !RadioSteps::Tuning()->Busy() && prompts.StillExpected().isEmpty(); },
             [&] {
                 EXPECT_EQ(TuningCell(2, 1), QStringLiteral("128")); // the radio's second word, 2049, over 16
                 // The table takes edits once its box is checked.
-                EXPECT_TRUE(User::Click(Tuning(), CTunningGridDlg::kTuningBox));
-                CMSHFlexGrid* grid = Tuning()->TuningGrid();
+                EXPECT_TRUE(User::Click(RadioSteps::Tuning(), CTunningGridDlg::kTuningBox));
+                CMSHFlexGrid* grid = RadioSteps::Tuning()->TuningGrid();
                 grid->scrollToItem(grid->item(1, 0));
                 QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                                   grid->visualRect(grid->model()->index(1, 0)).center());
                 User::Settle();
-                EXPECT_TRUE(User::Type(Tuning(), CTunningGridDlg::kTuningEdit, QStringLiteral("200")));
-                User::Key(Tuning(), Qt::Key_Tab);
+                EXPECT_TRUE(
+                    User::Type(RadioSteps::Tuning(), CTunningGridDlg::kTuningEdit, QStringLiteral("200")));
+                User::Key(RadioSteps::Tuning(), Qt::Key_Tab);
                 EXPECT_EQ(TuningCell(2, 1), QStringLiteral("200"));
             })
         .Then("Write",
               [&] {
                   prompts.ExpectMessage(233); // written
-                  EXPECT_TRUE(User::Click(Tuning(), CTunningGridDlg::kWrite));
+                  EXPECT_TRUE(User::Click(RadioSteps::Tuning(), CTunningGridDlg::kWrite));
               })
         .Then(
             "the grid set back to the defaults, then Read",
-            [&] { return !Tuning()->Busy() && prompts.StillExpected().isEmpty(); },
+            [&] { return !RadioSteps::Tuning()->Busy() && prompts.StillExpected().isEmpty(); },
             [&] {
-                EXPECT_TRUE(User::Click(Tuning(), CTunningGridDlg::kInitialize));
+                EXPECT_TRUE(User::Click(RadioSteps::Tuning(), CTunningGridDlg::kInitialize));
                 EXPECT_NE(TuningCell(2, 1), QStringLiteral("200"));
                 prompts.ExpectMessage(235);
-                EXPECT_TRUE(User::Click(Tuning(), CTunningGridDlg::kRead));
+                EXPECT_TRUE(User::Click(RadioSteps::Tuning(), CTunningGridDlg::kRead));
             })
         .Then(
-            "Close", [&] { return !Tuning()->Busy() && prompts.StillExpected().isEmpty(); },
+            "Close", [&] { return !RadioSteps::Tuning()->Busy() && prompts.StillExpected().isEmpty(); },
             [&] {
                 EXPECT_EQ(TuningCell(2, 1), QStringLiteral("200")); // what the radio kept
-                EXPECT_TRUE(User::Click(Tuning(), CTunningGridDlg::kClose));
+                EXPECT_TRUE(User::Click(RadioSteps::Tuning(), CTunningGridDlg::kClose));
             });
     Exit(user);
     ASSERT_TRUE(user.Run());

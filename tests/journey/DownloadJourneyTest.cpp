@@ -8,6 +8,7 @@
 #include "common/Base.h"
 #include "link/dialogs/FileLoadDlg.h"
 #include "link/dialogs/MulProgramDlg.h"
+#include "support/CommandIds.h"
 
 #include <QDir>
 #include <QProgressBar>
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int kFirmwareDownload = 32895;
 constexpr int kBatchDownload = 33968;
 
 // A firmware file for the XR410 family: the body, then its trailer (load code 6, family digit '0', a board

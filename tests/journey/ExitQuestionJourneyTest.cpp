@@ -13,6 +13,7 @@
 #include "codeplug/rules/RecordNames.h"
 #include "common/Globals.h"
 #include "common/ShellGlobals.h"
+#include "support/CommandIds.h"
 #include "ui/SettingsPage.h"
 
 #include <QCheckBox>
@@ -23,12 +24,10 @@
 
 namespace {
 
-constexpr int kExit = 57665;
 constexpr int kRxGroupLists = 32930;
 constexpr int kListEnable = 1015; // the record page's enable box
 constexpr int kListName = 1478;
 constexpr int kListCancel = 1088;
-constexpr int kMicGain = 1095; // the microphone page's internal gain: shown -42..20, stored shown + 42
 const size_t kInternalGain = GENERAL_MIC_SETTINGS.offset + offsetof(GENERAL_MIC_INFO, internalGain);
 
 QString FirstListName(const CMachineData& data) {

@@ -14,6 +14,7 @@
 #include "common/Globals.h"
 #include "common/ShellGlobals.h"
 #include "link/dialogs/RWDlg.h"
+#include "support/CommandIds.h"
 #include "ui/SettingsPage.h"
 
 #include <QLabel>
@@ -24,8 +25,6 @@
 
 namespace {
 
-constexpr int kRead = 32775;
-constexpr int kMicGain = 1095;
 const size_t kMicGainByte = GENERAL_MIC_SETTINGS.offset + offsetof(GENERAL_MIC_INFO, internalGain);
 
 TEST_F(Journey, AReadThatLosesTheRadioFailsKeepsTheImageAndTheNextReadWorks) {

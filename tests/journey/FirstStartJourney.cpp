@@ -11,6 +11,7 @@
 #include "codeplug/MachineData.h"
 #include "common/Base.h"
 #include "common/ShellGlobals.h"
+#include "support/CommandIds.h"
 #include "support/widgets/QtPrinters.h"
 
 #include <QFile>
@@ -20,10 +21,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kOpen = 57601;
-constexpr int kSave = 57603;
-constexpr int kSaveAs = 57604;
 
 QByteArray ReadFileBytes(const QString& path) {
     QFile file(path);

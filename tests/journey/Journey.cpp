@@ -10,6 +10,7 @@
 #include "common/Base.h"
 #include "common/ShellGlobals.h"
 #include "repeater/loader/ConsolePasswordStore.h"
+#include "support/CommandIds.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -155,7 +156,6 @@ void Journey::Exit(UserScript& user) {
 }
 
 void Journey::ExitDecliningToSave(UserScript& user, int question) {
-    constexpr int kExit = 57665;
     user.Then(
             question ? "File > Exit, without saving" : "File > Exit", [] { return User::NothingModal(); },
             [this, question] {

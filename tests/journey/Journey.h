@@ -19,6 +19,9 @@
 class CMainFrame;
 class QTreeWidgetItem;
 
+// The microphone page's internal gain, the field the journeys edit: shown -42..20, stored shown + 42.
+inline constexpr int kMicGain = 1095;
+
 // The whole program as a user runs it: the real application object and main window on a program folder
 // with the program's resources, the radio disk scan over a disk tree of the folder (radios appear there as
 // removable disks whose SCSI node is served by a radiosim process), message boxes and file choosers answered

@@ -14,14 +14,9 @@
 #include "common/ShellGlobals.h"
 #include "link/dialogs/RWDlg.h"
 #include "link/dialogs/TunningGridDlg.h"
+#include "support/CommandIds.h"
 
 namespace {
-
-constexpr int kRead = 32775;
-
-CTunningGridDlg* Tuning() {
-    return User::Modal<CTunningGridDlg>();
-}
 
 TEST_F(Journey, AfterOperationsWhoseLastReplyCameLateTheNextOnesWorkAtOnce) {
     folder.AddMarker(QStringLiteral("adjustmode.txt")); // Tune Data is on the menu
@@ -42,8 +37,8 @@ TEST_F(Journey, AfterOperationsWhoseLastReplyCameLateTheNextOnesWorkAtOnce) {
     RadioSteps::Close(user);
     RadioSteps::TuneDataRead(user, frame, prompts);
     user.Then(
-            "Close", [&] { return !Tuning()->Busy() && prompts.StillExpected().isEmpty(); },
-            [&] { EXPECT_TRUE(User::Click(Tuning(), CTunningGridDlg::kClose)); })
+            "Close", [&] { return !RadioSteps::Tuning()->Busy() && prompts.StillExpected().isEmpty(); },
+            [&] { EXPECT_TRUE(User::Click(RadioSteps::Tuning(), CTunningGridDlg::kClose)); })
         .WaitFor("back at the main window", [] { return User::NothingModal(); });
     RadioSteps::Read(user, frame, &results);
     user.Then("the radio's codeplug read", [&] { EXPECT_EQ(g_bReadNotSaved, 1); });

@@ -12,6 +12,7 @@
 #include "common/Globals.h"
 #include "common/ShellGlobals.h"
 #include "link/dialogs/RWDlg.h"
+#include "support/CommandIds.h"
 
 #include <QAction>
 #include <QLabel>
@@ -21,8 +22,6 @@
 #include <QTest>
 
 namespace {
-
-constexpr int kRead = 32775;
 
 TEST_F(Journey, ReadChosenFromTheProgramMenuLeavesTheMenuThatRanItAlive) {
     ASSERT_NE(StartProgram(), nullptr);

@@ -19,6 +19,7 @@
 #include "pages/digital/DigitalContactFrm.h"
 #include "pages/pdt/PdtContactFrm.h"
 #include "pages/signalling/5TContactFrm.h"
+#include "support/CommandIds.h"
 #include "ui/RecordGridPage.h"
 #include "ui/SettingsPage.h"
 
@@ -37,11 +38,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kNew = 57600;
-constexpr int kOpen = 57601;
-constexpr int kSave = 57603;
-constexpr int kCloseAll = 32778;
 
 // One edit a user makes on a page, and whether the page shows it (once the file has been opened again).
 struct Edit {
@@ -133,8 +129,6 @@ Edit Field(const char* what, const char* page, int id, const QString& typed, con
     };
     return {QString::fromLatin1(what), QString::fromLatin1(page), make, shown};
 }
-
-constexpr int kMicGain = 1095; // the microphone page's internal gain, -42..20
 
 struct RadioCase {
     const char* name;

@@ -6,6 +6,7 @@
 #include "app/MsgDlg.h"
 #include "link/dialogs/RWDlg.h"
 #include "link/dialogs/TunningGridDlg.h"
+#include "support/CommandIds.h"
 #include "support/widgets/ScriptedPrompts.h"
 
 #include <QLabel>
@@ -15,9 +16,7 @@ namespace RadioSteps {
 
 namespace {
 
-constexpr int kRead = 32775;
 constexpr int kWrite = 32776;
-constexpr int kTuneData = 1420;
 constexpr int kClose = 1088;
 constexpr int kResultText = 1486;
 constexpr int kResultOk = 1048;
@@ -32,6 +31,10 @@ void Exchange(UserScript& user, CMainFrame* frame, int command, QStringList* res
 }
 
 } // namespace
+
+CTunningGridDlg* Tuning() {
+    return User::Modal<CTunningGridDlg>();
+}
 
 void StartAndConfirm(UserScript& user, QStringList* results, int start) {
     user.Then("the dialog's start button",

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 class CMainFrame;
+class CTunningGridDlg;
 class ScriptedPrompts;
 class UserScript;
 
@@ -24,5 +25,7 @@ void Close(UserScript& user);
 // Program > Tune Data (the adjust marker shows it) and its Read, which the prompts expect to be told as
 // done; the tuning dialog stays open.
 void TuneDataRead(UserScript& user, CMainFrame* frame, ScriptedPrompts& prompts);
+// The tuning dialog when it is the open modal window, else none.
+CTunningGridDlg* Tuning();
 
 } // namespace RadioSteps

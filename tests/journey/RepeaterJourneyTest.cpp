@@ -20,6 +20,7 @@
 #include "repeater/dialogs/RepeaterTest.h"
 #include "repeater/loader/LoaderStepDriver.h"
 #include "repeater/loader/TelnetConsole.h"
+#include "support/CommandIds.h"
 #include "support/PieceRelay.h"
 #include "support/RealShell.h"
 
@@ -43,9 +44,6 @@
 
 namespace {
 
-constexpr int kTestMode = 32777;
-constexpr int kTuneData = 1420;
-constexpr int kFirmwareDownload = 32895;
 constexpr int kAddressBox = 31002;
 constexpr int kSendFrequency = 3011; // the channel window's transmit frequency, MHz
 constexpr int kServerPort = 3004;    // the network window's server port

@@ -3,6 +3,7 @@
 #include "common/DibImage.h"
 #include "common/TextTable.h"
 #include "link/DownloadPackets.h"
+#include "support/FileBytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,14 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray Bytes(std::initializer_list<int> values) {
-    QByteArray out;
-    for (int v : values) {
-        out.append(static_cast<char>(v));
-    }
-    return out;
-}
 
 // A file: body bytes, then the 10-byte trailer with the load code, family digit and board flag.
 QByteArray Trailed(int bodyLength, char loadCode, char digit, char board) {

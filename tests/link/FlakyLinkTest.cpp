@@ -46,7 +46,7 @@ private:
 
 // A codeplug whose bytes 493 and 494 of every 1,024-byte block are equal: in a block reply they are the last
 // two bytes of the first frame, so losing them changes neither the frame's nor the message's check.
-QByteArray Codeplug(int n) {
+QByteArray EqualFrameTailCodeplug(int n) {
     QByteArray bytes(n, '\0');
     for (int i = 0; i < n; ++i) {
         bytes[i] = static_cast<char>(i * 7 + 3);
@@ -66,7 +66,7 @@ class FlakyLinkTest : public SimTest {};
 } // namespace
 
 TEST_F(FlakyLinkTest, AShortFrameReadIsReadAgainAndTheReadEndsDoneWithTheRightBytes) {
-    const QByteArray stored = Codeplug(8 * 1024);
+    const QByteArray stored = EqualFrameTailCodeplug(8 * 1024);
     sim.SetStoredCodeplug(stored);
     Enter(0);
     auto radio = std::make_unique<ShortReadingRadio>(sim, 3);
@@ -97,11 +97,11 @@ TEST_F(FlakyLinkTest, AFailedBlockTellsTheRadioOnceToLeaveProgrammingMode) {
         SCOPED_TRACE(write ? "write" : "read");
         sim.Replug();
         sim.ClearTranscript();
-        sim.SetStoredCodeplug(Codeplug(4096));
+        sim.SetStoredCodeplug(EqualFrameTailCodeplug(4096));
         Enter(write ? 2 : 0);
         sim.FaultNextReply(RadioSimulator::ReplyFault::BadMessageCheck); // the first block's reply
         CBlockTransfer transfer;
-        EXPECT_EQ(write ? transfer.RunWrite(Codeplug(4096)) : transfer.RunRead(),
+        EXPECT_EQ(write ? transfer.RunWrite(EqualFrameTailCodeplug(4096)) : transfer.RunRead(),
                   CBlockTransfer::Outcome::Failed);
         const auto exits = CommandsOf(CMD_EXIT_PROGRAM);
         ASSERT_EQ(exits.size(), 1u);
@@ -129,7 +129,7 @@ void StopOnTwentiethPause(int) {
 } // namespace
 
 TEST_F(FlakyLinkTest, StopIsHonouredWithinOneTransferWhileTheRadioIsNotReady) {
-    sim.SetStoredCodeplug(Codeplug(8 * 1024));
+    sim.SetStoredCodeplug(EqualFrameTailCodeplug(8 * 1024));
     Enter(0);
     sim.NotReadyReads(250); // the first block's reply comes only after 250 reads
     CBlockTransfer transfer;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/RadioLink.h"
+#include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -63,11 +64,3 @@ protected:
         CloseRadioDisk();
     }
 };
-
-inline QByteArray Bytes(std::initializer_list<int> values) {
-    QByteArray b;
-    for (int v : values) {
-        b.append(static_cast<char>(v));
-    }
-    return b;
-}

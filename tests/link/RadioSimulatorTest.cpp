@@ -5,7 +5,7 @@
 
 namespace {
 
-QByteArray Codeplug(int size) {
+QByteArray PatternCodeplug(int size) {
     QByteArray b(size, '\0');
     for (int i = 0; i < size; ++i) {
         b[i] = static_cast<char>(i * 13 + i / 256);
@@ -63,7 +63,7 @@ TEST(RadioSimIdentity, FieldsSitAtTheirOffsets) {
 }
 
 TEST_F(SimTest, ReadSessionServesTheStoredCodeplugBlockByBlock) {
-    const QByteArray stored = Codeplug(2500);
+    const QByteArray stored = PatternCodeplug(2500);
     sim.SetStoredCodeplug(stored);
     sim.identity.model = QStringLiteral("XM560");
     const Reply enter = Ask(CMD_ENTER_PROGRAM, Bytes({0}));
@@ -92,8 +92,8 @@ TEST_F(SimTest, ReadSessionServesTheStoredCodeplugBlockByBlock) {
 }
 
 TEST_F(SimTest, WriteSessionStoresTheCodeplugOnlyAfterANormalEnd) {
-    sim.SetStoredCodeplug(Codeplug(100));
-    const QByteArray image = Codeplug(2049);
+    sim.SetStoredCodeplug(PatternCodeplug(100));
+    const QByteArray image = PatternCodeplug(2049);
     QByteArray stored;
     sim.onCodeplugStored = [&](const QByteArray& b) { stored = b; };
     auto write = [&](uint8_t endByte) {
@@ -104,7 +104,7 @@ TEST_F(SimTest, WriteSessionStoresTheCodeplugOnlyAfterANormalEnd) {
         ASSERT_EQ(Ask(CMD_EXIT_PROGRAM, Bytes({endByte})).code, 0x8046);
     };
     write(1); // abort
-    EXPECT_EQ(sim.StoredCodeplug(), Codeplug(100));
+    EXPECT_EQ(sim.StoredCodeplug(), PatternCodeplug(100));
     EXPECT_TRUE(stored.isEmpty());
     write(0);
     EXPECT_EQ(sim.StoredCodeplug(), image);
@@ -115,7 +115,7 @@ TEST_F(SimTest, WriteSessionStoresTheCodeplugOnlyAfterANormalEnd) {
 
 TEST_F(SimTest, PasswordGuardsTheSession) {
     sim.password = QStringLiteral("8888");
-    sim.SetStoredCodeplug(Codeplug(300));
+    sim.SetStoredCodeplug(PatternCodeplug(300));
     Reply r = Ask(CMD_ENTER_PROGRAM, Bytes({0}));
     EXPECT_EQ(static_cast<uint8_t>(r.body[0]), 2);
     EXPECT_EQ(Ask(CMD_READ_BLOCK).code, RadioSimulator::kRefusedReply);
@@ -124,7 +124,7 @@ TEST_F(SimTest, PasswordGuardsTheSession) {
     r = Ask(CMD_ENTER_PROGRAM, PasswordRequest(1, QStringLiteral("8888")));
     EXPECT_EQ(static_cast<uint8_t>(r.body[0]), 0);
     EXPECT_EQ(r.body.mid(3), sim.identity.Build());
-    EXPECT_EQ(Ask(CMD_READ_BLOCK).body, Codeplug(300));
+    EXPECT_EQ(Ask(CMD_READ_BLOCK).body, PatternCodeplug(300));
 
     // A write asks with status 3 (code 3) or 4 (code 7).
     r = Ask(CMD_ENTER_PROGRAM, Bytes({2}));
@@ -146,7 +146,7 @@ TEST_F(SimTest, PasswordGuardsTheSession) {
 
 TEST_F(SimTest, RadioThatRefusesReading) {
     sim.refuseRead = true;
-    sim.SetStoredCodeplug(Codeplug(300));
+    sim.SetStoredCodeplug(PatternCodeplug(300));
     EXPECT_EQ(static_cast<uint8_t>(Ask(CMD_ENTER_PROGRAM, Bytes({0})).body[0]), 4);
     EXPECT_EQ(Ask(CMD_READ_BLOCK).code, RadioSimulator::kRefusedReply);
 }

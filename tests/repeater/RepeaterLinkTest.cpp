@@ -42,10 +42,6 @@ struct ManualClock {
     void Advance(int64_t ms) { *now += ms; }
 };
 
-bool WaitFor(const std::function<bool()>& condition) {
-    return WaitUntil(condition);
-}
-
 bool ConnectTo(BaseSock& sock, const RepeaterSim& sim) {
     return sock.Create() && sock.Connect(QStringLiteral("127.0.0.1"), sim.Port());
 }
@@ -70,7 +66,7 @@ bool AskedAndAnswered(BaseSock& sock) {
 bool KeepTo(RepeaterLink& link, const RepeaterSim& sim) {
     link.SetPassInterval(20);
     link.SetTarget("127.0.0.1", true, sim.Port());
-    return WaitFor([&] { return link.IsConnected(); });
+    return WaitUntil([&] { return link.IsConnected(); });
 }
 
 } // namespace
@@ -123,7 +119,7 @@ TEST(BaseSock, HeartbeatsPauseForThreeSecondsAfterDataAndTheEleventhUnansweredCl
     EXPECT_EQ(sock.Send(RepeaterLines::Heartbeat().toLatin1()), 0) << "data came 2 s ago";
     clock.Advance(1000);
     EXPECT_GT(sock.Send(RepeaterLines::Heartbeat().toLatin1()), 0) << "3 s: sent";
-    ASSERT_TRUE(WaitFor([&] { return sim.Heartbeats() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return sim.Heartbeats() == 1; }));
 
     for (int call = 1; call <= 10; ++call) {
         EXPECT_EQ(sock.Heartbeat(), 1) << call;
@@ -159,7 +155,7 @@ TEST(BaseSock, ALongTextIsSentWhole) {
     const QString text =
         QStringLiteral("TEST_OAM_TO_CHCU:PARAM") + QString(5000, u'7') + QStringLiteral(";\r\n");
     EXPECT_EQ(sock.SendText(text), text.size());
-    ASSERT_TRUE(WaitFor([&] { return !sim.Lines().isEmpty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !sim.Lines().isEmpty(); }));
     EXPECT_EQ(sim.Lines().first().size(), text.size() - 2);
 }
 
@@ -310,7 +306,7 @@ TEST(RepeaterLink, ARepeaterStillAtTheLateRequestIsAskedAgainUntilItTakesTheNewC
     EXPECT_GE(sim.Refused(), 1) << "the new connection met the busy repeater";
     EXPECT_TRUE(link.IsConnected());
     const int passes = link.Passes();
-    ASSERT_TRUE(WaitFor([&] { return link.Passes() >= passes + 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return link.Passes() >= passes + 3; }));
     ASSERT_TRUE(PostedEventsHandled());
     EXPECT_EQ(told.busy, 0);
     EXPECT_EQ(told.stillBusy, 0);
@@ -323,10 +319,10 @@ namespace {
 // until the button is pressed again.
 void ExpectToldOnceAndNoMoreTries(RepeaterLink& link, const RepeaterSim& sim, const LinkTold& told) {
     EXPECT_GE(sim.Refused(), 2) << "tried again";
-    ASSERT_TRUE(WaitFor([&] { return !link.IsConnected(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !link.IsConnected(); }));
     const int refused = sim.Refused();
     const int passes = link.Passes();
-    ASSERT_TRUE(WaitFor([&] { return link.Passes() >= passes + 3; })); // passes that would try again
+    ASSERT_TRUE(WaitUntil([&] { return link.Passes() >= passes + 3; })); // passes that would try again
     ASSERT_TRUE(PostedEventsHandled());
     EXPECT_EQ(told.stillBusy, 1);
     EXPECT_EQ(told.busy, 0);
@@ -362,7 +358,7 @@ TEST(RepeaterLink, ARepeaterStillAtTheLateRequestWhenTheTriesEndIsToldStillBusy)
         EXPECT_FALSE(link.Request(RepeaterLines::Query("CLOCK"), "CLOCK", c.attempts, c.waitMs).has_value())
             << "late";
         EXPECT_FALSE(link.Request(RepeaterLines::Query("INFO"), "INFO", 3, 100).has_value());
-        ASSERT_TRUE(WaitFor([&] { return told.stillBusy == 1; }));
+        ASSERT_TRUE(WaitUntil([&] { return told.stillBusy == 1; }));
         EXPECT_GE(elapsed.elapsed(), c.attempts * c.waitMs + c.triesMs);
         ExpectToldOnceAndNoMoreTries(link, sim, told);
     }
@@ -382,16 +378,17 @@ TEST(RepeaterLink, AReleasedButtonOrANewAddressEndsTheTriesAtOnce) {
         ASSERT_TRUE(KeepTo(link, sim));
         // A late request whose wait makes the tries last long: they must end by the user's change alone.
         EXPECT_FALSE(link.Request(RepeaterLines::Query("CLOCK"), "CLOCK", 1, 3000).has_value()) << "late";
-        ASSERT_TRUE(WaitFor([&] { return sim.Refused() >= 1; })) << "the keeper's tries have begun";
+        ASSERT_TRUE(WaitUntil([&] { return sim.Refused() >= 1; })) << "the keeper's tries have begun";
         if (released) {
             link.SetTarget("127.0.0.1", false, sim.Port());
         } else {
             link.SetTarget("127.0.0.1", true, other.Port());
         }
         const int passes = link.Passes();
-        ASSERT_TRUE(WaitFor([&] { return link.Passes() >= passes + 2; })) << "the pass that tried has ended";
+        ASSERT_TRUE(WaitUntil([&] { return link.Passes() >= passes + 2; }))
+            << "the pass that tried has ended";
         if (!released) {
-            ASSERT_TRUE(WaitFor([&] { return other.Connections() == 1 && link.IsConnected(); }));
+            ASSERT_TRUE(WaitUntil([&] { return other.Connections() == 1 && link.IsConnected(); }));
         }
         ASSERT_TRUE(PostedEventsHandled());
         EXPECT_EQ(told.stillBusy, 0);
@@ -417,7 +414,7 @@ TEST(RepeaterLink, AConfigurationReadOnAWorkerThreadAfterAnUnansweredRequestStar
     // step.
     link.SetPassInterval(600000);
     const int passes = link.Passes();
-    ASSERT_TRUE(WaitFor([&] { return link.Passes() > passes; }));
+    ASSERT_TRUE(WaitUntil([&] { return link.Passes() > passes; }));
 
     EXPECT_FALSE(link.Request(RepeaterLines::Query("CLOCK"), "CLOCK", 1, 200).has_value()) << "held back";
     bool inStep = false;
@@ -512,10 +509,10 @@ TEST(RepeaterLink, ABusyGreetingThatComesLateRefusesTheLink) {
     // the first heartbeat sent reads what has come.
     link.SetPassInterval(400);
     link.SetTarget("127.0.0.1", true, repeater.Port());
-    ASSERT_TRUE(WaitFor([&] { return told.busy == 1; }));
-    ASSERT_TRUE(WaitFor([&] { return !link.IsConnected(); }));
+    ASSERT_TRUE(WaitUntil([&] { return told.busy == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return !link.IsConnected(); }));
     const int passes = link.Passes();
-    ASSERT_TRUE(WaitFor([&] { return link.Passes() >= passes + 3; })); // passes that would try again
+    ASSERT_TRUE(WaitUntil([&] { return link.Passes() >= passes + 3; })); // passes that would try again
     ASSERT_TRUE(PostedEventsHandled());
     EXPECT_EQ(told.busy, 1);
     EXPECT_EQ(told.stillBusy, 0);
@@ -659,11 +656,11 @@ TEST(RepeaterLink, OnlyAnExchangeLeftOutOfStepMakesANewConnectionAndOnlyOne) {
     // Passes far apart enough that heartbeats held back after data never add up to a missed link.
     link.SetPassInterval(400);
     link.SetTarget("127.0.0.1", true, sim.Port());
-    ASSERT_TRUE(WaitFor([&] { return link.IsConnected(); }));
+    ASSERT_TRUE(WaitUntil([&] { return link.IsConnected(); }));
     // Some passes of the keeper: a connection left out of step is made anew by the next one.
     const auto passesGoBy = [&] {
         const int passes = link.Passes();
-        return WaitFor([&] { return link.Passes() >= passes + 3; });
+        return WaitUntil([&] { return link.Passes() >= passes + 3; });
     };
 
     EXPECT_TRUE(link.Request(RepeaterLines::Query("INFO"), "INFO").has_value());
@@ -685,7 +682,7 @@ TEST(RepeaterLink, OnlyAnExchangeLeftOutOfStepMakesANewConnectionAndOnlyOne) {
     EXPECT_FALSE(link.Request(RepeaterLines::Query("INFO"), "INFO", 3, 100).has_value());
     script.silent = false;
     sim.SetScript(script);
-    ASSERT_TRUE(WaitFor([&] { return sim.Connections() == 2 && link.IsConnected(); }));
+    ASSERT_TRUE(WaitUntil([&] { return sim.Connections() == 2 && link.IsConnected(); }));
     ASSERT_TRUE(passesGoBy());
     EXPECT_TRUE(link.Request(RepeaterLines::Query("INFO"), "INFO").has_value());
     EXPECT_EQ(sim.Connections(), 2) << "the new connection is in step and kept";
@@ -704,17 +701,17 @@ TEST(RepeaterLink, KeepsTheLinkToTheAddressAndFollowsTheButton) {
         &link, &RepeaterLink::ConnectionChanged, &receiver,
         [&](bool connected, const QString& address) { changes.emplace_back(connected, address); });
     link.SetTarget("127.0.0.1", true, first.Port());
-    ASSERT_TRUE(WaitFor([&] { return link.IsConnected(); }));
-    ASSERT_TRUE(WaitFor([&] { return changes.size() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return link.IsConnected(); }));
+    ASSERT_TRUE(WaitUntil([&] { return changes.size() == 1; }));
     EXPECT_TRUE(changes[0].first);
     EXPECT_EQ(changes[0].second, "127.0.0.1");
     EXPECT_EQ(link.ConnectedAddress(), "127.0.0.1");
 
     link.SetTarget("127.0.0.1", true, second.Port());
-    ASSERT_TRUE(WaitFor([&] { return second.Connections() >= 1 && link.IsConnected(); }));
+    ASSERT_TRUE(WaitUntil([&] { return second.Connections() >= 1 && link.IsConnected(); }));
 
     link.SetTarget("127.0.0.1", false, second.Port());
-    ASSERT_TRUE(WaitFor([&] { return !link.IsConnected(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !link.IsConnected(); }));
     EXPECT_FALSE(link.Request(RepeaterLines::Query("INFO"), "INFO").has_value()) << "the link is down";
 }
 
@@ -728,10 +725,10 @@ TEST(RepeaterLink, ABusyRepeaterIsReportedOnceAndTheButtonReleased) {
     int busy = 0;
     QObject::connect(&link, &RepeaterLink::RepeaterBusy, &receiver, [&] { ++busy; });
     link.SetTarget("127.0.0.1", true, sim.Port());
-    ASSERT_TRUE(WaitFor([&] { return busy == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return busy == 1; }));
     const int passes = link.Passes();
-    ASSERT_TRUE(WaitFor([&] { return link.Passes() >= passes + 3; })); // passes that would try again
-    ASSERT_TRUE(PostedEventsHandled());                                // and their reports have come
+    ASSERT_TRUE(WaitUntil([&] { return link.Passes() >= passes + 3; })); // passes that would try again
+    ASSERT_TRUE(PostedEventsHandled());                                  // and their reports have come
     EXPECT_EQ(busy, 1);
     EXPECT_EQ(sim.Connections(), 1) << "no new attempts until the button is pressed again";
     EXPECT_FALSE(link.IsConnected());
@@ -748,13 +745,14 @@ TEST(RepeaterLink, AHeartbeatNeverEatsTheReplyOfARequest) {
     link.SetClock([n = clock.now] { return n->fetch_add(5000); });
     link.SetPassInterval(1);
     link.SetTarget("127.0.0.1", true, sim.Port());
-    ASSERT_TRUE(WaitFor([&] { return link.IsConnected(); }));
+    ASSERT_TRUE(WaitUntil([&] { return link.IsConnected(); }));
     for (int i = 0; i < 6; ++i) {
         const std::optional<QByteArray> reply = link.Request(RepeaterLines::Query("INFO"), "INFO");
         ASSERT_TRUE(reply.has_value()) << i;
         EXPECT_TRUE(reply->startsWith("SIM-0001,")) << i;
         const int heartbeats = sim.Heartbeats();
-        ASSERT_TRUE(WaitFor([&] { return sim.Heartbeats() > heartbeats; })) << "a heartbeat between requests";
+        ASSERT_TRUE(WaitUntil([&] { return sim.Heartbeats() > heartbeats; }))
+            << "a heartbeat between requests";
     }
 }
 
@@ -763,9 +761,9 @@ TEST(RepeaterLink, ARepeaterThatGoesAwayIsReconnectedByTheKeeper) {
     RepeaterLink link;
     link.SetPassInterval(20);
     link.SetTarget("127.0.0.1", true, sim.Port());
-    ASSERT_TRUE(WaitFor([&] { return link.IsConnected(); }));
+    ASSERT_TRUE(WaitUntil([&] { return link.IsConnected(); }));
     sim.DropConnection();
-    ASSERT_TRUE(WaitFor([&] { return sim.Connections() >= 2 && link.IsConnected(); }));
+    ASSERT_TRUE(WaitUntil([&] { return sim.Connections() >= 2 && link.IsConnected(); }));
     EXPECT_TRUE(link.Request(RepeaterLines::Query("INFO"), "INFO").has_value());
 }
 
@@ -777,7 +775,7 @@ TEST(RepeaterLink, NoHeartbeatGoesOutWhileAnExchangeHoldsTheLink) {
     link.SetClock([n = clock.now] { return n->fetch_add(5000); });
     link.SetPassInterval(1);
     link.SetTarget("127.0.0.1", true, sim.Port());
-    ASSERT_TRUE(WaitFor([&] { return link.IsConnected() && sim.Heartbeats() > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return link.IsConnected() && sim.Heartbeats() > 0; }));
     int during = -1;
     ASSERT_TRUE(link.Exclusive([&](BaseSock& sock) {
         // The repeater answers in order: once it has answered, every heartbeat sent before has arrived.
@@ -788,7 +786,7 @@ TEST(RepeaterLink, NoHeartbeatGoesOutWhileAnExchangeHoldsTheLink) {
         during = sim.Heartbeats() - atStart;
     }));
     EXPECT_EQ(during, 0);
-    EXPECT_TRUE(WaitFor([&] { return sim.Heartbeats() > 0; }));
+    EXPECT_TRUE(WaitUntil([&] { return sim.Heartbeats() > 0; }));
 }
 
 // A request made on the user-interface thread leaves that thread its events: a timer goes on ticking while a
@@ -822,7 +820,7 @@ TEST(RepeaterLink, ARequestLeavesTheUserInterfaceThreadItsEvents) {
     sim.SetScript(script);
     // The unanswered request left the link to make a new connection: the keeper's next pass makes it.
     const int passes = link.Passes();
-    ASSERT_TRUE(WaitFor([&] { return link.Passes() > passes && sim.Connections() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return link.Passes() > passes && sim.Connections() == 2; }));
     elapsed.restart();
     EXPECT_FALSE(link.Request(RepeaterLines::Query("INFO"), "INFO", 3, 300).has_value());
     // Trickled whole, the reply would take some 9 s.
@@ -895,9 +893,9 @@ TEST(RepeaterLink, OnlyARepeatersAddressIsConnectedTo) {
     link.SetPassInterval(20);
     link.SetTarget("0.0.0.0", true, sim.Port());
     const int passes = link.Passes();
-    ASSERT_TRUE(WaitFor([&] { return link.Passes() >= passes + 3; })); // passes that would have connected
+    ASSERT_TRUE(WaitUntil([&] { return link.Passes() >= passes + 3; })); // passes that would have connected
     EXPECT_EQ(sim.Connections(), 0);
     EXPECT_FALSE(link.IsConnected());
     link.SetTarget("127.0.0.1", true, sim.Port());
-    EXPECT_TRUE(WaitFor([&] { return link.IsConnected(); }));
+    EXPECT_TRUE(WaitUntil([&] { return link.IsConnected(); }));
 }

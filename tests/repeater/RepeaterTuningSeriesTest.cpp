@@ -15,10 +15,6 @@
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& condition) {
-    return WaitUntil(condition);
-}
-
 // A repeater on the bench with its link up.
 struct Bench {
     std::shared_ptr<RepeaterSimBench> bench = std::make_shared<RepeaterSimBench>();
@@ -61,7 +57,7 @@ RepeaterSimBench::Values SampleValues() {
 // The repeater holds the sample values; record gets every group read whole.
 void ReadSample(Bench& b, ChcuTuningRecord& record) {
     b.bench->SetValues(SampleValues());
-    ASSERT_TRUE(WaitFor([&] { return b.link.IsConnected(); }));
+    ASSERT_TRUE(WaitUntil([&] { return b.link.IsConnected(); }));
     for (int group : RepeaterTuningSeries::kReadGroups) {
         ASSERT_EQ(RepeaterTuningSeries::QueryGroup(b.link, group, record),
                   RepeaterTuningSeries::QueryResult::Ok);
@@ -73,7 +69,7 @@ void ReadSample(Bench& b, ChcuTuningRecord& record) {
 TEST(RepeaterTuningSeries, AReadAsksEachGroupAndStoresTheReplies) {
     Bench b;
     b.bench->SetValues(SampleValues());
-    ASSERT_TRUE(WaitFor([&] { return b.link.IsConnected(); }));
+    ASSERT_TRUE(WaitUntil([&] { return b.link.IsConnected(); }));
     ChcuTuningRecord record;
     for (int group : RepeaterTuningSeries::kReadGroups) {
         EXPECT_EQ(RepeaterTuningSeries::QueryGroup(b.link, group, record),
@@ -104,7 +100,7 @@ TEST(RepeaterTuningSeries, ADamagedOrMissingReplyFailsTheQueryAndKeepsTheValues)
     b.bench->SetValues(SampleValues());
     b.bench->SetRawReply("BPF", "TEST_CHCU_TO_OAM:BPF0,400080000;1,2,3;\r\n");
     b.bench->SetRawReply("CLOCK", "TEST_CHCU_TO_OAM:CLOCK +1424\r\n");
-    ASSERT_TRUE(WaitFor([&] { return b.link.IsConnected(); }));
+    ASSERT_TRUE(WaitUntil([&] { return b.link.IsConnected(); }));
     ChcuTuningRecord record;
     record.clock = 7;
     record.bpf[0] = 11;
@@ -117,13 +113,13 @@ TEST(RepeaterTuningSeries, ADamagedOrMissingReplyFailsTheQueryAndKeepsTheValues)
     EXPECT_EQ(RepeaterTuningSeries::QueryGroup(b.link, 8, record), R::NoReply); // no group: nothing sent
     EXPECT_EQ(b.Lines().size(), 2);
     b.link.SetTarget(QStringLiteral("127.0.0.1"), false, b.sim.Port());
-    ASSERT_TRUE(WaitFor([&] { return !b.link.IsConnected(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !b.link.IsConnected(); }));
     EXPECT_EQ(RepeaterTuningSeries::QueryGroup(b.link, 2, record), R::NoLink);
 }
 
 TEST(RepeaterTuningSeries, AWriteSendsTheGroupsInOrderWithTheirSavesAndAdvancesTheProgress) {
     Bench b;
-    ASSERT_TRUE(WaitFor([&] { return b.link.IsConnected(); }));
+    ASSERT_TRUE(WaitUntil([&] { return b.link.IsConnected(); }));
     ChcuTuningRecord record;
     record.clock = 1424;
     for (int k = 0; k < 8; ++k) {
@@ -145,7 +141,7 @@ TEST(RepeaterTuningSeries, AWriteSendsTheGroupsInOrderWithTheirSavesAndAdvancesT
         b.link, record, {[&](int ms) { waits.append(ms); }, [&](int p) { positions.append(p); }});
     EXPECT_EQ(result, RepeaterTuningSeries::WriteResult::Done);
     EXPECT_EQ(positions, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
-    ASSERT_TRUE(WaitFor([&] { return b.Lines().size() == 113; }));
+    ASSERT_TRUE(WaitUntil([&] { return b.Lines().size() == 113; }));
     const QList<QByteArray> lines = b.Lines();
     const QByteArray p = "TEST_OAM_TO_CHCU:";
     EXPECT_EQ(lines[0], p + "CLOCK1424;");
@@ -175,7 +171,7 @@ TEST(RepeaterTuningSeries, AWriteSendsTheGroupsInOrderWithTheirSavesAndAdvancesT
 
 TEST(RepeaterTuningSeries, ALinkLostInTheMiddleEndsTheWriteBeforeTheNextGroup) {
     Bench b;
-    ASSERT_TRUE(WaitFor([&] { return b.link.IsConnected(); }));
+    ASSERT_TRUE(WaitUntil([&] { return b.link.IsConnected(); }));
     int waitsSeen = 0;
     QList<int> positions;
     const auto result = RepeaterTuningSeries::Write(b.link, ChcuTuningRecord{},
@@ -185,7 +181,7 @@ TEST(RepeaterTuningSeries, ALinkLostInTheMiddleEndsTheWriteBeforeTheNextGroup) {
                                                          if (++waitsSeen == 11) {
                                                              b.link.SetTarget(QStringLiteral("127.0.0.1"),
                                                                               false, b.sim.Port());
-                                                             WaitFor([&] { return !b.link.IsConnected(); });
+                                                             WaitUntil([&] { return !b.link.IsConnected(); });
                                                          }
                                                      },
                                                      [&](int position) { positions.append(position); }});
@@ -263,7 +259,7 @@ TEST(RepeaterTuningSeries, AConnectionClosedByTheRepeaterFailsTheWriteWhereverIt
         RepeaterSim::Script script;
         script.closeAfterLines = received;
         b.sim.SetScript(script);
-        ASSERT_TRUE(WaitFor([&] { return b.link.IsConnected(); }));
+        ASSERT_TRUE(WaitUntil([&] { return b.link.IsConnected(); }));
         const auto result = RepeaterTuningSeries::Write(b.link, ChcuTuningRecord{}, {});
         EXPECT_TRUE(result == RepeaterTuningSeries::WriteResult::SendFailed ||
                     result == RepeaterTuningSeries::WriteResult::LinkLost)
@@ -304,7 +300,7 @@ TEST(RepeaterTuningSeries, AReplyWithoutItsLineEndCountsOnceItParsesWhole) {
         {4, "SQL", sql + ';', R::Ok},
     };
     Bench b;
-    ASSERT_TRUE(WaitFor([&] { return b.link.IsConnected(); }));
+    ASSERT_TRUE(WaitUntil([&] { return b.link.IsConnected(); }));
     for (const auto& c : cases) {
         SCOPED_TRACE((c.name + c.body).toStdString());
         b.bench->SetRawReply(c.name, "TEST_CHCU_TO_OAM:" + c.name + c.body);
@@ -354,7 +350,7 @@ TEST(RepeaterTuningSeries, AValueCutByAPauseIsReadWhole) {
         {codec::kClock, "CLOCK", clockCut, true, "1401"},
         {codec::kSql, "SQL", sqlCut, true, sql},
     };
-    ASSERT_TRUE(WaitFor([&] { return b.link.IsConnected(); }));
+    ASSERT_TRUE(WaitUntil([&] { return b.link.IsConnected(); }));
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.name.toStdString() << (c.bare ? " bare" : " ended") << ", paused at " << c.pauseAt);
@@ -384,7 +380,7 @@ TEST(RepeaterTuningSeries, ABareValueEndedByTheRepeaterClosingTheConnectionIsTak
     script.closeAfterLines = 1; // the query; the still clock sends no heartbeat
     b.sim.SetScript(script);
     b.bench->SetRawReply("CLOCK", "TEST_CHCU_TO_OAM:CLOCK1401");
-    ASSERT_TRUE(WaitFor([&] { return b.link.IsConnected(); }));
+    ASSERT_TRUE(WaitUntil([&] { return b.link.IsConnected(); }));
     QElapsedTimer elapsed;
     elapsed.start();
     EXPECT_EQ(RepeaterTuningSeries::RequestValues(b.link, RepeaterTestCodec::kClock, kLongWaitMs), "1401");

@@ -4,6 +4,10 @@
 
 #include <QString>
 
+// The codeplug models the round trips and the damaged-file checks go through.
+inline constexpr const char* kCodeplugModels[] = {"XR410", "XR420",  "XR620",  "NB305D", "XM530",
+                                                  "YM520", "XM530H", "YM520H", "XM560"};
+
 // Sets the model globals of a codeplug model for a test and puts every model global back afterwards.
 class CodeplugModelScope {
 public:

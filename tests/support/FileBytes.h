@@ -6,6 +6,17 @@
 #include <QFile>
 #include <QString>
 
+#include <initializer_list>
+
+// Bytes of the values in order.
+inline QByteArray Bytes(std::initializer_list<int> values) {
+    QByteArray out;
+    for (int v : values) {
+        out.append(static_cast<char>(v));
+    }
+    return out;
+}
+
 // The bytes of a file; empty when it cannot be read.
 inline QByteArray ReadFileBytes(const QString& path) {
     QFile f(path);

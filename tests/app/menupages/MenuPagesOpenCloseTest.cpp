@@ -10,6 +10,7 @@
 #include "codeplug/MachineData.h"
 #include "codeplug/ModelTraits.h"
 #include "common/ShellGlobals.h"
+#include "support/CommandIds.h"
 #include "ui/PageRegistry.h"
 #include "ui/SettingsPage.h"
 
@@ -28,8 +29,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kCloseAll = 32778;
 
 struct StartCase {
     const char* model;

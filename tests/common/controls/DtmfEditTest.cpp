@@ -1,6 +1,5 @@
 #include "common/controls/DtmfEdit.h"
 
-#include "common/controls/EditMenu.h"
 #include "support/widgets/PageFixture.h"
 
 #include <QApplication>
@@ -9,10 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-bool IsPaste(QAction* entry) {
-    return entry->data().toInt() == EditMenu::kPaste;
-}
 
 struct Case {
     int mode;
@@ -97,7 +92,7 @@ TEST(DtmfEdit, ContextMenuPasteIsCheckedLikeTypedText) {
         CDtmfEdit edit;
         edit.m_nMode = c.mode;
         QApplication::clipboard()->setText(c.pasted);
-        EXPECT_FALSE(Ui::ContextMenu(&edit, IsPaste).isEmpty());
+        EXPECT_FALSE(Ui::ContextMenu(&edit, Ui::IsPaste).isEmpty());
         EXPECT_EQ(edit.text(), c.expected) << c.mode;
     }
 }

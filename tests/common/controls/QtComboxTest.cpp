@@ -3,7 +3,6 @@
 
 #include "common/Globals.h"
 #include "common/UfApp.h"
-#include "common/controls/EditMenu.h"
 #include "support/widgets/PageFixture.h"
 
 #include <QApplication>
@@ -13,10 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-bool IsPaste(QAction* entry) {
-    return entry->data().toInt() == EditMenu::kPaste;
-}
 
 // A tone box in a window, filled as the channel pages fill it.
 struct ToneBox {
@@ -112,7 +107,7 @@ TEST(QtCombox, ContextMenuPasteIsCheckedLikeTypedText) {
     PageFixture fixture;
     ToneBox box;
     QApplication::clipboard()->setText("d0x93");
-    EXPECT_FALSE(Ui::ContextMenu(box.combo->lineEdit(), IsPaste).isEmpty());
+    EXPECT_FALSE(Ui::ContextMenu(box.combo->lineEdit(), Ui::IsPaste).isEmpty());
     // "x" and "9" were refused; leaving the box completes the rest.
     EXPECT_EQ(box.TypeThenLeave(""), "D030N");
 }

@@ -2,7 +2,6 @@
 
 #include "common/Globals.h"
 #include "common/UfApp.h"
-#include "common/controls/EditMenu.h"
 #include "support/widgets/PageFixture.h"
 
 #include <QApplication>
@@ -12,10 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-bool IsPaste(QAction* entry) {
-    return entry->data().toInt() == EditMenu::kPaste;
-}
 
 struct EditCase {
     const char* name;
@@ -123,7 +118,7 @@ TEST(SubEdit, ContextMenuPasteIsCheckedLikeTypedText) {
         edit.SetAllowedChars("0123456789", true);
         edit.SetRangeCheck(true, "999", "1", true, false);
         QApplication::clipboard()->setText("4a5b6c7");
-        const QStringList shown = Ui::ContextMenu(&edit, IsPaste);
+        const QStringList shown = Ui::ContextMenu(&edit, Ui::IsPaste);
         EXPECT_EQ(edit.text(), "456");
         ASSERT_EQ(shown.size(), 7);
         EXPECT_TRUE(shown.contains(CUfApp::GetLangText(97305_txt) + "\t" +
@@ -138,7 +133,7 @@ TEST(SubEdit, ContextMenuPasteDoesNothingInAReadOnlyEdit) {
     edit.setReadOnly(true);
     edit.setText("12");
     QApplication::clipboard()->setText("34");
-    Ui::ContextMenu(&edit, IsPaste);
+    Ui::ContextMenu(&edit, Ui::IsPaste);
     EXPECT_EQ(edit.text(), "12");
 }
 

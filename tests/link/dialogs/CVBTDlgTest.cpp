@@ -1,5 +1,6 @@
 // The voice-prompt tool as a user runs it: groups picked with ">>" and put back with "<<", clips given files
 // one by one or from a folder, the table saved and opened, and the picked groups written to the simulator.
+#include "LinkDialogHelpers.h"
 #include "RWDlgFixture.h"
 #include "support/WavFile.h"
 
@@ -38,10 +39,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QString Text(int id) {
-    return CBase::GetLangText(id);
-}
 
 class CVBTDlgTest : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 // The file download dialog against the radio simulator, as a user runs it: File... answered through the
 // file chooser, Download pressed, the transfer watched until the dialog is idle again; every mode, every
 // refusal of the failure table with its message, and what the radio was sent.
+#include "LinkDialogHelpers.h"
 #include "RWDlgFixture.h"
 #include "RefusedDownloadFiles.h"
 
@@ -10,6 +11,7 @@
 #include "link/RadioCommand.h"
 #include "link/dialogs/FileLoadDlg.h"
 #include "link/dialogs/RWDlg.h"
+#include "support/FileBytes.h"
 #include "support/WaitUntil.h"
 
 #include <QApplication>
@@ -34,18 +36,6 @@
 #include <string>
 
 namespace {
-
-QString Text(int id) {
-    return CBase::GetLangText(id);
-}
-
-QByteArray Bytes(std::initializer_list<int> values) {
-    QByteArray out;
-    for (int v : values) {
-        out.append(static_cast<char>(v));
-    }
-    return out;
-}
 
 QByteArray Body(int length) {
     QByteArray body(length, '\0');

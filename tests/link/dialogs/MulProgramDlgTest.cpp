@@ -1,6 +1,7 @@
 // The batch firmware download against simulated radios attached at once, as a user runs it: the slots
 // follow the disk scan's list, each started slot loads its own radio, and every result shows in its bar.
 #include "link/dialogs/MulProgramDlg.h"
+#include "LinkDialogHelpers.h"
 #include "RefusedDownloadFiles.h"
 #include "app/MainFrame.h"
 #include "common/Base.h"
@@ -38,13 +39,7 @@
 
 namespace {
 
-QString Text(int id) {
-    return CBase::GetLangText(id);
-}
-
-void NoSleep(int) {}
-
-QByteArray Body(int length) {
+QByteArray ProgramFileBody(int length) {
     QByteArray body(length, '\0');
     for (int i = 0; i < length; ++i) {
         body[i] = static_cast<char>(i * 5 + 3);
@@ -173,7 +168,7 @@ TEST_F(MulProgramDlgTest, TenRadiosOfMixedFamiliesLoadAtOnceAndTheWindowStaysRes
     dlg.show();
     EXPECT_EQ(dlg.SlotCount(), 10);
     EXPECT_EQ(dlg.SlotPath(10), ScratchRadioPath(QStringLiteral("sg9")));
-    const QByteArray body = Body(300 * 512 + 77);
+    const QByteArray body = ProgramFileBody(300 * 512 + 77);
     Choose(dlg, WriteFile(Firmware(body, '2')));
     for (auto& radio : radios) {
         radio->SetTransferDelay(1);
@@ -284,8 +279,8 @@ TEST_F(MulProgramDlgTest, OneSlotAndBadFilesAndCloseWhileRunning) {
     CMulProgramDlg dlg;
     dlg.show();
     // Too short to hold a body, and naming no load: each is named with the file.
-    const std::pair<QByteArray, int> bads[] = {{QByteArray(10, '\x06'), 90051},
-                                               {Firmware(Body(20), '0').replace(24, 1, "\0", 1), 90049}};
+    const std::pair<QByteArray, int> bads[] = {
+        {QByteArray(10, '\x06'), 90051}, {Firmware(ProgramFileBody(20), '0').replace(24, 1, "\0", 1), 90049}};
     for (const auto& [bad, text] : bads) {
         fix.Prompts().Clear();
         const QString path = WriteFile(bad);
@@ -298,7 +293,7 @@ TEST_F(MulProgramDlgTest, OneSlotAndBadFilesAndCloseWhileRunning) {
     }
     fix.Prompts().Clear();
     // 600 bytes: one step; the bar shows the writing text and stays until the status came.
-    Choose(dlg, WriteFile(Firmware(Body(600), '0')));
+    Choose(dlg, WriteFile(Firmware(ProgramFileBody(600), '0')));
     // The radio holds back its status packets (after the load command, its reply, the length packet and the
     // body's two chunks) until the dialog has been tried meanwhile.
     auto hold = radios[0]->HoldTransfers(radios[0]->TransferCount() + 6);
@@ -339,14 +334,14 @@ TEST_F(MulProgramDlgTest, ASlotAfterAnOperationWhoseLastReplyCameLateLoadsAtOnce
     radios[0]->ClearTranscript();
     CMulProgramDlg dlg;
     dlg.show();
-    Choose(dlg, WriteFile(Firmware(Body(1500), '0')));
+    Choose(dlg, WriteFile(Firmware(ProgramFileBody(1500), '0')));
     QTest::mouseClick(Button(dlg, 1), Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([&] { return !dlg.AnySlotRunning(); }, 10000));
     PageFixture::ProcessEvents();
     EXPECT_EQ(Bar(dlg, 1)->format(), Text(80043));
     const auto downloads = radios[0]->Downloads();
     ASSERT_EQ(downloads.size(), 1u);
-    EXPECT_EQ(downloads[0].body, Body(1500));
+    EXPECT_EQ(downloads[0].body, ProgramFileBody(1500));
     EXPECT_TRUE(radios[0]->Violations().isEmpty()) << radios[0]->Violations().join(u'\n').toStdString();
     CloseRadioDisk();
 }
@@ -416,7 +411,7 @@ TEST_F(MulProgramDlgTest, Screenshot) {
     Attach({0, 1, 2, 3, 4, 5});
     CMulProgramDlg dlg;
     dlg.show();
-    Choose(dlg, WriteFile(Firmware(Body(200 * 512), '2')));
+    Choose(dlg, WriteFile(Firmware(ProgramFileBody(200 * 512), '2')));
     QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("3504")), Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([&] { return Bar(dlg, 6)->value() > 60; }));
     dlg.grab().save(QDir(QString::fromLocal8Bit(out)).filePath(QStringLiteral("batch.png")));

@@ -1,4 +1,5 @@
 #include "RWDlgFixture.h"
+#include "LinkDialogHelpers.h"
 
 #include "app/PasInputDlg.h"
 #include "common/Base.h"
@@ -17,12 +18,6 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
-
-namespace {
-
-void NoSleep(int) {}
-
-} // namespace
 
 RWDlgFixture::RWDlgFixture(const QString& model, uint8_t subType, int band)
     : fix(model), scope(model, subType, subType & 0x0F, band) {

@@ -1,5 +1,6 @@
 // The read/write dialog against the radio simulator, as a user runs it: the read and write roads, the
 // password loop, and every refusal and failure with its message, the radio let go and the image untouched.
+#include "LinkDialogHelpers.h"
 #include "RWDlgFixture.h"
 
 #include "codeplug/AreaMap.h"
@@ -44,10 +45,6 @@
 #include <vector>
 
 namespace {
-
-QString Text(int id) {
-    return CBase::GetLangText(id);
-}
 
 QByteArray Slice(const QByteArray& bytes, int offset, int length) {
     return bytes.mid(offset, length);

@@ -17,7 +17,7 @@
 namespace {
 
 // The 704 value bytes a radio keeps: word w holds w + 7.
-QByteArray RadioValues() {
+QByteArray BandRadioValues() {
     QByteArray out;
     for (int w = 0; w < CTuningTable::kValueWords; ++w) {
         out.append(static_cast<char>((w + 7) & 0xFF));
@@ -48,7 +48,7 @@ QByteArray LeaveBytes(const RadioSimulator& sim) {
 // The values of a .bat file made by a radio of a 70 MHz band from lowMhz: its eight test points across
 // the band, at lowMhz + 1.125 MHz and on, 9 MHz apart, receive and transmit alike (words 320 to 351, u32 Hz).
 QByteArray ValuesWithTestPoints(int lowMhz) {
-    QByteArray values = RadioValues();
+    QByteArray values = BandRadioValues();
     for (int i = 0; i < 8; ++i) {
         const uint32_t hz = static_cast<uint32_t>(lowMhz + 1 + 9 * i) * 1000000u + 125000u;
         for (int word : {CTuningTable::kTestRx + 2 * i, CTuningTable::kTestTx + 2 * i}) {
@@ -61,8 +61,8 @@ QByteArray ValuesWithTestPoints(int lowMhz) {
 }
 
 // The same values with the test points erased: the file holds no test frequencies.
-QByteArray ValuesWithoutTestPoints() {
-    QByteArray values = RadioValues();
+QByteArray BandValuesWithoutTestPoints() {
+    QByteArray values = BandRadioValues();
     values.replace(2 * CTuningTable::kTestRx, 64, QByteArray(64, '\xFF'));
     return values;
 }
@@ -102,7 +102,7 @@ TEST(TunningGridDlgBand, AWriteToARadioOfAnotherBandIsRefusedAndTheRadioKeepsEve
         switch (c.source) {
         case Source::ReadFromRadio:
             fixture.sim.identity.SetBand(c.sourceBand);
-            fixture.sim.SetTuningValues(RadioValues());
+            fixture.sim.SetTuningValues(BandRadioValues());
             ASSERT_TRUE(RunTransfer(dlg, CTunningGridDlg::kRead));
             ASSERT_EQ(fixture.Messages().last(), CBase::GetLangText(235));
             break;
@@ -111,7 +111,7 @@ TEST(TunningGridDlgBand, AWriteToARadioOfAnotherBandIsRefusedAndTheRadioKeepsEve
             break;
         case Source::DataFile: {
             const QString path = dir.filePath(QStringLiteral("vhf.bat"));
-            ASSERT_TRUE(WriteFileBytes(path, QByteArray::fromHex("2700") + RadioValues()));
+            ASSERT_TRUE(WriteFileBytes(path, QByteArray::fromHex("2700") + BandRadioValues()));
             fixture.fix.Prompts().AnswerFile(path);
             Press(dlg, CTunningGridDlg::kOpen);
             break;
@@ -122,7 +122,7 @@ TEST(TunningGridDlgBand, AWriteToARadioOfAnotherBandIsRefusedAndTheRadioKeepsEve
         ASSERT_GE(rowsBefore, 3);
 
         fixture.sim.identity.SetBand(c.radioBand);
-        const QByteArray radioOwn = QByteArray(RadioValues()).replace(0, 2, QByteArray::fromHex("3412"));
+        const QByteArray radioOwn = QByteArray(BandRadioValues()).replace(0, 2, QByteArray::fromHex("3412"));
         fixture.sim.SetTuningValues(radioOwn);
         fixture.sim.ClearTranscript();
         ASSERT_TRUE(RunTransfer(dlg, CTunningGridDlg::kWrite));
@@ -143,7 +143,7 @@ TEST(TunningGridDlgBand, ATableFromAFileGoesToARadioOfItsPointCountAndThenBelong
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("uhf.bat"));
     // A file without test frequencies tells only its point count.
-    ASSERT_TRUE(WriteFileBytes(path, QByteArray::fromHex("4700") + ValuesWithoutTestPoints()));
+    ASSERT_TRUE(WriteFileBytes(path, QByteArray::fromHex("4700") + BandValuesWithoutTestPoints()));
     CTunningGridDlg dlg;
     dlg.show();
     fixture.fix.Prompts().AnswerFile(path);
@@ -153,7 +153,7 @@ TEST(TunningGridDlgBand, ATableFromAFileGoesToARadioOfItsPointCountAndThenBelong
     ASSERT_TRUE(RunTransfer(dlg, CTunningGridDlg::kWrite));
     EXPECT_EQ(fixture.Messages().last(), CBase::GetLangText(233));
     EXPECT_EQ(fixture.sim.TuningValues().mid(2 * CTuningTable::kBlock1, 2 * 71),
-              ValuesWithoutTestPoints().mid(2 * CTuningTable::kBlock1, 2 * 71));
+              BandValuesWithoutTestPoints().mid(2 * CTuningTable::kBlock1, 2 * 71));
 
     // Written once, the table is that radio's: another radio of the same count but of another band is
     // refused.
@@ -183,7 +183,7 @@ TEST(TunningGridDlgBand, AFileWhoseTestFrequenciesLieOutsideTheRadiosBandIsRefus
         SCOPED_TRACE(c.what);
         RWDlgFixture fixture(QStringLiteral("XR410"), 0, 1);
         const QByteArray values =
-            c.fileLow != 0 ? ValuesWithTestPoints(c.fileLow) : ValuesWithoutTestPoints();
+            c.fileLow != 0 ? ValuesWithTestPoints(c.fileLow) : BandValuesWithoutTestPoints();
         const QString path = dir.filePath(QStringLiteral("made.bat"));
         ASSERT_TRUE(WriteFileBytes(path, QByteArray::fromHex("4700") + values));
         CTunningGridDlg dlg;
@@ -193,7 +193,7 @@ TEST(TunningGridDlgBand, AFileWhoseTestFrequenciesLieOutsideTheRadiosBandIsRefus
         ASSERT_GE(dlg.TuningGrid()->GetRows(), 3);
 
         fixture.sim.identity.SetBand(c.radioBand);
-        const QByteArray radioOwn = QByteArray(RadioValues()).replace(0, 2, QByteArray::fromHex("3412"));
+        const QByteArray radioOwn = QByteArray(BandRadioValues()).replace(0, 2, QByteArray::fromHex("3412"));
         fixture.sim.SetTuningValues(radioOwn);
         fixture.sim.ClearTranscript();
         ASSERT_TRUE(RunTransfer(dlg, CTunningGridDlg::kWrite));

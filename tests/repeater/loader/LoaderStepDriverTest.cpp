@@ -11,6 +11,7 @@
 #include "repeater/loader/TftpServer.h"
 #include "repeatersim/ShellSim.h"
 #include "support/FullDisk.h"
+#include "support/LoopbackAddress.h"
 #include "support/OrdinaryUser.h"
 #include "support/WaitUntil.h"
 
@@ -38,12 +39,6 @@
 #include <optional>
 
 namespace {
-
-const QHostAddress kLoopback(QStringLiteral("127.0.0.1"));
-
-bool WaitFor(const std::function<bool()>& condition, int ms = 30000) {
-    return WaitUntil(condition, ms);
-}
 
 QByteArray Bytes(int size, char seed) {
     QByteArray bytes(size, Qt::Uninitialized);
@@ -283,7 +278,7 @@ TEST_F(LoaderStepDriverTest, LoadsTheSystemImagesIntoNand) {
     QString refusal;
     ASSERT_TRUE(driver.StartUboot(setup, &refusal)) << refusal.toStdString();
     board.PowerOn();
-    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; })) << driver.LogText().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return finished.count() == 1; })) << driver.LogText().toStdString();
     EXPECT_TRUE(finished.at(0).at(0).toBool()) << messages.value(0).value(0).toString().toStdString();
 
     auto padded = [](QByteArray bytes, int length) {
@@ -323,7 +318,7 @@ TEST_F(LoaderStepDriverTest, LoadsTheApplicationIntoAutostart) {
     QSignalSpy finished(&driver, &CLoaderStepDriver::Finished);
     QSignalSpy messages(&driver, &CLoaderStepDriver::Message);
     ASSERT_TRUE(driver.StartApplication(setup, false, nullptr));
-    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return finished.count() == 1; }));
     EXPECT_TRUE(finished.at(0).at(0).toBool()) << messages.value(0).value(0).toString().toStdString();
     auto content = [&](const char* name) {
         QFile file(dir.filePath(QStringLiteral("repeater/") + QLatin1String(name)));
@@ -369,7 +364,7 @@ TEST_P(LoaderReadBackTest, ReadsTheConfigurationBackBeforeANumberedApplication) 
     QSignalSpy finished(&driver, &CLoaderStepDriver::Finished);
     QSignalSpy questions(&driver, &CLoaderStepDriver::Question);
     ASSERT_TRUE(driver.StartApplication(setup, true, nullptr));
-    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1 || questions.count() > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return finished.count() == 1 || questions.count() > 0; }));
     // A question here (the configuration check failed) would end the load; name what the shell was sent.
     QByteArray sent;
     for (const auto& w : shell.written) {
@@ -412,7 +407,7 @@ TEST_F(LoaderStepDriverTest, FourFailedFetchesEndTheApplicationLoad) {
     QSignalSpy finished(&driver, &CLoaderStepDriver::Finished);
     QSignalSpy messages(&driver, &CLoaderStepDriver::Message);
     ASSERT_TRUE(driver.StartApplication(setup, false, nullptr));
-    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return finished.count() == 1; }));
     EXPECT_FALSE(finished.at(0).at(0).toBool());
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.at(0).at(1).toString(), QStringLiteral("dsp_R1.00.001.out"));
@@ -433,8 +428,8 @@ TEST_F(LoaderStepDriverTest, AFailingConsoleEndsTheLoad) {
     QSignalSpy progress(&driver, &CLoaderStepDriver::ProgressChanged);
     QSignalSpy windowHidden(&driver, &CLoaderStepDriver::ProgressWindowHidden);
     ASSERT_TRUE(driver.StartApplication(setup, false, nullptr));
-    ASSERT_TRUE(WaitFor([&] { return !shell.written.empty(); }));
-    ASSERT_TRUE(WaitFor([&] { return progress.count() > 1; })) << "the load shows its step";
+    ASSERT_TRUE(WaitUntil([&] { return !shell.written.empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return progress.count() > 1; })) << "the load shows its step";
     windowHidden.clear();
     emit shell.Failed(QStringLiteral("connection lost"));
     ASSERT_EQ(finished.count(), 1);
@@ -450,7 +445,7 @@ TEST_F(LoaderStepDriverTest, AFailingConsoleEndsTheLoad) {
     // was still due.
     bool ticksPassed = false;
     QTimer::singleShot(2 * 25 + 10, [&ticksPassed] { ticksPassed = true; });
-    ASSERT_TRUE(WaitFor([&] { return ticksPassed; }));
+    ASSERT_TRUE(WaitUntil([&] { return ticksPassed; }));
     EXPECT_EQ(shell.written.size(), sent);
 }
 
@@ -470,7 +465,8 @@ TEST_F(LoaderStepDriverTest, ARefusedTelnetLogInEndsTheLoadWithTheReason) {
     took.start();
     ASSERT_TRUE(console.Open(nullptr));
     ASSERT_TRUE(driver.StartApplication(setup, false, nullptr));
-    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; })) << "still at step " << driver.Steps().Step();
+    ASSERT_TRUE(WaitUntil([&] { return finished.count() == 1; }))
+        << "still at step " << driver.Steps().Step();
     // At once: before the wait for the shell's prompt would have run out.
     EXPECT_LT(took.elapsed(), CTelnetConsole::kLoginPromptWaitMs);
     EXPECT_FALSE(finished.at(0).at(0).toBool());
@@ -483,7 +479,7 @@ TEST_F(LoaderStepDriverTest, ARefusedTelnetLogInEndsTheLoadWithTheReason) {
     console.SetPassword(QStringLiteral("s3cret"));
     ASSERT_TRUE(console.Open(nullptr));
     ASSERT_TRUE(driver.StartApplication(setup, false, nullptr));
-    EXPECT_TRUE(WaitFor([&] { return shell.Commands().contains("cd /autostart"); }));
+    EXPECT_TRUE(WaitUntil([&] { return shell.Commands().contains("cd /autostart"); }));
     EXPECT_EQ(shell.Logins(), 1);
     driver.Stop();
     console.Close();
@@ -500,7 +496,7 @@ TEST_F(LoaderStepDriverTest, ABannerHoldingAHashDoesNotSkipTheTelnetLogIn) {
     UseTelnet(console, shell);
     ASSERT_TRUE(console.Open(nullptr));
     ASSERT_TRUE(driver.StartApplication(setup, false, nullptr));
-    EXPECT_TRUE(WaitFor([&] { return shell.Commands().contains("cd /autostart"); }, 15000))
+    EXPECT_TRUE(WaitUntil([&] { return shell.Commands().contains("cd /autostart"); }, 15000))
         << "still at step " << driver.Steps().Step();
     EXPECT_EQ(shell.Logins(), 1);
     EXPECT_TRUE(TypedLines(shell.Received()).startsWith(kLogInLines)) << shell.Received().toStdString();
@@ -521,7 +517,7 @@ void LoaderStepDriverTest::ExpectLogsNamedAndTheLoadDone(const QString& tftpLog,
     QSignalSpy finished(&driver, &CLoaderStepDriver::Finished);
     QSignalSpy messages(&driver, &CLoaderStepDriver::Message);
     ASSERT_TRUE(driver.StartApplication(setup, false, nullptr));
-    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return finished.count() == 1; }));
     EXPECT_TRUE(finished.at(0).at(0).toBool());
     QStringList texts;
     for (const QList<QVariant>& message : messages) {

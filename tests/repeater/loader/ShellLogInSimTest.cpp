@@ -2,6 +2,7 @@
 // do on a pseudo-terminal), their output cut by the network at every byte, at random and in 1-byte pieces.
 #include "repeater/loader/TelnetConsole.h"
 
+#include "BusyboxLogIn.h"
 #include "ConsoleWait.h"
 
 #include "common/Base.h"
@@ -19,10 +20,6 @@
 
 namespace {
 
-constexpr int kEmptyLineBound = 3; // busybox's login ends the session at the tenth empty user name
-
-const QByteArray kLastLogIn = "Last login: Mon Jan  1 10:00:00 UTC 2024 from 10.0.0.1\r\n";
-
 struct SimCase {
     const char* what;
     ShellSim::Script script;
@@ -38,7 +35,7 @@ ShellSim::Script Script(QByteArray banner, QByteArray motd = {}, bool cursorQuer
     return script;
 }
 
-std::vector<SimCase> Cases() {
+std::vector<SimCase> SimCases() {
     return {
         {"#-framed banner",
          Script("#################################\r\n#  Repeater site 7 - staff only #\r\n"
@@ -96,7 +93,7 @@ qsizetype LogInBytes(const SimCase& c) {
 // Each case's output held back 20 ms after every byte in turn: the log-in goes as it goes uncut.
 TEST(ShellLogInSim, APauseAtEveryByteChangesNoLogIn) {
     TempProgramFolder program;
-    for (const SimCase& c : Cases()) {
+    for (const SimCase& c : SimCases()) {
         SCOPED_TRACE(c.what);
         std::vector<ShellSim::Script> scripts;
         for (qsizetype cut = 1; cut < LogInBytes(c); ++cut) {
@@ -118,7 +115,7 @@ TEST(ShellLogInSim, APauseAtEveryByteChangesNoLogIn) {
 // Each case's output cut at random into pieces with pauses up to 30 ms, and passed on in 1-byte pieces.
 TEST(ShellLogInSim, PiecesOfAnySizeChangeNoLogIn) {
     TempProgramFolder program;
-    for (const SimCase& c : Cases()) {
+    for (const SimCase& c : SimCases()) {
         SCOPED_TRACE(c.what);
         std::vector<ShellSim::Script> scripts;
         for (unsigned seed = 1; seed <= 20; ++seed) {

@@ -1,5 +1,7 @@
 #include "repeater/loader/ShellLogIn.h"
 
+#include "BusyboxLogIn.h"
+
 #include "repeater/loader/TerminalText.h"
 
 #include <QList>
@@ -14,8 +16,6 @@
 namespace {
 
 constexpr int kWaitMs = 10000;
-// The most empty lines a log-in may cost at login (busybox's login ends the session at the tenth).
-constexpr int kEmptyLineBound = 3;
 const QByteArray kPrompt = "root@VTR2160:~# ";
 const QByteArray kPassword = "Ktmolxre";
 
@@ -178,7 +178,6 @@ BusyboxPeer Peer(QByteArray banner, QByteArray motd = {}) {
     return p;
 }
 
-const QByteArray kLastLogIn = "Last login: Mon Jan  1 10:00:00 UTC 2024 from 10.0.0.1\r\n";
 const QByteArray kFramedBanner = "#################################\r\n"
                                  "#  Repeater site 7 - staff only #\r\n"
                                  "#################################\r\n";

@@ -119,7 +119,7 @@ void UpToThePassword(ScriptedServer& server, int fd) {
     server.ReadUntil(fd, "\n");
 }
 
-const QByteArray kLastLogIn = "\r\nLast login: Thu Jan  1 00:00:12 UTC 1970 on pts/0\r\n";
+const QByteArray kPtsLastLogIn = "\r\nLast login: Thu Jan  1 00:00:12 UTC 1970 on pts/0\r\n";
 
 } // namespace
 
@@ -229,14 +229,14 @@ TEST(TelnetConsole, ALogInThatStopsHalfWayIsToldWithItsCause) {
         {"no shell prompt after the last log-in",
          [](ScriptedServer& server, int fd) {
              UpToThePassword(server, fd);
-             server.Say(fd, kLastLogIn);
+             server.Say(fd, kPtsLastLogIn);
              server.Hold(fd);
          },
          noPrompt("#")},
         {"the link drops after the last log-in",
          [](ScriptedServer& server, int fd) {
              UpToThePassword(server, fd);
-             server.Say(fd, kLastLogIn);
+             server.Say(fd, kPtsLastLogIn);
          },
          CBase::GetLangText(98202_txt)},
     };

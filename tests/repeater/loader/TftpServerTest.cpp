@@ -1,6 +1,7 @@
 #include "repeater/loader/TftpServer.h"
 #include "repeater/loader/TftpPackets.h"
 #include "support/FullDisk.h"
+#include "support/LoopbackAddress.h"
 #include "support/RefusedTarget.h"
 #include "support/WaitUntil.h"
 
@@ -28,10 +29,9 @@
 
 namespace {
 
-const QHostAddress kLoopback(QStringLiteral("127.0.0.1"));
 constexpr int kKernelEntry = 2;
 
-bool WaitFor(const std::function<bool()>& condition, int ms = 20000) {
+bool WaitForTransfer(const std::function<bool()>& condition, int ms = 20000) {
     return WaitUntil(condition, ms);
 }
 
@@ -192,7 +192,7 @@ TEST_F(TftpServerTest, SendsFilesOfZeroOneAndTwoBlocks) {
         int blocks = 0;
         EXPECT_EQ(Fetch(client, "Linux_uImage_R1.0.03", &blocks), image);
         EXPECT_EQ(blocks, c.blocks);
-        ASSERT_TRUE(WaitFor([&] { return delivered.count() == 1; }));
+        ASSERT_TRUE(WaitForTransfer([&] { return delivered.count() == 1; }));
         EXPECT_EQ(delivered.at(0).at(0).toInt(), kKernelEntry);
         EXPECT_FALSE(server.IsBusy());
     }
@@ -275,7 +275,7 @@ TEST_F(TftpServerTest, AnOfferedImageThatIsGoneIsNamedNotFoundAtOnce) {
         OfferKernel(700); // the image is back
         RawClient again;
         EXPECT_EQ(Fetch(again, "Linux_uImage_R1.0.03"), image);
-        ASSERT_TRUE(WaitFor([&] { return !server.IsBusy(); })); // the last ACK taken
+        ASSERT_TRUE(WaitForTransfer([&] { return !server.IsBusy(); })); // the last ACK taken
     }
 }
 
@@ -376,7 +376,7 @@ TEST_F(TftpServerTest, TheEleventhDuplicateAckEndsTheTransfer) {
             EXPECT_TRUE(server.IsBusy());
             EXPECT_TRUE(failed.isEmpty());
         } else {
-            ASSERT_TRUE(WaitFor([&] { return failed.count() == 1; }));
+            ASSERT_TRUE(WaitForTransfer([&] { return failed.count() == 1; }));
             client.Send(Tftp::BuildTftpAck(2), tid);
             EXPECT_FALSE(client.Next(1000)) << "the transfer is over";
             EXPECT_FALSE(server.IsBusy());
@@ -407,7 +407,7 @@ TEST_F(TftpServerTest, ARepeatedAckWhileTheLastBlockIsOutIsBorne) {
     EXPECT_FALSE(client.Next(200)) << "a repeated ACK makes no resend";
     EXPECT_TRUE(server.IsBusy());
     client.Send(Tftp::BuildTftpAck(2), tid);
-    ASSERT_TRUE(WaitFor([&] { return delivered.count() == 1; }));
+    ASSERT_TRUE(WaitForTransfer([&] { return delivered.count() == 1; }));
     EXPECT_TRUE(failed.isEmpty());
 }
 
@@ -419,7 +419,7 @@ TEST_F(TftpServerTest, AnAckAheadOfTheBlockEndsTheTransfer) {
     auto block1 = client.Next();
     ASSERT_TRUE(block1);
     client.Send(Tftp::BuildTftpAck(5), block1->senderPort());
-    ASSERT_TRUE(WaitFor([&] { return failed.count() == 1; }));
+    ASSERT_TRUE(WaitForTransfer([&] { return failed.count() == 1; }));
     EXPECT_TRUE(failed.at(0).at(0).toString().contains(QStringLiteral("error1 ack number 5")));
 }
 
@@ -441,7 +441,7 @@ TEST_F(TftpServerTest, ResendsALostBlockAndGivesUpAfterThreeResends) {
     QSignalSpy delivered(&server, &CTftpServer::Delivered);
     EXPECT_EQ(Fetch(client, "Linux_uImage_R1.0.03"), image);
     EXPECT_EQ(dropped, 1);
-    ASSERT_TRUE(WaitFor([&] { return delivered.count() == 1; }));
+    ASSERT_TRUE(WaitForTransfer([&] { return delivered.count() == 1; }));
 
     QSignalSpy failed(&server, &CTftpServer::TransferFailed);
     client.Send(Request(Tftp::kRrq, "Linux_uImage_R1.0.03"), server.Port());
@@ -450,7 +450,7 @@ TEST_F(TftpServerTest, ResendsALostBlockAndGivesUpAfterThreeResends) {
         ++copies;
     }
     EXPECT_EQ(copies, 4);
-    ASSERT_TRUE(WaitFor([&] { return failed.count() == 1; }));
+    ASSERT_TRUE(WaitForTransfer([&] { return failed.count() == 1; }));
     EXPECT_TRUE(failed.at(0).at(0).toString().contains(QStringLiteral("time out")));
     EXPECT_EQ(delivered.count(), 1);
 }
@@ -485,7 +485,7 @@ TEST_F(TftpServerTest, ATransferLogThatCannotBeWrittenIsToldOnceAndTheTransfersG
         OfferKernel(700);
         RawClient client;
         EXPECT_EQ(Fetch(client, "Linux_uImage_R1.0.03"), image);
-        ASSERT_TRUE(WaitFor([&] { return delivered.count() == i + 1; }));
+        ASSERT_TRUE(WaitForTransfer([&] { return delivered.count() == i + 1; }));
     }
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].failure, SafeWrite::Failure::MissingFolder);
@@ -494,11 +494,11 @@ TEST_F(TftpServerTest, ATransferLogThatCannotBeWrittenIsToldOnceAndTheTransfersG
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("gone")));
     RawClient client;
     Fetch(client, "Linux_uImage_R1.0.03");
-    ASSERT_TRUE(WaitFor([&] { return delivered.count() == 3; }));
+    ASSERT_TRUE(WaitForTransfer([&] { return delivered.count() == 3; }));
     EXPECT_EQ(failures.size(), 1u);
     ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("gone"))).removeRecursively());
     Fetch(client, "Linux_uImage_R1.0.03");
-    ASSERT_TRUE(WaitFor([&] { return delivered.count() == 4; }));
+    ASSERT_TRUE(WaitForTransfer([&] { return delivered.count() == 4; }));
     EXPECT_EQ(failures.size(), 2u);
 }
 
@@ -507,7 +507,7 @@ TEST_F(TftpServerTest, WritesTheTransferLogForTheOwnerOnly) {
     RawClient client;
     QSignalSpy delivered(&server, &CTftpServer::Delivered);
     Fetch(client, "Linux_uImage_R1.0.03");
-    ASSERT_TRUE(WaitFor([&] { return delivered.count() == 1; }));
+    ASSERT_TRUE(WaitForTransfer([&] { return delivered.count() == 1; }));
     QFile log(dir.filePath(QStringLiteral("log.txt")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains(
@@ -559,7 +559,7 @@ TEST_F(TftpServerTest, NumbersTheBlockAfter65535AsZero) {
     EXPECT_EQ(numbers[65534], 65535);
     EXPECT_EQ(numbers[65535], 0);
     EXPECT_EQ(numbers[65536], 1);
-    ASSERT_TRUE(WaitFor([&] { return delivered.count() == 1; }));
+    ASSERT_TRUE(WaitForTransfer([&] { return delivered.count() == 1; }));
     ASSERT_EQ(started.count(), 1);
     EXPECT_EQ(started.at(0).at(1).toInt(), 65537);
     EXPECT_EQ(progress, 65537);
@@ -624,7 +624,7 @@ TEST_F(TftpUploadTest, StoresTheConfigurationOnlyWhenAskedFor) {
     QSignalSpy uploaded(&server, &CTftpServer::Uploaded);
     // The repeated first block is acknowledged twice and written once.
     EXPECT_EQ(Put(client, config, true), (std::vector<int>{0, 1, 1, 2, 3}));
-    ASSERT_TRUE(WaitFor([&] { return uploaded.count() == 1; }));
+    ASSERT_TRUE(WaitForTransfer([&] { return uploaded.count() == 1; }));
     EXPECT_EQ(uploaded.at(0).at(0).toString(), Target());
     QFile stored(Target());
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
@@ -645,7 +645,7 @@ TEST_F(TftpUploadTest, TheUploadIsStoredForTheOwnerOnly) {
     QSignalSpy uploaded(&server, &CTftpServer::Uploaded);
     RawClient client;
     EXPECT_EQ(Put(client, QByteArray(700, 'k')), (std::vector<int>{0, 1, 2}));
-    ASSERT_TRUE(WaitFor([&] { return uploaded.count() == 1; }));
+    ASSERT_TRUE(WaitForTransfer([&] { return uploaded.count() == 1; }));
     EXPECT_EQ(QFile(Target()).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
@@ -667,7 +667,7 @@ TEST_F(TftpUploadTest, ATooLargeOrUnfinishedUploadLeavesTheOldFileWhole) {
     auto ack0 = client.Next();
     ASSERT_TRUE(ack0);
     client.Send(Tftp::BuildTftpData(1, QByteArray(512, 'y')), ack0->senderPort());
-    ASSERT_TRUE(WaitFor([&] { return failed.count() == 1; }));
+    ASSERT_TRUE(WaitForTransfer([&] { return failed.count() == 1; }));
     EXPECT_TRUE(failed.at(0).at(0).toString().contains(QStringLiteral("time out")));
 
     QFile stored(Target());
@@ -850,7 +850,7 @@ TEST_P(TftpClientTest, FetchesTheImageWhole) {
         QFile fetched(out);
         ASSERT_TRUE(fetched.open(QIODevice::ReadOnly));
         EXPECT_TRUE(fetched.readAll() == image);
-        EXPECT_TRUE(WaitFor([&] { return delivered.count() == 1; }));
+        EXPECT_TRUE(WaitForTransfer([&] { return delivered.count() == 1; }));
     }
 }
 
@@ -981,7 +981,7 @@ TEST_P(TftpLargeImageTest, FetchesAnImageOfMoreThan65535BlocksWhole) {
     QFile fetched(out);
     ASSERT_TRUE(fetched.open(QIODevice::ReadOnly));
     EXPECT_EQ(Sha256(fetched.readAll()), Sha256(bytes));
-    EXPECT_TRUE(WaitFor([&] { return delivered.count() == 1; }));
+    EXPECT_TRUE(WaitForTransfer([&] { return delivered.count() == 1; }));
     EXPECT_EQ(progress, kSize / 512 + 1);
 }
 

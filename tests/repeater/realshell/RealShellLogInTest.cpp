@@ -9,6 +9,7 @@
 #include "common/Globals.h"
 #include "repeater/loader/TelnetConsole.h"
 #include "repeater/loader/TftpServer.h"
+#include "support/LoopbackAddress.h"
 #include "support/PieceRelay.h"
 #include "support/RealShell.h"
 #include "support/TempProgramFolder.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-const QHostAddress kLoopback(QStringLiteral("127.0.0.1"));
 constexpr char kPassword[] = "Ktmolxre";
 // A whole load at the loader's own pace through the byte-wise network takes about 15 s; a load that hangs is
 // ended after this.

@@ -12,7 +12,7 @@
 namespace {
 
 // A mixed channel in slot 0 and an analog channel in slot 1.
-constexpr char kTwoChannels[] =
+constexpr char kTwoChannelsWithTones[] =
     "[SECTION_COMMON]\r\nactive_chn=0\r\n"
     "[SECTION_CHN0]\r\nchn_name=Main\r\ntype=3\r\nsend_freq=455000000\r\nrecv_freq=445000000\r\npow_level="
     "2\r\n"
@@ -29,7 +29,7 @@ class ChannelViewTest : public RepeaterViewFixture {
 protected:
     void SetUp() override {
         RepeaterViewFixture::SetUp();
-        Load(QString::fromLatin1(kTwoChannels));
+        Load(QString::fromLatin1(kTwoChannelsWithTones));
     }
     std::unique_ptr<ChannelView> Open(int slot) {
         auto view = std::make_unique<ChannelView>(slot, 0);
@@ -116,7 +116,8 @@ TEST_F(ChannelViewTest, AListWithoutSelectionKeepsTheStoredValue) {
 
 // A squelch level the list does not offer shows none and is kept when the channel is stored.
 TEST_F(ChannelViewTest, ASquelchLevelTheListDoesNotOfferIsKept) {
-    Load(QString::fromLatin1(kTwoChannels).replace(QStringLiteral("sql=1"), QStringLiteral("sql=5")));
+    Load(
+        QString::fromLatin1(kTwoChannelsWithTones).replace(QStringLiteral("sql=1"), QStringLiteral("sql=5")));
     auto view = Open(1);
     EXPECT_EQ(Control<QComboBox>(view.get(), 3264)->currentIndex(), -1);
     Type(Control(view.get(), 3011), "411");

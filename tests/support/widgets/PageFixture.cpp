@@ -2,6 +2,7 @@
 
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
+#include "common/controls/EditMenu.h"
 #include "common/controls/UiHelpers.h"
 #include "ui/PageRegistry.h"
 
@@ -135,6 +136,10 @@ void FocusOut(QWidget* w) {
     }
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(w, &out);
+}
+
+bool IsPaste(QAction* entry) {
+    return entry->data().toInt() == EditMenu::kPaste;
 }
 
 QStringList ContextMenu(QWidget* w, const std::function<bool(QAction*)>& choose) {

@@ -97,5 +97,7 @@ void FocusOut(QWidget* w);
 // entry that choose accepts (none when choose accepts none) and closes it. Returns the captions of the
 // menu's entries; empty when no menu opened.
 QStringList ContextMenu(QWidget* w, const std::function<bool(QAction*)>& choose);
+// Whether a context menu's entry is the edit menu's Paste (a choice for ContextMenu).
+bool IsPaste(QAction* entry);
 
 } // namespace Ui
