@@ -15,6 +15,7 @@
 #include "common/UfApp.h"
 #include "common/controls/SubTabCtrl.h"
 #include "support/CommandIds.h"
+#include "support/ImageDifference.h"
 #include "support/widgets/PageFixture.h"
 #include "ui/RecordPage.h"
 
@@ -86,12 +87,7 @@ protected:
     }
     // The first offset where the image differs from the copy; -1 when none does.
     static long long FirstDifference(const std::vector<uint8_t>& copy) {
-        for (size_t i = 0; i < copy.size(); ++i) {
-            if (copy[i] != g_pMachineData->Data()[i]) {
-                return static_cast<long long>(i);
-            }
-        }
-        return -1;
+        return FirstImageDifference(copy, g_pMachineData->Data());
     }
     CSettingsPage* Open(const char* pageClass) {
         CSettingsPage* page = frame->OpenPage(QString::fromLatin1(pageClass));

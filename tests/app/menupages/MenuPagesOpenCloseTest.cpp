@@ -96,7 +96,10 @@ protected:
         return std::vector<uint8_t>(g_pMachineData->Data(), g_pMachineData->Data() + CMachineData::Size());
     }
     // "offset: before -> after" of the first differences, up to four.
-    static std::string Differences(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after) {
+    static std::string Differences(const std::vector<uint8_t>& before, const uint8_t* after) {
+        if (std::memcmp(before.data(), after, before.size()) == 0) {
+            return {}; // the image is large: the bytes are walked only when some differ
+        }
         std::string out;
         int shown = 0;
         size_t count = 0;
@@ -143,10 +146,10 @@ TEST_P(MenuPagesOpenCloseTest, EveryOfferedPageOpensAndClosesWithoutChangingAByt
         frame->OnCommand(kCloseAll);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(frame->MdiArea()->subWindowList().isEmpty());
-        const std::vector<uint8_t> after = Image();
-        EXPECT_EQ(Differences(defaults, after), "");
+        const std::string differences = Differences(defaults, g_pMachineData->Data());
+        EXPECT_EQ(differences, "");
         EXPECT_EQ(g_bDataModified, 0);
-        if (after != defaults) {
+        if (!differences.empty()) {
             std::memcpy(g_pMachineData->Data(), defaults.data(),
                         defaults.size()); // the next page on defaults
         }

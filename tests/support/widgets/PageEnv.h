@@ -7,6 +7,7 @@
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
 #include "support/CodeplugModelScope.h"
+#include "support/ImageDifference.h"
 #include "support/widgets/PageFixture.h"
 #include "ui/PageList.h"
 #include "ui/PageRegistry.h"
@@ -71,12 +72,7 @@ public:
     }
     // The first offset where the image differs from the snapshot; -1 when none does.
     long long FirstDifference(const std::vector<uint8_t>& before) {
-        for (size_t i = 0; i < before.size(); ++i) {
-            if (before[i] != fixture.Bytes()[i]) {
-                return static_cast<long long>(i);
-            }
-        }
-        return -1;
+        return FirstImageDifference(before, fixture.Bytes());
     }
     // Writes a UTF-16 text (no terminator) at the offset.
     void SetText(size_t offset, const QString& text) {
