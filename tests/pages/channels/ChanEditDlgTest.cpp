@@ -7,6 +7,7 @@
 
 #include "codeplug/AreaMap.h"
 #include "codeplug/rules/ReferenceCheck.h"
+#include "support/ImageDifference.h"
 #include "support/TempProgramFolder.h"
 
 #include <QCheckBox>
@@ -232,10 +233,8 @@ TEST_F(AnalogEditDialog, OpeningAndClosingKeepsValuesThatNoListOffers) {
     const auto before = env.Snapshot();
     auto dialog = Open(1);
     Close(dialog.get());
-    const auto after = env.Snapshot();
-    for (size_t i = 0; i < before.size(); ++i) {
-        EXPECT_EQ(after[i], before[i]) << "byte " << i - CHANNEL_TABLE.offset;
-    }
+    const long long changed = FirstImageDifference(before, env.fixture.Bytes());
+    EXPECT_EQ(changed, -1) << "byte " << changed - static_cast<long long>(CHANNEL_TABLE.offset);
 }
 
 TEST_F(AnalogEditDialog, ReceiveOnlySwitchesTheTransmitSideOffAndBack) {
