@@ -105,8 +105,8 @@ void CCharacterStringDlg::InitGrid() {
     const int widths[] = {500, 2900, 2900};
     for (int c = 0; c < 3; ++c) {
         m_pGrid->SetColWidth(c, widths[c]);
-        m_pGrid->SetColAlignment(c, 4);
-        m_pGrid->SetFixedAlignment(c, 4);
+        m_pGrid->SetColAlignment(c, CMSHFlexGrid::kCentred);
+        m_pGrid->SetFixedAlignment(c, CMSHFlexGrid::kCentred);
     }
     m_pGrid->SetTextMatrix(0, 1, CUfApp::GetLangText(90060_txt));
     m_pGrid->SetTextMatrix(0, 2, CUfApp::GetLangText(90061_txt));

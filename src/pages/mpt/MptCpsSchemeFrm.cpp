@@ -21,7 +21,6 @@ namespace {
 constexpr int kRows = 60;
 constexpr int kRecords = 200;
 constexpr int kRowTwips = 320;
-constexpr int kCentred = 4;
 
 MPT_CPS_DIAL_SCHEME_INFO& Scheme(int i) {
     return *g_pMachineData->At<MPT_CPS_DIAL_SCHEME_INFO>(
@@ -65,8 +64,8 @@ void CMptCpsSchemeFrm::SetupGrid() {
     for (int c = 0; c < 5; ++c) {
         m_pGrid->SetColWidth(c, widths[c]);
         m_pGrid->SetTextMatrix(0, c, CUfApp::GetLangText(headers[c]));
-        m_pGrid->SetColAlignment(c, kCentred);
-        m_pGrid->SetFixedAlignment(c, kCentred);
+        m_pGrid->SetColAlignment(c, CMSHFlexGrid::kCentred);
+        m_pGrid->SetFixedAlignment(c, CMSHFlexGrid::kCentred);
     }
     for (int row = 0; row <= kRows; ++row) {
         m_pGrid->SetRowHeight(row, kRowTwips);

@@ -23,7 +23,6 @@
 namespace {
 
 constexpr int kRowTwips = 320;
-constexpr int kCentred = 4;
 constexpr int kColumnTwips[CPdtBaseShortCutFrm::kCols] = {2400, 3000, 2000, 2000, 3000};
 constexpr int kHeaders[CPdtBaseShortCutFrm::kCols] = {0, 6122_txt, 6103_txt, 6104_txt, 6105_txt};
 constexpr int kNone = 6106_txt;
@@ -167,8 +166,8 @@ void CPdtBaseShortCutFrm::InitControls() {
     for (int c = 0; c < kCols; ++c) {
         m_pGrid->SetColWidth(c, kColumnTwips[c]);
         m_pGrid->SetTextMatrix(0, c, kHeaders[c] ? CUfApp::GetLangText(kHeaders[c]) : QString());
-        m_pGrid->SetColAlignment(c, kCentred);
-        m_pGrid->SetFixedAlignment(c, kCentred);
+        m_pGrid->SetColAlignment(c, CMSHFlexGrid::kCentred);
+        m_pGrid->SetFixedAlignment(c, CMSHFlexGrid::kCentred);
     }
     for (int row = 0; row <= kRows; ++row) {
         m_pGrid->SetRowHeight(row, kRowTwips);

@@ -42,7 +42,6 @@ const QString kDigits = QStringLiteral("0123456789");
 constexpr int kAuthCodes = 10;
 constexpr int kAuthColumns = 10;
 constexpr int kAuthRowTwips = 320;
-constexpr int kCentred = 4;
 
 N& Network() {
     return *g_pMachineData->At<N>(PDT_NETWORK_SETTINGS.offset);
@@ -204,7 +203,7 @@ void CPdtNetFrm::SetupGrid() {
     for (int c = 0; c < kAuthColumns; ++c) {
         m_pGrid->SetColWidth(c, c == 0 ? 600 : c == 1 ? 2500 : 0);
     }
-    m_pGrid->SetColAlignment(1, kCentred);
+    m_pGrid->SetColAlignment(1, CMSHFlexGrid::kCentred);
     m_pGrid->SetTextMatrix(0, 0, QStringLiteral("NO."));
     m_pGrid->SetTextMatrix(0, 1, QStringLiteral("Aquisition Authorisation"));
     for (int row = 0; row <= kAuthCodes; ++row) {

@@ -30,7 +30,6 @@ using R = PDT_FIXED_CHANNEL_INFO;
 using namespace tablerules;
 
 constexpr int kRowTwips = 320;
-constexpr int kCentred = 4;
 constexpr int kHomeRows = kPdtHomeBaseStations;
 constexpr int kNumberAMax = 4095;
 constexpr double kBaseMarginMhz = 10.0;
@@ -214,8 +213,8 @@ void CPdtScanFixChFrm::InitControls() {
     for (int c = 0; c <= kSlot; ++c) {
         m_pHome->SetColWidth(c, widths[c]);
         m_pHome->SetTextMatrix(0, c, headers[c] ? CUfApp::GetLangText(headers[c]) : QString());
-        m_pHome->SetColAlignment(c, kCentred);
-        m_pHome->SetFixedAlignment(c, kCentred);
+        m_pHome->SetColAlignment(c, CMSHFlexGrid::kCentred);
+        m_pHome->SetFixedAlignment(c, CMSHFlexGrid::kCentred);
     }
     for (int row = 0; row <= kHomeRows; ++row) {
         m_pHome->SetRowHeight(row, kRowTwips);

@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kCalls = 512; // records of each call table
 constexpr int kRowTwips = 320;
-constexpr int kCentred = 4;
 
 // The call tables a signalling set lists, in their order.
 enum Source { kMdc, kTwoTone, kDtmf };
@@ -116,8 +115,8 @@ void CCallListFrm::SetupCallListGrid() {
     const int headers[] = {90030_txt, 1434_txt, 2261_txt};
     for (int c = 0; c < 3; ++c) {
         m_pGrid->SetColWidth(c, widths[c]);
-        m_pGrid->SetColAlignment(c, kCentred);
-        m_pGrid->SetFixedAlignment(c, kCentred);
+        m_pGrid->SetColAlignment(c, CMSHFlexGrid::kCentred);
+        m_pGrid->SetFixedAlignment(c, CMSHFlexGrid::kCentred);
         m_pGrid->SetTextMatrix(0, c, CUfApp::GetLangText(headers[c]));
     }
     for (int row = 1; row < m_pGrid->GetRows(); ++row) {

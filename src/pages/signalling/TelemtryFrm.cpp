@@ -22,7 +22,6 @@ namespace {
 constexpr int kContacts = 512;
 constexpr int kChannels = 1024;
 constexpr int kRowTwips = 320;
-constexpr int kCentred = 4;
 
 TELEMETRY_ENTRY_INFO* Entry(int entry) {
     return &g_pMachineData->At<TELEMETRY_INFO>(TELEMETRY_SETTINGS.offset)->entries[entry];
@@ -117,8 +116,8 @@ void CTelemtryFrm::SetupGrid() {
     for (int c = 0; c < 6; ++c) {
         m_pGrid->SetColWidth(c, widths[c]);
         m_pGrid->SetTextMatrix(0, c, CUfApp::GetLangText(headers[c]));
-        m_pGrid->SetColAlignment(c, kCentred);
-        m_pGrid->SetFixedAlignment(c, kCentred);
+        m_pGrid->SetColAlignment(c, CMSHFlexGrid::kCentred);
+        m_pGrid->SetFixedAlignment(c, CMSHFlexGrid::kCentred);
     }
     for (int row = 0; row <= kTelemetryEntries; ++row) {
         m_pGrid->SetRowHeight(row, kRowTwips);

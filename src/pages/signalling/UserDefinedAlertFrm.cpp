@@ -194,8 +194,8 @@ void CUserDefinedAlertFrm::InitControls() {
     const int widths[] = {800, 1600, 1600};
     for (int c = 0; c < 3; ++c) {
         m_pGrid->SetColWidth(c, widths[c]);
-        m_pGrid->SetColAlignment(c, 4);
-        m_pGrid->SetFixedAlignment(c, 4);
+        m_pGrid->SetColAlignment(c, CMSHFlexGrid::kCentred);
+        m_pGrid->SetFixedAlignment(c, CMSHFlexGrid::kCentred);
     }
     m_pGrid->SetTextMatrix(0, 0, CUfApp::GetLangText(90030_txt));
     m_pGrid->SetTextMatrix(0, kFrequencyColumn, CUfApp::GetLangText(1009_txt));

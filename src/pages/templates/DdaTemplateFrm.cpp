@@ -92,8 +92,8 @@ void CDdaTemplateFrm::InitControls() {
         }
     }
     for (int c = 0; c < 2; ++c) {
-        m_pGrid->SetColAlignment(c, 4);
-        m_pGrid->SetFixedAlignment(c, 4);
+        m_pGrid->SetColAlignment(c, CMSHFlexGrid::kCentred);
+        m_pGrid->SetFixedAlignment(c, CMSHFlexGrid::kCentred);
     }
     m_pGrid->SetRedraw(true);
 }
