@@ -17,6 +17,7 @@
 #include "common/ShellGlobals.h"
 #include "common/UfApp.h"
 #include "pages/digital/DigitalRxGroupListFrm.h"
+#include "support/CommandIds.h"
 #include "support/widgets/PageFixture.h"
 #include "ui/RecordPage.h"
 
@@ -39,9 +40,6 @@ using F = CDigitalRxGroupListFrm;
 
 constexpr int kRxGroupLists = 32930;
 constexpr int kZones = 32859;
-constexpr int kFileSave = 57603;
-constexpr int kFileSaveAs = 57604;
-constexpr int kFileExit = 57665;
 constexpr int kSaveFailed = 214;
 constexpr int kModifiedWithFile = 203; // the question with a current file
 constexpr int kRestartQuestion = 240;
@@ -210,11 +208,10 @@ struct FailingSave {
     const char* reason;
 };
 const FailingSave kFailingSaves[] = {
-    {"SaveAsIntoAMissingFolder", kFileSaveAs, "missing/copy.dat", false,
+    {"SaveAsIntoAMissingFolder", kSaveAs, "missing/copy.dat", false, "Reason: the folder does not exist."},
+    {"SaveAsWhereAFileStandsForTheFolder", kSaveAs, "blocker/copy.dat", false,
      "Reason: the folder does not exist."},
-    {"SaveAsWhereAFileStandsForTheFolder", kFileSaveAs, "blocker/copy.dat", false,
-     "Reason: the folder does not exist."},
-    {"SaveOnAFullDisk", kFileSave, nullptr, true, "Reason: the disk is full."},
+    {"SaveOnAFullDisk", kSave, nullptr, true, "Reason: the disk is full."},
 };
 
 // The receive group list renamed, the zone page opened in front of it, and a Save that fails.
@@ -271,7 +268,7 @@ TEST_P(AfterAFailedSave, TheEditTheFileAndItsNameStayAndExitAsksToSave) {
 
     // File > Exit asks; Yes writes the edit to the current file (no chooser) and the program closes.
     Answer({Prompt::kIdYes});
-    EXPECT_TRUE(frame->OnCommand(kFileExit));
+    EXPECT_TRUE(frame->OnCommand(kExit));
     PageFixture::ProcessEvents();
     EXPECT_EQ(Asked(), QStringList{CUfApp::GetLangText(kModifiedWithFile)});
     EXPECT_TRUE(prompts.Files().empty());
@@ -305,7 +302,7 @@ TEST_P(AfterAFailedSave, CancelPutsTheListBackAndLeavesNothingToSave) {
     EXPECT_EQ(g_bDataModified, 0) << "the image is the file's again";
 
     // Exit asks nothing and leaves the file as it was.
-    EXPECT_TRUE(frame->OnCommand(kFileExit));
+    EXPECT_TRUE(frame->OnCommand(kExit));
     PageFixture::ProcessEvents();
     EXPECT_TRUE(Asked().isEmpty());
     EXPECT_FALSE(frame->isVisible());

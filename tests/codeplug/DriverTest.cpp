@@ -159,9 +159,7 @@ TEST_F(DriverTest, TrunkingFileHasThePdtTreeAndOneNodePerEnabledMptSystem) {
 }
 
 TEST_F(DriverTest, RoundTripIsByteIdenticalForEveryModelAndSet) {
-    const char* models[] = {"XR410", "XR420",  "XR620",  "NB305D", "XM530",
-                            "YM520", "XM530H", "YM520H", "XM560"};
-    for (const char* name : models) {
+    for (const char* name : kCodeplugModels) {
         for (const uint8_t subType : {uint8_t{2}, uint8_t{4}, uint8_t{18}, uint8_t{20}}) {
             SCOPED_TRACE(std::string(name) + " sub-type " + std::to_string(subType));
             CodeplugModelScope model(name, subType, subType & 0x0F);

@@ -5,6 +5,7 @@
 #include "codeplug/areas/DmrContacts.h"
 #include "codeplug/areas/MptContacts.h"
 #include "codeplug/areas/PdtContacts.h"
+#include "codeplug/areas/PdtRecords.h"
 #include "codeplug/rules/DmrContactRules.h"
 #include "codeplug/rules/MptRules.h"
 #include "codeplug/rules/RecordNames.h"
@@ -15,7 +16,6 @@ namespace tablerules {
 
 namespace {
 
-constexpr uint8_t kPdtGroupCall = 1;
 constexpr uint8_t kPdtExcludedOption = 2;
 constexpr uint8_t kMptFreeType = 100;    // this call type and above: a free record
 constexpr size_t kContactNameBytes = 34; // DMR and PDT: 16 characters and the terminator
@@ -62,7 +62,7 @@ bool IsGroupMemberKind(GroupListKind kind, const uint8_t* contact, uint8_t mptDi
     case GroupListKind::Dmr:
         return reinterpret_cast<const DIGITAL_CONTACT_INFO*>(contact)->callType == kDmrGroupCall;
     case GroupListKind::Pdt:
-        return contact[kPdtContactCallType] == kPdtGroupCall &&
+        return contact[kPdtContactCallType] == PDT_CONTACT_INFO::kGroup &&
                contact[kPdtContactOption] != kPdtExcludedOption;
     case GroupListKind::Mpt:
         if (contact[kMptContactCallType] != kMptGroupCall) {

@@ -205,7 +205,7 @@ CAreaSet SetMptSystemEnabled(CMachineData& data, int system, bool enabled, bool*
 
 int MptContactCount(const CMachineData& data) {
     int n = 0;
-    while (n < kMptContacts && Contact(data, n)->callType != kFree) {
+    while (n < kMptContacts && Contact(data, n)->callType != kMptFreeCallType) {
         ++n;
     }
     return n;

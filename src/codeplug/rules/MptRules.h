@@ -21,6 +21,8 @@ inline constexpr int kMptSystems = 6;
 inline constexpr int kMptContacts = static_cast<int>(MPT_CONTACT_TABLE.Count());
 inline constexpr int kMptGroups = 32;
 inline constexpr uint8_t kMptGroupCall = 0; // the call type of a group-call contact
+// The call type of the first free contact record, which ends the list.
+inline constexpr uint8_t kMptFreeCallType = 0xFF;
 inline constexpr int kMptDialRule1343 = 1;
 
 // Writes a UTF-16LE text into a slot of bytes bytes: a text that fills the slot has no terminator, a shorter

@@ -36,8 +36,6 @@ namespace tablerules {
 
 namespace {
 
-constexpr uint8_t kMptFreeCallType = 0xFF;
-
 bool In(uint32_t value, uint32_t low, uint32_t high) {
     return value >= low && value <= high;
 }

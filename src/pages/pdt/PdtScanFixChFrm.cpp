@@ -13,6 +13,7 @@
 #include "common/controls/SubSpin.h"
 #include "pages/pdt/FrequencyCells.h"
 #include "ui/AreaViewer.h"
+#include "ui/NamedControl.h"
 #include "ui/PageForm.h"
 
 #include <QBoxLayout>
@@ -116,12 +117,6 @@ std::vector<CRecordGridPage::Column> Columns() {
             {6666_txt, 0, E::None, 0, {}},
             {6664_txt, 1400, E::Text, 3, kDigits},
             {6665_txt, 2000, E::Text, kNameChars, {}}};
-}
-
-template <class T>
-T* Named(T* w, int id) {
-    w->setObjectName(QString::number(id));
-    return w;
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "common/ModelNames.h"
 #include "common/UfApp.h"
 #include "common/controls/UfAppUi.h"
+#include "ui/NamedControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -61,9 +62,7 @@ const FIVE_TONE_DECODE_INFO* FiveToneDecode(int j) {
 
 template <class T>
 T* Make(QWidget* parent, int id) {
-    auto* w = new T(parent);
-    w->setObjectName(QString::number(id));
-    return w;
+    return Named(new T(parent), id);
 }
 
 } // namespace

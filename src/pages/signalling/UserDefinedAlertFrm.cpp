@@ -12,6 +12,7 @@
 #include "common/controls/SubTabCtrl.h"
 #include "common/controls/UfAppUi.h"
 #include "ui/AreaViewer.h"
+#include "ui/NamedControl.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -25,12 +26,6 @@
 #include <algorithm>
 
 namespace {
-
-template <class T>
-T* Named(T* w, int id) {
-    w->setObjectName(QString::number(id));
-    return w;
-}
 
 // Byte k of an alert's 30 bytes: the loop count, the interval, the 14 frequencies, the 14 durations.
 constexpr int kLoopsByte = 0;

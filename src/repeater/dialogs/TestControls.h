@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/NamedControl.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
@@ -9,16 +11,13 @@ namespace TestControls {
 
 // A button that is never the default button: Return in the dialog's edits does not press it.
 inline QPushButton* Button(QWidget* parent, int id, const QString& text) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::number(id));
+    auto* button = Named(new QPushButton(text, parent), id);
     button->setAutoDefault(false);
     return button;
 }
 
 inline QLabel* Label(QWidget* parent, int id, const QString& text) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::number(id));
-    return label;
+    return Named(new QLabel(text, parent), id);
 }
 
 } // namespace TestControls

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/NamedControl.h"
+
 #include <QLabel>
 #include <QString>
 
@@ -12,9 +14,7 @@ inline constexpr uint32_t kIdMax = 16777215;
 
 // A caption named by its numeric control id.
 inline QLabel* MakeCaption(QWidget* parent, int id, const QString& text) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::number(id));
-    return label;
+    return Named(new QLabel(text, parent), id);
 }
 
 } // namespace ViewControls

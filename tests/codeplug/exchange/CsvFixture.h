@@ -8,6 +8,7 @@
 #include "codeplug/exchange/CsvRecords.h"
 
 #include "support/CodeplugModelScope.h"
+#include "support/ImageDifference.h"
 #include "support/TempProgramFolder.h"
 
 #include <QFile>
@@ -445,12 +446,7 @@ inline std::vector<uint8_t> Bytes(const CMachineData& data) {
 
 // The first offset at which two images differ, or -1.
 inline long long FirstDifference(const std::vector<uint8_t>& a, const CMachineData& b) {
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b.Data()[i]) {
-            return static_cast<long long>(i);
-        }
-    }
-    return -1;
+    return FirstImageDifference(a, b.Data());
 }
 
 // The file's lines (without their CR LF) and back.

@@ -39,8 +39,7 @@ public:
     ~PageEnv() { fixture.Finish(); }
 
     static bool IsDefaultsModel(const QString& model) {
-        for (const char* m :
-             {"XR410", "XR420", "XR620", "NB305D", "XM530", "YM520", "XM530H", "YM520H", "XM560"}) {
+        for (const char* m : kCodeplugModels) {
             if (model == QLatin1String(m)) {
                 return true;
             }
