@@ -826,82 +826,28 @@ void ExpectLeftCleanly(const RadioSimulator& sim) {
     EXPECT_TRUE(sim.Violations().isEmpty()) << sim.Violations().join(u'\n').toStdString();
 }
 
-// Every way out of the dialog, whenever the user takes it, with a radio that answers at once and one whose
-// transfers take a few milliseconds: Exit (on the test page), the close box and Escape, while an answer is
-// awaited (it never comes, or it comes once the way out has begun), while the radio owes one it gave too
-// late, after a refusal was shown, and during the start. The radio ends in none of its modes and not keyed,
-// and its log shows the leave last (ExpectLeftCleanly).
-TEST(TestModeDlg, EveryWayOutAtEveryMomentLeavesTheRadioInNormalModeAndNotKeyed) {
+// Where the user is, and what they do last before the way out: the answer to `awaited` is the one held.
+struct WayOutSpot {
+    const char* what;
+    bool start;  // during the start: the dialog is only opened
+    bool adjust; // in adjust mode (Exit is hidden)
+    uint16_t awaited;
+    std::function<void(TestModeEnv&)> before;
+    std::function<void(TestModeEnv&)> act;
+};
+
+void Click(TestModeEnv& t, int id) {
+    QTest::mouseClick(t.Get<QAbstractButton>(id), Qt::LeftButton);
+}
+
+// Every way out of the dialog from each spot, whenever the user takes it, with a radio that answers at once
+// and one whose transfers take a few milliseconds: Exit (on the test page), the close box and Escape, while
+// an answer is awaited (it never comes, or it comes once the way out has begun), while the radio owes one it
+// gave too late, and after a refusal was shown. The radio ends in none of its modes and not keyed, and its
+// log shows the leave last (ExpectLeftCleanly).
+void ExpectEveryWayOutLeavesCleanly(const std::vector<WayOutSpot>& spots) {
     enum class Moment { AnswerNeverComes, AnswerComesAfterTheWayOut, RadioOwing, AfterARefusal };
     enum class Way { Exit, CloseBox, Escape };
-    const auto press = [](TestModeEnv& t, int id) {
-        QTest::mouseClick(t.Get<QAbstractButton>(id), Qt::LeftButton);
-    };
-    // Where the user is, and what they do last before the way out: the answer to `awaited` is the one held.
-    const struct {
-        const char* what;
-        bool start;  // during the start: the dialog is only opened
-        bool adjust; // in adjust mode (Exit is hidden)
-        uint16_t awaited;
-        std::function<void(TestModeEnv&)> before;
-        std::function<void(TestModeEnv&)> act;
-    } spots[] = {
-        {"entering test mode", true, false, CMD_TEST_ENTER, {}, {}},
-        {"reading the test channels", true, false, CMD_TEST_READ_CHANNELS, {}, {}},
-        {"PTT pressed",
-         false,
-         false,
-         CMD_TEST_PTT,
-         {},
-         [&](TestModeEnv& t) { press(t, CTestModeDlg::kPtt); }},
-        {"the adjust button releasing PTT", false, false, CMD_TEST_PTT,
-         [](TestModeEnv& t) { t.Press(CTestModeDlg::kPtt); },
-         [&](TestModeEnv& t) { press(t, CTestModeDlg::kAdjustMode); }},
-        {"the adjust button entering adjust mode",
-         false,
-         false,
-         CMD_ADJUST_ENTER,
-         {},
-         [&](TestModeEnv& t) { press(t, CTestModeDlg::kAdjustMode); }},
-        {"the bit error display measuring",
-         false,
-         false,
-         CMD_TEST_MEASURE,
-         [](TestModeEnv& t) { t.Key(CTestModeDlg::kSignalling, Qt::Key_Down, 2); },
-         {}}, // the timer asks
-        {"a point chosen", false, true, CMD_ADJUST_SELECT_POINT,
-         [](TestModeEnv& t) {
-             t.EnterAdjustMode();
-             t.OpenItem(1); // eight frequency points
-         },
-         [](TestModeEnv& t) {
-             auto* tabs = t.Get<QTabBar>(CTestModeDlg::kTabs);
-             QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-         }},
-        {"polling", false, true, CMD_ADJUST_READ,
-         [](TestModeEnv& t) {
-             t.EnterAdjustMode();
-             t.OpenItem(8);
-         },
-         [&](TestModeEnv& t) { press(t, CTestModeDlg::kStart); }},
-        {"a value sent and the next one due", false, true, CMD_ADJUST_WRITE,
-         [](TestModeEnv& t) {
-             t.EnterAdjustMode();
-             t.OpenItem(0);
-         },
-         [](TestModeEnv& t) {
-             t.Type(CTestModeDlg::kValueEdit, QStringLiteral("5"));
-             QTest::keyClick(t.Get(CTestModeDlg::kValueEdit), Qt::Key_Return);
-             QTest::mouseClick(t.Get(CTestModeDlg::kSpin)->findChild<QAbstractButton*>(QStringLiteral("up")),
-                               Qt::LeftButton);
-         }},
-        {"the automatic item", false, true, CMD_ADJUST_READ,
-         [](TestModeEnv& t) {
-             t.EnterAdjustMode();
-             t.OpenItem(20);
-         },
-         [&](TestModeEnv& t) { press(t, CTestModeDlg::kAutoStart); }},
-    };
     const char* wayNames[] = {"Exit", "close box", "Escape"};
     const char* momentNames[] = {"the answer never comes", "the answer comes after the way out",
                                  "the answer owed", "after a refusal"};
@@ -988,6 +934,71 @@ TEST(TestModeDlg, EveryWayOutAtEveryMomentLeavesTheRadioInNormalModeAndNotKeyed)
             }
         }
     }
+}
+
+TEST(TestModeDlg, EveryWayOutDuringTheStartLeavesTheRadioInNormalMode) {
+    ExpectEveryWayOutLeavesCleanly({
+        {"entering test mode", true, false, CMD_TEST_ENTER, {}, {}},
+        {"reading the test channels", true, false, CMD_TEST_READ_CHANNELS, {}, {}},
+    });
+}
+
+TEST(TestModeDlg, EveryWayOutFromTheTestPageLeavesTheRadioInNormalModeAndNotKeyed) {
+    ExpectEveryWayOutLeavesCleanly({
+        {"PTT pressed", false, false, CMD_TEST_PTT, {}, [](TestModeEnv& t) { Click(t, CTestModeDlg::kPtt); }},
+        {"the adjust button releasing PTT", false, false, CMD_TEST_PTT,
+         [](TestModeEnv& t) { t.Press(CTestModeDlg::kPtt); },
+         [](TestModeEnv& t) { Click(t, CTestModeDlg::kAdjustMode); }},
+        {"the adjust button entering adjust mode",
+         false,
+         false,
+         CMD_ADJUST_ENTER,
+         {},
+         [](TestModeEnv& t) { Click(t, CTestModeDlg::kAdjustMode); }},
+        {"the bit error display measuring",
+         false,
+         false,
+         CMD_TEST_MEASURE,
+         [](TestModeEnv& t) { t.Key(CTestModeDlg::kSignalling, Qt::Key_Down, 2); },
+         {}}, // the timer asks
+    });
+}
+
+TEST(TestModeDlg, EveryWayOutFromAdjustModeLeavesTheRadioInNormalMode) {
+    ExpectEveryWayOutLeavesCleanly({
+        {"a point chosen", false, true, CMD_ADJUST_SELECT_POINT,
+         [](TestModeEnv& t) {
+             t.EnterAdjustMode();
+             t.OpenItem(1); // eight frequency points
+         },
+         [](TestModeEnv& t) {
+             auto* tabs = t.Get<QTabBar>(CTestModeDlg::kTabs);
+             QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+         }},
+        {"polling", false, true, CMD_ADJUST_READ,
+         [](TestModeEnv& t) {
+             t.EnterAdjustMode();
+             t.OpenItem(8);
+         },
+         [](TestModeEnv& t) { Click(t, CTestModeDlg::kStart); }},
+        {"a value sent and the next one due", false, true, CMD_ADJUST_WRITE,
+         [](TestModeEnv& t) {
+             t.EnterAdjustMode();
+             t.OpenItem(0);
+         },
+         [](TestModeEnv& t) {
+             t.Type(CTestModeDlg::kValueEdit, QStringLiteral("5"));
+             QTest::keyClick(t.Get(CTestModeDlg::kValueEdit), Qt::Key_Return);
+             QTest::mouseClick(t.Get(CTestModeDlg::kSpin)->findChild<QAbstractButton*>(QStringLiteral("up")),
+                               Qt::LeftButton);
+         }},
+        {"the automatic item", false, true, CMD_ADJUST_READ,
+         [](TestModeEnv& t) {
+             t.EnterAdjustMode();
+             t.OpenItem(20);
+         },
+         [](TestModeEnv& t) { Click(t, CTestModeDlg::kAutoStart); }},
+    });
 }
 
 // A failure in adjust mode while the radio still owes an answer it gave later than the wait and the next
