@@ -3,7 +3,8 @@
 #include "common/Globals.h"
 #include "link/RadioDebt.h"
 
-#include <algorithm>
+#include <QByteArray>
+
 #include <chrono>
 #include <thread>
 #include <utility>

@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 namespace {
@@ -86,7 +87,10 @@ void CTestModeDlg::SetIcon(QWidget* w, int icon) {
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(icon == kActiveIcon ? QColor(220, 40, 40) : QColor(150, 150, 150));
+    // Keyed red, not known amber, idle grey.
+    painter.setBrush(icon == kActiveIcon    ? QColor(220, 40, 40)
+                     : icon == kUnknownIcon ? QColor(230, 160, 20)
+                                            : QColor(150, 150, 150));
     painter.setPen(Qt::NoPen);
     painter.drawEllipse(2, 2, 12, 12);
     painter.end();
