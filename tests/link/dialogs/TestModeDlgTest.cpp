@@ -1001,6 +1001,28 @@ TEST(TestModeDlg, EveryWayOutFromAdjustModeLeavesTheRadioInNormalMode) {
     });
 }
 
+// A setting changed while the dialog takes the radio out of test mode (the leave's answer still awaited) is
+// not sent: nothing of test mode follows its leave.
+TEST(TestModeDlg, ASettingChangedWhileTheDialogLeavesIsNotSent) {
+    TestModeEnv t;
+    t.Open();
+    RadioSimulator& sim = t.fixture.sim;
+    {
+        SleepGate gate;
+        sim.HoldReplyTo(CMD_TEST_EXIT);
+        QTest::mouseClick(t.Get<QAbstractButton>(CTestModeDlg::kExit), Qt::LeftButton);
+        ASSERT_TRUE(WaitUntil([&] { return sim.HoldingReply(); }));
+        QTest::keyClick(t.Get<QComboBox>(CTestModeDlg::kChannel), Qt::Key_Down);
+        QTest::mouseClick(t.Get<QAbstractButton>(CTestModeDlg::kPtt), Qt::LeftButton);
+        sim.ReleaseReply();
+    }
+    ASSERT_TRUE(WaitUntil([&] { return !t.dlg->isVisible(); }));
+    ASSERT_TRUE(PostedEventsHandled());
+    ExpectLeftCleanly(sim);
+    EXPECT_TRUE(t.Sent(CMD_TEST_SET_CHANNEL).empty());
+    EXPECT_TRUE(t.Sent(CMD_TEST_PTT).empty());
+}
+
 // A failure in adjust mode while the radio still owes an answer it gave later than the wait and the next
 // one: the radio is told to leave adjust mode all the same, and stays in the test mode the page shows.
 TEST(TestModeDlg, AFailureInAdjustModeWhileTheRadioOwesStillLeavesAdjustMode) {
