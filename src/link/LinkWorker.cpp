@@ -57,6 +57,7 @@ void CLinkWorker::RunExchange(const Job& job) {
     const auto* body = reinterpret_cast<const uint8_t*>(job.request.constData());
     const int length = static_cast<int>(job.request.size());
     x.sent = SendRadioMessage(job.command, length, body) == 0;
+    x.heldBack = !x.sent && LastSendHeldBack();
     if (x.sent) {
         uint16_t code = 0;
         uint16_t length = 0;
@@ -72,11 +73,15 @@ void CLinkWorker::RunExchange(const Job& job) {
     }
     // The exchanges queued behind one that got no answer (or another request's) are not sent: the link is
     // out of step, and what they were posted for may no longer hold.
+    // They are taken out before the outcome goes to the owner: whatever the owner posts once it has the
+    // outcome goes out.
     const bool answered = x.sent && x.received && x.replyCode == RadioReplyCode(x.command);
-    Report(x, job.done);
+    std::deque<Job> dropped;
     if (!answered) {
-        DropQueued();
+        dropped = TakeDroppable();
     }
+    Report(x, job.done);
+    ReportDropped(dropped);
 }
 
 void CLinkWorker::Report(const Exchange& x, const Done& done) {
@@ -90,17 +95,25 @@ void CLinkWorker::Report(const Exchange& x, const Done& done) {
 }
 
 void CLinkWorker::DropQueued() {
-    const auto drops = [](const Job& job) { return !job.resync && !LeavesMode(job.command); };
+    ReportDropped(TakeDroppable());
+}
+
+std::deque<CLinkWorker::Job> CLinkWorker::TakeDroppable() {
+    const auto drops = [](const Job& job) {
+        return !job.resync && !LeavesMode(job.command, static_cast<int>(job.request.size()),
+                                          reinterpret_cast<const uint8_t*>(job.request.constData()));
+    };
     std::deque<Job> dropped;
-    {
-        std::lock_guard lock(m_lock);
-        for (Job& job : m_jobs) {
-            if (drops(job)) {
-                dropped.push_back(std::move(job));
-            }
-        }
-        std::erase_if(m_jobs, drops);
+    std::deque<Job> kept;
+    std::lock_guard lock(m_lock);
+    for (Job& job : m_jobs) {
+        (drops(job) ? dropped : kept).push_back(std::move(job));
     }
+    m_jobs.swap(kept);
+    return dropped;
+}
+
+void CLinkWorker::ReportDropped(const std::deque<Job>& dropped) {
     for (const Job& job : dropped) {
         Exchange x;
         x.command = job.command;

@@ -31,8 +31,10 @@ public:
     struct Exchange {
         uint16_t command = 0;
         QByteArray request;
-        bool dropped = false;  // not sent: an exchange before it went wrong, and it was dropped
-        bool sent = false;     // every frame of the request went out
+        bool dropped = false; // not sent: an exchange before it went wrong, and it was dropped
+        bool heldBack =
+            false;         // not sent: the link held it back (LastSendHeldBack), nothing reached the radio
+        bool sent = false; // every frame of the request went out
         bool received = false; // a whole reply message came back
         uint16_t replyCode = 0;
         QByteArray reply; // the reply body (empty when none)
@@ -55,6 +57,8 @@ public:
     // echo that is not the value sent): drops the exchanges still queued, as a failed exchange does, and gets
     // the link back in step before the next request.
     void Resync();
+    // Nothing of the exchange can have reached the radio: dropped, or held back by the link.
+    static bool NothingSent(const Exchange& x) { return x.dropped || x.heldBack; }
     // Owner's thread: after it returns the worker no longer touches the radio.
     void Stop();
 
@@ -75,6 +79,8 @@ private:
     // Worker's thread or owner's: takes the queued exchanges out and reports them dropped, all but those that
     // leave a mode.
     void DropQueued();
+    std::deque<Job> TakeDroppable();
+    void ReportDropped(const std::deque<Job>& dropped);
     void Report(const Exchange& x, const Done& done);
 
     CThreadMailbox m_mailbox; // outcomes to the owner's thread

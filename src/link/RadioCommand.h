@@ -48,10 +48,12 @@ enum RadioCommand : uint16_t {
 inline constexpr uint16_t kRadioReplyBit = 0x8000;
 
 // Whether the request takes the radio out of a mode it was put in: programming mode (the end and the abort),
-// test mode, adjust mode. The link sends such a request whatever came before it, so that no radio is left in
-// a mode: also while the radio still owes an earlier reply, and behind an exchange that went wrong.
-constexpr bool LeavesMode(uint16_t command) {
-    return command == CMD_EXIT_PROGRAM || command == CMD_TEST_EXIT || command == CMD_ADJUST_LEAVE;
+// test mode, adjust mode, the transmitter keyed in test mode (the release). The link sends such a request
+// whatever came before it, so that no radio is left in a mode: also while the radio still owes an earlier
+// reply, and behind an exchange that went wrong.
+constexpr bool LeavesMode(uint16_t command, int length, const uint8_t* body) {
+    return command == CMD_EXIT_PROGRAM || command == CMD_TEST_EXIT || command == CMD_ADJUST_LEAVE ||
+           (command == CMD_TEST_PTT && length == 1 && body != nullptr && body[0] == 0);
 }
 
 // The reply code that answers a request.

@@ -1,8 +1,10 @@
 #include "link/RadioLink.h"
 
 #include "common/Globals.h"
+#include "link/RadioDebt.h"
 
-#include <algorithm>
+#include <QByteArray>
+
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -35,25 +37,27 @@ thread_local uint8_t t_messageBuffer[kRadioMessageBufferSize];
 thread_local uint8_t t_sendFrame[kLinkFrameSize];
 thread_local uint8_t t_receiveFrame[kLinkFrameSize];
 thread_local RadioLinkFailure t_failure = RadioLinkFailure::None;
-// The command of the calling thread's last request, and whether its reply is still to be received.
-thread_local uint16_t t_lastCommand = 0;
-thread_local bool t_awaitingReply = false;
-// The calling thread's last request went out while the radio may have held the start of a cut message (its
-// first frame then only ended that message), and the request itself, to go out once more when nothing
-// answers it.
-thread_local bool t_sentAfterCut = false;
-thread_local QByteArray t_cutResend;
-// The code of a reply forgiven before the calling thread's last request went out (0: none): should it come
-// in place of that request's reply, it is read away.
-thread_local uint16_t t_forgivenReply = 0;
 
-// Marks the link out of step with the radio behind the handle: an exchange's reply did not come whole and
-// right after its request (no reply in time, a stop that cut the wait, a reply with another code, a refused
-// frame, a request that did not all go out), so the radio may still hold that reply, or the rest of it, or
-// hand it over later. What it is known to owe is read away, each piece within a whole wait.
-void MarkOutOfStep(RadioDevice* handle, RadioLinkOwed owed = {}) {
+// The calling thread's exchange under way.
+struct Exchange {
+    uint16_t command = 0;       // the last request
+    bool awaitingReply = false; // its reply is still to be received
+    // The request went out while the radio may have held the start of a cut message (its first frame then
+    // only ended that message), and the request itself, to go out once more when nothing answers it.
+    bool afterCut = false;
+    QByteArray resend;
+    bool heldBack = false; // nothing of the last send was handed to the device
+};
+thread_local Exchange t_exchange;
+
+// The link is out of step with the radio behind the handle: an exchange's reply did not come whole and right
+// after its request (no reply in time, a stop that cut the wait, a reply with another code, a refused frame,
+// a request that did not all go out), so the radio may still hold that reply, or the rest of it, or hand it
+// over later. What it is known to owe is read away, each piece within a whole wait.
+void MarkOutOfStep(RadioDevice* handle, RadioDebt::Account owed = {}) {
     if (handle != nullptr) {
-        handle->LinkMark().Set(owed);
+        owed.outOfStep = true;
+        RadioDebt::Of(*handle).Add(std::move(owed));
     }
 }
 
@@ -129,33 +133,23 @@ enum class BackInStep {
     DeviceFailed, // nothing more can be read
 };
 
-// Takes a frame the radio handed over as payment of what it owes: a further frame of a reply first, else the
-// first frame of a reply, which tells how many follow it.
-void Pay(RadioLinkOwed& owed, const uint8_t* frame) {
-    if (owed.frames > 0) {
-        --owed.frames;
-    } else if (owed.replies > 0) {
-        --owed.replies;
-        owed.frames = BeginsMessage(frame) ? frame[2] : 0;
-    }
-    if (!owed.Any()) {
-        owed.replyCode = 0; // paid: nothing more of it may come
-    }
-}
-
 // Gets the link back in step with a radio before its next request: nothing the radio still holds or hands
 // over late is taken for the reply to a later request (every exchange after it would be one reply behind,
 // and a request answered with an earlier one of its own code would go on as if the radio had taken it).
-// After a short pause for a reply on its way, what the radio owes is read away, each frame and each reply
-// within a whole wait; then whatever else it holds, up to the first read that brings nothing, a frame of what
-// is still owed counting as paid. Whatever ends it before the radio has paid (a piece that did not come
-// within its wait, a stop, a failed device) leaves the link out of step and owing the rest: the request must
-// not go out, or it would take what the radio still hands over for its reply. owed is left with what is
-// still owed: when Done, what is forgiven.
-BackInStep GetBackInStep(RadioDevice* handle, RadioLinkOwed& owed) {
-    const auto owing = [handle, &owed](BackInStep how) {
-        owed.givenUp = owed.givenUp || how == BackInStep::StillOwing;
-        handle->LinkMark().Set(owed);
+// After a short pause for a reply on its way, what the radio owes and is still waited for is read away, each
+// frame and each reply within a whole wait; then whatever else it holds, up to the first read that brings
+// nothing, a frame of what is owed counting as paid. Whatever ends it before the radio has paid (a piece that
+// did not come within its wait, a stop, a failed device) leaves the link out of step and owing the rest: the
+// request must not go out, or it would take what the radio still hands over for its reply. What is left of
+// the account goes back to the radio's debt: when Done, the replies forgiven, which the request's receive
+// reads away should they come in place of its reply.
+BackInStep GetBackInStep(RadioDevice* handle, RadioDebt::Account& account) {
+    const auto owing = [handle, &account](BackInStep how) {
+        if (how == BackInStep::StillOwing) {
+            account.WaitedInVain();
+        }
+        account.outOfStep = how != BackInStep::Done;
+        RadioDebt::Of(*handle).Add(std::move(account));
         return how;
     };
     LinkPause(kSettlePauseMs);
@@ -163,7 +157,7 @@ BackInStep GetBackInStep(RadioDevice* handle, RadioLinkOwed& owed) {
         return owing(BackInStep::Stopped);
     }
     uint8_t frame[kLinkFrameSize];
-    while (owed.Any()) {
+    while (account.WaitsForReply()) {
         const FrameWait wait = WaitForFrame(handle, frame, true);
         if (wait == FrameWait::DeviceFailed) {
             return owing(BackInStep::DeviceFailed);
@@ -174,7 +168,7 @@ BackInStep GetBackInStep(RadioDevice* handle, RadioLinkOwed& owed) {
         if (wait == FrameWait::NoneCame) {
             break; // still owed; what else came meanwhile is read below
         }
-        Pay(owed, frame);
+        account.Pay(frame);
     }
     const auto deadline = std::chrono::steady_clock::now() + kDrainLimit;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -189,13 +183,11 @@ BackInStep GetBackInStep(RadioDevice* handle, RadioLinkOwed& owed) {
             break; // nothing more ready
         }
         if (rc == kLinkFrameSize) {
-            Pay(owed, frame);
+            account.Pay(frame);
         }
     }
-    if (owed.Any() && !owed.lastWait) {
-        return owing(BackInStep::StillOwing);
-    }
-    return BackInStep::Done; // paid, or owed since before the radio was opened anew and no longer waited for
+    account.WaitedInVain();
+    return owing(account.WaitsForReply() ? BackInStep::StillOwing : BackInStep::Done);
 }
 
 } // namespace
@@ -206,6 +198,10 @@ void MarkRadioLinkOutOfStep(RadioDevice* handle) {
 
 RadioLinkFailure LastRadioLinkFailure() {
     return t_failure;
+}
+
+bool LastSendHeldBack() {
+    return t_exchange.heldBack;
 }
 
 void SetLinkStopFlag(const std::atomic<bool>* flag) {
@@ -319,9 +315,9 @@ bool SendFrames(RadioDevice* handle, const uint8_t* message, int messageLength) 
     for (int k = 0; k < frames; ++k) {
         BuildLinkFrame(message, messageLength, k, frames, t_sendFrame);
         if (!RawWriteRetryOnHandle(handle, t_sendFrame, kLinkFrameSize)) {
-            RadioLinkOwed owed;
+            RadioDebt::Account owed;
             owed.cut = frames > 1;
-            MarkOutOfStep(handle, owed);
+            MarkOutOfStep(handle, std::move(owed));
             return false;
         }
     }
@@ -329,12 +325,12 @@ bool SendFrames(RadioDevice* handle, const uint8_t* message, int messageLength) 
 }
 
 // Sends one message. A request that leaves a mode goes out also while the radio still owes what the link
-// waited for in vain (its debt stays on the mark).
+// waited for in vain (its debt stays known).
 int SendMessage(RadioDevice* handle, uint16_t command, int length, const uint8_t* data) {
     t_failure = RadioLinkFailure::None;
-    t_awaitingReply = false;
-    t_sentAfterCut = false;
-    t_forgivenReply = 0;
+    t_exchange.awaitingReply = false;
+    t_exchange.afterCut = false;
+    t_exchange.heldBack = true;
     const uint16_t n = static_cast<uint16_t>(length);
     if (n != 0 && data == nullptr) {
         t_failure = RadioLinkFailure::LinkError;
@@ -345,22 +341,23 @@ int SendMessage(RadioDevice* handle, uint16_t command, int length, const uint8_t
         t_failure = RadioLinkFailure::LinkError;
         return -1;
     }
-    RadioLinkOwed owed;
     bool afterCut = false;
-    if (handle != nullptr && handle->LinkMark().Take(&owed)) {
-        afterCut = std::exchange(owed.cut, false);
-        const BackInStep inStep = GetBackInStep(handle, owed);
-        if (afterCut && inStep != BackInStep::Done && !(LeavesMode(command) && inStep == BackInStep::StillOwing)) {
-            RadioLinkOwed stillCut;
+    RadioDebt::Account account;
+    if (handle != nullptr && RadioDebt::Of(*handle).TakeUnsettled(&account)) {
+        afterCut = std::exchange(account.cut, false);
+        const BackInStep inStep = GetBackInStep(handle, account);
+        const bool leaveGoesOut = LeavesMode(command, n, data) && inStep == BackInStep::StillOwing;
+        if (afterCut && inStep != BackInStep::Done && !leaveGoesOut) {
+            RadioDebt::Account stillCut;
             stillCut.cut = true;
-            MarkOutOfStep(handle, stillCut); // the request does not go out: the cut message is still there
+            MarkOutOfStep(handle,
+                          std::move(stillCut)); // the request does not go out: the cut message is still there
         }
         switch (inStep) {
         case BackInStep::Done:
-            t_forgivenReply = owed.replyCode;
             break;
         case BackInStep::StillOwing:
-            if (LeavesMode(command)) {
+            if (leaveGoesOut) {
                 break;
             }
             t_failure = RadioLinkFailure::OutOfStep;
@@ -372,16 +369,17 @@ int SendMessage(RadioDevice* handle, uint16_t command, int length, const uint8_t
             return -1;
         }
     }
-    t_lastCommand = command;
+    t_exchange.command = command;
     const int messageLength = BuildRadioMessage(command, data, n, t_messageBuffer);
-    t_sentAfterCut = afterCut;
+    t_exchange.afterCut = afterCut;
     if (afterCut) {
-        t_cutResend = QByteArray(reinterpret_cast<const char*>(t_messageBuffer), messageLength);
+        t_exchange.resend = QByteArray(reinterpret_cast<const char*>(t_messageBuffer), messageLength);
     }
+    t_exchange.heldBack = handle == nullptr;
     if (!SendFrames(handle, t_messageBuffer, messageLength)) {
         return -1;
     }
-    t_awaitingReply = true;
+    t_exchange.awaitingReply = true;
     return 0;
 }
 
@@ -426,26 +424,26 @@ int ReceiveRadioMessageOnHandle(RadioDevice* handle, uint16_t* command, uint16_t
     };
     t_failure = RadioLinkFailure::None;
     int rc = AssembleRadioMessage(readFrame, t_receiveFrame, t_messageBuffer, command, length, data);
-    if (std::exchange(t_sentAfterCut, false) && t_awaitingReply && framesRead == 0 && waitEnded &&
-        t_failure == RadioLinkFailure::NoAnswer) {
+    if (std::exchange(t_exchange.afterCut, false) && t_exchange.awaitingReply && framesRead == 0 &&
+        waitEnded && t_failure == RadioLinkFailure::NoAnswer) {
         // Nothing answered a request that went out while the radio may have held the start of a cut
         // message: its first frame only ended that message. It goes out once more. Should the radio have
         // taken it after all, a second reply may follow: what comes after this exchange is read away.
         waitEnded = false;
-        if (!SendFrames(handle, reinterpret_cast<const uint8_t*>(t_cutResend.constData()),
-                        static_cast<int>(t_cutResend.size()))) {
-            t_awaitingReply = false;
+        if (!SendFrames(handle, reinterpret_cast<const uint8_t*>(t_exchange.resend.constData()),
+                        static_cast<int>(t_exchange.resend.size()))) {
+            t_exchange.awaitingReply = false;
             return -1;
         }
         MarkOutOfStep(handle);
         t_failure = RadioLinkFailure::None;
         rc = AssembleRadioMessage(readFrame, t_receiveFrame, t_messageBuffer, command, length, data);
     }
-    if (rc == 0 && t_forgivenReply != 0 && *command == t_forgivenReply &&
-        *command != RadioReplyCode(t_lastCommand)) {
-        // The reply to an earlier request, forgiven when the radio was opened anew, came after all: it
-        // answers that request, not this one, whose own reply follows it.
-        t_forgivenReply = 0;
+    const uint16_t own = RadioReplyCode(t_exchange.command);
+    // A reply the radio owed from before this request (its request's wait ran out, or it was forgiven when
+    // the radio was opened anew) that comes in place of this request's: read away, and this request's own
+    // reply awaited within the same wait. The radio hands them over in order.
+    while (rc == 0 && handle != nullptr && RadioDebt::Of(*handle).PaidBy(*command, *command == own)) {
         framesRead = 0;
         framesAnnounced = 0;
         rc = AssembleRadioMessage(readFrame, t_receiveFrame, t_messageBuffer, command, length, data);
@@ -463,17 +461,23 @@ int ReceiveRadioMessageOnHandle(RadioDevice* handle, uint16_t* command, uint16_t
     // the link back in step. A wait that ended before what the radio was handing over came leaves it owed:
     // the reply when none of it came (to a request that went out), else the frames its first one announced
     // that did not come.
-    const bool awaited = t_awaitingReply;
-    t_awaitingReply = false;
-    if (rc != 0 || *command != RadioReplyCode(t_lastCommand)) {
-        RadioLinkOwed owed;
-        if (waitEnded) {
-            owed.replies = framesRead == 0 && awaited ? 1 : 0;
-            owed.replyCode = owed.replies > 0 ? RadioReplyCode(t_lastCommand) : 0;
-            owed.frames = framesRead == 0 ? 0 : std::max(0, framesAnnounced - framesRead);
+    const bool awaited = t_exchange.awaitingReply;
+    t_exchange.awaitingReply = false;
+    if (rc == 0 && *command == own) {
+        if (handle != nullptr) {
+            RadioDebt::Of(*handle).Answered();
         }
-        MarkOutOfStep(handle, owed);
+        return rc;
     }
+    RadioDebt::Account owed;
+    if (waitEnded) {
+        if (framesRead == 0 && awaited) {
+            owed.replies.push_back({own, 0, RadioDebt::Owing::Due});
+        } else if (framesRead > 0 && framesAnnounced > framesRead) {
+            owed.replies.push_back({0, framesAnnounced - framesRead, RadioDebt::Owing::Due});
+        }
+    }
+    MarkOutOfStep(handle, std::move(owed));
     return rc;
 }
 

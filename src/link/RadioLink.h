@@ -64,15 +64,15 @@ bool RawReadRetryOnHandle(RadioDevice* handle, uint8_t* buffer, uint32_t length)
 // Nothing is taken as the answer to a request unless it answers it. After an exchange whose reply did not
 // come whole and right after its request (no reply in time, a stop that cut the wait, a reply whose code is
 // not the request's with bit 15 set, a refused frame, a request that did not all go out), the link is out of
-// step with that radio, whichever device is opened on it next: the next send to it first reads away, after a
-// 50 ms pause, what the radio owes (a reply whose wait ran out or was cut short by a stop, or the frames of
-// one that stopped coming), each within a whole wait, then everything else it holds. When what it owes has
-// not all come by then, or a stop or a failed device ends that first, the request does not go out (-1,
-// LastRadioLinkFailure OutOfStep for what did not come): the radio still owes it, and every later send waits
-// for it again, until the radio hands it over or is opened anew (OpenRadioDevice forgives a debt the link
-// gave up waiting for, and lets the next request wait once more for one it had not, then go out). A reply
-// forgiven that comes after all, in place of the reply to the next request, carries the code of the request
-// it answers: it is read away, and the request's own reply waited for within the same wait.
+// step with that radio, whichever device is opened on it next (RadioDebt keeps what the radio owes): the next
+// send to it first reads away, after a 50 ms pause, what the radio owes (each reply whose wait ran out or was
+// cut short by a stop, or the frames of one that stopped coming), each within a whole wait, then everything
+// else it holds. When what it owes has not all come by then, or a stop or a failed device ends that first,
+// the request does not go out (-1, LastRadioLinkFailure OutOfStep for what did not come): the radio still
+// owes it, and every later send waits for it again, until the radio hands it over or is opened anew (a debt
+// the link gave up waiting for is then forgiven, and one it had not is waited for once more, then forgiven).
+// Every reply owed or forgiven that comes after all in place of the reply to a later request is known by its
+// code: it is read away, and the request's own reply waited for within the same wait.
 // A request of several frames that stopped going out part-way may leave the radio holding the start of it:
 // the next request's first frame then only ends that message, so a request sent after such a cut that nothing
 // answers goes out once more, within its receive.
@@ -80,7 +80,7 @@ bool RawReadRetryOnHandle(RadioDevice* handle, uint8_t* buffer, uint32_t length)
 //
 // A request that takes the radio out of a mode (LeavesMode) goes out also while the radio still owes a reply
 // the link has waited for in vain, so that no radio stays in a mode for it. The debt stays owed, and so does
-// this request's reply when it does not come: nothing its receive brings may be taken for anything.
+// this request's reply when it does not come.
 int SendRadioMessage(uint16_t command, int length, const uint8_t* data);
 int SendRadioMessageOnHandle(RadioDevice* handle, uint16_t command, int length, const uint8_t* data);
 
@@ -103,6 +103,10 @@ void MarkRadioLinkOutOfStep(RadioDevice* handle);
 // went through, and after a send a stop ended.
 enum class RadioLinkFailure : uint8_t { None, NoAnswer, LinkError, OutOfStep };
 RadioLinkFailure LastRadioLinkFailure();
+// Whether the calling thread's last send put nothing at all on the way to the radio: the link held the
+// request back (the radio still owed an earlier reply, a stop or a failed device ended getting back in step
+// first) or refused it (a body it cannot carry). False once a frame of it was handed to the device.
+bool LastSendHeldBack();
 
 // A flag the link looks at between the tries of the calling thread's exchanges (null: none). Once it reads
 // true, a request that waits for the radio ends as failed after the transfer under way, so that a stop is

@@ -13,58 +13,38 @@
 
 RadioDevice::~RadioDevice() = default;
 
-void RadioLinkMark::Set(RadioLinkOwed owed) {
+RadioLinkRecord::~RadioLinkRecord() = default;
+
+RadioLinkRecord& RadioLinkSeat::Record(const std::function<std::unique_ptr<RadioLinkRecord>()>& make) {
     std::lock_guard lock(m_lock);
-    // Waited for only once more when every part of it is.
-    const bool lastWait =
-        (m_owed.Any() || owed.Any()) && (!m_owed.Any() || m_owed.lastWait) && (!owed.Any() || owed.lastWait);
-    m_owed.frames += owed.frames;
-    m_owed.replies += owed.replies;
-    m_owed.givenUp = m_owed.givenUp || owed.givenUp;
-    m_owed.lastWait = lastWait;
-    m_owed.cut = m_owed.cut || owed.cut;
-    if (owed.replyCode != 0) {
-        m_owed.replyCode = owed.replyCode;
+    if (!m_record) {
+        m_record = make();
     }
-    m_set.store(true, std::memory_order_release);
+    return *m_record;
 }
 
-bool RadioLinkMark::Take(RadioLinkOwed* owed) {
-    if (!m_set.load(std::memory_order_acquire)) {
-        return false; // an exchange that went through costs no lock
-    }
+void RadioLinkSeat::Reopened() {
     std::lock_guard lock(m_lock);
-    *owed = m_owed;
-    m_owed = {};
-    return m_set.exchange(false, std::memory_order_acq_rel);
-}
-
-void RadioLinkMark::Forgive() {
-    std::lock_guard lock(m_lock);
-    if (m_owed.givenUp) {
-        RadioLinkOwed forgiven;
-        forgiven.cut = m_owed.cut;
-        forgiven.replyCode = m_owed.replyCode;
-        m_owed = forgiven;
+    if (m_record) {
+        m_record->Reopened();
     }
-    m_owed.lastWait = m_owed.Any();
 }
 
 namespace {
 
 std::mutex g_openerLock;
 RadioDeviceOpener g_opener;
-// The marks of the radios opened so far, by path (guarded by g_openerLock).
-std::map<QString, std::shared_ptr<RadioLinkMark>> g_marks;
+// The seats of the radios opened so far, by path (guarded by g_openerLock).
+std::map<QString, std::shared_ptr<RadioLinkSeat>> g_seats;
 
-std::shared_ptr<RadioLinkMark> MarkOfRadioAt(const QString& path) {
+std::shared_ptr<RadioLinkSeat> SeatOfRadioAt(const QString& path) {
     const QString canonical = QFileInfo(path).canonicalFilePath();
     std::lock_guard lock(g_openerLock);
-    std::shared_ptr<RadioLinkMark>& mark = g_marks[canonical.isEmpty() ? path : canonical];
-    if (!mark) {
-        mark = std::make_shared<RadioLinkMark>();
+    std::shared_ptr<RadioLinkSeat>& seat = g_seats[canonical.isEmpty() ? path : canonical];
+    if (!seat) {
+        seat = std::make_shared<RadioLinkSeat>();
     }
-    return mark;
+    return seat;
 }
 
 bool IsSocket(const QString& path) {
@@ -106,9 +86,9 @@ std::unique_ptr<RadioDevice> OpenRadioDevice(const QString& path) {
     t_openRefused = false;
     std::unique_ptr<RadioDevice> device = OpenDevice(path);
     if (device) {
-        std::shared_ptr<RadioLinkMark> mark = MarkOfRadioAt(path);
-        mark->Forgive();
-        device->ShareLinkMark(std::move(mark));
+        std::shared_ptr<RadioLinkSeat> seat = SeatOfRadioAt(path);
+        seat->Reopened();
+        device->ShareLinkSeat(std::move(seat));
     }
     return device;
 }
@@ -116,7 +96,7 @@ std::unique_ptr<RadioDevice> OpenRadioDevice(const QString& path) {
 void SetRadioDeviceOpener(RadioDeviceOpener opener) {
     std::lock_guard lock(g_openerLock);
     g_opener = std::move(opener);
-    g_marks.clear();
+    g_seats.clear();
 }
 
 QString RadioSimSocketFromEnvironment() {

@@ -22,50 +22,25 @@ struct ScsiCdb {
     uint8_t bytes[12] = {};
 };
 
-// What a radio is known to owe the radio link: the further frames of a reply whose first frames came, and
-// replies it has not begun to hand over.
-// givenUp: the link has waited for it in vain (a whole wait for each piece); lastWait: the radio was opened
-// anew since it was owed, and what does not come within the next wait for it is no longer owed.
-// cut: a request of several frames stopped going out after some of them, so the radio may hold the start of
-// a message it still waits to complete: it then takes the next request's first frame as a wrong continuation
-// and drops both. Nothing is owed for it.
-// replyCode: the reply code of the latest request whose reply is owed, kept when the debt is forgiven, so
-// that a reply that still comes after that is known for what it is (0: none).
-struct RadioLinkOwed {
-    int frames = 0;
-    int replies = 0;
-    bool givenUp = false;
-    bool lastWait = false;
-    bool cut = false;
-    uint16_t replyCode = 0;
-
-    bool Any() const { return frames > 0 || replies > 0; }
+// What the radio link keeps about one radio between its exchanges (what the radio still owes it). The
+// platform does not look inside: it carries the record from each device opened on the radio to the next, and
+// tells it when the radio is opened anew (it may have been plugged in again since). The rules are the link's.
+class RadioLinkRecord {
+public:
+    virtual ~RadioLinkRecord();
+    virtual void Reopened() = 0;
 };
 
-// Kept by the radio link about a radio between its exchanges: whether the link is out of step with it (the
-// radio may still hold, or still hand over, what the link no longer waited for) and what the radio owes. It
-// belongs to the radio, not to one device opened on it, and any thread may use it.
-//
-// What the radio owes stays owed until it is read away: a debt the link waited for in vain (a whole wait for
-// each piece) is kept, and every request waits for it again before it may go out, until the radio pays it or
-// is opened anew (Forgive).
-class RadioLinkMark {
+// The place of the link's record of one radio, shared by every device opened on it; any thread may use it.
+class RadioLinkSeat {
 public:
-    // The link is out of step; what is owed is added to what was owed (given up when either was).
-    void Set(RadioLinkOwed owed = {});
-    // Whether the link was out of step; the mark is taken off, and what was owed handed over.
-    bool Take(RadioLinkOwed* owed);
-    // The radio is opened anew (it may have been plugged in again, and then owes nothing): a debt the link
-    // has given up waiting for is forgiven, and one it has not waited for yet is waited for once more, and
-    // forgiven when it does not come. The link stays out of step, so what the radio holds is still read away
-    // before the next request, and the code of the reply forgiven is kept: should it come after all, it is
-    // not taken for the next request's reply.
-    void Forgive();
+    // The record, made by make when the link has none here yet.
+    RadioLinkRecord& Record(const std::function<std::unique_ptr<RadioLinkRecord>()>& make);
+    void Reopened();
 
 private:
     std::mutex m_lock;
-    std::atomic<bool> m_set{false};
-    RadioLinkOwed m_owed;
+    std::unique_ptr<RadioLinkRecord> m_record;
 };
 
 class RadioDevice {
@@ -74,13 +49,13 @@ public:
     virtual int Write(const ScsiCdb& cdb, const uint8_t* data, uint32_t length) = 0;
     virtual int Read(const ScsiCdb& cdb, uint8_t* data, uint32_t length) = 0;
 
-    // The radio link's mark of the radio behind this device. A device has a mark of its own until it shares
-    // the mark of the radio it was opened on (OpenRadioDevice).
-    RadioLinkMark& LinkMark() const { return *m_linkMark; }
-    void ShareLinkMark(std::shared_ptr<RadioLinkMark> mark) { m_linkMark = std::move(mark); }
+    // The seat of the radio link's record of the radio behind this device. A device has a seat of its own
+    // until it shares the seat of the radio it was opened on (OpenRadioDevice).
+    RadioLinkSeat& LinkSeat() const { return *m_linkSeat; }
+    void ShareLinkSeat(std::shared_ptr<RadioLinkSeat> seat) { m_linkSeat = std::move(seat); }
 
 private:
-    std::shared_ptr<RadioLinkMark> m_linkMark = std::make_shared<RadioLinkMark>();
+    std::shared_ptr<RadioLinkSeat> m_linkSeat = std::make_shared<RadioLinkSeat>();
 };
 
 // The two vendor commands in Cdb[0]; Cdb[1] to Cdb[11] are 0.
@@ -90,12 +65,12 @@ inline constexpr uint8_t kScsiRadioRead = 0x98;
 // Opens the radio device at a path the disk scan handed out: a Unix socket (the radiosim development tool)
 // gets a socket client, anything else is taken as an SG_IO node (/dev/sgN). Null when it cannot be opened.
 //
-// Every device opened at the same path (its symbolic links resolved) shares the radio link's mark of the
-// radio there, whichever dialog or thread opens it, so that an operation finds what the one before it left
-// on that radio. The path is the radio's identity for it: what a radio holds back lives only as long as it
-// stays attached at its node, and one plugged in again holds nothing, so the mark it finds there costs it at
-// most a wait for something it no longer owes. Opening it forgives a debt the link gave up waiting for
-// (RadioLinkMark::Forgive): each new operation on the radio starts without it.
+// Every device opened at the same path (its symbolic links resolved) shares the seat of the radio link's
+// record of the radio there, whichever dialog or thread opens it, so that an operation finds what the one
+// before it left on that radio. The path is the radio's identity for it: what a radio holds back lives only
+// as long as it stays attached at its node, and one plugged in again holds nothing, so the record it finds
+// there costs it at most a wait for something it no longer owes. Each open tells the record
+// (RadioLinkRecord::Reopened).
 std::unique_ptr<RadioDevice> OpenRadioDevice(const QString& path);
 
 // Whether the last OpenRadioDevice on this thread failed because the system refused this user access to the
@@ -103,7 +78,7 @@ std::unique_ptr<RadioDevice> OpenRadioDevice(const QString& path);
 bool LastRadioOpenRefused();
 
 // Replaces how OpenRadioDevice opens paths (tests attach the radio simulator this way); an empty function
-// restores the real opener. The paths then lead to other radios: the marks kept for them are dropped.
+// restores the real opener. The paths then lead to other radios: the records kept for them are dropped.
 using RadioDeviceOpener = std::function<std::unique_ptr<RadioDevice>(const QString& path)>;
 void SetRadioDeviceOpener(RadioDeviceOpener opener);
 

@@ -213,4 +213,48 @@ TEST_F(Journey, ExitWhileTheKeyPressIsStillAwaitedLeavesTheRadioOutOfTestModeAnd
     EXPECT_TRUE(StopRadio(1));
 }
 
+// The transmitter keyed, and a radio a few milliseconds a transfer: the adjust-mode button, and Exit while
+// the radio's answer to the release that comes before adjust mode is still on its way. The radio is taken
+// out of test mode, and told nothing of adjust mode after that: its last command is the leave.
+TEST_F(Journey, ExitWhileTheAdjustButtonReleasesTheTransmitterSendsNothingAfterTheLeave) {
+    folder.AddMarker(QStringLiteral("adjustmode.txt"));
+    ASSERT_NE(StartProgram(), nullptr);
+    const QString state = folder.FilePath(QStringLiteral("radio-state.txt"));
+    const QString log = folder.FilePath(QStringLiteral("radio-log.txt"));
+    // The release (the second key request) is answered 40 reads late, 200 ms at 5 ms a transfer.
+    ASSERT_TRUE(PlugRadio(1, {"--model", "XR410", "--band", "1", "--delay", "5", "--late-reply",
+                              "0x0107:40:2", "--state", state, "--log", log}));
+    const auto radioState = [&] {
+        return QString::fromUtf8(folder.ReadFile(QStringLiteral("radio-state.txt")));
+    };
+
+    UserScript user;
+    user.WaitFor("the radio shows in the title", [&] { return TitleShowsRadio(); })
+        .Then("Program > Test Mode", [&] { EXPECT_TRUE(User::ChooseMenu(frame, kTestMode)); })
+        .Then(
+            "the transmitter keyed", [] { return TestModeIdle(); },
+            [] { EXPECT_TRUE(User::Click(TestMode(), T::kPtt)); })
+        .Then(
+            "Adjust Mode, and Exit at once",
+            [&] { return TestModeIdle() && radioState() == QLatin1String("test keyed\n"); },
+            [] {
+                EXPECT_TRUE(User::Click(TestMode(), T::kAdjustMode));
+                EXPECT_TRUE(User::Click(TestMode(), T::kExit));
+            })
+        .WaitFor("back at the main window", [] { return User::NothingModal(); })
+        .Then("the radio out of test mode, the leave its last command", [&] {
+            EXPECT_EQ(radioState(), QStringLiteral("normal\n"));
+            const QStringList lines = QString::fromUtf8(folder.ReadFile(QStringLiteral("radio-log.txt")))
+                                          .split(u'\n', Qt::SkipEmptyParts);
+            ASSERT_FALSE(lines.isEmpty());
+            EXPECT_EQ(lines.back().toStdString(), "0x010A 0x810A") << lines.join(u'|').toStdString();
+            EXPECT_FALSE(lines.join(u'|').contains(QStringLiteral("0x010B")))
+                << lines.join(u'|').toStdString();
+        });
+    Exit(user);
+    ASSERT_TRUE(user.Run());
+    EndProgram();
+    EXPECT_TRUE(StopRadio(1));
+}
+
 } // namespace

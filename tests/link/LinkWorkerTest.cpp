@@ -73,7 +73,8 @@ class LinkWorkerStepTest : public SimTest {};
 
 // An exchange whose reply comes late takes the exchanges queued behind it down with it: none of them goes
 // out, their outcomes say so, and the next exchange posted gets its own reply. A PTT release queued behind a
-// PTT press that got no answer is not taken as done on the press's late reply.
+// PTT press that got no answer is not dropped (a radio may be left keyed by it): it goes out once the press's
+// late reply has been read away, and is not taken as done on that reply.
 TEST_F(LinkWorkerStepTest, ALateReplyDropsTheQueuedExchangesAndTheNextOneGetsItsOwnReply) {
     const struct {
         const char* what;
@@ -103,9 +104,16 @@ TEST_F(LinkWorkerStepTest, ALateReplyDropsTheQueuedExchangesAndTheNextOneGetsIts
         ASSERT_TRUE(WaitUntil([&] { return worker.Outstanding() == 0; }));
         ASSERT_EQ(outcomes.size(), 2u);
         EXPECT_FALSE(outcomes[0].received);
-        EXPECT_FALSE(outcomes[1].sent); // queued behind the failed one: dropped
-        EXPECT_TRUE(outcomes[1].dropped);
-        EXPECT_EQ(sim.CommandCodes(), std::vector<uint16_t>{c.command});
+        const bool release = c.command == CMD_TEST_PTT;
+        EXPECT_EQ(outcomes[1].sent, release); // queued behind the failed one: dropped, but a release
+        EXPECT_EQ(outcomes[1].dropped, !release);
+        if (release) {
+            EXPECT_EQ(outcomes[1].replyCode, RadioReplyCode(c.command));
+            EXPECT_FALSE(sim.Test().ptt);
+            EXPECT_EQ(sim.CommandCodes(), (std::vector<uint16_t>{c.command, c.command}));
+        } else {
+            EXPECT_EQ(sim.CommandCodes(), std::vector<uint16_t>{c.command});
+        }
 
         // Asked again, the radio does it, and the answer is the one to this request.
         outcomes.clear();
@@ -195,8 +203,10 @@ TEST_F(LinkWorkerLeavingTest, ARequestThatLeavesAModeIsNotDroppedBehindOneNotAns
         EXPECT_FALSE(outcomes[0].received);
         for (size_t i = 0; i < c.queued.size(); ++i) {
             const CLinkWorker::Exchange& x = outcomes[i + 1];
-            EXPECT_EQ(x.sent, LeavesMode(x.command)) << x.command;
-            EXPECT_EQ(x.dropped, !LeavesMode(x.command)) << x.command;
+            const bool leaves = LeavesMode(x.command, static_cast<int>(x.request.size()),
+                                           reinterpret_cast<const uint8_t*>(x.request.constData()));
+            EXPECT_EQ(x.sent, leaves) << x.command;
+            EXPECT_EQ(x.dropped, !leaves) << x.command;
         }
         std::vector<uint16_t> taken = radio.CommandCodes();
         ASSERT_FALSE(taken.empty());

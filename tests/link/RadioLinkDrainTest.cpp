@@ -181,28 +181,97 @@ TEST_F(BackInStepTest, AReplyThatNeverComesIsOwedUntilTheRadioIsOpenedAnew) {
 // wait for it and the next operation's wait for it once more, only once the next operation's first request
 // has gone out: that request reads it away as the answer to the earlier one, and gets its own reply; the
 // user is not told the radio refused it. (The radio hands over what it still holds before the reply to a
-// request that comes meanwhile.)
+// request that comes meanwhile.) So too when a request had given it up before the radio was opened anew,
+// and the next operation does not wait for it at all.
 TEST_F(BackInStepTest, AReplyForgivenThatComesAfterAllIsNotTakenForTheNextOperationsFirstReply) {
-    // 300 reads of the end's own wait, then 300 of the next operation's first request's wait for it.
-    for (const int lateReads : {601, 700, 5000}) {
-        SCOPED_TRACE(lateReads);
+    // 300 reads of the end's own wait, then 300 of the next request's wait for it (before the radio is opened
+    // anew, when that request is refused; after it otherwise).
+    for (const bool givenUp : {false, true}) {
+        for (const int lateReads : {601, 700, 5000}) {
+            SCOPED_TRACE(testing::Message() << lateReads << (givenUp ? ", given up" : ""));
+            sim.Replug();
+            ASSERT_TRUE(OpenRadioDisk(ScratchRadioPath(QStringLiteral("sg1"))));
+            sim.SetStoredCodeplug(QByteArray(3000, '\x5A'));
+            Enter(0);
+            sim.LateReplyTo(CMD_EXIT_PROGRAM, lateReads);
+            EXPECT_EQ(Ask(CMD_EXIT_PROGRAM, Bytes({0})).rc, -1);
+            EXPECT_EQ(LastRadioLinkFailure(), RadioLinkFailure::NoAnswer);
+            if (givenUp) {
+                EXPECT_EQ(Ask(CMD_TEST_MEASURE, Bytes({7})).rc, -1);
+                EXPECT_EQ(LastRadioLinkFailure(), RadioLinkFailure::OutOfStep);
+            }
+
+            ASSERT_TRUE(OpenRadioDisk(ScratchRadioPath(QStringLiteral("sg1")))); // the next operation
+            const Reply entered = Ask(CMD_ENTER_PROGRAM, Bytes({0}));
+            EXPECT_EQ(entered.rc, 0);
+            EXPECT_EQ(entered.code, RadioReplyCode(CMD_ENTER_PROGRAM));
+            const Reply block = Ask(CMD_READ_BLOCK);
+            EXPECT_EQ(block.code, RadioReplyCode(CMD_READ_BLOCK));
+            EXPECT_EQ(block.body, QByteArray(1024, '\x5A'));
+            EXPECT_EQ(Ask(CMD_EXIT_PROGRAM, Bytes({1})).code, RadioReplyCode(CMD_EXIT_PROGRAM));
+            EXPECT_EQ(sim.ProgrammingMode(), -1);
+            EXPECT_TRUE(sim.Violations().isEmpty()) << sim.Violations().join(u'\n').toStdString();
+        }
+    }
+}
+
+namespace {
+
+// Hands over the radio's held replies at the first link pause after the radio has taken a request of the
+// given command.
+std::atomic<RadioSimulator*> g_releaseFrom{nullptr};
+std::atomic<uint16_t> g_releaseAfter{0};
+
+void ReleasingSleep(int) {
+    RadioSimulator* sim = g_releaseFrom.load();
+    if (sim != nullptr && !sim->CommandCodes().empty() &&
+        sim->CommandCodes().back() == g_releaseAfter.load() &&
+        g_releaseFrom.compare_exchange_strong(sim, nullptr)) {
+        sim->ReleaseReply();
+    }
+}
+
+} // namespace
+
+// Two replies owed: one whose wait ran out, and the reply to the leave sent while the radio still owed the
+// first. When both come only once the next operation's first request has gone out, each is known and read
+// away, and that request gets its own reply. The radio hands them over in order.
+TEST_F(BackInStepTest, EveryReplyOwedIsReadAwayWhenItComesInPlaceOfTheNextRequests) {
+    for (const bool reopened : {true, false}) {
+        SCOPED_TRACE(reopened ? "the radio opened anew" : "on the same device");
         sim.Replug();
         ASSERT_TRUE(OpenRadioDisk(ScratchRadioPath(QStringLiteral("sg1"))));
-        sim.SetStoredCodeplug(QByteArray(3000, '\x5A'));
-        Enter(0);
-        sim.LateReplyTo(CMD_EXIT_PROGRAM, lateReads);
-        EXPECT_EQ(Ask(CMD_EXIT_PROGRAM, Bytes({0})).rc, -1);
+        ASSERT_EQ(Ask(CMD_TEST_ENTER).rc, 0);
+        sim.HoldReplyTo(CMD_TEST_PTT);
+        EXPECT_EQ(Ask(CMD_TEST_PTT, Bytes({1})).rc, -1);
         EXPECT_EQ(LastRadioLinkFailure(), RadioLinkFailure::NoAnswer);
-
-        ASSERT_TRUE(OpenRadioDisk(ScratchRadioPath(QStringLiteral("sg1")))); // the next operation
-        const Reply entered = Ask(CMD_ENTER_PROGRAM, Bytes({0}));
-        EXPECT_EQ(entered.rc, 0);
-        EXPECT_EQ(entered.code, RadioReplyCode(CMD_ENTER_PROGRAM));
-        const Reply block = Ask(CMD_READ_BLOCK);
-        EXPECT_EQ(block.code, RadioReplyCode(CMD_READ_BLOCK));
-        EXPECT_EQ(block.body, QByteArray(1024, '\x5A'));
-        EXPECT_EQ(Ask(CMD_EXIT_PROGRAM, Bytes({1})).code, RadioReplyCode(CMD_EXIT_PROGRAM));
-        EXPECT_EQ(sim.ProgrammingMode(), -1);
+        // The leave goes out while the radio owes: its reply waits behind the held one.
+        EXPECT_EQ(Ask(CMD_TEST_EXIT).rc, -1);
+        EXPECT_EQ(LastRadioLinkFailure(), RadioLinkFailure::NoAnswer);
+        EXPECT_EQ(sim.Modes(), QStringLiteral("normal"));
+        if (reopened) {
+            ASSERT_TRUE(OpenRadioDisk(ScratchRadioPath(QStringLiteral("sg1")))); // the next operation
+        }
+        g_releaseAfter = CMD_TEST_ENTER;
+        g_releaseFrom = &sim;
+        SetLinkSleepFunction(&ReleasingSleep);
+        const Reply entered = Ask(CMD_TEST_ENTER);
+        SetLinkSleepFunction(&RecordPause);
+        g_releaseFrom = nullptr;
+        if (reopened) {
+            EXPECT_EQ(entered.rc, 0);
+            EXPECT_EQ(entered.code, RadioReplyCode(CMD_TEST_ENTER));
+        } else {
+            // Still owed on the same device: the request waits for both, in vain, and is held back; once
+            // they have come, it goes out.
+            EXPECT_EQ(entered.rc, -1);
+            EXPECT_EQ(LastRadioLinkFailure(), RadioLinkFailure::OutOfStep);
+            sim.ReleaseReply();
+            const Reply again = Ask(CMD_TEST_ENTER);
+            EXPECT_EQ(again.rc, 0);
+            EXPECT_EQ(again.code, RadioReplyCode(CMD_TEST_ENTER));
+        }
+        ExpectEachMeasureItsOwn({22, 33});
         EXPECT_TRUE(sim.Violations().isEmpty()) << sim.Violations().join(u'\n').toStdString();
     }
 }
@@ -356,7 +425,7 @@ bool AskOn(RadioDevice* device, uint16_t command, const QByteArray& body, QByteA
 // Radios worked on at once, each by a thread of its own that opens it anew for every operation (as the batch
 // download's workers and the dialogs do): what an operation left on a radio is read away by the next
 // operation on that radio.
-TEST(RadioLinkMarks, EachRadioKeepsWhatItsLastOperationLeftWhicheverThreadOpensItNext) {
+TEST(RadioDebts, EachRadioKeepsWhatItsLastOperationLeftWhicheverThreadOpensItNext) {
     constexpr int kRadios = 4;
     std::vector<std::unique_ptr<RadioSimulator>> radios;
     for (int n = 0; n < kRadios; ++n) {
@@ -406,7 +475,7 @@ TEST(RadioLinkMarks, EachRadioKeepsWhatItsLastOperationLeftWhicheverThreadOpensI
 
 // The mark belongs to the radio, not to the name it was opened by: opened through a symbolic link to its
 // node, a radio finds what an operation through the node itself left on it, and the other way round.
-TEST(RadioLinkMarks, ARadioOpenedThroughASymbolicLinkToItsNodeFindsWhatTheLastOperationLeft) {
+TEST(RadioDebts, ARadioOpenedThroughASymbolicLinkToItsNodeFindsWhatTheLastOperationLeft) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString node = dir.filePath(QStringLiteral("sg3"));

@@ -3,13 +3,12 @@
 #include "platform/RadioDisks.h"
 
 #include "radiosim/RadioSimulator.h"
+#include "support/OrdinaryUser.h"
 #include "support/ScratchRadioPath.h"
 
 #include <QFile>
 #include <QMutexLocker>
 #include <QTemporaryDir>
-
-#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -210,20 +209,37 @@ TEST_F(LinkTest, MessageFunctionsWorkOnWorkerThreadsEachWithItsRadio) {
     EXPECT_EQ(b.ProgrammingMode(), 2);
 }
 
+// A node this user may not open names the fix (the udev rule); a missing one does not. Run as the superuser,
+// who is refused nothing, the open is made with an ordinary user's rights (OrdinaryUser, this thread only).
 TEST(RadioOpenRefusal, AMissingNodeIsNotARefusalAndAForbiddenOneNamesTheFix) {
     EXPECT_FALSE(OpenRadioDisk(QStringLiteral("/nonexistent/sg42")));
     EXPECT_EQ(RadioOpenRefusedText(), 0);
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "the superuser is refused nothing";
-    }
     QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The folder open to all, the node itself to nobody.
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                      QFileDevice::ExeOther));
     const QString node = dir.filePath(QStringLiteral("sg7"));
     QFile file(node);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     ASSERT_TRUE(QFile::setPermissions(node, QFileDevice::Permissions()));
-    EXPECT_FALSE(OpenRadioDisk(node));
-    EXPECT_EQ(RadioOpenRefusedText(), 80900);
+    {
+        OrdinaryUser user;
+        ASSERT_TRUE(user.Checked()) << "this thread could not take an ordinary user's rights";
+        EXPECT_FALSE(OpenRadioDisk(node));
+        EXPECT_EQ(RadioOpenRefusedText(), 80900);
+    }
+    // Open to this user, the same node opens, and nothing names a refusal.
+    ASSERT_TRUE(QFile::setPermissions(node, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadOther | QFileDevice::WriteOther));
+    {
+        OrdinaryUser user;
+        EXPECT_TRUE(OpenRadioDisk(node));
+        EXPECT_EQ(RadioOpenRefusedText(), 0);
+    }
+    CloseRadioDisk();
 }
 
 TEST(RadioDiskPath, TheFirstRadioIsTheDiskScansFirstPath) {

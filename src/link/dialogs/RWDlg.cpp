@@ -36,6 +36,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -603,6 +604,13 @@ void CRWDlg::OnTransferFinished(CBlockTransfer::Outcome outcome) {
     } else {
         FinishRead(outcome);
     }
+    CloseIfAsked();
+}
+
+void CRWDlg::CloseIfAsked() {
+    if (std::exchange(m_bCloseAsked, false) && isVisible()) {
+        QDialog::reject();
+    }
 }
 
 int CRWDlg::OutcomeReason(CBlockTransfer::Outcome outcome) const {
@@ -709,8 +717,10 @@ void CRWDlg::OnStop() {
 }
 
 void CRWDlg::reject() {
-    // Escape or the close box during a transfer stops it; the dialog closes once the radio was let go.
+    // Escape or the close box during a transfer stops it; a radio's closes the dialog once the radio was let
+    // go, a repeater's leaves it open to tell how the connection was left.
     if (IsTransferRunning()) {
+        m_bCloseAsked = m_pTransfer && m_pTransfer->IsRunning();
         if (m_pTransfer) {
             m_pTransfer->Stop();
         }

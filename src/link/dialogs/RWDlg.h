@@ -82,6 +82,9 @@ private:
     int OutcomeReason(CBlockTransfer::Outcome outcome) const;
     // While a request of the dialog itself waits for the radio, the status shows that it waits.
     void ShowWaiting(bool waiting);
+    // Once a radio exchange the user asked to close the dialog during has ended (the radio let go): the
+    // dialog closes.
+    void CloseIfAsked();
 
     QLabel* m_pStatus = nullptr;
     QPlainTextEdit* m_pLog = nullptr;
@@ -96,6 +99,7 @@ private:
     // A block request that has waited this long for its reply shows the waiting state until the reply comes.
     QTimer* m_pSlowRequestTimer = nullptr;
     bool m_bWaitingShown = false;
+    bool m_bCloseAsked = false; // Esc or the close box during a radio exchange
     QString m_strStatusBeforeWait;
 
     std::unique_ptr<CBlockTransfer> m_pTransfer;

@@ -60,7 +60,7 @@ void CTestModeDlg::HideValuePanel() {
 }
 
 void CTestModeDlg::LayOut() {
-    if (m_bAdjust) {
+    if (m_phase == Phase::Adjust) {
         m_pList->show();
         m_pList->setEnabled(true);
         Control(kAdjust)->show();
@@ -92,53 +92,66 @@ void CTestModeDlg::StopPolling() {
 void CTestModeDlg::OnAdjustMode() {
     StopBerDisplay();
     StopRssiDisplay();
-    auto* button = Control(kAdjustMode);
-    button->setEnabled(false);
-    auto release = [this] {
-        StopPolling();
-        SwitchAdjustMode();
-    };
-    if (m_bPtt) {
-        Transact(
-            CMD_TEST_PTT, QByteArray(1, '\0'), 1, true,
-            [this, release](const QByteArray&) {
-                m_bPtt = false;
-                SetIcon(Control(kPtt), kIdleIcon);
-                release();
-            },
-            [button] { button->setEnabled(true); });
-        return;
-    }
-    release();
-}
-
-void CTestModeDlg::SwitchAdjustMode() {
     auto* button = static_cast<QPushButton*>(Control(kAdjustMode));
-    if (m_bAdjust) {
+    if (m_phase == Phase::Adjust) {
+        StopPolling();
+        m_sendTimer.stop();
+        m_bPending = false;
         Transact(
             CMD_ADJUST_LEAVE, QByteArray(1, '\0'), 1, true,
             [this, button](const QByteArray&) {
-                m_bAdjust = false;
-                m_sendTimer.stop();
-                m_bPending = false;
+                if (m_phase != Phase::LeavingAdjust) {
+                    return; // a way out has begun meanwhile
+                }
+                m_phase = Phase::TestPage;
                 FillNormalControls();
                 button->setText(CBase::GetLangText(5234));
                 button->setEnabled(true);
                 LayOut();
             },
             [button] { button->setEnabled(true); });
+        m_phase = Phase::LeavingAdjust;
+        button->setEnabled(false);
         return;
     }
-    m_bAdjustEntering = true;
-    const int posted = ++m_nPosted;
-    m_pLink->Post(CMD_ADJUST_ENTER, {}, [this, button, posted](const CLinkWorker::Exchange& x) {
+    if (m_phase != Phase::TestPage) {
+        return;
+    }
+    m_phase = Phase::SwitchingToAdjust;
+    button->setEnabled(false);
+    if (m_radio.ptt == Ptt::Off) {
+        EnterAdjustMode();
+        return;
+    }
+    // PTT is released first: keyed, or not known to be released.
+    Transact(
+        CMD_TEST_PTT, QByteArray(1, '\0'), 1, true,
+        [this](const QByteArray&) {
+            if (m_phase == Phase::SwitchingToAdjust) {
+                EnterAdjustMode();
+            }
+        },
+        [this, button] {
+            if (m_phase == Phase::SwitchingToAdjust) {
+                m_phase = Phase::TestPage;
+                button->setEnabled(true);
+            }
+        });
+}
+
+void CTestModeDlg::EnterAdjustMode() {
+    auto* button = static_cast<QPushButton*>(Control(kAdjustMode));
+    const int posted = m_nPosted + 1;
+    const bool posting = Post(CMD_ADJUST_ENTER, {}, [this, button, posted](const CLinkWorker::Exchange& x) {
         LogExchange(x);
-        m_bAdjustEntering = false;
-        if (m_bExiting) {
-            return; // adjust mode is left on the way out
+        if (CLinkWorker::NothingSent(x)) {
+            m_radio.adjust = false; // the radio was told nothing
+        }
+        if (m_phase != Phase::SwitchingToAdjust) {
+            return; // a way out has begun: it takes the radio out of adjust mode
         }
         if (Good(x, 1)) {
-            m_bAdjust = true;
+            m_phase = Phase::Adjust;
             button->setText(CBase::GetLangText(5250));
             button->setEnabled(true);
             LayOut();
@@ -151,14 +164,19 @@ void CTestModeDlg::SwitchAdjustMode() {
                 CUfAppUi::ShowMessage(text);
             }
         };
-        if (!x.sent) {
+        if (CLinkWorker::NothingSent(x)) {
+            m_phase = Phase::TestPage;
             tell();
             return;
         }
         // The radio may have begun, refused or unanswered: it is told once to leave, then the user hears.
         Transact(
             CMD_ADJUST_LEAVE, QByteArray(1, '\1'), 1, false, [tell](const QByteArray&) { tell(); }, tell);
+        m_phase = Phase::TestPage;
     });
+    if (posting) {
+        m_radio.adjust = true;
+    }
 }
 
 void CTestModeDlg::ShowPointFrequencies(int channel) {
@@ -168,7 +186,7 @@ void CTestModeDlg::ShowPointFrequencies(int channel) {
 
 void CTestModeDlg::OnAdjustItem() {
     QListWidgetItem* selected = m_pList->currentItem();
-    if (!m_bAdjust || selected == nullptr || !m_pList->isEnabled()) {
+    if (m_phase != Phase::Adjust || selected == nullptr || !m_pList->isEnabled()) {
         return;
     }
     m_nItem = selected->data(Qt::UserRole).toInt();
@@ -316,7 +334,7 @@ bool CTestModeDlg::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_pValue && m_nItem >= 0) {
         if (event->type() == QEvent::FocusOut) {
             ClampEdit();
-        } else if (event->type() == QEvent::KeyPress && m_bAdjust) {
+        } else if (event->type() == QEvent::KeyPress && m_phase == Phase::Adjust) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 OnValueEditDone();
@@ -336,7 +354,7 @@ void CTestModeDlg::OnValueEditDone() {
 void CTestModeDlg::SendValue() {
     m_sendTimer.stop();
     m_bPending = false;
-    if (m_nItem < 0 || !m_bAdjust) {
+    if (m_nItem < 0) {
         return;
     }
     const auto value = static_cast<uint32_t>(EditValue());
@@ -422,9 +440,8 @@ void CTestModeDlg::OnAutoStart() {
     for (int id : {kAutoStart, kOk, kCancel, kAdjustMode}) {
         Control(id)->setEnabled(false);
     }
-    m_bAutoRunning = true;
     auto over = [this] { m_bAutoRunning = false; };
-    Transact(
+    m_bAutoRunning = Transact(
         CMD_ADJUST_READ, QByteArray(1, static_cast<char>(20)), 1, true, [over](const QByteArray&) { over(); },
         over);
     QTimer::singleShot(10, this, [this] {

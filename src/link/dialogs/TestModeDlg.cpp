@@ -26,6 +26,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
+
 namespace {
 
 constexpr int kChannelRecordBytes = 72;
@@ -83,7 +87,10 @@ void CTestModeDlg::SetIcon(QWidget* w, int icon) {
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(icon == kActiveIcon ? QColor(220, 40, 40) : QColor(150, 150, 150));
+    // Keyed red, not known amber, idle grey.
+    painter.setBrush(icon == kActiveIcon    ? QColor(220, 40, 40)
+                     : icon == kUnknownIcon ? QColor(230, 160, 20)
+                                            : QColor(150, 150, 150));
     painter.setPen(Qt::NoPen);
     painter.drawEllipse(2, 2, 12, 12);
     painter.end();
@@ -300,31 +307,95 @@ void CTestModeDlg::BuildLayout() {
 // ---------------------------------------------------------------------------------------------------------
 // Exchanges
 
-void CTestModeDlg::Transact(uint16_t command, const QByteArray& data, int minReply, bool showError,
+bool CTestModeDlg::MayPost(uint16_t command, const QByteArray& data) const {
+    const bool release = LeavesMode(command, static_cast<int>(data.size()),
+                                    reinterpret_cast<const uint8_t*>(data.constData()));
+    const auto among = [command](std::initializer_list<uint16_t> commands) {
+        return std::find(commands.begin(), commands.end(), command) != commands.end();
+    };
+    switch (m_phase) {
+    case Phase::Starting:
+        return among({CMD_TEST_ENTER, CMD_TEST_READ_CHANNELS, CMD_TEST_READ_TONES});
+    case Phase::TestPage:
+        return among({CMD_TEST_SET_CHANNEL, CMD_TEST_SET_SIGNALLING, CMD_TEST_SET_MODE, CMD_TEST_PTT,
+                      CMD_TEST_SET_BANDWIDTH, CMD_TEST_SET_SQUELCH, CMD_TEST_MEASURE, CMD_TEST_SET_POWER});
+    case Phase::SwitchingToAdjust:
+        return among({CMD_ADJUST_ENTER, CMD_ADJUST_LEAVE}) || (command == CMD_TEST_PTT && release);
+    case Phase::Adjust:
+        return among({CMD_ADJUST_SELECT, CMD_ADJUST_SELECT_POINT, CMD_ADJUST_WRITE, CMD_ADJUST_READ,
+                      CMD_ADJUST_CONFIRM, CMD_ADJUST_CANCEL, CMD_ADJUST_LEAVE});
+    case Phase::LeavingAdjust:
+        return command == CMD_ADJUST_LEAVE;
+    case Phase::Leaving:
+        return release; // the leave's own requests
+    case Phase::Opening:
+    case Phase::Ended:
+        break;
+    }
+    return false;
+}
+
+bool CTestModeDlg::Post(uint16_t command, const QByteArray& data, CLinkWorker::Done done) {
+    if (!MayPost(command, data)) {
+        return false;
+    }
+    ++m_nPosted;
+    if (command == CMD_ADJUST_LEAVE) {
+        m_radio.adjust = false; // told to leave; a leave is never dropped
+    }
+    if (command == CMD_TEST_PTT && !data.isEmpty() && data[0] != 0) {
+        m_radio.ptt = Ptt::Unknown; // keyed once it has the request, until it says so
+    }
+    m_pLink->Post(command, data, std::move(done));
+    return true;
+}
+
+bool CTestModeDlg::Transact(uint16_t command, const QByteArray& data, int minReply, bool showError,
                             OnReply ok, std::function<void()> failed) {
-    const int posted = ++m_nPosted;
-    m_pLink->Post(command, data,
-                  [this, posted, minReply, showError, ok = std::move(ok),
-                   failed = std::move(failed)](const CLinkWorker::Exchange& x) {
-                      LogExchange(x);
-                      if (Good(x, minReply)) {
-                          if (ok) {
-                              ok(x.reply);
-                          }
-                          return;
-                      }
-                      const QString text = showError ? TellText(x, posted) : QString();
-                      if (m_bAdjust) {
-                          FailInAdjustMode(text, failed);
-                          return;
-                      }
-                      if (!text.isEmpty()) {
-                          CUfAppUi::ShowMessage(text);
-                      }
-                      if (failed) {
-                          failed();
-                      }
-                  });
+    const int posted = m_nPosted + 1;
+    return Post(command, data,
+                [this, posted, minReply, showError, ok = std::move(ok),
+                 failed = std::move(failed)](const CLinkWorker::Exchange& x) {
+                    LogExchange(x);
+                    if (x.command == CMD_TEST_PTT) {
+                        TakePttOutcome(x);
+                    }
+                    if (Good(x, minReply)) {
+                        if (ok) {
+                            ok(x.reply);
+                        }
+                        return;
+                    }
+                    const QString text = showError ? TellText(x, posted) : QString();
+                    if (AdjustMode()) {
+                        FailInAdjustMode(text, failed);
+                        return;
+                    }
+                    if (!text.isEmpty()) {
+                        CUfAppUi::ShowMessage(text);
+                    }
+                    if (failed) {
+                        failed();
+                    }
+                });
+}
+
+void CTestModeDlg::TakePttOutcome(const CLinkWorker::Exchange& x) {
+    const bool on = !x.request.isEmpty() && x.request[0] != 0;
+    if (CLinkWorker::NothingSent(x)) {
+        if (on && m_radio.ptt == Ptt::Unknown) {
+            m_radio.ptt = Ptt::Off; // a key that never went out: released as it was
+        }
+        return;
+    }
+    m_radio.ptt = !Good(x, 1) ? Ptt::Unknown : on ? Ptt::On : Ptt::Off;
+    ShowPtt();
+}
+
+void CTestModeDlg::ShowPtt() {
+    SetIcon(Control(kPtt), m_radio.ptt == Ptt::On    ? kActiveIcon
+                           : m_radio.ptt == Ptt::Off ? kIdleIcon
+                                                     : kUnknownIcon);
 }
 
 bool CTestModeDlg::Good(const CLinkWorker::Exchange& x, int minReply) {
@@ -336,12 +407,18 @@ bool CTestModeDlg::Good(const CLinkWorker::Exchange& x, int minReply) {
 
 QString CTestModeDlg::TellText(const CLinkWorker::Exchange& x, int posted) {
     // The user hears of the first failure only: the requests made before it was told (dropped behind it, or
-    // refused as the radio still owed its answer) failed for the same reason.
+    // refused as the radio still owed its answer) failed for the same reason, and so did those that fail
+    // with the same words while nothing went through (a radio unplugged).
     if (x.dropped || posted <= m_nToldUpTo) {
         return {};
     }
+    const QString text = FailedText(x);
+    if (text == m_strTold) {
+        return {};
+    }
     m_nToldUpTo = m_nPosted;
-    return FailedText(x);
+    m_strTold = text;
+    return text;
 }
 
 QString CTestModeDlg::FailedText(const CLinkWorker::Exchange& x) {
@@ -356,10 +433,6 @@ void CTestModeDlg::FailInAdjustMode(const QString& text, const std::function<voi
     StopPolling();
     m_sendTimer.stop();
     m_bPending = false;
-    m_bAdjust = false;
-    findChild<QPushButton*>(QString::number(kAdjustMode))->setText(CBase::GetLangText(5234));
-    Control(kAdjustMode)->setEnabled(true);
-    LayOut();
     // The radio is told to leave adjust mode before the user hears of the failure.
     auto tell = [text, then] {
         if (!text.isEmpty()) {
@@ -371,10 +444,17 @@ void CTestModeDlg::FailInAdjustMode(const QString& text, const std::function<voi
     };
     Transact(
         CMD_ADJUST_LEAVE, Byte(1), 1, false, [tell](const QByteArray&) { tell(); }, tell);
+    m_phase = Phase::TestPage;
+    findChild<QPushButton*>(QString::number(kAdjustMode))->setText(CBase::GetLangText(5234));
+    Control(kAdjustMode)->setEnabled(true);
+    LayOut();
 }
 
 void CTestModeDlg::LogExchange(const CLinkWorker::Exchange& x) {
-    if (x.dropped) {
+    if (x.sent || x.received) {
+        m_strTold.clear(); // the radio was reached: a failure after this is news
+    }
+    if (CLinkWorker::NothingSent(x)) {
         return; // never sent
     }
     QString text =
@@ -404,14 +484,14 @@ void CTestModeDlg::LogExchange(const CLinkWorker::Exchange& x) {
 
 void CTestModeDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!m_bStarted) {
-        m_bStarted = true;
+    if (!m_bShown) {
+        m_bShown = true;
         QMetaObject::invokeMethod(this, &CTestModeDlg::Start, Qt::QueuedConnection);
     }
 }
 
 void CTestModeDlg::Start() {
-    if (m_bEnding) {
+    if (m_phase != Phase::Opening) {
         return; // closed before the radio was told anything
     }
     const QString path = FirstRadioDiskPath();
@@ -421,18 +501,19 @@ void CTestModeDlg::Start() {
         return;
     }
     m_bDiskOpen = true;
-    m_bStarting = true;
+    m_phase = Phase::Starting;
     // A start that fails, or that the user closes, takes the radio out of test mode again once it may be in.
     auto fail = [this] {
-        m_bStarting = false;
+        m_phase = Phase::Leaving;
         LeaveTestMode();
     };
-    const int posted = ++m_nPosted;
-    m_pLink->Post(CMD_TEST_ENTER, {}, [this, fail, posted](const CLinkWorker::Exchange& x) {
+    const int posted = m_nPosted + 1;
+    Post(CMD_TEST_ENTER, {}, [this, fail, posted](const CLinkWorker::Exchange& x) {
         LogExchange(x);
-        // The radio may be in test mode unless the request did not go out or the radio answered it refused.
-        m_bTestMode = x.sent && !(x.received && x.replyCode == RadioReplyCode(x.command) &&
-                                  !x.reply.isEmpty() && x.reply[0] != 0);
+        // The radio may be in test mode unless nothing went out or the radio answered it refused.
+        m_radio.test =
+            !CLinkWorker::NothingSent(x) && !(x.received && x.replyCode == RadioReplyCode(x.command) &&
+                                              !x.reply.isEmpty() && x.reply[0] != 0);
         if (!Good(x, 1)) {
             if (const QString text = TellText(x, posted); !text.isEmpty()) {
                 CUfAppUi::ShowMessage(text);
@@ -440,18 +521,19 @@ void CTestModeDlg::Start() {
             fail();
             return;
         }
-        if (m_bExiting) {
-            fail();
+        if (m_phase != Phase::Starting) {
+            fail(); // closed meanwhile
             return;
         }
         // A read of the start answered: the start goes on unless the user closed the dialog meanwhile or the
         // reply's length field is not the one expected (text 427).
         const auto goesOn = [this, fail](const QByteArray& reply, int length) {
+            const bool closed = m_phase != Phase::Starting;
             const bool whole = U16(reply, 1) == static_cast<uint32_t>(length);
-            if (!m_bExiting && !whole) {
+            if (!closed && !whole) {
                 CUfAppUi::ShowMessage(CBase::GetLangText(kFailedText));
             }
-            if (m_bExiting || !whole) {
+            if (closed || !whole) {
                 fail();
                 return false;
             }
@@ -472,7 +554,7 @@ void CTestModeDlg::Start() {
                         }
                         m_tones = tones.mid(3, kToneBytes);
                         TakeChannels(m_channels);
-                        m_bStarting = false;
+                        m_phase = Phase::TestPage;
                         m_bEntered = true;
                         for (QWidget* w : findChildren<QWidget*>()) {
                             w->setEnabled(true);
@@ -489,7 +571,7 @@ void CTestModeDlg::Start() {
 }
 
 void CTestModeDlg::Finish(int result) {
-    m_bEnding = true;
+    m_phase = Phase::Ended;
     m_berTimer.stop();
     m_rssiTimer.stop();
     m_pollTimer.stop();
@@ -516,10 +598,10 @@ void CTestModeDlg::TakeChannels(const QByteArray& records) {
 }
 
 void CTestModeDlg::OnExit() {
-    if (m_bExiting) {
+    if (m_phase == Phase::Leaving || m_phase == Phase::Ended) {
         return;
     }
-    m_bExiting = true;
+    const Phase was = std::exchange(m_phase, Phase::Leaving);
     m_berTimer.stop();
     m_rssiTimer.stop();
     StopPolling();
@@ -527,32 +609,36 @@ void CTestModeDlg::OnExit() {
     m_bPending = false;
     Control(kExit)->setEnabled(false);
     Control(kAdjustMode)->setEnabled(false);
-    if (m_bStarting) {
+    if (was == Phase::Starting) {
         return; // the start's exchange under way ends it
     }
     LeaveTestMode();
 }
 
 void CTestModeDlg::LeaveTestMode() {
-    m_bExiting = true;
-    // Adjust mode is left first, as the adjust-mode button leaves it (an open item is abandoned), also when
-    // the radio's answer to entering it is still to come. The exchanges still queued are not sent.
-    if (m_bAdjust || m_bAdjustEntering) {
-        m_bAdjust = false;
+    // PTT is released when the radio may be keyed, and adjust mode left first, as the adjust-mode button
+    // leaves it (an open item is abandoned), also when the radio's answer to either is still to come. The
+    // exchanges still queued are not sent.
+    if (m_radio.ptt != Ptt::Off) {
+        Transact(CMD_TEST_PTT, Byte(0), 1, false, {});
+    }
+    if (m_radio.adjust) {
         Transact(CMD_ADJUST_LEAVE, Byte(0), 1, false, {});
     }
-    if (!m_bTestMode) {
+    if (!m_radio.test) {
         Finish(QDialog::Rejected);
         return;
     }
     // The dialog ends whether or not the radio answers (its answer has no body); accepted when the radio
     // confirmed it left the test mode it had entered. When the request could not go out, the user is told
-    // that the radio could not be told.
-    ++m_nPosted;
-    m_pLink->Post(CMD_TEST_EXIT, {}, [this](const CLinkWorker::Exchange& x) {
+    // that the radio could not be told, unless just told so.
+    const int posted = m_nPosted + 1;
+    Post(CMD_TEST_EXIT, {}, [this, posted](const CLinkWorker::Exchange& x) {
         LogExchange(x);
         if (!x.sent) {
-            CUfAppUi::ShowMessage(FailedText(x));
+            if (const QString text = TellText(x, posted); !text.isEmpty()) {
+                CUfAppUi::ShowMessage(text);
+            }
         }
         Finish(m_bEntered && Good(x, 0) ? QDialog::Accepted : QDialog::Rejected);
     });
@@ -574,7 +660,7 @@ void CTestModeDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void CTestModeDlg::closeEvent(QCloseEvent* event) {
-    if (m_bEnding) {
+    if (m_phase == Phase::Ended) {
         QDialog::closeEvent(event);
         return;
     }
@@ -662,7 +748,7 @@ void CTestModeDlg::OnModeChanged() {
 void CTestModeDlg::OnSignalling() {
     const int index = m_pSignalling->currentIndex();
     Transact(CMD_TEST_SET_SIGNALLING, Byte(index), 1, true, [this](const QByteArray&) {
-        if (m_bPtt) {
+        if (m_radio.ptt != Ptt::Off) {
             return;
         }
         if (m_pMode->currentIndex() == 1) {
@@ -690,7 +776,7 @@ void CTestModeDlg::OnSignalling() {
 void CTestModeDlg::OnPower() {
     const int power = CUfAppUi::GetComboItemData(m_pPower);
     Transact(CMD_TEST_SET_POWER, Byte(power), 1, true, [this, power](const QByteArray&) {
-        if (m_bPtt) {
+        if (m_radio.ptt != Ptt::Off) {
             return;
         }
         if (m_pMode->currentIndex() == 1) {
@@ -718,11 +804,8 @@ void CTestModeDlg::OnSquelch() {
 }
 
 void CTestModeDlg::OnPtt() {
-    const bool on = !m_bPtt;
-    Transact(CMD_TEST_PTT, Byte(on ? 1 : 0), 1, true, [this, on](const QByteArray&) {
-        m_bPtt = on;
-        SetIcon(Control(kPtt), on ? kActiveIcon : kIdleIcon);
-    });
+    // Keyed, or not known to be released: the press releases it.
+    Transact(CMD_TEST_PTT, Byte(m_radio.ptt == Ptt::Off ? 1 : 0), 1, true, {});
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -773,8 +856,7 @@ void CTestModeDlg::OnBerTimer() {
     if (m_bMeasuring || m_pLink->Outstanding() > 0) {
         return; // the radio is still busy with the last request
     }
-    m_bMeasuring = true;
-    Transact(
+    m_bMeasuring = Transact(
         CMD_TEST_MEASURE, Byte(2), 5, true,
         [this](const QByteArray& body) {
             m_bMeasuring = false;
@@ -797,8 +879,7 @@ void CTestModeDlg::OnRssiTimer() {
     if (m_bMeasuring || m_pLink->Outstanding() > 0) {
         return;
     }
-    m_bMeasuring = true;
-    Transact(
+    m_bMeasuring = Transact(
         CMD_TEST_MEASURE, Byte(7), 2, true,
         [this](const QByteArray& body) {
             m_bMeasuring = false;

@@ -78,6 +78,8 @@ public:
     };
     static constexpr int kIdleIcon = 1409;
     static constexpr int kActiveIcon = 1419;
+    // PTT whose state is not known: a PTT request went out and got no good answer.
+    static constexpr int kUnknownIcon = 0;
     static constexpr int kLogLimit = 9999999;
 
     explicit CTestModeDlg(QWidget* parent = nullptr);
@@ -85,7 +87,7 @@ public:
 
     // True once the radio has answered the start commands.
     bool Entered() const { return m_bEntered; }
-    bool AdjustMode() const { return m_bAdjust; }
+    bool AdjustMode() const { return m_phase == Phase::Adjust || m_phase == Phase::LeavingAdjust; }
     bool Polling() const { return m_bPolling; }
     // No exchange is waiting or under way, and nothing is due to be sent.
     bool Idle() const;
@@ -102,8 +104,26 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Reply {
-        QByteArray body;
+    // Where the dialog is with the radio. Each phase sends only its own requests (MayPost): once the dialog
+    // has begun to take the radio out of a mode, nothing of that mode goes out after the leave, whatever
+    // reply, timer or control asks for it.
+    enum class Phase : uint8_t {
+        Opening,           // shown; the radio has been told nothing yet
+        Starting,          // test mode being entered, the test channels and tones read
+        TestPage,          // in test mode: the test page's settings, PTT and measurements
+        SwitchingToAdjust, // the adjust-mode button: PTT released when it may be keyed, then adjust mode
+                           // entered
+        Adjust,            // in adjust mode: the adjust items
+        LeavingAdjust,     // the adjust-mode button takes the radio out of adjust mode
+        Leaving,           // a way out: PTT released, adjust and test mode left, then the dialog ends
+        Ended,
+    };
+    // What the radio may be in, as far as the dialog can know: what it was told and did not refuse.
+    enum class Ptt : uint8_t { Off, On, Unknown };
+    struct RadioModes {
+        bool test = false;   // told to enter test mode
+        bool adjust = false; // told to enter adjust mode, and not yet to leave it
+        Ptt ptt = Ptt::Off;  // Unknown: a PTT request went out and got no good answer
     };
     static constexpr int kFailedText = 427;
 
@@ -114,17 +134,27 @@ private:
     static uint32_t U32(const QByteArray& b, int at) { return U16(b, at) | U16(b, at + 2) << 16; }
     using OnReply = std::function<void(const QByteArray& body)>;
 
+    // The requests the present phase may send.
+    bool MayPost(uint16_t command, const QByteArray& data) const;
+    // Every request goes through here: false (nothing posted, done never runs) when the phase may not send
+    // it.
+    bool Post(uint16_t command, const QByteArray& data, CLinkWorker::Done done);
     // One request through the link worker. It succeeds when both messages went through, the reply code
     // answers the command, the reply holds at least minReply bytes (the status byte included; 0 for a reply
     // without a body) and its status is 0; then ok runs with the reply body. Otherwise, in adjust mode,
     // adjust mode is left first; then text 427 when showError (once for the requests made before the user
-    // was told), then failed.
-    void Transact(uint16_t command, const QByteArray& data, int minReply, bool showError, OnReply ok,
+    // was told), then failed. False when the phase may not send it.
+    bool Transact(uint16_t command, const QByteArray& data, int minReply, bool showError, OnReply ok,
                   std::function<void()> failed = {});
     static bool Good(const CLinkWorker::Exchange& x, int minReply);
     // What the user is told of a failed exchange that was posted as the posted-th request: FailedText, or
-    // nothing when an earlier failure told of it already.
+    // nothing when an earlier failure told of it already (the requests posted before the user was told, and
+    // the same words again with no exchange gone through since).
     QString TellText(const CLinkWorker::Exchange& x, int posted);
+    // What the radio may have done with a PTT request that went out: keyed or released as asked when it
+    // answered so, else not known.
+    void TakePttOutcome(const CLinkWorker::Exchange& x);
+    void ShowPtt();
     void LogExchange(const CLinkWorker::Exchange& x);
     // Leaves adjust mode after a failed exchange, then shows text (none when empty) and runs then.
     void FailInAdjustMode(const QString& text, const std::function<void()>& then);
@@ -150,8 +180,8 @@ private:
     void OnPtt();
     // Exit, the close box and Escape: the radio is taken out of adjust and test mode, then the dialog ends.
     void OnExit();
-    // Leaves adjust mode when it is or may be on, then test mode when the radio may be in it, and ends the
-    // dialog once the radio was told.
+    // Releases PTT when it may be keyed, leaves adjust mode when it is or may be on, then test mode when the
+    // radio may be in it, and ends the dialog once the radio was told.
     void LeaveTestMode();
     void OnBegin();
     void OnEnd();
@@ -167,7 +197,7 @@ private:
 
     // Adjust mode.
     void OnAdjustMode();
-    void SwitchAdjustMode();
+    void EnterAdjustMode();
     void StopPolling();
     void BuildAdjustList();
     void HideValuePanel();
@@ -192,18 +222,14 @@ private:
     void SetIcon(QWidget* w, int icon);
 
     std::unique_ptr<CLinkWorker> m_pLink;
-    bool m_bStarted = false;
-    bool m_bEntered = false;
+    Phase m_phase = Phase::Opening;
+    RadioModes m_radio;
+    bool m_bShown = false;
+    bool m_bEntered = false; // the start went through
     bool m_bDiskOpen = false;
-    bool m_bEnding = false;
-    bool m_bExiting = false;  // the radio is being taken out of its modes, and the dialog ends after
-    bool m_bStarting = false; // the start's exchanges are under way
-    bool m_bTestMode = false; // the radio may be in test mode: it was told to enter it and did not refuse
-    bool m_bAdjustEntering = false; // the radio was told to enter adjust mode and has not answered yet
-    int m_nPosted = 0;              // requests posted so far
-    int m_nToldUpTo = 0;            // the user was told of a failure when this many requests were posted
-    bool m_bAdjust = false;
-    bool m_bPtt = false;
+    int m_nPosted = 0;       // requests posted so far
+    int m_nToldUpTo = 0;     // the user was told of a failure when this many requests were posted
+    QString m_strTold;       // the failure last told, until an exchange goes through
     bool m_bPending = false; // timer 2 armed
     bool m_bPolling = false;
     bool m_bAutoRunning = false;

@@ -28,6 +28,8 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr int kTuningRowTwips = 320;
@@ -155,8 +157,9 @@ CTunningGridDlg::~CTunningGridDlg() {
 
 void CTunningGridDlg::reject() {
     if (m_bBusy) {
-        // The exchange goes on to a point where the radio is left in a known state; its outcome is shown.
+        // The exchange goes on to a point where the radio is left in a known state; then the dialog closes.
         m_bStopAsked = true;
+        m_bCloseAsked = true;
         return;
     }
     CommitTuningEdit();
@@ -588,6 +591,7 @@ void CTunningGridDlg::StartTransfer(bool write) {
     }
     m_bBusy = true;
     m_bStopAsked = false;
+    m_bCloseAsked = false;
     EnableButtons();
     SetWaitText(write ? 80033_txt : 80035_txt);
     CTuningTable table = m_table;
@@ -608,6 +612,15 @@ void CTunningGridDlg::StartTransfer(bool write) {
 void CTunningGridDlg::OnTransferFinished(bool write, int failure, const CTuningTable& table,
                                          const TuningTransfer::Entry& entry) {
     m_bBusy = false;
+    // Closing was asked for during the exchange: how it ended is told, then the dialog closes as it would
+    // have at once.
+    const bool closing = std::exchange(m_bCloseAsked, false);
+    const auto end = [this, closing] {
+        emit TransferDone();
+        if (closing) {
+            reject();
+        }
+    };
     SetWaitText(0);
     // The radio's identity on entry sets the default test frequencies, whatever came after.
     if (!entry.identity.isEmpty()) {
@@ -632,12 +645,12 @@ void CTunningGridDlg::OnTransferFinished(bool write, int failure, const CTuningT
                                                : BandText(m_band.lowMhz, m_band.highMhz, m_band.points);
         CUfAppUi::ShowMessage(CBase::GetLangText(81250_txt).arg(
             BandText(entry.lowMhz, entry.highMhz, entry.points), tableText));
-        emit TransferDone();
+        end();
         return;
     }
     if (failure) {
         CUfAppUi::ShowMessage(CBase::GetLangText(failure));
-        emit TransferDone();
+        end();
         return;
     }
     // The table is now the radio's, of its band.
@@ -655,5 +668,5 @@ void CTunningGridDlg::OnTransferFinished(bool write, int failure, const CTuningT
         m_written = m_sending; // what the grids held when the write began is now the radio's
     }
     CUfAppUi::ShowMessage(CBase::GetLangText(write ? 233 : 235));
-    emit TransferDone();
+    end();
 }

@@ -48,11 +48,11 @@ public:
     const CTuningTable::Points& Points() const { return m_points; }
     // True while a radio exchange runs.
     bool Busy() const { return m_bBusy; }
-    // Close, Esc and the window's close box: while a radio exchange runs, a request to stop it (the dialog
-    // stays open and shows how the exchange ended). Values changed since they were last read, opened,
-    // initialised, saved or written are asked about first: Yes keeps them (saved to a file, with the
-    // repeater written to it) and closes when that worked, No drops them, Esc stays. Otherwise the dialog
-    // ends.
+    // Close, Esc and the window's close box: while a radio exchange runs, a request to stop it, and the
+    // dialog closes once the radio was let go and the user was told how the exchange ended.
+    // Values changed since they were last read, opened, initialised, saved or written are asked about first:
+    // Yes keeps them (saved to a file, with the repeater written to it) and closes when that worked, No drops
+    // them, Esc stays. Otherwise the dialog ends.
     void reject() override;
 
     void OnOpen();
@@ -141,6 +141,7 @@ private:
     bool m_bBusy = false;
     class QThread* m_pWorker = nullptr;
     std::atomic<bool> m_bStopAsked{false}; // read by the worker's exchange
+    bool m_bCloseAsked = false;            // the dialog closes once the exchange under way has ended
     CThreadMailbox m_mailbox;              // the transfer's outcome to the dialog's thread
     bool m_bRepeater = IsRepeaterMode();
     QStringList m_written; // GridTexts at the last read, open, initialise, save or write

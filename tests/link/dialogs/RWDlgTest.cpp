@@ -978,46 +978,59 @@ void TakeWayOut(CRWDlg& dlg, WayOut way) {
 
 } // namespace
 
-// Every way out of a codeplug read or write, at every moment the user can take it, leaves the radio in normal
-// mode, told once to leave programming mode: while a block's answer is awaited (the radio holds it until the
-// user has acted), and after a failure was shown while the radio still owed that answer. (While the dialog
-// enters programming mode it waits for the radio with its window busy; the password dialog's Cancel is
-// covered with the password loop.)
+// Every way out of a codeplug read or write, at every moment the user can take it, with a radio that answers
+// at once and one whose transfers take a few milliseconds, leaves the radio in normal mode, told once to
+// leave programming mode, and that last: while a block's answer is awaited (the radio holds it until the
+// user has acted), and after a failure was shown while the radio still owed that answer. Esc and the close
+// box close the dialog once the radio was let go; Stop leaves it open. (While the dialog enters programming
+// mode it waits for the radio with its window busy; the password dialog's Cancel is covered with the
+// password loop.)
 TEST(RWDlgWaysOut, EveryWayOutAtEveryMomentLeavesTheRadioInNormalMode) {
     enum class Moment { AnswerAwaited, AfterAFailureWhileOwing };
     for (const Moment moment : {Moment::AnswerAwaited, Moment::AfterAFailureWhileOwing}) {
         for (const WayOut way : {WayOut::Stop, WayOut::Escape, WayOut::CloseBox}) {
             for (const bool write : {false, true}) {
-                SCOPED_TRACE(testing::Message()
-                             << WayName(way) << (write ? ", write" : ", read")
-                             << (moment == Moment::AnswerAwaited ? ", a block's answer awaited"
-                                                                 : ", after a failure, the radio owing"));
-                RWDlgFixture t(QStringLiteral("XR410"), 2);
-                t.sim.SetStoredCodeplug(t.DefaultCodeplug());
-                const uint16_t block = write ? CMD_WRITE_BLOCK : CMD_READ_BLOCK;
-                CRWDlg dlg(nullptr, write);
-                dlg.show();
-                if (moment == Moment::AnswerAwaited) {
-                    t.sim.HoldReplyTo(block, 3);
-                    QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1841")), Qt::LeftButton);
-                    ASSERT_TRUE(WaitUntil([&] { return t.sim.HoldingReply(); }));
-                    TakeWayOut(dlg, way);
-                    t.sim.ReleaseReply();
-                    ASSERT_TRUE(WaitUntil([&] { return !dlg.IsTransferRunning(); }));
-                    PageFixture::ProcessEvents();
-                } else {
-                    t.sim.LateReplyTo(block, 5000, 3); // later than the block's wait and the abort's
-                    t.Run(dlg);
-                    ASSERT_EQ(t.results.size(), 1);
-                    TakeWayOut(dlg, way);
-                    PageFixture::ProcessEvents();
-                    EXPECT_FALSE(dlg.isVisible());
+                for (const int delayMs : {0, 5}) {
+                    if (delayMs > 0 && moment != Moment::AnswerAwaited) {
+                        continue; // a radio that never answers costs a slow radio seconds a wait
+                    }
+                    SCOPED_TRACE(testing::Message()
+                                 << WayName(way) << (write ? ", write" : ", read")
+                                 << (moment == Moment::AnswerAwaited ? ", a block's answer awaited"
+                                                                     : ", after a failure, the radio owing")
+                                 << ", " << delayMs << " ms a transfer");
+                    RWDlgFixture t(QStringLiteral("XR410"), 2);
+                    t.sim.SetStoredCodeplug(t.DefaultCodeplug());
+                    const uint16_t block = write ? CMD_WRITE_BLOCK : CMD_READ_BLOCK;
+                    CRWDlg dlg(nullptr, write);
+                    dlg.show();
+                    if (moment == Moment::AnswerAwaited) {
+                        t.sim.SetTransferDelay(delayMs);
+                        t.sim.HoldReplyTo(block, 3);
+                        QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1841")),
+                                          Qt::LeftButton);
+                        ASSERT_TRUE(WaitUntil([&] { return t.sim.HoldingReply(); }));
+                        TakeWayOut(dlg, way);
+                        t.sim.ReleaseReply();
+                        ASSERT_TRUE(WaitUntil([&] { return !dlg.IsTransferRunning(); }));
+                        ASSERT_TRUE(PostedEventsHandled());
+                        EXPECT_EQ(dlg.isVisible(), way == WayOut::Stop);
+                        EXPECT_TRUE(t.Messages().isEmpty()) << t.Messages().join(u'\n').toStdString();
+                    } else {
+                        t.sim.LateReplyTo(block, 5000, 3); // later than the block's wait and the abort's
+                        t.Run(dlg);
+                        ASSERT_EQ(t.results.size(), 1);
+                        TakeWayOut(dlg, way);
+                        PageFixture::ProcessEvents();
+                        EXPECT_FALSE(dlg.isVisible());
+                    }
+                    EXPECT_EQ(t.sim.Modes(), QStringLiteral("normal"));
+                    const auto exits = CommandsOf(t.sim, CMD_EXIT_PROGRAM);
+                    ASSERT_EQ(exits.size(), 1U);
+                    EXPECT_EQ(exits.front().body, QByteArray(1, '\1'));
+                    EXPECT_EQ(t.sim.CommandCodes().back(), CMD_EXIT_PROGRAM); // nothing after the leave
+                    EXPECT_TRUE(t.sim.Violations().isEmpty()) << t.sim.Violations().join(u'\n').toStdString();
                 }
-                EXPECT_EQ(t.sim.Modes(), QStringLiteral("normal"));
-                const auto exits = CommandsOf(t.sim, CMD_EXIT_PROGRAM);
-                ASSERT_EQ(exits.size(), 1U);
-                EXPECT_EQ(exits.front().body, QByteArray(1, '\1'));
-                EXPECT_TRUE(t.sim.Violations().isEmpty()) << t.sim.Violations().join(u'\n').toStdString();
             }
         }
     }

@@ -2,6 +2,7 @@
 // page's settings and measurements, the bit error statistic, and adjust mode with its items, values and
 // failures.
 #include "link/dialogs/TestModeDlg.h"
+#include "LinkDialogHelpers.h"
 #include "RWDlgFixture.h"
 #include "app/MainFrame.h"
 #include "common/Base.h"
@@ -9,6 +10,7 @@
 #include "link/RadioCommand.h"
 #include "link/RadioLink.h"
 #include "link/dialogs/RWDlg.h"
+#include "link/dialogs/TunningGridDlg.h"
 #include "support/FileBytes.h"
 #include "support/FullDisk.h"
 #include "support/OrdinaryUser.h"
@@ -19,7 +21,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,8 +38,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -148,6 +154,43 @@ void GateSleep(int) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
+
+// Hands over the radio's held replies at the first link pause after the radio has taken a request of the
+// given command (after the commands it had before): the held replies come once that request has gone out.
+std::atomic<RadioSimulator*> g_releaseFrom{nullptr};
+std::atomic<uint16_t> g_releaseAfter{0};
+std::atomic<size_t> g_releaseBefore{0};
+
+void ReleasingSleep(int) {
+    RadioSimulator* sim = g_releaseFrom.load();
+    if (sim == nullptr) {
+        return;
+    }
+    const std::vector<uint16_t> codes = sim->CommandCodes();
+    if (codes.size() > g_releaseBefore.load() &&
+        std::find(codes.begin() + static_cast<std::ptrdiff_t>(g_releaseBefore.load()), codes.end(),
+                  g_releaseAfter.load()) != codes.end() &&
+        g_releaseFrom.compare_exchange_strong(sim, nullptr)) {
+        sim->ReleaseReply();
+    }
+}
+
+class ReleaseOnceTaken {
+public:
+    ReleaseOnceTaken(RadioSimulator& sim, uint16_t command, size_t before) {
+        g_releaseAfter = command;
+        g_releaseBefore = before;
+        g_releaseFrom = &sim;
+        SetLinkSleepFunction(&ReleasingSleep);
+    }
+    ~ReleaseOnceTaken() {
+        g_releaseFrom = nullptr;
+        SetLinkSleepFunction(&NoSleep);
+    }
+    ReleaseOnceTaken(const ReleaseOnceTaken&) = delete;
+    ReleaseOnceTaken& operator=(const ReleaseOnceTaken&) = delete;
+    bool Released() const { return g_releaseFrom.load() == nullptr; }
+};
 
 class SleepGate {
 public:
@@ -519,16 +562,21 @@ TEST(TestModeDlg, APolledItemShowsTheLiveValueUntilStopped) {
     EXPECT_EQ(t.Get<QAbstractButton>(CTestModeDlg::kStart)->text(), CBase::GetLangText(5245));
 }
 
-// A PTT press whose reply comes after the dialog stopped waiting for it: the user is told once, and what the
-// dialog shows afterwards is what the radio does: each later exchange gets its own reply, not the one before.
+// A PTT press whose reply comes after the dialog stopped waiting for it: the user is told once, and the
+// dialog shows PTT as not known (the radio did key). The next press releases it, and what the dialog shows
+// afterwards is what the radio does: each later exchange gets its own reply, not the one before.
 TEST(TestModeDlg, ALateReplyIsNotTakenForTheNextExchange) {
     TestModeEnv t;
     t.Open();
     t.fixture.sim.FaultNextReply(RadioSimulator::ReplyFault::Late);
     t.Press(CTestModeDlg::kPtt); // pressed, but the answer comes too late
     EXPECT_EQ(t.Messages().size(), 1);
-    EXPECT_EQ(t.Get(CTestModeDlg::kPtt)->property("iconId").toInt(), CTestModeDlg::kIdleIcon);
+    EXPECT_EQ(t.Get(CTestModeDlg::kPtt)->property("iconId").toInt(), CTestModeDlg::kUnknownIcon);
+    EXPECT_TRUE(t.fixture.sim.Test().ptt);
 
+    t.Press(CTestModeDlg::kPtt); // released first
+    EXPECT_FALSE(t.fixture.sim.Test().ptt);
+    EXPECT_EQ(t.Get(CTestModeDlg::kPtt)->property("iconId").toInt(), CTestModeDlg::kIdleIcon);
     t.Press(CTestModeDlg::kPtt); // pressed again
     EXPECT_TRUE(t.fixture.sim.Test().ptt);
     EXPECT_EQ(t.Get(CTestModeDlg::kPtt)->property("iconId").toInt(), CTestModeDlg::kActiveIcon);
@@ -539,11 +587,14 @@ TEST(TestModeDlg, ALateReplyIsNotTakenForTheNextExchange) {
     EXPECT_EQ(t.fixture.sim.Test().channel, 3);
     EXPECT_EQ(t.Text(CTestModeDlg::kTxFrequency), QStringLiteral("403.250000"));
     EXPECT_EQ(t.Messages().size(), 1);
+    EXPECT_EQ(t.Sent(CMD_TEST_PTT), (std::vector<QByteArray>{QByteArray(1, '\1'), QByteArray(1, '\0'),
+                                                             QByteArray(1, '\1'), QByteArray(1, '\0')}));
     EXPECT_TRUE(t.fixture.sim.Violations().isEmpty());
 }
 
 // An answer later than the next request's whole wait for it: that request is not sent, and the user is told
-// why (the radio still owes an earlier answer); the one after it, once the answer has come, gets its own.
+// why (the radio still owes an earlier answer); the one after it, once the answer has come, gets its own. A
+// release of PTT, which may be keyed, goes out all the same, and gets its own answer, not the late one.
 TEST(TestModeDlg, ARequestWhileTheRadioStillOwesAnAnswerIsNotSentAndToldWhy) {
     TestModeEnv t;
     t.Open();
@@ -551,15 +602,16 @@ TEST(TestModeDlg, ARequestWhileTheRadioStillOwesAnAnswerIsNotSentAndToldWhy) {
     t.Press(CTestModeDlg::kPtt); // the answer comes after this request's wait and the next one's
     const QString failed = CBase::GetLangText(427);
     EXPECT_EQ(t.Messages(), QStringList{failed});
-    t.Press(CTestModeDlg::kPtt);
+    EXPECT_EQ(t.Get(CTestModeDlg::kPtt)->property("iconId").toInt(), CTestModeDlg::kUnknownIcon);
+    t.Key(CTestModeDlg::kChannel, Qt::Key_Down);
     EXPECT_EQ(t.Messages(), (QStringList{failed, failed + u'\n' + CBase::GetLangText(99060)}));
-    EXPECT_EQ(t.Sent(CMD_TEST_PTT), std::vector<QByteArray>{QByteArray(1, '\1')}); // not sent again
-    EXPECT_EQ(t.Get(CTestModeDlg::kPtt)->property("iconId").toInt(), CTestModeDlg::kIdleIcon);
-    t.Press(CTestModeDlg::kPtt); // the answer has come meanwhile
+    EXPECT_TRUE(t.Sent(CMD_TEST_SET_CHANNEL).empty()); // not sent
+    t.Press(CTestModeDlg::kPtt); // a release: it goes out, and the late answer is read away before its own
     EXPECT_EQ(t.Messages().size(), 2);
-    EXPECT_EQ(t.Sent(CMD_TEST_PTT), (std::vector<QByteArray>{QByteArray(1, '\1'), QByteArray(1, '\1')}));
-    EXPECT_EQ(t.Get(CTestModeDlg::kPtt)->property("iconId").toInt(), CTestModeDlg::kActiveIcon);
-    t.Key(CTestModeDlg::kChannel, Qt::Key_Down, 2);
+    EXPECT_EQ(t.Sent(CMD_TEST_PTT), (std::vector<QByteArray>{QByteArray(1, '\1'), QByteArray(1, '\0')}));
+    EXPECT_FALSE(t.fixture.sim.Test().ptt);
+    EXPECT_EQ(t.Get(CTestModeDlg::kPtt)->property("iconId").toInt(), CTestModeDlg::kIdleIcon);
+    t.Key(CTestModeDlg::kChannel, Qt::Key_Down);
     EXPECT_EQ(t.fixture.sim.Test().channel, 3);
     EXPECT_EQ(t.Messages().size(), 2);
     EXPECT_TRUE(t.fixture.sim.Violations().isEmpty());
@@ -666,19 +718,6 @@ TEST(TestModeDlg, AFailureInAdjustModeLeavesAdjustModeBeforeItsMessage) {
     }
 }
 
-TEST(TestModeDlg, ARefusedAdjustEntryTellsTheRadioToLeaveOnce) {
-    TestModeEnv t;
-    t.Open();
-    MessageWatch watch(t.fixture.sim);
-    t.fixture.sim.FaultNextReply(RadioSimulator::ReplyFault::RefusedStatus);
-    t.Press(CTestModeDlg::kAdjustMode);
-    EXPECT_FALSE(t.dlg->AdjustMode());
-    EXPECT_EQ(t.Sent(CMD_ADJUST_LEAVE), std::vector<QByteArray>{QByteArray(1, '\1')});
-    ASSERT_EQ(watch.codesAtMessage.size(), 1u);
-    EXPECT_EQ(watch.codesAtMessage[0].back(), CMD_ADJUST_LEAVE);
-    EXPECT_TRUE(t.Get(CTestModeDlg::kAdjustMode)->isEnabled());
-}
-
 TEST(TestModeDlg, TheAutomaticItemBlinksWhileTheRadioWorks) {
     TestModeEnv t;
     t.Open();
@@ -752,99 +791,236 @@ TEST(TestModeDlg, TheCloseBoxAndEscapeActAsExit) {
     }
 }
 
-// Every way out of the dialog, whenever the user takes it, leaves the radio in none of its modes and not
-// keyed: Exit (on the test page), the close box and Escape, while an answer is awaited, while the radio owes
-// one it never gave, after a refusal was shown, and during the start; from the test page (PTT pressed) and
-// from adjust mode (a frequency point chosen).
-TEST(TestModeDlg, EveryWayOutAtEveryMomentLeavesTheRadioInNormalModeAndNotKeyed) {
-    enum class Moment { AnswerAwaited, RadioOwing, AfterARefusal, DuringStart };
-    enum class Way { Exit, CloseBox, Escape };
-    const struct {
-        Moment moment;
-        bool adjust;
-        std::vector<Way> ways;
-        const char* what;
-    } cases[] = {
-        {Moment::AnswerAwaited, false, {Way::Exit, Way::CloseBox, Way::Escape}, "PTT's answer awaited"},
-        {Moment::RadioOwing, false, {Way::Exit, Way::CloseBox, Way::Escape}, "PTT's answer owed"},
-        {Moment::AfterARefusal, false, {Way::Exit, Way::CloseBox, Way::Escape}, "PTT refused"},
-        {Moment::DuringStart, false, {Way::CloseBox, Way::Escape}, "the test channels' answer awaited"},
-        {Moment::AnswerAwaited, true, {Way::CloseBox, Way::Escape}, "a point's answer awaited"},
-        {Moment::RadioOwing, true, {Way::Exit, Way::CloseBox, Way::Escape}, "a point's answer owed"},
-        {Moment::AfterARefusal, true, {Way::Exit, Way::CloseBox, Way::Escape}, "a point refused"},
-    };
-    const char* wayNames[] = {"Exit", "close box", "Escape"};
-    for (const auto& c : cases) {
-        for (Way way : c.ways) {
-            SCOPED_TRACE(std::string(c.what) + (c.adjust ? " in adjust mode, " : ", ") +
-                         wayNames[static_cast<int>(way)]);
-            TestModeEnv t;
-            RadioSimulator& sim = t.fixture.sim;
-            std::optional<SleepGate> gate;
-            const uint16_t asked = c.moment == Moment::DuringStart ? CMD_TEST_READ_CHANNELS
-                                   : c.adjust                      ? CMD_ADJUST_SELECT_POINT
-                                                                   : CMD_TEST_PTT;
-            if (c.moment == Moment::DuringStart) {
-                sim.HoldReplyTo(asked);
-                gate.emplace();
-                t.dlg = std::make_unique<CTestModeDlg>();
-                t.dlg->show();
-            } else {
-                t.Open();
-                ASSERT_TRUE(t.dlg->Entered());
-                if (c.adjust) {
-                    t.EnterAdjustMode();
-                    t.OpenItem(1); // eight frequency points
-                }
-                if (c.moment == Moment::AfterARefusal) {
-                    // The radio does it, but says it refused: the dialog cannot know what the radio did.
-                    sim.FaultNextReply(RadioSimulator::ReplyFault::RefusedStatus);
-                } else {
-                    sim.HoldReplyTo(asked);
-                }
-                if (c.moment == Moment::AnswerAwaited) {
-                    gate.emplace();
-                }
-                if (c.adjust) {
-                    auto* tabs = t.Get<QTabBar>(CTestModeDlg::kTabs);
-                    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-                } else {
-                    QTest::mouseClick(t.Get<QAbstractButton>(CTestModeDlg::kPtt), Qt::LeftButton);
-                }
-            }
-            if (gate) {
-                ASSERT_TRUE(WaitUntil([&] { return sim.HoldingReply(); })); // the answer is awaited now
-            } else {
-                t.Settle(); // the failure was shown
-                ASSERT_EQ(t.Messages(), QStringList{CBase::GetLangText(427)});
-            }
-            switch (way) {
-            case Way::Exit:
-                ASSERT_TRUE(t.Get(CTestModeDlg::kExit)->isVisible());
-                QTest::mouseClick(t.Get<QAbstractButton>(CTestModeDlg::kExit), Qt::LeftButton);
-                break;
-            case Way::CloseBox:
-                t.dlg->windowHandle()->close();
-                break;
-            case Way::Escape:
-                QTest::keyClick(t.dlg.get(), Qt::Key_Escape);
-                break;
-            }
-            if (gate) {
-                gate->Open();
-            }
-            ASSERT_TRUE(WaitUntil([&] { return !t.dlg->isVisible(); }));
-            EXPECT_EQ(sim.Modes(), QStringLiteral("normal")) << sim.TranscriptText().toStdString();
-            EXPECT_EQ(t.Sent(CMD_TEST_EXIT).size(), 1u);
-            const std::vector<uint16_t> codes = t.Codes();
-            EXPECT_EQ(codes.back(), CMD_TEST_EXIT);
-            if (c.adjust && c.moment == Moment::AnswerAwaited) {
-                ASSERT_GE(codes.size(), 2u);
-                EXPECT_EQ(codes[codes.size() - 2], CMD_ADJUST_LEAVE);
-            }
-            EXPECT_TRUE(sim.Violations().isEmpty()) << sim.Violations().join(u'\n').toStdString();
+// What the radio was told, from its own log, after a way out of the dialog: its last command is the leave of
+// test mode, nothing of a mode went to it after that mode's leave (nothing was refused as outside its mode),
+// adjust mode was left after every entry, and a transmitter keyed was released before the leave.
+void ExpectLeftCleanly(const RadioSimulator& sim) {
+    EXPECT_EQ(sim.Modes(), QStringLiteral("normal")) << sim.TranscriptText().toStdString();
+    const std::vector<RadioSimulator::Command> commands = sim.Commands();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.back().code, CMD_TEST_EXIT);
+    int exits = 0;
+    int lastAdjustEnter = -1;
+    int lastAdjustLeave = -1;
+    int lastPtt = -1;
+    bool keyed = false;
+    for (int i = 0; i < static_cast<int>(commands.size()); ++i) {
+        const RadioSimulator::Command& c = commands[static_cast<size_t>(i)];
+        EXPECT_NE(c.replyCode, RadioSimulator::kRefusedReply)
+            << "command " << i << ": 0x" << std::hex << c.code;
+        exits += c.code == CMD_TEST_EXIT ? 1 : 0;
+        lastAdjustEnter = c.code == CMD_ADJUST_ENTER ? i : lastAdjustEnter;
+        lastAdjustLeave = c.code == CMD_ADJUST_LEAVE ? i : lastAdjustLeave;
+        if (c.code == CMD_TEST_PTT) {
+            lastPtt = i;
+            keyed = keyed || c.body == QByteArray(1, '\1');
         }
     }
+    EXPECT_EQ(exits, 1);
+    if (lastAdjustEnter >= 0) {
+        EXPECT_GT(lastAdjustLeave, lastAdjustEnter) << "adjust mode entered and never left";
+    }
+    if (keyed) {
+        EXPECT_EQ(commands[static_cast<size_t>(lastPtt)].body, QByteArray(1, '\0')) << "left keyed";
+    }
+    EXPECT_TRUE(sim.Violations().isEmpty()) << sim.Violations().join(u'\n').toStdString();
+}
+
+// Where the user is, and what they do last before the way out: the answer to `awaited` is the one held.
+struct WayOutSpot {
+    const char* what;
+    bool start;  // during the start: the dialog is only opened
+    bool adjust; // in adjust mode (Exit is hidden)
+    uint16_t awaited;
+    std::function<void(TestModeEnv&)> before;
+    std::function<void(TestModeEnv&)> act;
+};
+
+void Click(TestModeEnv& t, int id) {
+    QTest::mouseClick(t.Get<QAbstractButton>(id), Qt::LeftButton);
+}
+
+// Every way out of the dialog from each spot, whenever the user takes it, with a radio that answers at once
+// and one whose transfers take a few milliseconds: Exit (on the test page), the close box and Escape, while
+// an answer is awaited (it never comes, or it comes once the way out has begun), while the radio owes one it
+// gave too late, and after a refusal was shown. The radio ends in none of its modes and not keyed, and its
+// log shows the leave last (ExpectLeftCleanly).
+void ExpectEveryWayOutLeavesCleanly(const std::vector<WayOutSpot>& spots) {
+    enum class Moment { AnswerNeverComes, AnswerComesAfterTheWayOut, RadioOwing, AfterARefusal };
+    enum class Way { Exit, CloseBox, Escape };
+    const char* wayNames[] = {"Exit", "close box", "Escape"};
+    const char* momentNames[] = {"the answer never comes", "the answer comes after the way out",
+                                 "the answer owed", "after a refusal"};
+    for (const auto& spot : spots) {
+        for (const Moment moment : {Moment::AnswerNeverComes, Moment::AnswerComesAfterTheWayOut,
+                                    Moment::RadioOwing, Moment::AfterARefusal}) {
+            // The owed answer and the refusal on the test page and in adjust mode alike; a radio that took
+            // the test commands refuses nothing of the start.
+            if ((moment == Moment::RadioOwing || moment == Moment::AfterARefusal) &&
+                spot.awaited != CMD_TEST_PTT && spot.awaited != CMD_ADJUST_SELECT_POINT) {
+                continue;
+            }
+            for (const Way way : {Way::Exit, Way::CloseBox, Way::Escape}) {
+                if (way == Way::Exit && (spot.adjust || spot.start)) {
+                    continue; // Exit is hidden in adjust mode, and not offered before the start has ended
+                }
+                // A radio a few milliseconds a transfer: its wait for an answer that never comes is seconds.
+                for (const int delayMs : {0, 5}) {
+                    if (delayMs > 0 && moment != Moment::AnswerComesAfterTheWayOut) {
+                        continue;
+                    }
+                    SCOPED_TRACE(testing::Message()
+                                 << spot.what << ", " << momentNames[static_cast<int>(moment)] << ", "
+                                 << wayNames[static_cast<int>(way)] << ", " << delayMs << " ms a transfer");
+                    TestModeEnv t;
+                    RadioSimulator& sim = t.fixture.sim;
+                    std::optional<SleepGate> gate;
+                    const bool awaited =
+                        moment == Moment::AnswerNeverComes || moment == Moment::AnswerComesAfterTheWayOut;
+                    if (spot.start) {
+                        sim.SetTransferDelay(delayMs);
+                        sim.HoldReplyTo(spot.awaited);
+                        gate.emplace();
+                        t.dlg = std::make_unique<CTestModeDlg>();
+                        t.dlg->show();
+                    } else {
+                        t.Open();
+                        ASSERT_TRUE(t.dlg->Entered());
+                        if (spot.before) {
+                            spot.before(t);
+                        }
+                        sim.SetTransferDelay(delayMs);
+                        if (moment == Moment::AfterARefusal) {
+                            // The radio does it, but says it refused: the dialog cannot know what it did.
+                            sim.FaultNextReply(RadioSimulator::ReplyFault::RefusedStatus);
+                        } else if (moment == Moment::RadioOwing) {
+                            sim.LateReplyTo(spot.awaited, 700); // later than its wait and the next one's
+                        } else {
+                            sim.HoldReplyTo(spot.awaited);
+                            gate.emplace();
+                        }
+                        if (spot.act) {
+                            spot.act(t);
+                        }
+                    }
+                    if (awaited) {
+                        ASSERT_TRUE(
+                            WaitUntil([&] { return sim.HoldingReply(); })); // the answer is awaited now
+                    } else {
+                        t.Settle(); // the failure was shown
+                        ASSERT_EQ(t.Messages(), QStringList{CBase::GetLangText(427)});
+                    }
+                    switch (way) {
+                    case Way::Exit:
+                        ASSERT_TRUE(t.Get(CTestModeDlg::kExit)->isVisible());
+                        QTest::mouseClick(t.Get<QAbstractButton>(CTestModeDlg::kExit), Qt::LeftButton);
+                        break;
+                    case Way::CloseBox:
+                        t.dlg->windowHandle()->close();
+                        break;
+                    case Way::Escape:
+                        QTest::keyClick(t.dlg.get(), Qt::Key_Escape);
+                        break;
+                    }
+                    if (moment == Moment::AnswerComesAfterTheWayOut) {
+                        sim.ReleaseReply();
+                    }
+                    if (gate) {
+                        gate->Open();
+                    }
+                    ASSERT_TRUE(WaitUntil([&] { return !t.dlg->isVisible(); }));
+                    ExpectLeftCleanly(sim);
+                }
+            }
+        }
+    }
+}
+
+TEST(TestModeDlg, EveryWayOutDuringTheStartLeavesTheRadioInNormalMode) {
+    ExpectEveryWayOutLeavesCleanly({
+        {"entering test mode", true, false, CMD_TEST_ENTER, {}, {}},
+        {"reading the test channels", true, false, CMD_TEST_READ_CHANNELS, {}, {}},
+    });
+}
+
+TEST(TestModeDlg, EveryWayOutFromTheTestPageLeavesTheRadioInNormalModeAndNotKeyed) {
+    ExpectEveryWayOutLeavesCleanly({
+        {"PTT pressed", false, false, CMD_TEST_PTT, {}, [](TestModeEnv& t) { Click(t, CTestModeDlg::kPtt); }},
+        {"the adjust button releasing PTT", false, false, CMD_TEST_PTT,
+         [](TestModeEnv& t) { t.Press(CTestModeDlg::kPtt); },
+         [](TestModeEnv& t) { Click(t, CTestModeDlg::kAdjustMode); }},
+        {"the adjust button entering adjust mode",
+         false,
+         false,
+         CMD_ADJUST_ENTER,
+         {},
+         [](TestModeEnv& t) { Click(t, CTestModeDlg::kAdjustMode); }},
+        {"the bit error display measuring",
+         false,
+         false,
+         CMD_TEST_MEASURE,
+         [](TestModeEnv& t) { t.Key(CTestModeDlg::kSignalling, Qt::Key_Down, 2); },
+         {}}, // the timer asks
+    });
+}
+
+TEST(TestModeDlg, EveryWayOutFromAdjustModeLeavesTheRadioInNormalMode) {
+    ExpectEveryWayOutLeavesCleanly({
+        {"a point chosen", false, true, CMD_ADJUST_SELECT_POINT,
+         [](TestModeEnv& t) {
+             t.EnterAdjustMode();
+             t.OpenItem(1); // eight frequency points
+         },
+         [](TestModeEnv& t) {
+             auto* tabs = t.Get<QTabBar>(CTestModeDlg::kTabs);
+             QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+         }},
+        {"polling", false, true, CMD_ADJUST_READ,
+         [](TestModeEnv& t) {
+             t.EnterAdjustMode();
+             t.OpenItem(8);
+         },
+         [](TestModeEnv& t) { Click(t, CTestModeDlg::kStart); }},
+        {"a value sent and the next one due", false, true, CMD_ADJUST_WRITE,
+         [](TestModeEnv& t) {
+             t.EnterAdjustMode();
+             t.OpenItem(0);
+         },
+         [](TestModeEnv& t) {
+             t.Type(CTestModeDlg::kValueEdit, QStringLiteral("5"));
+             QTest::keyClick(t.Get(CTestModeDlg::kValueEdit), Qt::Key_Return);
+             QTest::mouseClick(t.Get(CTestModeDlg::kSpin)->findChild<QAbstractButton*>(QStringLiteral("up")),
+                               Qt::LeftButton);
+         }},
+        {"the automatic item", false, true, CMD_ADJUST_READ,
+         [](TestModeEnv& t) {
+             t.EnterAdjustMode();
+             t.OpenItem(20);
+         },
+         [](TestModeEnv& t) { Click(t, CTestModeDlg::kAutoStart); }},
+    });
+}
+
+// A setting changed while the dialog takes the radio out of test mode (the leave's answer still awaited) is
+// not sent: nothing of test mode follows its leave.
+TEST(TestModeDlg, ASettingChangedWhileTheDialogLeavesIsNotSent) {
+    TestModeEnv t;
+    t.Open();
+    RadioSimulator& sim = t.fixture.sim;
+    {
+        SleepGate gate;
+        sim.HoldReplyTo(CMD_TEST_EXIT);
+        QTest::mouseClick(t.Get<QAbstractButton>(CTestModeDlg::kExit), Qt::LeftButton);
+        ASSERT_TRUE(WaitUntil([&] { return sim.HoldingReply(); }));
+        QTest::keyClick(t.Get<QComboBox>(CTestModeDlg::kChannel), Qt::Key_Down);
+        QTest::mouseClick(t.Get<QAbstractButton>(CTestModeDlg::kPtt), Qt::LeftButton);
+        sim.ReleaseReply();
+    }
+    ASSERT_TRUE(WaitUntil([&] { return !t.dlg->isVisible(); }));
+    ASSERT_TRUE(PostedEventsHandled());
+    ExpectLeftCleanly(sim);
+    EXPECT_TRUE(t.Sent(CMD_TEST_SET_CHANNEL).empty());
+    EXPECT_TRUE(t.Sent(CMD_TEST_PTT).empty());
 }
 
 // A failure in adjust mode while the radio still owes an answer it gave later than the wait and the next
@@ -881,8 +1057,8 @@ TEST(TestModeDlg, AFailureInAdjustModeWhileTheRadioOwesStillLeavesAdjustMode) {
 TEST(TestModeDlg, TheAdjustButtonWhileTheRadioOwesSaysWhy) {
     TestModeEnv t;
     t.Open();
-    t.fixture.sim.LateReplyTo(CMD_TEST_PTT, 700);
-    t.Press(CTestModeDlg::kPtt);
+    t.fixture.sim.LateReplyTo(CMD_TEST_SET_CHANNEL, 700);
+    t.Key(CTestModeDlg::kChannel, Qt::Key_Down);
     const QString failed = CBase::GetLangText(427);
     ASSERT_EQ(t.Messages(), QStringList{failed});
     t.Press(CTestModeDlg::kAdjustMode);
@@ -911,25 +1087,197 @@ TEST(TestModeDlg, TheExitsAnswerWithoutABodyIsItsSuccess) {
     }
 }
 
+// Runs the given action on the dialog's thread at the moment the link worker's outcome reaches it, before the
+// dialog has seen it: the worker is done with that exchange and has decided what it drops behind it.
+class AtTheOutcome : public QObject {
+public:
+    explicit AtTheOutcome(std::function<void()> action) : m_action(std::move(action)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~AtTheOutcome() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool Ran() const { return m_ran; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!m_ran && event->type() == QEvent::MetaCall && watched->inherits("CThreadMailbox")) {
+            m_ran = true;
+            m_action();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+    bool m_ran = false;
+};
+
 // Two settings made while the radio does not answer: the user is told once, whether the second was dropped
-// behind the first or refused as the radio still owed the first one's answer.
+// behind the first (made while the first one's answer was awaited) or refused as the radio still owed the
+// first one's answer (made once the wait for it had ended, before the dialog heard of it).
 TEST(TestModeDlg, TwoSettingsMadeWhileTheRadioDoesNotAnswerAreToldOnce) {
+    for (const bool whileAwaited : {true, false}) {
+        SCOPED_TRACE(whileAwaited ? "made while the answer was awaited" : "made after the wait had ended");
+        TestModeEnv t;
+        t.Open();
+        RadioSimulator& sim = t.fixture.sim;
+        sim.HoldReplyTo(CMD_TEST_SET_CHANNEL);
+        const auto power = [&] { QTest::keyClick(t.Get<QComboBox>(CTestModeDlg::kPower), Qt::Key_Up); };
+        if (whileAwaited) {
+            SleepGate gate;
+            QTest::keyClick(t.Get<QComboBox>(CTestModeDlg::kChannel), Qt::Key_Down);
+            ASSERT_TRUE(WaitUntil([&] { return sim.HoldingReply(); }));
+            power();
+            gate.Open();
+            t.Settle();
+        } else {
+            AtTheOutcome atOutcome(power);
+            QTest::keyClick(t.Get<QComboBox>(CTestModeDlg::kChannel), Qt::Key_Down);
+            t.Settle();
+            ASSERT_TRUE(atOutcome.Ran());
+        }
+        EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(427)});
+        EXPECT_TRUE(t.Sent(CMD_TEST_SET_POWER).empty()); // dropped, or held back by the link
+    }
+}
+
+// The request log shows what went to the radio: a request dropped behind a failure, or held back by the
+// link as the radio still owed an earlier answer, is not in it.
+TEST(TestModeDlg, TheLogListsNoRequestThatDidNotGoOut) {
     TestModeEnv t;
     t.Open();
-    RadioSimulator& sim = t.fixture.sim;
-    sim.HoldReplyTo(CMD_TEST_SET_CHANNEL);
-    const int before = sim.TransferCount();
-    // The channel, then, once the radio's whole wait for its answer is spent but before the dialog has heard
-    // of it (its events are not run meanwhile), the power.
-    QTest::keyClick(t.Get<QComboBox>(CTestModeDlg::kChannel), Qt::Key_Down);
-    for (int i = 0; i < 30000 && sim.TransferCount() < before + 1 + g_nRetryCount; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    t.fixture.sim.LateReplyTo(CMD_TEST_SET_CHANNEL, 700); // later than its wait and the next one's
+    t.Key(CTestModeDlg::kChannel, Qt::Key_Down);
+    t.Key(CTestModeDlg::kPower, Qt::Key_Up); // held back
+    ASSERT_EQ(t.Messages().size(), 2);
+    EXPECT_TRUE(t.Sent(CMD_TEST_SET_POWER).empty());
+    const QString log = t.Get<QPlainTextEdit>(CTestModeDlg::kLog)->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("S:0x0104"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("S:0x0114"))) << log.toStdString();
+}
+
+// A radio unplugged: the failure is told once, also when Exit cannot tell the radio to leave test mode; a
+// radio that fails only at Exit is told of once.
+TEST(TestModeDlg, ARadioUnpluggedIsToldOnceAndExitStillEnds) {
+    for (const bool before : {true, false}) {
+        SCOPED_TRACE(before ? "unplugged before a setting" : "unplugged before Exit");
+        TestModeEnv t;
+        t.Open();
+        t.fixture.sim.UnplugAtTransfer(t.fixture.sim.TransferCount() + 1);
+        if (before) {
+            t.Key(CTestModeDlg::kChannel, Qt::Key_Down);
+            ASSERT_EQ(t.Messages(), QStringList{CBase::GetLangText(427)});
+        }
+        t.Press(CTestModeDlg::kExit);
+        ASSERT_TRUE(WaitUntil([&] { return !t.dlg->isVisible(); }));
+        EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(427)});
+        EXPECT_EQ(t.dlg->result(), QDialog::Rejected);
     }
-    ASSERT_GE(sim.TransferCount(), before + 1 + g_nRetryCount);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    QTest::keyClick(t.Get<QComboBox>(CTestModeDlg::kPower), Qt::Key_Up);
-    t.Settle();
-    EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(427)});
+}
+
+// The reply that came after its wait, and the one to the leave behind it: when both come only once the next
+// dialog's first request has gone out, that request reads both away and gets its own answer: test mode is
+// entered, a read reads, a tuning table read reads.
+TEST(TestModeDlg, TwoRepliesOwedByAWayOutAreReadAwayByTheNextDialogsFirstRequest) {
+    enum class Next { TestMode, Read, TuneData };
+    const struct {
+        Next next;
+        uint16_t first;
+        const char* what;
+    } cases[] = {
+        {Next::TestMode, CMD_TEST_ENTER, "test mode"},
+        {Next::Read, CMD_ENTER_PROGRAM, "a read"},
+        {Next::TuneData, CMD_ENTER_PROGRAM, "Tune Data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestModeEnv t;
+        RadioSimulator& sim = t.fixture.sim;
+        sim.SetStoredCodeplug(t.fixture.DefaultCodeplug());
+        t.Open();
+        {
+            SleepGate gate;
+            sim.HoldReplyTo(CMD_TEST_PTT);
+            QTest::mouseClick(t.Get<QAbstractButton>(CTestModeDlg::kPtt), Qt::LeftButton);
+            ASSERT_TRUE(WaitUntil([&] { return sim.HoldingReply(); }));
+            QTest::mouseClick(t.Get<QAbstractButton>(CTestModeDlg::kExit), Qt::LeftButton);
+        }
+        ASSERT_TRUE(WaitUntil([&] { return !t.dlg->isVisible(); }));
+        ASSERT_EQ(sim.Modes(), QStringLiteral("normal"));
+        ASSERT_TRUE(sim.HoldingReply());
+        const size_t before = sim.Commands().size();
+        const qsizetype told = t.Messages().size();
+        ReleaseOnceTaken release(sim, c.first, before);
+        switch (c.next) {
+        case Next::TestMode: {
+            CTestModeDlg next;
+            next.show();
+            ASSERT_TRUE(WaitUntil([&] { return next.Entered() || !next.isVisible(); }));
+            EXPECT_TRUE(next.Entered());
+            EXPECT_EQ(t.Messages().size(), told);
+            break;
+        }
+        case Next::Read: {
+            CRWDlg read(nullptr, false);
+            read.show();
+            t.fixture.Run(read);
+            EXPECT_EQ(t.fixture.results, QStringList{CBase::GetLangText(235)});
+            EXPECT_EQ(t.Messages().size(), told);
+            break;
+        }
+        case Next::TuneData: {
+            CTunningGridDlg tune;
+            tune.show();
+            QTest::mouseClick(tune.findChild<QAbstractButton*>(QStringLiteral("1523")), Qt::LeftButton);
+            ASSERT_TRUE(WaitUntil([&] { return !tune.Busy(); }));
+            EXPECT_EQ(t.Messages().mid(told), QStringList{CBase::GetLangText(235)});
+            break;
+        }
+        }
+        EXPECT_TRUE(release.Released());
+        EXPECT_TRUE(sim.Violations().isEmpty()) << sim.Violations().join(u'\n').toStdString();
+    }
+}
+
+// A refused or unanswered entry into adjust mode: the radio, which may have entered it, is told once to
+// leave it.
+TEST(TestModeDlg, AnAdjustEntryRefusedOrUnansweredTellsTheRadioToLeaveOnce) {
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused" : "unanswered");
+        TestModeEnv t;
+        t.Open();
+        if (refused) {
+            t.fixture.sim.FaultNextReply(RadioSimulator::ReplyFault::RefusedStatus);
+        } else {
+            t.fixture.sim.FaultNextReply(RadioSimulator::ReplyFault::Withheld);
+        }
+        t.Press(CTestModeDlg::kAdjustMode);
+        EXPECT_FALSE(t.dlg->AdjustMode());
+        const std::vector<uint16_t> codes = t.Codes();
+        ASSERT_GE(codes.size(), 2u);
+        EXPECT_EQ(codes[codes.size() - 2], CMD_ADJUST_ENTER);
+        EXPECT_EQ(codes.back(), CMD_ADJUST_LEAVE);
+        EXPECT_EQ(t.Sent(CMD_ADJUST_LEAVE), std::vector<QByteArray>{QByteArray(1, '\1')});
+        EXPECT_FALSE(t.fixture.sim.Test().adjusting);
+        EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(427)});
+        EXPECT_TRUE(t.Get(CTestModeDlg::kAdjustMode)->isEnabled());
+    }
+}
+
+// A PTT press whose answer comes after the wait (the radio keyed): the dialog shows PTT as not known, and the
+// adjust-mode button releases it before the radio enters adjust mode.
+TEST(TestModeDlg, APttNotKnownIsReleasedBeforeAdjustMode) {
+    TestModeEnv t;
+    t.Open();
+    t.fixture.sim.LateReplyTo(CMD_TEST_PTT, 320); // after its wait, within the next request's
+    t.Press(CTestModeDlg::kPtt);
+    ASSERT_EQ(t.Messages(), QStringList{CBase::GetLangText(427)});
+    EXPECT_TRUE(t.fixture.sim.Test().ptt); // the radio keyed
+    EXPECT_EQ(t.Get(CTestModeDlg::kPtt)->property("iconId").toInt(), CTestModeDlg::kUnknownIcon);
+    t.EnterAdjustMode();
+    EXPECT_FALSE(t.fixture.sim.Test().ptt);
+    EXPECT_EQ(t.Codes().back(), CMD_ADJUST_ENTER);
+    EXPECT_EQ(t.Sent(CMD_TEST_PTT), (std::vector<QByteArray>{QByteArray(1, '\1'), QByteArray(1, '\0')}));
+    EXPECT_EQ(t.Messages().size(), 1);
 }
 
 TEST(TestModeDlg, TheTestModeMenuItemRunsTheDialogFromTheMainFrame) {

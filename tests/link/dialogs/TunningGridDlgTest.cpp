@@ -434,7 +434,7 @@ TEST(TunningGridDlg, ClosingBeforeTheTableWentStopsTheWriteAndSaysNothingWasWrit
         t.StartNewTableWrite(0);
         ASSERT_TRUE(t.dlg.Busy());
         action.close(t.dlg);
-        EXPECT_TRUE(t.dlg.isVisible()); // a stop request: the dialog stays to tell how the write ended
+        EXPECT_TRUE(t.dlg.isVisible()); // a stop request: the dialog closes once the radio was let go
         hold.Release();
         ASSERT_TRUE(WaitUntil([&] { return !t.dlg.Busy(); }));
         EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(97501)});
@@ -443,11 +443,7 @@ TEST(TunningGridDlg, ClosingBeforeTheTableWentStopsTheWriteAndSaysNothingWasWrit
         EXPECT_EQ(t.Codes(), (std::vector<uint16_t>{0x45, 0x46}));
         EXPECT_EQ(t.fixture.sim.Commands().back().body, QByteArray(1, '\1'));
         EXPECT_EQ(t.fixture.sim.ProgrammingMode(), -1);
-        EXPECT_TRUE(t.dlg.isVisible());
-        EXPECT_TRUE(t.dlg.findChild<QPushButton*>(QStringLiteral("1524"))->isEnabled());
-        // Idle again, the same action ends the dialog.
-        action.close(t.dlg);
-        EXPECT_FALSE(t.dlg.isVisible());
+        EXPECT_FALSE(t.dlg.isVisible()); // the close asked for, once the write had ended
     }
 }
 
@@ -469,6 +465,7 @@ TEST(TunningGridDlg, ClosingOnceTheTableWentLetsTheWriteEndAndSaysItWasWritten) 
     EXPECT_EQ(static_cast<uint8_t>(stored[0]) | static_cast<uint8_t>(stored[1]) << 8, 2048); // the new table
     EXPECT_EQ(t.Codes(), (std::vector<uint16_t>{0x45, 0x48, 0x46}));
     EXPECT_EQ(t.fixture.sim.Commands().back().body, QByteArray(1, '\0'));
+    EXPECT_FALSE(t.dlg.isVisible());
 }
 
 TEST(TunningGridDlg, ClosingDuringAReadStopsItAndTheGridKeepsItsTable) {
@@ -487,6 +484,7 @@ TEST(TunningGridDlg, ClosingDuringAReadStopsItAndTheGridKeepsItsTable) {
     EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(97502)});
     EXPECT_EQ(t.Codes(), (std::vector<uint16_t>{0x45, 0x46}));
     EXPECT_EQ(t.Cell(1, 1), QStringLiteral("2048")); // the new table, not the radio's
+    EXPECT_FALSE(t.dlg.isVisible());
 }
 
 // A radio slow to answer its entry (each read finds nothing for a while) is told to leave programming mode
@@ -521,7 +519,7 @@ TEST(TunningGridDlg, ClosingWhileTheRadioIsSlowToAnswerItsEntryTellsItToLeave) {
         EXPECT_EQ(t.fixture.sim.ProgrammingMode(), -1);
         EXPECT_EQ(t.fixture.sim.TuningValues(), RadioValues());
         EXPECT_EQ(t.Cell(1, 1), QStringLiteral("2048")); // the grid keeps the new table
-        EXPECT_TRUE(t.dlg.isVisible());
+        EXPECT_FALSE(t.dlg.isVisible());                 // closed once the radio was told to leave
     }
 }
 
@@ -574,6 +572,7 @@ TEST(TunningGridDlg, EveryWayOutWhileTheTablesAnswerIsAwaitedOrOwedLeavesTheRadi
                     action.close(t.dlg);
                     t.fixture.sim.ReleaseReply();
                     ASSERT_TRUE(WaitUntil([&] { return !t.dlg.Busy(); }));
+                    EXPECT_FALSE(t.dlg.isVisible()); // closed once the radio was let go
                 }
                 // Told once to leave: with 1 after a failure; a stop that came only after the answer lets
                 // the transfer end as it does, with 0.

@@ -634,6 +634,9 @@ void RadioSimulator::TakeMessage(const QByteArray& message) {
     if (m_keepTranscript) {
         m_commands.push_back(Command{code, body, reply.code, reply.body});
     }
+    if (onCommandTaken) {
+        onCommandTaken(Command{code, body, reply.code, reply.body});
+    }
     const int nth = ++m_requestCounts[code];
     std::optional<std::vector<int>> lateFrames;
     for (const LateRequest& late : m_lateRequests) {

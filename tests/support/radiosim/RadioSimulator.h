@@ -69,6 +69,10 @@ public:
     std::function<void(uint16_t command, const QByteArray& body)> onDownloadComplete;
     // Called with StateText() whenever the radio has taken a request, and when a held reply is released.
     std::function<void(const QString& state)> onStateChanged;
+    struct Command;
+    // Called with each request the radio has taken, and its reply, in the order they come (before
+    // onStateChanged; it must not call the simulator).
+    std::function<void(const Command& command)> onCommandTaken;
 
     // The signal strengths the measures (CMD_TEST_MEASURE 7) from now on report in turn, in place of rssi;
     // the last one for every measure after (none: rssi again).

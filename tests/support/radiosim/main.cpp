@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <pthread.h>
 
 namespace {
@@ -96,6 +97,12 @@ int main(int argc, char** argv) {
                        "after every request it takes, and \"holding a reply\" on a second line while it "
                        "holds one."),
         QStringLiteral("file"));
+    const QCommandLineOption logOpt(
+        QStringLiteral("log"),
+        QStringLiteral("File a line is added to for every request the radio takes, in the order they come: "
+                       "the command code and the reply code, as 0x0107 0x8107."),
+        QStringLiteral("file"));
+    parser.addOption(logOpt);
     parser.addOptions({socketOpt, modelOpt, bandOpt, versionOpt, serialOpt, hardwareOpt, optionsOpt, boardOpt,
                        passwordOpt, codeplugOpt, saveOpt, downloadsOpt, delayOpt, lateOpt, rssiOpt, holdOpt,
                        stateOpt});
@@ -217,6 +224,15 @@ int main(int argc, char** argv) {
             return die(QStringLiteral("--hold-reply takes COMMAND[:NTH], for example 0x0107"));
         }
         sim.HoldReplyTo(static_cast<uint16_t>(command), nth);
+    }
+    if (parser.isSet(logOpt)) {
+        auto log = std::make_shared<QFile>(parser.value(logOpt));
+        if (!log->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+            return die(QStringLiteral("cannot write %1").arg(log->fileName()));
+        }
+        sim.onCommandTaken = [log](const RadioSimulator::Command& command) {
+            log->write(QString::asprintf("0x%04X 0x%04X\n", command.code, command.replyCode).toLatin1());
+        };
     }
     if (parser.isSet(stateOpt)) {
         const QString target = parser.value(stateOpt);
