@@ -15,6 +15,7 @@ constexpr int kReceiveBytes = 1024;
 constexpr int kPasswordRefusedText = 98200_txt;
 constexpr int kNoPromptText = 98201_txt;
 constexpr int kLoginLostText = 98202_txt;
+constexpr int kNotRootText = 98203_txt;
 constexpr int kNoServerText = 98800_txt;
 constexpr int kConnectionLostText = 98801_txt;
 constexpr int kLogInAskedAgainText = 99020_txt;
@@ -155,6 +156,9 @@ bool CTelnetConsole::ConnectAndLogIn(BaseSock& sock, CTerminalText& terminal, co
         return false;
     case CShellLogIn::Outcome::AskedAgain:
         Fail(kLogInAskedAgainText);
+        return false;
+    case CShellLogIn::Outcome::NotRoot:
+        Fail(kNotRootText);
         return false;
     case CShellLogIn::Outcome::NoPrompt:
         Fail(kNoPromptText,
