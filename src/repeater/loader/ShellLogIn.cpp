@@ -61,12 +61,15 @@ bool RightBehind(QByteArrayView text, qsizetype at, QByteArrayView prompt) {
 
 // The first echo of the line typed at `from` that ends by `to`: where it ends, -1 for none. The terminal
 // shows the echo where its output stands: at the start of a line (a banner written a line at a time), right
-// behind a prompt, or inside a line where a banner written at once waited for room; a line that ends in the
-// word after a blank ("log in as root") is the banner's own.
+// behind a prompt, or inside a line where a banner written at once waited for room (right behind a character
+// or inside a run of blanks that pads a box's row). A line that ends in the word after a single blank ("log
+// in as root") is the banner's own: taken for the echo, it would have the name typed again where login may
+// already ask for the password.
 qsizetype FirstEchoEnd(QByteArrayView text, QByteArrayView line, qsizetype from, qsizetype to) {
     for (qsizetype at = text.indexOf(line, from); at >= 0 && at < to; at = text.indexOf(line, at + 1)) {
-        const bool echoPlace = at == 0 || !IsBlank(text[at - 1]) || RightBehind(text, at, "login:") ||
-                               RightBehind(text, at, "#") || RightBehind(text, at, "$");
+        const bool echoPlace = at == 0 || !IsBlank(text[at - 1]) || (at >= 2 && IsBlank(text[at - 2])) ||
+                               RightBehind(text, at, "login:") || RightBehind(text, at, "#") ||
+                               RightBehind(text, at, "$");
         if (const qsizetype end = EchoEnd(text, at, line); echoPlace && end >= 0 && end <= to) {
             return end;
         }
@@ -211,8 +214,8 @@ QByteArray CShellLogIn::BeforePassword(int64_t nowMs, bool* secret) {
     if (loginPrompt) {
         // Login asks for the name after what was typed last came back: it threw that away.
         const qsizetype promptLine = LineStart(text, text.size());
-        const qsizetype echoEnd =
-            FirstEchoEnd(text, proofTyped_ ? QByteArrayView(kProof) : QByteArrayView(kUser), typedAt_, promptLine);
+        const qsizetype echoEnd = FirstEchoEnd(
+            text, proofTyped_ ? QByteArrayView(kProof) : QByteArrayView(kUser), typedAt_, promptLine);
         if (echoEnd < 0) {
             return {};
         }
@@ -247,7 +250,7 @@ QByteArray CShellLogIn::AfterPassword(int64_t nowMs) {
     // The command, typed once after the password.
     const QByteArrayView after = QByteArrayView(text_).sliced(passwordAt_);
     return EndsWithPrompt(after, kLoginPrompt) || EndsWithAnyShellPrompt(after) ? TypeProof(nowMs)
-                                                                                 : QByteArray();
+                                                                                : QByteArray();
 }
 
 QByteArray CShellLogIn::Receive(QByteArrayView text, int64_t nowMs, bool* secret) {

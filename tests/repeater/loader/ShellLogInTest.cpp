@@ -33,6 +33,7 @@ struct BusyboxPeer {
     bool cursorQuery = false; // ash's line editor asks where the cursor is after each prompt
     // The line a wrong password is answered with (a login that says nothing there: empty).
     QByteArray refusal = "Login incorrect\r\n";
+    QByteArray prompt = kPrompt; // the shell's
 
     enum class Stage { User, Password, Shell, Closed } stage = Stage::User;
     QByteArray line;
@@ -42,7 +43,7 @@ struct BusyboxPeer {
     int emptyUsers = 0;
     int logins = 0;
 
-    QByteArray ShellPrompt() const { return kPrompt + (cursorQuery ? "\x1b[6n" : ""); }
+    QByteArray ShellPrompt() const { return prompt + (cursorQuery ? "\x1b[6n" : ""); }
 
     QByteArray Connect() {
         stage = askLogin ? Stage::User : Stage::Shell;
@@ -201,6 +202,8 @@ std::vector<LogInCase> Cases() {
     // A login that says nothing of a refusal, behind a banner holding the line the command's answer is.
     BusyboxPeer silent = Peer("94011\r\n");
     silent.refusal.clear();
+    BusyboxPeer notRoot = Peer("Welcome to site #7\r\n", kLastLogIn);
+    notRoot.prompt = "service@VTR2160:~$ ";
     return {
         {"plain", Peer({}), kPassword, Outcome::LoggedIn, {"root"}},
         {"#-framed banner", Peer(kFramedBanner), kPassword, Outcome::LoggedIn, {"root"}},
@@ -234,6 +237,7 @@ std::vector<LogInCase> Cases() {
         {"no log-in asked, banner with #", open, kPassword, Outcome::LoggedIn, {}},
         {"wrong password", Peer("Welcome to site #7\r\n", kLastLogIn), "wrong", Outcome::Refused, {"root"}},
         {"wrong password, asked again without a word", silent, "wrong", Outcome::AskedAgain, {"root"}},
+        {"a shell prompt that is not root's", notRoot, kPassword, Outcome::NotRoot, {"root"}},
     };
 }
 
@@ -336,4 +340,95 @@ TEST(ShellLogIn, TheNameIsTypedAgainOnlyAFewTimes) {
     }
     EXPECT_EQ(names, 3);
     EXPECT_TRUE(typed.isEmpty());
+}
+
+// What the terminal showed, piece by piece, and what the log-in typed at each: the name ("N"), the password
+// ("P"), the command only a shell answers ("C") or nothing (""), the log-in ending on the last piece. The
+// terminal echoes what is typed where its output stands, so the echo of a name typed into a banner still
+// being written stands inside the banner; login throws such a name away and asks after the banner.
+struct Transcript {
+    const char* what;
+    std::vector<std::pair<QByteArray, const char*>> steps;
+    CShellLogIn::Outcome outcome;
+};
+
+TEST(ShellLogIn, TheTerminalsEchoDecidesWhatIsTyped) {
+    using Outcome = CShellLogIn::Outcome;
+    const QByteArray shell = "\r\n\r\nBusyBox v1.35.0 built-in shell (ash)\r\n\r\nVTR2160:~# ";
+    const QByteArray proof = QByteArray(CShellLogIn::kProof) + "\r\n94011\r\nVTR2160:~# ";
+    const std::vector<Transcript> transcripts = {
+        {"a name typed into a banner written a line at a time is typed again at login's prompt",
+         {{"#########\r\n#  ", "N"},
+          {"     #\r\nroot\r\n# R7  #\r\n#########\r\nVTR2160 login: ", "N"},
+          {"root\r\nPassword: ", "P"},
+          {shell, "C"},
+          {proof, ""}},
+         Outcome::LoggedIn},
+        {"a name typed into a banner written at once lands inside one of its lines",
+         {{"########\r\n# ", "N"},
+          {"Legal notice: authorised use only #\r\n# All access is logged #root\r\n\r\n########\r\nVTR2160 "
+           "login: ",
+           "N"},
+          {"root\r\nPassword: ", "P"},
+          {shell, "C"},
+          {proof, ""}},
+         Outcome::LoggedIn},
+        {"a banner's Password: line after the name's echo gets no password",
+         {{"#  ", "N"},
+          {"   #\r\nroot\r\nPassword:", ""},
+          {" ask the site owner\r\nForgot your Password:", ""},
+          {"\r\nVTR2160 login: ", "N"},
+          {"root\r\nPassword: ", "P"},
+          {shell, "C"},
+          {proof, ""}},
+         Outcome::LoggedIn},
+        {"a banner's \"login:\" lines, each after the echo, do not use up the names",
+         {{"Please login:", "N"},
+          {"\r\nroot\r\nSite 7\r\nPlease login:", "N"},
+          {"\r\nroot\r\nStaff only\r\nPlease login:", "N"},
+          {"\r\nroot\r\nNorth\r\nPlease login:", "N"},
+          {"\r\nroot\r\nVTR2160 login: ", "N"},
+          {"root\r\nPassword: ", "P"},
+          {shell, "C"},
+          {proof, ""}},
+         Outcome::LoggedIn},
+        {"a name typed between login's flush and its prompt is read all the same",
+         {{"Site #7 # ", "N"}, {"\r\nroot\r\nVTR2160 login: Password: ", "P"}, {shell, "C"}, {proof, ""}},
+         Outcome::LoggedIn},
+        {"the motd's Last login: cut, then a motd line ending Password:, then the shell",
+         {{"VTR2160 login: ", "N"},
+          {"root\r\nPassword: ", "P"},
+          {"\r\nLast login:", "C"},
+          {" Mon Jan  1 10:00:00 UTC 2024 from 10.0.0.1\r\necho $((31337*3))\r\nForgot your Password:", ""},
+          {"\r\n" + shell + proof, ""}},
+         Outcome::LoggedIn},
+        {"a refusal is a line of its own",
+         {{"VTR2160 login: ", "N"},
+          {"root\r\nPassword: ", "P"},
+          {"\r\nNotice: Login incorrect\r\nLogin incorrect attempts: 2\r\nLogin incorrect\rXY\r\n", ""},
+          {"Login incorrect\r\n", ""}},
+         Outcome::Refused},
+        {"login takes the command for a user name after a wrong password",
+         {{"VTR2160 login: ", "N"},
+          {"root\r\nPassword: ", "P"},
+          {"\r\nVTR2160 login: ", "C"},
+          {"echo $((31337*3))\r\nPassword: ", ""}},
+         Outcome::AskedAgain},
+    };
+    for (const Transcript& t : transcripts) {
+        SCOPED_TRACE(t.what);
+        CShellLogIn logIn(kPassword, kWaitMs, 0);
+        for (const auto& [text, typed] : t.steps) {
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_EQ(logIn.Result(), Outcome::Waiting) << "the log-in ends only on its last piece";
+            const QByteArray answer = logIn.Receive(text, 0);
+            const QByteArray expected = QByteArrayView(typed) == "N"   ? QByteArray("root\n")
+                                        : QByteArrayView(typed) == "P" ? kPassword + '\n'
+                                        : QByteArrayView(typed) == "C"
+                                            ? QByteArray(CShellLogIn::kProof) + '\n'
+                                            : QByteArray();
+            EXPECT_EQ(answer, expected);
+        }
+        EXPECT_EQ(logIn.Result(), t.outcome);
+    }
 }

@@ -131,7 +131,7 @@ int Serve(const Options& options, int ready, int life) {
         return 1;
     }
     ::close(ready);
-    const TelnetSession session{options.root.root, options.root.Ptmx(), options.root.busybox,
+    const TelnetSession session{options.root.root,   options.root.Ptmx(),  options.root.busybox,
                                 options.cursorQuery, options.loginAfterMs, options.issueLineMs};
     for (;;) {
         while (::waitpid(-1, nullptr, WNOHANG) > 0) {

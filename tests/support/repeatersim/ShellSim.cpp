@@ -215,7 +215,7 @@ QString ShellSim::HostPath(const QByteArray& path) const {
 }
 
 QByteArray ShellSim::Prompt() const {
-    return "root@" + script_.hostName + ":" + cwd_ + "# ";
+    return "root@" + script_.hostName + ":" + cwd_ + (script_.userPrompt ? "$ " : "# ");
 }
 
 void ShellSim::Serve() {

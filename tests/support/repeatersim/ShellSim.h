@@ -27,6 +27,8 @@ struct ShellSimScript {
     uint16_t tftpPort = 69; // the port the tftp applet asks
     int tftpTimeoutMs = 1000;
     QByteArray hostName = "VTR2160";
+    // The shell's prompt ends "$ ", as for a user who is not root.
+    bool userPrompt = false;
     // The width of the terminal the shell's line editor assumes. The Telnet console sends no window size, so
     // the repeater's busybox takes 80 columns: when a typed line reaches the last column, its echo goes on in
     // the next line after "\r\r\n" (the line editor's CR LF, the terminal driver's CR before the LF). 0: the
@@ -55,8 +57,8 @@ struct ShellSimScript {
     // The banner and the motd written a line at a time, this long (ms) after the line before, as a serial
     // console bridged to Telnet passes them on; -1: each at once.
     int writerLineMs = -1;
-    // What the terminal holds of login's output that telnetd has not taken yet (the pseudo-terminal's buffer):
-    // a writer that fills it waits, and telnetd takes at most this much at a time.
+    // What the terminal holds of login's output that telnetd has not taken yet (the pseudo-terminal's
+    // buffer): a writer that fills it waits, and telnetd takes at most this much at a time.
     int terminalBytes = 4096;
 };
 
