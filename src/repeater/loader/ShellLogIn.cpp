@@ -1,5 +1,7 @@
 #include "repeater/loader/ShellLogIn.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr QByteArrayView kLoginPrompt = "login:";
@@ -261,6 +263,9 @@ QByteArray CShellLogIn::Receive(QByteArrayView text, int64_t nowMs, bool* secret
         return {};
     }
     text_ += text;
+    if (!text.isEmpty()) {
+        lastTextAt_ = nowMs;
+    }
     if (proofAt_ >= 0 && answerEnd_ < 0) {
         answerEnd_ = OwnLine(text_, kProofAnswer, proofAt_);
     }
@@ -274,11 +279,37 @@ QByteArray CShellLogIn::Receive(QByteArrayView text, int64_t nowMs, bool* secret
         }
         return {};
     }
-    return passwordAt_ >= 0 ? AfterPassword(nowMs) : BeforePassword(nowMs, secret);
+    if (passwordAt_ >= 0) {
+        return AfterPassword(nowMs);
+    }
+    QByteArray typed = BeforePassword(nowMs, secret);
+    nameUnanswered_ = typed.isEmpty() && LoginAskedSinceTyped();
+    return typed;
 }
 
-void CShellLogIn::Tick(int64_t nowMs) {
-    if (outcome_ == Outcome::Waiting && nowMs >= Deadline()) {
-        outcome_ = Outcome::NoPrompt;
+bool CShellLogIn::LoginAskedSinceTyped() const {
+    const QByteArrayView text(text_);
+    return typedAt_ >= 0 && EndsWithPrompt(text, kLoginPrompt) &&
+           TrimEnd(text).size() - kLoginPrompt.size() >= typedAt_;
+}
+
+int64_t CShellLogIn::Deadline() const {
+    // Login asking for the name after it was typed, with no echo that tells: the wait runs from the last
+    // text.
+    return (nameUnanswered_ ? std::max(since_, lastTextAt_) : since_) + waitMs_;
+}
+
+QByteArray CShellLogIn::Tick(int64_t nowMs) {
+    if (outcome_ != Outcome::Waiting || nowMs < Deadline()) {
+        return {};
     }
+    // Login has asked for the name since it was typed and nothing more came for a whole wait: no echo is on
+    // its way, login is not reading a name it was given. It gets the name again.
+    if (nameUnanswered_ && namesAgain_ + 1 < kMaxNames) {
+        ++namesAgain_;
+        nameUnanswered_ = false;
+        return TypeName(nowMs);
+    }
+    outcome_ = Outcome::NoPrompt;
+    return {};
 }

@@ -20,6 +20,11 @@
 // - "login:" ending what has come after the name's echo: login threw the name away (it was typed into the
 //   banner); the name is typed again. A login that keeps asking right after the echo gets it kMaxNames
 //   times in all.
+//   A "login:" after the name with no echo of it that tells (none came, or only one that a banner line
+//   ending "as root" could be: a banner larger than the terminal stopped right after a blank for room) may
+//   be login asking while the echo is still on its way behind the prompt: the name is typed again only when
+//   nothing more came for a whole wait, never at once (typed at once, it would reach a login that asks for
+//   the password).
 // - "Password:" ending what has come right after the name's echo, which stands right behind login's
 //   "login: " prompt (or right before it: typed between login's flush and its prompt): login read the name
 //   and asks; the password, and nothing else, is typed, once. A banner's "Password:" line is none of this.
@@ -50,12 +55,13 @@ public:
     // What the shell sent at nowMs. The answer to type (empty: nothing); *secret is set when it holds the
     // password, which no log may show.
     QByteArray Receive(QByteArrayView text, int64_t nowMs, bool* secret = nullptr);
-    // Nothing more came until nowMs: the log-in ends as NoPrompt once the wait for its prompt is over.
-    void Tick(int64_t nowMs);
+    // Nothing more came until nowMs: the log-in ends as NoPrompt once the wait for its prompt is over, unless
+    // login asked for the name after it was typed (then the name, to type, is the answer).
+    QByteArray Tick(int64_t nowMs);
 
     Outcome Result() const { return outcome_; }
     // When the wait for the prompt awaited ends.
-    int64_t Deadline() const { return since_ + waitMs_; }
+    int64_t Deadline() const;
     // The prompt awaited now, as messages name it ("login:", "Password", "#").
     QByteArrayView Awaited() const;
 
@@ -83,6 +89,8 @@ private:
     QByteArray AfterPassword(int64_t nowMs);
     // Login asks "Password:" now for the line typed at `from` (its echo right before the prompt, as above).
     bool PasswordAskedFor(QByteArrayView line, qsizetype from) const;
+    // "login:" ends what has come, printed after the last line was typed.
+    bool LoginAskedSinceTyped() const;
     // A shell prompt that ends what has come, after the shell ran the name typed right behind its prompt.
     bool ShellRanName() const;
 
@@ -97,5 +105,8 @@ private:
     qsizetype passwordAt_ = -1; // where the password was typed
     qsizetype proofAt_ = -1;    // where the command was typed
     qsizetype answerEnd_ = -1;  // where the line of the command's answer ended
-    int namesAgain_ = 0;        // names typed where login asked again right after the echo
+    int64_t lastTextAt_ = 0;    // when text came last
+    bool nameUnanswered_ =
+        false;           // login asks for the name after it was typed, and the name was not typed again
+    int namesAgain_ = 0; // names typed where login asked again right after the echo
 };

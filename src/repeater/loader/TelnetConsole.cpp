@@ -138,8 +138,9 @@ bool CTelnetConsole::ConnectAndLogIn(BaseSock& sock, CTerminalText& terminal, co
     while (sent && logIn.Result() == CShellLogIn::Outcome::Waiting && !stop_ && sock.IsConnected()) {
         const qint64 left = logIn.Deadline() - clock.elapsed();
         if (left <= 0) {
-            logIn.Tick(clock.elapsed());
-            break;
+            const QByteArray answer = logIn.Tick(clock.elapsed());
+            sent = answer.isEmpty() || sock.Send(answer, false) > 0;
+            continue;
         }
         char buffer[kReceiveBytes];
         const int n = sock.Receive(buffer, kReceiveBytes, static_cast<int>(left));

@@ -61,6 +61,9 @@ public:
         s.writerLineMs = Chance(2) ? -1 : Pick(0, 60);
         s.loginPromptDelayMs = Chance(4) ? Pick(1, 100) : 0;
         s.cursorQuery = Chance(3);
+        // A banner larger than what the terminal holds: the writer waits for room, and the echo of a name
+        // typed meanwhile lands wherever it stopped.
+        s.terminalBytes = Chance(4) ? Pick(8, 200) : 4096;
         s.loginFailDelayMs = 20;
         switch (Pick(0, 3)) {
         case 0:
@@ -79,8 +82,8 @@ public:
         c.password = Chance(6) ? QByteArray("Ktmolxer") : kConsolePassword;
         std::ostringstream how;
         how << "banner " << Quoted(s.banner) << "\nmotd " << Quoted(s.motd) << "\nwriter line ms "
-            << s.writerLineMs << ", login after " << s.loginPromptDelayMs << " ms, cursor query "
-            << s.cursorQuery << ", cuts "
+            << s.writerLineMs << ", terminal " << s.terminalBytes << " bytes, login after "
+            << s.loginPromptDelayMs << " ms, cursor query " << s.cursorQuery << ", cuts "
             << (s.cuts.seed ? std::to_string(*s.cuts.seed) : std::string("none")) << "/" << s.cuts.maxPauseMs
             << "/" << s.cuts.maxPieces << ", byte pieces " << s.bytePieceMs << " ms, pause after byte "
             << s.pauseAfterBytes.first << " for " << s.pauseAfterBytes.second << " ms, password "
@@ -94,9 +97,9 @@ private:
     bool Chance(int oneIn) { return Pick(1, oneIn) == 1; }
 
     QByteArray Line(bool motd) {
-        static const char* const kWords[] = {"Repeater", "site",   "North",   "7",
-                                             "staff",    "only",   "service", "authorised",
-                                             "use",      "logged", "VTR2160", "maintenance"};
+        static const char* const kWords[] = {"Repeater", "site",        "North",      "7",   "staff",
+                                             "only",     "service",     "authorised", "use", "logged",
+                                             "VTR2160",  "maintenance", "as"};
         QByteArray words;
         for (int i = Pick(1, 5); i > 0; --i) {
             words += QByteArray(kWords[Pick(0, std::size(kWords) - 1)]) + ' ';

@@ -132,8 +132,8 @@ LogInRun LogIn(BusyboxPeer peer, const std::set<qsizetype>& cuts, int pauseMs,
     while (logIn.Result() == CShellLogIn::Outcome::Waiting) {
         if (pending.isEmpty()) {
             now = logIn.Deadline(); // the peer waits for something typed: nothing more comes
-            logIn.Tick(now);
-            break;
+            pending += peer.Type(logIn.Tick(now));
+            continue;
         }
         const auto next = cuts.upper_bound(delivered);
         const qsizetype n = next == cuts.end() ? pending.size() : std::min(pending.size(), *next - delivered);
@@ -149,7 +149,7 @@ LogInRun LogIn(BusyboxPeer peer, const std::set<qsizetype>& cuts, int pauseMs,
         }
         if (cuts.count(delivered) != 0) {
             now += pauseMs;
-            logIn.Tick(now);
+            pending += peer.Type(logIn.Tick(now));
         }
     }
     run.outcome = logIn.Result();
@@ -431,4 +431,28 @@ TEST(ShellLogIn, TheTerminalsEchoDecidesWhatIsTyped) {
         }
         EXPECT_EQ(logIn.Result(), t.outcome);
     }
+}
+
+// A banner larger than the terminal, written at once, stopped for room right after a blank: the echo of the
+// name typed into it reads like a banner line ending "as root". Login asks after the banner; the name is not
+// typed at once (the echo may still be on its way behind the prompt, login reading), but once nothing more
+// came for a whole wait.
+TEST(ShellLogIn, ANameWhoseEchoDoesNotTellIsTypedAgainAfterAWholeWait) {
+    CShellLogIn logIn(kPassword, kWaitMs, 0);
+    EXPECT_EQ(logIn.Receive("########\r\n#   ", 0), "root\n");
+    EXPECT_TRUE(logIn.Receive("Notice: all access is logged root\r\n  #\r\n########\r\nVTR2160 login: ", 10)
+                    .isEmpty());
+    EXPECT_TRUE(logIn.Tick(kWaitMs).isEmpty()) << "the wait runs from login's prompt";
+    EXPECT_EQ(logIn.Result(), CShellLogIn::Outcome::Waiting);
+    EXPECT_EQ(logIn.Tick(10 + kWaitMs), "root\n");
+    bool secret = false;
+    EXPECT_EQ(logIn.Receive("root\r\nPassword: ", 10 + kWaitMs, &secret), kPassword + '\n');
+    EXPECT_TRUE(secret);
+
+    // The echo on its way: it comes, right behind the prompt, before the wait is over.
+    CShellLogIn late(kPassword, kWaitMs, 0);
+    EXPECT_EQ(late.Receive("########\r\n#   ", 0), "root\n");
+    EXPECT_TRUE(late.Receive("Notice: log in as root\r\n########\r\nVTR2160 login: ", 10).isEmpty());
+    EXPECT_TRUE(late.Tick(kWaitMs - 1).isEmpty());
+    EXPECT_EQ(late.Receive("root\r\nPassword: ", kWaitMs - 1), kPassword + '\n');
 }

@@ -188,8 +188,9 @@ QByteArray LegalNotice() {
     const QByteArray padding = "#" + QByteArray(70, ' ') + "#\n";
     QByteArray notice = rule + "\n";
     for (int i = 0; notice.size() < 20 * 1024; ++i) {
-        notice += "#   NOTICE-" + QByteArray::number(i).rightJustified(3, '0') +
-                  ":AUTHORISED-USE-ONLY,ALL-ACCESS-LOGGED" + QByteArray(20, ' ') + "#\n" + padding;
+        notice += "#   Notice " + QByteArray::number(i).rightJustified(3, '0') +
+                  ": authorised use only, all access is logged as root" + QByteArray(6, ' ') + "#\n" +
+                  padding;
     }
     return notice + rule + "\n";
 }
