@@ -61,7 +61,8 @@ bool RealShell::Start(const Setup& setup) {
                           "--busybox",      kBusybox,
                           "--password",     QString::fromUtf8(setup.password),
                           "--cursor-query", setup.cursorQuery ? QStringLiteral("on") : QStringLiteral("off")};
-    arguments << QStringLiteral("--login-after") << QString::number(setup.loginAfterMs);
+    arguments << QStringLiteral("--login-after") << QString::number(setup.loginAfterMs)
+              << QStringLiteral("--issue-line-ms") << QString::number(setup.issueLineMs);
     if (setup.tftpPort > 0) {
         arguments << QStringLiteral("--tftp-port") << QString::number(setup.tftpPort);
     }

@@ -22,6 +22,7 @@ public:
         QByteArray password = "Ktmolxre"; // root's
         bool cursorQuery = false;         // ash's cursor query after each prompt reaches the client
         int loginAfterMs = 0;             // login starts this long after the issue (a slow board)
+        int issueLineMs = -1;             // the issue written a line at a time this far apart (-1: at once)
         uint16_t tftpPort = 0;            // the port the shell's tftp fetches from (0: 69)
     };
 

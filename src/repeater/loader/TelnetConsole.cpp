@@ -15,6 +15,7 @@ constexpr int kReceiveBytes = 1024;
 constexpr int kPasswordRefusedText = 98200_txt;
 constexpr int kNoPromptText = 98201_txt;
 constexpr int kLoginLostText = 98202_txt;
+constexpr int kNotRootText = 98203_txt;
 constexpr int kNoServerText = 98800_txt;
 constexpr int kConnectionLostText = 98801_txt;
 constexpr int kLogInAskedAgainText = 99020_txt;
@@ -137,8 +138,9 @@ bool CTelnetConsole::ConnectAndLogIn(BaseSock& sock, CTerminalText& terminal, co
     while (sent && logIn.Result() == CShellLogIn::Outcome::Waiting && !stop_ && sock.IsConnected()) {
         const qint64 left = logIn.Deadline() - clock.elapsed();
         if (left <= 0) {
-            logIn.Tick(clock.elapsed());
-            break;
+            const QByteArray answer = logIn.Tick(clock.elapsed());
+            sent = answer.isEmpty() || sock.Send(answer, false) > 0;
+            continue;
         }
         char buffer[kReceiveBytes];
         const int n = sock.Receive(buffer, kReceiveBytes, static_cast<int>(left));
@@ -155,6 +157,9 @@ bool CTelnetConsole::ConnectAndLogIn(BaseSock& sock, CTerminalText& terminal, co
         return false;
     case CShellLogIn::Outcome::AskedAgain:
         Fail(kLogInAskedAgainText);
+        return false;
+    case CShellLogIn::Outcome::NotRoot:
+        Fail(kNotRootText);
         return false;
     case CShellLogIn::Outcome::NoPrompt:
         Fail(kNoPromptText,

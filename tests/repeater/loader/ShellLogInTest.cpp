@@ -33,6 +33,7 @@ struct BusyboxPeer {
     bool cursorQuery = false; // ash's line editor asks where the cursor is after each prompt
     // The line a wrong password is answered with (a login that says nothing there: empty).
     QByteArray refusal = "Login incorrect\r\n";
+    QByteArray prompt = kPrompt; // the shell's
 
     enum class Stage { User, Password, Shell, Closed } stage = Stage::User;
     QByteArray line;
@@ -42,7 +43,7 @@ struct BusyboxPeer {
     int emptyUsers = 0;
     int logins = 0;
 
-    QByteArray ShellPrompt() const { return kPrompt + (cursorQuery ? "\x1b[6n" : ""); }
+    QByteArray ShellPrompt() const { return prompt + (cursorQuery ? "\x1b[6n" : ""); }
 
     QByteArray Connect() {
         stage = askLogin ? Stage::User : Stage::Shell;
@@ -131,8 +132,8 @@ LogInRun LogIn(BusyboxPeer peer, const std::set<qsizetype>& cuts, int pauseMs,
     while (logIn.Result() == CShellLogIn::Outcome::Waiting) {
         if (pending.isEmpty()) {
             now = logIn.Deadline(); // the peer waits for something typed: nothing more comes
-            logIn.Tick(now);
-            break;
+            pending += peer.Type(logIn.Tick(now));
+            continue;
         }
         const auto next = cuts.upper_bound(delivered);
         const qsizetype n = next == cuts.end() ? pending.size() : std::min(pending.size(), *next - delivered);
@@ -148,7 +149,7 @@ LogInRun LogIn(BusyboxPeer peer, const std::set<qsizetype>& cuts, int pauseMs,
         }
         if (cuts.count(delivered) != 0) {
             now += pauseMs;
-            logIn.Tick(now);
+            pending += peer.Type(logIn.Tick(now));
         }
     }
     run.outcome = logIn.Result();
@@ -201,6 +202,8 @@ std::vector<LogInCase> Cases() {
     // A login that says nothing of a refusal, behind a banner holding the line the command's answer is.
     BusyboxPeer silent = Peer("94011\r\n");
     silent.refusal.clear();
+    BusyboxPeer notRoot = Peer("Welcome to site #7\r\n", kLastLogIn);
+    notRoot.prompt = "service@VTR2160:~$ ";
     return {
         {"plain", Peer({}), kPassword, Outcome::LoggedIn, {"root"}},
         {"#-framed banner", Peer(kFramedBanner), kPassword, Outcome::LoggedIn, {"root"}},
@@ -234,6 +237,7 @@ std::vector<LogInCase> Cases() {
         {"no log-in asked, banner with #", open, kPassword, Outcome::LoggedIn, {}},
         {"wrong password", Peer("Welcome to site #7\r\n", kLastLogIn), "wrong", Outcome::Refused, {"root"}},
         {"wrong password, asked again without a word", silent, "wrong", Outcome::AskedAgain, {"root"}},
+        {"a shell prompt that is not root's", notRoot, kPassword, Outcome::NotRoot, {"root"}},
     };
 }
 
@@ -336,4 +340,119 @@ TEST(ShellLogIn, TheNameIsTypedAgainOnlyAFewTimes) {
     }
     EXPECT_EQ(names, 3);
     EXPECT_TRUE(typed.isEmpty());
+}
+
+// What the terminal showed, piece by piece, and what the log-in typed at each: the name ("N"), the password
+// ("P"), the command only a shell answers ("C") or nothing (""), the log-in ending on the last piece. The
+// terminal echoes what is typed where its output stands, so the echo of a name typed into a banner still
+// being written stands inside the banner; login throws such a name away and asks after the banner.
+struct Transcript {
+    const char* what;
+    std::vector<std::pair<QByteArray, const char*>> steps;
+    CShellLogIn::Outcome outcome;
+};
+
+TEST(ShellLogIn, TheTerminalsEchoDecidesWhatIsTyped) {
+    using Outcome = CShellLogIn::Outcome;
+    const QByteArray shell = "\r\n\r\nBusyBox v1.35.0 built-in shell (ash)\r\n\r\nVTR2160:~# ";
+    const QByteArray proof = QByteArray(CShellLogIn::kProof) + "\r\n94011\r\nVTR2160:~# ";
+    const std::vector<Transcript> transcripts = {
+        {"a name typed into a banner written a line at a time is typed again at login's prompt",
+         {{"#########\r\n#  ", "N"},
+          {"     #\r\nroot\r\n# R7  #\r\n#########\r\nVTR2160 login: ", "N"},
+          {"root\r\nPassword: ", "P"},
+          {shell, "C"},
+          {proof, ""}},
+         Outcome::LoggedIn},
+        {"a name typed into a banner written at once lands inside one of its lines",
+         {{"########\r\n# ", "N"},
+          {"Legal notice: authorised use only #\r\n# All access is logged #root\r\n\r\n########\r\nVTR2160 "
+           "login: ",
+           "N"},
+          {"root\r\nPassword: ", "P"},
+          {shell, "C"},
+          {proof, ""}},
+         Outcome::LoggedIn},
+        {"a banner's Password: line after the name's echo gets no password",
+         {{"#  ", "N"},
+          {"   #\r\nroot\r\nPassword:", ""},
+          {" ask the site owner\r\nForgot your Password:", ""},
+          {"\r\nVTR2160 login: ", "N"},
+          {"root\r\nPassword: ", "P"},
+          {shell, "C"},
+          {proof, ""}},
+         Outcome::LoggedIn},
+        {"a banner's \"login:\" lines, each after the echo, do not use up the names",
+         {{"Please login:", "N"},
+          {"\r\nroot\r\nSite 7\r\nPlease login:", "N"},
+          {"\r\nroot\r\nStaff only\r\nPlease login:", "N"},
+          {"\r\nroot\r\nNorth\r\nPlease login:", "N"},
+          {"\r\nroot\r\nVTR2160 login: ", "N"},
+          {"root\r\nPassword: ", "P"},
+          {shell, "C"},
+          {proof, ""}},
+         Outcome::LoggedIn},
+        {"a name typed between login's flush and its prompt is read all the same",
+         {{"Site #7 # ", "N"}, {"\r\nroot\r\nVTR2160 login: Password: ", "P"}, {shell, "C"}, {proof, ""}},
+         Outcome::LoggedIn},
+        {"the motd's Last login: cut, then a motd line ending Password:, then the shell",
+         {{"VTR2160 login: ", "N"},
+          {"root\r\nPassword: ", "P"},
+          {"\r\nLast login:", "C"},
+          {" Mon Jan  1 10:00:00 UTC 2024 from 10.0.0.1\r\necho $((31337*3))\r\nForgot your Password:", ""},
+          {"\r\n" + shell + proof, ""}},
+         Outcome::LoggedIn},
+        {"a refusal is a line of its own",
+         {{"VTR2160 login: ", "N"},
+          {"root\r\nPassword: ", "P"},
+          {"\r\nNotice: Login incorrect\r\nLogin incorrect attempts: 2\r\nLogin incorrect\rXY\r\n", ""},
+          {"Login incorrect\r\n", ""}},
+         Outcome::Refused},
+        {"login takes the command for a user name after a wrong password",
+         {{"VTR2160 login: ", "N"},
+          {"root\r\nPassword: ", "P"},
+          {"\r\nVTR2160 login: ", "C"},
+          {"echo $((31337*3))\r\nPassword: ", ""}},
+         Outcome::AskedAgain},
+    };
+    for (const Transcript& t : transcripts) {
+        SCOPED_TRACE(t.what);
+        CShellLogIn logIn(kPassword, kWaitMs, 0);
+        for (const auto& [text, typed] : t.steps) {
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_EQ(logIn.Result(), Outcome::Waiting) << "the log-in ends only on its last piece";
+            const QByteArray answer = logIn.Receive(text, 0);
+            const QByteArray expected = QByteArrayView(typed) == "N"   ? QByteArray("root\n")
+                                        : QByteArrayView(typed) == "P" ? kPassword + '\n'
+                                        : QByteArrayView(typed) == "C"
+                                            ? QByteArray(CShellLogIn::kProof) + '\n'
+                                            : QByteArray();
+            EXPECT_EQ(answer, expected);
+        }
+        EXPECT_EQ(logIn.Result(), t.outcome);
+    }
+}
+
+// A banner larger than the terminal, written at once, stopped for room right after a blank: the echo of the
+// name typed into it reads like a banner line ending "as root". Login asks after the banner; the name is not
+// typed at once (the echo may still be on its way behind the prompt, login reading), but once nothing more
+// came for a whole wait.
+TEST(ShellLogIn, ANameWhoseEchoDoesNotTellIsTypedAgainAfterAWholeWait) {
+    CShellLogIn logIn(kPassword, kWaitMs, 0);
+    EXPECT_EQ(logIn.Receive("########\r\n#   ", 0), "root\n");
+    EXPECT_TRUE(logIn.Receive("Notice: all access is logged root\r\n  #\r\n########\r\nVTR2160 login: ", 10)
+                    .isEmpty());
+    EXPECT_TRUE(logIn.Tick(kWaitMs).isEmpty()) << "the wait runs from login's prompt";
+    EXPECT_EQ(logIn.Result(), CShellLogIn::Outcome::Waiting);
+    EXPECT_EQ(logIn.Tick(10 + kWaitMs), "root\n");
+    bool secret = false;
+    EXPECT_EQ(logIn.Receive("root\r\nPassword: ", 10 + kWaitMs, &secret), kPassword + '\n');
+    EXPECT_TRUE(secret);
+
+    // The echo on its way: it comes, right behind the prompt, before the wait is over.
+    CShellLogIn late(kPassword, kWaitMs, 0);
+    EXPECT_EQ(late.Receive("########\r\n#   ", 0), "root\n");
+    EXPECT_TRUE(late.Receive("Notice: log in as root\r\n########\r\nVTR2160 login: ", 10).isEmpty());
+    EXPECT_TRUE(late.Tick(kWaitMs - 1).isEmpty());
+    EXPECT_EQ(late.Receive("root\r\nPassword: ", kWaitMs - 1), kPassword + '\n');
 }

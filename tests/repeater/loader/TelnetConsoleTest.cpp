@@ -403,6 +403,27 @@ TEST(TelnetConsole, ALogInAskedAgainIsToldWithoutAQuote) {
     EXPECT_FALSE(console.IsReady());
 }
 
+// A shell whose prompt ends "$ " (a user who is not root) answers the log-in's command: the log-in is told as
+// one whose prompt is not root's, with or without a log-in before it, not as a prompt that did not come.
+TEST(TelnetConsole, AShellThatIsNotRootsIsToldSo) {
+    TempProgramFolder program;
+    for (const bool askLogin : {true, false}) {
+        SCOPED_TRACE(askLogin);
+        ShellSim::Script script;
+        script.userPrompt = true;
+        script.askLogin = askLogin;
+        ShellSim shell(script);
+        CTelnetConsole console;
+        ConsoleRecorder recorder(console);
+        Aim(console, shell);
+        ASSERT_TRUE(console.Open(nullptr));
+        ASSERT_TRUE(WaitUntil([&] { return !recorder.failures.isEmpty(); }));
+        EXPECT_EQ(recorder.failures.join(u'|').toStdString(), CBase::GetLangText(98203_txt).toStdString());
+        EXPECT_FALSE(console.IsReady());
+        EXPECT_EQ(shell.Logins(), askLogin ? 1 : 0);
+    }
+}
+
 // The shell prints without a pause (a long listing, an unpacking archive) while commands go out: every line
 // it printed is passed on, in order, none lost to a send.
 TEST(TelnetConsole, NothingTheShellPrintsIsLostWhenACommandGoesOut) {

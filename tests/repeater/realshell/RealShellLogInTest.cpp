@@ -51,6 +51,8 @@ struct LogInCase {
     bool cursorQuery = false;
     int loginAfterMs = 0;
     std::vector<std::pair<QByteArray, int>> pauses = {}; // after these texts of the shell's, in ms
+    int issueLineMs = -1; // the issue written a line at a time this far apart (-1: at once)
+    int pieceBytes = 1;   // the network passes the shell's text on in pieces of this size
 };
 
 void PrintTo(const LogInCase& logIn, std::ostream* out) {
@@ -94,19 +96,20 @@ protected:
     }
 
     // The real shell with the issue, motd and cursor query of the case, behind a network that passes its text
-    // on byte by byte with the case's pauses; the console aimed at the network with the password.
+    // on in the case's pieces with its pauses; the console aimed at the network with the password.
     void StartShell(const LogInCase& logIn, const QByteArray& password = kPassword) {
         RealShell::Setup shellSetup;
         shellSetup.issue = logIn.issue;
         shellSetup.motd = logIn.motd;
         shellSetup.cursorQuery = logIn.cursorQuery;
         shellSetup.loginAfterMs = logIn.loginAfterMs;
+        shellSetup.issueLineMs = logIn.issueLineMs;
         shellSetup.tftpPort = tftp.Port();
         if (!shell.Start(shellSetup)) {
             ASSERT_FALSE(shell.Unavailable().isEmpty()) << shell.Failure().toStdString();
             GTEST_SKIP() << shell.Unavailable().toStdString();
         }
-        relay = std::make_unique<PieceRelay>(shell.Port(), 1);
+        relay = std::make_unique<PieceRelay>(shell.Port(), logIn.pieceBytes);
         for (const auto& [text, ms] : logIn.pauses) {
             relay->PauseAfter(text, ms);
         }
@@ -178,6 +181,22 @@ TEST_P(RealShellLogInCases, TheApplicationLoadLogsInAndFetchesItsFiles) {
     EXPECT_EQ(printed.contains(kCursorQuery), logIn.cursorQuery);
 }
 
+// A legal notice in a box, larger than the terminal's buffer: written at once, the writer waits for room
+// and the echo of a name typed meanwhile lands inside the box, wherever the writer stopped.
+QByteArray LegalNotice() {
+    const QByteArray rule(72, '#');
+    const QByteArray padding = "#" + QByteArray(70, ' ') + "#\n";
+    QByteArray notice = rule + "\n";
+    for (int i = 0; notice.size() < 20 * 1024; ++i) {
+        notice += "#   Notice " + QByteArray::number(i).rightJustified(3, '0') +
+                  ": authorised use only, all access is logged as root" + QByteArray(6, ' ') + "#\n" +
+                  padding;
+    }
+    return notice + rule + "\n";
+}
+
+const QByteArray kBox = "#########\n#       #\n#  R7   #\n#       #\n#########\n";
+
 const QByteArray kFramedBanner = "##################################\n"
                                  "# VTR2160 repeater, site North 7 #\n"
                                  "# Authorised service staff only  #\n"
@@ -206,7 +225,32 @@ INSTANTIATE_TEST_SUITE_P(
                   "VTR2160 repeater\nPlease login: as root\nPassword policy: at least 8 characters\n",
                   {},
                   false,
-                  1000}),
+                  1000},
+        // A name typed into the banner is echoed inside it; login throws it away and asks after the banner.
+        LogInCase{"ALegalNoticeLargerThanTheTerminalsBuffer", LegalNotice(), {}, false, 0, {}, -1, 512},
+        // A serial console bridged to Telnet: the banner comes a line at a time.
+        LogInCase{"ABoxBannerWrittenALineAtATime", kBox, {}, false, 0, {}, 50},
+        LogInCase{"APasswordLineOfTheBannerAfterAHashLine",
+                  "#########\n#  R7   #\nPassword: ask the site owner\n#########\n",
+                  {},
+                  false,
+                  0,
+                  {},
+                  50},
+        LogInCase{"PleaseLogInThenTheRestOfTheBannerLater",
+                  "Welcome to VTR2160\nPlease login:\n" + kBox,
+                  {},
+                  false,
+                  0,
+                  {},
+                  200},
+        // The motd cut right after "Last login:", then a line of it that ends "Password:".
+        LogInCase{"TheLastLogInCutAndAMotdLineEndingInPassword",
+                  "VTR2160 repeater\n",
+                  "Last login: Mon Jan  1 10:00:00 UTC 2024 from 10.0.0.1\nForgot your Password:\n",
+                  false,
+                  0,
+                  {{"Last login:", 300}}}),
     [](const ::testing::TestParamInfo<LogInCase>& info) { return std::string(info.param.name); });
 
 // A wrong console password: busybox's login waits 3 s before it answers "Login incorrect", and the load ends

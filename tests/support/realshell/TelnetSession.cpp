@@ -193,10 +193,20 @@ void TelnetSession::StartLogin(const std::string& slave) const {
     }
     // telnetd prints the login issue before login asks.
     const int issue = ::open("/etc/issue", O_RDONLY | O_CLOEXEC);
+    std::string text;
     char buffer[4096];
     ssize_t n = 0;
     while (issue >= 0 && (n = ::read(issue, buffer, sizeof buffer)) > 0) {
-        WriteAll(1, buffer, static_cast<size_t>(n));
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    if (issueLineMs < 0) {
+        WriteAll(1, text.data(), text.size());
+    }
+    for (size_t at = 0; issueLineMs >= 0 && at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size() - 1) + 1;
+        WriteAll(1, text.data() + at, end - at);
+        at = end;
+        ::usleep(static_cast<useconds_t>(issueLineMs) * 1000);
     }
     ::usleep(static_cast<useconds_t>(loginAfterMs) * 1000);
     ::clearenv();

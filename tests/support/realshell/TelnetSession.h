@@ -17,6 +17,9 @@ struct TelnetSession {
     bool cursorQuery = true;
     // How long after the issue login starts (a slow board); login throws away what was typed before it asks.
     int loginAfterMs = 0;
+    // The issue written a line at a time, this long (ms) after the line before, as a serial console bridged
+    // to Telnet passes it on; -1: at once.
+    int issueLineMs = -1;
 
     // Serves the connected client until the end; returns when the session is over.
     void Serve(int client) const;

@@ -2,7 +2,7 @@
 // of their own, for the tests that log in to a real shell rather than to the repeater simulator.
 //
 //   realshell --root FOLDER --etc FOLDER [--busybox PATH] [--password PASSWORD] [--cursor-query on|off]
-//             [--login-after MS] [--hostname NAME] [--tftp-port N]
+//             [--login-after MS] [--issue-line-ms MS] [--hostname NAME] [--tftp-port N]
 //
 // It needs root: it makes private mount, process and host-name namespaces, mounts a tmpfs on FOLDER (an
 // empty folder of the test's) as the shell's root (ShellRoot) and serves each connection with busybox's
@@ -40,6 +40,7 @@ struct Options {
     ShellRoot root;
     bool cursorQuery = true;
     int loginAfterMs = 0;
+    int issueLineMs = -1;
     std::string hostname = "VTR2160";
     std::string password; // root's, written to the test's /etc/shadow
 };
@@ -59,6 +60,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
             options->cursorQuery = value == "on";
         } else if (name == "--login-after") {
             options->loginAfterMs = std::stoi(value);
+        } else if (name == "--issue-line-ms") {
+            options->issueLineMs = std::stoi(value);
         } else if (name == "--hostname") {
             options->hostname = value;
         } else if (name == "--password") {
@@ -128,8 +131,8 @@ int Serve(const Options& options, int ready, int life) {
         return 1;
     }
     ::close(ready);
-    const TelnetSession session{options.root.root, options.root.Ptmx(), options.root.busybox,
-                                options.cursorQuery};
+    const TelnetSession session{options.root.root,   options.root.Ptmx(),  options.root.busybox,
+                                options.cursorQuery, options.loginAfterMs, options.issueLineMs};
     for (;;) {
         while (::waitpid(-1, nullptr, WNOHANG) > 0) {
         }
@@ -167,7 +170,7 @@ int Run(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
         std::fprintf(stderr, "usage: realshell --root FOLDER --etc FOLDER [--busybox PATH] [--cursor-query "
-                             "on|off] [--login-after MS] "
+                             "on|off] [--login-after MS] [--issue-line-ms MS] "
                              "[--hostname NAME] [--tftp-port N] [--password PASSWORD]\n");
         return 2;
     }

@@ -215,7 +215,7 @@ QString ShellSim::HostPath(const QByteArray& path) const {
 }
 
 QByteArray ShellSim::Prompt() const {
-    return "root@" + script_.hostName + ":" + cwd_ + "# ";
+    return "root@" + script_.hostName + ":" + cwd_ + (script_.userPrompt ? "$ " : "# ");
 }
 
 void ShellSim::Serve() {
@@ -306,43 +306,175 @@ bool ShellSim::Drain(int client, int waitMs) {
     return true;
 }
 
-bool ShellSim::ReadLine(int client, QByteArray* line) {
+void ShellSim::TerminalReader(int client, int stopFd) {
     for (;;) {
-        const qsizetype end = pending_.indexOf('\n');
-        if (end >= 0) {
-            *line = pending_.left(end);
-            pending_.remove(0, end + 1);
-            return true;
+        pollfd fds[3] = {{client, POLLIN, 0}, {wakeFd_, POLLIN, 0}, {stopFd, POLLIN, 0}};
+        if (::poll(fds, 3, -1) < 0 && errno != EINTR) {
+            break;
         }
-        if (!Drain(client, -1)) {
-            return false;
+        if (stopping_ || (fds[1].revents & POLLIN) || (fds[2].revents & POLLIN)) {
+            break;
+        }
+        if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+            continue;
+        }
+        char buffer[1024];
+        const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+        if (n <= 0) {
+            break;
+        }
+        {
+            std::lock_guard guard(lock_);
+            received_.append(buffer, n);
+        }
+        std::lock_guard guard(termLock_);
+        for (ssize_t i = 0; i < n; ++i) {
+            char c = buffer[i];
+            if (lastWasCr_ && (c == '\n' || c == '\0')) {
+                lastWasCr_ = false;
+                continue;
+            }
+            lastWasCr_ = c == '\r';
+            if (c == '\r') {
+                c = '\n';
+            }
+            pending_.append(c);
+            // The echo goes into the output where it stands: behind everything written so far.
+            if (echo_ && c != '\x03') {
+                output_ += c == '\n' ? QByteArray("\r\n") : QByteArray(1, c);
+            }
+        }
+        termChanged_.notify_all();
+    }
+    std::lock_guard guard(termLock_);
+    sessionOver_ = true;
+    termChanged_.notify_all();
+}
+
+void ShellSim::TerminalSender(int client) {
+    for (;;) {
+        QByteArray bytes;
+        {
+            std::unique_lock guard(termLock_);
+            termChanged_.wait(guard, [this] { return !output_.isEmpty() || sessionOver_; });
+            if (output_.isEmpty()) {
+                return;
+            }
+            bytes = output_.left(script_.terminalBytes);
+            output_.remove(0, bytes.size());
+            termChanged_.notify_all(); // room for the writer
+        }
+        if (!Say(client, bytes)) {
+            std::lock_guard guard(termLock_);
+            senderFailed_ = sessionOver_ = true;
+            termChanged_.notify_all();
+            return;
         }
     }
 }
 
-void ShellSim::FlushInput(int client) {
-    while (Drain(client, 0) && ::recv(client, nullptr, 0, MSG_PEEK | MSG_DONTWAIT) > 0) {
+bool ShellSim::Write(const QByteArray& bytes) {
+    qsizetype at = 0;
+    std::unique_lock guard(termLock_);
+    while (at < bytes.size()) {
+        termChanged_.wait(guard, [&] { return sessionOver_ || output_.size() < script_.terminalBytes; });
+        if (sessionOver_) {
+            return false;
+        }
+        const qsizetype room = script_.terminalBytes - output_.size();
+        output_ += bytes.mid(at, room);
+        at += room;
+        termChanged_.notify_all();
     }
+    return true;
+}
+
+bool ShellSim::WritePaced(const QByteArray& text) {
+    if (script_.writerLineMs < 0) {
+        return Write(text);
+    }
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype lineEnd = text.indexOf('\n', at);
+        const qsizetype end = lineEnd < 0 ? text.size() : lineEnd + 1;
+        if (!Write(text.mid(at, end - at)) || !Pause(script_.writerLineMs)) {
+            return false;
+        }
+        at = end;
+    }
+    return true;
+}
+
+void ShellSim::FlushAndAsk(const QByteArray& prompt, bool echo) {
+    std::lock_guard guard(termLock_);
     pending_.clear();
+    echo_ = echo;
+    output_ += prompt;
+    termChanged_.notify_all();
+}
+
+bool ShellSim::ReadLine(QByteArray* line) {
+    std::unique_lock guard(termLock_);
+    termChanged_.wait(guard, [this] { return sessionOver_ || pending_.contains('\n'); });
+    const qsizetype end = pending_.indexOf('\n');
+    if (end < 0) {
+        return false;
+    }
+    *line = pending_.left(end);
+    pending_.remove(0, end + 1);
+    return true;
+}
+
+bool ShellSim::Pause(int ms) {
+    std::unique_lock guard(termLock_);
+    return !termChanged_.wait_for(guard, std::chrono::milliseconds(ms), [this] { return sessionOver_; });
 }
 
 bool ShellSim::LogIn(int client) {
-    if (!script_.banner.isEmpty()) {
-        Say(client, script_.banner); // telnetd prints the issue before it starts login
+    {
+        std::lock_guard guard(termLock_);
+        output_.clear();
+        sessionOver_ = senderFailed_ = false;
     }
-    if (script_.loginPromptDelayMs > 0) {
-        pollfd wait{wakeFd_, POLLIN, 0};
-        ::poll(&wait, 1, script_.loginPromptDelayMs);
+    const int stopFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    std::thread reader([&] { TerminalReader(client, stopFd); });
+    std::thread sender([&] { TerminalSender(client); });
+    bool loggedIn = LogInSteps();
+    {
+        // The shell takes the terminal over once telnetd has passed on all that login wrote.
+        std::unique_lock guard(termLock_);
+        termChanged_.wait(guard, [this] { return output_.isEmpty() || sessionOver_; });
+        loggedIn = loggedIn && !sessionOver_;
+        sessionOver_ = true;
+        termChanged_.notify_all();
+    }
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(stopFd, &one, sizeof one);
+    reader.join();
+    sender.join();
+    ::close(stopFd);
+    return loggedIn && !stopping_;
+}
+
+bool ShellSim::LogInSteps() {
+    // telnetd prints the issue before it starts login.
+    if (!script_.banner.isEmpty() && !WritePaced(script_.banner)) {
+        return false;
+    }
+    if (script_.loginPromptDelayMs > 0 && !Pause(script_.loginPromptDelayMs)) {
+        return false;
     }
     QByteArray before = "\r\n";
     for (int attempt = 1;; ++attempt) {
-        FlushInput(client); // login throws away what was typed ahead before it asks
         QByteArray user;
         int emptyUsers = 0;
         for (;;) {
-            Say(client, before + script_.hostName + " login: ");
-            before.clear();
-            if (!ReadLine(client, &user)) {
+            const QByteArray prompt = std::exchange(before, {}) + script_.hostName + " login: ";
+            if (emptyUsers == 0) {
+                FlushAndAsk(prompt, true); // login throws away what was typed ahead before it asks
+            } else if (!Write(prompt)) {
+                return false;
+            }
+            if (!ReadLine(&user)) {
                 return false;
             }
             {
@@ -358,12 +490,13 @@ bool ShellSim::LogIn(int client) {
         }
         // The password is read without echo; what was typed ahead of its prompt was echoed and is thrown
         // away.
-        FlushInput(client);
-        echo_ = false;
-        Say(client, "Password: ");
+        FlushAndAsk("Password: ", false);
         QByteArray password;
-        const bool read = ReadLine(client, &password);
-        echo_ = true;
+        const bool read = ReadLine(&password);
+        {
+            std::lock_guard guard(termLock_);
+            echo_ = true;
+        }
         if (!read) {
             return false;
         }
@@ -371,18 +504,14 @@ bool ShellSim::LogIn(int client) {
             std::lock_guard guard(lock_);
             passwordLines_.append(password);
         }
-        Say(client, "\r\n");
-        if (user.trimmed() == "root" && password == script_.password) {
-            ++logins_;
-            Say(client, script_.motd);
-            return true;
-        }
-        pollfd wait{wakeFd_, POLLIN, 0};
-        if (::poll(&wait, 1, script_.loginFailDelayMs) > 0) {
+        if (!Write("\r\n")) {
             return false;
         }
-        Say(client, "Login incorrect\r\n");
-        if (attempt == 3) {
+        if (user.trimmed() == "root" && password == script_.password) {
+            ++logins_;
+            return WritePaced(script_.motd);
+        }
+        if (!Pause(script_.loginFailDelayMs) || !Write("Login incorrect\r\n") || attempt == 3) {
             return false;
         }
     }
@@ -419,6 +548,9 @@ void ShellSim::Session(int client) {
         sendPrompt("\r\n");
     }
     QByteArray line;
+    // What was typed during the log-in the terminal echoed as it came; the shell's line editor shows it
+    // again after its prompt as it reads it.
+    qsizetype typedAhead = pending_.size();
     while (!stopping_) {
         if (pending_.isEmpty() && !Drain(client, -1)) {
             return;
@@ -426,6 +558,10 @@ void ShellSim::Session(int client) {
         while (!pending_.isEmpty()) {
             const char c = pending_.front();
             pending_.remove(0, 1);
+            if (typedAhead > 0) {
+                --typedAhead;
+                Echo(client, c);
+            }
             if (c == '\x03') {
                 line.clear();
                 sendPrompt("^C\r\n");

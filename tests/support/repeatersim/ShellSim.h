@@ -8,6 +8,7 @@
 #include "SimChunkCutter.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -26,6 +27,8 @@ struct ShellSimScript {
     uint16_t tftpPort = 69; // the port the tftp applet asks
     int tftpTimeoutMs = 1000;
     QByteArray hostName = "VTR2160";
+    // The shell's prompt ends "$ ", as for a user who is not root.
+    bool userPrompt = false;
     // The width of the terminal the shell's line editor assumes. The Telnet console sends no window size, so
     // the repeater's busybox takes 80 columns: when a typed line reaches the last column, its echo goes on in
     // the next line after "\r\r\n" (the line editor's CR LF, the terminal driver's CR before the LF). 0: the
@@ -51,6 +54,12 @@ struct ShellSimScript {
     // Every byte the shell prints goes out alone, this long (ms) after the one before (-1: as printed): a
     // relay that passes the stream on in 1-byte pieces.
     int bytePieceMs = -1;
+    // The banner and the motd written a line at a time, this long (ms) after the line before, as a serial
+    // console bridged to Telnet passes them on; -1: each at once.
+    int writerLineMs = -1;
+    // What the terminal holds of login's output that telnetd has not taken yet (the pseudo-terminal's
+    // buffer): a writer that fills it waits, and telnetd takes at most this much at a time.
+    int terminalBytes = 4096;
 };
 
 // The repeater's Linux shell on a loopback Telnet port (plain text, no option negotiation): the log-in as
@@ -59,10 +68,13 @@ struct ShellSimScript {
 // tests look at its files through Path(). One connection at a time.
 //
 // The log-in keeps what busybox 1.35's telnetd, login and ash do on a pseudo-terminal set as telnetd sets it
-// (echo on, CR LF out): the terminal echoes typed input as it comes, whatever reads it and whenever (so
-// prompts asked again bunch on one line); login throws away what was typed ahead before it asks for the name
-// and before it asks for the password (echoed all the same), asks again after an empty name and ends the
-// session at the tenth, waits before "Login incorrect" and ends the session after the third.
+// (echo on, CR LF out): the terminal echoes typed input the moment it comes, whatever reads it, where its
+// output stands then: inside a banner still being written (between its lines when it is written a line at a
+// time, anywhere when a banner written at once waits for room in the terminal), right behind a prompt when
+// the prompt was the last thing written, however far behind the network delivers it. Login throws away what
+// was typed ahead right before it asks for the name and before it asks for the password (echoed all the
+// same), asks again after an empty name and ends the session at the tenth, waits before "Login incorrect"
+// and ends the session after the third.
 class ShellSim {
 public:
     using Script = ShellSimScript;
@@ -96,14 +108,26 @@ private:
     void Serve();
     void Session(int client);
     // Takes what was typed (waiting up to waitMs, -1: until something comes) and echoes it at once when the
-    // terminal echoes; false once the connection ended or the simulator stops.
+    // terminal echoes; false once the connection ended or the simulator stops. The shell's stage.
     bool Drain(int client, int waitMs);
-    // The next line typed, as login reads it; false when the connection ended.
-    bool ReadLine(int client, QByteArray* line);
-    // Throws away what was typed ahead (its echo already went out).
-    void FlushInput(int client);
+    // The terminal of the log-in stage: a reader takes what is typed and echoes it into the terminal's output
+    // the moment it comes; telnetd passes the output on through the network (Say).
+    void TerminalReader(int client, int stopFd);
+    void TerminalSender(int client);
+    // Login writes to the terminal: waits while it is full; false once the session ended.
+    bool Write(const QByteArray& bytes);
+    // Writes a text at the writer's pace (a line at a time, or at once); false once the session ended.
+    bool WritePaced(const QByteArray& text);
+    // Throws away what was typed ahead (its echo already went out), sets the echo and writes the prompt, all
+    // at once, as login flushes the terminal's input right before it asks.
+    void FlushAndAsk(const QByteArray& prompt, bool echo);
+    // The next line typed, as login reads it; false when the session ended.
+    bool ReadLine(QByteArray* line);
+    // Waits ms unless the session ends; false when it ended.
+    bool Pause(int ms);
     // login up to a shell: false when it ended the session.
     bool LogIn(int client);
+    bool LogInSteps();
     void Echo(int client, char c);
     // Sends through the cutter, holding back at the script's pauses.
     bool Say(int client, QByteArray bytes);
@@ -126,6 +150,13 @@ private:
     QList<QByteArray> scriptsRun_;
     QList<QByteArray> userNames_;
     QList<QByteArray> passwordLines_;
+    // The log-in stage's terminal: its output not yet taken by telnetd, guarded with what was typed and the
+    // echo by termLock_.
+    std::mutex termLock_;
+    std::condition_variable termChanged_;
+    QByteArray output_;
+    bool sessionOver_ = false;  // the connection ended, the simulator stops or the log-in stage is over
+    bool senderFailed_ = false; // telnetd could not pass the output on
     // The session's terminal: what was typed and not read yet (line ends as '\n'), whether it echoes, the
     // column of its cursor after the prompt, and a CR whose LF is still to be passed over.
     QByteArray pending_;

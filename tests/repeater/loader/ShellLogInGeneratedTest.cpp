@@ -1,0 +1,223 @@
+// The Telnet console's log-in against the simulated busybox login and ash (ShellSim keeps what the real ones
+// do on a pseudo-terminal: the echo lands where the output stands, login throws away what was typed before
+// each prompt), behind banners and motds built at random from the parts sites use ("#" rows and boxes,
+// lines ending "login:", "Password:" or "# ", colours, window titles, "Last login: ..."), written at once or
+// a line at a time with pauses, passed on whole, cut at random or in 1-byte pieces. Whatever the case: the
+// log-in succeeds exactly when the password is right, login reads nothing but the name as a user name, the
+// password is typed once and only at login's password prompt, and a refusal is told only when login refused.
+//
+// VORL_SHELL_LOGIN_SEED runs other cases, VORL_SHELL_LOGIN_CASES more of them (a failure prints both, the
+// case's number and how it was built).
+#include "repeater/loader/TelnetConsole.h"
+
+#include "BusyboxLogIn.h"
+#include "ConsoleWait.h"
+
+#include "common/Base.h"
+#include "common/Globals.h"
+#include "repeatersim/ShellSim.h"
+#include "support/TempProgramFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+constexpr int kGeneratedCases = 240;
+constexpr int kShellsAtOnce = 48; // shells at once
+const QByteArray kConsolePassword = "Ktmolxre";
+
+uint32_t BaseSeed() {
+    const QByteArray env = qgetenv("VORL_SHELL_LOGIN_SEED");
+    return env.isEmpty() ? 95u : env.toUInt();
+}
+
+int CaseCount() {
+    const QByteArray env = qgetenv("VORL_SHELL_LOGIN_CASES");
+    return env.isEmpty() ? kGeneratedCases : std::max(1, env.toInt());
+}
+
+struct GeneratedCase {
+    int number = 0;
+    ShellSim::Script script;
+    QByteArray password;
+    std::string how; // how it was built, for a failure
+};
+
+class CaseBuilder {
+public:
+    explicit CaseBuilder(uint32_t seed) : random_(seed) {}
+
+    GeneratedCase Build(int number) {
+        GeneratedCase c;
+        c.number = number;
+        ShellSim::Script& s = c.script;
+        s.banner = Lines(Pick(0, 8), false);
+        s.motd = Lines(Pick(0, 5), true);
+        s.writerLineMs = Chance(2) ? -1 : Pick(0, 60);
+        s.loginPromptDelayMs = Chance(4) ? Pick(1, 100) : 0;
+        s.cursorQuery = Chance(3);
+        // A banner larger than what the terminal holds: the writer waits for room, and the echo of a name
+        // typed meanwhile lands wherever it stopped.
+        s.terminalBytes = Chance(4) ? Pick(8, 200) : 4096;
+        s.loginFailDelayMs = 20;
+        switch (Pick(0, 3)) {
+        case 0:
+            break; // passed on as written
+        case 1:
+            s.cuts = {static_cast<unsigned>(random_()), Pick(0, 40), Pick(2, 8)};
+            break;
+        case 2:
+            s.bytePieceMs = Pick(0, 1);
+            break;
+        default:
+            s.pauseAfterBytes = {Pick(1, static_cast<int>(s.banner.size() + s.motd.size()) + 60),
+                                 Pick(5, 300)};
+            break;
+        }
+        c.password = Chance(6) ? QByteArray("Ktmolxer") : kConsolePassword;
+        std::ostringstream how;
+        how << "banner " << Quoted(s.banner) << "\nmotd " << Quoted(s.motd) << "\nwriter line ms "
+            << s.writerLineMs << ", terminal " << s.terminalBytes << " bytes, login after "
+            << s.loginPromptDelayMs << " ms, cursor query " << s.cursorQuery << ", cuts "
+            << (s.cuts.seed ? std::to_string(*s.cuts.seed) : std::string("none")) << "/" << s.cuts.maxPauseMs
+            << "/" << s.cuts.maxPieces << ", byte pieces " << s.bytePieceMs << " ms, pause after byte "
+            << s.pauseAfterBytes.first << " for " << s.pauseAfterBytes.second << " ms, password "
+            << c.password.toStdString();
+        c.how = how.str();
+        return c;
+    }
+
+private:
+    int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+    bool Chance(int oneIn) { return Pick(1, oneIn) == 1; }
+
+    QByteArray Line(bool motd) {
+        static const char* const kWords[] = {"Repeater", "site",        "North",      "7",   "staff",
+                                             "only",     "service",     "authorised", "use", "logged",
+                                             "VTR2160",  "maintenance", "as"};
+        QByteArray words;
+        for (int i = Pick(1, 5); i > 0; --i) {
+            words += QByteArray(kWords[Pick(0, std::size(kWords) - 1)]) + ' ';
+        }
+        words.chop(1);
+        switch (Pick(0, 9)) {
+        case 0:
+            return QByteArray(Pick(3, 60), '#');
+        case 1:
+            return "#  " + words + QByteArray(Pick(1, 20), ' ') + "#";
+        case 2:
+            return words + (Chance(2) ? " login:" : " Please login:");
+        case 3:
+            return Chance(2) ? words + " Password:" : "Password: ask the site owner";
+        case 4:
+            return words + " # ";
+        case 5:
+            return "\x1b[1;31m" + words + "\x1b[0m";
+        case 6:
+            return "\x1b]0;" + words + "\x07" + words;
+        case 7:
+            return motd || Chance(2) ? QByteArray("Last login: Mon Jan  1 10:00:00 UTC 2024 from 10.0.0.1")
+                                     : words;
+        default:
+            return words;
+        }
+    }
+
+    QByteArray Lines(int count, bool motd) {
+        QByteArray text;
+        for (int i = 0; i < count; ++i) {
+            text += Line(motd) + "\r\n";
+        }
+        return text;
+    }
+
+    static std::string Quoted(const QByteArray& text) {
+        std::string out = "\"";
+        for (const char c : text) {
+            if (c == '\r') {
+                out += "\\r";
+            } else if (c == '\n') {
+                out += "\\n";
+            } else if (c == '\x1b') {
+                out += "\\e";
+            } else if (c == '\x07') {
+                out += "\\a";
+            } else {
+                out += c;
+            }
+        }
+        return out + "\"";
+    }
+
+    std::mt19937 random_;
+};
+
+// The lines typed before the password reached login (as the shell received them).
+QList<QByteArray> LinesBefore(const QByteArray& received, const QByteArray& password) {
+    QList<QByteArray> lines;
+    for (const QByteArray& line : received.split('\n')) {
+        if (line == password) {
+            break;
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+void ExpectSound(const GeneratedCase& c, const ShellSim& shell, const CTelnetConsole& console,
+                 const ConsoleRecorder& recorder) {
+    const bool right = c.password == kConsolePassword;
+    if (right) {
+        EXPECT_TRUE(console.IsReady()) << recorder.failures.join(u'|').toStdString();
+        EXPECT_EQ(shell.Logins(), 1);
+    } else {
+        EXPECT_EQ(recorder.failures, QStringList{CBase::GetLangText(98200_txt)});
+    }
+    EXPECT_EQ(shell.UserNames(), QList<QByteArray>{"root"}) << "root, once, is the only user name login read";
+    EXPECT_EQ(shell.PasswordLines(), QList<QByteArray>{c.password}) << "only the password, once";
+    const QByteArray received = shell.Received();
+    EXPECT_EQ(received.count(c.password), 1) << "the password typed once";
+    for (const QByteArray& line : LinesBefore(received, c.password)) {
+        EXPECT_EQ(line, "root") << "nothing but the name before the password";
+    }
+    EXPECT_LE(shell.EmptyUserNames(), 0);
+}
+
+} // namespace
+
+TEST(ShellLogInGenerated, GeneratedBannersAndMotdsAtAnyPaceLogInExactlyWhenThePasswordIsRight) {
+    TempProgramFolder program;
+    const uint32_t base = BaseSeed();
+    const int count = CaseCount();
+    for (int from = 0; from < count; from += kShellsAtOnce) {
+        std::vector<GeneratedCase> cases;
+        std::vector<std::unique_ptr<ShellSim>> shells;
+        std::vector<std::unique_ptr<CTelnetConsole>> consoles;
+        std::vector<std::unique_ptr<ConsoleRecorder>> recorders;
+        for (int i = from; i < std::min(count, from + kShellsAtOnce); ++i) {
+            cases.push_back(CaseBuilder(base * 7919u + static_cast<uint32_t>(i)).Build(i));
+            shells.push_back(std::make_unique<ShellSim>(cases.back().script));
+            consoles.push_back(std::make_unique<CTelnetConsole>());
+            recorders.push_back(std::make_unique<ConsoleRecorder>(*consoles.back()));
+            consoles.back()->SetAddress(QStringLiteral("127.0.0.1"), shells.back()->Port());
+            consoles.back()->SetPassword(QString::fromLatin1(cases.back().password));
+            ASSERT_TRUE(consoles.back()->Open(nullptr));
+        }
+        for (size_t k = 0; k < cases.size(); ++k) {
+            SCOPED_TRACE(testing::Message()
+                         << "VORL_SHELL_LOGIN_SEED " << base << ", case " << cases[k].number << ":\n"
+                         << cases[k].how);
+            ASSERT_TRUE(WaitUntil([&] { return consoles[k]->IsReady() || !recorders[k]->failures.isEmpty(); },
+                                  60000));
+            ExpectSound(cases[k], *shells[k], *consoles[k], *recorders[k]);
+            if (HasFailure()) {
+                return;
+            }
+        }
+    }
+}
