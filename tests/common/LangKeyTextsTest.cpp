@@ -234,7 +234,7 @@ TEST_F(KeyTextsStart, WithoutAListNothingIsTold) {
 TEST(LangMenuKeys, FirstRowWithTheNumberWins) {
     int genset = 0;
     for (int i = 0; i < LangMenuKeyCount; ++i) {
-        genset += std::string_view(LangMenuKeyTable[i].key) == "genset";
+        genset += std::string_view(LangMenuKeyTable[i].key.Name()) == "genset";
     }
     EXPECT_EQ(genset, 2);
     EXPECT_EQ(LangMenuKeyCount, 56);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Globals.h"
 #include "link/AdjustItems.h"
 #include "link/BerStatistic.h"
 #include "link/LinkWorker.h"
@@ -105,7 +106,7 @@ private:
     struct Reply {
         QByteArray body;
     };
-    static constexpr int kFailedText = 427;
+    static constexpr int kFailedText = 427_txt;
 
     // Little-endian words of the radio's replies.
     static uint32_t U16(const QByteArray& b, int at) {
