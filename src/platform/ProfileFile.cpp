@@ -146,6 +146,9 @@ SafeWrite::Outcome Unreadable(const QString& path) {
     case RegularFile::Unreadable::NotRegular:
         outcome.failure = SafeWrite::Failure::NotAFile;
         break;
+    case RegularFile::Unreadable::LinkLoop:
+        outcome.failure = SafeWrite::Failure::LinkLoop;
+        break;
     default:
         break;
     }
