@@ -139,11 +139,14 @@ bool HoldsTexts(const CfgFile* texts) {
                                 [](const CfgSection& section) { return section.name == kTextSection; });
 }
 
-// Why the list file, which is there, cannot serve as the list: the message for the user, empty when it can.
-// A list names the text file of at least one language.
+// Why the list file cannot serve as the list: the message for the user, empty when it can. A list is a file
+// that can be read and names the text file of at least one language.
 QString ListProblem(const CfgFile* list) {
     if (list->state == 0) {
-        return ReadFailureMessage(99131_txt, ListPath());
+        return ReadFailureMessage(99131_txt, ListPath(), kCfgMaxFileBytes);
+    }
+    if (QFileInfo(ListPath()).size() == 0) {
+        return ContentFailureMessage(99131_txt, ListPath(), 98957_txt);
     }
     const bool namesFiles =
         std::any_of(list->sections.begin(), list->sections.end(), [](const CfgSection& s) {
@@ -158,19 +161,24 @@ QString NamedPath(const QString& named) {
     return QDir::cleanPath(QDir::isAbsolutePath(named) ? named : QDir(g_strAppDir).filePath(named));
 }
 
-// Why the text file a list names cannot serve, for the user (the list's fault when it names none).
-QString TextFileProblem(const QString& named) {
+// Why the text file a list names cannot serve, for the user, under the message's own text (the list's fault
+// when it names none).
+QString TextFileProblem(int messageText, const QString& named) {
     if (named.isEmpty()) {
         return ContentFailureMessage(99131_txt, ListPath(), 99132_txt);
     }
     const QString path = NamedPath(named);
     if (!ReadFailureReason(path).isEmpty()) {
-        return ReadFailureMessage(99133_txt, path);
+        return ReadFailureMessage(messageText, path);
     }
     if (ResolveTextFile(named).isEmpty()) {
-        return ContentFailureMessage(99133_txt, path, 99135_txt);
+        return ContentFailureMessage(messageText, path, 99135_txt);
     }
-    return ContentFailureMessage(99133_txt, path, 99134_txt);
+    const qint64 size = QFileInfo(path).size();
+    if (size > kCfgMaxFileBytes) {
+        return ContentFailureMessage(messageText, path, TooLargeReason(size, kCfgMaxFileBytes));
+    }
+    return ContentFailureMessage(messageText, path, size == 0 ? 98957_txt : 99134_txt);
 }
 
 // Loads the texts of the file a list names; true when they hold the texts' section.
@@ -202,10 +210,6 @@ QString LangStart(uint16_t index) {
     std::lock_guard lock(g_langLock);
     g_pLangTexts.reset();
     g_pLangList = CfgLoad(ListPath());
-    if (!CfgFileExists(ListPath())) {
-        SupplyBuiltInLanguages(g_pLangList.get());
-        return {}; // no list, no texts
-    }
     QStringList told;
     if (const QString problem = ListProblem(g_pLangList.get()); !problem.isEmpty()) {
         told << problem;
@@ -214,11 +218,17 @@ QString LangStart(uint16_t index) {
     SupplyBuiltInLanguages(g_pLangList.get());
     const QString named = NamedTextFile(g_pLangList.get(), index);
     if (!LoadTexts(named)) {
-        told << TextFileProblem(named);
         const QString builtIn = QString::fromUtf8(
             kBuiltInLanguages[std::min<size_t>(SectionOf(g_pLangList.get(), index), 1)].file);
-        if (NamedPath(builtIn) != NamedPath(named) && !LoadTexts(builtIn)) {
-            told << TextFileProblem(builtIn);
+        const bool another = NamedPath(builtIn) != NamedPath(named);
+        if (another && LoadTexts(builtIn)) {
+            told << TextFileProblem(99133_txt, named);
+        } else {
+            // Nothing took the place of the file: the texts are missing.
+            told << TextFileProblem(99138_txt, named);
+            if (another) {
+                told << TextFileProblem(99138_txt, builtIn);
+            }
         }
     }
     return told.join(QStringLiteral("\n\n"));

@@ -35,11 +35,11 @@ consteval LangKey operator""_key(const char* name, std::size_t) {
 
 void LangInitList();
 bool LangSelect(uint16_t index);
-// The main frame's start: loads the list and selects the language of the index. A list that is there but
-// cannot serve (it cannot be read, or names no text file) is replaced by the built-in list, and a text file
-// that cannot serve (missing, unreadable, outside the language folder, without texts) by the built-in file of
-// the language. What was passed over and why is returned for the user; empty when nothing was. Without a
-// list file there are no texts, and nothing is told.
+// The main frame's start: loads the list and selects the language of the index. A list that cannot serve
+// (missing, unreadable, empty, naming no text file) is replaced by the built-in list, and a text file that
+// cannot serve (missing, unreadable, outside the language folder, without texts) by the built-in file of the
+// language. What was passed over and why is returned for the user, and when no file gave the texts, that they
+// are missing; empty when nothing was passed over.
 QString LangStart(uint16_t index);
 // The files of the key texts: the list and the text file of every language it holds and of the built-in ones.
 QStringList LangFiles();

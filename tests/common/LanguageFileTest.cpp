@@ -45,16 +45,19 @@ QString WithoutComments(const QString& text) {
     return out;
 }
 
-// The program's sources (path from the source folder, text without comments).
-std::map<QString, QString> Sources() {
-    std::map<QString, QString> sources;
-    QDirIterator it(QStringLiteral(VORL_SOURCE_DIR "/src"), {"*.cpp", "*.h"}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        sources.emplace(path.mid(QStringLiteral(VORL_SOURCE_DIR).size() + 1),
-                        WithoutComments(QString::fromUtf8(ReadFileBytes(path))));
-    }
+// The program's sources (path from the source folder, text without comments), read once.
+const std::map<QString, QString>& Sources() {
+    static const std::map<QString, QString> sources = [] {
+        std::map<QString, QString> read;
+        QDirIterator it(QStringLiteral(VORL_SOURCE_DIR "/src"), {"*.cpp", "*.h"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            read.emplace(path.mid(QStringLiteral(VORL_SOURCE_DIR).size() + 1),
+                         WithoutComments(QString::fromUtf8(ReadFileBytes(path))));
+        }
+        return read;
+    }();
     return sources;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/Base.h"
 #include "common/Globals.h"
+#include "common/LanguageFileWords.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -106,11 +107,11 @@ QString ChooseFile(const FileRequest& r) {
     return path;
 }
 
-// What a message whose words the language files lack shows instead of an empty box; its own number when
-// that text is missing too.
+// What a message whose words the language files lack shows instead of an empty box; the program's built-in
+// words when that text is missing too.
 QString NoWords() {
     const QString words = CBase::GetLangText(99137_txt);
-    return words.trimmed().isEmpty() ? QStringLiteral("[%1]").arg(99137_txt) : words;
+    return words.trimmed().isEmpty() ? LanguageFileWords::NoWords() : words;
 }
 
 } // namespace
