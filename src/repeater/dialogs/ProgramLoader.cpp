@@ -354,6 +354,21 @@ bool CProgramLoader::IsRowChecked(int kind) const {
     return m_pChecks[static_cast<size_t>(kind)]->isChecked();
 }
 
+bool CProgramLoader::CheckImages() {
+    const int tab = CurrentTab();
+    for (int kind = 0; kind < kRowKinds; ++kind) {
+        if (!RowOnTab(kind, tab) || !IsRowChecked(kind)) {
+            continue;
+        }
+        const QString path = m_entries[static_cast<size_t>(kind)].GetFullPath();
+        if (!ReadFailureReason(path).isEmpty()) {
+            Prompt::MessageBox(this, ReadFailureMessage(99139_txt, path));
+            return false;
+        }
+    }
+    return true;
+}
+
 void CProgramLoader::ShowTabControls() {
     const int tab = CurrentTab();
     for (int kind = 0; kind < kRowKinds; ++kind) {

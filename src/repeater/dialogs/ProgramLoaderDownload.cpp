@@ -85,7 +85,7 @@ void CProgramLoader::OnDownload() {
     if (CurrentTab() == kBootTab) {
         RunBootLoaderLoad();
     } else {
-        if (!CheckAddresses()) {
+        if (!CheckAddresses() || !CheckImages()) {
             return;
         }
         QString error;

@@ -226,11 +226,11 @@ protected:
         CProgramLoader::SetTelnetPort(shell.Port());
         CProgramLoader& loader = Open();
         Click(3303);
-        QFile::remove(dspPath); // gone before the repeater asks for it
         ApplicationTabOnLoopback();
         loader.Driver().SetTickPeriod(50);
         loader.TftpServer().SetTiming(200, 1);
         Click(3304);
+        QFile::remove(dspPath); // gone after the load started, before the repeater asks for it
         shell.SetTftpPort(loader.TftpServer().Port());
         return WaitUntil([&] { return !prompts.Messages().empty(); }, 90000);
     }
