@@ -6,8 +6,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QMessageBox>
 
 namespace Prompt {
@@ -145,6 +147,14 @@ QString OpenFile(QWidget* parent, const QString& defaultExtension, const QString
 QString SaveFile(QWidget* parent, const QString& defaultExtension, const QString& filter,
                  const QString& initialName) {
     return ChooseFile(FileRequest{parent, true, defaultExtension, filter, initialName});
+}
+
+QString BoxPath(const QString& path) {
+    // Some 75 characters: an ordinary path stays whole; a longer one takes at most two lines of a box on a
+    // screen of 800 pixels.
+    constexpr int kPathPixels = 480;
+    return QFontMetrics(QApplication::font("QMessageBox"))
+        .elidedText(QDir::toNativeSeparators(path), Qt::ElideMiddle, kPathPixels);
 }
 
 QString QtNameFilter(const QString& barFilter) {
