@@ -52,12 +52,14 @@ bool CMainFrame::SavePromptLetsGoOn() {
 }
 
 bool CMainFrame::SavePromptThenClosePages() {
-    // The repeater's windows store what they show as they close (and say what they cannot store), so nothing
-    // is left to refuse here.
-    CloseRepeaterWindows();
-    StoreOpenWindows();
+    // The question is about everything open: the pages and the repeater's views store what they show first,
+    // and stay open. A repeater view that cannot store what it shows has said why and keeps the work as it
+    // is.
+    if (!StoreOpenWindows()) {
+        return false;
+    }
     if (!SavePromptLetsGoOn()) {
-        return false; // the pages stay as they were, edits and Cancel points included
+        return false; // the pages and views stay as they were, edits and Cancel points included
     }
     OnCloseAllWindows();
     return true;

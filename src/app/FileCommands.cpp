@@ -42,7 +42,7 @@ QString Filter(int typeText, const char* extension) {
 
 // The repeater's configuration file, as the firmware loader offers it too.
 QString RepeaterFilter() {
-    return QStringLiteral("%1 (*.ini)|*.ini|").arg(LangText("configfile"));
+    return QStringLiteral("%1 (*.ini)|*.ini|").arg(LangText("configfile"_key));
 }
 
 // Where Open and Save As start: the folder of the current file (empty without one: where the chooser was).

@@ -126,9 +126,9 @@ public:
     // was cancelled, or the save the user asked for did not happen).
     bool SavePromptLetsGoOn();
     // The save prompt of a command that leaves the work (Exit, New, Open, the language switch), asked from
-    // the image as the open pages' edits make it while the pages stay open; the pages close only when the
-    // command goes on. False when it stops: every page is left as it was, with its edits and its Cancel
-    // point.
+    // the image (or the repeater's configuration) as the open pages' and views' edits make it while they stay
+    // open; they close only when the command goes on. False when it stops: every page and view is left as it
+    // was, with its edits and its Cancel point.
     bool SavePromptThenClosePages();
     // Closes every page; pages write their controls back while they close.
     void OnCloseAllWindows();

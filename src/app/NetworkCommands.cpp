@@ -58,7 +58,7 @@ void CMainFrame::StartRepeaterLink() {
         Prompt::MessageBox(this, why);
     };
     connect(m_pRepeaterLink.get(), &RepeaterLink::RepeaterBusy, this,
-            [givenBack] { givenBack(LangText("netbusy")); });
+            [givenBack] { givenBack(LangText("netbusy"_key)); });
     connect(m_pRepeaterLink.get(), &RepeaterLink::RepeaterStillBusy, this,
             [givenBack] { givenBack(CBase::GetLangText(99040_txt)); });
     // A request that keeps the repeater's views and dialogs waiting shows it: the busy cursor and the status
@@ -66,7 +66,7 @@ void CMainFrame::StartRepeaterLink() {
     connect(m_pRepeaterLink.get(), &RepeaterLink::Waiting, this, [this](bool waiting) {
         if (waiting) {
             QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-            statusBar()->showMessage(LangText("waitrepeater"));
+            statusBar()->showMessage(LangText("waitrepeater"_key));
         } else {
             QGuiApplication::restoreOverrideCursor();
             statusBar()->clearMessage();

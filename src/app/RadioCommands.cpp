@@ -128,7 +128,7 @@ void CMainFrame::OnTuneData() {
 void CMainFrame::OnTestMode() {
     if (IsRepeaterModel()) {
         if (!m_pRepeaterLink || !m_pRepeaterLink->IsConnected()) {
-            Prompt::MessageBox(this, LangText("checkcon"));
+            Prompt::MessageBox(this, LangText("checkcon"_key));
             return;
         }
         CRepeaterTest dlg(m_pRepeaterLink.get(), this);

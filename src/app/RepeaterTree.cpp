@@ -20,9 +20,10 @@ namespace {
 // The repeater's nodes below the root: their key (the item data, also the page type) and caption key.
 struct RepeaterNode {
     int key;
-    const char* textKey;
+    LangKey textKey;
 };
-constexpr RepeaterNode kRepeaterNodes[] = {{2, "genset"}, {3, "netset"}, {4, "fanctrl"}, {5, "chnset"}};
+constexpr RepeaterNode kRepeaterNodes[] = {
+    {2, "genset"_key}, {3, "netset"_key}, {4, "fanctrl"_key}, {5, "chnset"_key}};
 constexpr int kChannelsNode = 5;
 constexpr int kFirstChannelItem = 6;
 
@@ -67,7 +68,7 @@ void CMainFrame::RebuildRepeaterTree() {
     RepeaterData& data = RepeaterFiles::Current();
     auto* root = new QTreeWidgetItem(m_pTree);
     QString caption;
-    root->setText(0, LangLookup(g_nSubTypeLow == 0 ? "hv330" : "wk530", &caption)
+    root->setText(0, LangLookup(g_nSubTypeLow == 0 ? "hv330"_key : "wk530"_key, &caption)
                          ? caption
                          : QStringLiteral("VTR2160"));
     root->setData(0, kRepeaterKeyRole, 1);
@@ -128,12 +129,12 @@ void CMainFrame::OnRepeaterTreeMenu(const QPoint& pos) {
     }
     struct Entry {
         int id;
-        const char* textKey;
+        LangKey textKey;
     };
     static constexpr Entry kAddEntries[] = {
-        {kAddAnalog, "analogchn"}, {kAddDigital, "digitalchn"}, {kAddMixed, "mixedchn"}};
+        {kAddAnalog, "analogchn"_key}, {kAddDigital, "digitalchn"_key}, {kAddMixed, "mixedchn"_key}};
     static constexpr Entry kChannelEntries[] = {
-        {kDeleteChannel, "delchn"}, {kRenameChannel, "rename"}, {kSetActiveChannel, "activechn"}};
+        {kDeleteChannel, "delchn"_key}, {kRenameChannel, "rename"_key}, {kSetActiveChannel, "activechn"_key}};
     const auto addEntries = [this](QMenu* to, std::span<const Entry> entries) {
         for (const Entry& entry : entries) {
             QAction* action = to->addAction(LangText(entry.textKey));
@@ -144,7 +145,7 @@ void CMainFrame::OnRepeaterTreeMenu(const QPoint& pos) {
     };
     QMenu menu(this);
     if (key == kChannelsNode) {
-        QMenu* add = menu.addMenu(LangText("addchn"));
+        QMenu* add = menu.addMenu(LangText("addchn"_key));
         add->setObjectName(QStringLiteral("addchn"));
         addEntries(add, kAddEntries);
     } else {
@@ -218,8 +219,8 @@ void CMainFrame::OnTreeDeleteChannel(QTreeWidgetItem* item) {
     const int active = data.GetActiveChannel();
     const bool deletingActive = slot == active;
     if (deletingActive) {
-        const int answer = Prompt::MessageBox(this, LangText("pactive"), LangText("prompt"), Prompt::kYesNo,
-                                              Prompt::kQuestion);
+        const int answer = Prompt::MessageBox(this, LangText("pactive"_key), LangText("prompt"_key),
+                                              Prompt::kYesNo, Prompt::kQuestion);
         if (answer != Prompt::kIdYes) {
             return;
         }
@@ -291,7 +292,7 @@ void CMainFrame::OnRepeaterItemRenamed(QTreeWidgetItem* item) {
     }
     const int other = data.FindChannelByName(name);
     if ((other >= 0 && other != slot) || !data.RenameChannel(slot, name)) {
-        Prompt::MessageBox(this, LangText("chnexist"));
+        Prompt::MessageBox(this, LangText("chnexist"_key));
         item->setText(0, channel->chn_name);
         return;
     }

@@ -86,7 +86,7 @@ void CMainFrame::SetUsbDeviceFound(bool found) {
 
 QString CMainFrame::LinkStateText() const {
     if (m_bUseNetwork) {
-        return LangText(m_bLinkConnected ? "netok" : "netxx");
+        return LangText(m_bLinkConnected ? "netok"_key : "netxx"_key);
     }
     if (g_strRadioModel == models::kXR410 && CBase::FileExists(AppFolderFile("IPconfig.txt"))) {
         return m_bUsbDeviceFound ? QStringLiteral(" [Net ok]") : QStringLiteral(" [Net xx]");

@@ -11,6 +11,7 @@
 #include "codeplug/ModelChoice.h"
 #include "common/Base.h"
 #include "common/Globals.h"
+#include "common/LanguageFileWords.h"
 #include "common/ShellGlobals.h"
 #include "common/UfApp.h"
 #include "common/controls/PromptService.h"
@@ -114,7 +115,11 @@ bool CVorlApp::InitInstance(const QString& programFolder) {
     }
     m_pMainFrame->showMaximized();
     m_pMainFrame->RefreshTitle();
-    if (const QString problem = m_pMainFrame->LanguageProblem(); !problem.isEmpty()) {
+    // A language file that cannot serve is told at once: in the program's built-in words when it is the
+    // numbered file (the key-based texts' messages are worded by that file).
+    if (const QString numbered = LanguageFileWords::Problem(); !numbered.isEmpty()) {
+        Prompt::MessageBox(m_pMainFrame.get(), numbered);
+    } else if (const QString problem = m_pMainFrame->LanguageProblem(); !problem.isEmpty()) {
         Prompt::MessageBox(m_pMainFrame.get(), problem);
     }
     if (!m_strStartupMessage.isEmpty()) {

@@ -12,8 +12,8 @@ namespace KeyFunctions {
 
 namespace {
 
-constexpr int kFirstText = 1437;
-constexpr int kLastCodeText = 7500; // the text of code 61
+constexpr int kFirstText = 1437_txt;
+constexpr int kLastCodeText = 7500_txt; // the text of code 61
 
 // Where a code is offered.
 enum Offer : uint8_t {

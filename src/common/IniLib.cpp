@@ -14,8 +14,6 @@
 namespace {
 
 constexpr qsizetype kMaxNameLength = 31;
-// Far above any INI file the program reads; a larger file is not read.
-constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 
 bool IsBlank(QChar c) {
     return c == u'\t' || c == u'\r' || c == u' ';
@@ -282,7 +280,7 @@ std::unique_ptr<CfgFile> CfgLoad(const QString& path) {
     if (path.isEmpty()) {
         return cfg;
     }
-    const std::optional<QByteArray> read = RegularFile::ReadAll(path, kMaxFileBytes);
+    const std::optional<QByteArray> read = RegularFile::ReadAll(path, kCfgMaxFileBytes);
     if (!read) {
         return cfg; // missing, no regular file, too large or unreadable: as a file that cannot be opened
     }

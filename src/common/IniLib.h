@@ -47,6 +47,8 @@ enum CfgType : int {
 };
 
 inline constexpr int kCfgNotFoundAt = 0xFFFF;
+// The largest file CfgLoad reads (far above any INI file the program reads); a larger one reads as missing.
+inline constexpr qint64 kCfgMaxFileBytes = 16 * 1024 * 1024;
 
 std::unique_ptr<CfgFile> CfgLoad(const QString& path);
 std::unique_ptr<CfgFile> CfgCreateFromText(const QString& fileName, const QString& text);

@@ -14,62 +14,62 @@
 #include <mutex>
 
 const LangMenuKey LangMenuKeyTable[] = {
-    {33735, "usenet"},
-    {1, "useusb"},
-    {2, "root"},
-    {3, "genset"},
-    {4, "netset"},
-    {5, "opset"},
-    {6, "analogset"},
-    {7, "2toneset"},
-    {8, "5toneset"},
-    {9, "ctcss"},
-    {10, "chnset"},
-    {11, "mdc1200"},
-    {12, "file"},
-    {13, "model"},
-    {14, "edit"},
-    {15, "program"},
-    {16, "setting"},
-    {17, "window"},
-    {18, "help"},
-    {22, "view"},
-    {57600, "file_new"},
-    {57601, "file_open"},
-    {57603, "file_save"},
-    {57604, "file_saveas"},
-    {32814, "print_view"},
-    {57607, "print"},
-    {32975, "import"},
-    {32976, "export"},
-    {19, "clone"},
-    {32977, "copy"},
-    {32978, "paste"},
-    {57665, "app_exit"},
-    {32889, "radio_model"},
-    {33840, "genset"},
-    {33841, "netset"},
-    {32774, "chnset"},
-    {33851, "fanctrl"},
-    {32775, "readdata"},
-    {32776, "writedata"},
-    {32872, "test_frequency"},
-    {32895, "program_load"},
-    {32777, "test_mode"},
-    {1420, "tune_data"},
-    {32772, "english_version"},
-    {32773, "chinese_version"},
-    {32828, "list_window"},
-    {57650, "cascade"},
-    {57651, "horizontal"},
-    {57649, "arrange"},
-    {32778, "close_all_window"},
-    {32781, "help_contents"},
-    {57664, "app_about"},
-    {20, "option"},
-    {21, "language"},
-    {23, "toolbar"},
-    {24, "statusbar"},
+    {33735, "usenet"_key},
+    {1, "useusb"_key},
+    {2, "root"_key},
+    {3, "genset"_key},
+    {4, "netset"_key},
+    {5, "opset"_key},
+    {6, "analogset"_key},
+    {7, "2toneset"_key},
+    {8, "5toneset"_key},
+    {9, "ctcss"_key},
+    {10, "chnset"_key},
+    {11, "mdc1200"_key},
+    {12, "file"_key},
+    {13, "model"_key},
+    {14, "edit"_key},
+    {15, "program"_key},
+    {16, "setting"_key},
+    {17, "window"_key},
+    {18, "help"_key},
+    {22, "view"_key},
+    {57600, "file_new"_key},
+    {57601, "file_open"_key},
+    {57603, "file_save"_key},
+    {57604, "file_saveas"_key},
+    {32814, "print_view"_key},
+    {57607, "print"_key},
+    {32975, "import"_key},
+    {32976, "export"_key},
+    {19, "clone"_key},
+    {32977, "copy"_key},
+    {32978, "paste"_key},
+    {57665, "app_exit"_key},
+    {32889, "radio_model"_key},
+    {33840, "genset"_key},
+    {33841, "netset"_key},
+    {32774, "chnset"_key},
+    {33851, "fanctrl"_key},
+    {32775, "readdata"_key},
+    {32776, "writedata"_key},
+    {32872, "test_frequency"_key},
+    {32895, "program_load"_key},
+    {32777, "test_mode"_key},
+    {1420, "tune_data"_key},
+    {32772, "english_version"_key},
+    {32773, "chinese_version"_key},
+    {32828, "list_window"_key},
+    {57650, "cascade"_key},
+    {57651, "horizontal"_key},
+    {57649, "arrange"_key},
+    {32778, "close_all_window"_key},
+    {32781, "help_contents"_key},
+    {57664, "app_about"_key},
+    {20, "option"_key},
+    {21, "language"_key},
+    {23, "toolbar"_key},
+    {24, "statusbar"_key},
 };
 const int LangMenuKeyCount = static_cast<int>(std::size(LangMenuKeyTable));
 
@@ -139,11 +139,14 @@ bool HoldsTexts(const CfgFile* texts) {
                                 [](const CfgSection& section) { return section.name == kTextSection; });
 }
 
-// Why the list file, which is there, cannot serve as the list: the message for the user, empty when it can.
-// A list names the text file of at least one language.
+// Why the list file cannot serve as the list: the message for the user, empty when it can. A list is a file
+// that can be read and names the text file of at least one language.
 QString ListProblem(const CfgFile* list) {
     if (list->state == 0) {
-        return ReadFailureMessage(99131_txt, ListPath());
+        return ReadFailureMessage(99131_txt, ListPath(), kCfgMaxFileBytes);
+    }
+    if (QFileInfo(ListPath()).size() == 0) {
+        return ContentFailureMessage(99131_txt, ListPath(), 98957_txt);
     }
     const bool namesFiles =
         std::any_of(list->sections.begin(), list->sections.end(), [](const CfgSection& s) {
@@ -158,19 +161,24 @@ QString NamedPath(const QString& named) {
     return QDir::cleanPath(QDir::isAbsolutePath(named) ? named : QDir(g_strAppDir).filePath(named));
 }
 
-// Why the text file a list names cannot serve, for the user (the list's fault when it names none).
-QString TextFileProblem(const QString& named) {
+// Why the text file a list names cannot serve, for the user, under the message's own text (the list's fault
+// when it names none).
+QString TextFileProblem(int messageText, const QString& named) {
     if (named.isEmpty()) {
         return ContentFailureMessage(99131_txt, ListPath(), 99132_txt);
     }
     const QString path = NamedPath(named);
     if (!ReadFailureReason(path).isEmpty()) {
-        return ReadFailureMessage(99133_txt, path);
+        return ReadFailureMessage(messageText, path);
     }
     if (ResolveTextFile(named).isEmpty()) {
-        return ContentFailureMessage(99133_txt, path, 99135_txt);
+        return ContentFailureMessage(messageText, path, 99135_txt);
     }
-    return ContentFailureMessage(99133_txt, path, 99134_txt);
+    const qint64 size = QFileInfo(path).size();
+    if (size > kCfgMaxFileBytes) {
+        return ContentFailureMessage(messageText, path, TooLargeReason(size, kCfgMaxFileBytes));
+    }
+    return ContentFailureMessage(messageText, path, size == 0 ? 98957_txt : 99134_txt);
 }
 
 // Loads the texts of the file a list names; true when they hold the texts' section.
@@ -202,10 +210,6 @@ QString LangStart(uint16_t index) {
     std::lock_guard lock(g_langLock);
     g_pLangTexts.reset();
     g_pLangList = CfgLoad(ListPath());
-    if (!CfgFileExists(ListPath())) {
-        SupplyBuiltInLanguages(g_pLangList.get());
-        return {}; // no list, no texts
-    }
     QStringList told;
     if (const QString problem = ListProblem(g_pLangList.get()); !problem.isEmpty()) {
         told << problem;
@@ -214,11 +218,17 @@ QString LangStart(uint16_t index) {
     SupplyBuiltInLanguages(g_pLangList.get());
     const QString named = NamedTextFile(g_pLangList.get(), index);
     if (!LoadTexts(named)) {
-        told << TextFileProblem(named);
         const QString builtIn = QString::fromUtf8(
             kBuiltInLanguages[std::min<size_t>(SectionOf(g_pLangList.get(), index), 1)].file);
-        if (NamedPath(builtIn) != NamedPath(named) && !LoadTexts(builtIn)) {
-            told << TextFileProblem(builtIn);
+        const bool another = NamedPath(builtIn) != NamedPath(named);
+        if (another && LoadTexts(builtIn)) {
+            told << TextFileProblem(99133_txt, named);
+        } else {
+            // Nothing took the place of the file: the texts are missing.
+            told << TextFileProblem(99138_txt, named);
+            if (another) {
+                told << TextFileProblem(99138_txt, builtIn);
+            }
         }
     }
     return told.join(QStringLiteral("\n\n"));
@@ -264,16 +274,16 @@ bool LangSelect(uint16_t index) {
     return CfgCountSections(g_pLangTexts.get()) > 0;
 }
 
-bool LangLookup(const char* key, QString* text) {
+bool LangLookup(LangKey key, QString* text) {
     std::lock_guard lock(g_langLock);
     if (!g_pLangTexts || !text || !key) {
         return false;
     }
-    const QString name = QString::fromUtf8(key).left(31);
+    const QString name = QString::fromUtf8(key.Name()).left(31);
     return CfgGetValueW(g_pLangTexts.get(), kTextSection, name, text, CFG_STRING) >= 0;
 }
 
-QString LangText(const char* key) {
+QString LangText(LangKey key) {
     QString text;
     if (!LangLookup(key, &text)) {
         return {};
@@ -289,7 +299,7 @@ bool LangGetMenuText(int number, QString* text) {
     for (const LangMenuKey& row : LangMenuKeyTable) {
         if (row.number == number) {
             QString value;
-            if (CfgGetValueA(g_pLangTexts.get(), "SECTION_LANG", row.key, &value, CFG_STRING) < 0 ||
+            if (CfgGetValueA(g_pLangTexts.get(), "SECTION_LANG", row.key.Name(), &value, CFG_STRING) < 0 ||
                 value.isEmpty()) {
                 return false;
             }

@@ -45,14 +45,13 @@ QString FileLine(const QString& path) {
 constexpr Reason<RegularFile::Unreadable> kReadReasons[] = {
     {RegularFile::Unreadable::Missing, 98950_txt},     {RegularFile::Unreadable::NoPermission, 98951_txt},
     {RegularFile::Unreadable::NameTooLong, 98005_txt}, {RegularFile::Unreadable::Folder, 98006_txt},
-    {RegularFile::Unreadable::NotRegular, 98952_txt},
+    {RegularFile::Unreadable::NotRegular, 98952_txt},  {RegularFile::Unreadable::LinkLoop, 99130_txt},
 };
 
 constexpr Reason<RegularFile::Unreadable> kFolderReasons[] = {
-    {RegularFile::Unreadable::Missing, 98001_txt},
-    {RegularFile::Unreadable::NoPermission, 99121_txt},
-    {RegularFile::Unreadable::NameTooLong, 98005_txt},
-    {RegularFile::Unreadable::NotAFolder, 99122_txt},
+    {RegularFile::Unreadable::Missing, 98001_txt},     {RegularFile::Unreadable::NoPermission, 99121_txt},
+    {RegularFile::Unreadable::NameTooLong, 98005_txt}, {RegularFile::Unreadable::NotAFolder, 99122_txt},
+    {RegularFile::Unreadable::LinkLoop, 99130_txt},
 };
 
 } // namespace

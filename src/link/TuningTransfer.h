@@ -12,12 +12,12 @@ namespace TuningTransfer {
 
 inline constexpr uint8_t kReadMode = 4;
 inline constexpr uint8_t kWriteMode = 5;
-inline constexpr int kFailedText = 427;
+inline constexpr int kFailedText = 427_txt;
 // The exchange did not go out: the radio still owes the reply to an earlier request, which the link waited
 // for in vain.
 inline constexpr int kOutOfStepText = 99060_txt;
 // A write refused because the radio's band is not the table's: nothing was written.
-inline constexpr int kOtherBandText = 81250;
+inline constexpr int kOtherBandText = 81250_txt;
 // A stop asked for (the link's stop flag of the calling thread, SetLinkStopFlag) before the table went
 // across: the radio was told to leave and nothing was written, or nothing read.
 inline constexpr int kStoppedWriteText = 97501_txt;

@@ -89,12 +89,9 @@ bool KeyValue(const QString& line, QString* key, QString* value) {
     return !key->isEmpty();
 }
 
-// Far above any settings or language file; a larger file is not read.
-constexpr qint64 kMaxProfileBytes = 16 * 1024 * 1024;
-
 // The text of the file; nothing when the file is not a regular file, is too large or cannot be read.
 std::optional<QString> LoadText(const QString& path, bool* utf16) {
-    const std::optional<QByteArray> bytes = RegularFile::ReadAll(path, kMaxProfileBytes);
+    const std::optional<QByteArray> bytes = RegularFile::ReadAll(path, kMaxFileBytes);
     if (!bytes) {
         return std::nullopt;
     }
@@ -145,6 +142,9 @@ SafeWrite::Outcome Unreadable(const QString& path) {
         break;
     case RegularFile::Unreadable::NotRegular:
         outcome.failure = SafeWrite::Failure::NotAFile;
+        break;
+    case RegularFile::Unreadable::LinkLoop:
+        outcome.failure = SafeWrite::Failure::LinkLoop;
         break;
     default:
         break;

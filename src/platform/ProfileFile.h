@@ -11,6 +11,9 @@
 // against the file's size and modification time on every call, so an edit on disk is seen at once.
 namespace ProfileFile {
 
+// The largest file read (far above any settings or language file); a larger one reads as missing.
+inline constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+
 // Returns the value, or defaultValue when the file, the section or the key is missing.
 QString ReadString(const QString& path, const QString& section, const QString& key,
                    const QString& defaultValue = QString());

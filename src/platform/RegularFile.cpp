@@ -101,6 +101,10 @@ Unreadability FromError(int error) {
         return {Unreadable::NameTooLong, {}};
     case EISDIR:
         return {Unreadable::Folder, {}};
+    case ELOOP:
+        return {Unreadable::LinkLoop, {}};
+    case ENXIO: // a socket, or a device node whose device is not there
+        return {Unreadable::NotRegular, {}};
     default:
         return {Unreadable::Other, QString::fromLocal8Bit(std::strerror(error))};
     }
@@ -112,14 +116,25 @@ Unreadability WhyUnreadable(const QString& path) {
     if (path.isEmpty()) {
         return {Unreadable::Missing, {}};
     }
+    const QByteArray name = QFile::encodeName(path);
+    // What stands there is looked at first: a FIFO or a device is never opened.
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) {
+        return FromError(errno);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return {Unreadable::Folder, {}};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return {Unreadable::NotRegular, {}};
+    }
     int fd;
     do {
-        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         return FromError(errno);
     }
-    struct stat st {};
     const bool known = ::fstat(fd, &st) == 0;
     const int error = errno;
     ::close(fd);

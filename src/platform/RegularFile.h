@@ -50,6 +50,7 @@ enum class Unreadable {
     Folder,       // a folder stands where the file should be
     NotRegular,   // a device, a pipe or a socket
     NotAFolder,   // a file stands where a folder should be (folders only)
+    LinkLoop,     // its symbolic links lead round in a circle, or through more than the system follows
     Other,        // anything else: the system's own words are in systemText
 };
 

@@ -1,5 +1,7 @@
 #include "repeater/RepeaterAlignment.h"
 
+#include "common/Globals.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -30,23 +32,23 @@ constexpr SqlParameters kSqlParameters[8] = {
 // items with the receive frequencies of the BPF records.
 constexpr uint32_t kSquelchReads = Kinds({codec::kSql, codec::kBpf});
 const std::array<Item, 14> kItems = {{
-    {0, "clock128", 0, 4095, Column::None, Column::None, Ptt::Hidden, 0, Kinds({codec::kClock})},
-    {1, "bpf", 0, 4095, Column::Receive, Column::Receive, Ptt::Hidden, 1, Kinds({codec::kBpf})},
-    {4, nullptr, 5222, 8191, Column::Receive, Column::None, Ptt::Squelch, 4, kSquelchReads},
-    {5, nullptr, 5223, 8191, Column::Receive, Column::None, Ptt::Squelch, 5, kSquelchReads},
-    {6, nullptr, 5224, 8191, Column::Receive, Column::None, Ptt::Squelch, 6, kSquelchReads},
-    {7, nullptr, 5225, 8191, Column::Receive, Column::None, Ptt::Squelch, 7, kSquelchReads},
-    {11, nullptr, 5213, 8191, Column::Receive, Column::None, Ptt::Squelch, 4, kSquelchReads},
-    {12, nullptr, 5214, 8191, Column::Receive, Column::None, Ptt::Squelch, 5, kSquelchReads},
-    {13, nullptr, 5215, 8191, Column::Receive, Column::None, Ptt::Squelch, 6, kSquelchReads},
-    {14, nullptr, 5216, 8191, Column::Receive, Column::None, Ptt::Squelch, 7, kSquelchReads},
-    {2, "powl", 0, 4095, Column::Transmit, Column::None, Ptt::Transmitter, 2,
+    {0, "clock128"_key, 0, 4095, Column::None, Column::None, Ptt::Hidden, 0, Kinds({codec::kClock})},
+    {1, "bpf"_key, 0, 4095, Column::Receive, Column::Receive, Ptt::Hidden, 1, Kinds({codec::kBpf})},
+    {4, {}, 5222_txt, 8191, Column::Receive, Column::None, Ptt::Squelch, 4, kSquelchReads},
+    {5, {}, 5223_txt, 8191, Column::Receive, Column::None, Ptt::Squelch, 5, kSquelchReads},
+    {6, {}, 5224_txt, 8191, Column::Receive, Column::None, Ptt::Squelch, 6, kSquelchReads},
+    {7, {}, 5225_txt, 8191, Column::Receive, Column::None, Ptt::Squelch, 7, kSquelchReads},
+    {11, {}, 5213_txt, 8191, Column::Receive, Column::None, Ptt::Squelch, 4, kSquelchReads},
+    {12, {}, 5214_txt, 8191, Column::Receive, Column::None, Ptt::Squelch, 5, kSquelchReads},
+    {13, {}, 5215_txt, 8191, Column::Receive, Column::None, Ptt::Squelch, 6, kSquelchReads},
+    {14, {}, 5216_txt, 8191, Column::Receive, Column::None, Ptt::Squelch, 7, kSquelchReads},
+    {2, "powl"_key, 0, 4095, Column::Transmit, Column::None, Ptt::Transmitter, 2,
      Kinds({codec::kPowLow, codec::kDevLow})},
-    {3, "powh", 0, 4095, Column::Transmit, Column::None, Ptt::Transmitter, 3,
+    {3, "powh"_key, 0, 4095, Column::Transmit, Column::None, Ptt::Transmitter, 3,
      Kinds({codec::kPowHigh, codec::kDevLow})},
-    {9, "deviationl", 0, 65535, Column::Transmit, Column::Transmit, Ptt::Transmitter, 9,
+    {9, "deviationl"_key, 0, 65535, Column::Transmit, Column::Transmit, Ptt::Transmitter, 9,
      Kinds({codec::kDevLow})},
-    {10, "deviationh", 0, 65535, Column::Transmit, Column::None, Ptt::Transmitter, 10,
+    {10, "deviationh"_key, 0, 65535, Column::Transmit, Column::None, Ptt::Transmitter, 10,
      Kinds({codec::kDevHigh, codec::kDevLow})},
 }};
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/LangKeyTexts.h"
 #include "repeater/RepeaterTestCodec.h"
 
 #include <QByteArray>
@@ -41,8 +42,8 @@ constexpr uint32_t Kinds(std::initializer_list<int> kinds) {
 
 struct Item {
     int code;
-    const char* key; // key-based caption, or null
-    int text;        // numbered caption when key is null
+    LangKey key; // key-based caption, or none
+    int text;    // numbered caption when there is no key
     int maximum;
     Column shown;
     Column editable;

@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -425,9 +426,15 @@ int RepeaterData::AddChannel(uint8_t kind) {
     RepeaterChannel& c = channels_[static_cast<size_t>(slot)];
     c = defaultChannel_;
     c.type = kind;
+    // The default names "Channel 1".."Channel 16", one per slot.
+    static constexpr LangKey kNameKeys[] = {"chnset1"_key,  "chnset2"_key,  "chnset3"_key,  "chnset4"_key,
+                                            "chnset5"_key,  "chnset6"_key,  "chnset7"_key,  "chnset8"_key,
+                                            "chnset9"_key,  "chnset10"_key, "chnset11"_key, "chnset12"_key,
+                                            "chnset13"_key, "chnset14"_key, "chnset15"_key, "chnset16"_key};
+    static_assert(std::size(kNameKeys) == kRepeaterChannelSlots);
     QString candidate;
-    for (int n = 1; n <= kRepeaterChannelSlots; ++n) {
-        LangLookup(QStringLiteral("chnset%1").arg(n).toLatin1().constData(), &candidate);
+    for (const LangKey nameKey : kNameKeys) {
+        LangLookup(nameKey, &candidate);
         bool taken = false;
         for (const RepeaterChannel& other : channels_) {
             taken = taken || (Used(other) && other.chn_name == candidate);
@@ -588,7 +595,7 @@ void RepeaterData::NormalizeChannels() {
     RepeaterChannel& first = channels_[0];
     first = defaultChannel_;
     QString name;
-    LangLookup("chnset1", &name);
+    LangLookup("chnset1"_key, &name);
     first.chn_name = name.left(kRepeaterChannelNameMax);
     SetActiveChannel(0);
     WriteChannelSection(0);

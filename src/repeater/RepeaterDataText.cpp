@@ -52,14 +52,16 @@ constexpr int kChannelLineFields = 13;
 const char* const kNetLineKeys[] = {"use_dhcp",      "local_ip",  "mask_ip",     "gateway_ip",
                                     "use_as_server", "server_ip", "server_port", "local_port"};
 
-const char* const kGeneralCaptions[] = {"genset",    "softversion", "device_id", "language",
-                                        "workalone", "network",     "workmode",  "ghangtime",
-                                        "phangtime", "ehangtime",   "changtime"};
-const char* const kNetCaptions[] = {"netset",   "dhcp",      "local_ip",    "mask",      "gateway",
-                                    "asserver", "server_ip", "server_port", "local_port"};
-const char* const kChannelCaptions[] = {
-    "chn_name",   "chn_type",     "send_freq.",   "recv_freq.", "send_pow.",    "band_width.", "color_code.",
-    "csstypetx.", "cdcsscodetx.", "ctcssfreqtx.", "csstyperx.", "cdcsscoderx.", "ctcssfreqrx."};
+const LangKey kGeneralCaptions[] = {"genset"_key,    "softversion"_key, "device_id"_key, "language"_key,
+                                    "workalone"_key, "network"_key,     "workmode"_key,  "ghangtime"_key,
+                                    "phangtime"_key, "ehangtime"_key,   "changtime"_key};
+const LangKey kNetCaptions[] = {"netset"_key,    "dhcp"_key,        "local_ip"_key,
+                                "mask"_key,      "gateway"_key,     "asserver"_key,
+                                "server_ip"_key, "server_port"_key, "local_port"_key};
+const LangKey kChannelCaptions[] = {
+    "chn_name"_key,    "chn_type"_key,     "send_freq."_key,  "recv_freq."_key,   "send_pow."_key,
+    "band_width."_key, "color_code."_key,  "csstypetx."_key,  "cdcsscodetx."_key, "ctcssfreqtx."_key,
+    "csstyperx."_key,  "cdcsscoderx."_key, "ctcssfreqrx."_key};
 
 QString Quoted(const QString& text) {
     const bool needs = text.isEmpty() || text.contains(u',') || text.contains(u'"') || text.contains(u'\r') ||
@@ -78,9 +80,9 @@ QString ValueText(const CfgFile* cfg, const QString& section, const char* key) {
     return !text || text->isEmpty() ? QStringLiteral("0") : Quoted(*text);
 }
 
-QString Captions(std::span<const char* const> keys) {
+QString Captions(std::span<const LangKey> keys) {
     QString line;
-    for (const char* key : keys) {
+    for (const LangKey key : keys) {
         line += Quoted(LangText(key)) + u','; // a missing caption still counts as a field
     }
     return line + QStringLiteral("\r\n");

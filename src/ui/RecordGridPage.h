@@ -3,6 +3,7 @@
 #include "codeplug/AreaMap.h"
 #include "codeplug/rules/AreaSet.h"
 #include "codeplug/rules/DisplayOrder.h"
+#include "common/Globals.h"
 #include "ui/AreaViewer.h"
 #include "ui/SettingsPage.h"
 
@@ -59,7 +60,7 @@ public:
         int orderWidth = 2;   // bytes per entry
         int listFullText = 0; // message when no record is free
         int nameColumn = 1;   // the column of the unique name
-        int nameExistsText = 90018;
+        int nameExistsText = 90018_txt;
         int rowMember = -1;           // >= 0: the u16 of each record holding its row, in place of `order`
         bool searchHidesRows = false; // the search hides rows instead of refilling the grid
         int addButton = kAdd; // the ids and captions of the Add and Delete buttons (0: the default caption)

@@ -14,7 +14,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMenuBar>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -111,4 +115,139 @@ TEST_F(LanguageFilesTest, AStartOnAListThatCannotServeSaysSoAndTakesTheBuiltInCh
     prompts.Clear();
     Prompt::MessageBox(frame, LangText("no-such-key"));
     EXPECT_EQ(Asked(), QStringList{"(This message has no words: the program's language files lack them.)"});
+}
+
+namespace {
+
+// What the user sees of the repeater's key texts: the first menu's caption and the first node of the tree.
+QStringList KeyTextsShown(CMainFrame* frame) {
+    const QList<QAction*> menus = frame->menuBar()->actions();
+    const auto* tree = frame->findChild<QTreeWidget*>(QStringLiteral("2001"));
+    const QTreeWidgetItem* root = tree ? tree->topLevelItem(0) : nullptr;
+    return {menus.isEmpty() ? QString() : menus.first()->text(),
+            root && root->childCount() > 0 ? root->child(0)->text(0) : QString()};
+}
+
+} // namespace
+
+// The list of languages is missing, or a link to itself: the start says so, as it says it of a list that
+// cannot serve, and takes the built-in choice, whose files are there: menus, tree and messages have words.
+TEST_F(LanguageFilesTest, AStartWithoutItsListSaysSoAndTakesTheBuiltInChoice) {
+    const QString list = folder.FilePath("language/lang_info.ini");
+    const struct {
+        const char* what;
+        bool loop;
+        const char* reason;
+    } cases[] = {
+        {"missing", false, "Reason: the file does not exist."},
+        {"a link to itself", true,
+         "Reason: its symbolic links lead round in a circle, or through more links than the system follows."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QFile::remove(list));
+        if (c.loop) {
+            ASSERT_TRUE(QFile::link(list, list));
+        }
+        prompts.Clear();
+        CMainFrame* frame = Start();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(
+            Asked(),
+            QStringList{"The list of languages of the repeater's texts cannot be used as it stands; the "
+                        "program takes its built-in choice (中文: language/lang_ch.txt, English: "
+                        "language/lang_en.txt).\nFile: " +
+                        list + u'\n' + QLatin1String(c.reason)});
+        EXPECT_EQ(LangText("checkcon"), English("checkcon"));
+        EXPECT_EQ(KeyTextsShown(frame), (QStringList{English("file"), English("genset")}));
+        app.reset();
+        QFile::remove(list);
+        UseRepeaterTexts();
+    }
+}
+
+// The list names the built-in text file, and it was emptied: the start says the repeater's texts are
+// missing, not that it takes the very file that failed.
+TEST_F(LanguageFilesTest, AStartWhoseBuiltInTextFileWasEmptiedSaysTheTextsAreMissing) {
+    const QString texts = folder.FilePath("language/lang_en.txt");
+    ASSERT_TRUE(WriteFileBytes(texts, {}));
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(Asked(), QStringList{"The repeater's texts of the chosen language are missing: no text file of "
+                                   "the language can be used, so the repeater's windows and messages have no "
+                                   "words.\nFile: " +
+                                   texts + "\nReason: the file is empty."});
+}
+
+// The numbered language file cannot serve: the start says so at once, in the program's built-in words of the
+// chosen language, and a message whose words are missing says so in words too (the language switch's
+// question here), never with a bare number.
+TEST_F(LanguageFilesTest, AStartWithoutItsNumberedFileSaysSoInItsOwnWords) {
+    const QString numbered = folder.FilePath("language(410).sys");
+    const QByteArray shipped = ReadFileBytes(numbered);
+    const QString english = "The program's language file cannot be used, so its windows and messages have no "
+                            "words. Install the program again to bring the file back.\nFile: " +
+                            numbered + u'\n';
+    const QString chinese = QStringLiteral("程序的语言文件无法使用，因此程序的窗口和消息没有文字。"
+                                           "请重新安装程序以恢复该文件。\n文件：") +
+                            numbered + u'\n';
+    enum class Kind { Missing, Empty, Fifo, ChineseOnly };
+    const struct {
+        const char* what;
+        Kind kind;
+        bool inChinese;
+        QString told;
+        QString noWords;
+    } cases[] = {
+        {"missing", Kind::Missing, false, english + "Reason: the file does not exist.",
+         "(This message has no words: the program's language file cannot be used.)"},
+        {"empty", Kind::Empty, false, english + "Reason: it holds no texts of the chosen language.",
+         "(This message has no words: the program's language file cannot be used.)"},
+        {"a FIFO", Kind::Fifo, false,
+         english + "Reason: it is not a regular file but a device, a pipe or a socket.",
+         "(This message has no words: the program's language file cannot be used.)"},
+        {"Chinese texts alone", Kind::ChineseOnly, false,
+         english + "Reason: it holds no texts of the chosen language.",
+         "(This message has no words: the program's language file cannot be used.)"},
+        {"missing, in Chinese", Kind::Missing, true, chinese + QStringLiteral("原因：文件不存在。"),
+         QStringLiteral("（此消息没有文字：程序的语言文件无法使用。）")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(numbered);
+        switch (c.kind) {
+        case Kind::Missing:
+            break;
+        case Kind::Empty:
+            ASSERT_TRUE(WriteFileBytes(numbered, {}));
+            break;
+        case Kind::Fifo:
+            ASSERT_EQ(::mkfifo(QFile::encodeName(numbered).constData(), 0600), 0);
+            break;
+        case Kind::ChineseOnly: {
+            QByteArray kept;
+            for (const QByteArray& line : shipped.split('\n')) {
+                kept += line.startsWith('2') ? QByteArray() : line + '\n';
+            }
+            ASSERT_TRUE(WriteFileBytes(numbered, kept));
+            break;
+        }
+        }
+        WriteSystemIni(
+            QStringLiteral("[language]\nlanguage=%1\n[default]\nradio_kind=2\nradio_model=VTR2160\n"
+                           "radio_MinRxFreq=400\nradio_MaxRxFreq=470\n")
+                .arg(c.inChinese ? 0 : 1));
+        prompts.Clear();
+        CMainFrame* frame = Start();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(Asked(), QStringList{c.told});
+        // The switch to the other language asks first; Esc leaves it.
+        prompts.Clear();
+        Answer({Prompt::kIdCancel});
+        ASSERT_TRUE(frame->OnCommand(c.inChinese ? 32772 : 32773));
+        EXPECT_EQ(Asked(), QStringList{c.noWords});
+        app.reset();
+    }
+    QFile::remove(numbered);
+    ASSERT_TRUE(WriteFileBytes(numbered, shipped));
 }

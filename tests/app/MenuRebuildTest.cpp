@@ -68,8 +68,8 @@ void WriteRepeaterTexts(const TempProgramFolder& folder) {
                                                "[LANGUAGE2]\nfile=./language/lang_en.txt\n");
     QString body = "[SECTION_LANG]\r\n";
     for (int i = 0; i < LangMenuKeyCount; ++i) {
-        body += QString::fromLatin1(LangMenuKeyTable[i].key) + "=" +
-                QString::fromLatin1(LangMenuKeyTable[i].key) + "\r\n";
+        body += QString::fromLatin1(LangMenuKeyTable[i].key.Name()) + "=" +
+                QString::fromLatin1(LangMenuKeyTable[i].key.Name()) + "\r\n";
     }
     folder.WriteUtf16("language/lang_en.txt", body);
 }

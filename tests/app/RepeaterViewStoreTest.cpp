@@ -4,6 +4,8 @@
 
 #include "app/MainFrame.h"
 #include "codeplug/CodeplugGlobals.h"
+#include "common/Base.h"
+#include "common/Globals.h"
 #include "common/IniLib.h"
 #include "common/ShellGlobals.h"
 #include "common/controls/PromptService.h"
@@ -140,6 +142,67 @@ TEST_F(RepeaterViewStoreTest, OpeningAnotherFileFirstOffersToSaveWhatTheViewHold
     EXPECT_EQ(Saved("beacon_interval"), "90");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(frame->FindRepeaterView(3), nullptr) << "the windows of the old configuration are closed";
+}
+
+namespace {
+
+// The commands that leave the work.
+struct LeavingCommand {
+    const char* name;
+    int command; // 0: the main window's close box
+    bool asksRestartFirst;
+};
+const LeavingCommand kLeavingCommands[] = {
+    {"FileExit", 57665, false}, {"CloseBox", 0, false},          {"FileNew", 57600, false},
+    {"FileOpen", 57601, false}, {"LanguageSwitch", 32773, true},
+};
+
+} // namespace
+
+// Exit, the close box, New, Open and the language switch ask about unsaved work while the repeater's views
+// are still open, from what they show, as the radio model asks with its pages open: Esc ("not now") keeps
+// every view with what it shows and writes nothing; Yes then saves what the view showed.
+TEST_F(RepeaterViewStoreTest, EscAtTheSaveQuestionKeepsTheOpenViewsWithWhatTheyShow) {
+    Type(1389, "90");
+    for (const LeavingCommand& c : kLeavingCommands) {
+        SCOPED_TRACE(c.name);
+        prompts.Clear();
+        if (c.asksRestartFirst) {
+            Answer({Prompt::kIdYes});
+        }
+        Answer({Prompt::kIdCancel}); // Esc at the question whether to save
+        if (c.command == 0) {
+            EXPECT_FALSE(frame->close());
+        } else {
+            ASSERT_TRUE(frame->OnCommand(c.command));
+        }
+        ASSERT_FALSE(Asked().isEmpty());
+        EXPECT_EQ(Asked().size(), c.asksRestartFirst ? 2 : 1);
+        EXPECT_EQ(Asked().back(), CBase::GetLangText(203_txt)) << "the question whether to save";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(frame->FindRepeaterView(3), network) << "the view is still open";
+        EXPECT_EQ(network->findChild<QLineEdit*>(QStringLiteral("1389"))->text(), "90");
+        EXPECT_EQ(Saved("beacon_interval"), "60") << "nothing was written";
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_EQ(g_strCurrentFile, site);
+    }
+    prompts.Clear();
+    Answer({Prompt::kIdYes});
+    EXPECT_TRUE(frame->close());
+    EXPECT_EQ(Asked().size(), 1);
+    EXPECT_EQ(Saved("beacon_interval"), "90");
+}
+
+// A view that cannot store what it shows keeps the program open at once, as it stops Save: it says why, and
+// nothing is asked or written.
+TEST_F(RepeaterViewStoreTest, ClosingTheProgramWithARefusedSettingSaysWhyAndKeepsTheView) {
+    const QByteArray before = FileBytes();
+    Type(3004, "0");
+    EXPECT_FALSE(frame->close());
+    ASSERT_EQ(Asked().size(), 1);
+    EXPECT_TRUE(Asked()[0].contains("Server Port")) << Asked()[0].toStdString();
+    EXPECT_EQ(frame->FindRepeaterView(3), network);
+    EXPECT_EQ(FileBytes(), before);
 }
 
 TEST_F(RepeaterViewStoreTest, ClosingTheViewWithARefusedSettingSaysWhatWasNotStored) {

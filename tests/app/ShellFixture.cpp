@@ -8,6 +8,8 @@
 #include "support/FileBytes.h"
 
 ShellFixture::ShellFixture() {
+    // The program folder as the program is installed: its key-based texts beside its numbered ones.
+    UseRepeaterTexts();
     // The radio disk scan of the frame looks at the folder's own (empty) trees, never at the machine's.
     CMainFrame::SetUsbScanRoots({folder.FilePath("sys/block"), folder.FilePath("dev")});
     ops.setDefaults = [this] { ++defaultsBuilt; };

@@ -33,7 +33,8 @@ protected:
     // MHz), with the model dialog of New answered by Cancel.
     CMainFrame* StartOnDefaults(const QString& model, int subType, int band, int minRx, int maxRx);
     void WriteSystemIni(const QString& text) const { folder.WriteText("system.ini", text); }
-    // Copies the program's key-based texts (the repeater's captions and messages) into the folder.
+    // Copies the program's key-based texts (the repeater's captions and messages) into the folder (again: the
+    // fixture starts with them).
     void UseRepeaterTexts() const;
     QString SystemIniValue(const QString& section, const QString& key) const;
 

@@ -169,6 +169,17 @@ TEST_F(KeyTextsStart, AListThatCannotServeGivesWayToTheBuiltInOne) {
          "Reason: it is not a regular file but a device, a pipe or a socket."},
         {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(List())); },
          "Reason: a folder stands where the file should be."},
+        {"missing", [] {}, "Reason: the file does not exist."},
+        {"a link to itself", [&] { ASSERT_TRUE(QFile::link(List(), List())); },
+         "Reason: its symbolic links lead round in a circle, or through more links than the system follows."},
+        {"empty", [&] { WriteList({}); }, "Reason: the file is empty."},
+        {"of 64 GiB",
+         [&] {
+             QFile list(List());
+             ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(list.resize(qint64(64) << 30)); // sparse: it takes no room on the disk
+         },
+         "Reason: the file is too large: it holds 68719476736 bytes, and at most 16777216 are taken."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -189,6 +200,7 @@ TEST_F(KeyTextsStart, ATextFileThatCannotServeGivesWayToTheLanguagesBuiltInOne) 
     WriteTexts("english.txt", "genset=Mine\r\n");
     folder.WriteUtf16("language/config.ini", "[SECTION_MODEL]\r\nmodel=VTR2160\r\n");
     folder.WriteUtf16("elsewhere.txt", "[SECTION_LANG]\r\ngenset=Elsewhere\r\n");
+    folder.WriteFile("language/empty.txt", {});
     const struct {
         const char* named;
         QString told; // empty: taken as it stands
@@ -201,6 +213,8 @@ TEST_F(KeyTextsStart, ATextFileThatCannotServeGivesWayToTheLanguagesBuiltInOne) 
          "General"},
         {"./language/gone.txt",
          words + folder.FilePath("language/gone.txt") + "\nReason: the file does not exist.", "General"},
+        {"./language/empty.txt",
+         words + folder.FilePath("language/empty.txt") + "\nReason: the file is empty.", "General"},
         {"./elsewhere.txt",
          words + folder.FilePath("elsewhere.txt") +
              "\nReason: it lies outside the program's language folder, and only files in that folder are "
@@ -214,27 +228,43 @@ TEST_F(KeyTextsStart, ATextFileThatCannotServeGivesWayToTheLanguagesBuiltInOne) 
         EXPECT_EQ(LangStart(1).toStdString(), c.told.toStdString());
         EXPECT_EQ(LangText("genset"), QLatin1String(c.text));
     }
-    // The built-in file unusable too: both are told, and there are no texts.
+}
+
+// No text file of the language serves, the built-in one included: the start says the texts are missing, for
+// every file it tried, and never that it takes the file that failed.
+TEST_F(KeyTextsStart, WithoutAnyTextFileOfTheLanguageTheTextsAreToldMissing) {
+    const QString missing =
+        "The repeater's texts of the chosen language are missing: no text file of the "
+        "language can be used, so the repeater's windows and messages have no words.\nFile: ";
+    const QString builtIn = folder.FilePath("language/lang_en.txt");
+    // The list names the built-in file itself, which was emptied or is too large.
+    WriteList("[LANGUAGE1]\nfile=./language/lang_ch.txt\n[LANGUAGE2]\nfile=./language/lang_en.txt\n");
+    folder.WriteFile("language/lang_en.txt", {});
+    EXPECT_EQ(LangStart(1).toStdString(), (missing + builtIn + "\nReason: the file is empty.").toStdString());
+    EXPECT_EQ(LangText("genset"), "");
+    {
+        QFile texts(builtIn);
+        ASSERT_TRUE(texts.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(texts.resize(qint64(64) << 30));
+    }
+    EXPECT_EQ(LangStart(1).toStdString(),
+              (missing + builtIn +
+               "\nReason: the file is too large: it holds 68719476736 bytes, and at most 16777216 are taken.")
+                  .toStdString());
+    // The list names another file, and the built-in one is gone too: both are told.
     WriteList("[LANGUAGE1]\nfile=./language/lang_ch.txt\n[LANGUAGE2]\nfile=./language/gone.txt\n");
     folder.Remove("language/lang_en.txt");
     EXPECT_EQ(LangStart(1).toStdString(),
-              (words + folder.FilePath("language/gone.txt") + "\nReason: the file does not exist.\n\n" +
-               words + folder.FilePath("language/lang_en.txt") + "\nReason: the file does not exist.")
+              (missing + folder.FilePath("language/gone.txt") + "\nReason: the file does not exist.\n\n" +
+               missing + builtIn + "\nReason: the file does not exist.")
                   .toStdString());
     EXPECT_EQ(LangText("genset"), "");
-}
-
-// Without a list file there are no texts, and nothing is told.
-TEST_F(KeyTextsStart, WithoutAListNothingIsTold) {
-    EXPECT_EQ(LangStart(1), "");
-    EXPECT_EQ(LangText("genset"), "");
-    EXPECT_EQ(LangGetCount(), 2);
 }
 
 TEST(LangMenuKeys, FirstRowWithTheNumberWins) {
     int genset = 0;
     for (int i = 0; i < LangMenuKeyCount; ++i) {
-        genset += std::string_view(LangMenuKeyTable[i].key) == "genset";
+        genset += std::string_view(LangMenuKeyTable[i].key.Name()) == "genset";
     }
     EXPECT_EQ(genset, 2);
     EXPECT_EQ(LangMenuKeyCount, 56);

@@ -1,7 +1,9 @@
 // Every language text number the program's code uses has its Chinese and its English text in the language
-// file.
+// file, and every key of the key-based texts it asks for has its text in both shipped text files.
+#include "common/LangKeyTexts.h"
 #include "platform/ProfileFile.h"
 
+#include "support/FileBytes.h"
 #include "support/TempProgramFolder.h"
 
 #include <QDirIterator>
@@ -13,6 +15,65 @@
 #include <set>
 
 namespace {
+
+// A source file's text with its comments taken out (string and character literals kept as they are).
+QString WithoutComments(const QString& text) {
+    const QStringView view(text);
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < view.size();) {
+        const QChar c = view[i];
+        const QStringView two = view.mid(i, 2);
+        if (two == u"//") {
+            const qsizetype end = view.indexOf(u'\n', i);
+            i = end < 0 ? view.size() : end;
+        } else if (two == u"/*") {
+            const qsizetype end = view.indexOf(u"*/", i + 2);
+            i = end < 0 ? view.size() : end + 2;
+        } else if (c == u'"' || c == u'\'') {
+            qsizetype end = i + 1;
+            while (end < view.size() && view[end] != c) {
+                end += view[end] == u'\\' ? 2 : 1;
+            }
+            out += view.mid(i, end + 1 - i);
+            i = end + 1;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+// The program's sources (path from the source folder, text without comments), read once.
+const std::map<QString, QString>& Sources() {
+    static const std::map<QString, QString> sources = [] {
+        std::map<QString, QString> read;
+        QDirIterator it(QStringLiteral(VORL_SOURCE_DIR "/src"), {"*.cpp", "*.h"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            read.emplace(path.mid(QStringLiteral(VORL_SOURCE_DIR).size() + 1),
+                         WithoutComments(QString::fromUtf8(ReadFileBytes(path))));
+        }
+        return read;
+    }();
+    return sources;
+}
+
+// The keys the program asks for. It makes a key of the key-based texts only as "name"_key (a key cannot be
+// made from a name at run time), so every key it can ask for is written so; keys kept in constants and tables
+// are found where the constant or the table is written.
+std::map<QString, QString> KeysUsedBySources() {
+    std::map<QString, QString> used;
+    const QRegularExpression pattern(QStringLiteral(R"re((?<!operator)"((?:[^"\\]|\\.)*)"_key\b)re"));
+    for (const auto& [path, text] : Sources()) {
+        for (auto m = pattern.globalMatch(text); m.hasNext();) {
+            used.emplace(m.next().captured(1), path);
+        }
+    }
+    return used;
+}
 
 // The numbers written as 1234_txt, or passed to GetLangText as a literal.
 std::map<int, QString> TextNumbersUsedBySources() {
@@ -96,5 +157,45 @@ TEST(LanguageFile, KeysAreUniqueAndEveryTextHasItsTwin) {
     for (int key : keys) {
         const int twin = key < 200000 ? key + 100000 : key - 100000;
         EXPECT_TRUE(keys.count(twin)) << "key " << key << " has no twin " << twin;
+    }
+}
+
+TEST(LanguageFile, EveryKeyTheCodeAsksForHasItsTextInBothShippedTextFiles) {
+    const std::map<QString, QString> used = KeysUsedBySources();
+    // The sweep sees the keys of tables and constants as well as those passed at once.
+    EXPECT_GT(used.size(), 200u);
+    for (const char* key : {"genset", "app_exit", "warnconv", "checkconffail", "warning", "pow8", "chnset16",
+                            "testmode6", "send_freq.", "hv530", "downuboot1"}) {
+        EXPECT_EQ(used.count(QLatin1String(key)), 1u) << key;
+    }
+    // Keys are looked up as the program looks them up, in the files as they are shipped.
+    TempProgramFolder folder;
+    for (const char* name : {"lang_info.ini", "lang_ch.txt", "lang_en.txt"}) {
+        folder.WriteFile(
+            QStringLiteral("language/") + QLatin1String(name),
+            ReadFileBytes(QStringLiteral(VORL_SOURCE_DIR "/res/language/") + QLatin1String(name)));
+    }
+    for (const uint16_t language : {0, 1}) {
+        SCOPED_TRACE(language == 0 ? "Chinese" : "English");
+        ASSERT_EQ(LangStart(language).toStdString(), "");
+        for (const auto& [key, where] : used) {
+            QString text;
+            const QByteArray name = key.toUtf8();
+            EXPECT_TRUE(LangLookup(name.constData(), &text) && !text.trimmed().isEmpty())
+                << "key \"" << name.constData() << "\" (asked for in " << where.toStdString()
+                << ") has no text";
+        }
+    }
+    LangFreeAll();
+}
+
+// Only the tests make a key from a name; the program's sources never do.
+TEST(LanguageFile, NoSourceMakesAKeyFromAName) {
+    for (const auto& [path, text] : Sources()) {
+        if (path != QLatin1String("src/common/LangKeyTexts.h")) {
+            EXPECT_FALSE(text.contains(QLatin1String("LangKeyForTests")) ||
+                         text.contains(QLatin1String("VORL_TEST_SOURCES")))
+                << path.toStdString();
+        }
     }
 }

@@ -4,8 +4,15 @@
 #include "common/Globals.h"
 #include "support/TempProgramFolder.h"
 
+#include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,4 +61,37 @@ TEST(WriteFailureText, EveryReasonHasItsOwnWordsInBothLanguages) {
         EXPECT_EQ(reasons.size(), static_cast<qsizetype>(std::size(failures)))
             << (chinese ? "Chinese" : "English");
     }
+}
+
+// A socket, or links that lead round in a circle, where a file or a folder should be: the reason is told in
+// the program's own words of the interface's language, never in the system's (English) ones.
+TEST(WriteFailureText, ASocketOrALinkLoopIsToldInTheProgramsOwnWords) {
+    QTemporaryDir dir;
+    const QString socketPath = dir.filePath(QStringLiteral("listening.sock"));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(socketPath);
+    ASSERT_LT(static_cast<size_t>(name.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const QString loop = dir.filePath(QStringLiteral("loop"));
+    ASSERT_TRUE(QFile::link(loop, loop));
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "Chinese" : "English");
+        TempProgramFolder folder(chinese);
+        const QString notRegular = CBase::GetLangText(98952_txt);
+        const QString linkLoop = CBase::GetLangText(99130_txt);
+        ASSERT_FALSE(notRegular.isEmpty());
+        ASSERT_FALSE(linkLoop.isEmpty());
+        EXPECT_EQ(ReadFailureReason(socketPath).toStdString(), notRegular.toStdString());
+        EXPECT_EQ(ReadFailureReason(loop).toStdString(), linkLoop.toStdString());
+        EXPECT_EQ(FolderReadFailureReason(loop).toStdString(), linkLoop.toStdString());
+        EXPECT_EQ(ReadFailureMessage(99131_txt, loop).toStdString(),
+                  (CBase::GetLangText(99131_txt) + u'\n' + CBase::GetLangText(98000_txt).arg(loop) + u'\n' +
+                   linkLoop)
+                      .toStdString());
+    }
+    ::close(fd);
 }

@@ -13,6 +13,7 @@
 #include "codeplug/rules/RecordNames.h"
 #include "common/Globals.h"
 #include "common/ShellGlobals.h"
+#include "repeater/views/RepeaterView.h"
 #include "support/CommandIds.h"
 #include "ui/SettingsPage.h"
 
@@ -123,6 +124,48 @@ TEST_F(Journey, EscAtTheExitQuestionKeepsThePagesAndTheirCancelThenYesSavesAndEx
     ASSERT_TRUE(reread.LoadFromFile(saved));
     EXPECT_EQ(reread.Data()[kInternalGain], 57);
     EXPECT_EQ(FirstListName(reread), listName);
+}
+
+// The repeater model as the radio model: the window's close box asks about the unsaved configuration while
+// its settings view is still open, Esc keeps the view with what the user typed, and the close box again, No,
+// closes the program.
+TEST_F(Journey, EscAtTheCloseBoxQuestionKeepsTheRepeatersViewThenNoCloses) {
+    ASSERT_NE(StartProgram(QStringLiteral("VTR2160"), 0, 1), nullptr);
+    constexpr int kGeneralSettings = 33840;
+    constexpr int kDeviceId = 3000;
+    const auto generalView = [this] { return frame->FindRepeaterView(2); };
+    QString typed;
+    const auto closeBox = [this](int answer) {
+        prompts.ExpectMessage(204_txt, answer);
+        frame->close();
+    };
+    UserScript user;
+    user.Then(
+            "Setting > General, the device id typed", [] { return User::NothingModal(); },
+            [&] {
+                EXPECT_TRUE(User::ChooseMenu(frame, kGeneralSettings));
+                ASSERT_NE(generalView(), nullptr);
+                EXPECT_TRUE(User::Type(generalView(), kDeviceId, QStringLiteral("4711")));
+                typed = User::Control<QLineEdit>(generalView(), kDeviceId)->text();
+                EXPECT_TRUE(typed.endsWith(QStringLiteral("4711"))) << typed.toStdString();
+            })
+        .Then(
+            "the close box, Esc at the question", [] { return User::NothingModal(); },
+            [&] { closeBox(ScriptedPrompts::kEscape); })
+        .Then(
+            "the program and the view are still there with the id", [] { return User::NothingModal(); },
+            [&] {
+                EXPECT_TRUE(frame->isVisible());
+                ASSERT_NE(generalView(), nullptr) << "the view the user worked in is still open";
+                EXPECT_EQ(User::Control<QLineEdit>(generalView(), kDeviceId)->text(), typed);
+            })
+        .Then(
+            "the close box, No at the question", [] { return User::NothingModal(); },
+            [&] { closeBox(Prompt::kIdNo); })
+        .WaitFor("the program closed", [this] { return ProgramClosed(); });
+    ASSERT_TRUE(user.Run());
+    ExpectMessagesShown(Texts({204, 204}));
+    EndProgram();
 }
 
 } // namespace

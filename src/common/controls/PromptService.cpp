@@ -2,11 +2,14 @@
 
 #include "common/Base.h"
 #include "common/Globals.h"
+#include "common/LanguageFileWords.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QMessageBox>
 
 namespace Prompt {
@@ -106,11 +109,11 @@ QString ChooseFile(const FileRequest& r) {
     return path;
 }
 
-// What a message whose words the language files lack shows instead of an empty box; its own number when
-// that text is missing too.
+// What a message whose words the language files lack shows instead of an empty box; the program's built-in
+// words when that text is missing too.
 QString NoWords() {
     const QString words = CBase::GetLangText(99137_txt);
-    return words.trimmed().isEmpty() ? QStringLiteral("[%1]").arg(99137_txt) : words;
+    return words.trimmed().isEmpty() ? LanguageFileWords::NoWords() : words;
 }
 
 } // namespace
@@ -144,6 +147,14 @@ QString OpenFile(QWidget* parent, const QString& defaultExtension, const QString
 QString SaveFile(QWidget* parent, const QString& defaultExtension, const QString& filter,
                  const QString& initialName) {
     return ChooseFile(FileRequest{parent, true, defaultExtension, filter, initialName});
+}
+
+QString BoxPath(const QString& path) {
+    // Some 75 characters: an ordinary path stays whole; a longer one takes at most two lines of a box on a
+    // screen of 800 pixels.
+    constexpr int kPathPixels = 480;
+    return QFontMetrics(QApplication::font("QMessageBox"))
+        .elidedText(QDir::toNativeSeparators(path), Qt::ElideMiddle, kPathPixels);
 }
 
 QString QtNameFilter(const QString& barFilter) {

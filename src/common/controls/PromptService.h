@@ -59,6 +59,11 @@ QString OpenFile(QWidget* parent, const QString& defaultExtension, const QString
 QString SaveFile(QWidget* parent, const QString& defaultExtension, const QString& filter,
                  const QString& initialName = QString());
 
+// A file or folder that a message box names among others: the path with its middle left out when it is much
+// wider than an ordinary path (its start and its file's name stay), so that a box that names several such
+// paths stays on a screen of 800 x 600 pixels.
+QString BoxPath(const QString& path);
+
 // "Text (*.csv)|*.csv|Other (*.x)|*.x|" as a Qt name filter list "Text (*.csv);;Other (*.x)".
 QString QtNameFilter(const QString& barFilter);
 

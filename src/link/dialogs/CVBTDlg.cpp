@@ -90,7 +90,7 @@ QString ClipListMessage(int heading, const QStringList& clips) {
 
 // A clip named for the user: its group's caption, its number (1 to 16) and its file.
 QString ClipEntry(const QString& caption, int clip, const QString& path) {
-    return Text(98504_txt).arg(caption).arg(clip).arg(path);
+    return Text(98504_txt).arg(caption).arg(clip).arg(Prompt::BoxPath(path));
 }
 
 // Items listed as the language lists them ("3, 7, 9").
@@ -112,7 +112,7 @@ QString NumberList(const QList<int>& numbers) {
 
 // A batch add that could look at no WAV file: the folder holds none, or the folder cannot be read (why).
 QString NothingToLookAt(const QString& folder) {
-    const QString where = u'\n' + Text(98961_txt).arg(QDir::toNativeSeparators(folder));
+    const QString where = u'\n' + Text(98961_txt).arg(Prompt::BoxPath(folder));
     const QString reason = FolderReadFailureReason(folder);
     return reason.isEmpty() ? Text(98960_txt) + where : Text(99120_txt) + where + u'\n' + reason;
 }
@@ -386,7 +386,7 @@ void CCVBTDlg::OnBatchAdd() {
         const QString path = file.absoluteFilePath();
         const int n = ClipNumber(file);
         if (n == 0) {
-            refused << path + u'\n' + Text(99123_txt);
+            refused << Prompt::BoxPath(path) + u'\n' + Text(99123_txt);
             continue;
         }
         const QString entry = ClipEntry(m_pTabs->tabText(tab), n, path) + u'\n';

@@ -35,11 +35,11 @@ QString ReadFailureReason(const RepeaterExchange::ReadResult& result) {
     using RepeaterExchange::ReadError;
     switch (result.error) {
     case ReadError::BadLength:
-        return LangText(result.announced <= 0 ? "noconfig" : "badlength");
+        return LangText(result.announced <= 0 ? "noconfig"_key : "badlength"_key);
     case ReadError::BadCheck:
-        return LangText("badcheck");
+        return LangText("badcheck"_key);
     case ReadError::Deadline:
-        return LangText("readtimeout");
+        return LangText("readtimeout"_key);
     case ReadError::NoAnswer:
         return CBase::GetLangText(81301_txt);
     default:
@@ -57,7 +57,7 @@ void CRWDlg::OnStartNetwork() {
     LinkDialogServices& services = LinkDialogServices::Current();
     RepeaterLink* link = services.repeaterLink ? services.repeaterLink() : nullptr;
     if (!link || !link->IsConnected()) {
-        Prompt::MessageBox(this, LangText("checkcon"));
+        Prompt::MessageBox(this, LangText("checkcon"_key));
         return;
     }
     if (IsTransferRunning()) {
@@ -141,9 +141,10 @@ void CRWDlg::NetworkWrite(RepeaterLink* link) {
         CfgGetString(data.Config(), QStringLiteral("SECTION_NETSET"), QStringLiteral("snmp_community"))
             .value_or(QString());
     if (!RepeaterExchange::IsValidCommunity(community)) {
-        Prompt::MessageBox(this, LangText("cannotstore") + QLatin1Char(' ') + LangText("snmp_community") +
-                                     QLatin1Char('\n') + LangText("badcommunity") + QLatin1Char('\n') +
-                                     CBase::GetLangText(81302_txt).arg(LangText("netset")));
+        Prompt::MessageBox(this, LangText("cannotstore"_key) + QLatin1Char(' ') +
+                                     LangText("snmp_community"_key) + QLatin1Char('\n') +
+                                     LangText("badcommunity"_key) + QLatin1Char('\n') +
+                                     CBase::GetLangText(81302_txt).arg(LangText("netset"_key)));
         return;
     }
     if (!CBase::FileExists(g_strAppDir + QStringLiteral("/supermode.txt"))) {

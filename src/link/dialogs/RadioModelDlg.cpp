@@ -62,7 +62,7 @@ bool Is350Model(const QString& model) {
     return ModelHas(model, ModelRule::Band350To400);
 }
 
-QString KeyText(const char* key) {
+QString KeyText(LangKey key) {
     QString text;
     LangLookup(key, &text);
     return text;
@@ -204,7 +204,7 @@ CRadioModelDlg::CRadioModelDlg(QWidget* parent) : QDialog(parent) {
         m_info.fill(0);
         m_info[kInfoKind] = 2;
         m_info[kInfoSubTypeLow] = static_cast<uint8_t>(g_nSubTypeLow);
-        const QString name = KeyText(g_nSubTypeLow == 0 ? "hv330" : "hv530");
+        const QString name = KeyText(g_nSubTypeLow == 0 ? "hv330"_key : "hv530"_key);
         for (int i = 0; i < name.size() && i < 16; ++i) {
             m_info[static_cast<size_t>(2 * i)] = static_cast<uint8_t>(name[i].unicode() & 0xFF);
             m_info[static_cast<size_t>(2 * i + 1)] = static_cast<uint8_t>(name[i].unicode() >> 8);
@@ -285,7 +285,7 @@ void CRadioModelDlg::FillModelList() {
                       models::kYM520H.toString(), models::kXM560.toString()};
         }
     } else if (kind == 2) {
-        models = {KeyText("hv330"), KeyText("wk530")};
+        models = {KeyText("hv330"_key), KeyText("wk530"_key)};
         m_pSubType->setEnabled(false);
     }
     m_pModel->addItems(models);

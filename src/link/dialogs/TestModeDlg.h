@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Globals.h"
 #include "link/AdjustItems.h"
 #include "link/BerStatistic.h"
 #include "link/LinkWorker.h"
@@ -125,7 +126,7 @@ private:
         bool adjust = false; // told to enter adjust mode, and not yet to leave it
         Ptt ptt = Ptt::Off;  // Unknown: a PTT request went out and got no good answer
     };
-    static constexpr int kFailedText = 427;
+    static constexpr int kFailedText = 427_txt;
 
     // Little-endian words of the radio's replies.
     static uint32_t U16(const QByteArray& b, int at) {

@@ -26,14 +26,14 @@ constexpr int kRepeaterRows = 18;
 
 // Row captions: a key text or a numbered text.
 struct RowCaption {
-    const char* key;
+    LangKey key;
     int text;
 };
 constexpr RowCaption kCaptions[kRepeaterRows] = {
-    {nullptr, 0},        {"clock128", 0},     {"recv_freq", 0},    {"send_freq", 0},    {"bpf", 0},
-    {nullptr, 5204_txt}, {nullptr, 5202_txt}, {nullptr, 5222_txt}, {nullptr, 5223_txt}, {nullptr, 5224_txt},
-    {nullptr, 5225_txt}, {nullptr, 5213_txt}, {nullptr, 5214_txt}, {nullptr, 5215_txt}, {nullptr, 5216_txt},
-    {nullptr, 5206_txt}, {"dcoffset", 0},     {nullptr, 5207_txt},
+    {{}, 0},        {"clock128"_key, 0}, {"recv_freq"_key, 0}, {"send_freq"_key, 0}, {"bpf"_key, 0},
+    {{}, 5204_txt}, {{}, 5202_txt},      {{}, 5222_txt},       {{}, 5223_txt},       {{}, 5224_txt},
+    {{}, 5225_txt}, {{}, 5213_txt},      {{}, 5214_txt},       {{}, 5215_txt},       {{}, 5216_txt},
+    {{}, 5206_txt}, {"dcoffset"_key, 0}, {{}, 5207_txt},
 };
 
 std::array<uint16_t, 8>* ValueRow(ChcuTuningRecord& r, int row) {
@@ -93,7 +93,8 @@ void CTunningGridDlg::SetUpRepeaterMode() {
 
 void CTunningGridDlg::ShowRepeaterTitle() {
     const RepeaterLink* link = Link();
-    setWindowTitle(CBase::GetLangText(5264_txt) + LangText(link && link->IsConnected() ? "netok" : "netxx"));
+    setWindowTitle(CBase::GetLangText(5264_txt) +
+                   LangText(link && link->IsConnected() ? "netok"_key : "netxx"_key));
 }
 
 void CTunningGridDlg::ShowRepeaterColumnCaptions(int row) {
@@ -167,7 +168,7 @@ void CTunningGridDlg::TakeRepeaterRecord() {
 void CTunningGridDlg::ReadRepeaterTuning() {
     RepeaterLink* link = Link();
     if (!link || !link->IsConnected()) {
-        Prompt::MessageBox(this, LangText("checkcon"));
+        Prompt::MessageBox(this, LangText("checkcon"_key));
         return;
     }
     // The record is taken whole or not at all: a group the repeater did not answer, or answered in a form
@@ -183,10 +184,10 @@ void CTunningGridDlg::ReadRepeaterTuning() {
         const QString name = QString::fromLatin1(RepeaterTestCodec::QueryName(group));
         if (result == Result::NoLink) {
             if (!link->ToldWhyDown()) { // the link told why it went down meanwhile
-                Prompt::MessageBox(this, LangText("checkcon"));
+                Prompt::MessageBox(this, LangText("checkcon"_key));
             }
         } else if (result == Result::Malformed) {
-            Prompt::MessageBox(this, LangText("badreply") + QLatin1Char(' ') + name);
+            Prompt::MessageBox(this, LangText("badreply"_key) + QLatin1Char(' ') + name);
         } else {
             Prompt::MessageBox(this, CBase::GetLangText(81300_txt).arg(name));
         }
@@ -201,7 +202,7 @@ void CTunningGridDlg::ReadRepeaterTuning() {
 void CTunningGridDlg::WriteRepeaterTuning() {
     RepeaterLink* link = Link();
     if (!link || !link->IsConnected()) {
-        Prompt::MessageBox(this, LangText("checkcon"));
+        Prompt::MessageBox(this, LangText("checkcon"_key));
         return;
     }
     CommitTuningEdit();
@@ -223,7 +224,7 @@ void CTunningGridDlg::WriteRepeaterTuning() {
         break;
     case RepeaterTuningSeries::WriteResult::NoLink:
         if (!link->ToldWhyDown()) { // the link told why it went down meanwhile
-            Prompt::MessageBox(this, LangText("checkcon"));
+            Prompt::MessageBox(this, LangText("checkcon"_key));
         }
         break;
     case RepeaterTuningSeries::WriteResult::LinkLost:

@@ -60,10 +60,11 @@ constexpr int kMacIds = 3320;
 constexpr int kPasswordId = 3341; // the console password edit, a control of this program's own
 
 struct RowCaption {
-    const char* key;
+    LangKey key;
 };
-constexpr RowCaption kRowCaptions[kRowKinds] = {{"ubl"}, {"uboot"}, {"linux"}, {"fpga"}, {"jffs2"},
-                                                {"arm"}, {"dsp"},   {"cfg"},   {"tools"}};
+constexpr RowCaption kRowCaptions[kRowKinds] = {{"ubl"_key},  {"uboot"_key}, {"linux"_key},
+                                                {"fpga"_key}, {"jffs2"_key}, {"arm"_key},
+                                                {"dsp"_key},  {"cfg"_key},   {"tools"_key}};
 
 // Which rows each tab shows.
 bool RowOnTab(int kind, int tab) {
@@ -77,7 +78,7 @@ bool RowOnTab(int kind, int tab) {
     }
 }
 
-QString Lookup(const char* key) {
+QString Lookup(LangKey key) {
     return LangText(key);
 }
 
@@ -193,10 +194,10 @@ void CProgramLoader::BuildControls() {
     m_pTabs = new QTabBar(this);
     m_pTabs->setObjectName(IdName(3300));
     if (!m_bRestricted) {
-        m_pTabs->addTab(Lookup("downuboot"));
+        m_pTabs->addTab(Lookup("downuboot"_key));
     }
-    m_pTabs->addTab(Lookup("downsys"));
-    m_pTabs->addTab(Lookup("downapp"));
+    m_pTabs->addTab(Lookup("downsys"_key));
+    m_pTabs->addTab(Lookup("downapp"_key));
     connect(m_pTabs, &QTabBar::currentChanged, this, &CProgramLoader::OnTabSelChange);
     layout->addWidget(m_pTabs);
 
@@ -242,13 +243,13 @@ void CProgramLoader::BuildControls() {
     const struct {
         int id;
         int labelId;
-        const char* key;
+        LangKey key;
         QLineEdit** edit;
     } boxes[] = {
-        {3307, 3311, "repip", &m_pRepeaterIp},
-        {3309, 3313, "tftpip", &m_pTftpIp},
-        {3308, 3312, "gateway", &m_pGatewayIp},
-        {3306, 3310, "mask", &m_pMaskIp},
+        {3307, 3311, "repip"_key, &m_pRepeaterIp},
+        {3309, 3313, "tftpip"_key, &m_pTftpIp},
+        {3308, 3312, "gateway"_key, &m_pGatewayIp},
+        {3306, 3310, "mask"_key, &m_pMaskIp},
     };
     int line = 0;
     for (const auto& box : boxes) {
@@ -260,7 +261,7 @@ void CProgramLoader::BuildControls() {
         m_addressWidgets[line] = {label, *box.edit};
         ++line;
     }
-    auto* macLabel = new QLabel(Lookup("mac"), this);
+    auto* macLabel = new QLabel(Lookup("mac"_key), this);
     macLabel->setObjectName(IdName(3314));
     auto* macRow = new QHBoxLayout;
     m_macWidgets.append(macLabel);
@@ -277,11 +278,11 @@ void CProgramLoader::BuildControls() {
     addresses->addWidget(macLabel, line, 0);
     addresses->addLayout(macRow, line, 1);
     ++line;
-    m_pEnv = new QCheckBox(Lookup("env"), this);
+    m_pEnv = new QCheckBox(Lookup("env"_key), this);
     m_pEnv->setObjectName(IdName(3410));
     addresses->addWidget(m_pEnv, line++, 0, 1, 2);
 
-    auto* comLabel = new QLabel(Lookup("com"), this);
+    auto* comLabel = new QLabel(Lookup("com"_key), this);
     comLabel->setObjectName(IdName(3315));
     m_pCom = new QComboBox(this);
     m_pCom->setObjectName(IdName(3266));
@@ -290,7 +291,7 @@ void CProgramLoader::BuildControls() {
     m_comWidgets = {comLabel, m_pCom};
 
     // The repeater's root password for the shell; kept per user, shown masked.
-    auto* passwordLabel = new QLabel(Lookup("consolepwd"), this);
+    auto* passwordLabel = new QLabel(Lookup("consolepwd"_key), this);
     passwordLabel->setObjectName(IdName(kPasswordId + 1));
     m_pPassword = new QLineEdit(this);
     m_pPassword->setObjectName(IdName(kPasswordId));
@@ -307,7 +308,7 @@ void CProgramLoader::BuildControls() {
     layout->addWidget(m_pProgress);
 
     auto* buttons = new QHBoxLayout;
-    m_pDownload = new QPushButton(Lookup("download"), this);
+    m_pDownload = new QPushButton(Lookup("download"_key), this);
     m_pDownload->setObjectName(IdName(3304));
     connect(m_pDownload, &QPushButton::clicked, this, &CProgramLoader::OnDownload);
     m_pEraseOrClose = new QPushButton(this);
@@ -351,6 +352,21 @@ void CProgramLoader::SelectTab(int tab) {
 
 bool CProgramLoader::IsRowChecked(int kind) const {
     return m_pChecks[static_cast<size_t>(kind)]->isChecked();
+}
+
+bool CProgramLoader::CheckImages() {
+    const int tab = CurrentTab();
+    for (int kind = 0; kind < kRowKinds; ++kind) {
+        if (!RowOnTab(kind, tab) || !IsRowChecked(kind)) {
+            continue;
+        }
+        const QString path = m_entries[static_cast<size_t>(kind)].GetFullPath();
+        if (!ReadFailureReason(path).isEmpty()) {
+            Prompt::MessageBox(this, ReadFailureMessage(99139_txt, path));
+            return false;
+        }
+    }
+    return true;
 }
 
 void CProgramLoader::ShowTabControls() {
@@ -448,7 +464,7 @@ void CProgramLoader::OnBrowseFolder() {
 }
 
 void CProgramLoader::OnBrowseImage(int kind) {
-    const QString image = Lookup("iamgefile");
+    const QString image = Lookup("iamgefile"_key);
     QString filter;
     QString extension;
     switch (kind) {
@@ -472,11 +488,11 @@ void CProgramLoader::OnBrowseImage(int kind) {
         filter = QStringLiteral("%1 (*.*)|*.*|").arg(image);
     } else if (kind == kConfig) {
         extension = QStringLiteral("ini");
-        filter = QStringLiteral("%1 (*.%2)|*.%2|").arg(Lookup("configfile"), extension);
+        filter = QStringLiteral("%1 (*.%2)|*.%2|").arg(Lookup("configfile"_key), extension);
     } else if (kind == kTools) {
         extension = QStringLiteral("zip");
         filter = QStringLiteral("%1 (*.zip;*.gz;*.rar;*.tar;*.7z)|*.zip;*.gz;*.rar;*.tar;*.7z|")
-                     .arg(Lookup("compressfile"));
+                     .arg(Lookup("compressfile"_key));
     } else {
         filter = QStringLiteral("%1 (*.%2)|*.%2|").arg(image, extension);
     }
@@ -495,7 +511,7 @@ void CProgramLoader::OnBrowseImage(int kind) {
                 digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
             }
             if (ext != QLatin1String("bin") && ext != QLatin1String("img") && !(kind == kArmApp && digits)) {
-                Prompt::MessageBox(this, LangText("invalidfile"));
+                Prompt::MessageBox(this, LangText("invalidfile"_key));
                 return;
             }
         }
@@ -521,7 +537,7 @@ void CProgramLoader::OnMacEditChange(int index) {
     const QString text = edit->text();
     for (const QChar c : text) {
         if (!std::isxdigit(c.toLatin1()) || c.unicode() > 0x7F) {
-            Prompt::MessageBox(this, Lookup("inputerr"));
+            Prompt::MessageBox(this, Lookup("inputerr"_key));
             edit->clear();
             edit->setFocus();
             return;
@@ -565,7 +581,7 @@ bool CProgramLoader::PasteMac(int index) {
     const bool whole = !pairs.isEmpty() && pairs.size() <= 6 - index &&
                        std::all_of(pairs.begin(), pairs.end(), [](const QString& p) { return IsHexPair(p); });
     if (!whole) {
-        Prompt::MessageBox(this, Lookup("inputerr"));
+        Prompt::MessageBox(this, Lookup("inputerr"_key));
         return true;
     }
     for (qsizetype i = 0; i < pairs.size(); ++i) {
@@ -697,7 +713,7 @@ QString CProgramLoader::CheckedPortPath() {
     // Only a port the system lists is used; the combo cannot hold anything else.
     const int index = m_pCom->currentIndex();
     if (index < 0) {
-        Prompt::MessageBox(this, Lookup("comerr"));
+        Prompt::MessageBox(this, Lookup("comerr"_key));
         return {};
     }
     const QString path = m_pCom->itemData(index).toString();
@@ -706,7 +722,7 @@ QString CProgramLoader::CheckedPortPath() {
         listed = listed || port.second == path;
     }
     if (!listed) {
-        Prompt::MessageBox(this, Lookup("comerr"));
+        Prompt::MessageBox(this, Lookup("comerr"_key));
         return {};
     }
     // The port must be free for the tool: it is opened once and closed again.
@@ -768,7 +784,7 @@ void CProgramLoader::RunFlashTool(const QString& tool, const QStringList& argume
     // Success is the tool's own word: exit code 0, nothing else.
     if (process.exitStatus() == QProcess::NormalExit && process.error() == QProcess::UnknownError &&
         process.exitCode() == 0) {
-        Prompt::MessageBox(this, Lookup("finished"));
+        Prompt::MessageBox(this, Lookup("finished"_key));
     } else if (process.error() == QProcess::FailedToStart) {
         Prompt::MessageBox(this, CBase::GetLangText(90038) + QStringLiteral("\n") + tool);
     } else if (process.exitStatus() != QProcess::NormalExit) {
@@ -814,7 +830,7 @@ void CProgramLoader::RunBootLoaderLoad() {
     arguments << QStringLiteral("-P") << port << QStringLiteral("-appStartAddr")
               << QStringLiteral("0xC3080000") << QStringLiteral("-appLoadAddr")
               << QStringLiteral("0xC3080000");
-    if (Prompt::MessageBox(this, Lookup("downuboot1"), QString(), Prompt::kYesNo) != Prompt::kIdYes) {
+    if (Prompt::MessageBox(this, Lookup("downuboot1"_key), QString(), Prompt::kYesNo) != Prompt::kIdYes) {
         return;
     }
     RunFlashTool(FlashToolPath(), arguments);

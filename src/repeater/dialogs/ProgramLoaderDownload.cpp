@@ -58,23 +58,24 @@ void CProgramLoader::OnClearLog() {
 bool CProgramLoader::CheckAddresses() {
     const int tab = CurrentTab();
     QStringList bad;
-    const auto check = [&](const QString& text, const char* key) {
+    const auto check = [&](const QString& text, LangKey key) {
         uint32_t value = 0;
         if (!LoaderAddresses::ParseIpv4(text, &value) || value == 0) {
             bad << LangText(key);
         }
     };
-    check(GetRepeaterIp(), "repip");
-    check(GetTftpServerIp(), "tftpip");
+    check(GetRepeaterIp(), "repip"_key);
+    check(GetTftpServerIp(), "tftpip"_key);
     if (tab == kSystemTab && !m_bRestricted && m_pEnv->isChecked()) {
-        check(GetGatewayIp(), "gateway");
-        check(GetMaskIp(), "mask");
+        check(GetGatewayIp(), "gateway"_key);
+        check(GetMaskIp(), "mask"_key);
         if (!LoaderAddresses::IsValidMac(GetMacText())) {
-            bad << LangText("mac");
+            bad << LangText("mac"_key);
         }
     }
     if (!bad.isEmpty()) {
-        Prompt::MessageBox(this, LangText("inputerr") + QStringLiteral("\n") + bad.join(QLatin1Char('\n')));
+        Prompt::MessageBox(this,
+                           LangText("inputerr"_key) + QStringLiteral("\n") + bad.join(QLatin1Char('\n')));
         return false;
     }
     return true;
@@ -84,7 +85,7 @@ void CProgramLoader::OnDownload() {
     if (CurrentTab() == kBootTab) {
         RunBootLoaderLoad();
     } else {
-        if (!CheckAddresses()) {
+        if (!CheckAddresses() || !CheckImages()) {
             return;
         }
         QString error;
@@ -98,7 +99,7 @@ void CProgramLoader::OnDownload() {
         } else {
             const QString port = m_pCom->currentData().toString();
             if (port.isEmpty()) {
-                Prompt::MessageBox(this, LangText("comerr"));
+                Prompt::MessageBox(this, LangText("comerr"_key));
                 return;
             }
             m_pSerial->SetPortName(port);
@@ -142,7 +143,7 @@ void CProgramLoader::StartConsoleLoad() {
                 readBack = numbered;
             } else if (IsRowChecked(kConfig)) {
                 if (numbered && IsUtf16File(m_entries[kConfig].GetFullPath())) {
-                    Prompt::MessageBox(this, LangText("invalidconf"));
+                    Prompt::MessageBox(this, LangText("invalidconf"_key));
                     return;
                 }
             } else {
@@ -168,7 +169,7 @@ bool CProgramLoader::StartTftpServer(bool showFailure) {
             QString text = QStringLiteral("TFTP %1:%2\n%3").arg(GetTftpServerIp()).arg(s_tftpPort).arg(error);
             if (m_pTftp->BindError() == QAbstractSocket::SocketAccessError) {
                 // A port below the first unprivileged one: the README says how to allow it.
-                text += QLatin1Char('\n') + LangText("tftpport");
+                text += QLatin1Char('\n') + LangText("tftpport"_key);
             }
             Prompt::MessageBox(this, text);
         }

@@ -14,6 +14,7 @@
 #include "repeater/RepeaterLines.h"
 #include "repeater/RepeaterLink.h"
 #include "repeater/RepeaterTuningSeries.h"
+#include "repeater/views/RepeaterTexts.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -53,12 +54,12 @@ QLineEdit* ReadOnlyEdit(QWidget* parent, int id) {
 }
 
 // A key text with "(RX)" or "(TX)" after it.
-QString KeyWith(const char* key, const char* side) {
+QString KeyWith(LangKey key, const char* side) {
     return LangText(key) + QLatin1String(side);
 }
 
 QString SquelchKind(uint32_t type) {
-    static const char* const kKinds[] = {"csq", "ctcss", "cdcss", "rcdcss"};
+    static constexpr LangKey kKinds[] = {"csq"_key, "ctcss"_key, "cdcss"_key, "rcdcss"_key};
     return LangText(kKinds[type <= 3 ? type : 0]);
 }
 
@@ -66,7 +67,7 @@ QString SquelchKind(uint32_t type) {
 
 CRepeaterTest::CRepeaterTest(RepeaterLink* link, QWidget* parent) : QDialog(parent), m_pLink(link) {
     setObjectName(QStringLiteral("456"));
-    setWindowTitle(LangText("test_mode")); // the command that opens it
+    setWindowTitle(LangText("test_mode"_key)); // the command that opens it
     m_band = RepeaterAlignment::BandFromLimits(g_dMinRxFreq, g_dMaxRxFreq);
     for (int k = 0; k < 8; ++k) {
         m_checkRx[k] = CBase::ReadIniString(kCheckFreq, QStringLiteral("recvfreq%1").arg(k)).toInt();
@@ -157,7 +158,7 @@ void CRepeaterTest::BuildTestPanel(QWidget* panel) {
     }
     m_pChannel->setCurrentIndex(0);
     grid->addWidget(m_pChannel, 0, 1);
-    QPushButton* check = Button(panel, kCheck, LangText("set"));
+    QPushButton* check = Button(panel, kCheck, LangText("set"_key));
     connect(check, &QPushButton::clicked, this, &CRepeaterTest::OnCheckChannel);
     grid->addWidget(check, 0, 2);
     m_pInfo = new QListWidget(panel);
@@ -173,9 +174,11 @@ void CRepeaterTest::BuildTestPanel(QWidget* panel) {
 
     m_pModes = new QButtonGroup(panel);
     m_pModes->setExclusive(true);
+    static constexpr LangKey kModeKeys[] = {"testmode0"_key, "testmode1"_key, "testmode2"_key,
+                                            "testmode3"_key, "testmode4"_key, "testmode5"_key,
+                                            "testmode6"_key};
     for (int mode = 0; mode < 7; ++mode) {
-        auto* radio =
-            new QRadioButton(LangText(QStringLiteral("testmode%1").arg(mode).toLatin1().constData()), panel);
+        auto* radio = new QRadioButton(LangText(kModeKeys[mode]), panel);
         radio->setObjectName(QString::number(kFirstTestMode + mode));
         m_pModes->addButton(radio, mode);
         grid->addWidget(radio, 4 + mode, 0, 1, 3);
@@ -191,13 +194,13 @@ void CRepeaterTest::BuildTestPanel(QWidget* panel) {
 
     const struct {
         int caption;
-        const char* key;
+        LangKey key;
         int edit;
         QLineEdit** target;
     } fields[] = {
-        {3331, "ber", kBer, &m_pBer},
-        {3330, "totalframe", kTotalFrames, &m_pTotal},
-        {3329, "missedframe", kMissedFrames, &m_pMissed},
+        {3331, "ber"_key, kBer, &m_pBer},
+        {3330, "totalframe"_key, kTotalFrames, &m_pTotal},
+        {3329, "missedframe"_key, kMissedFrames, &m_pMissed},
     };
     int row = 12;
     for (const auto& f : fields) {
@@ -228,7 +231,7 @@ bool CRepeaterTest::ConnectedAfterRequest() {
 void CRepeaterTest::TellLinkLost() {
     if (!m_bInCheckconBox && !m_bClosed) {
         m_bInCheckconBox = true;
-        Prompt::MessageBox(this, LangText("checkcon"));
+        Prompt::MessageBox(this, LangText("checkcon"_key));
         m_bInCheckconBox = false;
     }
 }
@@ -271,7 +274,7 @@ std::optional<QList<QByteArray>> CRepeaterTest::ReceiveLines(int waitMs) {
 }
 
 void CRepeaterTest::ReportBadReply(const QString& what) {
-    Prompt::MessageBox(this, LangText("badreply") + QLatin1Char(' ') + what);
+    Prompt::MessageBox(this, LangText("badreply"_key) + QLatin1Char(' ') + what);
 }
 
 RepeaterTuningSeries::QueryResult CRepeaterTest::QueryValues(int kind) {
@@ -397,14 +400,14 @@ void CRepeaterTest::ShowChannelInfo(const std::optional<codec::ChannelCheck>& ch
     }
     m_pInfo->clear();
     if (!check) {
-        m_pInfo->addItem(LangText("chninfo"));
+        m_pInfo->addItem(LangText("chninfo"_key));
         return;
     }
     if (check->channel < 0) {
         return; // a damaged report: the list stays empty
     }
     if (check->error > 0) {
-        m_pInfo->addItem(LangText("nochninfo"));
+        m_pInfo->addItem(LangText("nochninfo"_key));
         return;
     }
     const auto& f = check->fields;
@@ -413,37 +416,36 @@ void CRepeaterTest::ShowChannelInfo(const std::optional<codec::ChannelCheck>& ch
         m_pInfo->addItem(caption + QStringLiteral(": ") + value);
     };
     const auto mhz = [](uint32_t hz) { return QString::asprintf("%04f MHz", hz / 1000000.0); };
-    add(LangText("chn_no"), QString::number(check->channel));
-    add(LangText("chn_name"), QString::fromLatin1(check->name));
-    add(LangText("chn_type"), kind == 1   ? LangText("digitalchn")
-                              : kind == 2 ? LangText("analogchn")
-                              : kind == 3 ? LangText("mixedchn")
-                                          : QString());
-    add(LangText("recv_freq"), mhz(f[1]));
+    add(LangText("chn_no"_key), QString::number(check->channel));
+    add(LangText("chn_name"_key), QString::fromLatin1(check->name));
+    add(LangText("chn_type"_key), kind == 1   ? LangText("digitalchn"_key)
+                                  : kind == 2 ? LangText("analogchn"_key)
+                                  : kind == 3 ? LangText("mixedchn"_key)
+                                              : QString());
+    add(LangText("recv_freq"_key), mhz(f[1]));
     m_pRxLabel->setText(mhz(f[1]));
-    add(LangText("send_freq"), mhz(f[2]));
+    add(LangText("send_freq"_key), mhz(f[2]));
     m_pTxLabel->setText(mhz(f[2]));
-    add(LangText("send_pow"),
-        f[3] <= 8 ? LangText(QStringLiteral("pow%1").arg(f[3]).toLatin1().constData()) : QString());
-    add(LangText("band_width"), f[4] == 1   ? QStringLiteral("20")
-                                : f[4] == 2 ? QStringLiteral("25")
-                                            : QStringLiteral("12.5"));
+    add(LangText("send_pow"_key), RepeaterTexts::PowerName(static_cast<int>(f[3])));
+    add(LangText("band_width"_key), f[4] == 1   ? QStringLiteral("20")
+                                    : f[4] == 2 ? QStringLiteral("25")
+                                                : QStringLiteral("12.5"));
     const auto squelch = [&](int typeField, const char* side) {
         const uint32_t type = f[typeField] <= 3 ? f[typeField] : 0;
-        add(KeyWith("csstype", side), SquelchKind(type));
+        add(KeyWith("csstype"_key, side), SquelchKind(type));
         if (type == 1) {
-            add(KeyWith("ctcssfreq", side), QString::asprintf("%.1f Hz", f[typeField + 1] / 10.0));
+            add(KeyWith("ctcssfreq"_key, side), QString::asprintf("%.1f Hz", f[typeField + 1] / 10.0));
         } else if (type == 2 || type == 3) {
-            add(KeyWith("cdcsscode", side), QString::asprintf("%03o", f[typeField + 2]));
+            add(KeyWith("cdcsscode"_key, side), QString::asprintf("%03o", f[typeField + 2]));
         }
     };
     if (kind == 1 || kind == 3) {
-        add(LangText("color_code"), QString::number(f[5]));
+        add(LangText("color_code"_key), QString::number(f[5]));
     }
     if (kind != 1) {
         squelch(6, "(RX)");
         if (kind == 2) {
-            add(LangText("sql"), LangText(f[9] == 1 ? "sql1" : "sql0"));
+            add(LangText("sql"_key), LangText(f[9] == 1 ? "sql1"_key : "sql0"_key));
         }
         squelch(10, "(TX)");
     }

@@ -97,7 +97,8 @@ void CRepeaterTest::BuildAdjustPanel(QWidget* panel) {
     const double mid = m_band.Middle() / 1e6;
     const double high = m_band.high / 1e6;
     for (int side = 0; side < 2; ++side) {
-        auto* column = new QGroupBox(LangText(side == 0 ? "recv_freq" : "send_freq"), m_pFrequencyBox);
+        auto* column =
+            new QGroupBox(LangText(side == 0 ? "recv_freq"_key : "send_freq"_key), m_pFrequencyBox);
         column->setObjectName(QString::number(side == 0 ? 3178 : 3387));
         auto* halves = new QVBoxLayout(column);
         for (int half = 0; half < 2; ++half) {
@@ -140,7 +141,7 @@ void CRepeaterTest::BuildAdjustPanel(QWidget* panel) {
     }
     row->addWidget(m_pFrequencyBox);
 
-    m_pTunePanel = new QGroupBox(LangText("tune"), panel);
+    m_pTunePanel = new QGroupBox(LangText("tune"_key), panel);
     m_pTunePanel->setObjectName(QStringLiteral("3180"));
     auto* tune = new QGridLayout(m_pTunePanel);
     m_pTabs = new QTabBar(m_pTunePanel);
@@ -172,7 +173,7 @@ void CRepeaterTest::BuildAdjustPanel(QWidget* panel) {
     m_pBar->setObjectName(QString::number(kBar));
     m_pBar->setTextVisible(false);
     tune->addWidget(m_pBar, 3, 0, 1, 4);
-    tune->addWidget(Label(m_pTunePanel, 3262, LangText("curprg")), 4, 0);
+    tune->addWidget(Label(m_pTunePanel, 3262, LangText("curprg"_key)), 4, 0);
     m_pValue = new QSpinBox(m_pTunePanel);
     m_pValue->setObjectName(QString::number(kValue));
     tune->addWidget(m_pValue, 4, 1);
@@ -189,7 +190,7 @@ void CRepeaterTest::BuildAdjustPanel(QWidget* panel) {
     m_pDcRow = new QWidget(m_pTunePanel);
     auto* dc = new QHBoxLayout(m_pDcRow);
     dc->setContentsMargins(0, 0, 0, 0);
-    dc->addWidget(Label(m_pDcRow, 3340, LangText("dcoffset")));
+    dc->addWidget(Label(m_pDcRow, 3340, LangText("dcoffset"_key)));
     m_pDcOffset = new QSpinBox(m_pDcRow);
     m_pDcOffset->setObjectName(QString::number(kDcOffset));
     m_pDcOffset->setRange(0, 4095);
@@ -603,7 +604,7 @@ void CRepeaterTest::AdjustDeviation() {
         bool ok = false;
         deviations[n] = edits[n]->text().trimmed().toUInt(&ok);
         if (!ok || deviations[n] == 0) {
-            Prompt::MessageBox(this, LangText("inputerr"));
+            Prompt::MessageBox(this, LangText("inputerr"_key));
             edits[n]->setFocus();
             edits[n]->selectAll();
             return;

@@ -218,9 +218,9 @@ void CLoaderStepDriver::ShowMessage(const LoaderText& text, const LoaderText& ca
 
 void CLoaderStepDriver::Ask(CConsoleSteps::Question question, const QString& detail) {
     LoaderText text;
-    text.key = question == CConsoleSteps::Question::ConvertConfig ? "warnconv" : "checkconffail";
+    text.key = question == CConsoleSteps::Question::ConvertConfig ? "warnconv"_key : "checkconffail"_key;
     LoaderText caption;
-    caption.key = "warning";
+    caption.key = "warning"_key;
     emit Question(question, detail.isEmpty() ? text.Resolve() : text.Resolve() + QLatin1Char('\n') + detail,
                   caption.Resolve());
 }

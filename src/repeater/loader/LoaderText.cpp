@@ -4,7 +4,7 @@
 #include "common/LangKeyTexts.h"
 
 QString LoaderText::Resolve() const {
-    const QString text = number != 0 ? CBase::GetLangText(number) : key != nullptr ? LangText(key) : literal;
+    const QString text = number != 0 ? CBase::GetLangText(number) : key ? LangText(key) : literal;
     if (args.isEmpty()) {
         return text;
     }

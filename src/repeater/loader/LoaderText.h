@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/LangKeyTexts.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -7,10 +9,10 @@
 // %1, %2... placeholders. LoaderText::Resolve gives the text in the current language.
 struct LoaderText {
     int number = 0;
-    const char* key = nullptr;
+    LangKey key;
     QString literal;
     QStringList args;
 
     QString Resolve() const;
-    bool IsEmpty() const { return number == 0 && key == nullptr && literal.isEmpty(); }
+    bool IsEmpty() const { return number == 0 && !key && literal.isEmpty(); }
 };

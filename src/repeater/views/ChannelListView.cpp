@@ -34,14 +34,24 @@ constexpr int kFirstChannelData = 6;
 const QColor kGrey(212, 208, 200);
 
 struct ColumnInfo {
-    const char* headerKey; // null: no header
-    int width;             // twips
+    LangKey headerKey; // none: no header
+    int width;         // twips
 };
-constexpr ColumnInfo kColumns[ChannelListView::kColumnCount] = {
-    {nullptr, 800},         {"chn_name", 1150},     {"send_freq.", 1000}, {"recv_freq.", 1000},
-    {"send_pow.", 800},     {"band_width.", 800},   {"color_code.", 800}, {"csstypetx.", 800},
-    {"ctcssfreqtx.", 1000}, {"cdcsscodetx.", 1000}, {"csstyperx.", 1000}, {"ctcssfreqrx.", 1000},
-    {"cdcsscoderx.", 1000}, {"sql", 800},           {nullptr, 0}};
+constexpr ColumnInfo kColumns[ChannelListView::kColumnCount] = {{{}, 800},
+                                                                {"chn_name"_key, 1150},
+                                                                {"send_freq."_key, 1000},
+                                                                {"recv_freq."_key, 1000},
+                                                                {"send_pow."_key, 800},
+                                                                {"band_width."_key, 800},
+                                                                {"color_code."_key, 800},
+                                                                {"csstypetx."_key, 800},
+                                                                {"ctcssfreqtx."_key, 1000},
+                                                                {"cdcsscodetx."_key, 1000},
+                                                                {"csstyperx."_key, 1000},
+                                                                {"ctcssfreqrx."_key, 1000},
+                                                                {"cdcsscoderx."_key, 1000},
+                                                                {"sql"_key, 800},
+                                                                {{}, 0}};
 
 QStringList ListOf(int column) {
     switch (column) {
@@ -171,9 +181,9 @@ ChannelListView::ChannelListView(QWidget* parent) : RepeaterView(5, parent) {
         QString text;
         void (ChannelListView::*handler)();
     } kButtons[] = {
-        {1475, LangText("addchn"), &ChannelListView::OnAdd},
-        {1476, LangText("delchn"), nullptr},
-        {1472, LangText("setactive"), nullptr},
+        {1475, LangText("addchn"_key), &ChannelListView::OnAdd},
+        {1476, LangText("delchn"_key), nullptr},
+        {1472, LangText("setactive"_key), nullptr},
     };
     for (const auto& b : kButtons) {
         auto* button = new QPushButton(b.text, this);
@@ -208,7 +218,7 @@ ChannelListView::~ChannelListView() {
 }
 
 QString ChannelListView::Caption() const {
-    return LangText("chnset");
+    return LangText("chnset"_key);
 }
 
 bool ChannelListView::Exchange(bool store, QString* error) {
@@ -392,7 +402,7 @@ void ChannelListView::OnCellChanged(QTableWidgetItem* item) {
         const int other = name.isEmpty() ? -1 : data.FindChannelByName(name);
         if (name.isEmpty() || (other >= 0 && other != slot) || !data.RenameChannel(slot, name)) {
             if (!name.isEmpty()) {
-                Refuse(LangText("chnexist"));
+                Refuse(LangText("chnexist"_key));
             }
             const QSignalBlocker quiet(m_pGrid);
             item->setText(channel.chn_name);
@@ -407,7 +417,7 @@ void ChannelListView::OnCellChanged(QTableWidgetItem* item) {
         const QSignalBlocker quiet(m_pGrid);
         if (!checked) {
             // Refused: the cell shows the stored value again and nothing is stored.
-            Refuse(LangText("invalid"));
+            Refuse(LangText("invalid"_key));
             FillRow(row, slot);
             return;
         }
@@ -515,7 +525,7 @@ void ChannelListView::StoreRow(int row) {
     const QString bw = text(kBandwidth);
     c.band_width = bw == QLatin1String("12.5") ? 0 : bw == QLatin1String("20") ? 1 : 2;
     c.cc = static_cast<uint8_t>(std::clamp(text(kColourCode).toInt(), 0, 15));
-    c.sql = text(kSquelch) == LangText("sql1") ? 1 : 0;
+    c.sql = text(kSquelch) == LangText("sql1"_key) ? 1 : 0;
     c.ctcss_freq_tx = static_cast<uint16_t>(text(kTxCtcss).toDouble() * 10.0 + 1e-6);
     c.ctcss_freq_rx = static_cast<uint16_t>(text(kRxCtcss).toDouble() * 10.0 + 1e-6);
     c.cdcss_code_tx = static_cast<uint16_t>(std::clamp(text(kTxDcs).toInt(nullptr, 8), 0, 0777));
@@ -529,11 +539,11 @@ void ChannelListView::OnAdd() {
     QMenu menu(this);
     const struct {
         int id;
-        const char* key;
+        LangKey key;
         int kind;
-    } kEntries[] = {{33785, "analogchn", kRepeaterChannelAnalog},
-                    {33786, "digitalchn", kRepeaterChannelDigital},
-                    {33787, "mixedchn", kRepeaterChannelMixed}};
+    } kEntries[] = {{33785, "analogchn"_key, kRepeaterChannelAnalog},
+                    {33786, "digitalchn"_key, kRepeaterChannelDigital},
+                    {33787, "mixedchn"_key, kRepeaterChannelMixed}};
     for (const auto& e : kEntries) {
         QAction* action = menu.addAction(LangText(e.key));
         action->setObjectName(QString::number(e.id));

@@ -40,7 +40,7 @@ QComboBox* MakeList(QWidget* parent, int id) {
     return list;
 }
 
-QLabel* MakeLabel(QWidget* parent, int id, const char* key) {
+QLabel* MakeLabel(QWidget* parent, int id, LangKey key) {
     auto* label = new QLabel(LangText(key), parent);
     label->setObjectName(QString::number(id));
     return label;
@@ -68,7 +68,7 @@ ChannelView::ChannelView(int index, int kind, QWidget* parent)
 }
 
 QString ChannelView::Caption() const {
-    return LangText("chnset");
+    return LangText("chnset"_key);
 }
 
 void ChannelView::Build() {
@@ -78,40 +78,40 @@ void ChannelView::Build() {
     grid->addWidget(m_pInfo, 0, 0, 1, 4);
 
     m_pPower = MakeList(this, 3013);
-    grid->addWidget(MakeLabel(this, 3025, "send_pow"), 1, 0);
+    grid->addWidget(MakeLabel(this, 3025, "send_pow"_key), 1, 0);
     grid->addWidget(m_pPower, 1, 1);
     m_pBandwidth = MakeList(this, 3014);
-    grid->addWidget(MakeLabel(this, 3026, "band_width"), 1, 2);
+    grid->addWidget(MakeLabel(this, 3026, "band_width"_key), 1, 2);
     grid->addWidget(m_pBandwidth, 1, 3);
 
     m_pColourCode = MakeEdit(this, 3021, 2);
     m_pColourCode->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_pColourCode));
-    QLabel* ccLabel = MakeLabel(this, 3027, "color_code");
+    QLabel* ccLabel = MakeLabel(this, 3027, "color_code"_key);
     grid->addWidget(ccLabel, 2, 0);
     QWidget* ccRow = SpinRow::Numeric(m_pColourCode, 3049, 0, 15, 1);
     grid->addWidget(ccRow, 2, 1);
     m_digitalOnly = {ccLabel, ccRow};
     m_pSquelch = MakeList(this, 3264);
-    QLabel* sqlLabel = MakeLabel(this, 3263, "sql");
+    QLabel* sqlLabel = MakeLabel(this, 3263, "sql"_key);
     grid->addWidget(sqlLabel, 2, 2);
     grid->addWidget(m_pSquelch, 2, 3);
 
-    const auto makeSide = [this](const char* title, int groupId, int freqId, int freqLabelId, int kindId,
+    const auto makeSide = [this](LangKey title, int groupId, int freqId, int freqLabelId, int kindId,
                                  int kindLabelId, int ctcssId, int ctcssLabelId, int ctcssSpinId, int dcsId,
                                  int dcsLabelId, int dcsSpinId, QLineEdit*& freq, Side& side) {
         auto* group = new QGroupBox(LangText(title), this);
         group->setObjectName(QString::number(groupId));
         auto* form = new QGridLayout(group);
         freq = MakeEdit(group, freqId, 10);
-        form->addWidget(MakeLabel(group, freqLabelId, "freq"), 0, 0);
+        form->addWidget(MakeLabel(group, freqLabelId, "freq"_key), 0, 0);
         form->addWidget(freq, 0, 1);
         side.kind = MakeList(group, kindId);
         side.ctcss = MakeEdit(group, ctcssId, 5);
         side.dcs = MakeEdit(group, dcsId, 3);
-        QLabel* kindLabel = MakeLabel(group, kindLabelId, "csstype");
-        QLabel* ctcssLabel = MakeLabel(group, ctcssLabelId, "ctcssfreq");
-        QLabel* dcsLabel = MakeLabel(group, dcsLabelId, "cdcsscode");
+        QLabel* kindLabel = MakeLabel(group, kindLabelId, "csstype"_key);
+        QLabel* ctcssLabel = MakeLabel(group, ctcssLabelId, "ctcssfreq"_key);
+        QLabel* dcsLabel = MakeLabel(group, dcsLabelId, "cdcsscode"_key);
         form->addWidget(kindLabel, 1, 0);
         form->addWidget(side.kind, 1, 1);
         form->addWidget(ctcssLabel, 2, 0);
@@ -128,21 +128,21 @@ void ChannelView::Build() {
         return group;
     };
     grid->addWidget(
-        makeSide("tx", 3038, 3011, 3023, 3018, 3045, 3035, 3036, 3050, 3046, 3047, 3051, m_pTxFreq, m_tx), 3,
-        0, 1, 2);
+        makeSide("tx"_key, 3038, 3011, 3023, 3018, 3045, 3035, 3036, 3050, 3046, 3047, 3051, m_pTxFreq, m_tx),
+        3, 0, 1, 2);
     grid->addWidget(
-        makeSide("rx", 3053, 3012, 3024, 3019, 3056, 3048, 3052, 3055, 3057, 3058, 3059, m_pRxFreq, m_rx), 3,
-        2, 1, 2);
+        makeSide("rx"_key, 3053, 3012, 3024, 3019, 3056, 3048, 3052, 3055, 3057, 3058, 3059, m_pRxFreq, m_rx),
+        3, 2, 1, 2);
     m_analogOnly.push_back(sqlLabel);
     m_analogOnly.push_back(m_pSquelch);
 
     m_pOffset = MakeEdit(this, 3251, 7);
     m_pOffset->setText(QStringLiteral("10.0"));
-    grid->addWidget(MakeLabel(this, 3250, "offset"), 4, 0);
+    grid->addWidget(MakeLabel(this, 3250, "offset"_key), 4, 0);
     grid->addWidget(m_pOffset, 4, 1);
-    auto* copyTx = new QPushButton(LangText("copytx"), this);
+    auto* copyTx = new QPushButton(LangText("copytx"_key), this);
     copyTx->setObjectName(QStringLiteral("3252"));
-    auto* copyRx = new QPushButton(LangText("copyrx"), this);
+    auto* copyRx = new QPushButton(LangText("copyrx"_key), this);
     copyRx->setObjectName(QStringLiteral("3253"));
     grid->addWidget(copyTx, 4, 2);
     grid->addWidget(copyRx, 4, 3);
@@ -297,7 +297,7 @@ void ChannelView::Store() {
 bool ChannelView::ValidateEdits(QString* error) {
     for (QLineEdit* edit : {m_pRxFreq, m_pTxFreq, m_rx.ctcss, m_tx.ctcss}) {
         if (!OnlyNumberChars(edit->text())) {
-            const QString text = LangText("invalid");
+            const QString text = LangText("invalid"_key);
             Prompt::MessageBox(this, text);
             if (error) {
                 *error = text;
@@ -401,7 +401,7 @@ void ChannelView::Copy(QLineEdit* from, QLineEdit* to, const Side& fromSide, con
     const double base = from->text().toDouble();
     const double target = (ok ? offset : 0.0) + base;
     if (target < g_dMinRxFreq || target > g_dMaxRxFreq) {
-        Prompt::MessageBox(this, LangText("freqover"));
+        Prompt::MessageBox(this, LangText("freqover"_key));
         return;
     }
     m_bLoading = true; // one store once everything is copied

@@ -23,7 +23,7 @@ void SetInt(QLineEdit* edit, int value) {
 }
 
 // The edit with its arrows over minimum..maximum in steps.
-QLineEdit* AddEdit(QFormLayout* form, QWidget* parent, int id, int captionId, const char* key, int limit,
+QLineEdit* AddEdit(QFormLayout* form, QWidget* parent, int id, int captionId, LangKey key, int limit,
                    bool digitsOnly, int spinId, double minimum, double maximum, double step) {
     auto* label = new QLabel(LangText(key) + QStringLiteral(" (\u00B0C)"), parent);
     if (!digitsOnly) {
@@ -47,16 +47,16 @@ constexpr int kSwrDefaultTenths = 30;
 
 FanView::FanView(QWidget* parent) : RepeaterView(4, parent) {
     QFormLayout* form = TopLeftForm();
-    m_pSwitchOn = AddEdit(form, this, 3481, 3471, "fantemp", 3, true, 3491, 1, 99, 1);
-    m_pSwitchOff = AddEdit(form, this, 3482, 3472, "fantempstop", 3, true, 3492, 0, 98, 1);
-    m_pProtection = AddEdit(form, this, 3480, 3470, "powamp", 3, true, 3490, 2, 100, 1);
-    m_pSwr = AddEdit(form, this, 3483, 3473, "swr", 4, false, 3493, 0.0, 100.0, 0.1);
-    auto* modeLabel = new QLabel(LangText("fanmode"), this);
+    m_pSwitchOn = AddEdit(form, this, 3481, 3471, "fantemp"_key, 3, true, 3491, 1, 99, 1);
+    m_pSwitchOff = AddEdit(form, this, 3482, 3472, "fantempstop"_key, 3, true, 3492, 0, 98, 1);
+    m_pProtection = AddEdit(form, this, 3480, 3470, "powamp"_key, 3, true, 3490, 2, 100, 1);
+    m_pSwr = AddEdit(form, this, 3483, 3473, "swr"_key, 4, false, 3493, 0.0, 100.0, 0.1);
+    auto* modeLabel = new QLabel(LangText("fanmode"_key), this);
     modeLabel->setObjectName(QStringLiteral("3474"));
     m_pMode = new QComboBox(this);
     m_pMode->setObjectName(QStringLiteral("3577"));
-    m_pMode->addItem(LangText("always_on"));
-    m_pMode->addItem(LangText("tmper_ctrl"));
+    m_pMode->addItem(LangText("always_on"_key));
+    m_pMode->addItem(LangText("tmper_ctrl"_key));
     form->addRow(modeLabel, m_pMode);
     Load();
     connect(m_pSwitchOn, &QLineEdit::textChanged, this, &FanView::OnSwitchOnChanged);
@@ -67,7 +67,7 @@ FanView::FanView(QWidget* parent) : RepeaterView(4, parent) {
 }
 
 QString FanView::Caption() const {
-    return LangText("fanctrl");
+    return LangText("fanctrl"_key);
 }
 
 bool FanView::Exchange(bool store, QString* /*error*/) {
@@ -111,7 +111,7 @@ void FanView::Store() {
     }
     if (!valid || swr > 100.0 || swr < 0.0) {
         // The message first, then the text: the reset raises a change of its own, which stores 3.0.
-        Prompt::MessageBox(this, LangText("invalid"));
+        Prompt::MessageBox(this, LangText("invalid"_key));
         m_pSwr->setText(QStringLiteral("3.0"));
         return;
     }

@@ -56,13 +56,13 @@ uint32_t Clamped(QLineEdit* edit, uint32_t min, uint32_t max) {
 GeneralView::GeneralView(QWidget* parent) : RepeaterView(2, parent), m_zones(TimeZones::Table()) {
     QFormLayout* form = TopLeftForm();
     m_pDeviceId = Edit(this, 3000, 8);
-    form->addRow(MakeCaption(this, 3237, LangText("device_id")), m_pDeviceId);
+    form->addRow(MakeCaption(this, 3237, LangText("device_id"_key)), m_pDeviceId);
     m_pWorkMode = new QComboBox(this);
     m_pWorkMode->setObjectName(QStringLiteral("3006"));
-    m_pWorkMode->addItems({LangText("asrepeater"), LangText("astxrx")});
+    m_pWorkMode->addItems({LangText("asrepeater"_key), LangText("astxrx"_key)});
     m_pWorkMode->setEnabled(ModuleIni::GetModuleValue(QStringLiteral("t3")) != 0);
-    form->addRow(MakeCaption(this, 3238, LangText("workmode")), m_pWorkMode);
-    const char* hangKeys[] = {"ghangtime", "phangtime", "ehangtime", "changtime"};
+    form->addRow(MakeCaption(this, 3238, LangText("workmode"_key)), m_pWorkMode);
+    const LangKey hangKeys[] = {"ghangtime"_key, "phangtime"_key, "ehangtime"_key, "changtime"_key};
     for (int i = 0; i < 4; ++i) {
         m_pHang[i] = Edit(this, 3002 + i, i == 0 ? 0 : 4);
         form->addRow(MakeCaption(this, 3240 + i, LangText(hangKeys[i])),
@@ -71,8 +71,8 @@ GeneralView::GeneralView(QWidget* parent) : RepeaterView(2, parent), m_zones(Tim
     const bool idLimit = ModuleIni::GetModuleValue(QStringLiteral("idlimit")) == 1;
     m_pIdMin = Edit(this, 3602, 8);
     m_pIdMax = Edit(this, 1006, 8);
-    QLabel* minLabel = MakeCaption(this, 3601, LangText("radioidmin"));
-    QLabel* maxLabel = MakeCaption(this, 3603, LangText("radioidmax"));
+    QLabel* minLabel = MakeCaption(this, 3601, LangText("radioidmin"_key));
+    QLabel* maxLabel = MakeCaption(this, 3603, LangText("radioidmax"_key));
     form->addRow(minLabel, m_pIdMin);
     form->addRow(maxLabel, m_pIdMax);
     for (QWidget* w : {static_cast<QWidget*>(minLabel), static_cast<QWidget*>(maxLabel),
@@ -86,7 +86,7 @@ GeneralView::GeneralView(QWidget* parent) : RepeaterView(2, parent), m_zones(Tim
     const bool deviation = ModuleIni::GetModuleValue(QStringLiteral("fsk_fm_dev")) == 1;
     devLabel->setVisible(deviation);
     devRow->setVisible(deviation);
-    m_pSync = new QCheckBox(LangText("en_time_sync"), this);
+    m_pSync = new QCheckBox(LangText("en_time_sync"_key), this);
     m_pSync->setObjectName(QStringLiteral("3606"));
     m_pPeriod = Edit(this, 3609, 3);
     m_pZone = new QComboBox(this);
@@ -94,8 +94,8 @@ GeneralView::GeneralView(QWidget* parent) : RepeaterView(2, parent), m_zones(Tim
     for (const TimeZoneEntry& zone : m_zones) {
         m_pZone->addItem(zone.displayName);
     }
-    QLabel* periodLabel = MakeCaption(this, 3608, LangText("bs_period"));
-    QLabel* zoneLabel = MakeCaption(this, 3610, LangText("timezones"));
+    QLabel* periodLabel = MakeCaption(this, 3608, LangText("bs_period"_key));
+    QLabel* zoneLabel = MakeCaption(this, 3610, LangText("timezones"_key));
     form->addRow(m_pSync);
     QWidget* periodRow = SpinRow::Numeric(m_pPeriod, 3607, kPeriodMin, kPeriodMax, 1);
     form->addRow(periodLabel, periodRow);
@@ -122,7 +122,7 @@ GeneralView::GeneralView(QWidget* parent) : RepeaterView(2, parent), m_zones(Tim
 }
 
 QString GeneralView::Caption() const {
-    return LangText("genset");
+    return LangText("genset"_key);
 }
 
 bool GeneralView::Exchange(bool store, QString* error) {
@@ -132,7 +132,7 @@ bool GeneralView::Exchange(bool store, QString* error) {
     }
     const bool stored = Store();
     if (!stored && error) {
-        *error = LangText("invalid");
+        *error = LangText("invalid"_key);
     }
     return stored;
 }
@@ -201,7 +201,7 @@ bool GeneralView::Store() {
     if (ok) {
         data.SetDigitalModCoef(static_cast<uint32_t>((std::clamp(deviation, 0.8, 1.2) + 0.0005) * 1000));
     } else if (!m_pDeviation->text().isEmpty()) {
-        Prompt::MessageBox(this, LangText("invalid")); // the deviation keeps its stored value
+        Prompt::MessageBox(this, LangText("invalid"_key)); // the deviation keeps its stored value
         valid = false;
     }
     data.SetAccessIdRange(Clamped(m_pIdMin, 0, kIdMax), Clamped(m_pIdMax, 0, kIdMax));

@@ -17,11 +17,15 @@ namespace {
 // The edits (ids 3431..3437) and the keys of their captions, in the order of the reply's fields.
 struct InfoField {
     int captionId;
-    const char* key; // null: the literal "MAC"
+    LangKey key; // none: the literal "MAC"
 };
-constexpr InfoField kInfoFields[InfoView::kFieldCount] = {
-    {3439, "sn"},     {3440, "hardver"}, {3441, "linuxver"}, {3442, "armver"},
-    {3443, "dspver"}, {3444, "fpgaver"}, {3314, nullptr}};
+constexpr InfoField kInfoFields[InfoView::kFieldCount] = {{3439, "sn"_key},
+                                                          {3440, "hardver"_key},
+                                                          {3441, "linuxver"_key},
+                                                          {3442, "armver"_key},
+                                                          {3443, "dspver"_key},
+                                                          {3444, "fpgaver"_key},
+                                                          {3314, {}}};
 constexpr int kFirstEdit = 3431;
 constexpr int kFieldMax = 120;
 
@@ -42,12 +46,12 @@ InfoView::InfoView(RepeaterLink* link, QWidget* parent) : RepeaterView(1, parent
 }
 
 QString InfoView::Caption() const {
-    return LangText("repinfo");
+    return LangText("repinfo"_key);
 }
 
 void InfoView::QueryInfo() {
     if (!m_pLink || !m_pLink->IsConnected()) {
-        Prompt::MessageBox(this, LangText("checkcon"));
+        Prompt::MessageBox(this, LangText("checkcon"_key));
         return;
     }
     // The window goes on painting while the repeater is asked; it may even be closed meanwhile.
@@ -65,10 +69,10 @@ void InfoView::QueryInfo() {
         field->clear();
     }
     if (reply) {
-        Prompt::MessageBox(this, LangText("badreply") + QStringLiteral(" INFO"));
+        Prompt::MessageBox(this, LangText("badreply"_key) + QStringLiteral(" INFO"));
     } else if (!m_pLink->IsConnected()) {
         if (!m_pLink->ToldWhyDown()) { // the link told why it went down meanwhile
-            Prompt::MessageBox(this, LangText("checkcon"));
+            Prompt::MessageBox(this, LangText("checkcon"_key));
         }
     } else {
         Prompt::MessageBox(this, CBase::GetLangText(98721_txt));

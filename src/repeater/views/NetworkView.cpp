@@ -41,7 +41,7 @@ namespace {
 struct NumberField {
     int id;
     int captionId;
-    const char* key;
+    LangKey key; // none: the template caption
     int limit;
     uint32_t min;
     uint32_t max;
@@ -54,33 +54,33 @@ constexpr uint32_t kPortMax = 65535;
 
 // The link group's numbers.
 constexpr NumberField kLinkNumbers[] = {
-    {3004, 3248, "server_port", 6, kPortMin, kPortMax},
-    {3005, 3246, "listen_port", 6, kPortMin, kPortMax},
-    {1386, 3529, "slot_id0", 8, 0, kIdMax},
-    {1387, 3530, "slot_id1", 8, 0, kIdMax},
-    {1388, 3543, "beacon_duration", 4, 200, 7000},
-    {1389, 3545, "beacon_interval", 5, 10, 600},
-    {3580, 3548, "msg_delay", 3, 60, 960, 3581, 60},
+    {3004, 3248, "server_port"_key, 6, kPortMin, kPortMax},
+    {3005, 3246, "listen_port"_key, 6, kPortMin, kPortMax},
+    {1386, 3529, "slot_id0"_key, 8, 0, kIdMax},
+    {1387, 3530, "slot_id1"_key, 8, 0, kIdMax},
+    {1388, 3543, "beacon_duration"_key, 4, 200, 7000},
+    {1389, 3545, "beacon_interval"_key, 5, 10, 600},
+    {3580, 3548, "msg_delay"_key, 3, 60, 960, 3581, 60},
 };
 // The AIS group's numbers: link timers (two of them in seconds, stored in ms) and the registration.
 constexpr NumberField kAisNumbers[] = {
-    {3534, 3533, "monitor_port", 6, kPortMin, kPortMax},
-    {1006, 3535, "rcv_port_bg", 6, kPortMin, kPortMax},
-    {1007, 3536, "treq", 2, 1, 20},
-    {1008, 3537, "nreq", 1, 1, 7},
-    {1013, 3542, "theartbeat", 2, 1, 20},
-    {1009, 3538, "tptt_req", 3, 60, 360},
-    {1010, 3539, "nptt_req", 1, 1, 5},
-    {1011, 3540, "tptt_end", 3, 10, 120},
-    {1012, 3541, "nptt_end", 3, 1, 5},
-    {3595, 3594, "ais_account", 8, 0, kIdMax},
-    {3592, 3598, "ais_server_port", 5, kPortMin, kPortMax},
-    {3600, 3599, "ais_reg_period", 3, 1, 255},
+    {3534, 3533, "monitor_port"_key, 6, kPortMin, kPortMax},
+    {1006, 3535, "rcv_port_bg"_key, 6, kPortMin, kPortMax},
+    {1007, 3536, "treq"_key, 2, 1, 20},
+    {1008, 3537, "nreq"_key, 1, 1, 7},
+    {1013, 3542, "theartbeat"_key, 2, 1, 20},
+    {1009, 3538, "tptt_req"_key, 3, 60, 360},
+    {1010, 3539, "nptt_req"_key, 1, 1, 5},
+    {1011, 3540, "tptt_end"_key, 3, 10, 120},
+    {1012, 3541, "nptt_end"_key, 3, 1, 5},
+    {3595, 3594, "ais_account"_key, 8, 0, kIdMax},
+    {3592, 3598, "ais_server_port"_key, 5, kPortMin, kPortMax},
+    {3600, 3599, "ais_reg_period"_key, 3, 1, 255},
 };
 constexpr NumberField kT3Numbers[] = {
-    {3007, 3252, "ctrlport", 6, kPortMin, kPortMax},
-    {3008, 3251, "localrtpport", 6, kPortMin, kPortMax},
-    {3583, 3549, nullptr, 2, 1, 32, 3584, 1}, // caption "Jitter Buffer Number"
+    {3007, 3252, "ctrlport"_key, 6, kPortMin, kPortMax},
+    {3008, 3251, "localrtpport"_key, 6, kPortMin, kPortMax},
+    {3583, 3549, {}, 2, 1, 32, 3584, 1}, // caption "Jitter Buffer Number"
 };
 
 constexpr int kMsPerSecond = 1000;
@@ -139,7 +139,7 @@ NetworkView::NetworkView(QWidget* parent) : RepeaterView(3, parent) {
 }
 
 QString NetworkView::Caption() const {
-    return LangText("netset");
+    return LangText("netset"_key);
 }
 
 QRadioButton* NetworkView::Radio(int id) const {
@@ -190,7 +190,7 @@ void NetworkView::Build() {
     columns->addStretch(1);
     scroll->setWidget(inner);
     outer->addWidget(scroll);
-    const auto radio = [this](int id, const char* key, QButtonGroup* group) {
+    const auto radio = [this](int id, LangKey key, QButtonGroup* group) {
         auto* button = new QRadioButton(LangText(key), this);
         button->setObjectName(QString::number(id));
         group->addButton(button);
@@ -220,7 +220,7 @@ void NetworkView::Build() {
             connect(arrow, &QToolButton::clicked, this, [this] { OnSpin(); });
         }
     };
-    const auto text = [this](QFormLayout* form, int id, int captionId, const char* key, int limit) {
+    const auto text = [this](QFormLayout* form, int id, int captionId, LangKey key, int limit) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QString::number(id));
         edit->setMaxLength(limit);
@@ -230,7 +230,7 @@ void NetworkView::Build() {
     // A masked edit with a box that shows its text while ticked.
     const auto secret = [this](QFormLayout* form, QLineEdit* edit, int showId) {
         edit->setEchoMode(QLineEdit::Password);
-        auto* show = new QCheckBox(LangText("showkey"), this);
+        auto* show = new QCheckBox(LangText("showkey"_key), this);
         show->setObjectName(QString::number(showId));
         connect(show, &QCheckBox::toggled, edit,
                 [edit](bool on) { edit->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password); });
@@ -241,36 +241,36 @@ void NetworkView::Build() {
     auto* addressForm = new QFormLayout;
     auto* addressMode = new QButtonGroup(this);
     auto* modeRow = new QHBoxLayout;
-    modeRow->addWidget(radio(3511, "dhcp", addressMode));
-    modeRow->addWidget(radio(3512, "staticip", addressMode));
+    modeRow->addWidget(radio(3511, "dhcp"_key, addressMode));
+    modeRow->addWidget(radio(3512, "staticip"_key, addressMode));
     modeRow->addStretch(1);
     addressForm->addRow(modeRow);
-    address(addressForm, 3002, 3245, LangText("local_ip"));
-    address(addressForm, 3306, 3312, LangText("mask"));
-    address(addressForm, 3459, 3249, LangText("gateway"));
+    address(addressForm, 3002, 3245, LangText("local_ip"_key));
+    address(addressForm, 3306, 3312, LangText("mask"_key));
+    address(addressForm, 3459, 3249, LangText("gateway"_key));
     address(addressForm, 3307, 3313, QStringLiteral("DNS"));
     page->addLayout(addressForm);
 
     // Link mode, time slots, beacon and link encryption.
-    auto* link = new QGroupBox(LangText("netcfg"), this);
+    auto* link = new QGroupBox(LangText("netcfg"_key), this);
     link->setObjectName(QStringLiteral("3516"));
     auto* linkForm = new QFormLayout(link);
     auto* linkMode = new QButtonGroup(this);
     auto* linkRow = new QHBoxLayout;
-    linkRow->addWidget(radio(3513, "asclient", linkMode));
-    linkRow->addWidget(radio(3514, "asserver", linkMode));
-    linkRow->addWidget(radio(3515, "none_link", linkMode));
+    linkRow->addWidget(radio(3513, "asclient"_key, linkMode));
+    linkRow->addWidget(radio(3514, "asserver"_key, linkMode));
+    linkRow->addWidget(radio(3515, "none_link"_key, linkMode));
     linkRow->addStretch(1);
     linkForm->addRow(linkRow);
-    address(linkForm, 3003, 3247, LangText("server_ip"));
+    address(linkForm, 3003, 3247, LangText("server_ip"_key));
     numbers(linkForm, kLinkNumbers[0]);
     numbers(linkForm, kLinkNumbers[1]);
-    QLineEdit* serverName = text(linkForm, 3527, 3528, "srv_dn", kDomainNameMax + 1);
+    QLineEdit* serverName = text(linkForm, 3527, 3528, "srv_dn"_key, kDomainNameMax + 1);
     for (int slot = 0; slot < 2; ++slot) {
-        auto* box = new QGroupBox(LangText(slot == 0 ? "slot0" : "slot1"), link);
+        auto* box = new QGroupBox(LangText(slot == 0 ? "slot0"_key : "slot1"_key), link);
         box->setObjectName(QString::number(3531 + slot));
         auto* form = new QFormLayout(box);
-        auto* wide = new QCheckBox(LangText(slot == 0 ? "slot_wide0" : "slot_wide1"), box);
+        auto* wide = new QCheckBox(LangText(slot == 0 ? "slot_wide0"_key : "slot_wide1"_key), box);
         wide->setObjectName(QString::number(3518 + slot));
         form->addRow(wide);
         const NumberField& id = kLinkNumbers[2 + slot];
@@ -279,14 +279,14 @@ void NetworkView::Build() {
     }
     numbers(linkForm, kLinkNumbers[4]);
     numbers(linkForm, kLinkNumbers[5]);
-    auto* encrypt = new QCheckBox(LangText("encrypt"), this);
+    auto* encrypt = new QCheckBox(LangText("encrypt"_key), this);
     encrypt->setObjectName(QStringLiteral("3043"));
     linkForm->addRow(encrypt);
     // The key length buttons are never shown: ticking the box gives a 40-bit key, a loaded 128-bit key keeps
     // its length.
     auto* keyLength = new QButtonGroup(this);
-    radio(3578, "", keyLength)->setText(QStringLiteral("40 bits"));
-    radio(3579, "", keyLength)->setText(QStringLiteral("128 bits"));
+    radio(3578, {}, keyLength)->setText(QStringLiteral("40 bits"));
+    radio(3579, {}, keyLength)->setText(QStringLiteral("128 bits"));
     Radio(3578)->hide();
     Radio(3579)->hide();
     auto* key = new QLineEdit(this);
@@ -294,7 +294,7 @@ void NetworkView::Build() {
     key->setMaxLength(k128BitDigits);
     key->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Fa-f]*")), key));
-    linkForm->addRow(MakeCaption(this, 3044, LangText("encryptkey")), key);
+    linkForm->addRow(MakeCaption(this, 3044, LangText("encryptkey"_key)), key);
     secret(linkForm, key, 3585);
     numbers(linkForm, kLinkNumbers[6]);
     page->addWidget(link);
@@ -307,13 +307,13 @@ void NetworkView::Build() {
     for (int i = 0; i < 9; ++i) {
         numbers(aisForm, kAisNumbers[i]);
     }
-    auto* register_ = new QCheckBox(LangText("ais_register"), this);
+    auto* register_ = new QCheckBox(LangText("ais_register"_key), this);
     register_->setObjectName(QStringLiteral("3590"));
     aisForm->addRow(register_);
     numbers(aisForm, kAisNumbers[9]);
-    QLineEdit* password = text(aisForm, 3591, 3596, "aispassword", kTextCapacity);
+    QLineEdit* password = text(aisForm, 3591, 3596, "aispassword"_key, kTextCapacity);
     secret(aisForm, password, 3586);
-    address(aisForm, 3593, 3597, LangText("ais_server_ip"));
+    address(aisForm, 3593, 3597, LangText("ais_server_ip"_key));
     numbers(aisForm, kAisNumbers[10]);
     numbers(aisForm, kAisNumbers[11]);
     right->addWidget(ais);
@@ -321,16 +321,16 @@ void NetworkView::Build() {
     auto* snmp = new QGroupBox(QStringLiteral("SNMP"), this);
     snmp->setObjectName(QStringLiteral("3523"));
     auto* snmpForm = new QFormLayout(snmp);
-    address(snmpForm, 3009, 3253, LangText("snmp_manager_ip"));
-    address(snmpForm, 3010, 3254, LangText("snmp_trap_ip"));
-    text(snmpForm, 3547, 3546, "snmp_community", kCommunityMax);
+    address(snmpForm, 3009, 3253, LangText("snmp_manager_ip"_key));
+    address(snmpForm, 3010, 3254, LangText("snmp_trap_ip"_key));
+    text(snmpForm, 3547, 3546, "snmp_community"_key, kCommunityMax);
     right->addWidget(snmp);
 
-    auto* t3 = new QGroupBox(LangText("t3cfg"), this);
+    auto* t3 = new QGroupBox(LangText("t3cfg"_key), this);
     t3->setObjectName(QStringLiteral("3522"));
     auto* t3Form = new QFormLayout(t3);
-    address(t3Form, 3006, 3250, LangText("ctrlip"));
-    QLineEdit* controllerName = text(t3Form, 3551, 3550, "ctrl_dn", kDomainNameMax + 1);
+    address(t3Form, 3006, 3250, LangText("ctrlip"_key));
+    QLineEdit* controllerName = text(t3Form, 3551, 3550, "ctrl_dn"_key, kDomainNameMax + 1);
     for (const NumberField& field : kT3Numbers) {
         numbers(t3Form, field);
     }
@@ -674,15 +674,15 @@ bool NetworkView::Store(QString* error) {
         refused = captionOf(3248);
     } else if (m_bSnmpShown && !RepeaterExchange::IsValidCommunity(net.snmp_community)) {
         refused = captionOf(3546);
-        reason = LangText("badcommunity");
+        reason = LangText("badcommunity"_key);
     } else if (net.encrypt_type != 0 && (net.encrypt_key.size() != keyDigits || !IsHex(net.encrypt_key))) {
         refused = Check(3043)->text();
-        reason = LangText("badkey");
+        reason = LangText("badkey"_key);
     }
     if (refused.isEmpty()) {
         RepeaterFiles::Current().SetNetSettings(net);
     } else if (error) {
-        *error = LangText("cannotstore") + QLatin1Char(' ') + refused;
+        *error = LangText("cannotstore"_key) + QLatin1Char(' ') + refused;
         if (!reason.isEmpty()) {
             *error += QLatin1Char('\n') + reason;
         }

@@ -8,14 +8,16 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <initializer_list>
+#include <iterator>
 
 namespace RepeaterTexts {
 
 namespace {
 
-QStringList Texts(std::initializer_list<const char*> keys) {
+QStringList Texts(std::initializer_list<LangKey> keys) {
     QStringList texts;
-    for (const char* key : keys) {
+    for (const LangKey key : keys) {
         texts << LangText(key);
     }
     return texts;
@@ -28,9 +30,16 @@ QStringList PowerNames() {
         std::llround(g_dMinRxFreq * 1e6) == 400000000 && std::llround(g_dMaxRxFreq * 1e6) == 470000000;
     QStringList names;
     for (int n = 0; n < (band400 ? 8 : 9); ++n) {
-        names << LangText(QStringLiteral("pow%1").arg(n).toLatin1().constData());
+        names << PowerName(n);
     }
     return names;
+}
+
+QString PowerName(int level) {
+    static constexpr LangKey kPowerKeys[] = {"pow0"_key, "pow1"_key, "pow2"_key, "pow3"_key, "pow4"_key,
+                                             "pow5"_key, "pow6"_key, "pow7"_key, "pow8"_key};
+    return level >= 0 && level < static_cast<int>(std::size(kPowerKeys)) ? LangText(kPowerKeys[level])
+                                                                         : QString();
 }
 
 QStringList Bandwidths() {
@@ -38,19 +47,19 @@ QStringList Bandwidths() {
 }
 
 QStringList SquelchLevels() {
-    return Texts({"sql0", "sql1"});
+    return Texts({"sql0"_key, "sql1"_key});
 }
 
 QStringList TxSquelchKinds() {
-    return Texts({"none", "ctcss", "cdcss", "rcdcss"});
+    return Texts({"none"_key, "ctcss"_key, "cdcss"_key, "rcdcss"_key});
 }
 
 QStringList RxSquelchKinds() {
-    return Texts({"csq", "ctcss", "cdcss", "rcdcss"});
+    return Texts({"csq"_key, "ctcss"_key, "cdcss"_key, "rcdcss"_key});
 }
 
 QString KindName(int kind) {
-    return LangText(kind == 2 ? "analogchn" : kind == 1 ? "digitalchn" : "mixedchn");
+    return LangText(kind == 2 ? "analogchn"_key : kind == 1 ? "digitalchn"_key : "mixedchn"_key);
 }
 
 bool NorthAmerica() {

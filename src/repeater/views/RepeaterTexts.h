@@ -14,6 +14,8 @@ inline constexpr int kFirstChannelType = 6; // the window type of channel 0
 
 // The power names "pow0".. of the band: 8 on exactly 400-470 MHz, else 9.
 QStringList PowerNames();
+// The name of power level 0..8 ("pow0".."pow8"); empty for another level.
+QString PowerName(int level);
 QStringList Bandwidths();     // "12.5", "20", "25" for band_width 0, 1, 2
 QStringList SquelchLevels();  // sql 0, 1
 QStringList TxSquelchKinds(); // css_type_tx 0..3

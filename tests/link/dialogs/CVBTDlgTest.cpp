@@ -917,8 +917,8 @@ public:
             okShown =
                 ok && ok->isVisible() && box->rect().contains(QRect(ok->mapTo(box, QPoint()), ok->size()));
             if (const QString shots = qEnvironmentVariable("VORL_SHOT_DIR"); !shots.isEmpty()) {
-                box->grab().save(QStringLiteral("%1/batch_add_refused_%2x%3.png")
-                                     .arg(shots)
+                box->grab().save(QStringLiteral("%1/%2_%3x%4.png")
+                                     .arg(shots, shotName)
                                      .arg(screen.width())
                                      .arg(screen.height()));
             }
@@ -935,6 +935,7 @@ public:
     QRect shown;
     QRect screen;
     bool okShown = false;
+    QString shotName = QStringLiteral("batch_add_refused"); // the picture's name, for VORL_SHOT_DIR
 
 private:
     Prompt::IAnswerer* m_pPrevious;
@@ -972,6 +973,85 @@ TEST_F(CVBTDlgTest, ABatchAddThatRefusesManyFilesNamesTheFirstFewAndHowManyMore)
     EXPECT_LE(boxes.shown.height(), std::min(boxes.screen.height(), 600));
     EXPECT_LE(boxes.shown.width(), std::min(boxes.screen.width(), 800));
     EXPECT_TRUE(boxes.okShown);
+}
+
+// A folder whose path runs to some 3,000 characters: the boxes of Batch Add and Write name its files with the
+// middle of the path left out (its start and the file's name stay), so that they fit the screen with their OK
+// button on it; the table keeps the whole paths.
+TEST_F(CVBTDlgTest, BoxesThatNameFilesOfAVeryLongFolderFitTheScreen) {
+    QString deep = dir.path();
+    for (char c = 'a'; deep.size() < 3000; ++c) {
+        deep += u'/' + QString(240, QLatin1Char(c));
+    }
+    ASSERT_TRUE(QDir().mkpath(deep + QStringLiteral("/empty")));
+    for (int n = 1; n <= 16; ++n) {
+        QFile file(deep + QStringLiteral("/%1.wav").arg(n));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Wav(QByteArray(100, 'x')));
+    }
+    for (int n = 1; n <= 5; ++n) {
+        QFile file(deep + QStringLiteral("/take %1.wav").arg(n));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Wav(QByteArray(100, 'x')));
+    }
+    CCVBTDlg dlg;
+    dlg.show();
+    Click(dlg, "1001");
+    // Each path named is its start, "…" and its end, on a line of its own size.
+    const auto expectFits = [&deep](const RealBoxes& boxes, const QStringList& ends) {
+        ASSERT_EQ(boxes.texts.size(), 1);
+        const QStringList lines = boxes.texts[0].split(u'\n');
+        for (const QString& end : ends) {
+            const auto named = std::find_if(lines.begin(), lines.end(),
+                                            [&end](const QString& line) { return line.endsWith(end); });
+            ASSERT_NE(named, lines.end()) << end.toStdString();
+            EXPECT_TRUE(named->contains(QChar(0x2026))) << named->toStdString();
+            EXPECT_TRUE(named->contains(deep.left(10))) << named->toStdString();
+            EXPECT_LT(named->size(), 200) << named->toStdString();
+        }
+        ASSERT_FALSE(boxes.shown.isEmpty()) << "no box was seen";
+        EXPECT_LE(boxes.shown.height(), std::min(boxes.screen.height(), 600));
+        EXPECT_LE(boxes.shown.width(), std::min(boxes.screen.width(), 800));
+        EXPECT_TRUE(boxes.okShown);
+    };
+    {
+        SCOPED_TRACE("Batch Add");
+        folder = deep;
+        RealBoxes boxes;
+        boxes.shotName = QStringLiteral("batch_add_long_folder");
+        Click(dlg, "1018");
+        QStringList ends;
+        for (int n = 1; n <= 5; ++n) {
+            ends << QStringLiteral("/take %1.wav").arg(n);
+        }
+        expectFits(boxes, ends);
+        EXPECT_EQ(Cell(dlg, 1, 1), deep + QStringLiteral("/2.wav")) << "the table keeps the whole path";
+    }
+    {
+        SCOPED_TRACE("Batch Add of a folder without WAV files");
+        folder = deep + QStringLiteral("/empty");
+        RealBoxes boxes;
+        boxes.shotName = QStringLiteral("batch_add_long_empty_folder");
+        Click(dlg, "1018");
+        expectFits(boxes, {QStringLiteral("/empty")});
+    }
+    {
+        SCOPED_TRACE("Write");
+        for (int n = 2; n <= 6; ++n) {
+            QFile file(deep + QStringLiteral("/%1.wav").arg(n));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(Wav(QByteArray(100, 'x'), 8000, 8)); // 8 bits per sample: the radio cannot take it
+        }
+        RealBoxes boxes;
+        boxes.shotName = QStringLiteral("write_long_folder");
+        Click(dlg, "1011");
+        QStringList ends;
+        for (int n = 2; n <= 6; ++n) {
+            ends << QStringLiteral("/%1.wav").arg(n);
+        }
+        expectFits(boxes, ends);
+        EXPECT_TRUE(t.sim.Commands().empty()) << "the radio heard nothing";
+    }
 }
 
 // On a screen of 800 x 600 the tool fits the screen with every button on it; on a larger one it opens at

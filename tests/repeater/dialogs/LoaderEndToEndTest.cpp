@@ -172,6 +172,50 @@ TEST_F(LoaderFixture, ANumberedApplicationFirstReadsTheRepeatersConfigurationBac
     EXPECT_EQ(installed.readAll(), app);
 }
 
+// A numbered application whose repeater configuration cannot be kept as it is: the loader asks whether to go
+// on, in the words of the shipped text files; No ends the load before the application is sent.
+TEST_F(LoaderFixture, TheReadBackQuestionsAskInWords) {
+    const struct {
+        const char* what;
+        QByteArray onRepeater; // the repeater's configuration; none when empty
+        const char* question;
+    } cases[] = {
+        {"no configuration to read back", {}, "checkconffail"},
+        {"a UTF-16 configuration", QByteArray("\xff\xfe[\0G\0]\0\r\0\n\0", 12), "warnconv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.Clear();
+        folder.WriteFile(QStringLiteral("img/arm_app_R1.00.005"), Pattern(900, 11));
+        CProgramLoader::SetFolderChooser([this](QWidget*) { return folder.FilePath(QStringLiteral("img")); });
+        ShellSim shell;
+        QDir().mkpath(shell.Path(QStringLiteral("/autostart")));
+        if (!c.onRepeater.isEmpty()) {
+            QFile config(shell.Path(QStringLiteral("/autostart/chcu_config.ini")));
+            ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+            config.write(c.onRepeater);
+        }
+        CProgramLoader::SetTelnetPort(shell.Port());
+        CProgramLoader& loader = Open();
+        Click(3303);
+        ApplicationTabOnLoopback();
+        loader.Driver().SetTickPeriod(50);
+        prompts.AnswerMessage(Prompt::kIdNo);
+        Click(3304);
+        shell.SetTftpPort(loader.TftpServer().Port());
+        ASSERT_TRUE(WaitUntil([&] { return !prompts.Messages().empty(); }, 90000))
+            << shell.Received().right(800).constData();
+        ASSERT_TRUE(WaitUntil([&] { return !loader.Driver().IsRunning(); }));
+        ASSERT_EQ(prompts.Messages().size(), 1u) << prompts.MessageTexts().join(u'|').toStdString();
+        const Prompt::MessageRequest& asked = prompts.Messages()[0];
+        EXPECT_EQ(asked.buttons, Prompt::kYesNo);
+        EXPECT_FALSE(LangText(c.question).isEmpty());
+        EXPECT_EQ(asked.text.toStdString(), LangText(c.question).toStdString());
+        EXPECT_FALSE(shell.Commands().contains("tftp -g -r \"arm_app_R1.00.005\" 127.0.0.1"));
+        Close();
+    }
+}
+
 // The application load with the DSP image deleted before the repeater asks for it.
 class GoneImageLoad : public LoaderFixture {
 protected:
@@ -182,11 +226,11 @@ protected:
         CProgramLoader::SetTelnetPort(shell.Port());
         CProgramLoader& loader = Open();
         Click(3303);
-        QFile::remove(dspPath); // gone before the repeater asks for it
         ApplicationTabOnLoopback();
         loader.Driver().SetTickPeriod(50);
         loader.TftpServer().SetTiming(200, 1);
         Click(3304);
+        QFile::remove(dspPath); // gone after the load started, before the repeater asks for it
         shell.SetTftpPort(loader.TftpServer().Port());
         return WaitUntil([&] { return !prompts.Messages().empty(); }, 90000);
     }

@@ -2,6 +2,7 @@
 
 #include "common/Base.h"
 #include "common/Globals.h"
+#include "common/WriteFailureText.h"
 #include "repeater/dialogs/LoaderImageScan.h"
 #include "repeater/loader/TftpServer.h"
 #include "support/DeviceNode.h"
@@ -28,8 +29,10 @@
 #include <linux/capability.h>
 #include <mutex>
 #include <optional>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <thread>
 
 using namespace LoaderImageScan;
@@ -723,8 +726,9 @@ TEST_F(LoaderFixture, TheApplicationDownloadLogsInToTheShellWithTheConsolePasswo
 }
 
 // A FIFO chosen as the configuration of a numbered application is no configuration to look into: Download
-// reads nothing from it and goes on at once. Should the loader open the FIFO, it waits there until the test's
-// writer comes and hands it a UTF-16 mark, and then refuses the configuration as a UTF-16 one.
+// refuses it at once, naming it and why, without opening it. Should the loader open the FIFO, it waits there
+// until the test's writer comes and hands it a UTF-16 mark, and then refuses the configuration as a UTF-16
+// one.
 TEST_F(LoaderFixture, AFifoChosenAsTheConfigurationDoesNotHoldTheDownload) {
     folder.AddMarker(QStringLiteral("supermode.txt"));
     folder.WriteFile(QStringLiteral("images/arm_app_R1.00.005"), QByteArray(300, 'a'));
@@ -761,8 +765,66 @@ TEST_F(LoaderFixture, AFifoChosenAsTheConfigurationDoesNotHoldTheDownload) {
     done = true;
     writer.join();
     EXPECT_FALSE(readerCame) << "the configuration row's FIFO was opened";
-    EXPECT_FALSE(prompts.MessageTexts().contains(LangText("invalidconf")));
-    EXPECT_TRUE(WaitUntil([&] { return shell.Logins() == 1; })) << "the download went on";
+    EXPECT_EQ(prompts.MessageTexts(), QStringList{ReadFailureMessage(99139_txt, fifo)});
+    EXPECT_TRUE(prompts.MessageTexts().value(0).endsWith(CBase::GetLangText(98952_txt)));
+    EXPECT_EQ(shell.Logins(), 0) << "nothing started";
+}
+
+// An image of the load that cannot be read (the configuration row holding a socket, links that lead round in
+// a circle, nothing) is named with why in the program's words when Download is pressed, and nothing starts:
+// no log-in, no command. Pressed again once the row holds a file, the load goes on.
+TEST_F(LoaderFixture, AnImageThatCannotBeReadIsNamedWithWhyBeforeAnythingStarts) {
+    folder.AddMarker(QStringLiteral("supermode.txt"));
+    folder.WriteFile(QStringLiteral("images/arm_app_R1.00.050"), QByteArray(300, 'a'));
+    const QString images = folder.FilePath(QStringLiteral("images"));
+    CProgramLoader::SetFolderChooser([images](QWidget*) { return images + QLatin1Char('/'); });
+    const QString socketPath = folder.FilePath(QStringLiteral("socket.ini"));
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(socketPath);
+    ASSERT_LT(static_cast<size_t>(name.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+    ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const QString loop = folder.FilePath(QStringLiteral("loop.ini"));
+    ASSERT_TRUE(QFile::link(loop, loop));
+    const struct {
+        const char* what;
+        QString path;
+        int reason;
+    } cases[] = {
+        {"a socket", socketPath, 98952_txt},
+        {"links in a circle", loop, 99130_txt},
+        {"nothing", folder.FilePath(QStringLiteral("gone.ini")), 98950_txt},
+    };
+    ShellSim shell(ShellSim::Script{});
+    CProgramLoader::SetTelnetPort(shell.Port());
+    Open();
+    Click(3303);
+    ApplicationTabOnLoopback();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.Clear();
+        prompts.AnswerFile(c.path);
+        Click(3277); // the configuration row's "..."
+        ASSERT_TRUE(Control<QCheckBox>(3408)->isChecked());
+        Click(3304);
+        EXPECT_EQ(prompts.MessageTexts(), QStringList{CBase::GetLangText(99139_txt) + u'\n' +
+                                                      CBase::GetLangText(98000_txt).arg(c.path) + u'\n' +
+                                                      CBase::GetLangText(c.reason)});
+        EXPECT_FALSE(dialog->Driver().IsRunning());
+    }
+    EXPECT_EQ(shell.Logins(), 0) << "nothing started";
+    EXPECT_TRUE(shell.Commands().isEmpty());
+
+    prompts.Clear();
+    prompts.AnswerFile(folder.WriteFile(QStringLiteral("chcu_config.ini"), "[GENERAL]\r\n"));
+    Click(3277);
+    Click(3304);
+    EXPECT_TRUE(WaitUntil([&] { return shell.Logins() == 1; }));
+    EXPECT_TRUE(prompts.MessageTexts().isEmpty());
+    ::close(listening);
 }
 
 TEST_F(LoaderFixture, AnAddressThatIsNoAddressStopsTheDownloadBeforeAnyCommand) {

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The few words the program has without its numbered language file, in both languages: enough to say that
+// the file cannot serve. Every other text of the program is in that file.
+namespace LanguageFileWords {
+
+// Why the numbered language file cannot give the texts of the chosen language, in the program's built-in
+// words of that language: the message, the file and the reason; empty when the file serves.
+QString Problem();
+
+// What a message shows whose own words the language file lacks, when the file lacks those words too.
+QString NoWords();
+
+} // namespace LanguageFileWords
