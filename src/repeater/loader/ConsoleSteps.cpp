@@ -1,6 +1,7 @@
 #include "repeater/loader/ConsoleSteps.h"
 
 #include "repeater/loader/ConsoleStepTexts.h"
+#include "repeater/loader/ConsoleTail.h"
 #include "repeater/loader/ShellLogIn.h"
 
 #include <QFile>
@@ -302,8 +303,10 @@ bool CConsoleSteps::TimedOut(int64_t nowMs) {
     if (nowMs - timedSince_ <= StepTimeoutMs(step_)) {
         return false;
     }
-    Abort(Numbered(kStepTimeoutText,
-                   {QString::number(step_), StepName(step_), QString::number(StepTimeoutMs(step_) / 1000)}));
+    // What came instead of the answer (since the step's last command) is shown with the step.
+    Abort(ConsoleTail::After(Numbered(kStepTimeoutText, {QString::number(step_), StepName(step_),
+                                                         QString::number(StepTimeoutMs(step_) / 1000)}),
+                             received_));
     return true;
 }
 

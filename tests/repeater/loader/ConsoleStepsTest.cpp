@@ -495,30 +495,55 @@ TEST_F(ConsoleStepsTest, ShowsTheEraseProgress) {
     EXPECT_EQ(host.events.last(), QStringLiteral("hide"));
 }
 
-// A step that gets no answer stops the load after its time, naming the step.
-TEST_F(ConsoleStepsTest, AStepWithoutAnswerTimesOutNamingTheStep) {
-    ASSERT_TRUE(steps.StartUboot(setup, nullptr));
-    Tick();
-    steps.Receive(Banner());
-    Tick();
-    steps.Receive("\r\nU-Boot > "); // the stop key has no echo
-    Tick();
-    Tick();
-    ASSERT_EQ(steps.Step(), 22);
-    ASSERT_EQ(host.Last(), "printenv\r");
-    for (int i = 0; i < 59; ++i) {
+// A step that gets no answer stops the load after its time, naming the step and showing what came instead
+// since its command: its last lines, the bytes that are no text in caret notation (an escape sequence that
+// hid the prompt, a lone CR, ...), or that nothing came.
+TEST_F(ConsoleStepsTest, AStepWithoutAnswerTimesOutNamingTheStepAndWhatCameInstead) {
+    TempProgramFolder program; // the messages' texts
+    const QString sentLast = CBase::GetLangText(98203_txt) + u'\n';
+    const struct {
+        const char* what;
+        QByteArray came;
+        QString told;
+    } cases[] = {
+        {"nothing", {}, CBase::GetLangText(98204_txt)},
+        {"the last three lines, empty ones passed over",
+         "printenv\r\nbaudrate=115200\r\n\r\nbootdelay=3\r\nethaddr=02:4b:7e:00:00:01\r\n",
+         sentLast + "baudrate=115200\nbootdelay=3\nethaddr=02:4b:7e:00:00:01"},
+        {"escape sequences, a bell and a lone CR",
+         "printenv\r\nbootdelay=3\r\nbaudrate=\x1b[1m115200\x1b(B\x07\rbootcmd=",
+         sentLast + "printenv\nbootdelay=3\nbaudrate=^[[1m115200^[(B^G^Mbootcmd="},
+        {"a long line cut at its start", "printenv\r\n" + QByteArray(150, 'x') + "yz\r\n",
+         sentLast + "printenv\n..." + QString(98, u'x') + "yz"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host = Recorder{};
+        ASSERT_TRUE(steps.StartUboot(setup, nullptr));
         Tick();
+        steps.Receive(Banner());
+        Tick();
+        steps.Receive("\r\nU-Boot > "); // the stop key has no echo
+        Tick();
+        Tick();
+        ASSERT_EQ(steps.Step(), 22);
+        ASSERT_EQ(host.Last(), "printenv\r");
+        steps.Receive(c.came);
+        for (int i = 0; i < 59; ++i) {
+            Tick();
+        }
+        EXPECT_TRUE(steps.IsRunning());
+        Tick(2000);
+        EXPECT_FALSE(steps.IsRunning());
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].Resolve(),
+                  CBase::GetLangText(97343_txt).arg(QStringLiteral("22"), QStringLiteral("printenv"),
+                                                    QStringLiteral("60")) +
+                      u'\n' + c.told);
+        EXPECT_EQ(host.finished, 0);
     }
-    EXPECT_TRUE(steps.IsRunning());
-    Tick(2000);
-    EXPECT_FALSE(steps.IsRunning());
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].number, 97343);
-    EXPECT_EQ(host.messages[0].args, (QStringList{"22", "printenv", "60"}));
-    EXPECT_EQ(host.finished, 0);
 }
 
-// Inputs that would reach a console command are checked before the load starts.
 TEST_F(ConsoleStepsTest, RefusesUnfitInputsBeforeAnyCommand) {
     const struct {
         std::function<void(LoaderSetup&)> spoil;

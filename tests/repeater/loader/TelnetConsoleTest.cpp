@@ -188,11 +188,13 @@ TEST(TelnetConsole, ARefusedPasswordIsToldAtOnceAndEndsTheConsole) {
     EXPECT_EQ(recorder.failures.size(), 1);
 }
 
-// A log-in that stops half-way: the prompt awaited does not come (the console names it), or the link drops.
+// A log-in that stops half-way: the prompt awaited does not come (the console names it and shows what came
+// instead: the last lines, control bytes in caret notation, the password never), or the link drops.
 TEST(TelnetConsole, ALogInThatStopsHalfWayIsToldWithItsCause) {
     TempProgramFolder program;
-    const auto noPrompt = [](const char* prompt) {
-        return CBase::GetLangText(98201_txt).arg(QLatin1String(prompt), QStringLiteral("2"));
+    const auto noPrompt = [](const char* prompt, const QString& came) {
+        return CBase::GetLangText(98201_txt).arg(QLatin1String(prompt), QStringLiteral("2")) + u'\n' +
+               CBase::GetLangText(98203_txt) + u'\n' + came;
     };
     const struct {
         const char* what;
@@ -204,21 +206,36 @@ TEST(TelnetConsole, ALogInThatStopsHalfWayIsToldWithItsCause) {
              server.Say(fd, "\r\nWelcome to the repeater\r\n");
              server.Hold(fd);
          },
-         noPrompt("login:")},
+         noPrompt("login:", QStringLiteral("Welcome to the repeater"))},
+        // A title sequence without its end swallows login's prompt: the message shows it.
+        {"a title sequence without its end before the log-in prompt",
+         [](ScriptedServer& server, int fd) {
+             server.Say(fd, "\r\nVTR2160 repeater\r\n\x1b]0;VTR2160 site 7\r\nVTR2160 login: ");
+             server.Hold(fd);
+         },
+         noPrompt("login:", QStringLiteral("VTR2160 repeater\n^[]0;VTR2160 site 7\nVTR2160 login: "))},
         {"no password prompt",
          [](ScriptedServer& server, int fd) {
              AskUntilTyped(server, fd, "\r\nVTR2160 login: ");
              server.Say(fd, "root\r\n");
              server.Hold(fd);
          },
-         noPrompt("Password")},
+         noPrompt("Password", QStringLiteral("VTR2160 login: root"))},
         {"no shell prompt",
          [](ScriptedServer& server, int fd) {
              UpToThePassword(server, fd);
              server.Say(fd, "\r\n");
              server.Hold(fd);
          },
-         noPrompt("#")},
+         noPrompt("#", QStringLiteral("VTR2160 login: root\nPassword: "))},
+        // A terminal that echoes the password: the message does not show it.
+        {"no shell prompt after the password shown",
+         [](ScriptedServer& server, int fd) {
+             UpToThePassword(server, fd);
+             server.Say(fd, "Ktmolxre\r\n");
+             server.Hold(fd);
+         },
+         noPrompt("#", QStringLiteral("VTR2160 login: root\nPassword: ********"))},
         {"the link drops",
          [](ScriptedServer& server, int fd) {
              server.Say(fd, "\r\nVTR2160 login: ");
@@ -232,7 +249,8 @@ TEST(TelnetConsole, ALogInThatStopsHalfWayIsToldWithItsCause) {
              server.Say(fd, kPtsLastLogIn);
              server.Hold(fd);
          },
-         noPrompt("#")},
+         noPrompt("#", QStringLiteral("VTR2160 login: root\nPassword: \n") +
+                           QLatin1String(kPtsLastLogIn.trimmed()))},
         {"the link drops after the last log-in",
          [](ScriptedServer& server, int fd) {
              UpToThePassword(server, fd);
