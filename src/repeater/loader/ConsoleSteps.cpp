@@ -187,6 +187,7 @@ void CConsoleSteps::Enter(Mode mode, int step) {
     lastCommand_.clear();
     timedStep_ = -1;
     deliveryCheckAt_ = -1;
+    roundSentAt_ = -1;
 }
 
 int CConsoleSteps::TickPeriodMs() const {
@@ -292,6 +293,15 @@ void CConsoleSteps::Abort(const LoaderText& message, const LoaderText& caption) 
 void CConsoleSteps::MoveOn() {
     ++step_;
     received_.clear();
+    roundSentAt_ = -1;
+}
+
+bool CConsoleSteps::RoundDue() {
+    if (roundSentAt_ >= 0 && now_ - roundSentAt_ < kRoundOverdueMs) {
+        return false;
+    }
+    roundSentAt_ = now_;
+    return true;
 }
 
 bool CConsoleSteps::TimedOut(int64_t nowMs) {

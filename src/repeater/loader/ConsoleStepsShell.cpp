@@ -99,8 +99,10 @@ void CConsoleSteps::ShellStep(bool entering, bool failed) {
             MoveOn();
             break;
         }
-        Send(kCtrlC, 10) && Send("mkdir /autostart\r", 10) && Send("cd /autostart\r", 10) &&
-            Send("cd /autostart\r", 10);
+        if (RoundDue()) {
+            Send(kCtrlC, 10) && Send("mkdir /autostart\r", 10) && Send("cd /autostart\r", 10) &&
+                Send("cd /autostart\r", 10);
+        }
         break;
     case 51:
         commandStep("rm \"" + Name(IMG_ARM_APP) + "\"\r");
@@ -226,7 +228,7 @@ void CConsoleSteps::ReadBackTick() {
         if (ShellPromptEnds()) {
             MoveOn();
             readBackTicks_ = 0;
-        } else {
+        } else if (RoundDue()) {
             Send(kCtrlC, 10) && Send("cd /autostart\r", 10);
         }
     } else if (step_ == 70) {
