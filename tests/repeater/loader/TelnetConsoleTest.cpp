@@ -22,6 +22,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -258,20 +259,28 @@ TEST(TelnetConsole, ALogInThatStopsHalfWayIsToldWithItsCause) {
          },
          CBase::GetLangText(98202_txt)},
     };
+    // All at once, each against its own server.
+    std::vector<std::unique_ptr<ScriptedServer>> servers;
+    std::vector<std::unique_ptr<CTelnetConsole>> consoles;
+    std::vector<std::unique_ptr<ConsoleRecorder>> recorders;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        ScriptedServer server(c.script);
-        CTelnetConsole console;
-        ConsoleRecorder recorder(console);
-        console.SetAddress(QStringLiteral("127.0.0.1"), server.Port());
-        console.SetPassword(QStringLiteral("Ktmolxre"));
-        console.SetLoginPromptWait(2000);
-        ASSERT_TRUE(console.Open(nullptr));
-        EXPECT_TRUE(WaitUntil([&] { return !recorder.failures.isEmpty(); }));
-        EXPECT_EQ(recorder.failures, QStringList{c.failure});
-        EXPECT_FALSE(console.IsReady());
-        EXPECT_FALSE(console.IsConnected());
+        servers.push_back(std::make_unique<ScriptedServer>(c.script));
+        consoles.push_back(std::make_unique<CTelnetConsole>());
+        recorders.push_back(std::make_unique<ConsoleRecorder>(*consoles.back()));
+        consoles.back()->SetAddress(QStringLiteral("127.0.0.1"), servers.back()->Port());
+        consoles.back()->SetPassword(QStringLiteral("Ktmolxre"));
+        consoles.back()->SetLoginPromptWait(2000);
+        ASSERT_TRUE(consoles.back()->Open(nullptr));
     }
+    for (std::size_t i = 0; i < consoles.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_TRUE(WaitUntil([&] { return !recorders[i]->failures.isEmpty(); }));
+        EXPECT_EQ(recorders[i]->failures, QStringList{cases[i].failure});
+        EXPECT_FALSE(consoles[i]->IsReady());
+        EXPECT_FALSE(consoles[i]->IsConnected());
+    }
+    // The consoles end before the servers that hold their connections.
+    consoles.clear();
 }
 
 TEST(TelnetConsole, LogsInWhenThePromptComesLateOrThereIsNoLogInAtAll) {
