@@ -29,8 +29,8 @@
 namespace {
 
 constexpr char kPassword[] = "Ktmolxre";
-// A whole load at the loader's own pace through the byte-wise network takes about 15 s; a load that hangs is
-// ended after this.
+// A whole load at the loader's own pace through the byte-wise network takes about 15 s (28 s behind the slow
+// far link), up to about three times that on a loaded machine; a load that hangs is ended after this.
 constexpr int kLoadWaitMs = 120000;
 // What busybox's login prints when it asks for the user name.
 constexpr char kLogInPrompt[] = "VTR2160 login: ";
