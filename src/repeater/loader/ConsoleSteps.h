@@ -138,7 +138,8 @@ private:
     bool TftpFetch(bool entering, bool failed, int kind, const QByteArray& name, int pauseMs = 0);
     void ReadBackTick();
     void ReadBackEnd();
-    void AskFailure(Question question);
+    // promptMissing: the step's prompt did not come within its ticks.
+    void AskFailure(Question question, bool promptMissing = false);
     void StartShell();
     bool TimedOut(int64_t nowMs);
     bool Validate(const LoaderSetup& setup, bool uboot, LoaderText* refusal) const;

@@ -1003,7 +1003,7 @@ protected:
     void ReadBack(const QByteArray& upload) {
         ASSERT_TRUE(steps.StartApplication(setup, true, nullptr));
         Tick(500);
-        EXPECT_EQ(Typed(host.sent), Typed({"\x03", "cd /autostart\r"}));
+        EXPECT_EQ(host.sent, (std::vector<QByteArray>{"\x03", "cd /autostart\r"}));
         steps.Receive("cd /autostart\r\n/autostart# ");
         Tick(500);
         EXPECT_EQ(steps.Step(), 70);
@@ -1142,16 +1142,24 @@ TEST_F(ReadBackTest, AConversionThatCannotBeWrittenEndsTheLoadWithTheReason) {
 }
 
 // The wake-up goes out once (its answer is not overdue within the step's wait), and the step asks after its
-// six ticks.
+// six ticks, telling what came instead of the prompt.
 TEST_F(ReadBackTest, NoAutostartPromptWithinSixTicksAsks) {
     ASSERT_TRUE(steps.StartApplication(setup, true, nullptr));
-    for (int i = 0; i < 6; ++i) {
+    Tick(500);
+    steps.Receive("^C\r\nVTR2160:/# cd /autostart\r\n-sh: cd: can't cd to /autostart: No such file or "
+                  "directory\r\nVTR2160:/# ");
+    for (int i = 0; i < 5; ++i) {
         Tick(500);
     }
     EXPECT_TRUE(host.questions.empty());
-    EXPECT_EQ(host.sent, (std::vector<QByteArray>{"\x03", "cd /autostart\r"}));
+    EXPECT_EQ(Typed(host.sent), Typed({"\x03", "cd /autostart\r"}));
     Tick(500);
     EXPECT_EQ(host.questions, (std::vector{CConsoleSteps::Question::ConfigCheckFailed}));
+    EXPECT_EQ(
+        host.questionDetails,
+        QStringList{CBase::GetLangText(98203_txt) +
+                    QStringLiteral("\nVTR2160:/# cd /autostart\n-sh: cd: can't cd to /autostart: No such "
+                                   "file or directory\nVTR2160:/# ")});
     steps.Answer(false);
     EXPECT_FALSE(steps.IsRunning());
 }
