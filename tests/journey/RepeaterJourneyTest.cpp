@@ -204,9 +204,8 @@ protected:
                 [=] { EXPECT_TRUE(User::Click(loader(), 1066)); }, 60000);
     }
 
-    // The whole journey against repeatersim started with the extra options, the loader ticking every tickMs
-    // (0: at its own pace).
-    void ConfigurationTestDialogAndFirmwareLoader(const QStringList& options, int tickMs = 50);
+    // The whole journey against repeatersim started with the extra options.
+    void ConfigurationTestDialogAndFirmwareLoader(const QStringList& options);
     // Two writes of the configuration to repeatersim started with the options (and a configuration of the
     // program's model), the steps between them given; the results shown, in order. No message box is shown.
     QStringList TwoWrites(const QStringList& options, const std::function<void(UserScript&)>& between);
@@ -236,7 +235,7 @@ QStringList RepeaterJourney::TwoWrites(const QStringList& options,
     return results;
 }
 
-void RepeaterJourney::ConfigurationTestDialogAndFirmwareLoader(const QStringList& options, int tickMs) {
+void RepeaterJourney::ConfigurationTestDialogAndFirmwareLoader(const QStringList& options) {
     if (!QFileInfo(kBusybox).isExecutable()) {
         GTEST_SKIP() << "busybox is not installed (tools/install-deps installs it)";
     }
@@ -333,15 +332,20 @@ void RepeaterJourney::ConfigurationTestDialogAndFirmwareLoader(const QStringList
                 // The link's repeater, and the address this machine reaches it from.
                 EXPECT_EQ(User::Control<QLineEdit>(loader, 3307)->text(), QStringLiteral("127.0.0.1"));
                 EXPECT_EQ(User::Control<QLineEdit>(loader, 3309)->text(), QStringLiteral("127.0.0.1"));
-                if (tickMs > 0) {
-                    loader->Driver().SetTickPeriod(tickMs);
-                }
+                loader->Driver().SetTickPeriod(50);
                 prompts.ExpectMessage(90031); // the load has ended well
                 EXPECT_TRUE(User::Click(loader, 3304));
             })
         .Then(
             "Close once the load has ended", [&] { return prompts.StillExpected().isEmpty(); },
-            [] { EXPECT_TRUE(User::Click(User::Modal<CProgramLoader>(), 1066)); }, 60000);
+            [] {
+                // The first step's wake-up (Ctrl+C, mkdir, cd, cd) went out once: the shell echoed it once.
+                CProgramLoader* loader = User::Modal<CProgramLoader>();
+                EXPECT_EQ(loader->Driver().LogText().count(QLatin1String("mkdir /autostart")), 1)
+                    << loader->Driver().LogText().toStdString();
+                EXPECT_TRUE(User::Click(loader, 1066));
+            },
+            60000);
     // File > Exit asks about what was read from the repeater.
     ExitDecliningToSave(user, 81350_txt);
     ASSERT_TRUE(user.Run());
@@ -362,12 +366,12 @@ TEST_F(RepeaterJourney, ConfigurationTestDialogAndFirmwareLoaderOverTheNetwork) 
 // The same through a network that cuts every chunk the repeater sends (replies, the configuration, the write
 // result, the shell's prompts) into pieces with pauses, for several seeds: everything still ends as the
 // repeater holds it. Pauses of up to 100 ms keep the many chunks of the load within its wait on a busy
-// machine. The loader ticks at its own pace: the first shell step types its keys again on every tick until
-// their prompt has come, so a tick shorter than the shell's answer in pauses would keep it typing.
+// machine. The loader ticks every 50 ms, so the shell answers its first step's wake-up more slowly than a
+// tick: the wake-up goes out once.
 class RepeaterJourneyCut : public RepeaterJourney, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(RepeaterJourneyCut, ConfigurationTestDialogAndFirmwareLoaderThroughANetworkThatCutsEveryChunk) {
-    ConfigurationTestDialogAndFirmwareLoader({"--cut-chunks", GetParam(), "--cut-pause", "100"}, 0);
+    ConfigurationTestDialogAndFirmwareLoader({"--cut-chunks", GetParam(), "--cut-pause", "100"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RepeaterJourneyCut, ::testing::Values("5", "9"));
@@ -495,7 +499,7 @@ TEST_F(RepeaterJourney, AnApplicationLoadLogsInToTheRealShellPastAHashFramedBann
 // The repeater's shell greets with a site banner that holds "#" and, once logged in, prints a "Last login:
 // ..." line; the network cuts everything the shell prints into pieces, pauses longer than the connection's
 // greeting wait right after the banner's "#" and briefly right after the "Last login:": the application load
-// logs in as root and goes through, the loader ticking at its own pace (as through the network above).
+// logs in as root and goes through.
 TEST_F(RepeaterJourney, AnApplicationLoadLogsInWhereverPausesCutTheShellsBannerAndLastLogIn) {
     if (!QFileInfo(kBusybox).isExecutable()) {
         GTEST_SKIP() << "busybox is not installed (tools/install-deps installs it)";
@@ -504,7 +508,7 @@ TEST_F(RepeaterJourney, AnApplicationLoadLogsInWhereverPausesCutTheShellsBannerA
                                     "Last login: Mon Jan  1 10:00:00 UTC 2024 from 10.0.0.1",
                                     "--shell-pause-after", "site #:1500", "--shell-pause-after",
                                     "Last login::5", "--cut-chunks", "7", "--cut-pause", "100"},
-                                   11, 0);
+                                   11);
 }
 
 // A banner framed in "#" rows, as sites put into /etc/issue, and a shell that asks where the cursor is after

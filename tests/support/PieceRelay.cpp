@@ -2,9 +2,11 @@
 
 #include "support/LoopbackListener.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <deque>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -122,15 +124,20 @@ void PieceRelay::Relay(int client) {
     }
     NoDelay(client);
     NoDelay(server);
-    QByteArray waiting; // from the server, not yet passed on
-    QByteArray sent;    // passed on over this connection
+    QByteArray waiting;                                          // from the server, not yet passed on
+    std::deque<std::pair<Clock::time_point, qsizetype>> arrived; // when the waiting bytes came, and how many
+    QByteArray sent;                                             // passed on over this connection
     Clock::time_point next = Clock::now();
     bool serverOpen = true;
+    // When the next piece may go: after the gap or at the link's rate, and not before the latency is over.
+    const auto due = [&] {
+        return std::max(next, arrived.front().first + std::chrono::milliseconds(latencyMs_));
+    };
     for (;;) {
         int timeoutMs = -1;
         if (!waiting.isEmpty()) {
             const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
+                std::chrono::duration_cast<std::chrono::milliseconds>(due() - Clock::now()).count();
             timeoutMs = static_cast<int>(std::max<long long>(0, left));
         } else if (!serverOpen) {
             break; // all the server sent has gone out
@@ -157,12 +164,23 @@ void PieceRelay::Relay(int client) {
             if (n <= 0) {
                 serverOpen = false;
             } else {
+                // A link idle until now passes the first byte at once (after its latency).
+                next = waiting.isEmpty() ? std::max(next, Clock::now()) : next;
                 waiting.append(buffer, n);
+                arrived.emplace_back(Clock::now(), n);
             }
         }
-        if (!waiting.isEmpty() && Clock::now() >= next) {
+        if (!waiting.isEmpty() && Clock::now() >= due()) {
+            const Clock::time_point wasDue = due();
             const QByteArray piece = waiting.left(pieceBytes_);
             waiting.remove(0, piece.size());
+            for (qsizetype left = piece.size(); left > 0;) {
+                const qsizetype taken = std::min(left, arrived.front().second);
+                left -= taken;
+                if ((arrived.front().second -= taken) == 0) {
+                    arrived.pop_front();
+                }
+            }
             if (!SendAll(client, piece.constData(), piece.size())) {
                 break;
             }
@@ -171,7 +189,11 @@ void PieceRelay::Relay(int client) {
                 std::lock_guard guard(lock_);
                 fromServer_ += piece;
             }
-            next = Clock::now() + std::chrono::milliseconds(gapMs_ + PauseAt(sent));
+            const auto pause = std::chrono::milliseconds(PauseAt(sent));
+            next =
+                bytesPerSecond_ > 0
+                    ? wasDue + std::chrono::microseconds(piece.size() * 1'000'000 / bytesPerSecond_) + pause
+                    : Clock::now() + std::chrono::milliseconds(gapMs_) + pause;
         }
     }
     ::close(server);

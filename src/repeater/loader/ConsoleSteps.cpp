@@ -1,6 +1,7 @@
 #include "repeater/loader/ConsoleSteps.h"
 
 #include "repeater/loader/ConsoleStepTexts.h"
+#include "repeater/loader/ConsoleTail.h"
 #include "repeater/loader/ShellLogIn.h"
 
 #include <QFile>
@@ -186,6 +187,7 @@ void CConsoleSteps::Enter(Mode mode, int step) {
     lastCommand_.clear();
     timedStep_ = -1;
     deliveryCheckAt_ = -1;
+    roundSentAt_ = -1;
 }
 
 int CConsoleSteps::TickPeriodMs() const {
@@ -291,6 +293,15 @@ void CConsoleSteps::Abort(const LoaderText& message, const LoaderText& caption) 
 void CConsoleSteps::MoveOn() {
     ++step_;
     received_.clear();
+    roundSentAt_ = -1;
+}
+
+bool CConsoleSteps::RoundDue() {
+    if (roundSentAt_ >= 0 && now_ - roundSentAt_ < kRoundOverdueMs) {
+        return false;
+    }
+    roundSentAt_ = now_;
+    return true;
 }
 
 bool CConsoleSteps::TimedOut(int64_t nowMs) {
@@ -302,8 +313,10 @@ bool CConsoleSteps::TimedOut(int64_t nowMs) {
     if (nowMs - timedSince_ <= StepTimeoutMs(step_)) {
         return false;
     }
-    Abort(Numbered(kStepTimeoutText,
-                   {QString::number(step_), StepName(step_), QString::number(StepTimeoutMs(step_) / 1000)}));
+    // What came instead of the answer (since the step's last command) is shown with the step.
+    Abort(ConsoleTail::After(Numbered(kStepTimeoutText, {QString::number(step_), StepName(step_),
+                                                         QString::number(StepTimeoutMs(step_) / 1000)}),
+                             received_));
     return true;
 }
 

@@ -49,6 +49,12 @@ public:
     static constexpr int kShellPeriodMs = 500;
     static constexpr int kMaxCommand = 250;
     static constexpr int kTftpRetries = 3;
+    // The wake-up a step types until its prompt comes (the shell steps' first step, the read-back's first
+    // step) goes out on entering the step and again only once its answer is this overdue: a repeater that
+    // answers more slowly than a tick (busy, or behind a slow link) is not typed at again and again, each
+    // round adding output the step must read through before the prompt ends it. A shell that answers within
+    // 2 s gets one round; the step's own wait stays its end.
+    static constexpr int kRoundOverdueMs = 5000;
     static constexpr const char* kConfigName = "chcu_config.ini";
     static constexpr const char* kUploadSuffix = "_chcu_config.ini";
 
@@ -100,6 +106,9 @@ private:
     enum class Mode { Idle, Uboot, Shell, ReadBack, Asking };
 
     bool IsSkipped(int step) const;
+    // Whether the step's wake-up goes out on this tick: on entering the step, and when its answer is overdue
+    // (kRoundOverdueMs). True counts it as sent now.
+    bool RoundDue();
     bool Send(const QByteArray& command, int pauseMs = 0);
     void Abort(const LoaderText& message, const LoaderText& caption = {});
     void Enter(Mode mode, int step);
@@ -129,7 +138,8 @@ private:
     bool TftpFetch(bool entering, bool failed, int kind, const QByteArray& name, int pauseMs = 0);
     void ReadBackTick();
     void ReadBackEnd();
-    void AskFailure(Question question);
+    // promptMissing: the step's prompt did not come within its ticks.
+    void AskFailure(Question question, bool promptMissing = false);
     void StartShell();
     bool TimedOut(int64_t nowMs);
     bool Validate(const LoaderSetup& setup, bool uboot, LoaderText* refusal) const;
@@ -157,6 +167,8 @@ private:
     int readBackTicks_ = 0;
     int decompress_ = 0;
     int64_t deliveryCheckAt_ = -1;
+    // When the current step's wake-up went out last, -1: not yet.
+    int64_t roundSentAt_ = -1;
     // The step whose time runs and since when.
     int timedStep_ = -1;
     int64_t timedSince_ = 0;

@@ -6,9 +6,11 @@
 #include "platform/CodePage.h"
 #include "platform/SafeWrite.h"
 #include "repeater/loader/ConsoleStepTexts.h"
+#include "repeater/loader/ConsoleTail.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 using namespace ConsoleStepTexts;
 
@@ -99,8 +101,10 @@ void CConsoleSteps::ShellStep(bool entering, bool failed) {
             MoveOn();
             break;
         }
-        Send(kCtrlC, 10) && Send("mkdir /autostart\r", 10) && Send("cd /autostart\r", 10) &&
-            Send("cd /autostart\r", 10);
+        if (RoundDue()) {
+            Send(kCtrlC, 10) && Send("mkdir /autostart\r", 10) && Send("cd /autostart\r", 10) &&
+                Send("cd /autostart\r", 10);
+        }
         break;
     case 51:
         commandStep("rm \"" + Name(IMG_ARM_APP) + "\"\r");
@@ -219,19 +223,19 @@ void CConsoleSteps::ReadBackTick() {
     const int before = step_;
     if (step_ == 69) {
         if (readBackTicks_ >= 6) {
-            AskFailure(Question::ConfigCheckFailed);
+            AskFailure(Question::ConfigCheckFailed, true);
             return;
         }
         ++readBackTicks_;
         if (ShellPromptEnds()) {
             MoveOn();
             readBackTicks_ = 0;
-        } else {
+        } else if (RoundDue()) {
             Send(kCtrlC, 10) && Send("cd /autostart\r", 10);
         }
     } else if (step_ == 70) {
         if (readBackTicks_ >= 61) {
-            AskFailure(Question::ConfigCheckFailed);
+            AskFailure(Question::ConfigCheckFailed, true);
             return;
         }
         ++readBackTicks_;
@@ -270,13 +274,20 @@ void CConsoleSteps::ReadBackEnd() {
     StartShell();
 }
 
-void CConsoleSteps::AskFailure(Question question) {
+void CConsoleSteps::AskFailure(Question question, bool promptMissing) {
     readBackTicks_ = 0;
     mode_ = Mode::Asking;
     asked_ = question;
-    // An upload the program could not store is named: the user may free the disk and try again.
-    host_.Ask(question,
-              uploadFailure_ ? WriteFailureMessage(kUploadNotStoredText, *uploadFailure_) : QString());
+    // An upload the program could not store is named: the user may free the disk and try again. A prompt
+    // that did not come is told with what came instead.
+    QStringList detail;
+    if (uploadFailure_) {
+        detail << WriteFailureMessage(kUploadNotStoredText, *uploadFailure_);
+    }
+    if (promptMissing) {
+        detail << ConsoleTail::Told(received_).Resolve();
+    }
+    host_.Ask(question, detail.join(u'\n'));
 }
 
 void CConsoleSteps::StartShell() {

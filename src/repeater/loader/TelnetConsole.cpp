@@ -2,20 +2,25 @@
 
 #include "common/Globals.h"
 #include "repeater/loader/ConsoleCommand.h"
+#include "repeater/loader/ConsoleTail.h"
 #include "repeater/loader/LoaderText.h"
 #include "repeater/loader/ShellLogIn.h"
 #include "repeater/loader/TerminalText.h"
 
 #include <QElapsedTimer>
 
+#include <utility>
+
 namespace {
 
 constexpr int kReceiveBytes = 1024;
+// How much of what the shell sent during the log-in is kept for a message (its last lines are shown).
+constexpr qsizetype kCameBytes = 4096;
 
 constexpr int kPasswordRefusedText = 98200_txt;
 constexpr int kNoPromptText = 98201_txt;
 constexpr int kLoginLostText = 98202_txt;
-constexpr int kNotRootText = 98203_txt;
+constexpr int kNotRootText = 98205_txt;
 constexpr int kNoServerText = 98800_txt;
 constexpr int kConnectionLostText = 98801_txt;
 constexpr int kLogInAskedAgainText = 99020_txt;
@@ -24,12 +29,13 @@ constexpr int kLogInAskedAgainText = 99020_txt;
 
 CTelnetConsole::CTelnetConsole(QObject* parent) : CRepeaterConsole(parent) {
     // Told on this object's thread, in the language shown there.
-    connect(this, &CTelnetConsole::WorkerFailed, this, [this](int text, const QStringList& args) {
-        LoaderText reason;
-        reason.number = text;
-        reason.args = args;
-        emit Failed(reason.Resolve());
-    });
+    connect(this, &CTelnetConsole::WorkerFailed, this,
+            [this](int text, const QStringList& args, bool told, const QByteArray& came) {
+                LoaderText reason;
+                reason.number = text;
+                reason.args = args;
+                emit Failed((told ? ConsoleTail::After(reason, came) : reason).Resolve());
+            });
 }
 
 CTelnetConsole::~CTelnetConsole() {
@@ -103,11 +109,12 @@ void CTelnetConsole::Join() {
     sock_.reset();
 }
 
-void CTelnetConsole::Fail(int text, const QStringList& args) {
+void CTelnetConsole::Fail(int text, const QStringList& args, const std::optional<QByteArray>& came) {
     // A console closed meanwhile has nothing to tell.
     if (!stop_) {
         failText_ = text;
         failArgs_ = args;
+        failCame_ = came;
     }
 }
 
@@ -129,7 +136,17 @@ bool CTelnetConsole::ConnectAndLogIn(BaseSock& sock, CTerminalText& terminal, co
     QElapsedTimer clock;
     clock.start();
     CShellLogIn logIn(password, loginWaitMs_, clock.elapsed());
+    // What the shell sent, as it came (control sequences and all), for a message when a prompt does not come:
+    // a bounded end of it, the password taken out should the shell have shown it.
+    QByteArray came;
     const auto take = [&](QByteArrayView text) {
+        came += text;
+        if (came.size() > 2 * kCameBytes) {
+            // Kept from a line's start where one is near, so that no part of a line shown was cut off.
+            const qsizetype cut = came.size() - kCameBytes;
+            const qsizetype lineStart = came.indexOf('\n', cut);
+            came.remove(0, lineStart >= 0 ? lineStart + 1 : cut);
+        }
         bool secret = false;
         const QByteArray answer = logIn.Receive(terminal.Take(text), clock.elapsed(), &secret);
         return answer.isEmpty() || sock.Send(answer, secret) > 0;
@@ -162,8 +179,11 @@ bool CTelnetConsole::ConnectAndLogIn(BaseSock& sock, CTerminalText& terminal, co
         Fail(kNotRootText);
         return false;
     case CShellLogIn::Outcome::NoPrompt:
+        if (!password.isEmpty()) {
+            came.replace(password, QByteArray(password.size(), '*'));
+        }
         Fail(kNoPromptText,
-             {QString::fromLatin1(logIn.Awaited()), QString::number((loginWaitMs_ + 999) / 1000)});
+             {QString::fromLatin1(logIn.Awaited()), QString::number((loginWaitMs_ + 999) / 1000)}, came);
         return false;
     case CShellLogIn::Outcome::Waiting:
         break;
@@ -253,8 +273,9 @@ void CTelnetConsole::Run(BaseSock& sock) {
     }
     const int text = failText_;
     const QStringList args = failArgs_;
+    const std::optional<QByteArray> came = std::exchange(failCame_, std::nullopt);
     running_ = false;
     if (text >= 0) {
-        emit WorkerFailed(text, args);
+        emit WorkerFailed(text, args, came.has_value(), came.value_or(QByteArray()));
     }
 }

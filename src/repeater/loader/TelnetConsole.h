@@ -8,6 +8,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 class CTerminalText;
@@ -47,17 +48,18 @@ public:
     static constexpr int kReceiveSliceMs = 100;
 
 signals:
-    // The worker's failure (a text number and the arguments of its placeholders), told as Failed on the
-    // thread this console lives in.
-    void WorkerFailed(int text, const QStringList& args);
+    // The worker's failure (a text number and the arguments of its placeholders, and when told is set, what
+    // the shell sent last, which the message shows), told as Failed on the thread this console lives in.
+    void WorkerFailed(int text, const QStringList& args, bool told, const QByteArray& came);
 
 private:
     void Run(BaseSock& sock);
     // Connects to the address and logs in; false, with the failure told, when the connection could not be
     // made or the log-in did not succeed (nothing told when the console was closed meanwhile).
     bool ConnectAndLogIn(BaseSock& sock, CTerminalText& terminal, const QString& host, uint16_t port);
-    // Notes the worker's failure, told when it ends.
-    void Fail(int text, const QStringList& args = {});
+    // Notes the worker's failure, told when it ends; with came, what the shell sent before it, which the
+    // message shows.
+    void Fail(int text, const QStringList& args = {}, const std::optional<QByteArray>& came = {});
     void PassOn(const QByteArray& text);
     void Join();
 
@@ -77,4 +79,5 @@ private:
     // The worker's own: its failure (text number, -1 for none) and arguments.
     int failText_ = -1;
     QStringList failArgs_;
+    std::optional<QByteArray> failCame_;
 };

@@ -1,5 +1,7 @@
 #include "repeater/loader/TerminalText.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr char kEsc = '\x1b';
@@ -17,19 +19,28 @@ bool InRange(char c, int low, int high) {
 QByteArray CTerminalText::Take(QByteArrayView bytes) {
     QByteArray text;
     text.reserve(bytes.size());
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (state_ != State::Text && (c == kCan || c == kSub)) {
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        if (state_ == State::Text) {
+            // A run of plain text goes over whole, up to the next ESC.
+            const auto* esc =
+                static_cast<const char*>(std::memchr(bytes.data() + i, kEsc, size_t(bytes.size() - i)));
+            const qsizetype end = esc ? esc - bytes.data() : bytes.size();
+            text.append(bytes.sliced(i, end - i));
+            if (!esc) {
+                break;
+            }
+            state_ = State::Escape;
+            i = end + 1;
+            continue;
+        }
+        const char c = bytes[i++];
+        if (c == kCan || c == kSub) {
             state_ = State::Text;
             continue;
         }
         switch (state_) {
         case State::Text:
-            if (c == kEsc) {
-                state_ = State::Escape;
-            } else {
-                text += c;
-            }
             break;
         case State::Escape:
             if (c == '[') {
@@ -44,6 +55,7 @@ QByteArray CTerminalText::Take(QByteArrayView bytes) {
             }
             break;
         case State::Intermediate:
+            // ESC, intermediates, then the final byte, which ends it (ESC ( B).
             if (!InRange(c, 0x20, 0x2F)) {
                 state_ = State::Text;
             }
@@ -61,7 +73,9 @@ QByteArray CTerminalText::Take(QByteArrayView bytes) {
             } else if (c == kEsc) {
                 state_ = State::StringEscape;
             } else if (++stringBytes_ > kMaxStringBytes) {
+                // Past its cap the string has ended: this byte and what follows are text again.
                 state_ = State::Text;
+                --i;
             }
             break;
         case State::StringEscape:

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <functional>
 #include <ostream>
 
@@ -495,30 +497,55 @@ TEST_F(ConsoleStepsTest, ShowsTheEraseProgress) {
     EXPECT_EQ(host.events.last(), QStringLiteral("hide"));
 }
 
-// A step that gets no answer stops the load after its time, naming the step.
-TEST_F(ConsoleStepsTest, AStepWithoutAnswerTimesOutNamingTheStep) {
-    ASSERT_TRUE(steps.StartUboot(setup, nullptr));
-    Tick();
-    steps.Receive(Banner());
-    Tick();
-    steps.Receive("\r\nU-Boot > "); // the stop key has no echo
-    Tick();
-    Tick();
-    ASSERT_EQ(steps.Step(), 22);
-    ASSERT_EQ(host.Last(), "printenv\r");
-    for (int i = 0; i < 59; ++i) {
+// A step that gets no answer stops the load after its time, naming the step and showing what came instead
+// since its command: its last lines, the bytes that are no text in caret notation (an escape sequence that
+// hid the prompt, a lone CR, ...), or that nothing came.
+TEST_F(ConsoleStepsTest, AStepWithoutAnswerTimesOutNamingTheStepAndWhatCameInstead) {
+    TempProgramFolder program; // the messages' texts
+    const QString sentLast = CBase::GetLangText(98203_txt) + u'\n';
+    const struct {
+        const char* what;
+        QByteArray came;
+        QString told;
+    } cases[] = {
+        {"nothing", {}, CBase::GetLangText(98204_txt)},
+        {"the last three lines, empty ones passed over",
+         "printenv\r\nbaudrate=115200\r\n\r\nbootdelay=3\r\nethaddr=02:4b:7e:00:00:01\r\n",
+         sentLast + "baudrate=115200\nbootdelay=3\nethaddr=02:4b:7e:00:00:01"},
+        {"escape sequences, a bell and a lone CR",
+         "printenv\r\nbootdelay=3\r\nbaudrate=\x1b[1m115200\x1b(B\x07\rbootcmd=",
+         sentLast + "printenv\nbootdelay=3\nbaudrate=^[[1m115200^[(B^G^Mbootcmd="},
+        {"a long line cut at its start", "printenv\r\n" + QByteArray(150, 'x') + "yz\r\n",
+         sentLast + "printenv\n..." + QString(98, u'x') + "yz"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host = Recorder{};
+        ASSERT_TRUE(steps.StartUboot(setup, nullptr));
         Tick();
+        steps.Receive(Banner());
+        Tick();
+        steps.Receive("\r\nU-Boot > "); // the stop key has no echo
+        Tick();
+        Tick();
+        ASSERT_EQ(steps.Step(), 22);
+        ASSERT_EQ(host.Last(), "printenv\r");
+        steps.Receive(c.came);
+        for (int i = 0; i < 59; ++i) {
+            Tick();
+        }
+        EXPECT_TRUE(steps.IsRunning());
+        Tick(2000);
+        EXPECT_FALSE(steps.IsRunning());
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].Resolve(),
+                  CBase::GetLangText(97343_txt).arg(QStringLiteral("22"), QStringLiteral("printenv"),
+                                                    QStringLiteral("60")) +
+                      u'\n' + c.told);
+        EXPECT_EQ(host.finished, 0);
     }
-    EXPECT_TRUE(steps.IsRunning());
-    Tick(2000);
-    EXPECT_FALSE(steps.IsRunning());
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].number, 97343);
-    EXPECT_EQ(host.messages[0].args, (QStringList{"22", "printenv", "60"}));
-    EXPECT_EQ(host.finished, 0);
 }
 
-// Inputs that would reach a console command are checked before the load starts.
 TEST_F(ConsoleStepsTest, RefusesUnfitInputsBeforeAnyCommand) {
     const struct {
         std::function<void(LoaderSetup&)> spoil;
@@ -631,6 +658,82 @@ protected:
             }
         }
     }
+
+    // The repeater's shell slower than a tick (busy, or behind a slow link): it gets to each line typed
+    // (Ctrl+C, which it answers with a new prompt, counts as one) lineMs after it answered the line before,
+    // and answers it then: its echo, what the command prints ("File exists" for a folder made before), its
+    // prompt in the folder it is in; a fetch delivers, an upload stores `upload`. Time passes 100 ms at a
+    // time for up to ms, the steps ticking at their own period.
+    void RunSlowShell(int lineMs, int64_t ms, const QByteArray& upload = {}) {
+        std::size_t typed = host.sent.size();
+        std::deque<std::pair<QByteArray, int64_t>> lines; // typed, and when the shell answers it
+        int64_t freeAt = now;
+        QByteArray folder = "/";
+        bool made = false;
+        for (const int64_t end = now + ms; now < end && steps.IsRunning();) {
+            now += 100;
+            while (!lines.empty() && lines.front().second <= now) {
+                const QByteArray line = lines.front().first;
+                lines.pop_front();
+                QByteArray answer = (line == "\x03" ? QByteArray("^C") : line.trimmed()) + "\r\n";
+                if (line == "mkdir /autostart\r") {
+                    answer += made ? "mkdir: can't create directory '/autostart': File exists\r\n" : "";
+                    made = true;
+                } else if (line == "cd /autostart\r") {
+                    folder = "/autostart";
+                } else if (line.startsWith("tftp -g")) {
+                    steps.SetDelivered(steps.ServedImage());
+                } else if (line.startsWith("tftp -pl") && !upload.isEmpty()) {
+                    QFile file(steps.UploadTarget());
+                    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(upload) == upload.size());
+                    steps.SetUploaded();
+                }
+                steps.Receive(answer + "VTR2160:" + folder + "# ");
+            }
+            if (now % steps.TickPeriodMs() == 0) {
+                steps.Tick(now, true);
+            }
+            for (; typed < host.sent.size(); ++typed) {
+                freeAt = std::max(freeAt, now) + lineMs;
+                lines.emplace_back(host.sent[typed], freeAt);
+            }
+        }
+    }
+};
+
+// Commands as one line of text, for readable failures.
+std::string Typed(const std::vector<QByteArray>& commands) {
+    QByteArray line;
+    for (const QByteArray& command : commands) {
+        line += command.toPercentEncoding(" \"/.+-_") + ' ';
+    }
+    return line.toStdString();
+}
+
+// Every command of a load of all the application files, in order, each once.
+const std::vector<QByteArray> kWholeApplicationLoad = {
+    "\x03",
+    "mkdir /autostart\r",
+    "cd /autostart\r",
+    "cd /autostart\r",
+    "rm \"arm_app_R1.00.050\"\r",
+    "rm \"dsp_R1.00.001.out\"\r",
+    "rm \"chcu_config_R002.ini\"\r",
+    "tftp -g -r \"arm_app_R1.00.050\" 192.168.1.10\r",
+    "tftp -g -r \"fpga_R1.00.001.rbf\" 192.168.1.10\r",
+    "tftp -g -r \"dsp_R1.00.001.out\" 192.168.1.10\r",
+    "tftp -g -r \"chcu_config_R002.ini\" 192.168.1.10\r",
+    "mv -f ./\"arm_app_R1.00.050\" ./halvic-repeater\r",
+    "mv -f ./\"dsp_R1.00.001.out\" ./Loop1.out\r",
+    "mv -f ./\"chcu_config_R002.ini\" ./chcu_config.ini\r",
+    "rm \"tools.tar.gz\"\r",
+    "tftp -g -r \"tools.tar.gz\" 192.168.1.10\r",
+    "tar -xvf \"tools.tar.gz\"\r",
+    "mv -f ./\"fpga_R1.00.001.rbf\" ./fpga.rbf\r",
+    "chmod +x /autostart/halvic-repeater\r",
+    "tftp -g -r \"apprestart.sh\" 192.168.1.10\r",
+    "chmod +x /autostart/apprestart.sh\r",
+    "/autostart/apprestart.sh\r",
 };
 
 TEST_F(ShellStepsTest, LoadsTheApplicationFilesIntoAutostart) {
@@ -638,36 +741,58 @@ TEST_F(ShellStepsTest, LoadsTheApplicationFilesIntoAutostart) {
     setup.images[IMG_RESTART_SCRIPT].ticked = true;
     ASSERT_TRUE(steps.StartApplication(setup, false, nullptr));
     RunShell();
-    const std::vector<QByteArray> expected = {
-        "\x03",
-        "mkdir /autostart\r",
-        "cd /autostart\r",
-        "cd /autostart\r",
-        "rm \"arm_app_R1.00.050\"\r",
-        "rm \"dsp_R1.00.001.out\"\r",
-        "rm \"chcu_config_R002.ini\"\r",
-        "tftp -g -r \"arm_app_R1.00.050\" 192.168.1.10\r",
-        "tftp -g -r \"fpga_R1.00.001.rbf\" 192.168.1.10\r",
-        "tftp -g -r \"dsp_R1.00.001.out\" 192.168.1.10\r",
-        "tftp -g -r \"chcu_config_R002.ini\" 192.168.1.10\r",
-        "mv -f ./\"arm_app_R1.00.050\" ./halvic-repeater\r",
-        "mv -f ./\"dsp_R1.00.001.out\" ./Loop1.out\r",
-        "mv -f ./\"chcu_config_R002.ini\" ./chcu_config.ini\r",
-        "rm \"tools.tar.gz\"\r",
-        "tftp -g -r \"tools.tar.gz\" 192.168.1.10\r",
-        "tar -xvf \"tools.tar.gz\"\r",
-        "mv -f ./\"fpga_R1.00.001.rbf\" ./fpga.rbf\r",
-        "chmod +x /autostart/halvic-repeater\r",
-        "tftp -g -r \"apprestart.sh\" 192.168.1.10\r",
-        "chmod +x /autostart/apprestart.sh\r",
-        "/autostart/apprestart.sh\r",
-    };
-    EXPECT_EQ(host.sent, expected);
+    EXPECT_EQ(host.sent, kWholeApplicationLoad);
     EXPECT_TRUE(host.events.contains(QStringLiteral("send \x03 10")));
     EXPECT_TRUE(host.events.contains(QStringLiteral("send tftp -g -r \"tools.tar.gz\" 192.168.1.10\r 200")));
     EXPECT_EQ(host.finished, 1);
     EXPECT_EQ(host.logPrefix, QStringLiteral("log_app"));
     EXPECT_EQ(steps.Step(), 69);
+}
+
+// A repeater that answers each round of the first step's wake-up (Ctrl+C, mkdir, cd, cd) in 1 to 2 s, more
+// slowly than a tick: the round goes out once, and the load goes through with every command typed once.
+TEST_F(ShellStepsTest, AShellSlowerThanATickGetsTheWakeUpOnce) {
+    setup.images[IMG_FPGA].ticked = true;
+    setup.images[IMG_RESTART_SCRIPT].ticked = true;
+    for (const int lineMs : {250, 400, 500}) {
+        SCOPED_TRACE(testing::Message() << lineMs << " ms a line");
+        host = Recorder{};
+        ASSERT_TRUE(steps.StartApplication(setup, false, nullptr));
+        RunSlowShell(lineMs, 120'000);
+        EXPECT_EQ(Typed(host.sent), Typed(kWholeApplicationLoad));
+        EXPECT_EQ(host.finished, 1);
+    }
+}
+
+// A repeater that does not answer the wake-up gets it again only when its answer is overdue, and the step's
+// own wait ends the load, telling that nothing came.
+TEST_F(ShellStepsTest, TheWakeUpGoesAgainOnlyWhenItsAnswerIsOverdueUntilTheStepsWaitEnds) {
+    TempProgramFolder program; // the message's texts
+    ASSERT_TRUE(steps.StartApplication(setup, false, nullptr));
+    std::vector<int64_t> rounds;
+    const int64_t start = now;
+    for (int i = 0; i < 200 && steps.IsRunning(); ++i) {
+        const std::size_t sent = host.sent.size();
+        Tick(500);
+        if (host.sent.size() > sent) {
+            EXPECT_EQ(host.sent.size(), sent + 4);
+            EXPECT_EQ(host.sent[sent], "\x03");
+            rounds.push_back(now - start);
+        }
+    }
+    ASSERT_FALSE(rounds.empty());
+    for (std::size_t i = 1; i < rounds.size(); ++i) {
+        EXPECT_EQ(rounds[i] - rounds[i - 1], CConsoleSteps::kRoundOverdueMs) << "round " << i;
+    }
+    EXPECT_EQ(rounds.size(),
+              std::size_t(CConsoleSteps::StepTimeoutMs(50) / CConsoleSteps::kRoundOverdueMs + 1));
+    EXPECT_FALSE(steps.IsRunning());
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].Resolve(),
+              CBase::GetLangText(97343_txt).arg(QStringLiteral("50"), QStringLiteral("mkdir /autostart"),
+                                                QStringLiteral("60")) +
+                  u'\n' + CBase::GetLangText(98204_txt));
+    EXPECT_EQ(host.finished, 0);
 }
 
 // Without an FPGA file and without apprestart.sh their steps pass at once.
@@ -1016,17 +1141,40 @@ TEST_F(ReadBackTest, AConversionThatCannotBeWrittenEndsTheLoadWithTheReason) {
     EXPECT_EQ(file.readAll(), utf16) << "the upload as it came";
 }
 
+// The wake-up goes out once (its answer is not overdue within the step's wait), and the step asks after its
+// six ticks, telling what came instead of the prompt.
 TEST_F(ReadBackTest, NoAutostartPromptWithinSixTicksAsks) {
     ASSERT_TRUE(steps.StartApplication(setup, true, nullptr));
-    for (int i = 0; i < 6; ++i) {
+    Tick(500);
+    steps.Receive("^C\r\nVTR2160:/# cd /autostart\r\n-sh: cd: can't cd to /autostart: No such file or "
+                  "directory\r\nVTR2160:/# ");
+    for (int i = 0; i < 5; ++i) {
         Tick(500);
     }
     EXPECT_TRUE(host.questions.empty());
-    EXPECT_EQ(host.sent.size(), 12u);
+    EXPECT_EQ(Typed(host.sent), Typed({"\x03", "cd /autostart\r"}));
     Tick(500);
     EXPECT_EQ(host.questions, (std::vector{CConsoleSteps::Question::ConfigCheckFailed}));
+    EXPECT_EQ(
+        host.questionDetails,
+        QStringList{CBase::GetLangText(98203_txt) +
+                    QStringLiteral("\nVTR2160:/# cd /autostart\n-sh: cd: can't cd to /autostart: No such "
+                                   "file or directory\nVTR2160:/# ")});
     steps.Answer(false);
     EXPECT_FALSE(steps.IsRunning());
+}
+
+// A repeater that answers the read-back's wake-up (Ctrl+C, cd) in 2 s, more slowly than a tick: the wake-up
+// goes out once, the configuration comes back and the shell steps follow.
+TEST_F(ReadBackTest, AShellSlowerThanATickGetsTheWakeUpOnce) {
+    ASSERT_TRUE(steps.StartApplication(setup, true, nullptr));
+    RunSlowShell(1000, 8000, "[NET]\r\nip=192.168.1.99\r\n");
+    EXPECT_TRUE(host.questions.empty());
+    EXPECT_TRUE(steps.IsRunning());
+    EXPECT_GE(steps.Step(), 50);
+    ASSERT_GE(host.sent.size(), 3u);
+    EXPECT_EQ(Typed({host.sent.begin(), host.sent.begin() + 3}),
+              Typed({"\x03", "cd /autostart\r", "tftp -pl \"chcu_config.ini\" 192.168.1.10\r"}));
 }
 
 } // namespace

@@ -159,24 +159,16 @@ protected:
 };
 
 // The repeater's Linux shell in /autostart (a folder of the test): rm, mv, chmod, tar and tftp -g. A shell
-// slow to wake (`lateWakeUps`) answers each "cd /autostart" only when the next line reaches it, and begins an
-// upload 300 ms late, as a board still busy stopping its application does.
+// slower than the loader's tick (`answerMs`, as a board still busy stopping its application is) answers each
+// line that long after it came, and begins an upload 300 ms late.
 class FakeShell : public FakeConsole {
 public:
-    bool lateWakeUps = false;
+    int answerMs = 2;
 
 protected:
     void Answer(const QByteArray& command) override {
         const QString line = QString::fromLatin1(command.trimmed());
         const QByteArray echo = command.trimmed() + "\r\n";
-        if (!heldAnswer_.isEmpty() && command != "\x03") {
-            Say(heldAnswer_);
-            heldAnswer_.clear();
-        }
-        if (lateWakeUps && command == "cd /autostart\r") {
-            heldAnswer_ = echo + "/autostart# ";
-            return;
-        }
         static const QRegularExpression kFetch(QStringLiteral("^tftp -g -r \"([^\"]+)\" \\S+$"));
         static const QRegularExpression kMove(QStringLiteral("^mv -f \\./\"([^\"]+)\" \\./(\\S+)$"));
         static const QRegularExpression kRemove(QStringLiteral("^rm \"([^\"]+)\"$"));
@@ -192,7 +184,7 @@ protected:
         static const QRegularExpression kPut(QStringLiteral("^tftp -pl \"([^\"]+)\" \\S+$"));
         if (auto p = kPut.match(line); p.hasMatch()) {
             const QString name = p.captured(1);
-            QTimer::singleShot(lateWakeUps ? 300 : 0, this, [this, echo, name] {
+            QTimer::singleShot(answerMs > 2 ? 300 : 0, this, [this, echo, name] {
                 Upload(this, work, tftpPort, name, [this, echo](bool ok) {
                     Say(echo + (ok ? QByteArray() : QByteArray("tftp: timeout\r\n")) + "/autostart# ");
                 });
@@ -205,11 +197,8 @@ protected:
         } else if (auto r = kRemove.match(line); r.hasMatch()) {
             QFile::remove(work + u'/' + r.captured(1));
         }
-        Say(echo + "/autostart# ");
+        Say(echo + "/autostart# ", answerMs);
     }
-
-private:
-    QByteArray heldAnswer_;
 };
 
 class LoaderStepDriverTest : public ::testing::Test {
@@ -342,8 +331,8 @@ TEST_F(LoaderStepDriverTest, LoadsTheApplicationIntoAutostart) {
 }
 
 // A numbered application first has the repeater upload its configuration, stored beside the application
-// image; then the application goes out. A shell slow to wake answers the loader's repeated wake-ups late;
-// such a late prompt is not taken for the end of the upload.
+// image; then the application goes out. A shell that answers more slowly than a tick gets the read-back's
+// wake-up once.
 class LoaderReadBackTest : public LoaderStepDriverTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(LoaderReadBackTest, ReadsTheConfigurationBackBeforeANumberedApplication) {
@@ -355,12 +344,12 @@ TEST_P(LoaderReadBackTest, ReadsTheConfigurationBackBeforeANumberedApplication) 
     onRepeater.write(config);
     onRepeater.close();
     FakeShell shell;
-    shell.lateWakeUps = GetParam();
-    Prepare(shell);
-    // The read-back counts ticks, not time: six for the prompt (each tick wakes the shell anew) and 61 for
-    // the upload. At the steps' own period that is 3 s and 30 s; a fifth of it still leaves a loaded
-    // machine's scheduler its delays.
+    // The read-back counts ticks, not time: six for the prompt and 61 for the upload. At the steps' own
+    // period that is 3 s and 30 s; a fifth of it still leaves a loaded machine's scheduler its delays, and a
+    // shell that answers in 250 ms is two ticks late.
     driver.SetTickPeriod(100);
+    shell.answerMs = GetParam() ? 250 : 2;
+    Prepare(shell);
     QSignalSpy finished(&driver, &CLoaderStepDriver::Finished);
     QSignalSpy questions(&driver, &CLoaderStepDriver::Question);
     ASSERT_TRUE(driver.StartApplication(setup, true, nullptr));
@@ -378,14 +367,17 @@ TEST_P(LoaderReadBackTest, ReadsTheConfigurationBackBeforeANumberedApplication) 
     QFile loaded(dir.filePath(QStringLiteral("repeater/halvic-repeater")));
     ASSERT_TRUE(loaded.open(QIODevice::ReadOnly));
     EXPECT_TRUE(loaded.readAll() == app);
-    EXPECT_TRUE(std::any_of(shell.written.begin(), shell.written.end(), [](const auto& w) {
+    // The wake-up (Ctrl+C, cd) went out once before the upload.
+    const auto upload = std::find_if(shell.written.begin(), shell.written.end(), [](const auto& w) {
         return w.first == "tftp -pl \"chcu_config.ini\" 127.0.0.1\r";
-    }));
+    });
+    ASSERT_NE(upload, shell.written.end());
+    EXPECT_EQ(upload - shell.written.begin(), 2) << sent.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(ShellAnswering, LoaderReadBackTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "WakeUpsLate" : "AtOnce");
+                             return std::string(info.param ? "SlowerThanATick" : "AtOnce");
                          });
 
 // A fetch the server cannot serve fails four times and ends the load with the file's name as the caption.

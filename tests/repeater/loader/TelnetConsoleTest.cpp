@@ -22,6 +22,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -188,11 +189,13 @@ TEST(TelnetConsole, ARefusedPasswordIsToldAtOnceAndEndsTheConsole) {
     EXPECT_EQ(recorder.failures.size(), 1);
 }
 
-// A log-in that stops half-way: the prompt awaited does not come (the console names it), or the link drops.
+// A log-in that stops half-way: the prompt awaited does not come (the console names it and shows what came
+// instead: the last lines, control bytes in caret notation, the password never), or the link drops.
 TEST(TelnetConsole, ALogInThatStopsHalfWayIsToldWithItsCause) {
     TempProgramFolder program;
-    const auto noPrompt = [](const char* prompt) {
-        return CBase::GetLangText(98201_txt).arg(QLatin1String(prompt), QStringLiteral("2"));
+    const auto noPrompt = [](const char* prompt, const QString& came) {
+        return CBase::GetLangText(98201_txt).arg(QLatin1String(prompt), QStringLiteral("2")) + u'\n' +
+               CBase::GetLangText(98203_txt) + u'\n' + came;
     };
     const struct {
         const char* what;
@@ -204,21 +207,36 @@ TEST(TelnetConsole, ALogInThatStopsHalfWayIsToldWithItsCause) {
              server.Say(fd, "\r\nWelcome to the repeater\r\n");
              server.Hold(fd);
          },
-         noPrompt("login:")},
+         noPrompt("login:", QStringLiteral("Welcome to the repeater"))},
+        // A title sequence without its end swallows login's prompt: the message shows it.
+        {"a title sequence without its end before the log-in prompt",
+         [](ScriptedServer& server, int fd) {
+             server.Say(fd, "\r\nVTR2160 repeater\r\n\x1b]0;VTR2160 site 7\r\nVTR2160 login: ");
+             server.Hold(fd);
+         },
+         noPrompt("login:", QStringLiteral("VTR2160 repeater\n^[]0;VTR2160 site 7\nVTR2160 login: "))},
         {"no password prompt",
          [](ScriptedServer& server, int fd) {
              AskUntilTyped(server, fd, "\r\nVTR2160 login: ");
              server.Say(fd, "root\r\n");
              server.Hold(fd);
          },
-         noPrompt("Password")},
+         noPrompt("Password", QStringLiteral("VTR2160 login: root"))},
         {"no shell prompt",
          [](ScriptedServer& server, int fd) {
              UpToThePassword(server, fd);
              server.Say(fd, "\r\n");
              server.Hold(fd);
          },
-         noPrompt("#")},
+         noPrompt("#", QStringLiteral("VTR2160 login: root\nPassword: "))},
+        // A terminal that echoes the password: the message does not show it.
+        {"no shell prompt after the password shown",
+         [](ScriptedServer& server, int fd) {
+             UpToThePassword(server, fd);
+             server.Say(fd, "Ktmolxre\r\n");
+             server.Hold(fd);
+         },
+         noPrompt("#", QStringLiteral("VTR2160 login: root\nPassword: ********"))},
         {"the link drops",
          [](ScriptedServer& server, int fd) {
              server.Say(fd, "\r\nVTR2160 login: ");
@@ -232,7 +250,8 @@ TEST(TelnetConsole, ALogInThatStopsHalfWayIsToldWithItsCause) {
              server.Say(fd, kPtsLastLogIn);
              server.Hold(fd);
          },
-         noPrompt("#")},
+         noPrompt("#", QStringLiteral("VTR2160 login: root\nPassword: \n") +
+                           QLatin1String(kPtsLastLogIn.trimmed()))},
         {"the link drops after the last log-in",
          [](ScriptedServer& server, int fd) {
              UpToThePassword(server, fd);
@@ -240,20 +259,28 @@ TEST(TelnetConsole, ALogInThatStopsHalfWayIsToldWithItsCause) {
          },
          CBase::GetLangText(98202_txt)},
     };
+    // All at once, each against its own server.
+    std::vector<std::unique_ptr<ScriptedServer>> servers;
+    std::vector<std::unique_ptr<CTelnetConsole>> consoles;
+    std::vector<std::unique_ptr<ConsoleRecorder>> recorders;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        ScriptedServer server(c.script);
-        CTelnetConsole console;
-        ConsoleRecorder recorder(console);
-        console.SetAddress(QStringLiteral("127.0.0.1"), server.Port());
-        console.SetPassword(QStringLiteral("Ktmolxre"));
-        console.SetLoginPromptWait(2000);
-        ASSERT_TRUE(console.Open(nullptr));
-        EXPECT_TRUE(WaitUntil([&] { return !recorder.failures.isEmpty(); }));
-        EXPECT_EQ(recorder.failures, QStringList{c.failure});
-        EXPECT_FALSE(console.IsReady());
-        EXPECT_FALSE(console.IsConnected());
+        servers.push_back(std::make_unique<ScriptedServer>(c.script));
+        consoles.push_back(std::make_unique<CTelnetConsole>());
+        recorders.push_back(std::make_unique<ConsoleRecorder>(*consoles.back()));
+        consoles.back()->SetAddress(QStringLiteral("127.0.0.1"), servers.back()->Port());
+        consoles.back()->SetPassword(QStringLiteral("Ktmolxre"));
+        consoles.back()->SetLoginPromptWait(2000);
+        ASSERT_TRUE(consoles.back()->Open(nullptr));
     }
+    for (std::size_t i = 0; i < consoles.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_TRUE(WaitUntil([&] { return !recorders[i]->failures.isEmpty(); }));
+        EXPECT_EQ(recorders[i]->failures, QStringList{cases[i].failure});
+        EXPECT_FALSE(consoles[i]->IsReady());
+        EXPECT_FALSE(consoles[i]->IsConnected());
+    }
+    // The consoles end before the servers that hold their connections.
+    consoles.clear();
 }
 
 TEST(TelnetConsole, LogsInWhenThePromptComesLateOrThereIsNoLogInAtAll) {
@@ -418,7 +445,7 @@ TEST(TelnetConsole, AShellThatIsNotRootsIsToldSo) {
         Aim(console, shell);
         ASSERT_TRUE(console.Open(nullptr));
         ASSERT_TRUE(WaitUntil([&] { return !recorder.failures.isEmpty(); }));
-        EXPECT_EQ(recorder.failures.join(u'|').toStdString(), CBase::GetLangText(98203_txt).toStdString());
+        EXPECT_EQ(recorder.failures.join(u'|').toStdString(), CBase::GetLangText(98205_txt).toStdString());
         EXPECT_FALSE(console.IsReady());
         EXPECT_EQ(shell.Logins(), askLogin ? 1 : 0);
     }

@@ -29,9 +29,9 @@
 namespace {
 
 constexpr char kPassword[] = "Ktmolxre";
-// A whole load at the loader's own pace through the byte-wise network takes about 15 s; a load that hangs is
-// ended after this.
-constexpr int kLoadWaitMs = 40000;
+// A whole load at the loader's own pace through the byte-wise network takes about 15 s (28 s behind the slow
+// far link), up to about three times that on a loaded machine; a load that hangs is ended after this.
+constexpr int kLoadWaitMs = 120000;
 // What busybox's login prints when it asks for the user name.
 constexpr char kLogInPrompt[] = "VTR2160 login: ";
 constexpr char kCursorQuery[] = "\x1b[6n";
@@ -51,8 +51,10 @@ struct LogInCase {
     bool cursorQuery = false;
     int loginAfterMs = 0;
     std::vector<std::pair<QByteArray, int>> pauses = {}; // after these texts of the shell's, in ms
-    int issueLineMs = -1; // the issue written a line at a time this far apart (-1: at once)
-    int pieceBytes = 1;   // the network passes the shell's text on in pieces of this size
+    int issueLineMs = -1;       // the issue written a line at a time this far apart (-1: at once)
+    int pieceBytes = 1;         // the network passes the shell's text on in pieces of this size
+    int linkBytesPerSecond = 0; // a slow link's rate (0: one byte a millisecond)
+    int linkLatencyMs = 0;
 };
 
 void PrintTo(const LogInCase& logIn, std::ostream* out) {
@@ -113,6 +115,10 @@ protected:
         for (const auto& [text, ms] : logIn.pauses) {
             relay->PauseAfter(text, ms);
         }
+        if (logIn.linkBytesPerSecond > 0) {
+            relay->SetRate(logIn.linkBytesPerSecond);
+        }
+        relay->SetLatency(logIn.linkLatencyMs);
         ASSERT_TRUE(relay->Start());
         console.SetAddress(QStringLiteral("127.0.0.1"), relay->Port());
         console.SetPassword(QString::fromLatin1(password));
@@ -253,23 +259,54 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"Last login:", 300}}}),
     [](const ::testing::TestParamInfo<LogInCase>& info) { return std::string(info.param.name); });
 
+// A repeater behind a slow far link (100 bytes a second, 500 ms late) answers each round the loader types in
+// 1 to 2 s, more slowly than the loader's tick: the first step's wake-up (Ctrl+C, mkdir, cd, cd) goes out
+// once, and the whole load goes through.
+TEST_F(RealShellLogIn, AShellThatAnswersEachRoundInOneToTwoSecondsGetsTheWakeUpOnce) {
+    LogInCase slow{"slow link", "VTR2160 repeater\n", {}};
+    slow.linkBytesPerSecond = 100;
+    slow.linkLatencyMs = 500;
+    StartShell(slow);
+    if (IsSkipped() || HasFatalFailure()) {
+        return;
+    }
+    QStringList messages;
+    const std::optional<bool> completed = Load(&messages);
+    ASSERT_TRUE(completed.has_value())
+        << "the load did not end within " << kLoadWaitMs << " ms" << Transcript();
+    EXPECT_TRUE(*completed);
+    EXPECT_EQ(messages.join(u'|').toStdString(), CBase::GetLangText(90031_txt).toStdString()) << Transcript();
+    EXPECT_TRUE(shell.File(QStringLiteral("/autostart/halvic-repeater")) == app) << Transcript();
+    EXPECT_TRUE(shell.File(QStringLiteral("/autostart/Loop1.out")) == dsp);
+    EXPECT_EQ(relay->FromClient().count("mkdir /autostart"), 1) << Transcript();
+}
+
 // A wrong console password: busybox's login waits 3 s before it answers "Login incorrect", and the load ends
-// with that answer told as the refusal, not with a wait for a prompt that will not come.
+// with that answer told as the refusal, as it comes: what the program waits after the shell's words is far
+// below the log-in's wait for a prompt that will not come (whatever the load of the machine makes of login's
+// own 3 s).
 TEST_F(RealShellLogIn, AWrongPasswordIsToldWithTheShellsWordsAsItAnswers) {
     StartShell(LogInCase{"plain", "VTR2160 repeater\n", {}}, "Ktmolxer");
     if (IsSkipped() || HasFatalFailure()) {
         return;
     }
-    QElapsedTimer took;
-    took.start();
-    QStringList messages;
-    const std::optional<bool> completed = Load(&messages);
-    const qint64 ms = took.elapsed();
-    ASSERT_TRUE(completed.has_value())
+    QSignalSpy finished(&driver, &CLoaderStepDriver::Finished);
+    QSignalSpy shown(&driver, &CLoaderStepDriver::Message);
+    ASSERT_TRUE(console.Open(nullptr));
+    ASSERT_TRUE(driver.StartApplication(setup, false, nullptr));
+    ASSERT_TRUE(
+        WaitUntil([&] { return relay->FromServer().contains("Login incorrect\r\n") || !finished.isEmpty(); },
+                  kLoadWaitMs))
+        << "login did not answer within " << kLoadWaitMs << " ms" << Transcript();
+    QElapsedTimer told;
+    told.start();
+    ASSERT_TRUE(WaitUntil([&] { return !finished.isEmpty(); }, kLoadWaitMs))
         << "the load did not end within " << kLoadWaitMs << " ms" << Transcript();
-    EXPECT_FALSE(*completed);
-    EXPECT_EQ(messages.join(u'|').toStdString(), CBase::GetLangText(98200_txt).toStdString()) << Transcript();
-    EXPECT_LT(ms, 4500) << Transcript();
+    EXPECT_LT(told.elapsed(), CTelnetConsole::kLoginPromptWaitMs / 2) << Transcript();
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    ASSERT_EQ(shown.count(), 1) << Transcript();
+    EXPECT_EQ(shown.at(0).at(0).toString().toStdString(), CBase::GetLangText(98200_txt).toStdString())
+        << Transcript();
     EXPECT_TRUE(relay->FromServer().contains("Login incorrect")) << Transcript();
     EXPECT_EQ(shell.File(QStringLiteral("/autostart/halvic-repeater")), "<missing>");
 }
