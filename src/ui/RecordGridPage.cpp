@@ -409,7 +409,8 @@ void CRecordGridPage::OpenEditor(int row, int column) {
     if (spec.editor == Editor::Text) {
         m_pEdit->SetAllowedChars(spec.allowed, true);
         m_pEdit->setMaxLength(spec.maxChars > 0 ? spec.maxChars : 32767);
-        m_pEdit->setText(EditorText(row, column));
+        // A stored text longer than the limit is shown whole, so leaving the cell keeps it.
+        FieldBinding::SetTextFitting(m_pEdit, EditorText(row, column));
         m_pEdit->setGeometry(cell.adjusted(1, 1, -1, -1));
         m_pEdit->show();
         m_pEdit->setFocus();
