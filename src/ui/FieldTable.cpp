@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <cmath>
 
 ByteStore ByteStore::Image() {
@@ -153,6 +154,10 @@ void SetTextFitting(QLineEdit* edit, const QString& text) {
         edit->setMaxLength(static_cast<int>(text.size()));
     }
     edit->setText(text);
+}
+
+void SetLimitFitting(QLineEdit* edit, int maxChars) {
+    edit->setMaxLength(std::max(maxChars, static_cast<int>(edit->text().size())));
 }
 
 long long StoredNumber(const FieldRow& row, const QString& text) {

@@ -139,6 +139,8 @@ void StoreItem(const QComboBox* combo, FieldAt at, ByteStore store = ByteStore::
 
 // Sets an edit's text; the edit's length limit grows when the text is longer, so nothing is cut off.
 void SetTextFitting(QLineEdit* edit, const QString& text);
+// Sets an edit's length limit without cutting the text it shows: the limit grows to hold it.
+void SetLimitFitting(QLineEdit* edit, int maxChars);
 
 // The stored value of a number row for the text of its edit.
 long long StoredNumber(const FieldRow& row, const QString& text);

@@ -52,7 +52,7 @@ void CGridCellEditor::OpenEdit(int row, int col, const QString& text, int maxCha
     m_nCol = col;
     m_pEdit->SetAllowedChars(allowed, !allowed.isEmpty());
     m_pEdit->setMaxLength(maxChars);
-    m_pEdit->setText(text);
+    FieldBinding::SetTextFitting(m_pEdit, text); // a stored text longer than the limit is shown whole
     m_pEdit->setGeometry(CellRect().marginsRemoved(inset));
     m_pEdit->show();
     m_pEdit->setFocus();

@@ -80,11 +80,9 @@ CRecordGridPage::CRecordGridPage(int titleText, int helpText, const Layout& layo
     connect(m_pList, &QComboBox::activated, this, &CRecordGridPage::OnListActivated);
     connect(m_pTone, &QComboBox::activated, this, [this](int item) {
         if (item >= 0) {
-            m_bToneChosen = true;
             CommitTone(m_pTone->itemText(item));
         }
     });
-    connect(m_pTone->lineEdit(), &QLineEdit::textEdited, this, [this] { m_bToneChosen = true; });
     connect(m_pTone, &CQtCombox::KillFocus, this, [this] { CommitTone(m_pTone->currentText()); });
     connect(Ctrl<QPushButton>(layout.addButton), &QPushButton::clicked, this, &CRecordGridPage::OnAdd);
     connect(Ctrl<QPushButton>(layout.deleteButton), &QPushButton::clicked, this, &CRecordGridPage::OnDelete);
@@ -411,7 +409,8 @@ void CRecordGridPage::OpenEditor(int row, int column) {
     if (spec.editor == Editor::Text) {
         m_pEdit->SetAllowedChars(spec.allowed, true);
         m_pEdit->setMaxLength(spec.maxChars > 0 ? spec.maxChars : 32767);
-        m_pEdit->setText(EditorText(row, column));
+        // A stored text longer than the limit is shown whole, so leaving the cell keeps it.
+        FieldBinding::SetTextFitting(m_pEdit, EditorText(row, column));
         m_pEdit->setGeometry(cell.adjusted(1, 1, -1, -1));
         m_pEdit->show();
         m_pEdit->setFocus();
@@ -432,16 +431,9 @@ void CRecordGridPage::OpenEditor(int row, int column) {
         m_pList->show();
         m_pList->setFocus();
     } else if (spec.editor == Editor::TypedTone) {
-        const QString text = m_pGrid->GetTextMatrix(row, column);
         m_pTone->clear();
         CUfAppUi::FillToneCombo(m_pTone, spec.toneMode);
-        const int item = m_pTone->findText(text, Qt::MatchExactly);
-        if (item >= 0) {
-            m_pTone->setCurrentIndex(item);
-        } else {
-            m_pTone->setEditText(text);
-        }
-        m_bToneChosen = false;
+        m_pTone->ShowText(m_pGrid->GetTextMatrix(row, column));
         m_pTone->setGeometry(cell);
         m_pTone->show();
         m_pTone->setFocus();
@@ -450,12 +442,12 @@ void CRecordGridPage::OpenEditor(int row, int column) {
 }
 
 // The tone box's text (chosen, or typed and completed) goes into its cell's record. A box the user neither
-// typed into nor chose from stores nothing: the record keeps a tone text the box would complete otherwise.
+// typed into nor chose from stores nothing: the record keeps its tone text, also one the box cannot read.
 void CRecordGridPage::CommitTone(const QString& text) {
     if (m_bCommitting || !m_pTone->isVisible() || m_nEditRow == 0) {
         return;
     }
-    if (!m_bToneChosen) {
+    if (!m_pTone->UserChanged()) {
         HideEditors();
         return;
     }

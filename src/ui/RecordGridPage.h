@@ -175,5 +175,4 @@ private:
     int m_nEditRow = 0; // the cell whose editor is open; 0 when none
     int m_nEditCol = 0;
     bool m_bCommitting = false;
-    bool m_bToneChosen = false; // the open tone box was typed into or an item chosen from it
 };

@@ -13,11 +13,14 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -29,40 +32,45 @@ size_t ClippedLength(const CSettingsPage::Range& r) {
     return std::min(r.length, CMachineData::Size() - r.offset);
 }
 
-// Validates on focus loss an edit the user worked in (typed, pasted, clicked or pressed a key in it); an edit
-// that only held the focus the window gave it keeps its text, so opening and closing a page changes nothing.
-class SpinValidator : public QObject {
+// Runs a correction on focus loss of an edit the user worked in (typed, pasted, clicked or pressed a key in
+// it); an edit that only held the focus, given by the window or by Tab passing through, keeps its text, so
+// opening a page, tabbing through it and closing it changes nothing.
+class FocusLossCheck : public QObject {
 public:
-    static constexpr const char* kName = "spinValidation";
+    static constexpr const char* kName = "focusLossCheck";
 
-    SpinValidator(QLineEdit* edit, CSubSpin* spin, int mode)
-        : QObject(edit), m_pEdit(edit), m_pSpin(spin), m_nMode(mode) {
+    FocusLossCheck(QLineEdit* edit, std::function<void()> check)
+        : QObject(edit), m_pEdit(edit), m_fnCheck(std::move(check)) {
         setObjectName(QLatin1String(kName));
     }
     // A write-back without a focus change: an edit the user worked in is corrected as leaving it would.
     void Flush() {
-        if (m_pSpin && (m_bTouched || m_pEdit->isModified())) {
-            CUfAppUi::ValidateEditBySpin(m_pEdit, m_pSpin, m_nMode);
+        if (m_bTouched || m_pEdit->isModified()) {
+            m_fnCheck();
             m_pEdit->setModified(false);
         }
         m_bTouched = false;
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* edit = static_cast<QLineEdit*>(watched);
         switch (event->type()) {
         case QEvent::FocusIn:
             m_bTouched = false;
             break;
         case QEvent::KeyPress:
+            // Tab and Shift+Tab only pass through the edit on their way to the next control.
+            if (const int key = static_cast<QKeyEvent*>(event)->key();
+                key != Qt::Key_Tab && key != Qt::Key_Backtab) {
+                m_bTouched = true;
+            }
+            break;
         case QEvent::MouseButtonPress:
             m_bTouched = true;
             break;
         case QEvent::FocusOut:
-            if (m_pSpin && (m_bTouched || edit->isModified())) {
-                CUfAppUi::ValidateEditBySpin(edit, m_pSpin, m_nMode);
-                edit->setModified(false);
+            // An edit being destroyed gives up the focus as it goes: nothing is left to correct.
+            if (qobject_cast<QLineEdit*>(watched)) {
+                Flush();
             }
-            m_bTouched = false;
             break;
         default:
             break;
@@ -72,21 +80,24 @@ public:
 
 private:
     QLineEdit* m_pEdit;
-    CSubSpin* m_pSpin;
-    int m_nMode;
+    std::function<void()> m_fnCheck;
     bool m_bTouched = false;
 };
 
 } // namespace
 
+void BindFocusLossCheck(QLineEdit* edit, std::function<void()> check) {
+    edit->installEventFilter(new FocusLossCheck(edit, std::move(check)));
+}
+
 void BindSpinValidation(QLineEdit* edit, CSubSpin* spin, int snapMode) {
-    edit->installEventFilter(new SpinValidator(edit, spin, snapMode));
+    BindFocusLossCheck(edit, [edit, spin, snapMode] { CUfAppUi::ValidateEditBySpin(edit, spin, snapMode); });
 }
 
 void ValidatePendingEdits(QWidget* page) {
-    const auto validators = page->findChildren<QObject*>(QLatin1String(SpinValidator::kName));
+    const auto validators = page->findChildren<QObject*>(QLatin1String(FocusLossCheck::kName));
     for (QObject* o : validators) {
-        if (auto* validator = dynamic_cast<SpinValidator*>(o)) {
+        if (auto* validator = dynamic_cast<FocusLossCheck*>(o)) {
             validator->Flush();
         }
     }

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -127,9 +128,12 @@ private:
     std::unique_ptr<CCancelPoint> m_pCancelPoint;
 };
 
-// Validates an edit against its spin control (CUfAppUi::ValidateEditBySpin) whenever the edit loses the
-// focus, before any other handler of the focus loss sees its text.
+// Runs a correction of an edit's text whenever the edit loses the focus after the user worked in it (typed,
+// pasted, clicked or pressed a key other than Tab in it), before any other handler of the focus loss sees its
+// text; an edit that only held the focus keeps its text.
+void BindFocusLossCheck(QLineEdit* edit, std::function<void()> check);
+// That check validating the edit against its spin control (CUfAppUi::ValidateEditBySpin).
 void BindSpinValidation(QLineEdit* edit, CSubSpin* spin, int snapMode = 0);
-// Runs that validation now for every edit of the page the user worked in (a write-back without a focus
-// change: a value typed out of range is corrected, never stored as typed).
+// Runs those checks now for every edit of the page (or dialog) the user worked in (a write-back without a
+// focus change: a value typed out of range is corrected, never stored as typed).
 void ValidatePendingEdits(QWidget* page);

@@ -11,17 +11,25 @@
 #include "codeplug/AreaMap.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/MachineData.h"
+#include "codeplug/areas/Channels.h"
 #include "codeplug/areas/DmrContacts.h"
+#include "codeplug/rules/ChannelRules.h"
 #include "codeplug/rules/RecordNames.h"
 #include "common/Base.h"
 #include "common/ShellGlobals.h"
 #include "common/UfApp.h"
+#include "common/controls/MSHFlexGrid.h"
+#include "pages/channels/AnaChanEditDlg.h"
+#include "pages/channels/AnaChanInfoFrm.h"
 #include "pages/digital/DigitalRxGroupListFrm.h"
 #include "support/CommandIds.h"
+#include "support/widgets/GridPageTest.h"
 #include "support/widgets/PageFixture.h"
 #include "ui/RecordPage.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -29,8 +37,10 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -313,3 +323,74 @@ INSTANTIATE_TEST_SUITE_P(FailingSaves, AfterAFailedSave, ::testing::ValuesIn(kFa
                          [](const ::testing::TestParamInfo<FailingSave>& info) {
                              return std::string(info.param.name);
                          });
+
+namespace {
+
+constexpr int kAnalogChannels = 32862;
+
+// The analog channel grid from its menu command, and the edit dialog of its first row opened by the ">>"
+// cell; drive runs while the dialog is open: the user tabs from its first control to OK and presses Return,
+// having typed into the decode tone box first when tone is given.
+void RunAnalogDialog(CMainFrame* frame, const QString& tone) {
+    ASSERT_TRUE(frame->OnCommand(kAnalogChannels));
+    PageFixture::ProcessEvents();
+    CSettingsPage* page = frame->FindPage(QStringLiteral("CAnaChanInfoFrm"));
+    ASSERT_NE(page, nullptr);
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CChanEditDlg*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            return;
+        }
+        Ui::Focus(dialog->focusWidget());
+        if (!tone.isEmpty()) {
+            auto* box = Ui::ById<QComboBox>(dialog, CAnaChanEditDlg::kRxTone);
+            Ui::Focus(box);
+            box->lineEdit()->selectAll();
+            QTest::keyClicks(box->lineEdit(), tone);
+        }
+        for (int step = 0; step < 80; ++step) {
+            QWidget* focused = dialog->focusWidget();
+            if (focused && focused->objectName() == QString::number(CChanEditDlg::kClose)) {
+                QTest::keyClick(focused, Qt::Key_Return);
+                break;
+            }
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        closed = !dialog->isVisible();
+        if (!closed) {
+            dialog->reject();
+        }
+    });
+    ClickCell(page->findChild<CMSHFlexGrid*>(), 1, CAnaChanInfoFrm::kOpenDialog);
+    PageFixture::ProcessEvents();
+    EXPECT_TRUE(closed) << "the dialog did not open or did not close by OK";
+}
+
+} // namespace
+
+// The analog channel dialog tabbed through and closed by OK on a channel whose tones are erased (shown
+// "None") stores nothing, so New asks nothing about unsaved work; once the dialog stored a tone the user
+// typed, New asks about it, and Esc keeps the page and the image.
+TEST_F(SaveQuestionWithOpenPagesTest, TheSaveQuestionAsksAboutWhatTheChannelDialogStoredAndNothingElse) {
+    const int channel =
+        tablerules::ChannelsInRowOrder(*g_pMachineData, tablerules::ChannelKind::Analog).front();
+    CHANNEL_INFO& c = *ChannelRecord(*g_pMachineData, channel);
+    std::memset(c.rxTone, 0xFF, sizeof c.rxTone);
+    std::memset(c.txTone, 0xFF, sizeof c.txTone);
+    c.talkaround = 1;
+    const std::vector<uint8_t> start = Image();
+    RunAnalogDialog(frame, QString());
+    EXPECT_TRUE(Image() == start);
+    EXPECT_TRUE(frame->OnCommand(kNew)); // the model dialog that follows is answered by Cancel
+    PageFixture::ProcessEvents();
+    EXPECT_EQ(Asked(), QStringList());
+
+    RunAnalogDialog(frame, QStringLiteral("67"));
+    EXPECT_STREQ(ChannelRecord(*g_pMachineData, channel)->rxTone, "67.0");
+    Answer({ScriptedPrompts::kEscape});
+    EXPECT_TRUE(frame->OnCommand(kNew));
+    PageFixture::ProcessEvents();
+    EXPECT_EQ(Asked(), QStringList{CUfApp::GetLangText(kModifiedWithFile)});
+    EXPECT_NE(frame->FindPage(QStringLiteral("CAnaChanInfoFrm")), nullptr);
+}

@@ -4,21 +4,34 @@
 // lists do not offer; the editor of every cell of each grid's first row is opened by a click and given up,
 // the last list opened stays open, and the page is left by OK, by Cancel (where the page shows it) and by its
 // frame's close box: no byte of the image changes and the codeplug is not marked modified.
+//
+// Tabbing through a page is no choice either: every page is opened on the same images with its edit boxes'
+// fields holding values the boxes cannot show as they are (texts that fill their fields without an end,
+// numbers beyond their ranges, a distance, identities, tones and names of the pages' own boxes), the user
+// tabs through all its controls and leaves each cell of a grid's first row by Tab, opens a channel grid's
+// edit dialog from its ">>" column, tabs through it and closes it by OK, and leaves the page by OK: no byte
+// changes and the codeplug is not marked modified.
 #include "app/PageFactories.h"
 #include "codeplug/AreaMap.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/CodeplugModels.h"
 #include "codeplug/MachineData.h"
 #include "codeplug/areas/AlertsKeysMenu.h"
+#include "codeplug/areas/Channels.h"
 #include "codeplug/areas/Emergency.h"
+#include "codeplug/areas/GeneralSettings.h"
+#include "codeplug/areas/Mdc.h"
 #include "codeplug/areas/PdtMessageRecords.h"
 #include "codeplug/areas/PdtPanelRecords.h"
 #include "codeplug/areas/RoamLists.h"
 #include "codeplug/areas/ScanLists.h"
+#include "codeplug/rules/ChannelRules.h"
 #include "codeplug/rules/ReferenceFields.h"
 #include "codeplug/rules/ReferenceTargets.h"
 #include "common/UfApp.h"
 #include "common/controls/MSHFlexGrid.h"
+#include "pages/channels/ChanEditDlg.h"
+#include "pages/general/GenTimeFrm.h"
 #include "support/CodeplugModelScope.h"
 #include "support/widgets/GridPageTest.h"
 #include "support/widgets/PageFixture.h"
@@ -27,14 +40,17 @@
 #include "ui/RecordPage.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <ostream>
@@ -322,6 +338,200 @@ std::string Differences(const std::vector<uint8_t>& before, const uint8_t* after
     return count == 0 ? std::string() : std::to_string(count) + " bytes differ:" + out;
 }
 
+// The edits whose stored values a page's own rule changes as it opens, whatever the user does: with the
+// 12-hour format the time page takes 12 from an alarm hour above 11.
+bool RepairedAsTheyOpen(CSettingsPage* page, int control) {
+    if (qobject_cast<CGenTimeFrm*>(page)) {
+        for (const CGenTimeFrm::AlarmIds& alarm : CGenTimeFrm::kAlarms) {
+            if (alarm.hour == control) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The edit rows of the open page that lie in the image, each with a value its box cannot show as it is: a
+// text filling its whole field without an end (more characters than the box takes), a number at the largest
+// value of its width.
+std::vector<HeldRow> EditRows(CSettingsPage* page) {
+    FieldTable rows;
+    if (auto* fields = qobject_cast<CFieldPage*>(page)) {
+        if (fields->Store().data == ByteStore::Image().data) {
+            rows = fields->Rows();
+        }
+    } else if (auto* records = qobject_cast<CRecordPage*>(page)) {
+        if (records->RecordInUse(records->Current())) {
+            rows = records->ShownRows();
+        }
+    }
+    std::vector<HeldRow> held;
+    for (const FieldRow& row : rows) {
+        if (!qobject_cast<QLineEdit*>(page->Control(row.control)) || RepairedAsTheyOpen(page, row.control)) {
+            continue;
+        }
+        if (row.kind == FieldKind::Text) {
+            for (int unit = 0; unit < row.width / 2; ++unit) {
+                held.push_back({row.offset + static_cast<size_t>(2 * unit), 2, u'W'});
+            }
+        } else if (row.kind == FieldKind::Number) {
+            held.push_back({row.offset, row.width, LargestValue(row.width)});
+        }
+    }
+    return held;
+}
+
+// A value of a page's own box (not a row of the page kit) that the box cannot show as it is.
+struct OwnBoxValue {
+    const char* page;
+    const char* what;
+    uint8_t* (*field)(CMachineData& data); // nullptr when the record is not there
+    std::vector<uint8_t> bytes;
+};
+
+uint8_t* FirstChannelOfKind(CMachineData& data, ChannelKind kind, size_t member) {
+    const std::vector<int> rows = ChannelsInRowOrder(data, kind);
+    return rows.empty() ? nullptr : reinterpret_cast<uint8_t*>(ChannelRecord(data, rows.front())) + member;
+}
+// Record 1 of a table, made in use (as a page that lists it shows it first).
+template <class Record>
+uint8_t* FirstRecordInUse(CMachineData& data, const ImageArea& table, size_t member) {
+    auto* record = data.At<Record>(table.Record(0));
+    record->inUse = 0;
+    return reinterpret_cast<uint8_t*>(record) + member;
+}
+
+std::vector<uint8_t> Units(std::initializer_list<uint16_t> units) {
+    std::vector<uint8_t> bytes;
+    for (uint16_t u : units) {
+        bytes.push_back(static_cast<uint8_t>(u));
+        bytes.push_back(static_cast<uint8_t>(u >> 8));
+    }
+    return bytes;
+}
+
+const std::vector<OwnBoxValue>& OwnBoxValues() {
+    static const std::vector<uint8_t> kFullName = Units({u'N', u'N', u'N', u'N', u'N', u'N', u'N', u'N', u'N',
+                                                         u'N', u'N', u'N', u'N', u'N', u'N', u'N', u'N'});
+    static const std::vector<OwnBoxValue> values = {
+        {"CAnaChanInfoFrm", "an erased decode tone",
+         [](CMachineData& d) {
+             return FirstChannelOfKind(d, ChannelKind::Analog, offsetof(CHANNEL_INFO, rxTone));
+         },
+         std::vector<uint8_t>(6, 0xFF)},
+        {"CAnaChanInfoFrm",
+         "an encode tone the tone box cannot read",
+         [](CMachineData& d) {
+             return FirstChannelOfKind(d, ChannelKind::Analog, offsetof(CHANNEL_INFO, txTone));
+         },
+         {'A', 'B', 0, 0xFF, 0xFF, 0xFF}},
+        {"CAnaChanInfoFrm", "a name filling its field",
+         [](CMachineData& d) {
+             return FirstChannelOfKind(d, ChannelKind::Analog, offsetof(CHANNEL_INFO, name));
+         },
+         kFullName},
+        {"CDigiChanInfoFrm", "a name with an older name behind it",
+         [](CMachineData& d) {
+             return FirstChannelOfKind(d, ChannelKind::Digital, offsetof(CHANNEL_INFO, name));
+         },
+         Units({u'D', 0x0000, u'O', u'l', u'd'})},
+        {"CGpsFrm",
+         "a report distance beyond the largest",
+         [](CMachineData& d) { return d.Area(GPS_SETTINGS) + offsetof(GPS_INFO, reportDistance); },
+         {0xFF}},
+        {"CMdcSystemFrm",
+         "a group identity beyond EEE",
+         [](CMachineData& d) {
+             return FirstRecordInUse<MDC_SYSTEM_INFO>(d, MDC_SYSTEM_TABLE,
+                                                      offsetof(MDC_SYSTEM_INFO, groupId));
+         },
+         {0xFF, 0xFF}},
+        {"CEmerMDCFrm",
+         "an alarm PTT identity of four digits",
+         [](CMachineData& d) {
+             return FirstRecordInUse<EMERGENCY_SYSTEM_INFO>(d, MDC_EMERGENCY_TABLE,
+                                                            offsetof(EMERGENCY_SYSTEM_INFO, alarmPttId));
+         },
+         {0x34, 0x12}},
+        {"CPdtBaseShortCutFrm",
+         "a target number of ten digits",
+         [](CMachineData& d) {
+             return d.Data() + PDT_SHORTCUT_TABLE.Record(0) + offsetof(PDT_SHORTCUT_INFO, number);
+         },
+         {0xFF, 0xFF, 0xFF, 0xFF}},
+    };
+    return values;
+}
+
+// Tab from the page's (or dialog's) first control through every control, as often as it has controls and a
+// little more; a modal window that opens on the way is a failure.
+void TabThrough(QWidget* window) {
+    QWidget* first = nullptr;
+    int controls = 0;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->isVisibleTo(window) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            first = first ? first : w;
+            ++controls;
+        }
+    }
+    if (!first) {
+        return;
+    }
+    Ui::Focus(first);
+    for (int step = 0; step < controls + 3; ++step) {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused || !window->isAncestorOf(focused)) {
+            break;
+        }
+        QTest::keyClick(focused, Qt::Key_Tab);
+        PageFixture::ProcessEvents();
+    }
+}
+
+// Clicks every cell of the first row of each grid of the page and leaves each editor that opens by Tab (which
+// stores what it holds); a channel grid's ">>" cell opens the channel's dialog, which is tabbed through and
+// closed by OK. The dialogs opened are counted.
+void TabThroughCells(CSettingsPage* page, int& dialogs) {
+    for (CMSHFlexGrid* grid : page->findChildren<CMSHFlexGrid*>()) {
+        if (!grid->isVisibleTo(page) || grid->GetRows() < 2) {
+            continue;
+        }
+        for (int col = 1; col < grid->GetCols(); ++col) {
+            if (grid->isColumnHidden(col - 1) || grid->columnWidth(col - 1) == 0) {
+                continue;
+            }
+            if (grid->GetTextMatrix(0, col) == QLatin1String(">>")) {
+                bool closed = false;
+                QTimer::singleShot(0, [&closed] {
+                    auto* dialog = qobject_cast<CChanEditDlg*>(QApplication::activeModalWidget());
+                    if (!dialog) {
+                        return;
+                    }
+                    TabThrough(dialog);
+                    auto* ok = Ui::ById<QAbstractButton>(dialog, CChanEditDlg::kClose);
+                    Ui::Focus(ok);
+                    QTest::keyClick(ok, Qt::Key_Return);
+                    closed = !dialog->isVisible();
+                    if (!closed) {
+                        dialog->reject();
+                    }
+                });
+                ClickCell(grid, 1, col);
+                PageFixture::ProcessEvents();
+                EXPECT_TRUE(closed) << "the channel dialog did not open or did not close by OK";
+                ++dialogs;
+                continue;
+            }
+            ClickCell(grid, 1, col);
+            PageFixture::ProcessEvents();
+            if (QWidget* editor = OpenCellEditor(grid)) {
+                QTest::keyClick(editor, Qt::Key_Tab);
+                PageFixture::ProcessEvents();
+            }
+        }
+    }
+}
+
 class UnchosenValuesTest : public ::testing::TestWithParam<SweepCase> {
 protected:
     UnchosenValuesTest()
@@ -412,6 +622,57 @@ TEST_P(UnchosenValuesTest, EveryPageLeftWithoutAChoiceChangesNothing) {
         EXPECT_GT(buttons, 0) << "neither OK nor Cancel";
     }
     EXPECT_GT(cellLists, 0) << "no grid cell list was opened";
+    Restore(base);
+}
+
+TEST_P(UnchosenValuesTest, TabbingThroughEveryPageItsCellsAndItsDialogsChangesNothing) {
+    const std::vector<uint8_t> base = Image();
+    int dialogs = 0;
+    int ownValues = 0;
+    std::vector<uint8_t> held(base.size());
+    for (const PageListRow& row : PageFactories::All()) {
+        SCOPED_TRACE(row.pageClass);
+        held = base;
+        Restore(base);
+        for (const OwnBoxValue& v : OwnBoxValues()) {
+            if (QLatin1String(v.page) == QLatin1String(row.pageClass)) {
+                if (uint8_t* field = v.field(fixture.Image())) {
+                    std::memcpy(field, v.bytes.data(), v.bytes.size());
+                    ++ownValues;
+                }
+            }
+        }
+        held.assign(fixture.Bytes(), fixture.Bytes() + held.size());
+        CSettingsPage* probe = Open(row);
+        ASSERT_NE(probe, nullptr);
+        std::vector<HeldRow> rows = EditRows(probe);
+        if (GetParam().held == Held::NoSuchRecord) {
+            const std::vector<HeldRow> items = ItemRows(probe);
+            rows.insert(rows.begin(), items.begin(), items.end());
+        }
+        CloseAll();
+        for (const HeldRow& r : rows) {
+            for (int b = 0; b < r.width; ++b) {
+                held[r.offset + static_cast<size_t>(b)] = static_cast<uint8_t>(r.value >> (8 * b));
+            }
+        }
+        Restore(held);
+        CSettingsPage* page = Open(row);
+        ASSERT_NE(page, nullptr);
+        TabThrough(page);
+        TabThroughCells(page, dialogs);
+        if (QAbstractButton* ok = Button(page, kButtonTexts[0])) {
+            ok->click();
+        } else {
+            page->Frame()->close();
+        }
+        PageFixture::ProcessEvents();
+        CloseAll();
+        EXPECT_EQ(Differences(held, fixture.Bytes()), "");
+        EXPECT_EQ(g_bDataModified, 0);
+    }
+    EXPECT_EQ(ownValues, static_cast<int>(OwnBoxValues().size())) << "a page's own box value found no record";
+    EXPECT_GE(dialogs, 2) << "the channel dialogs were not opened";
     Restore(base);
 }
 

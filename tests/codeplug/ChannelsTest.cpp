@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -171,6 +172,38 @@ TEST_F(ChannelsTest, StoredRecordPacksTheFieldsOfEachKind) {
     EXPECT_EQ(ar[0x39], 1);
     EXPECT_EQ(U16(ar, 0x3A), 670);
     EXPECT_EQ(U16(ar, 0x3C), 0x8000 | 023);
+}
+
+// A tone field ends at its first NUL or 0xFF byte, as the channel pages read it: a field erased, or imported
+// as FF FF FF FF over an older tone, is stored as no tone (0xFFFF), never as the code of its bytes.
+TEST_F(ChannelsTest, AToneFieldEndsAtItsFirstNulOrFfByte) {
+    struct Case {
+        const char bytes[6];
+        uint16_t code;
+    };
+    const Case cases[] = {
+        {"\xFF\xFF\xFF\xFF\xFF", 0xFFFF}, // and the sixth byte 0xFF
+        {"\xFF\xFF\xFF\xFF\x30", 0xFFFF},
+        {"\xFF\0\0\0\0", 0xFFFF},
+        {"", 0xFFFF},
+        {"67.0", 670},
+        {"88.5\xFF", 885},
+        {"D023N", 0x8013},
+    };
+    int n = 3; // channels 3.. after the two of the defaults, stored in that order
+    for (const Case& c : cases) {
+        CHANNEL_INFO& a = AddAnalog(n++);
+        std::memcpy(a.rxTone, c.bytes, sizeof a.rxTone);
+        std::memcpy(a.txTone, c.bytes, sizeof a.txTone);
+    }
+    ChannelRecord(*image, 3)->rxTone[5] = ChannelRecord(*image, 3)->txTone[5] = '\xFF';
+    Save();
+    n = 3;
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> stored = Stored(n++);
+        EXPECT_EQ(U16(stored, 0x3A), c.code) << c.bytes;
+        EXPECT_EQ(U16(stored, 0x3C), c.code) << c.bytes;
+    }
 }
 
 TEST_F(ChannelsTest, SaveAndLoadGiveTheSameRecords) {

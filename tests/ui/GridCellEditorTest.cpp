@@ -73,6 +73,20 @@ TEST(GridCellEditor, ReturnCommitsTheCellAndEscGivesItUp) {
     EXPECT_EQ(g.grid.GetTextMatrix(2, 2), "Middle");
 }
 
+// A stored text longer than the edit's limit is shown whole, so leaving the cell keeps it; the next cell's
+// edit has its own limit again.
+TEST(GridCellEditor, AStoredTextLongerThanTheLimitIsShownWholeAndKept) {
+    PageFixture fixture;
+    Grid g;
+    g.grid.SetTextMatrix(1, 1, "Seventeen letters");
+    g.editor.OpenEdit(1, 1, "Seventeen letters", 16, QString());
+    EXPECT_EQ(g.editor.Edit()->text(), "Seventeen letters");
+    QTest::keyClick(g.editor.Edit(), Qt::Key_Return);
+    EXPECT_EQ(g.grid.GetTextMatrix(1, 1), "Seventeen letters");
+    g.editor.OpenEdit(2, 1, "", 16, QString());
+    EXPECT_EQ(g.editor.Edit()->maxLength(), 16);
+}
+
 // A list opened over a value none of its items carries shows no item, and leaving it (Esc, the grid
 // scrolled, the page storing its open editor) chooses nothing; an item the user picks is chosen.
 TEST(GridCellEditor, AListOverAValueItDoesNotOfferShowsNoItemAndLeavingItChoosesNothing) {

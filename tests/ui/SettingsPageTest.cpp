@@ -1,9 +1,11 @@
 #include "TestPages.h"
 
 #include "codeplug/CodeplugGlobals.h"
+#include "codeplug/MachineData.h"
 #include "support/widgets/PageFixture.h"
 #include "ui/PageRegistry.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -87,6 +90,40 @@ TEST_F(PageFrame, ControlsShowTheDecodedFieldsAndSaveThemBack) {
               "Base 1");
     EXPECT_EQ(Byte(kTestArea + 8 + 12), 0);
     EXPECT_EQ(Byte(kTestArea + 42), 1); // the hidden control's byte passed through
+    EXPECT_EQ(g_bDataModified, 1);
+}
+
+// Tab passing through numeric edits is no edit: values outside their ranges keep their bytes, and the page
+// closes unmodified; an edit the user typed into is put into its range as it is left.
+TEST_F(PageFrame, EditsTabbedThroughKeepValuesOutsideTheirRanges) {
+    fixture.Bytes()[kTestArea + 3] = 200; // level 158 of -42..20
+    fixture.Bytes()[kTestArea + 4] = 255; // 25.5 in tenths
+    const std::vector<uint8_t> before(fixture.Bytes(), fixture.Bytes() + CMachineData::Size());
+    CSettingsPage* page = Registry().OpenPage<CTestPageFrm>();
+    auto* level = Ui::ById<QLineEdit>(page, kLevelEdit);
+    auto* tenths = Ui::ById<QLineEdit>(page, kTenthsEdit);
+    EXPECT_EQ(level->text(), "158");
+    for (QLineEdit* edit : {level, tenths}) {
+        Ui::Focus(edit);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        Ui::FocusOut(edit);
+    }
+    EXPECT_EQ(level->text(), "158");
+    Close(page);
+    EXPECT_TRUE(std::memcmp(before.data(), fixture.Bytes(), before.size()) == 0);
+    EXPECT_EQ(g_bDataModified, 0);
+
+    page = Registry().OpenPage<CTestPageFrm>();
+    level = Ui::ById<QLineEdit>(page, kLevelEdit);
+    Ui::Focus(level);
+    QTest::keyClick(level, Qt::Key_End);
+    QTest::keyClick(level, Qt::Key_Backspace); // 15, typed
+    QTest::keyClick(level, Qt::Key_Tab);
+    EXPECT_EQ(level->text(), "15");
+    Close(page);
+    EXPECT_EQ(Byte(kTestArea + 3), 15 + 42);
+    EXPECT_EQ(Byte(kTestArea + 4), 255);
     EXPECT_EQ(g_bDataModified, 1);
 }
 

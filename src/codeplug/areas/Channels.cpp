@@ -88,10 +88,6 @@ void GetOptions(uint8_t byte, CHANNEL_INFO& c) {
     c.beatShift = GetFlag(byte, 5);
 }
 
-std::string_view ToneText(const char (&tone)[6]) {
-    return {tone, strnlen(tone, sizeof(tone))};
-}
-
 // The models whose digital channels keep a two-bit encryption type on trunking sub-types.
 bool HasWideEncryptionType() {
     return g_bySubType > 15 && CurrentModelHas(ModelRule::SubTypeTrunkingRecords);
@@ -231,6 +227,14 @@ void SetChannelBaseFields(CHANNEL_INFO& c) {
     c.timingPriority = 0;
 }
 
+std::string_view ChannelToneText(const char (&tone)[6]) {
+    size_t length = 0;
+    while (length < sizeof tone && tone[length] != '\0' && static_cast<uint8_t>(tone[length]) != 0xFF) {
+        ++length;
+    }
+    return {tone, length};
+}
+
 QString CHANNEL_INFO::Name() const {
     return ImageText(reinterpret_cast<const uint8_t*>(this) + offsetof(CHANNEL_INFO, name), 17);
 }
@@ -319,8 +323,8 @@ void PackChannelRecord(const CHANNEL_INFO& c, uint8_t* r) {
         PutBits(audio, 2, 2, c.autoResetType);
         PutFlag(audio, 4, c.tailElimination);
         r[rec::APersonality] = c.personality;
-        Put16(r + rec::ARxTone, CUfApp::ToneTextToCode(ToneText(c.rxTone)));
-        Put16(r + rec::ATxTone, CUfApp::ToneTextToCode(ToneText(c.txTone)));
+        Put16(r + rec::ARxTone, CUfApp::ToneTextToCode(ChannelToneText(c.rxTone)));
+        Put16(r + rec::ATxTone, CUfApp::ToneTextToCode(ChannelToneText(c.txTone)));
         r[rec::ASquelch] = c.rxSquelchMode;
         r[rec::ASquelch + 1] = c.monitorSquelchMode;
         r[rec::ASquelch + 2] = c.switchSquelchMode;

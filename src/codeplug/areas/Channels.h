@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 class CMachineData;
 
@@ -113,6 +114,10 @@ const CHANNEL_INFO* ChannelRecord(const CMachineData& data, int number);
 // The kind of channel number n in CHANNEL_MODE_TABLE: 0 none, 1 analog, 2 digital (0 outside 1..1024).
 uint8_t ChannelMode(const CMachineData& data, int number);
 void SetChannelMode(CMachineData& data, int number, uint8_t mode);
+
+// The text of a channel's tone field: its characters up to the first NUL or 0xFF byte. An empty text is no
+// tone, so a field erased or imported as 0xFF bytes is none wherever the tone is shown, checked or stored.
+std::string_view ChannelToneText(const char (&tone)[6]);
 
 // Packs an image channel into a 72-byte CHANNEL_RECORD (filled with 0xFF first); the tone texts become tone
 // codes and the frequencies Hz.

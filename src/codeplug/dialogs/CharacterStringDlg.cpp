@@ -20,6 +20,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace {
 
 // Whether any of the table's first rows holds a second cell, the replacement of its line.
@@ -149,8 +151,10 @@ void CCharacterStringDlg::OnGridClick() {
     const QRect cell = m_pGrid->CellRect();
     m_pEditor->setGeometry(left, top, std::max(0, cell.width() - 2), std::max(0, cell.height() - 4));
     const int limit = LengthLimit(r);
-    m_pEditor->setMaxLength(limit > 0 ? limit : 30);
-    m_pEditor->setText(m_pGrid->GetTextMatrix(r, c));
+    const QString text = m_pGrid->GetTextMatrix(r, c);
+    // A text longer than the limit is shown whole, so that leaving the cell keeps it.
+    m_pEditor->setMaxLength(std::max(limit > 0 ? limit : 30, static_cast<int>(text.size())));
+    m_pEditor->setText(text);
     m_pEditor->show();
     m_pEditor->raise();
     m_pEditor->selectAll();

@@ -427,7 +427,7 @@ int ChannelNameClash(const CMachineData& data, int n, const QString& name) {
 
 bool ApplyDecodeToneRule(CHANNEL_INFO& c) {
     bool changed = false;
-    const bool noDecodeTone = c.rxTone[0] == '\0' || static_cast<uint8_t>(c.rxTone[0]) == 0xFF;
+    const bool noDecodeTone = ChannelToneText(c.rxTone).empty();
     if (noDecodeTone && c.rxSquelchMode != 0 && c.rxSquelchMode != 2) {
         c.rxSquelchMode = 0;
         changed = true;

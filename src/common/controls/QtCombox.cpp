@@ -19,13 +19,27 @@ CQtCombox::CQtCombox(QWidget* parent) : QComboBox(parent), m_chSeparator(u'.') {
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr); // no inline completion from the list while the user types
     setMaxVisibleItems(20);
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { OnEditChange(); });
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
+        m_bUserChanged = true;
+        OnEditChange();
+    });
+    connect(this, &QComboBox::activated, this, [this] { m_bUserChanged = true; });
     lineEdit()->installEventFilter(this);
 }
 
 void CUfAppUi::FillToneCombo(QComboBox* combo, int mode) {
     combo->clear();
     combo->addItems(GetToneComboTexts(mode, u'.'));
+}
+
+void CQtCombox::ShowText(const QString& text) {
+    const int item = findText(text, Qt::MatchExactly);
+    if (item >= 0) {
+        setCurrentIndex(item);
+    } else {
+        setEditText(text);
+    }
+    m_bUserChanged = false;
 }
 
 void CQtCombox::OnEditChange() {
@@ -140,6 +154,7 @@ void CQtCombox::PasteTyped() {
     if (edit->isReadOnly()) {
         return;
     }
+    m_bUserChanged = true;
     for (QChar c : QApplication::clipboard()->text()) {
         if (c == u'\n' || c == u'\r') {
             break;
@@ -181,9 +196,11 @@ void CQtCombox::keyPressEvent(QKeyEvent* event) {
 void CQtCombox::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);
     if (!m_bNormalizing && event->reason() != Qt::PopupFocusReason) {
-        m_bNormalizing = true;
-        NormalizeText();
-        m_bNormalizing = false;
+        if (m_bUserChanged) {
+            m_bNormalizing = true;
+            NormalizeText();
+            m_bNormalizing = false;
+        }
         emit KillFocus();
     }
 }

@@ -10,14 +10,13 @@
 #include "common/Globals.h"
 #include "common/controls/QtCombox.h"
 #include "common/controls/UfAppUi.h"
+#include "pages/channels/ChannelTones.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
 #include <QLineEdit>
-
-#include <cstring>
 
 namespace {
 
@@ -28,16 +27,6 @@ QString Text(int id) {
 // A marker file of the program folder (never a path outside it).
 bool MarkerExists(const QString& name) {
     return !g_strAppDir.isEmpty() && CBase::FileExists(QDir(g_strAppDir).filePath(name));
-}
-
-QString ToneOf(const char (&field)[6]) {
-    return QString::fromLatin1(field, static_cast<int>(strnlen(field, sizeof field)));
-}
-
-void StoreTone(const QString& text, char (&field)[6]) {
-    const QByteArray bytes = text.toLatin1().left(5);
-    std::memcpy(field, bytes.constData(), static_cast<size_t>(bytes.size()));
-    field[bytes.size()] = 0;
 }
 
 void FillValues(QComboBox* list, const std::vector<int>& values, int firstText, int gapText = 0) {
@@ -92,10 +81,9 @@ void CAnaChanEditDlg::BuildKind(QGridLayout* grid) {
     for (int id : {kRxSignalSystem, kTxSignalSystem}) {
         connect(List(id), &QComboBox::activated, this, &CAnaChanEditDlg::UpdateTalkaroundChecks);
     }
-    connect(static_cast<CQtCombox*>(List(kTxTone)), &CQtCombox::KillFocus, this,
-            &CAnaChanEditDlg::UpdateTalkaroundChecks);
+    connect(ToneBox(kTxTone), &CQtCombox::KillFocus, this, &CAnaChanEditDlg::UpdateTalkaroundChecks);
     connect(List(kRxTone), &QComboBox::activated, this, [this] { FillRxSquelchModeList(true); });
-    connect(static_cast<CQtCombox*>(List(kRxTone)), &CQtCombox::KillFocus, this, [this] {
+    connect(ToneBox(kRxTone), &CQtCombox::KillFocus, this, [this] {
         FillRxSquelchModeList(true);
         UpdateTalkaroundChecks();
     });
@@ -181,6 +169,10 @@ void CAnaChanEditDlg::FillPersonalityList() {
     }
 }
 
+CQtCombox* CAnaChanEditDlg::ToneBox(int id) const {
+    return Ctl<CQtCombox>(id);
+}
+
 QString CAnaChanEditDlg::ToneText(int id) const {
     // The list's first item is the no-tone entry.
     const QString text = List(id)->currentText().trimmed();
@@ -213,10 +205,8 @@ void CAnaChanEditDlg::LoadKind() {
     List(kTailPhase)->setCurrentIndex(m_record.tailPhase != 0 ? 1 : 0);
     SelectData(List(kAutoResetType), m_record.autoResetType);
     SelectData(List(kPersonality), m_record.personality);
-    for (auto [id, field] : {std::pair{kTxTone, &m_record.txTone}, std::pair{kRxTone, &m_record.rxTone}}) {
-        const QString tone = ToneOf(*field);
-        List(id)->setCurrentText(tone.isEmpty() ? List(id)->itemText(0) : tone);
-    }
+    channeltones::ShowTone(ToneBox(kTxTone), m_record.txTone);
+    channeltones::ShowTone(ToneBox(kRxTone), m_record.rxTone);
     FillRxSquelchModeList(false);
     SelectData(List(kRxSquelchMode), m_record.rxSquelchMode);
     FillTxAdmitList(false);
@@ -249,8 +239,8 @@ void CAnaChanEditDlg::SaveKind() {
     StoreData(List(kAutoResetType), m_record.autoResetType);
     m_record.tailPhase = List(kTailPhase)->currentIndex() > 0 ? 1 : 0;
     StoreData(List(kPersonality), m_record.personality);
-    StoreTone(ToneText(kTxTone), m_record.txTone);
-    StoreTone(ToneText(kRxTone), m_record.rxTone);
+    channeltones::StoreTone(m_record.txTone, ToneBox(kTxTone));
+    channeltones::StoreTone(m_record.rxTone, ToneBox(kRxTone));
     StoreBox(Box(kCompander), m_record.compander);
     StoreBox(Box(kScrambler), m_record.scrambler);
     StoreBox(Box(kEmphasis), m_record.emphasis);
@@ -269,7 +259,7 @@ void CAnaChanEditDlg::OnRxOnly() {
         return;
     }
     UpdateVoxCheck(m_bLoadingRecord ? m_record.rxOnly != 0 : rxOnly);
-    OnKillFocusRxFreq();
+    FrequencyRule(); // the frequencies, tones and systems decide the talkaround boxes again
 }
 
 void CAnaChanEditDlg::FrequencyRule() {

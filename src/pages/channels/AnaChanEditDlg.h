@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+class CQtCombox;
+
 // The edit dialog of an analog channel: the common fields, the squelch tones, the squelch mode and admit
 // lists that follow the decode tone and the personality, the signalling systems the band offers, personality,
 // emergency system and the analog audio options. Receive only switches the transmit side off; a channel
@@ -47,6 +49,8 @@ private:
     void FillRxSquelchModeList(bool keepSelection);
     void FillTxAdmitList(bool keepSelection);
     bool DecodeToneSet() const;
+    CQtCombox* ToneBox(int id) const;
+    // The tone a box shows, empty for none.
     QString ToneText(int id) const;
 
     bool m_bLoadingRecord = false;

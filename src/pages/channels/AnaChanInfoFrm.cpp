@@ -7,17 +7,16 @@
 #include "common/Globals.h"
 #include "common/UfApp.h"
 #include "pages/channels/ChannelLists.h"
+#include "pages/channels/ChannelTones.h"
 
 #include <QComboBox>
 
-#include <algorithm>
-#include <cstring>
+#include <vector>
 
 namespace {
 
 using E = CRecordGridPage::Editor;
 
-constexpr int kToneChars = 5; // and the terminator
 constexpr int kToneListMode = 9;
 
 std::vector<CRecordGridPage::Column> Columns() {
@@ -33,19 +32,6 @@ std::vector<CRecordGridPage::Column> Columns() {
         {4800_txt, 1550, E::Text, 16, {}},
         {0, 350, E::None, 0, {}},
     };
-}
-
-const char* ToneField(const CHANNEL_INFO& c, int column) {
-    return column == CAnaChanInfoFrm::kRxTone ? c.rxTone : c.txTone;
-}
-
-QString ToneText(const char* field) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(field);
-    int length = 0;
-    while (length < kToneChars + 1 && bytes[length] != 0 && bytes[length] != 0xFF) {
-        ++length;
-    }
-    return QString::fromLatin1(field, length);
 }
 
 } // namespace
@@ -66,10 +52,9 @@ CAnaChanInfoFrm::CAnaChanInfoFrm()
 QString CAnaChanInfoFrm::KindCellText(const CHANNEL_INFO& c, int column) const {
     switch (column) {
     case kRxTone:
-    case kTxTone: {
-        const QString tone = ToneText(ToneField(c, column));
-        return tone.isEmpty() ? NoneText() : tone;
-    }
+        return channeltones::ShownTone(c.rxTone);
+    case kTxTone:
+        return channeltones::ShownTone(c.txTone);
     case kScanList:
         return channellists::NameOrNone(c.scanList, channellists::ScanListInUse, channellists::ScanListName);
     default:
@@ -89,13 +74,9 @@ int CAnaChanInfoFrm::KindItemData(const CHANNEL_INFO& c, int column) const {
 }
 
 void CAnaChanInfoFrm::CommitKindText(CHANNEL_INFO& c, int column, const QString& text) {
-    if (column != kRxTone && column != kTxTone) {
-        return;
+    if (column == kRxTone || column == kTxTone) {
+        channeltones::StoreTone(column == kRxTone ? c.rxTone : c.txTone, text);
     }
-    const QByteArray tone = text == NoneText() ? QByteArray() : text.trimmed().toLatin1().left(kToneChars);
-    char* field = column == kRxTone ? c.rxTone : c.txTone;
-    std::memcpy(field, tone.constData(), static_cast<size_t>(tone.size()));
-    field[tone.size()] = '\0'; // the bytes after the terminator keep theirs
 }
 
 void CAnaChanInfoFrm::CommitKindItem(CHANNEL_INFO& c, int column, int itemData) {

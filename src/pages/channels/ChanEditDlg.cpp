@@ -11,6 +11,7 @@
 #include "common/controls/UfAppUi.h"
 #include "common/controls/UiHelpers.h"
 #include "ui/PageTabOrder.h"
+#include "ui/SettingsPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -187,8 +188,10 @@ void CChanEditDlg::BuildCommon() {
          {std::tuple{kRxFrequency, 1446, 4904, rx}, std::tuple{kTxFrequency, 1447, 4905, tx}}) {
         auto* edit = static_cast<CSubEdit*>(AddEdit(grid, id, labelId, caption));
         edit->SetAllowedChars(frequencyChars, false);
-        connect(edit, &CSubEdit::KillFocus, this,
-                id == kRxFrequency ? &CChanEditDlg::OnKillFocusRxFreq : &CChanEditDlg::OnKillFocusTxFreq);
+        // A frequency the user worked in is put into the band; one only passed through keeps its value, also
+        // one outside the band.
+        const bool receive = id == kRxFrequency;
+        BindFocusLossCheck(edit, [this, receive] { receive ? OnKillFocusRxFreq() : OnKillFocusTxFreq(); });
     }
     auto* offset = static_cast<CSubEdit*>(AddEdit(rx, kOffset, 1472, 4908));
     offset->SetAllowedChars(frequencyChars + QStringLiteral("-"), false);
@@ -236,9 +239,7 @@ void CChanEditDlg::BuildCommon() {
         boxLayout->addWidget(edit);
         boxLayout->addWidget(spinBox);
         Place(tx, label, box);
-        const int mode = f.max == 0 ? 1 : 0;
-        connect(edit, &CSubEdit::KillFocus, this,
-                [edit, spinBox, mode] { CUfAppUi::ValidateEditBySpin(edit, spinBox, mode); });
+        BindSpinValidation(edit, spinBox, f.max == 0 ? 1 : 0);
     }
 
     // The settings both kinds have.
@@ -325,6 +326,17 @@ void CChanEditDlg::EnableBox(int id, bool enabled) {
     if (!enabled) {
         box->setChecked(false);
     }
+}
+
+void CChanEditDlg::ShowFitting(int id, const QString& text) {
+    QLineEdit* edit = Edit(id);
+    const auto limit = m_editLimits.find(id);
+    if (limit == m_editLimits.end()) {
+        m_editLimits.emplace(id, edit->maxLength());
+    } else {
+        edit->setMaxLength(limit->second); // the limit the previous channel's value may have widened
+    }
+    FieldBinding::SetTextFitting(edit, text);
 }
 
 void CChanEditDlg::SetBox(QCheckBox* box, int value) {
@@ -426,12 +438,12 @@ void CChanEditDlg::LoadChannel() {
     m_record = *record;
     Edit(kRxFrequency)->setText(FrequencyText(m_record.rxFrequency));
     Edit(kTxFrequency)->setText(FrequencyText(m_record.txFrequency));
-    Edit(kName)->setText(m_record.Name());
+    ShowFitting(kName, m_record.Name());
     Edit(kOffset)->setText(FreqOffset());
-    Edit(kTot)->setText(m_record.tot == 0 ? Text(4882) : QString::number(m_record.tot * 5));
-    Edit(kPreAlert)->setText(QString::number(m_record.totPreAlert));
-    Edit(kRekey)->setText(QString::number(m_record.totRekey));
-    Edit(kReset)->setText(QString::number(m_record.totReset));
+    ShowFitting(kTot, m_record.tot == 0 ? Text(4882) : QString::number(m_record.tot * 5));
+    ShowFitting(kPreAlert, QString::number(m_record.totPreAlert));
+    ShowFitting(kRekey, QString::number(m_record.totRekey));
+    ShowFitting(kReset, QString::number(m_record.totReset));
     SelectData(List(kPower), m_record.power);
     SelectData(List(kEmergencySystem), m_record.emergencySystem);
     SelectData(List(kGpsReply), m_record.gpsReplyChannel);
@@ -459,7 +471,10 @@ void CChanEditDlg::SaveChannel() {
     if (Edit(kTxFrequency)->text() != FrequencyText(m_record.txFrequency)) {
         m_record.txFrequency = FrequencyValue(Edit(kTxFrequency)->text());
     }
-    m_record.SetName(Edit(kName)->text());
+    // A name shown as it was loaded keeps its bytes.
+    if (Edit(kName)->text() != m_record.Name()) {
+        m_record.SetName(Edit(kName)->text());
+    }
     StoreData(List(kPower), m_record.power);
     StoreData(List(kEmergencySystem), m_record.emergencySystem);
     m_record.gpsReplyChannel = PickedWord(List(kGpsReply), m_record.gpsReplyChannel);
@@ -478,9 +493,14 @@ void CChanEditDlg::SaveChannel() {
 }
 
 void CChanEditDlg::StoreChannel() {
+    ValidatePendingEdits(this); // an edit typed into and not yet left is corrected as leaving it would
     SaveChannel();
     if (CHANNEL_INFO* record = ChannelRecord(*g_pMachineData, m_nChannel)) {
-        *record = m_record;
+        // What the dialog writes into the image is a change of the codeplug from now on.
+        if (std::memcmp(record, &m_record, sizeof m_record) != 0) {
+            *record = m_record;
+            g_bDataModified = 1;
+        }
         emit ChannelStored(m_nChannel);
     }
 }

@@ -9,6 +9,7 @@
 #include <QDialog>
 
 #include <initializer_list>
+#include <map>
 #include <vector>
 
 class CSubSpin;
@@ -145,6 +146,9 @@ protected:
         FieldBinding::StoreItem(list, {0, 2}, {reinterpret_cast<uint8_t*>(&stored), sizeof stored});
         return stored;
     }
+    // Shows a stored value in an edit whole: its length limit grows for a longer value, so the value is
+    // stored back unchanged (and is the edit's own limit again for the next channel).
+    void ShowFitting(int id, const QString& text);
     static void SetBox(QCheckBox* box, int value);
     static void StoreBox(QCheckBox* box, uint8_t& field);
     // A frequency text as a number (the decimal separator of the user's locale); 0 when it is none.
@@ -184,4 +188,5 @@ private:
     std::vector<int> m_channels;      // the grid's channels in row order
     int m_nRow = 1;
     int m_nChannel = 0;
+    std::map<int, int> m_editLimits; // the length limits of the edits ShowFitting widens
 };

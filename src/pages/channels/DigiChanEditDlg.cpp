@@ -11,6 +11,7 @@
 #include "common/controls/SubSpin.h"
 #include "common/controls/UfAppUi.h"
 #include "pages/channels/ChannelLists.h"
+#include "ui/SettingsPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -64,8 +65,7 @@ void CDigiChanEditDlg::BuildKind(QGridLayout* grid) {
     spin->setObjectName(QString::number(kSiteSearchSpin));
     spin->SetBuddy(timer);
     spin->SetNumericRange(0, 255, 1);
-    connect(static_cast<CSubEdit*>(timer), &CSubEdit::KillFocus, this,
-            [timer, spin] { CUfAppUi::ValidateEditBySpin(timer, spin, 0); });
+    BindSpinValidation(timer, spin);
     Show({kSiteSearchTimer, kSiteSearchSpin, 1462, kSpacing, 1441}, false);
     if (auto* label = Ctl<QLabel>(1453)) {
         label->setText(Text(g_bySubType >= 16 ? 4831 : 5909));
@@ -186,7 +186,7 @@ void CDigiChanEditDlg::UpdateAutoScanCheck() {
 // ---- load and store ---------------------------------------------------------------------------------------
 
 void CDigiChanEditDlg::LoadKind() {
-    Edit(kSiteSearchTimer)->setText(QString::number(m_record.siteSearchTimer));
+    ShowFitting(kSiteSearchTimer, QString::number(m_record.siteSearchTimer));
     SetBox(Box(kRoaming), m_record.roaming);
     SetBox(Box(kActiveSiteSearch), m_record.activeSiteSearch);
     List(kVcSlot)->setCurrentIndex(m_record.vcTxSlot < 3 ? m_record.vcTxSlot : -1);
@@ -361,7 +361,7 @@ void CDigiChanEditDlg::OnRxOnly() {
         EnableBox(kVox, false);
     } else {
         UpdateVoxCheck(false);
-        OnKillFocusTxFreq();
+        FrequencyRule(); // the frequencies decide the talkaround and roaming boxes again
     }
     // The record takes the boxes the change cleared, and keeps the repairs made for it however the dialog
     // closes.

@@ -14,14 +14,24 @@
 #include "common/controls/SubEdit.h"
 #include "common/controls/SubSpin.h"
 #include "common/controls/UfAppUi.h"
+#include "ui/FieldTable.h"
+#include "ui/SettingsPage.h"
 
 #include <QComboBox>
 #include <QLabel>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace {
+
+// The alarm PTT identity as its edit shows it: three hexadecimal digits, or all four of a stored value the
+// three cannot hold (shown whole, so that it is stored back unchanged).
+QString PttIdText(uint16_t id) {
+    const QString text = CBase::FormatHex(id, 2);
+    return id <= 0xFFF ? text.right(3) : text;
+}
 
 using S = EMERGENCY_SYSTEM_INFO;
 using K = CEmergencyPage::Kind;
@@ -159,7 +169,7 @@ CEmergencyPage::CEmergencyPage(Kind kind, int titleText, int helpText, const Ima
     connect(Combo(kType), &QComboBox::activated, this, &CEmergencyPage::OnTypeChanged);
     connect(Combo(kMode), &QComboBox::activated, this, &CEmergencyPage::ApplyModeRule);
     if (auto* ptt = Ctrl<CSubEdit>(kPttId)) {
-        connect(ptt, &CSubEdit::KillFocus, this, &CEmergencyPage::OnPttIdKillFocus);
+        BindFocusLossCheck(ptt, [this] { OnPttIdKillFocus(); }); // only an identity the user worked in
     }
 }
 
@@ -363,7 +373,9 @@ void CEmergencyPage::LoadOwnFields(int, const uint8_t* record) {
                                                        : QString::number(s->politeTransmissions));
     }
     if (m_kind == Kind::Mdc) {
-        Ctrl<CSubEdit>(kPttId)->setText(CBase::FormatHex(s->alarmPttId, 2).right(3));
+        auto* ptt = Ctrl<CSubEdit>(kPttId);
+        ptt->setMaxLength(3);
+        FieldBinding::SetTextFitting(ptt, PttIdText(s->alarmPttId));
     }
 }
 
@@ -375,7 +387,11 @@ void CEmergencyPage::SaveOwnFields(int, uint8_t* record) {
                                      : static_cast<uint8_t>(polite->text().toInt());
     }
     if (m_kind == Kind::Mdc) {
-        s->alarmPttId = static_cast<uint16_t>(CBase::HexTextToInt(Ctrl<CSubEdit>(kPttId)->text()));
+        // An identity shown as stored keeps its bytes.
+        const QString ptt = Ctrl<CSubEdit>(kPttId)->text();
+        if (ptt != PttIdText(s->alarmPttId)) {
+            s->alarmPttId = static_cast<uint16_t>(CBase::HexTextToInt(ptt));
+        }
     }
 }
 

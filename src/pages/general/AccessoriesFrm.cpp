@@ -8,6 +8,7 @@
 #include "common/controls/SubSpin.h"
 #include "common/controls/UfAppUi.h"
 #include "ui/PageForm.h"
+#include "ui/SettingsPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -152,10 +153,11 @@ void CAccessoriesFrm::PageRules(PageStep step) {
         for (int s = 1; s <= 32; ++s) {
             spin->AddValue(QString::asprintf("%d", s));
         }
-        connect(Ctrl<CSubEdit>(kWorkDuration), &CSubEdit::KillFocus, this,
-                &CAccessoriesFrm::OnWorkDurationKillFocus);
+        // Corrected as the user leaves an edit he worked in; a stored value only passed through keeps its
+        // bytes.
+        BindFocusLossCheck(Ctrl<CSubEdit>(kWorkDuration), [this] { OnWorkDurationKillFocus(); });
         for (int id : {kHours, kMinutes, kSeconds}) {
-            connect(Ctrl<CSubEdit>(id), &CSubEdit::KillFocus, this, &CAccessoriesFrm::OnShutdownKillFocus);
+            BindFocusLossCheck(Ctrl<CSubEdit>(id), [this] { OnShutdownKillFocus(); });
         }
         break;
     }

@@ -6,6 +6,7 @@
 #include "common/controls/SubEdit.h"
 #include "common/controls/SubSpin.h"
 #include "ui/PageForm.h"
+#include "ui/SettingsPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -64,10 +65,11 @@ CGpsFrm::CGpsFrm() : CFieldPage(1131_txt, 92051_txt, {GENERAL_SETTINGS_BLOCK}) {
     form.Hidden(false);
     form.Buttons();
 
+    // Corrected as the user leaves an edit he worked in; a stored value only passed through keeps its bytes.
     for (int id : {kTargetId, kCommandId}) {
-        connect(Ctrl<CSubEdit>(id), &CSubEdit::KillFocus, this, [this, id] { OnIdKillFocus(id); });
+        BindFocusLossCheck(Ctrl<CSubEdit>(id), [this, id] { OnIdKillFocus(id); });
     }
-    connect(Ctrl<CSubEdit>(kDistance), &CSubEdit::KillFocus, this, &CGpsFrm::OnDistanceKillFocus);
+    BindFocusLossCheck(Ctrl<CSubEdit>(kDistance), [this] { OnDistanceKillFocus(); });
     // A step that reaches 0 shows "off".
     connect(Ctrl<CSubEdit>(kDistance), &QLineEdit::textChanged, this, [this](const QString& text) {
         if (text == QLatin1String("0")) {

@@ -328,7 +328,8 @@ void CPdtBaseShortCutFrm::OpenEditor(int row, int column) {
     m_nEditCol = column;
     const QRect cell = m_pGrid->CellRect().translated(-m_pGrid->viewport()->pos());
     if (column == kNumberCol) {
-        m_pEdit->setText(m_pGrid->GetTextMatrix(row, column));
+        m_pEdit->setMaxLength(8);
+        FieldBinding::SetTextFitting(m_pEdit, m_pGrid->GetTextMatrix(row, column)); // a longer number whole
         m_pEdit->setGeometry(cell.adjusted(1, 1, -1, -1));
         m_pEdit->show();
         m_pEdit->setFocus();

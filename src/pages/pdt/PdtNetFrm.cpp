@@ -11,6 +11,7 @@
 #include "common/controls/SubEdit.h"
 #include "common/controls/SubSpin.h"
 #include "common/controls/UiHelpers.h"
+#include "ui/FieldTable.h"
 #include "ui/PageForm.h"
 
 #include <QComboBox>
@@ -147,8 +148,9 @@ void CPdtNetFrm::SetAreaRanges(int type, int areaBits) {
     const int site = PdtSiteBits(type);
     Ctrl<CSubSpin>(kRegionalId + 1)->SetNumericRange(1, Power2(areaBits), 1);
     Ctrl<CSubSpin>(kLocalId + 1)->SetNumericRange(1, Power2(site - areaBits), 1);
-    Ctrl<CSubEdit>(kRegionalId)->setMaxLength(kSiteChars[type]);
-    Ctrl<CSubEdit>(kLocalId)->setMaxLength(kSiteChars[type]);
+    // A stored identity longer than the limit stays whole, so that it is stored back unchanged.
+    FieldBinding::SetLimitFitting(Ctrl<CSubEdit>(kRegionalId), kSiteChars[type]);
+    FieldBinding::SetLimitFitting(Ctrl<CSubEdit>(kLocalId), kSiteChars[type]);
 }
 
 // A new network type starts with network ID 2, LA 3, regional ID 8 and local ID 1.

@@ -11,6 +11,7 @@
 #include "common/UfApp.h"
 #include "common/controls/SubEdit.h"
 #include "common/controls/UfAppUi.h"
+#include "ui/SettingsPage.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -169,8 +170,10 @@ CMdcSystemFrm::CMdcSystemFrm()
             .ShownWhen(Never),
     };
 
+    // An identity is corrected as the user leaves the edit he worked in; one only passed through keeps its
+    // bytes.
     for (int id : {kPrimaryId, kGroupId}) {
-        connect(Ctrl<CSubEdit>(id), &CSubEdit::KillFocus, this, [this, id] { OnIdKillFocus(id); });
+        BindFocusLossCheck(Ctrl<CSubEdit>(id), [this, id] { OnIdKillFocus(id); });
     }
 }
 

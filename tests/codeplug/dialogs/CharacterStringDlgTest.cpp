@@ -121,6 +121,17 @@ TEST_F(CharacterStringEditing, OnlyReplacementCellsOpenTheEditorWithTheRowsLimit
     EXPECT_FALSE(Editor()->isVisible());
 }
 
+// A replacement longer than its row's limit (from a table opened from a file) is shown whole, and clicking
+// its cell and leaving it keeps it.
+TEST_F(CharacterStringEditing, AReplacementLongerThanTheLimitIsKeptWhenItsCellIsLeft) {
+    dlg->Grid()->SetTextMatrix(2, 2, "ABCDEFGHIJKLMNOP");
+    ClickCell(2, 2);
+    ASSERT_TRUE(Editor()->isVisible());
+    EXPECT_EQ(Editor()->text(), "ABCDEFGHIJKLMNOP");
+    Ui::FocusOut(Editor());
+    EXPECT_EQ(dlg->Grid()->GetTextMatrix(2, 2), "ABCDEFGHIJKLMNOP");
+}
+
 TEST_F(CharacterStringEditing, SaveWritesThreeColumnsAndReportsTheResult) {
     dlg->Grid()->SetTextMatrix(1, 2, " Mine ");
     const QString target = fixture.Folder().FilePath("out.csv");

@@ -15,9 +15,9 @@ namespace {
 
 // A tone box in a window, filled as the channel pages fill it.
 struct ToneBox {
+    QString seenByOwner; // outlives the window, whose box may lose the focus as the window goes
     QWidget window;
     CQtCombox* combo;
-    QString seenByOwner;
     ToneBox() {
         combo = new CQtCombox(&window);
         combo->setObjectName("1054");
@@ -79,18 +79,53 @@ TEST(QtCombox, TheCaretReturnsBeforeARefusedCharacter) {
     EXPECT_EQ(box.combo->lineEdit()->cursorPosition(), 1);
 }
 
-TEST(QtCombox, AnEmptyBoxSelectsTheNoToneEntry) {
+TEST(QtCombox, ABoxEmptiedByTheUserSelectsTheNoToneEntry) {
     PageFixture fixture;
     ToneBox box;
-    box.combo->setCurrentIndex(5);
-    box.combo->setEditText(QString());
+    box.combo->ShowText(QStringLiteral("71.9"));
     Ui::Focus(box.combo);
+    box.combo->lineEdit()->selectAll();
+    QTest::keyClick(box.combo->lineEdit(), Qt::Key_Delete);
     Ui::FocusOut(box.combo);
     EXPECT_EQ(box.combo->currentIndex(), 0);
     EXPECT_EQ(box.combo->currentText(), CUfApp::GetLangText(90025_txt));
     Ui::Focus(box.combo);
     Ui::FocusOut(box.combo);
     EXPECT_EQ(box.combo->currentText(), CUfApp::GetLangText(90025_txt));
+}
+
+// A stored tone the owner shows stays as it is while the focus only passes through the box, whatever it
+// holds (a text the box cannot read, a tone outside its list, a DCS code it would pad); the box counts as
+// changed, and completes its text, once the user types into it or chooses an item.
+TEST(QtCombox, AShownToneStaysUntilTheUserChangesIt) {
+    PageFixture fixture;
+    for (const char* stored : {"AB", "300.0", "D8", "x7", "D23"}) {
+        SCOPED_TRACE(stored);
+        ToneBox box;
+        box.combo->ShowText(QString::fromLatin1(stored));
+        Ui::Focus(box.combo);
+        QTest::keyClick(box.combo->lineEdit(), Qt::Key_Tab);
+        Ui::FocusOut(box.combo);
+        EXPECT_EQ(box.combo->currentText(), stored);
+        EXPECT_EQ(box.seenByOwner, stored);
+        EXPECT_FALSE(box.combo->UserChanged());
+    }
+    ToneBox box;
+    box.combo->ShowText(QStringLiteral("AB"));
+    Ui::Focus(box.combo);
+    box.combo->lineEdit()->selectAll();
+    QTest::keyClicks(box.combo->lineEdit(), "88");
+    EXPECT_TRUE(box.combo->UserChanged());
+    Ui::FocusOut(box.combo);
+    EXPECT_EQ(box.combo->currentText(), "88.0");
+
+    box.combo->ShowText(QStringLiteral("88.5"));
+    EXPECT_EQ(box.combo->currentIndex(), box.combo->findText("88.5")); // a listed tone is its item
+    EXPECT_FALSE(box.combo->UserChanged());
+    Ui::Focus(box.combo);
+    QTest::keyClick(box.combo, Qt::Key_Down); // the next item, chosen by its key
+    EXPECT_TRUE(box.combo->UserChanged());
+    EXPECT_EQ(box.combo->currentText(), "91.5");
 }
 
 TEST(QtCombox, PastedTextIsCheckedLikeTypedText) {

@@ -16,8 +16,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -436,6 +438,163 @@ TEST_F(AnalogGridWithDialog, TheOpenColumnRunsTheDialogOnTheRowsChannelAndTheRow
     EXPECT_EQ(shownRow, 3);
     EXPECT_EQ(this->env.Channel(3).Name(), "From dialog");
     EXPECT_EQ(Cell(3, CAnaChanInfoFrm::kName), "From dialog");
+}
+
+} // namespace
+
+namespace {
+
+class AnalogDialogFromGrid : public ChannelPageTest<CAnaChanInfoFrm> {
+protected:
+    void RunDialog(int row, const std::function<void(CAnaChanEditDlg*)>& drive) {
+        ChannelPageTest::RunDialog<CAnaChanEditDlg>(row, drive);
+    }
+};
+
+// Tabbing through the dialog and OK, and OK at once, write nothing on a channel whose fields hold values the
+// boxes cannot show as they are: a tone field erased or imported as 0xFF bytes (shown "None", as the grid
+// shows it), a tone text the tone box cannot read or would complete to another tone (shown as it is), a name
+// that fills its field or has the bytes of an older name behind it, time-out values longer than their boxes
+// and frequencies outside the band. The channel's talkaround stays on and the codeplug is not marked
+// modified.
+TEST_F(AnalogDialogFromGrid, TabbingThroughAndOkKeepEveryValueTheBoxesCannotShow) {
+    struct Case {
+        const char* stored;
+        std::function<void(CHANNEL_INFO&)> set;
+        const char* rxShown; // nullptr: the none entry
+        const char* txShown;
+    };
+    const Case cases[] = {
+        {"tones erased, FF FF FF FF FF FF",
+         [](CHANNEL_INFO& c) {
+             std::memset(c.rxTone, 0xFF, 6);
+             std::memset(c.txTone, 0xFF, 6);
+         },
+         nullptr, nullptr},
+        {"tones FF FF FF FF over an older tone",
+         [](CHANNEL_INFO& c) {
+             std::memcpy(c.rxTone, "\xFF\xFF\xFF\xFF\x30", 6);
+             std::memcpy(c.txTone, "\xFF\xFF\xFF\xFF\x30", 6);
+         },
+         nullptr, nullptr},
+        {"tones FF 00 00 00",
+         [](CHANNEL_INFO& c) {
+             std::memcpy(c.rxTone, "\xFF\0\0\0\0", 6);
+             std::memcpy(c.txTone, "\xFF\0\0\0\0", 6);
+         },
+         nullptr, nullptr},
+        {"tones the box cannot read",
+         [](CHANNEL_INFO& c) {
+             std::memcpy(c.rxTone, "AB\0\0\0", 6);
+             std::memcpy(c.txTone, "x7\0\xFF\xFF", 6);
+         },
+         "AB", "x7"},
+        {"tones outside the list",
+         [](CHANNEL_INFO& c) {
+             std::memcpy(c.rxTone, "300.0", 6);
+             std::memcpy(c.txTone, "D8", 3);
+         },
+         "300.0", "D8"},
+        {"a name filling its field",
+         [](CHANNEL_INFO& c) { SetNameUnits(c, std::vector<uint16_t>(17, u'N')); }, nullptr, nullptr},
+        {"a name with an older name behind it",
+         [](CHANNEL_INFO& c) {
+             SetNameUnits(c, {u'A', u'b', 0x0000, u'O', u'l', u'd', 0xFFFF});
+         },
+         nullptr, nullptr},
+        {"a name ended by FF FF",
+         [](CHANNEL_INFO& c) {
+             SetNameUnits(c, {u'A', u'b', 0xFFFF, 0x1234});
+         },
+         nullptr, nullptr},
+        {"time-outs longer than their boxes",
+         [](CHANNEL_INFO& c) {
+             c.tot = 255;
+             c.totPreAlert = 255;
+             c.totRekey = 255;
+             c.totReset = 255;
+         },
+         nullptr, nullptr},
+        {"frequencies outside the band",
+         [](CHANNEL_INFO& c) {
+             c.rxFrequency = 500.0;
+             c.txFrequency = 0.0;
+         },
+         nullptr, nullptr},
+    };
+    const QString none = Lang(90025);
+    const auto shown = [&](const char* text) { return text ? QString::fromLatin1(text) : none; };
+    const auto start = env.Snapshot();
+    for (const Case& c : cases) {
+        for (bool tab : {true, false}) {
+            SCOPED_TRACE(std::string(c.stored) + (tab ? ", Tab through and OK" : ", OK at once"));
+            std::memcpy(env.Image().Data(), start.data(), start.size());
+            // A simplex channel keeps its talkaround until the user makes it simplex.
+            env.Channel(1).talkaround = 1;
+            c.set(env.Channel(1));
+            g_bDataModified = 0;
+            const auto before = env.Snapshot();
+            Open();
+            QString rx, tx;
+            RunDialog(1, [&](CAnaChanEditDlg* dialog) {
+                rx = Ui::ById<QComboBox>(dialog, D::kRxTone)->currentText();
+                tx = Ui::ById<QComboBox>(dialog, D::kTxTone)->currentText();
+                if (tab) {
+                    TabThroughAndOk(dialog);
+                } else {
+                    OkAtOnce(dialog);
+                }
+            });
+            EXPECT_EQ(rx, shown(c.rxShown));
+            EXPECT_EQ(tx, shown(c.txShown));
+            EXPECT_EQ(Cell(1, CAnaChanInfoFrm::kRxTone), shown(c.rxShown))
+                << "the grid shows what the dialog showed";
+            const long long changed = FirstImageDifference(before, env.fixture.Bytes());
+            EXPECT_EQ(changed, -1) << "channel byte "
+                                   << changed - static_cast<long long>(CHANNEL_TABLE.offset);
+            EXPECT_EQ(env.Channel(1).talkaround, 1);
+            EXPECT_EQ(g_bDataModified, 0);
+            env.fixture.Registry().CloseAllPages();
+            PageFixture::ProcessEvents();
+            EXPECT_EQ(g_bDataModified, 0);
+        }
+    }
+}
+
+// A tone the user types into an erased tone box is completed and stored, the other box keeps its bytes, and
+// the codeplug is marked modified as the dialog closes, while the grid page is still open.
+TEST_F(AnalogDialogFromGrid, WhatTheDialogStoresMarksTheCodeplugModifiedAtOnce) {
+    std::memset(env.Channel(1).rxTone, 0xFF, 6);
+    std::memset(env.Channel(1).txTone, 0xFF, 6);
+    g_bDataModified = 0;
+    Open();
+    RunDialog(1, [&](CAnaChanEditDlg* dialog) {
+        auto* rx = Ui::ById<QComboBox>(dialog, D::kRxTone);
+        Ui::Focus(rx);
+        rx->lineEdit()->selectAll();
+        QTest::keyClicks(rx->lineEdit(), "67");
+        TabThroughAndOk(dialog);
+    });
+    EXPECT_STREQ(env.Channel(1).rxTone, "67.0");
+    EXPECT_EQ(std::vector<uint8_t>(env.Channel(1).txTone, env.Channel(1).txTone + 6),
+              std::vector<uint8_t>(6, 0xFF));
+    EXPECT_EQ(Cell(1, CAnaChanInfoFrm::kRxTone), "67.0");
+    EXPECT_EQ(Cell(1, CAnaChanInfoFrm::kTxTone), Lang(90025));
+    EXPECT_EQ(g_bDataModified, 1);
+
+    // The name typed over a name with an older one behind it: the new name and the field's filler behind it.
+    g_bDataModified = 0;
+    SetNameUnits(env.Channel(2), {u'A', u'b', 0x0000, u'O', u'l', u'd', 0xFFFF});
+    RunDialog(2, [&](CAnaChanEditDlg* dialog) {
+        auto* name = Ui::ById<QLineEdit>(dialog, D::kName);
+        Ui::Focus(name);
+        name->selectAll();
+        QTest::keyClicks(name, "Xy");
+        TabThroughAndOk(dialog);
+    });
+    EXPECT_EQ(env.Channel(2).Name(), "Xy");
+    EXPECT_EQ(env.Channel(2).name[3], 0xFFFF);
+    EXPECT_EQ(g_bDataModified, 1);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "codeplug/rules/KeyEntryRules.h"
 #include "codeplug/rules/RecordNames.h"
 #include "common/controls/GridFind.h"
+#include "pages/channels/ChanEditDlg.h"
 #include "support/CodeplugModelScope.h"
 #include "support/widgets/GridPageTest.h"
 #include "support/widgets/PageFixture.h"
@@ -28,9 +29,13 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <tuple>
 #include <vector>
@@ -248,4 +253,51 @@ protected:
             .value(column - 1);
     }
     QStringList Messages() { return this->env.fixture.Prompts().MessageTexts(); }
+
+    // The channel's edit dialog as the user reaches it: the ">>" cell of the row clicked, the dialog's window
+    // active with its first control focused; drive runs while it is open and is to close it.
+    template <class Dialog>
+    void RunDialog(int row, const std::function<void(Dialog*)>& drive) {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                return;
+            }
+            ran = true;
+            Ui::Focus(dialog->focusWidget());
+            drive(dialog);
+            if (dialog->isVisible()) {
+                dialog->reject();
+                ADD_FAILURE() << "the dialog stayed open";
+            }
+        });
+        ClickCell(this->grid, row, Page::kOpenDialog);
+        PageFixture::ProcessEvents();
+        EXPECT_TRUE(ran) << "no dialog opened";
+    }
+    // The id of the dialog's control that has the focus (a box's own edit counts as the box).
+    static int FocusedId(QWidget* dialog) {
+        QWidget* w = dialog->focusWidget();
+        while (w && w != dialog && w->objectName().toInt() == 0) {
+            w = w->parentWidget();
+        }
+        return w && w != dialog ? w->objectName().toInt() : 0;
+    }
+    // Tab from the focused control through every box up to OK, and Return on it.
+    static void TabThroughAndOk(QWidget* dialog) {
+        for (int step = 0; step < 80 && FocusedId(dialog) != CChanEditDlg::kClose; ++step) {
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+        }
+        ASSERT_EQ(FocusedId(dialog), CChanEditDlg::kClose) << "Tab never reached OK";
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+    }
+    static void OkAtOnce(QWidget* dialog) {
+        QTest::mouseClick(Ui::ById<QPushButton>(dialog, CChanEditDlg::kClose), Qt::LeftButton);
+    }
 };
+
+// Sets the first units of a channel's name field as they are given (no terminator added).
+inline void SetNameUnits(CHANNEL_INFO& c, const std::vector<uint16_t>& units) {
+    std::memcpy(c.name, units.data(), units.size() * sizeof(uint16_t));
+}

@@ -6,6 +6,8 @@
 
 #include "codeplug/areas/DmrMessages.h"
 #include "codeplug/rules/ReferenceCheck.h"
+#include "pages/channels/DigiChanInfoFrm.h"
+#include "support/ImageDifference.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -14,6 +16,9 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -289,6 +294,56 @@ TEST_F(DigitalEditDialog, StepsWrapOverTheDigitalChannelsAndOpeningAndClosingCha
     EXPECT_EQ(dialog->Channel(), 6);
     Close(dialog.get());
     EXPECT_EQ(env.Snapshot(), before);
+}
+
+} // namespace
+
+namespace {
+
+class DigitalDialogFromGrid : public ChannelPageTest<CDigiChanInfoFrm> {};
+
+// The boxes both dialogs share, on a digital channel: tabbing through them and OK, and OK at once, keep a
+// name that fills its field or has an older name behind it, time-outs longer than their boxes and frequencies
+// outside the band, and the codeplug is not marked modified.
+TEST_F(DigitalDialogFromGrid, TabbingThroughAndOkKeepEveryValueTheBoxesCannotShow) {
+    const std::pair<const char*, std::function<void(CHANNEL_INFO&)>> cases[] = {
+        {"a name filling its field",
+         [](CHANNEL_INFO& c) { SetNameUnits(c, std::vector<uint16_t>(17, u'N')); }},
+        {"a name with an older name behind it",
+         [](CHANNEL_INFO& c) {
+             SetNameUnits(c, {u'A', u'b', 0x0000, u'O', u'l', u'd', 0xFFFF});
+         }},
+        {"time-outs longer than their boxes",
+         [](CHANNEL_INFO& c) {
+             c.tot = 255;
+             c.totPreAlert = 255;
+             c.totRekey = 255;
+         }},
+        {"frequencies outside the band",
+         [](CHANNEL_INFO& c) {
+             c.rxFrequency = 500.0;
+             c.txFrequency = 0.0;
+         }},
+    };
+    const auto start = env.Snapshot();
+    for (const auto& [stored, set] : cases) {
+        for (bool tab : {true, false}) {
+            SCOPED_TRACE(std::string(stored) + (tab ? ", Tab through and OK" : ", OK at once"));
+            std::memcpy(env.Image().Data(), start.data(), start.size());
+            set(env.Channel(5));
+            g_bDataModified = 0;
+            const auto before = env.Snapshot();
+            Open();
+            RunDialog<D>(1, [&](D* dialog) { tab ? TabThroughAndOk(dialog) : OkAtOnce(dialog); });
+            const long long changed = FirstImageDifference(before, env.fixture.Bytes());
+            EXPECT_EQ(changed, -1) << "channel byte "
+                                   << changed - static_cast<long long>(CHANNEL_TABLE.offset);
+            EXPECT_EQ(g_bDataModified, 0);
+            env.fixture.Registry().CloseAllPages();
+            PageFixture::ProcessEvents();
+            EXPECT_EQ(g_bDataModified, 0);
+        }
+    }
 }
 
 } // namespace

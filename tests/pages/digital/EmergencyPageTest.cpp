@@ -240,16 +240,18 @@ TEST_F(EmergencyPage, AFiveToneTelegramTheListDoesNotOfferIsKeptUntilTheUserChoo
     EXPECT_EQ(g_bDataModified, 1);
 }
 
+// A typed PTT identity becomes three hexadecimal digits; a stored one longer than three digits is shown whole
+// and kept until the user types another.
 TEST_F(EmergencyPage, TheMdcPttIdIsThreeHexDigitsAndThePoliteCountMayBeUnlimited) {
     S& s = System(MDC_EMERGENCY_TABLE, 1);
     ASSERT_EQ(s.inUse, 0);
     s.alarmPttId = 0x1234;
     s.politeTransmissions = 0xFF;
     auto* page = env.Open<CEmerMDCFrm>();
-    EXPECT_EQ(EditText(page, P::kPttId), "234");
+    EXPECT_EQ(EditText(page, P::kPttId), "1234");
     EXPECT_EQ(EditText(page, P::kPolite), Lang(2250));
     ClickTab(page, 1);
-    EXPECT_EQ(s.alarmPttId, 0x234);
+    EXPECT_EQ(s.alarmPttId, 0x1234);
     EXPECT_EQ(s.politeTransmissions, 0xFF);
     ClickTab(page, 0);
 
