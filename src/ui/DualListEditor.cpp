@@ -1,7 +1,7 @@
 #include "ui/DualListEditor.h"
 
+#include "common/controls/NamedControl.h"
 #include "common/controls/SubEdit.h"
-#include "ui/NamedControl.h"
 
 #include <QFont>
 #include <QGridLayout>

@@ -7,11 +7,11 @@
 #include "common/UfApp.h"
 #include "common/controls/GridFind.h"
 #include "common/controls/MSHFlexGrid.h"
+#include "common/controls/NamedControl.h"
 #include "common/controls/QtCombox.h"
 #include "common/controls/SubEdit.h"
 #include "common/controls/UfAppUi.h"
 #include "ui/FieldTable.h"
-#include "ui/NamedControl.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

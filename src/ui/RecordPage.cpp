@@ -5,12 +5,12 @@
 #include "codeplug/rules/RecordNames.h"
 #include "common/Globals.h"
 #include "common/UfApp.h"
+#include "common/controls/NamedControl.h"
 #include "common/controls/SubEdit.h"
 #include "common/controls/SubSpin.h"
 #include "common/controls/SubTabCtrl.h"
 #include "common/controls/UfAppUi.h"
 #include "ui/AreaViewer.h"
-#include "ui/NamedControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>

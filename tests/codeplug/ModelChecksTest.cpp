@@ -7,7 +7,7 @@
 #include "support/CodeplugModelScope.h"
 #include "support/TempProgramFolder.h"
 
-#include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -259,19 +259,35 @@ TEST(ModelChecks, StartupCheck) {
     EXPECT_EQ(g_nFreqNo, 1);
 }
 
+// The handles are the program's ends of connected pairs of the test's own (never a device of the machine):
+// the test's end of a pair reads the end of the stream once the program's end is closed.
 TEST(ModelChecks, ClosePipeHandles) {
-    auto open = [] { return ::open("/dev/null", O_RDONLY); };
-    g_hPipeWrite = open();
-    g_hPipeRead = open();
-    g_hPipeControl = open();
-    const int control = g_hPipeControl;
+    struct Pair {
+        Pair() { EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0); }
+        ~Pair() { ::close(ends[1]); }
+        // Whether the program's end is closed: its peer reads the end of the stream, not "nothing yet".
+        bool Closed() const {
+            char byte = 0;
+            return ::recv(ends[1], &byte, 1, MSG_DONTWAIT) == 0;
+        }
+        int ends[2] = {-1, -1}; // the program's, the test's
+    };
+    const Pair write;
+    const Pair read;
+    const Pair control;
+    g_hPipeWrite = write.ends[0];
+    g_hPipeRead = read.ends[0];
+    g_hPipeControl = control.ends[0];
     CUfApp::ClosePipeHandles(false);
     EXPECT_EQ(g_hPipeWrite, kInvalidPipeHandle);
     EXPECT_EQ(g_hPipeRead, kInvalidPipeHandle);
-    EXPECT_EQ(g_hPipeControl, control);
-    EXPECT_NE(::fcntl(control, F_GETFD), -1); // still open
-    CUfApp::ClosePipeHandles(false);          // closes nothing
+    EXPECT_TRUE(write.Closed());
+    EXPECT_TRUE(read.Closed());
+    EXPECT_EQ(g_hPipeControl, control.ends[0]);
+    EXPECT_FALSE(control.Closed());  // still open
+    CUfApp::ClosePipeHandles(false); // closes nothing
+    EXPECT_FALSE(control.Closed());
     CUfApp::ClosePipeHandles(true);
     EXPECT_EQ(g_hPipeControl, kInvalidPipeHandle);
-    EXPECT_EQ(::fcntl(control, F_GETFD), -1);
+    EXPECT_TRUE(control.Closed());
 }

@@ -7,6 +7,7 @@
 
 #include "repeatersim/RepeaterSim.h"
 #include "support/LoopbackListener.h"
+#include "support/WaitUntil.h"
 
 #include <QElapsedTimer>
 
@@ -14,8 +15,11 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <linux/sockios.h>
 #include <netinet/in.h>
+#include <optional>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -289,6 +293,51 @@ TEST(LineReader, APeerStillSendingAValueHoldsNoReaderPastItsBudget) {
     if (value) {
         EXPECT_FALSE(ended);
     }
+}
+
+// What has come after the budget is read only up to the bound: a value whose digits go on beyond it is no
+// value, however fast the reader takes them. Here they have all come before the reader starts, so every one
+// waits for it once its budget has run out: a reader without the bound would take them all and the value.
+TEST(LineReader, DigitsGoingOnPastTheBoundAfterTheBudgetGiveNoValue) {
+    uint16_t port = 0;
+    const int listener = ListenOnLoopback(1, &port);
+    ASSERT_GE(listener, 0);
+    int peer = -1;
+    std::thread greeter([&] {
+        peer = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (peer >= 0) {
+            ::send(peer, "CHCU ready\r\n", 12, MSG_NOSIGNAL);
+        }
+    });
+    BaseSock sock;
+    ASSERT_TRUE(sock.Create());
+    const bool connected = sock.Connect(QStringLiteral("127.0.0.1"), port);
+    greeter.join();
+    ASSERT_TRUE(connected);
+    ASSERT_GE(peer, 0);
+    const QByteArray sent =
+        "TEST_CHCU_TO_OAM:CLOCK14" + QByteArray(LineReader::kMaxLateBytes + 8 * 1024, '5');
+    ASSERT_EQ(::send(peer, sent.constData(), static_cast<size_t>(sent.size()), MSG_NOSIGNAL), sent.size());
+    // Every byte has reached the reader's side once the peer has nothing left unacknowledged.
+    ASSERT_TRUE(WaitUntil([&] {
+        int unacknowledged = -1;
+        return ::ioctl(peer, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0;
+    }));
+    constexpr int kBudgetMs = 50;
+    LineReader reader(sock, kBudgetMs);
+    QElapsedTimer sinceTheReader; // started after the reader's budget, which has run out first
+    sinceTheReader.start();
+    bool ended = true;
+    const std::optional<QByteArray> value = reader.NextLineOrValue(
+        [&](QByteArrayView) {
+            // The reader looks at what it has only once its budget has run out.
+            EXPECT_TRUE(WaitUntil([&] { return sinceTheReader.elapsed() > kBudgetMs; }));
+            return LineReader::Holds::Value;
+        },
+        &ended);
+    EXPECT_EQ(value, std::nullopt);
+    ::close(peer);
+    ::close(listener);
 }
 
 // The lines a reader takes are there as soon as the first has come, however long its wait: every connect

@@ -786,7 +786,9 @@ TEST(RepeaterLink, NoHeartbeatGoesOutWhileAnExchangeHoldsTheLink) {
         during = sim.Heartbeats() - atStart;
     }));
     EXPECT_EQ(during, 0);
-    EXPECT_TRUE(WaitUntil([&] { return sim.Heartbeats() > 0; }));
+    // Once the exchange has let the link go, the heartbeats due go out again.
+    const int after = sim.Heartbeats();
+    EXPECT_TRUE(WaitUntil([&] { return sim.Heartbeats() > after; }));
 }
 
 // A request made on the user-interface thread leaves that thread its events: a timer goes on ticking while a

@@ -251,21 +251,38 @@ TEST(RepeaterTuningSeries, AGroupIsPlacedByItsPointNumbers) {
 }
 
 // A repeater that goes away in the middle of a write never leaves it "done", wherever the break falls: in a
-// value group, in the squelch lines (which go out last) or at the last SAVE.
+// value group, in the squelch lines (which go out last) or after them, before the last SAVE. The repeater
+// takes each line in the pause after it, as the pauses give it time to, and goes away in the pause the case
+// names, whatever the load: the next line the program sends meets a connection that is closed.
 TEST(RepeaterTuningSeries, AConnectionClosedByTheRepeaterFailsTheWriteWhereverItBreaks) {
-    for (const int received : {12, 60, 111}) {
-        SCOPED_TRACE(received);
+    const struct {
+        int pause;        // the pause in which the repeater goes away (1: the one after the first line)
+        QList<int> saves; // the groups it saved by then
+    } cases[] = {
+        {12, {0, 1}},               // after POWLOW's first point
+        {58, {0, 1, 2, 3, 9, 10}},  // in the squelch lines
+        {109, {0, 1, 2, 3, 9, 10}}, // after the last squelch line, before SAVE 4
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pause);
         Bench b;
-        RepeaterSim::Script script;
-        script.closeAfterLines = received;
-        b.sim.SetScript(script);
         ASSERT_TRUE(WaitUntil([&] { return b.link.IsConnected(); }));
-        const auto result = RepeaterTuningSeries::Write(b.link, ChcuTuningRecord{}, {});
+        int pauses = 0;
+        const auto pause = [&](int) {
+            // Every pause follows a line, so the repeater has taken at least as many lines as pauses.
+            ++pauses;
+            EXPECT_TRUE(WaitUntil([&] { return b.Lines().size() >= pauses; }));
+            if (pauses == c.pause) {
+                b.sim.DropConnection(); // back once the end of the connection has reached the program
+            }
+        };
+        const auto result = RepeaterTuningSeries::Write(b.link, ChcuTuningRecord{}, {pause, {}});
         EXPECT_TRUE(result == RepeaterTuningSeries::WriteResult::SendFailed ||
                     result == RepeaterTuningSeries::WriteResult::LinkLost)
             << static_cast<int>(result);
-        EXPECT_EQ(b.Lines().size(), received);
-        EXPECT_FALSE(b.bench->Saves().contains(4)) << "the squelch table was not saved";
+        EXPECT_EQ(pauses, c.pause) << "the write went on after the break";
+        EXPECT_GE(b.Lines().size(), c.pause);
+        EXPECT_EQ(b.bench->Saves(), c.saves);
     }
 }
 

@@ -9,11 +9,11 @@
 #include "common/Globals.h"
 #include "common/UfApp.h"
 #include "common/controls/MSHFlexGrid.h"
+#include "common/controls/NamedControl.h"
 #include "common/controls/SubEdit.h"
 #include "common/controls/SubSpin.h"
 #include "pages/pdt/FrequencyCells.h"
 #include "ui/AreaViewer.h"
-#include "ui/NamedControl.h"
 #include "ui/PageForm.h"
 
 #include <QBoxLayout>

@@ -11,8 +11,8 @@
 #include "common/Globals.h"
 #include "common/ModelNames.h"
 #include "common/UfApp.h"
+#include "common/controls/NamedControl.h"
 #include "common/controls/UfAppUi.h"
-#include "ui/NamedControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>

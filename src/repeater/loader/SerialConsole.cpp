@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kNoPortText = 99081_txt;
 constexpr int kCannotOpenText = 99082_txt;
-constexpr int kFailedText = 99083_txt;
+constexpr int kPortFailedText = 99083_txt;
 
 // Why the port at path cannot be used, as the number of the program's own words where the file system tells:
 // it is not there, this user may not use it, a folder or a file that is no serial port stands there; 0 for a
@@ -152,7 +152,7 @@ bool CSerialConsole::OpenOnWorker(const QString& name, LoaderText* error) {
                     CloseOnWorker();
                     open_ = false;
                 }
-                emit WorkerFailed(kFailedText, facts);
+                emit WorkerFailed(kPortFailedText, facts);
             });
     return true;
 }

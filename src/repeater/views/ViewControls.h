@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/NamedControl.h"
+#include "common/controls/NamedControl.h"
 
 #include <QLabel>
 #include <QString>

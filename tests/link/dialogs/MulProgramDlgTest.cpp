@@ -301,6 +301,7 @@ TEST_F(MulProgramDlgTest, OneSlotAndBadFilesAndCloseWhileRunning) {
     EXPECT_EQ(dlg.SlotState(1), 1);
     ASSERT_TRUE(WaitUntil([&] { return Bar(dlg, 1)->format() == Text(80036); }));
     EXPECT_EQ(Bar(dlg, 1)->value(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return radios[0]->Holding(); })) << "the radio holds its status back";
     // Close is refused while a slot runs; its own button does nothing.
     QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1005")), Qt::LeftButton);
     QTest::keyClick(&dlg, Qt::Key_Escape);

@@ -35,6 +35,9 @@ QByteArray Padded(const QByteArray& bytes, int size) {
 } // namespace
 
 TEST_F(LoaderFixture, TheSystemDownloadPutsKernelFpgaAndFileSystemIntoTheBoardsNand) {
+    if (!WithoutPrivateLocks().empty()) {
+        GTEST_SKIP() << WithoutPrivateLocks();
+    }
     folder.AddMarker(QStringLiteral("supermode.txt"));
     UbootSim::Script script;
     script.secondMs = 1000;

@@ -4,6 +4,7 @@
 #include "repeater/dialogs/ProgramLoader.h"
 #include "repeater/loader/ConsolePasswordStore.h"
 #include "repeater/loader/TelnetConsole.h"
+#include "support/PrivateLockFolder.h"
 #include "support/TempProgramFolder.h"
 #include "support/WaitUntil.h"
 #include "support/widgets/ScriptedPrompts.h"
@@ -22,10 +23,14 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
+#include <string>
 #include <unistd.h>
 
 // A program folder with the program's own texts (English), scripted prompts, the user's files in a test
-// location, one pseudo-terminal listed as the only serial port and a PC with three addresses.
+// location, one pseudo-terminal listed as the only serial port and a PC with three addresses. The ports the
+// dialog opens (a flash tool's run opens its port once, the system download the board's console) lock their
+// names in a lock folder of the test's own; a test that opens one skips where that folder cannot be had
+// (WithoutPrivateLocks).
 class LoaderFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -119,6 +124,10 @@ protected:
         qputenv("FAKE_FLASH_EXIT", QByteArray::number(exitCode));
     }
 
+    // Why a test that opens a serial port cannot run here; empty where it can.
+    std::string WithoutPrivateLocks() const { return locks.Unavailable().toStdString(); }
+
+    const PrivateLockFolder locks; // made before the dialog, whose serial console's thread then shares it
     TempProgramFolder folder;
     ScriptedPrompts prompts;
     int master = -1;

@@ -377,6 +377,9 @@ TEST_F(LoaderFixture, MacEditsTakeHexadecimalPairsAndAPastedAddress) {
 }
 
 TEST_F(LoaderFixture, TheFlashToolRunsOnTheListedPortAndOnlyExitCodeZeroIsSuccess) {
+    if (!WithoutPrivateLocks().empty()) {
+        GTEST_SKIP() << WithoutPrivateLocks();
+    }
     folder.AddMarker(QStringLiteral("supermode.txt"));
     InstallFlashTool(QStringLiteral("sfh_OMAP-L138"));
     InstallFlashTool(QStringLiteral("sfh_OMAP-L138_1g_2g"));
@@ -436,6 +439,9 @@ TEST_F(LoaderFixture, ABootDownloadWithoutAnImageTickedAsksForOne) {
 }
 
 TEST_F(LoaderFixture, WithoutAListedPortOrAToolNothingRuns) {
+    if (!WithoutPrivateLocks().empty()) {
+        GTEST_SKIP() << WithoutPrivateLocks();
+    }
     folder.AddMarker(QStringLiteral("supermode.txt"));
     folder.WriteFile(QStringLiteral("img/u-boot_R006.bin"), "uboot");
     CProgramLoader::SetFolderChooser([this](QWidget*) { return folder.FilePath(QStringLiteral("img")); });
@@ -458,6 +464,9 @@ TEST_F(LoaderFixture, WithoutAListedPortOrAToolNothingRuns) {
 }
 
 TEST_F(LoaderFixture, EraseFlashRunsTheToolWithTheEraseArgumentsAndReportsItsExitCode) {
+    if (!WithoutPrivateLocks().empty()) {
+        GTEST_SKIP() << WithoutPrivateLocks();
+    }
     folder.AddMarker(QStringLiteral("supermode.txt"));
     folder.AddMarker(QStringLiteral("eraseflash.txt"));
     InstallFlashTool(QStringLiteral("sfh_OMAP-L138"));
@@ -839,6 +848,9 @@ TEST_F(LoaderFixture, AnAddressThatIsNoAddressStopsTheDownloadBeforeAnyCommand) 
 // Port 69 lies below the first port an ordinary user may bind: the loader says so and names the README
 // section that tells how to allow it, which the README holds.
 TEST_F(LoaderFixture, Port69WithoutTheRightToBindItNamesTheReadmeSection) {
+    if (!WithoutPrivateLocks().empty()) {
+        GTEST_SKIP() << WithoutPrivateLocks();
+    }
     if (FirstUnprivilegedPort() <= 69) {
         GTEST_SKIP() << "this system lets every user bind port 69";
     }

@@ -6,6 +6,7 @@
 #include "repeatersim/ShellSim.h"
 #include "repeatersim/SimTftpClient.h"
 #include "repeatersim/UbootSim.h"
+#include "support/PrivateLockFolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -159,10 +160,22 @@ struct AutostartSession {
     ConsoleRecorder recorder;
 };
 
+// The board's console on the serial console: the port's lock goes to a lock folder of the test's own (made
+// before the session's console, whose thread then shares it).
+class UbootSimConsole : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!locks.Unavailable().isEmpty()) {
+            GTEST_SKIP() << locks.Unavailable().toStdString();
+        }
+    }
+    const PrivateLockFolder locks;
+};
+
 } // namespace
 
 // The count-down of the board's own seconds (3 s) leaves the console time for its key on a loaded machine.
-TEST(UbootSim, BootsWithItsBannerAndAKeyDuringTheCountDownGivesThePrompt) {
+TEST_F(UbootSimConsole, BootsWithItsBannerAndAKeyDuringTheCountDownGivesThePrompt) {
     UbootSession session;
     session.sim.PowerOn();
     ASSERT_TRUE(session.recorder.WaitFor("Hit any key"));
@@ -182,7 +195,7 @@ TEST(UbootSim, BootsWithItsBannerAndAKeyDuringTheCountDownGivesThePrompt) {
     EXPECT_EQ(session.sim.Boots(), 2);
 }
 
-TEST(UbootSim, SetenvKeepsQuotedValuesAndSaveenvKeepsThemOverAReset) {
+TEST_F(UbootSimConsole, SetenvKeepsQuotedValuesAndSaveenvKeepsThemOverAReset) {
     UbootSession session;
     session.sim.PowerOn();
     ASSERT_TRUE(session.recorder.WaitFor("Hit any key"));
@@ -200,7 +213,7 @@ TEST(UbootSim, SetenvKeepsQuotedValuesAndSaveenvKeepsThemOverAReset) {
     EXPECT_TRUE(session.Run("frobnicate").contains("Unknown command 'frobnicate'"));
 }
 
-TEST(UbootSim, TftpLoadsIntoRamAndNandEraseAndWriteLandInTheNandImage) {
+TEST_F(UbootSimConsole, TftpLoadsIntoRamAndNandEraseAndWriteLandInTheNandImage) {
     QByteArray kernel(1300, '\0');
     for (int i = 0; i < kernel.size(); ++i) {
         kernel[i] = char(i * 7);

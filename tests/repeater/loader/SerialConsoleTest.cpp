@@ -4,6 +4,7 @@
 
 #include "common/Base.h"
 #include "common/Globals.h"
+#include "support/PrivateLockFolder.h"
 #include "support/TempProgramFolder.h"
 
 #include <QDir>
@@ -64,9 +65,21 @@ int OpenDescriptorsOf(const QString& path) {
     return count;
 }
 
+// The ports a test opens lock their names in a lock folder of the test's own (made before the console, whose
+// thread then shares it): a lock of another process stops none of them, and no lock file is left outside.
+class SerialConsole : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!locks.Unavailable().isEmpty()) {
+            GTEST_SKIP() << locks.Unavailable().toStdString();
+        }
+    }
+    const PrivateLockFolder locks;
+};
+
 } // namespace
 
-TEST(SerialConsole, OpensAt115200EightNoneOneAndPassesTextBothWaysInOrder) {
+TEST_F(SerialConsole, OpensAt115200EightNoneOneAndPassesTextBothWaysInOrder) {
     PtyPair pty;
     CSerialConsole console;
     ConsoleRecorder recorder(console);
@@ -74,6 +87,8 @@ TEST(SerialConsole, OpensAt115200EightNoneOneAndPassesTextBothWaysInOrder) {
     QString error;
     ASSERT_TRUE(console.Open(&error)) << error.toStdString();
     EXPECT_TRUE(console.IsReady());
+    // The port's lock is in the test's folder while the port is open, and gone once it is closed.
+    EXPECT_EQ(locks.LockFiles().size(), 1) << locks.Path().toStdString();
 
     // The pair shares one set of terminal settings: what the console set is seen from the master.
     termios settings{};
@@ -101,9 +116,10 @@ TEST(SerialConsole, OpensAt115200EightNoneOneAndPassesTextBothWaysInOrder) {
     console.Close();
     EXPECT_FALSE(console.IsReady());
     EXPECT_FALSE(console.Write("printenv\r"));
+    EXPECT_TRUE(locks.LockFiles().isEmpty()) << locks.LockFiles().join(u' ').toStdString();
 }
 
-TEST(SerialConsole, TextThatArrivedBeforeAWriteIsPassedOnNotThrownAway) {
+TEST_F(SerialConsole, TextThatArrivedBeforeAWriteIsPassedOnNotThrownAway) {
     PtyPair pty;
     CSerialConsole console;
     ConsoleRecorder recorder(console);
@@ -118,7 +134,7 @@ TEST(SerialConsole, TextThatArrivedBeforeAWriteIsPassedOnNotThrownAway) {
 // Every failure of the port is told in the user's language (here in Chinese), naming the port and why in the
 // program's own words where the file system tells: a file that is no serial port, a port that is not there, a
 // folder.
-TEST(SerialConsole, ADeviceThatTakesNoSerialSettingsIsClosedAgainAndReported) {
+TEST_F(SerialConsole, ADeviceThatTakesNoSerialSettingsIsClosedAgainAndReported) {
     TempProgramFolder program(true);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("not-a-port"));
@@ -161,7 +177,7 @@ TEST(SerialConsole, ADeviceThatTakesNoSerialSettingsIsClosedAgainAndReported) {
     EXPECT_EQ(error, CBase::GetLangText(99081_txt));
 }
 
-TEST(SerialConsole, ACommandOverTheLengthLimitIsRefusedWithAMessage) {
+TEST_F(SerialConsole, ACommandOverTheLengthLimitIsRefusedWithAMessage) {
     PtyPair pty;
     CSerialConsole console;
     ConsoleRecorder recorder(console);
