@@ -54,18 +54,22 @@ bool CSubEdit::OnChar(QChar ch) {
         }
     }
     const QString before = text();
+    const bool typedBefore = isModified();
     const int maxLen = maxLength();
     insert(QString(ch));
     if (text() == before && maxLen > 0 && before.size() >= maxLen) {
         return false; // the length limit refused the character
     }
+    // setText clears the edit's modified flag: it is set again as typing left it.
     if (m_bForceUpper) {
         setText(text().toUpper());
         setCursorPosition(static_cast<int>(text().size()));
+        setModified(true);
     }
     if (m_bRangeCheck && !InRange(text())) {
         setText(before);
         setCursorPosition(static_cast<int>(before.size()));
+        setModified(typedBefore);
         return false;
     }
     return true;

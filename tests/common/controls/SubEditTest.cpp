@@ -41,6 +41,9 @@ TEST_P(SubEditTyping, TypedKeysGiveTheText) {
     edit.setCursorPosition(static_cast<int>(c.start.size()));
     QTest::keyClicks(&edit, c.typed);
     EXPECT_EQ(edit.text(), c.expected) << c.name;
+    // What the keys changed counts as typed (a cell or box the user typed in is stored); keys that were all
+    // refused leave the edit as it was shown.
+    EXPECT_EQ(edit.isModified(), c.expected != c.start) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SubEditTyping,
