@@ -92,6 +92,10 @@ bool CGridCellEditor::TakeEdit(int& row, int& col, QString& text) {
     if (!EditOpen()) {
         return false;
     }
+    if (!m_pEdit->isModified()) {
+        Close();
+        return false;
+    }
     row = m_nRow;
     col = m_nCol;
     text = m_pEdit->text();

@@ -40,7 +40,8 @@ public:
     // (FieldBinding::ShowItem), and leaving the list then chooses nothing.
     void OpenList(int row, int col, const std::vector<std::pair<QString, int>>& items, int current);
     void Close();
-    // The open edit's cell and text, the editors closed; false (and nothing closed) when no edit is open.
+    // The open edit's cell and text, the editors closed; false when no edit is open (nothing closed) or the
+    // user typed nothing in it (the editors closed: a cell only passed through keeps what it stores).
     bool TakeEdit(int& row, int& col, QString& text);
     // The open editor committed as leaving it would: the edit is left, the list's current item chosen (a list
     // that shows no item chooses nothing).

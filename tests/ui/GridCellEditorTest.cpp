@@ -10,6 +10,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -85,6 +86,33 @@ TEST(GridCellEditor, AStoredTextLongerThanTheLimitIsShownWholeAndKept) {
     EXPECT_EQ(g.grid.GetTextMatrix(1, 1), "Seventeen letters");
     g.editor.OpenEdit(2, 1, "", 16, QString());
     EXPECT_EQ(g.editor.Edit()->maxLength(), 16);
+}
+
+// An edit left without a key typed in it (Return, the focus gone, the grid scrolled) gives nothing to store,
+// though it shows the value otherwise than the cell holds it; the editor closes all the same.
+TEST(GridCellEditor, AnEditLeftWithoutTypingGivesNothingToStore) {
+    PageFixture fixture;
+    Grid g;
+    const std::vector<std::pair<const char*, std::function<void()>>> leaves = {
+        {"Return", [&] { QTest::keyClick(g.editor.Edit(), Qt::Key_Return); }},
+        {"the focus gone", [&] { Ui::FocusOut(g.editor.Edit()); }},
+        {"the grid scrolled", [&] { emit g.grid.Scroll(); }},
+    };
+    for (const auto& [how, leave] : leaves) {
+        SCOPED_TRACE(how);
+        g.grid.SetTextMatrix(1, 1, "stored");
+        g.editor.OpenEdit(1, 1, "shown", 16, QString());
+        PageFixture::ProcessEvents();
+        leave();
+        PageFixture::ProcessEvents();
+        EXPECT_FALSE(g.editor.EditOpen());
+        EXPECT_EQ(g.grid.GetTextMatrix(1, 1), "stored");
+    }
+    g.editor.OpenEdit(1, 1, "shown", 16, QString());
+    QTest::keyClick(g.editor.Edit(), Qt::Key_End);
+    QTest::keyClicks(g.editor.Edit(), "s");
+    QTest::keyClick(g.editor.Edit(), Qt::Key_Return);
+    EXPECT_EQ(g.grid.GetTextMatrix(1, 1), "showns");
 }
 
 // A list opened over a value none of its items carries shows no item, and leaving it (Esc, the grid

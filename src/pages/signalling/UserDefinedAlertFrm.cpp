@@ -380,8 +380,8 @@ void CUserDefinedAlertFrm::OnGridClick() {
 void CUserDefinedAlertFrm::CommitEdit() {
     const int row = m_nEditRow;
     const int col = m_nEditCol;
-    if (row == 0 || !m_pEdit->isVisible()) {
-        HideEditor();
+    if (row == 0 || !m_pEdit->isVisible() || !m_pEdit->isModified()) {
+        HideEditor(); // a cell only passed through keeps what it shows
         return;
     }
     const QString value = NormalisedCell(col, m_pEdit->text());
