@@ -7,15 +7,16 @@
 //
 // Tabbing through a page is no choice either: every page is opened on the same images with its edit boxes'
 // fields holding values the boxes cannot show as they are (texts that fill their fields without an end,
-// numbers beyond their ranges, a distance, identities, tones and names of the pages' own boxes), the user
-// tabs through all its controls and leaves each cell of a grid's first row by Tab, opens a channel grid's
-// edit dialog from its ">>" column, tabs through it and closes it by OK, and leaves the page by OK: no byte
-// changes and the codeplug is not marked modified.
+// numbers beyond their ranges, a distance, identities, tones, names, language bytes, alert steps and an
+// erased test frequency of the pages' own boxes), the user tabs through all its controls and leaves each
+// cell of a grid's first row by Tab, opens a channel grid's edit dialog from its ">>" column, tabs through it
+// and closes it by OK, and leaves the page by OK: no byte changes and the codeplug is not marked modified.
 #include "app/PageFactories.h"
 #include "codeplug/AreaMap.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "codeplug/CodeplugModels.h"
 #include "codeplug/MachineData.h"
+#include "codeplug/RadioInfo.h"
 #include "codeplug/areas/AlertsKeysMenu.h"
 #include "codeplug/areas/Channels.h"
 #include "codeplug/areas/Emergency.h"
@@ -25,6 +26,7 @@
 #include "codeplug/areas/PdtPanelRecords.h"
 #include "codeplug/areas/RoamLists.h"
 #include "codeplug/areas/ScanLists.h"
+#include "codeplug/areas/TestFrequencies.h"
 #include "codeplug/rules/ChannelRules.h"
 #include "codeplug/rules/ReferenceFields.h"
 #include "codeplug/rules/ReferenceTargets.h"
@@ -401,6 +403,10 @@ uint8_t* FirstRecordInUse(CMachineData& data, const ImageArea& table, size_t mem
     return reinterpret_cast<uint8_t*>(record) + member;
 }
 
+uint8_t* ErasedTestFrequency(CMachineData& data, int channel) {
+    return reinterpret_cast<uint8_t*>(TestChannelRecord(data, channel)) + offsetof(CHANNEL_INFO, rxFrequency);
+}
+
 std::vector<uint8_t> Units(std::initializer_list<uint16_t> units) {
     std::vector<uint8_t> bytes;
     for (uint16_t u : units) {
@@ -453,6 +459,22 @@ const std::vector<OwnBoxValue>& OwnBoxValues() {
                                                             offsetof(EMERGENCY_SYSTEM_INFO, alarmPttId));
          },
          {0x34, 0x12}},
+        {"CRadioInfoFrm",
+         "language bytes other than 0 and 1",
+         [](CMachineData& d) { return d.Area(RADIO_INFO) + radioinfo::kLanguageFlags; },
+         {0xFF, 2}},
+        {"CTestFrequencyFrm", "an erased receive frequency of digital test channel 1",
+         [](CMachineData& d) { return ErasedTestFrequency(d, 1); }, std::vector<uint8_t>(8, 0xFF)},
+        {"CTestFrequencyFrm", "the same of analog test channel 9, the row's other channel",
+         [](CMachineData& d) { return ErasedTestFrequency(d, 9); }, std::vector<uint8_t>(8, 0xFF)},
+        {"CUserDefinedAlertFrm",
+         "a first step's tone below the lowest a cell takes",
+         [](CMachineData& d) { return &UserAlertToneByte(d, 0, 2); },
+         {30}},
+        {"CUserDefinedAlertFrm",
+         "a first step's duration beyond the longest a cell takes",
+         [](CMachineData& d) { return &UserAlertToneByte(d, 0, 2 + 14); },
+         {0xFF}},
         {"CPdtBaseShortCutFrm",
          "a target number of ten digits",
          [](CMachineData& d) {

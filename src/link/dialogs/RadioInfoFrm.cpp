@@ -196,7 +196,12 @@ void CRadioInfoFrm::LoadControls() {
 
 void CRadioInfoFrm::SaveControls() {
     uint8_t* info = g_pMachineData->Area(RADIO_INFO);
+    // A box shows a byte other than 0 as marked: only a box the user changed writes 1 or 0, so a byte of
+    // another value that nobody touched stays as the radio wrote it.
     for (const LanguageBox& box : kLanguages) {
-        info[box.offset] = Ctrl<QCheckBox>(box.control)->isChecked() ? 1 : 0;
+        const bool marked = Ctrl<QCheckBox>(box.control)->isChecked();
+        if (marked != (info[box.offset] != 0)) {
+            info[box.offset] = marked ? 1 : 0;
+        }
     }
 }

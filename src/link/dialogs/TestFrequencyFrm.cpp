@@ -102,6 +102,7 @@ void CTestFrequencyFrm::LoadControls() {
     }
     for (int row = 1; row <= kRows; ++row) {
         const CHANNEL_INFO* c = TestChannelRecord(*g_pMachineData, row);
+        m_values[row] = {0.0, c->rxFrequency, c->txFrequency};
         m_pGrid->SetTextMatrix(row, 1, FrequencyText(c->rxFrequency));
         m_pGrid->SetTextMatrix(row, 2, FrequencyText(c->txFrequency));
     }
@@ -115,12 +116,10 @@ void CTestFrequencyFrm::SaveControls() {
         return;
     }
     for (int row = 1; row <= kRows; ++row) {
-        const double rx = m_pGrid->GetTextMatrix(row, 1).trimmed().toDouble();
-        const double tx = m_pGrid->GetTextMatrix(row, 2).trimmed().toDouble();
         for (int number : {row, row + kRows}) {
             CHANNEL_INFO* c = TestChannelRecord(*g_pMachineData, number);
-            c->rxFrequency = rx;
-            c->txFrequency = tx;
+            c->rxFrequency = m_values[row][1];
+            c->txFrequency = m_values[row][2];
         }
     }
 }
@@ -180,8 +179,11 @@ void CTestFrequencyFrm::CommitEdit() {
     if (!m_nEditRow) {
         return;
     }
-    const double value = CommittedValue(m_pEdit->text(), g_dMinRxFreq, g_dMaxRxFreq);
-    m_pGrid->SetTextMatrix(m_nEditRow, m_nEditCol, FrequencyText(value));
+    if (m_pEdit->isModified()) {
+        const QString text = FrequencyText(CommittedValue(m_pEdit->text(), g_dMinRxFreq, g_dMaxRxFreq));
+        m_values[m_nEditRow][m_nEditCol] = text.toDouble(); // what the cell shows is what is stored
+        m_pGrid->SetTextMatrix(m_nEditRow, m_nEditCol, text);
+    }
     HideEditor();
 }
 

@@ -2,6 +2,8 @@
 
 #include "ui/SettingsPage.h"
 
+#include <array>
+
 class CMSHFlexGrid;
 class CSubEdit;
 
@@ -38,4 +40,8 @@ private:
     CSubEdit* m_pEdit = nullptr;
     int m_nEditRow = 0;
     int m_nEditCol = 0;
+    // What each cell (row 1..8, column 1 receive, 2 transmit) stores: the record's value until the user
+    // commits a typed one, so a cell nobody typed in writes back the value it was shown from, whatever its
+    // text could give (an erased frequency, digits beyond the six shown).
+    std::array<std::array<double, 3>, kRows + 1> m_values{};
 };

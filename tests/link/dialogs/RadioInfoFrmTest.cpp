@@ -157,4 +157,32 @@ TEST(RadioInfoFrm, WithTheMarkerAnUnmarkedLanguageIsStoredAndSetsTheFlag) {
     EXPECT_EQ(g_bDataModified, 1);
 }
 
+// A box shows any byte but 0 as marked; a byte of another value than 1 is kept until the user changes its
+// box, with or without the marker, and a box clicked back to what it showed keeps it too.
+TEST(RadioInfoFrm, ALanguageByteOtherThanOneIsKeptUntilTheUserChangesItsBox) {
+    for (bool marker : {false, true}) {
+        SCOPED_TRACE(marker ? "with the marker" : "without the marker");
+        InfoFixture t;
+        if (marker) {
+            t.fix.Folder().AddMarker(QStringLiteral("SetLanguage.txt"));
+        }
+        t.info[112] = 0xFF;
+        t.info[113] = 2;
+        CRadioInfoFrm* page = t.Open();
+        EXPECT_TRUE(page->Ctrl<QCheckBox>(1283)->isChecked());
+        if (marker) {
+            QCheckBox* chinese = page->Ctrl<QCheckBox>(1284);
+            QTest::mouseClick(chinese, Qt::LeftButton);
+            QTest::mouseClick(chinese, Qt::LeftButton);
+            EXPECT_TRUE(chinese->isChecked());
+        }
+        t.Deactivate(page);
+        page->CloseView();
+        PageFixture::ProcessEvents();
+        EXPECT_EQ(t.info[112], 0xFF);
+        EXPECT_EQ(t.info[113], 2);
+        EXPECT_EQ(g_bDataModified, 0);
+    }
+}
+
 } // namespace

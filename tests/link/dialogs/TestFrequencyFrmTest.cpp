@@ -2,10 +2,14 @@
 // digital and its analog test channel, and what merely opening and closing the page does to the image.
 #include "link/dialogs/TestFrequencyFrm.h"
 #include "codeplug/CodeplugGlobals.h"
+#include "codeplug/MachineData.h"
 #include "codeplug/areas/Channels.h"
 #include "codeplug/areas/TestFrequencies.h"
 #include "ui/PageRegistry.h"
 #include "widgets/GridPageTest.h"
+
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -93,6 +97,39 @@ TEST_F(TestFrequencyPage, OpeningAndClosingCopiesTheRowsOverDifferingAnalogChann
     Close();
     EXPECT_DOUBLE_EQ(env.Record(14)->rxFrequency, 406.0);
     EXPECT_EQ(g_bDataModified, 1);
+}
+
+// Tabbing through every cell types nothing: each record keeps its bytes, whatever its text could give (an
+// erased frequency shows no number, a value with more digits than the six shown).
+TEST_F(TestFrequencyPage, TabbingThroughEveryCellKeepsWhatTheRecordsHold) {
+    const struct {
+        const char* what;
+        double value;
+    } cases[] = {
+        {"an erased frequency", 0.0},
+        {"digits beyond the sixth", 433.00000049},
+        {"a frequency far below the band", 1.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int k : {2, 10}) {
+            if (c.value == 0.0) {
+                std::memset(&env.Record(k)->rxFrequency, 0xFF, sizeof(double));
+            } else {
+                env.Record(k)->rxFrequency = c.value;
+            }
+        }
+        const std::vector<uint8_t> before(env.fixture.Bytes(), env.fixture.Bytes() + CMachineData::Size());
+        Open();
+        ClickCell(grid, 1, 1);
+        for (int cell = 0; cell < 2 * CTestFrequencyFrm::kRows; ++cell) {
+            ASSERT_TRUE(Editor()->isVisible());
+            QTest::keyClick(Editor(), Qt::Key_Tab);
+        }
+        Close();
+        EXPECT_EQ(std::memcmp(before.data(), env.fixture.Bytes(), before.size()), 0);
+        EXPECT_EQ(g_bDataModified, 0);
+    }
 }
 
 TEST_F(TestFrequencyPage, TabMovesTheEditorToTheNextCell) {
