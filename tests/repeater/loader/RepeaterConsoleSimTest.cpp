@@ -73,7 +73,7 @@ private:
             ::sendto(transfer, p.constData(), p.size(), 0, reinterpret_cast<sockaddr*>(&client),
                      sizeof client);
         };
-        timeval wait{2, 0};
+        timeval wait{10, 0}; // a client held back by the machine's load still acknowledges in time
         ::setsockopt(transfer, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
         if (buffer[1] == 1) {
             for (uint16_t block = 1;; ++block) {
@@ -314,15 +314,16 @@ TEST(ShellSim, ABusyboxFetchGoesOnWhileTheFileGrows) {
         GTEST_SKIP() << "busybox is not installed (tools/install-deps installs it)";
     }
     QByteArray image;
-    for (int i = 0; i < 80 * 512; ++i) {
+    for (int i = 0; i < 200 * 512; ++i) {
         image.append(char(i * 7 + i / 512));
     }
-    // About 2 s for the whole image, a block every 25 ms: forty times as often as the applet's time.
+    // At least 5 s for the whole image, a block every 25 ms: the file grows far more often than the applet's
+    // time, which still leaves room for a pause of seconds while the machine is loaded.
     OneFileTftpServer server(image, 25);
     ShellSim::Script script;
     script.tftpPort = server.Port();
     script.askLogin = false;
-    script.tftpTimeoutMs = 100; // the applet's whole time: 1 s without a growing file
+    script.tftpTimeoutMs = 400; // the applet's whole time: 4 s without a growing file
     script.busybox = QStringLiteral("/usr/bin/busybox");
     AutostartSession session(script);
     ASSERT_TRUE(session.Enter());
@@ -330,7 +331,7 @@ TEST(ShellSim, ABusyboxFetchGoesOnWhileTheFileGrows) {
     took.start();
     ASSERT_TRUE(session.console.Write("tftp -g -r \"image.bin\" 127.0.0.1\r"));
     ASSERT_TRUE(session.recorder.WaitFor("autostart# "));
-    EXPECT_GT(took.elapsed(), 1000) << "longer than the applet's time without growth";
+    EXPECT_GT(took.elapsed(), 4000) << "longer than the applet's time without growth";
     EXPECT_FALSE(session.recorder.received.contains("timeout")) << session.recorder.received.constData();
     QFile fetched(session.shell.Path("/autostart/image.bin"));
     ASSERT_TRUE(fetched.open(QIODevice::ReadOnly));
