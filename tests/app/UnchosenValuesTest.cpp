@@ -236,9 +236,9 @@ struct HeldRow {
     uint32_t value;
 };
 
-// The item-reference and own-value list rows of the open page that lie in the image, each with a value its
-// list does not offer.
-std::vector<HeldRow> ItemRows(CSettingsPage* page) {
+// The field rows of the open page that lie in the image: a field page's over the image, the rows a record
+// page shows of a record in use.
+FieldTable ImageRows(CSettingsPage* page) {
     FieldTable rows;
     if (auto* fields = qobject_cast<CFieldPage*>(page)) {
         if (fields->Store().data == ByteStore::Image().data) {
@@ -249,6 +249,13 @@ std::vector<HeldRow> ItemRows(CSettingsPage* page) {
             rows = records->ShownRows();
         }
     }
+    return rows;
+}
+
+// The item-reference and own-value list rows of the open page that lie in the image, each with a value its
+// list does not offer.
+std::vector<HeldRow> ItemRows(CSettingsPage* page) {
+    const FieldTable rows = ImageRows(page);
     std::vector<HeldRow> held;
     for (const FieldRow& row : rows) {
         auto* combo = qobject_cast<QComboBox*>(page->Control(row.control));
@@ -357,16 +364,7 @@ bool RepairedAsTheyOpen(CSettingsPage* page, int control) {
 // text filling its whole field without an end (more characters than the box takes), a number at the largest
 // value of its width.
 std::vector<HeldRow> EditRows(CSettingsPage* page) {
-    FieldTable rows;
-    if (auto* fields = qobject_cast<CFieldPage*>(page)) {
-        if (fields->Store().data == ByteStore::Image().data) {
-            rows = fields->Rows();
-        }
-    } else if (auto* records = qobject_cast<CRecordPage*>(page)) {
-        if (records->RecordInUse(records->Current())) {
-            rows = records->ShownRows();
-        }
-    }
+    const FieldTable rows = ImageRows(page);
     std::vector<HeldRow> held;
     for (const FieldRow& row : rows) {
         if (!qobject_cast<QLineEdit*>(page->Control(row.control)) || RepairedAsTheyOpen(page, row.control)) {

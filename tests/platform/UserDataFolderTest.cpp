@@ -1,39 +1,13 @@
 #include "platform/UserDataFolder.h"
 
+#include "support/VariableScope.h"
+
 #include <QCoreApplication>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
 #include <optional>
-
-namespace {
-
-// An environment variable set (or unset: nullopt) while the object lives, and put back afterwards.
-class Variable {
-public:
-    explicit Variable(const char* name) : m_name(name), m_saved(Value(name)) {}
-    ~Variable() { Set(m_saved); }
-    Variable(const Variable&) = delete;
-    Variable& operator=(const Variable&) = delete;
-
-    void Set(const std::optional<QByteArray>& value) const {
-        if (value) {
-            qputenv(m_name, *value);
-        } else {
-            qunsetenv(m_name);
-        }
-    }
-
-private:
-    static std::optional<QByteArray> Value(const char* name) {
-        return qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt;
-    }
-    const char* m_name;
-    std::optional<QByteArray> m_saved;
-};
-
-} // namespace
 
 // The program's folder in the user's data folder, as the desktop convention finds that: XDG_DATA_HOME when it
 // is an absolute path, else .local/share in the home (a relative XDG_DATA_HOME is no data folder and is
@@ -46,8 +20,8 @@ TEST(UserDataFolder, IsTheUsersDataFolderOrNone) {
     QCoreApplication::setOrganizationName(QStringLiteral("Maker"));
     QCoreApplication::setApplicationName(QStringLiteral("Tool"));
     QStandardPaths::setTestModeEnabled(false);
-    const Variable home("HOME");
-    const Variable dataHome("XDG_DATA_HOME");
+    const VariableScope home("HOME");
+    const VariableScope dataHome("XDG_DATA_HOME");
     const auto none = std::nullopt;
     const struct {
         std::optional<QByteArray> home;

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -24,20 +23,8 @@ FullDisk::FullDisk(int room) {
         m_unavailable = QStringLiteral("no full disk for this test: no temporary folder");
         return;
     }
-    // Kept to go back to afterwards: the namespace of this thread and its working folder.
-    m_savedNamespace = ::open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC);
-    m_savedFolder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (m_savedNamespace < 0 || m_savedFolder < 0) {
-        m_unavailable = Why("opening this thread's mount namespace");
-        return;
-    }
-    if (::unshare(CLONE_NEWNS) != 0) {
-        m_unavailable = Why("unshare(CLONE_NEWNS)");
-        return;
-    }
-    // Nothing mounted here reaches the namespace the thread came from.
-    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-        m_unavailable = Why("making the mounts private");
+    if (m_namespace.emplace().Failed()) {
+        m_unavailable = Why(m_namespace->Failed());
         return;
     }
     const QByteArray options = "size=" + QByteArray::number(room) + ",mode=0700";
@@ -52,16 +39,6 @@ FullDisk::FullDisk(int room) {
 FullDisk::~FullDisk() {
     if (m_mounted) {
         ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
-    }
-    if (m_savedNamespace >= 0) {
-        // Joining a namespace moves the thread to its root folder: the working folder is restored after.
-        if (::setns(m_savedNamespace, CLONE_NEWNS) == 0 && m_savedFolder >= 0) {
-            [[maybe_unused]] const int back = ::fchdir(m_savedFolder);
-        }
-        ::close(m_savedNamespace);
-    }
-    if (m_savedFolder >= 0) {
-        ::close(m_savedFolder);
     }
 }
 

@@ -4,6 +4,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "ThreadMountNamespace.h"
+
+#include <optional>
+
 // A small disk that a test fills (or makes read-only): a tmpfs of a few KiB mounted on a temporary folder
 // inside a private mount namespace of the calling thread, so that nothing outside the test sees it. The test
 // puts its good files there, calls Fill, and then asks a writer to replace one of them. Mounting needs root
@@ -38,7 +42,6 @@ public:
 private:
     QTemporaryDir m_dir;
     QString m_unavailable;
-    int m_savedNamespace = -1;
-    int m_savedFolder = -1;
+    std::optional<ThreadMountNamespace> m_namespace;
     bool m_mounted = false;
 };

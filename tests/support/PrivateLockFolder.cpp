@@ -9,8 +9,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,20 +37,8 @@ PrivateLockFolder::PrivateLockFolder() {
         return;
     }
     m_target = QFile::decodeName(target);
-    // Kept to go back to afterwards: the namespace of this thread and its working folder.
-    m_savedNamespace = ::open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC);
-    m_savedFolder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (m_savedNamespace < 0 || m_savedFolder < 0) {
-        fail("opening this thread's mount namespace");
-        return;
-    }
-    if (::unshare(CLONE_NEWNS) != 0) {
-        fail("unshare(CLONE_NEWNS)");
-        return;
-    }
-    // Nothing mounted here reaches the namespace the thread came from.
-    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-        fail("making the mounts private");
+    if (m_namespace.emplace().Failed()) {
+        fail(m_namespace->Failed());
         return;
     }
     if (::mount(QFile::encodeName(m_dir.path()).constData(), target, nullptr, MS_BIND, nullptr) != 0) {
@@ -73,16 +59,6 @@ PrivateLockFolder::PrivateLockFolder() {
 PrivateLockFolder::~PrivateLockFolder() {
     if (m_mounted) {
         ::umount2(QFile::encodeName(m_target).constData(), MNT_DETACH);
-    }
-    if (m_savedNamespace >= 0) {
-        // Joining a namespace moves the thread to its root folder: the working folder is restored after.
-        if (::setns(m_savedNamespace, CLONE_NEWNS) == 0 && m_savedFolder >= 0) {
-            [[maybe_unused]] const int back = ::fchdir(m_savedFolder);
-        }
-        ::close(m_savedNamespace);
-    }
-    if (m_savedFolder >= 0) {
-        ::close(m_savedFolder);
     }
 }
 

@@ -4,6 +4,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "ThreadMountNamespace.h"
+
+#include <optional>
+
 // The system's lock folder, where the toolkit's serial port puts the lock file of every port it opens
 // (/var/lock/LCK..<port name>, removed again at close), replaced by an empty folder of the test's own while
 // the object lives: the calling thread gets a private mount namespace with that folder mounted over the
@@ -41,7 +45,6 @@ private:
     QTemporaryDir m_dir;
     QString m_unavailable;
     QString m_target; // the system's folder, its links resolved, with m_dir mounted on it
-    int m_savedNamespace = -1;
-    int m_savedFolder = -1;
+    std::optional<ThreadMountNamespace> m_namespace;
     bool m_mounted = false;
 };

@@ -17,6 +17,7 @@
 
 #include "UbootTranscript.h"
 #include "support/TempProgramFolder.h"
+#include "support/VariableScope.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -612,31 +613,6 @@ TEST(LoaderLogTest, TheLogFolderIsTheUsersOwnDataFolder) {
     EXPECT_EQ(file.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
               QFileDevice::Permissions());
 }
-
-// An environment variable set (or unset) for a test's part, put back as it was afterwards.
-class VariableScope {
-public:
-    VariableScope(const char* name, const std::optional<QByteArray>& value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_value(qgetenv(name)) {
-        Set(value);
-    }
-    ~VariableScope() { Set(m_had ? std::optional(m_value) : std::nullopt); }
-    VariableScope(const VariableScope&) = delete;
-    VariableScope& operator=(const VariableScope&) = delete;
-
-    void Set(const std::optional<QByteArray>& value) const {
-        if (value) {
-            qputenv(m_name, *value);
-        } else {
-            qunsetenv(m_name);
-        }
-    }
-
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_value;
-};
 
 // A user without a data folder of their own (HOME unset, empty or the file system's root; the data folder
 // set to the root): the loader's logs and the console password have no folder, and none is made anywhere,

@@ -272,6 +272,18 @@ void ShellSim::Echo(int client, char c) {
     }
 }
 
+bool ShellSim::TakeTyped(char& c) {
+    if (lastWasCr_ && (c == '\n' || c == '\0')) {
+        lastWasCr_ = false;
+        return false;
+    }
+    lastWasCr_ = c == '\r';
+    if (c == '\r') {
+        c = '\n';
+    }
+    return true;
+}
+
 bool ShellSim::Drain(int client, int waitMs) {
     pollfd fds[2] = {{client, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
     const int ready = ::poll(fds, 2, waitMs);
@@ -292,13 +304,8 @@ bool ShellSim::Drain(int client, int waitMs) {
     }
     for (ssize_t i = 0; i < n; ++i) {
         char c = buffer[i];
-        if (lastWasCr_ && (c == '\n' || c == '\0')) {
-            lastWasCr_ = false;
+        if (!TakeTyped(c)) {
             continue;
-        }
-        lastWasCr_ = c == '\r';
-        if (c == '\r') {
-            c = '\n';
         }
         pending_.append(c);
         Echo(client, c);
@@ -330,13 +337,8 @@ void ShellSim::TerminalReader(int client, int stopFd) {
         std::lock_guard guard(termLock_);
         for (ssize_t i = 0; i < n; ++i) {
             char c = buffer[i];
-            if (lastWasCr_ && (c == '\n' || c == '\0')) {
-                lastWasCr_ = false;
+            if (!TakeTyped(c)) {
                 continue;
-            }
-            lastWasCr_ = c == '\r';
-            if (c == '\r') {
-                c = '\n';
             }
             pending_.append(c);
             // The echo goes into the output where it stands: behind everything written so far.

@@ -107,6 +107,9 @@ public:
 private:
     void Serve();
     void Session(int client);
+    // A typed character as the terminal takes it: CR as '\n', the LF or NUL that follows a CR passed over
+    // (false).
+    bool TakeTyped(char& c);
     // Takes what was typed (waiting up to waitMs, -1: until something comes) and echoes it at once when the
     // terminal echoes; false once the connection ended or the simulator stops. The shell's stage.
     bool Drain(int client, int waitMs);
