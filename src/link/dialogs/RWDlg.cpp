@@ -717,10 +717,10 @@ void CRWDlg::OnStop() {
 }
 
 void CRWDlg::reject() {
-    // Escape or the close box during a transfer stops it; a radio's closes the dialog once the radio was let
-    // go, a repeater's leaves it open to tell how the connection was left.
+    // Escape or the close box during a transfer stops it, and the dialog closes once the radio or the
+    // repeater was let go.
     if (IsTransferRunning()) {
-        m_bCloseAsked = m_pTransfer && m_pTransfer->IsRunning();
+        m_bCloseAsked = true;
         if (m_pTransfer) {
             m_pTransfer->Stop();
         }

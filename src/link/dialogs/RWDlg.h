@@ -85,6 +85,9 @@ private:
     // Once a radio exchange the user asked to close the dialog during has ended (the radio let go): the
     // dialog closes.
     void CloseIfAsked();
+    // A repeater exchange the user stopped: the text in the status line, and in a box too when it must be
+    // told and the dialog is about to close.
+    void TellStoppedNetworkRun(int text, bool mustBeTold);
 
     QLabel* m_pStatus = nullptr;
     QPlainTextEdit* m_pLog = nullptr;
@@ -99,7 +102,7 @@ private:
     // A block request that has waited this long for its reply shows the waiting state until the reply comes.
     QTimer* m_pSlowRequestTimer = nullptr;
     bool m_bWaitingShown = false;
-    bool m_bCloseAsked = false; // Esc or the close box during a radio exchange
+    bool m_bCloseAsked = false; // Esc or the close box during an exchange
     QString m_strStatusBeforeWait;
 
     std::unique_ptr<CBlockTransfer> m_pTransfer;

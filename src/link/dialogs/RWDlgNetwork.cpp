@@ -53,6 +53,14 @@ QString WithReason(const QString& text, const QString& reason) {
 
 } // namespace
 
+void CRWDlg::TellStoppedNetworkRun(int text, bool mustBeTold) {
+    m_pStatus->setText(CBase::GetLangText(text));
+    if (m_bCloseAsked && mustBeTold) {
+        // The dialog closes: what the user must know goes in a box first.
+        LinkDialogServices::Current().showResult(this, m_pStatus->text());
+    }
+}
+
 void CRWDlg::OnStartNetwork() {
     LinkDialogServices& services = LinkDialogServices::Current();
     RepeaterLink* link = services.repeaterLink ? services.repeaterLink() : nullptr;
@@ -71,6 +79,7 @@ void CRWDlg::OnStartNetwork() {
         NetworkRead(link);
     }
     m_pStartNetwork->setEnabled(true);
+    CloseIfAsked();
 }
 
 void CRWDlg::RunNetworkRead(RepeaterLink* link, int pieceTimeoutMs, bool showProgress) {
@@ -95,7 +104,7 @@ void CRWDlg::NetworkRead(RepeaterLink* link) {
     if (result.error == RepeaterExchange::ReadError::Stopped) {
         // The connection was closed with the read, so that the repeater stops sending (the link makes a new
         // one).
-        m_pStatus->setText(CBase::GetLangText(97840_txt));
+        TellStoppedNetworkRun(97840_txt, false);
         return;
     }
     if (!result.Ok() || m_pConfigRun->LinkWasDown()) {
@@ -152,7 +161,7 @@ void CRWDlg::NetworkWrite(RepeaterLink* link) {
         RunNetworkRead(link, kCheckPieceTimeoutMs, false);
         const RepeaterExchange::ReadResult check = m_pConfigRun->ReadOutcome();
         if (check.error == RepeaterExchange::ReadError::Stopped) {
-            m_pStatus->setText(CBase::GetLangText(97840_txt));
+            TellStoppedNetworkRun(97840_txt, false);
             return;
         }
         if (check.Ok() && !m_pConfigRun->LinkWasDown()) {
@@ -214,8 +223,9 @@ void CRWDlg::NetworkWrite(RepeaterLink* link) {
         services.showResult(this, CBase::GetLangText(81014_txt));
         break;
     case WriteError::Stopped:
-        // The write was left after its header, and the connection closed with it (the link makes a new one).
-        m_pStatus->setText(CBase::GetLangText(97641_txt));
+        // The write was left after its header, and the connection closed with it (the link makes a new one):
+        // the repeater lacks the configuration.
+        TellStoppedNetworkRun(97641_txt, true);
         return;
     case WriteError::NoReply:
         services.showResult(this, WithReason(CBase::GetLangText(232_txt), CBase::GetLangText(81301_txt)));

@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // The configuration the simulated repeater keeps: its model record and three channels.
@@ -106,6 +108,7 @@ protected:
     void ExpectAReadAtOnceOnANewConnection(int connectionsBefore) {
         ASSERT_TRUE(WaitUntil([&] { return sim->Connections() > connectionsBefore && link->IsConnected(); }))
             << "the link makes a new connection";
+        results.clear();
         QElapsedTimer read;
         read.start();
         CRWDlg dlg(nullptr, false);
@@ -335,7 +338,8 @@ TEST_F(RepeaterRWDlgTest, WithoutALinkTheDialogSaysSo) {
 
 // A write stopped after its header has gone out would leave the repeater taking whatever comes next as the
 // announced configuration bytes, the next read's request included: the connection is closed so that the
-// repeater leaves the write, the dialog says so, and once the link is back a read succeeds at once.
+// repeater leaves the write, the dialog says so as it closes, and once the link is back a read succeeds at
+// once.
 TEST_F(RepeaterRWDlgTest, AStoppedWriteClosesTheConnectionAndTheNextReadSucceeds) {
     fix.Folder().AddMarker("supermode.txt"); // no model check: the write is the first exchange
     Serve(Script(RepeaterConfiguration("VTR2160", 1)), 1000);
@@ -346,9 +350,8 @@ TEST_F(RepeaterRWDlgTest, AStoppedWriteClosesTheConnectionAndTheNextReadSucceeds
         // Escape while the write runs: its header has gone out before the write looks at the stop.
         QTimer::singleShot(0, &dlg, [&] { QTest::keyClick(&dlg, Qt::Key_Escape); });
         Press(dlg);
-        EXPECT_TRUE(results.isEmpty());
-        EXPECT_EQ(dlg.findChild<QLabel*>(QStringLiteral("1486"))->text(), CBase::GetLangText(97641));
-        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(results, QStringList({CBase::GetLangText(97641)}));
+        EXPECT_FALSE(dlg.isVisible());
     }
     EXPECT_TRUE(sim->Writes().isEmpty()) << "the repeater got no end of the write";
     ExpectAReadAtOnceOnANewConnection(connections);
@@ -356,37 +359,57 @@ TEST_F(RepeaterRWDlgTest, AStoppedWriteClosesTheConnectionAndTheNextReadSucceeds
 
 // A read stopped while the repeater sends its configuration would leave the rest coming on the connection,
 // ahead of the answer to the next request: the connection is closed so that the repeater stops sending, the
-// dialog says so, the program's configuration stays as it was, and once the link is back a read succeeds at
+// dialog closes, the program's configuration stays as it was, and once the link is back a read succeeds at
 // once.
 TEST_F(RepeaterRWDlgTest, AStoppedReadClosesTheConnectionAndTheNextReadSucceeds) {
     const QByteArray configuration = RepeaterConfiguration("HALVIC_REPEATER", 1);
-    RepeaterSim::Script script = Script(configuration);
-    script.readFault = RepeaterSim::Script::ReadFault::Trickle; // one byte every 20 ms: seconds of sending
-    script.trickleMs = 20;
-    Serve(script, 1000);
-    const int connections = sim->Connections();
-    const QString before = CfgToText(RepeaterFiles::Current().Config());
-    {
-        CRWDlg dlg(nullptr, false);
-        dlg.show();
-        // Escape once the repeater has begun to send the text.
-        auto* bar = dlg.findChild<QProgressBar*>(QStringLiteral("1481"));
-        bool escaped = false;
-        QObject::connect(bar, &QProgressBar::valueChanged, &dlg, [&](int value) {
-            if (value >= 4 && !escaped) {
-                escaped = true;
-                QTimer::singleShot(0, &dlg, [&] { QTest::keyClick(&dlg, Qt::Key_Escape); });
-            }
-        });
-        Press(dlg);
-        EXPECT_TRUE(escaped);
-        EXPECT_TRUE(results.isEmpty());
-        EXPECT_EQ(dlg.findChild<QLabel*>(QStringLiteral("1486"))->text(), CBase::GetLangText(97840));
-        EXPECT_TRUE(dlg.isVisible());
+    // Escape and the close box ask the dialog to close; Stop leaves it open to say how the read ended.
+    const struct {
+        const char* how;
+        std::function<void(CRWDlg&)> stop;
+        bool closes;
+    } ways[] = {
+        {"Escape", [](CRWDlg& dlg) { QTest::keyClick(&dlg, Qt::Key_Escape); }, true},
+        {"the close box", [](CRWDlg& dlg) { dlg.close(); }, true},
+        {"Stop",
+         [](CRWDlg& dlg) {
+             QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1088")), Qt::LeftButton);
+         },
+         false},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        RepeaterSim::Script script = Script(configuration);
+        script.readFault =
+            RepeaterSim::Script::ReadFault::Trickle; // one byte every 20 ms: seconds of sending
+        script.trickleMs = 20;
+        Serve(script, 1000);
+        const int connections = sim->Connections();
+        const QString before = CfgToText(RepeaterFiles::Current().Config());
+        results.clear();
+        {
+            CRWDlg dlg(nullptr, false);
+            dlg.show();
+            // Stopped once the repeater has begun to send the text.
+            auto* bar = dlg.findChild<QProgressBar*>(QStringLiteral("1481"));
+            bool stopped = false;
+            QObject::connect(bar, &QProgressBar::valueChanged, &dlg, [&](int value) {
+                if (value >= 4 && !stopped) {
+                    stopped = true;
+                    QTimer::singleShot(0, &dlg, [&] { way.stop(dlg); });
+                }
+            });
+            Press(dlg);
+            EXPECT_TRUE(stopped);
+            EXPECT_TRUE(results.isEmpty());
+            EXPECT_EQ(dlg.isVisible(), !way.closes);
+            EXPECT_EQ(dlg.findChild<QLabel*>(QStringLiteral("1486"))->text(), CBase::GetLangText(97840));
+        }
+        EXPECT_EQ(CfgToText(RepeaterFiles::Current().Config()), before);
+        EXPECT_EQ(g_bReadNotSaved, 0);
+        sim->SetScript(Script(configuration)); // the next read is served at once
+        ExpectAReadAtOnceOnANewConnection(connections);
+        EXPECT_EQ(RepeaterFiles::Current().GetChannel(2)->chn_name, "Tower 2");
+        g_bReadNotSaved = 0;
     }
-    EXPECT_EQ(CfgToText(RepeaterFiles::Current().Config()), before);
-    EXPECT_EQ(g_bReadNotSaved, 0);
-    sim->SetScript(Script(configuration)); // the next read is served at once
-    ExpectAReadAtOnceOnANewConnection(connections);
-    EXPECT_EQ(RepeaterFiles::Current().GetChannel(2)->chn_name, "Tower 2");
 }
