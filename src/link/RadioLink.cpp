@@ -120,11 +120,6 @@ FrameWait WaitForFrame(RadioDevice* handle, uint8_t* frame, bool honourStop) {
     return FrameWait::NoneCame;
 }
 
-// A frame that begins a message: it checks and its payload starts with the message's first byte.
-bool BeginsMessage(const uint8_t* frame) {
-    return XorChecksum(frame, kLinkFrameSize) == 0 && frame[kLinkFrameHeaderSize] == kRadioMessageStart;
-}
-
 // How getting back in step ended.
 enum class BackInStep {
     Done,         // the radio paid what it owed and holds nothing more: the request may go out
@@ -405,7 +400,7 @@ int ReceiveRadioMessageOnHandle(RadioDevice* handle, uint16_t* command, uint16_t
     const LinkFrameReader readFrame = [handle, &framesRead, &framesAnnounced, &waitEnded](uint8_t* frame) {
         switch (WaitForFrame(handle, frame, true)) {
         case FrameWait::Came:
-            if (framesRead++ == 0 && BeginsMessage(frame)) {
+            if (framesRead++ == 0 && BeginsRadioMessage(frame)) {
                 framesAnnounced = frame[2] + 1;
             }
             return kLinkFrameSize;
