@@ -437,11 +437,20 @@ int ReceiveRadioMessageOnHandle(RadioDevice* handle, uint16_t* command, uint16_t
     const uint16_t own = RadioReplyCode(t_exchange.command);
     // A reply the radio owed from before this request (its request's wait ran out, or it was forgiven when
     // the radio was opened anew) that comes in place of this request's: read away, and this request's own
-    // reply awaited within the same wait. The radio hands them over in order.
+    // reply awaited within the same wait. The radio hands them over in order. A reply with this request's own
+    // code (a leave sent again while the first one's reply was owed) that nothing follows within a whole wait
+    // was this request's own: the one owed never came, and it is owed no longer.
     while (rc == 0 && handle != nullptr && RadioDebt::Of(*handle).PaidBy(*command, *command == own)) {
+        const bool ownCode = *command == own;
         framesRead = 0;
         framesAnnounced = 0;
         rc = AssembleRadioMessage(readFrame, t_receiveFrame, t_messageBuffer, command, length, data);
+        if (ownCode && rc != 0 && framesRead == 0 && t_failure == RadioLinkFailure::NoAnswer) {
+            rc = 0; // the reply read away is still the one received
+            t_failure = RadioLinkFailure::None;
+            waitEnded = false;
+            break;
+        }
     }
     if (rc == kOversizedMessage) {
         // A message came, too long to take; dropping its frames may have ended on a read that found none.

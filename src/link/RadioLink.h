@@ -80,7 +80,9 @@ bool RawReadRetryOnHandle(RadioDevice* handle, uint8_t* buffer, uint32_t length)
 //
 // A request that takes the radio out of a mode (LeavesMode) goes out also while the radio still owes a reply
 // the link has waited for in vain, so that no radio stays in a mode for it. The debt stays owed, and so does
-// this request's reply when it does not come.
+// this request's reply when it does not come. When the debt is a reply with this request's own code (a
+// release of PTT after a press that was never answered), the one reply that comes is this request's own once
+// nothing follows it within a whole wait: the earlier one never came, and is owed no longer.
 int SendRadioMessage(uint16_t command, int length, const uint8_t* data);
 int SendRadioMessageOnHandle(RadioDevice* handle, uint16_t command, int length, const uint8_t* data);
 

@@ -276,6 +276,35 @@ TEST_F(BackInStepTest, EveryReplyOwedIsReadAwayWhenItComesInPlaceOfTheNextReques
     }
 }
 
+// A press of PTT whose answer never comes, then the release, which goes out although the radio owes that
+// answer: the one answer that comes is the release's own, and the presses after it get theirs. So too when
+// the press's answer does come after all, late, before the release's own: each is known.
+TEST_F(BackInStepTest, AReleaseAfterAPressNeverAnsweredGetsItsOwnAnswer) {
+    for (const bool pressAnswered : {false, true}) {
+        SCOPED_TRACE(pressAnswered ? "the press answered late, during the release's wait" : "never answered");
+        sim.Replug();
+        ASSERT_EQ(Ask(CMD_TEST_ENTER).rc, 0);
+        if (pressAnswered) {
+            sim.LateReplyTo(CMD_TEST_PTT, 700); // after its wait and the release's getting back in step
+        } else {
+            sim.FaultNextReply(RadioSimulator::ReplyFault::Withheld);
+        }
+        EXPECT_EQ(Ask(CMD_TEST_PTT, Bytes({1})).rc, -1);
+        ASSERT_TRUE(sim.Test().ptt);
+        const Reply released = Ask(CMD_TEST_PTT, Bytes({0}));
+        EXPECT_EQ(released.rc, 0);
+        EXPECT_EQ(released.code, RadioReplyCode(CMD_TEST_PTT));
+        EXPECT_FALSE(sim.Test().ptt);
+        for (const int on : {1, 0}) {
+            const Reply pressed = Ask(CMD_TEST_PTT, Bytes({on}));
+            EXPECT_EQ(pressed.rc, 0);
+            EXPECT_EQ(sim.Test().ptt, on == 1);
+        }
+        ExpectEachMeasureItsOwn({22});
+        EXPECT_TRUE(sim.Violations().isEmpty()) << sim.Violations().join(u'\n').toStdString();
+    }
+}
+
 // The frames of a reply the radio still owes, each within a whole wait of its own, however the reply pauses
 // between them: one whose first frame comes while the next request gets back in step and whose others
 // follow after a pause, and one that stopped after its first frame and goes on with a pause before each of
