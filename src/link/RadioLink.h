@@ -116,6 +116,21 @@ bool LastSendHeldBack();
 void SetLinkStopFlag(const std::atomic<bool>* flag);
 const std::atomic<bool>* LinkStopFlag();
 
+// While it lives, the calling thread's exchanges look at the flag given (null: none, for what a stop must not
+// cut short, such as the leave of a mode); then the flag before it again.
+class LinkStopScope {
+public:
+    explicit LinkStopScope(const std::atomic<bool>* flag) : m_previous(LinkStopFlag()) {
+        SetLinkStopFlag(flag);
+    }
+    ~LinkStopScope() { SetLinkStopFlag(m_previous); }
+    LinkStopScope(const LinkStopScope&) = delete;
+    LinkStopScope& operator=(const LinkStopScope&) = delete;
+
+private:
+    const std::atomic<bool>* m_previous;
+};
+
 // The pause between retries. Tests replace it to count the pauses without waiting; null restores the real
 // sleep.
 using LinkSleepFunction = void (*)(int milliseconds);

@@ -145,16 +145,6 @@ private:
     const RadioSimulator& m_sim;
 };
 
-// The link's pause between reads, closed while a test acts at the moment an answer is awaited: the radio has
-// taken the request, and the dialog's worker waits for the answer until the gate opens.
-std::atomic<bool> g_gateClosed{false};
-
-void GateSleep(int) {
-    while (g_gateClosed.load()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
 // Hands over the radio's held replies at the first link pause after the radio has taken a request of the
 // given command (after the commands it had before): the held replies come once that request has gone out.
 std::atomic<RadioSimulator*> g_releaseFrom{nullptr};
@@ -190,18 +180,6 @@ public:
     ReleaseOnceTaken(const ReleaseOnceTaken&) = delete;
     ReleaseOnceTaken& operator=(const ReleaseOnceTaken&) = delete;
     bool Released() const { return g_releaseFrom.load() == nullptr; }
-};
-
-class SleepGate {
-public:
-    SleepGate() {
-        g_gateClosed = true;
-        SetLinkSleepFunction(&GateSleep); // open, it does not wait, as the fixture's
-    }
-    ~SleepGate() { Open(); }
-    SleepGate(const SleepGate&) = delete;
-    SleepGate& operator=(const SleepGate&) = delete;
-    void Open() { g_gateClosed = false; }
 };
 
 TEST(TestModeDlg, StartingReadsTheTestChannelsAndTones) {
