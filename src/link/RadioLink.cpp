@@ -394,14 +394,21 @@ int ReceiveRadioMessageOnHandle(RadioDevice* handle, uint16_t* command, uint16_t
         return -2;
     }
     // Only a full frame is a frame; a device failure ends the receive at once.
-    int framesRead = 0;
-    int framesAnnounced = 0; // by a first frame that begins a message
-    bool waitEnded = false;  // a frame's wait ran out or was cut short by a stop
-    const LinkFrameReader readFrame = [handle, &framesRead, &framesAnnounced, &waitEnded](uint8_t* frame) {
-        switch (WaitForFrame(handle, frame, true)) {
+    // What the frames read so far tell; the reader holds one reference, so that it needs no allocation.
+    struct Frames {
+        RadioDevice* handle;
+        int read = 0;
+        int announced = 0;      // by a first frame that begins a message
+        bool waitEnded = false; // a frame's wait ran out or was cut short by a stop
+    } frames{handle};
+    int& framesRead = frames.read;
+    int& framesAnnounced = frames.announced;
+    bool& waitEnded = frames.waitEnded;
+    const LinkFrameReader readFrame = [&frames](uint8_t* frame) {
+        switch (WaitForFrame(frames.handle, frame, true)) {
         case FrameWait::Came:
-            if (framesRead++ == 0 && BeginsRadioMessage(frame)) {
-                framesAnnounced = frame[2] + 1;
+            if (frames.read++ == 0 && BeginsRadioMessage(frame)) {
+                frames.announced = frame[2] + 1;
             }
             return kLinkFrameSize;
         case FrameWait::DeviceFailed:
@@ -409,10 +416,10 @@ int ReceiveRadioMessageOnHandle(RadioDevice* handle, uint16_t* command, uint16_t
             break;
         case FrameWait::NoneCame:
             t_failure = RadioLinkFailure::NoAnswer;
-            waitEnded = true;
+            frames.waitEnded = true;
             break;
         case FrameWait::Stopped:
-            waitEnded = true;
+            frames.waitEnded = true;
             break;
         }
         return -1;
