@@ -445,8 +445,8 @@ void CTestModeDlg::EnableModeControls() {
         m_pList->setEnabled(true);
         Control(kAdjust)->setEnabled(true);
     }
-    // Exit stays a way out while the adjust-mode button takes the radio into adjust mode (in adjust mode it is
-    // hidden: the close box and Escape are the ways out there).
+    // Exit stays a way out while the adjust-mode button takes the radio into adjust mode (in adjust mode it
+    // is hidden: the close box and Escape are the ways out there).
     Control(kAdjustMode)->setEnabled(testPage || adjust);
     Control(kExit)->setEnabled(testPage || m_phase == Phase::SwitchingToAdjust);
 }
