@@ -116,13 +116,11 @@ bool CBlockTransfer::Request(uint16_t command, int length, const uint8_t* body, 
 
 void CBlockTransfer::SendAbort() {
     // Sent once whatever the stop flag says, and its result does not matter: the loop ends either way.
-    const std::atomic<bool>* stop = LinkStopFlag();
-    SetLinkStopFlag(nullptr);
+    const LinkStopScope unstoppable(nullptr);
     const Failure failure = m_failure;
     const uint8_t abort = 1;
     Request(CMD_EXIT_PROGRAM, 1, &abort, RadioReplyCode(CMD_EXIT_PROGRAM), nullptr);
     m_failure = failure;
-    SetLinkStopFlag(stop);
 }
 
 CBlockTransfer::Outcome CBlockTransfer::EndFailed() {
@@ -132,20 +130,8 @@ CBlockTransfer::Outcome CBlockTransfer::EndFailed() {
     return m_bStop ? Outcome::Stopped : Outcome::Failed;
 }
 
-// Makes the link's retries of the calling thread look at a loop's stop flag while the loop runs.
-class CBlockTransfer::StopScope {
-public:
-    explicit StopScope(const std::atomic<bool>* flag) : m_previous(LinkStopFlag()) { SetLinkStopFlag(flag); }
-    ~StopScope() { SetLinkStopFlag(m_previous); }
-    StopScope(const StopScope&) = delete;
-    StopScope& operator=(const StopScope&) = delete;
-
-private:
-    const std::atomic<bool>* m_previous;
-};
-
 CBlockTransfer::Outcome CBlockTransfer::RunRead() {
-    const StopScope stopScope(&m_bStop);
+    const LinkStopScope stopScope(&m_bStop); // the link's retries honour the loop's stop
     m_received.clear();
     m_nRequests = 0;
     m_failure = Failure::None;
@@ -184,13 +170,14 @@ CBlockTransfer::Outcome CBlockTransfer::RunRead() {
     }
     const uint8_t normal = 0;
     emit Finishing();
-    const StopScope finishing(nullptr); // every block is in: a late stop no longer cuts the normal end short
+    // Every block is in: a late stop no longer cuts the normal end short.
+    const LinkStopScope finishing(nullptr);
     return Request(CMD_EXIT_PROGRAM, 1, &normal, RadioReplyCode(CMD_EXIT_PROGRAM), nullptr) ? Outcome::Done
                                                                                             : Outcome::Failed;
 }
 
 CBlockTransfer::Outcome CBlockTransfer::RunWrite(const QByteArray& file) {
-    const StopScope stopScope(&m_bStop);
+    const LinkStopScope stopScope(&m_bStop); // the link's retries honour the loop's stop
     m_nRequests = 0;
     m_failure = Failure::None;
     const int size = static_cast<int>(file.size());
@@ -214,7 +201,8 @@ CBlockTransfer::Outcome CBlockTransfer::RunWrite(const QByteArray& file) {
         }
     }
     emit Finishing();
-    const StopScope finishing(nullptr); // every block is in: a late stop no longer cuts the normal end short
+    // Every block is in: a late stop no longer cuts the normal end short.
+    const LinkStopScope finishing(nullptr);
     const uint8_t normal = 0;
     const bool ended = Request(CMD_EXIT_PROGRAM, 1, &normal, RadioReplyCode(CMD_EXIT_PROGRAM), nullptr);
     emit Progress(size / kBlockSize);

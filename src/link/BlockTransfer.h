@@ -72,8 +72,6 @@ signals:
     void RequestEnded();
 
 private:
-    class StopScope;
-
     bool Request(uint16_t command, int length, const uint8_t* body, uint16_t expected, QByteArray* reply);
     // Takes the radio out of programming mode after a failure or a stop; the failure stays the one that
     // ended the loop, whatever the abort meets.

@@ -5,18 +5,6 @@
 #include <algorithm>
 #include <memory>
 
-namespace {
-
-bool BeginsMessage(const uint8_t* frame) {
-    return XorChecksum(frame, kLinkFrameSize) == 0 && frame[kLinkFrameHeaderSize] == kRadioMessageStart;
-}
-
-uint16_t MessageCode(const uint8_t* frame) {
-    return static_cast<uint16_t>(frame[kLinkFrameHeaderSize + 1] << 8 | frame[kLinkFrameHeaderSize + 2]);
-}
-
-} // namespace
-
 bool RadioDebt::Account::WaitsForReply() const {
     return std::any_of(replies.begin(), replies.end(),
                        [](const Reply& reply) { return reply.owing != Owing::Forgiven; });
@@ -28,14 +16,14 @@ void RadioDebt::Account::Pay(const uint8_t* frame) {
     }
     if (replies.front().frames > 0) {
         if (--replies.front().frames == 0) {
-            replies.pop_front();
+            replies.erase(replies.begin());
         }
         return;
     }
-    const bool begins = BeginsMessage(frame);
+    const bool begins = BeginsRadioMessage(frame);
     auto paid = replies.begin();
     if (begins) {
-        const uint16_t code = MessageCode(frame);
+        const uint16_t code = FrameMessageCode(frame);
         const auto carried =
             std::find_if(replies.begin(), replies.end(), [code](const Reply& r) { return r.code == code; });
         if (carried != replies.end()) {
@@ -45,7 +33,7 @@ void RadioDebt::Account::Pay(const uint8_t* frame) {
     const Reply rest{0, begins ? frame[2] : 0, paid->owing};
     replies.erase(replies.begin(), paid + 1);
     if (rest.frames > 0) {
-        replies.push_front(rest);
+        replies.insert(replies.begin(), rest);
     }
 }
 
@@ -61,29 +49,41 @@ void RadioDebt::Account::WaitedInVain() {
 
 RadioDebt& RadioDebt::Of(const RadioDevice& device) {
     // Only the link makes the records it keeps in the seat.
-    return static_cast<RadioDebt&>(device.LinkSeat().Record([] { return std::make_unique<RadioDebt>(); }));
+    return static_cast<RadioDebt&>(device.LinkSeat().Record(
+        []() -> std::unique_ptr<RadioLinkRecord> { return std::make_unique<RadioDebt>(); }));
+}
+
+void RadioDebt::Note() {
+    m_bClean.store(!m_account.outOfStep && !m_account.cut && m_account.replies.empty(),
+                   std::memory_order_release);
 }
 
 void RadioDebt::Add(Account more) {
     std::lock_guard lock(m_lock);
     m_account.outOfStep = m_account.outOfStep || more.outOfStep;
     m_account.cut = m_account.cut || more.cut;
-    for (const Reply& reply : more.replies) {
-        m_account.replies.push_back(reply);
-    }
+    m_account.replies.insert(m_account.replies.end(), more.replies.begin(), more.replies.end());
+    Note();
 }
 
 bool RadioDebt::TakeUnsettled(Account* account) {
+    if (m_bClean.load(std::memory_order_acquire)) {
+        return false;
+    }
     std::lock_guard lock(m_lock);
     if (!m_account.Unsettled()) {
         return false;
     }
     *account = std::move(m_account);
     m_account = {};
+    Note();
     return true;
 }
 
 bool RadioDebt::PaidBy(uint16_t code, bool requestsOwnCode) {
+    if (m_bClean.load(std::memory_order_acquire)) {
+        return false;
+    }
     std::lock_guard lock(m_lock);
     auto& replies = m_account.replies;
     const auto carried =
@@ -94,12 +94,17 @@ bool RadioDebt::PaidBy(uint16_t code, bool requestsOwnCode) {
         return false;
     }
     replies.erase(replies.begin(), carried + 1);
+    Note();
     return true;
 }
 
 void RadioDebt::Answered() {
+    if (m_bClean.load(std::memory_order_acquire)) {
+        return;
+    }
     std::lock_guard lock(m_lock);
     m_account.replies.clear();
+    Note();
 }
 
 void RadioDebt::Reopened() {
@@ -115,4 +120,5 @@ void RadioDebt::Reopened() {
     // The rest of a reply forgiven cannot be told from anything else the radio holds: it is read away with
     // that, before the next request.
     std::erase_if(replies, [](const Reply& r) { return r.owing == Owing::Forgiven && r.frames > 0; });
+    Note();
 }

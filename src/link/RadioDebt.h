@@ -2,13 +2,15 @@
 
 #include "platform/RadioDevice.h"
 
+#include <atomic>
 #include <cstdint>
-#include <deque>
 #include <mutex>
+#include <vector>
 
 // What a radio owes the radio link between two exchanges, and what the link gave up waiting for or cut
 // short: one record per radio, which the platform carries from each device opened on the radio to the next.
-// Any thread may use it; one exchange runs on a radio at a time.
+// Any thread may use it; one exchange runs on a radio at a time. A radio that owes nothing costs an exchange
+// a look at one flag, no lock and no allocation.
 //
 // A reply that does not come whole and right after its request is owed: the radio may hand it over later,
 // and it must never be taken for the reply to a later request. The link knows every reply owed, by its code
@@ -33,7 +35,7 @@ public:
 
     // Everything the link knows of the radio at one moment.
     struct Account {
-        std::deque<Reply> replies; // owed, in the order the radio hands them over
+        std::vector<Reply> replies; // owed, in the order the radio hands them over
         // The radio may hold what no request of the link waits for (a spoilt reply, the rest of one, a copy):
         // it is read away before the next request.
         bool outOfStep = false;
@@ -73,6 +75,10 @@ public:
     void Reopened() override;
 
 private:
+    // After a change of the account, under the lock: whether it is empty again.
+    void Note();
+
     std::mutex m_lock;
     Account m_account;
+    std::atomic<bool> m_bClean{true}; // the account is empty: nothing owed, in step, nothing cut
 };

@@ -120,11 +120,6 @@ FrameWait WaitForFrame(RadioDevice* handle, uint8_t* frame, bool honourStop) {
     return FrameWait::NoneCame;
 }
 
-// A frame that begins a message: it checks and its payload starts with the message's first byte.
-bool BeginsMessage(const uint8_t* frame) {
-    return XorChecksum(frame, kLinkFrameSize) == 0 && frame[kLinkFrameHeaderSize] == kRadioMessageStart;
-}
-
 // How getting back in step ended.
 enum class BackInStep {
     Done,         // the radio paid what it owed and holds nothing more: the request may go out
@@ -399,14 +394,21 @@ int ReceiveRadioMessageOnHandle(RadioDevice* handle, uint16_t* command, uint16_t
         return -2;
     }
     // Only a full frame is a frame; a device failure ends the receive at once.
-    int framesRead = 0;
-    int framesAnnounced = 0; // by a first frame that begins a message
-    bool waitEnded = false;  // a frame's wait ran out or was cut short by a stop
-    const LinkFrameReader readFrame = [handle, &framesRead, &framesAnnounced, &waitEnded](uint8_t* frame) {
-        switch (WaitForFrame(handle, frame, true)) {
+    // What the frames read so far tell; the reader holds one reference, so that it needs no allocation.
+    struct Frames {
+        RadioDevice* handle;
+        int read = 0;
+        int announced = 0;      // by a first frame that begins a message
+        bool waitEnded = false; // a frame's wait ran out or was cut short by a stop
+    } frames{handle};
+    int& framesRead = frames.read;
+    int& framesAnnounced = frames.announced;
+    bool& waitEnded = frames.waitEnded;
+    const LinkFrameReader readFrame = [&frames](uint8_t* frame) {
+        switch (WaitForFrame(frames.handle, frame, true)) {
         case FrameWait::Came:
-            if (framesRead++ == 0 && BeginsMessage(frame)) {
-                framesAnnounced = frame[2] + 1;
+            if (frames.read++ == 0 && BeginsRadioMessage(frame)) {
+                frames.announced = frame[2] + 1;
             }
             return kLinkFrameSize;
         case FrameWait::DeviceFailed:
@@ -414,10 +416,10 @@ int ReceiveRadioMessageOnHandle(RadioDevice* handle, uint16_t* command, uint16_t
             break;
         case FrameWait::NoneCame:
             t_failure = RadioLinkFailure::NoAnswer;
-            waitEnded = true;
+            frames.waitEnded = true;
             break;
         case FrameWait::Stopped:
-            waitEnded = true;
+            frames.waitEnded = true;
             break;
         }
         return -1;
@@ -442,11 +444,20 @@ int ReceiveRadioMessageOnHandle(RadioDevice* handle, uint16_t* command, uint16_t
     const uint16_t own = RadioReplyCode(t_exchange.command);
     // A reply the radio owed from before this request (its request's wait ran out, or it was forgiven when
     // the radio was opened anew) that comes in place of this request's: read away, and this request's own
-    // reply awaited within the same wait. The radio hands them over in order.
+    // reply awaited within the same wait. The radio hands them over in order. A reply with this request's own
+    // code (a leave sent again while the first one's reply was owed) that nothing follows within a whole wait
+    // was this request's own: the one owed never came, and it is owed no longer.
     while (rc == 0 && handle != nullptr && RadioDebt::Of(*handle).PaidBy(*command, *command == own)) {
+        const bool ownCode = *command == own;
         framesRead = 0;
         framesAnnounced = 0;
         rc = AssembleRadioMessage(readFrame, t_receiveFrame, t_messageBuffer, command, length, data);
+        if (ownCode && rc != 0 && framesRead == 0 && t_failure == RadioLinkFailure::NoAnswer) {
+            rc = 0; // the reply read away is still the one received
+            t_failure = RadioLinkFailure::None;
+            waitEnded = false;
+            break;
+        }
     }
     if (rc == kOversizedMessage) {
         // A message came, too long to take; dropping its frames may have ended on a read that found none.

@@ -80,7 +80,9 @@ bool RawReadRetryOnHandle(RadioDevice* handle, uint8_t* buffer, uint32_t length)
 //
 // A request that takes the radio out of a mode (LeavesMode) goes out also while the radio still owes a reply
 // the link has waited for in vain, so that no radio stays in a mode for it. The debt stays owed, and so does
-// this request's reply when it does not come.
+// this request's reply when it does not come. When the debt is a reply with this request's own code (a
+// release of PTT after a press that was never answered), the one reply that comes is this request's own once
+// nothing follows it within a whole wait: the earlier one never came, and is owed no longer.
 int SendRadioMessage(uint16_t command, int length, const uint8_t* data);
 int SendRadioMessageOnHandle(RadioDevice* handle, uint16_t command, int length, const uint8_t* data);
 
@@ -113,6 +115,21 @@ bool LastSendHeldBack();
 // honoured within one transfer.
 void SetLinkStopFlag(const std::atomic<bool>* flag);
 const std::atomic<bool>* LinkStopFlag();
+
+// While it lives, the calling thread's exchanges look at the flag given (null: none, for what a stop must not
+// cut short, such as the leave of a mode); then the flag before it again.
+class LinkStopScope {
+public:
+    explicit LinkStopScope(const std::atomic<bool>* flag) : m_previous(LinkStopFlag()) {
+        SetLinkStopFlag(flag);
+    }
+    ~LinkStopScope() { SetLinkStopFlag(m_previous); }
+    LinkStopScope(const LinkStopScope&) = delete;
+    LinkStopScope& operator=(const LinkStopScope&) = delete;
+
+private:
+    const std::atomic<bool>* m_previous;
+};
 
 // The pause between retries. Tests replace it to count the pauses without waiting; null restores the real
 // sleep.

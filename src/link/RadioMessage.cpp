@@ -20,6 +20,14 @@ int RadioMessageFrameCount(int bodyLength) {
     return (bodyLength + kRadioMessageOverhead + kLinkFramePayload - 1) / kLinkFramePayload;
 }
 
+bool BeginsRadioMessage(const uint8_t* frame) {
+    return XorChecksum(frame, kLinkFrameSize) == 0 && frame[kLinkFrameHeaderSize] == kRadioMessageStart;
+}
+
+uint16_t FrameMessageCode(const uint8_t* frame) {
+    return static_cast<uint16_t>(frame[kLinkFrameHeaderSize + 1] << 8 | frame[kLinkFrameHeaderSize + 2]);
+}
+
 int BuildRadioMessage(uint16_t command, const uint8_t* body, uint16_t bodyLength, uint8_t* out) {
     const int n = bodyLength;
     std::memset(out, 0, static_cast<size_t>(n) + kRadioMessageOverhead);

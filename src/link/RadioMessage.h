@@ -41,6 +41,11 @@ int BuildRadioMessage(uint16_t command, const uint8_t* body, uint16_t bodyLength
 void BuildLinkFrame(const uint8_t* message, int messageLength, int frameIndex, int frameCount,
                     uint8_t* frame);
 
+// Whether a frame (512 bytes) begins a message: it checks and its payload starts with the message's first
+// byte. Its command is then FrameMessageCode.
+bool BeginsRadioMessage(const uint8_t* frame);
+uint16_t FrameMessageCode(const uint8_t* frame);
+
 // Reads one frame into the 512-byte buffer it is given (cleared beforehand) and returns the number of bytes
 // read (512 for a frame; anything else is refused), or -1 when no frame could be read.
 using LinkFrameReader = std::function<int(uint8_t* frame)>;

@@ -5,6 +5,8 @@
 
 #include <QThread>
 
+#include <atomic>
+
 namespace TuningTransfer {
 
 namespace {
@@ -36,11 +38,6 @@ bool Receive(uint16_t command, QByteArray& reply) {
     return true;
 }
 
-// One request and its reply; false when either fails or the reply code is not the expected one.
-bool Transact(uint16_t command, const QByteArray& request, QByteArray& reply) {
-    return Send(command, request) && Receive(command, reply);
-}
-
 // The text of a failed exchange: the radio still owing an earlier reply is told as such.
 int FailedText() {
     return LastRadioLinkFailure() == RadioLinkFailure::OutOfStep ? kOutOfStepText : kFailedText;
@@ -50,6 +47,19 @@ int FailedText() {
 bool StopAsked() {
     const std::atomic<bool>* stop = LinkStopFlag();
     return stop != nullptr && stop->load();
+}
+
+// The table's request and its reply. Once the request has gone, a stop asked for no longer cuts the wait for
+// the reply: the radio has the request and acts on it, and the exchange ends as it does. stopped tells
+// whether a stop kept the request from going.
+bool TableExchange(uint16_t command, const QByteArray& request, QByteArray& reply, bool* stopped) {
+    if (!Send(command, request)) {
+        *stopped = StopAsked();
+        return false;
+    }
+    *stopped = false;
+    const LinkStopScope unstoppable(nullptr);
+    return Receive(command, reply);
 }
 
 } // namespace
@@ -92,13 +102,11 @@ bool Enter(uint8_t mode, Entry& entry, int* failedText) {
 
 void Leave(uint8_t failed) {
     // The leave is what a stop waits for: a radio busy at that moment still gets it, with the link's retries.
-    const std::atomic<bool>* stop = LinkStopFlag();
-    SetLinkStopFlag(nullptr);
+    const LinkStopScope unstoppable(nullptr);
     QByteArray reply;
     if (Send(CMD_EXIT_PROGRAM, QByteArray(1, static_cast<char>(failed)))) {
         Receive(CMD_EXIT_PROGRAM, reply);
     }
-    SetLinkStopFlag(stop);
 }
 
 int Read(CTuningTable& table, Entry& entry) {
@@ -112,9 +120,10 @@ int Read(CTuningTable& table, Entry& entry) {
         return kStoppedReadText;
     }
     QByteArray reply;
-    if (!Transact(CMD_READ_PARAM, {}, reply) || reply.size() != CTuningTable::kTableBytes ||
+    bool stopped = false;
+    if (!TableExchange(CMD_READ_PARAM, {}, reply, &stopped) || reply.size() != CTuningTable::kTableBytes ||
         !table.TakeReply(reply)) {
-        failed = FailedText();
+        failed = stopped ? kStoppedReadText : FailedText();
         Leave(1);
         return failed;
     }
@@ -140,8 +149,9 @@ int Write(const CTuningTable& table, const Band& band, Entry& entry) {
         return kStoppedWriteText;
     }
     QByteArray reply;
-    if (!Transact(CMD_WRITE_TUNING, table.Request(), reply)) {
-        failed = FailedText();
+    bool stopped = false;
+    if (!TableExchange(CMD_WRITE_TUNING, table.Request(), reply, &stopped)) {
+        failed = stopped ? kStoppedWriteText : FailedText();
         Leave(1);
         return failed;
     }

@@ -15,10 +15,11 @@ RadioDevice::~RadioDevice() = default;
 
 RadioLinkRecord::~RadioLinkRecord() = default;
 
-RadioLinkRecord& RadioLinkSeat::Record(const std::function<std::unique_ptr<RadioLinkRecord>()>& make) {
+RadioLinkRecord& RadioLinkSeat::MakeOnce(MakeRecord make) {
     std::lock_guard lock(m_lock);
     if (!m_record) {
         m_record = make();
+        m_made.store(m_record.get(), std::memory_order_release);
     }
     return *m_record;
 }

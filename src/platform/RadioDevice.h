@@ -34,13 +34,22 @@ public:
 // The place of the link's record of one radio, shared by every device opened on it; any thread may use it.
 class RadioLinkSeat {
 public:
-    // The record, made by make when the link has none here yet.
-    RadioLinkRecord& Record(const std::function<std::unique_ptr<RadioLinkRecord>()>& make);
+    using MakeRecord = std::unique_ptr<RadioLinkRecord> (*)();
+    // The record, made by make when the link has none here yet. Once made, it is one load of a pointer.
+    RadioLinkRecord& Record(MakeRecord make) {
+        if (RadioLinkRecord* record = m_made.load(std::memory_order_acquire)) {
+            return *record;
+        }
+        return MakeOnce(make);
+    }
     void Reopened();
 
 private:
+    RadioLinkRecord& MakeOnce(MakeRecord make);
+
     std::mutex m_lock;
     std::unique_ptr<RadioLinkRecord> m_record;
+    std::atomic<RadioLinkRecord*> m_made{nullptr}; // m_record once made; it lives as long as the seat
 };
 
 class RadioDevice {

@@ -18,6 +18,8 @@
 #include <QListWidget>
 #include <QTest>
 
+#include <csignal>
+
 namespace {
 
 using T = CTestModeDlg;
@@ -177,17 +179,24 @@ TEST_F(Journey, TestModeAndTheTuningTableOnTheBench) {
 }
 
 // The transmitter keyed in test mode, and the radio slow to answer: Exit pressed while the answer is still
-// awaited. The radio is taken out of test mode all the same, and so stops transmitting; the user hears that
+// awaited. The radio hands its answer over only once the program, having waited for it in vain, has sent the
+// release of the transmitter that comes before the leave. The radio is taken out of test mode all the same,
+// and so stops transmitting; the late answer is not taken for the release's, and the user hears once that
 // the key press was not answered.
 TEST_F(Journey, ExitWhileTheKeyPressIsStillAwaitedLeavesTheRadioOutOfTestModeAndNotKeyed) {
     folder.AddMarker(QStringLiteral("adjustmode.txt"));
     ASSERT_NE(StartProgram(), nullptr);
     const QString state = folder.FilePath(QStringLiteral("radio-state.txt"));
-    // The radio takes the key press (0x0107) but holds its answer until told.
-    ASSERT_TRUE(
-        PlugRadio(1, {"--model", "XR410", "--band", "1", "--hold-reply", "0x0107", "--state", state}));
+    const QString log = folder.FilePath(QStringLiteral("radio-log.txt"));
+    // The radio takes the key press (0x0107) but holds its answer, and the answers after it, until told.
+    ASSERT_TRUE(PlugRadio(
+        1, {"--model", "XR410", "--band", "1", "--hold-reply", "0x0107", "--state", state, "--log", log}));
     const auto radioState = [&] {
         return QString::fromUtf8(folder.ReadFile(QStringLiteral("radio-state.txt")));
+    };
+    const auto radioLog = [&] {
+        return QString::fromUtf8(folder.ReadFile(QStringLiteral("radio-log.txt")))
+            .split(u'\n', Qt::SkipEmptyParts);
     };
 
     UserScript user;
@@ -203,9 +212,17 @@ TEST_F(Journey, ExitWhileTheKeyPressIsStillAwaitedLeavesTheRadioOutOfTestModeAnd
             "Exit while the radio holds its answer",
             [&] { return radioState() == QLatin1String("test keyed\nholding a reply\n"); },
             [] { EXPECT_TRUE(User::Click(TestMode(), T::kExit)); })
+        .Then(
+            "the radio answers once it has the release",
+            [&] { return radioLog().count(QStringLiteral("0x0107 0x8107")) == 2; },
+            [&] { EXPECT_TRUE(radios[1]->Signal(SIGUSR1)); })
         .WaitFor("back at the main window", [] { return User::NothingModal(); })
-        .Then("the radio out of test mode and not keyed",
-              [&] { EXPECT_EQ(radioState(), QStringLiteral("normal\nholding a reply\n")); });
+        .Then("the radio out of test mode and not keyed, the leave its last command", [&] {
+            EXPECT_EQ(radioState(), QStringLiteral("normal\n"));
+            const QStringList lines = radioLog();
+            ASSERT_FALSE(lines.isEmpty());
+            EXPECT_EQ(lines.back().toStdString(), "0x010A 0x810A") << lines.join(u'|').toStdString();
+        });
     Exit(user);
     ASSERT_TRUE(user.Run());
     EndProgram();

@@ -276,6 +276,95 @@ TEST_F(BackInStepTest, EveryReplyOwedIsReadAwayWhenItComesInPlaceOfTheNextReques
     }
 }
 
+// A press of PTT whose answer never comes, then the release, which goes out although the radio owes that
+// answer: the one answer that comes is the release's own, and the presses after it get theirs. So too when
+// the press's answer does come after all, late, before the release's own: each is known.
+TEST_F(BackInStepTest, AReleaseAfterAPressNeverAnsweredGetsItsOwnAnswer) {
+    for (const bool pressAnswered : {false, true}) {
+        SCOPED_TRACE(pressAnswered ? "the press answered late, during the release's wait" : "never answered");
+        sim.Replug();
+        ASSERT_EQ(Ask(CMD_TEST_ENTER).rc, 0);
+        if (pressAnswered) {
+            sim.LateReplyTo(CMD_TEST_PTT, 700); // after its wait and the release's getting back in step
+        } else {
+            sim.FaultNextReply(RadioSimulator::ReplyFault::Withheld);
+        }
+        EXPECT_EQ(Ask(CMD_TEST_PTT, Bytes({1})).rc, -1);
+        ASSERT_TRUE(sim.Test().ptt);
+        const Reply released = Ask(CMD_TEST_PTT, Bytes({0}));
+        EXPECT_EQ(released.rc, 0);
+        EXPECT_EQ(released.code, RadioReplyCode(CMD_TEST_PTT));
+        EXPECT_FALSE(sim.Test().ptt);
+        for (const int on : {1, 0}) {
+            const Reply pressed = Ask(CMD_TEST_PTT, Bytes({on}));
+            EXPECT_EQ(pressed.rc, 0);
+            EXPECT_EQ(sim.Test().ptt, on == 1);
+        }
+        ExpectEachMeasureItsOwn({22});
+        EXPECT_TRUE(sim.Violations().isEmpty()) << sim.Violations().join(u'\n').toStdString();
+    }
+}
+
+// The radio hands its replies over in order: a reply that comes pays every reply owed before it, which will
+// never come now, in each of the three places a reply is paid. Where one that never comes were still owed,
+// the next request would wait for it in vain (and, but for a leave, not go out).
+TEST_F(BackInStepTest, AReplyThatComesPaysEveryReplyOwedBeforeIt) {
+    enum class Where { GettingBackInStep, InPlaceOfTheReply, AsTheRequestsOwn };
+    const struct {
+        Where where;
+        const char* what;
+    } cases[] = {
+        {Where::GettingBackInStep, "a later owed reply read while the next request gets back in step"},
+        {Where::InPlaceOfTheReply, "a later owed reply that comes in place of a request's own"},
+        {Where::AsTheRequestsOwn, "the reply to a leave sent while an earlier one was owed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim.Replug();
+        ASSERT_EQ(Ask(CMD_TEST_ENTER).rc, 0);
+        ASSERT_EQ(Ask(CMD_ADJUST_ENTER).rc, 0);
+        // A release of PTT whose reply never comes is owed first.
+        sim.FaultNextReply(RadioSimulator::ReplyFault::Withheld);
+        EXPECT_EQ(Ask(CMD_TEST_PTT, Bytes({0})).rc, -1);
+        switch (c.where) {
+        case Where::GettingBackInStep: {
+            // The leave's reply comes after its wait, while the next request gets back in step.
+            sim.LateReplyTo(CMD_ADJUST_LEAVE, 350);
+            EXPECT_EQ(Ask(CMD_ADJUST_LEAVE, Bytes({0})).rc, -1);
+            const Reply measured = Ask(CMD_TEST_MEASURE, Bytes({7}));
+            EXPECT_EQ(measured.rc, 0) << "held back for a reply that never comes";
+            break;
+        }
+        case Where::InPlaceOfTheReply: {
+            // The leave's reply is held until the next release of PTT has gone out: it comes in place of that
+            // release's reply, and the release's own right after it, with no wait for the first release's.
+            sim.HoldReplyTo(CMD_ADJUST_LEAVE);
+            EXPECT_EQ(Ask(CMD_ADJUST_LEAVE, Bytes({0})).rc, -1);
+            g_releaseAfter = CMD_TEST_PTT;
+            g_releaseFrom = &sim;
+            SetLinkSleepFunction(&ReleasingSleep);
+            const int before = sim.TransferCount();
+            const Reply released = Ask(CMD_TEST_PTT, Bytes({0}));
+            SetLinkSleepFunction(&RecordPause);
+            g_releaseFrom = nullptr;
+            EXPECT_EQ(released.rc, 0);
+            // One whole wait in vain, getting back in step before it went out, and then its reply at once.
+            EXPECT_LT(sim.TransferCount() - before, g_nRetryCount + 50);
+            break;
+        }
+        case Where::AsTheRequestsOwn: {
+            const Reply left = Ask(CMD_ADJUST_LEAVE, Bytes({0}));
+            EXPECT_EQ(left.rc, 0);
+            const Reply measured = Ask(CMD_TEST_MEASURE, Bytes({7}));
+            EXPECT_EQ(measured.rc, 0) << "held back for a reply that never comes";
+            break;
+        }
+        }
+        ExpectEachMeasureItsOwn({22, 33});
+        EXPECT_TRUE(sim.Violations().isEmpty()) << sim.Violations().join(u'\n').toStdString();
+    }
+}
+
 // The frames of a reply the radio still owes, each within a whole wait of its own, however the reply pauses
 // between them: one whose first frame comes while the next request gets back in step and whose others
 // follow after a pause, and one that stopped after its first frame and goes on with a pause before each of

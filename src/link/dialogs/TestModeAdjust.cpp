@@ -60,11 +60,10 @@ void CTestModeDlg::HideValuePanel() {
 }
 
 void CTestModeDlg::LayOut() {
+    EnableModeControls();
     if (m_phase == Phase::Adjust) {
         m_pList->show();
-        m_pList->setEnabled(true);
         Control(kAdjust)->show();
-        Control(kAdjust)->setEnabled(true);
         ShowNormalControls(false);
         HideMeasurements();
         return;
@@ -94,31 +93,22 @@ void CTestModeDlg::OnAdjustMode() {
     StopRssiDisplay();
     auto* button = static_cast<QPushButton*>(Control(kAdjustMode));
     if (m_phase == Phase::Adjust) {
-        StopPolling();
-        m_sendTimer.stop();
-        m_bPending = false;
-        Transact(
-            CMD_ADJUST_LEAVE, QByteArray(1, '\0'), 1, true,
-            [this, button](const QByteArray&) {
-                if (m_phase != Phase::LeavingAdjust) {
-                    return; // a way out has begun meanwhile
-                }
-                m_phase = Phase::TestPage;
-                FillNormalControls();
-                button->setText(CBase::GetLangText(5234));
-                button->setEnabled(true);
-                LayOut();
-            },
-            [button] { button->setEnabled(true); });
-        m_phase = Phase::LeavingAdjust;
-        button->setEnabled(false);
+        SetPhase(Phase::LeavingAdjust);
+        Transact(CMD_ADJUST_LEAVE, QByteArray(1, '\0'), 1, true, [this, button](const QByteArray&) {
+            if (m_phase != Phase::LeavingAdjust) {
+                return; // a way out has begun meanwhile
+            }
+            SetPhase(Phase::TestPage);
+            FillNormalControls();
+            button->setText(CBase::GetLangText(5234));
+            LayOut();
+        }); // a leave that failed is a failure in adjust mode: the leave of a failure follows it
         return;
     }
     if (m_phase != Phase::TestPage) {
         return;
     }
-    m_phase = Phase::SwitchingToAdjust;
-    button->setEnabled(false);
+    SetPhase(Phase::SwitchingToAdjust);
     if (m_radio.ptt == Ptt::Off) {
         EnterAdjustMode();
         return;
@@ -131,10 +121,10 @@ void CTestModeDlg::OnAdjustMode() {
                 EnterAdjustMode();
             }
         },
-        [this, button] {
+        [this] {
             if (m_phase == Phase::SwitchingToAdjust) {
-                m_phase = Phase::TestPage;
-                button->setEnabled(true);
+                SetPhase(Phase::TestPage);
+                LayOut();
             }
         });
 }
@@ -151,13 +141,11 @@ void CTestModeDlg::EnterAdjustMode() {
             return; // a way out has begun: it takes the radio out of adjust mode
         }
         if (Good(x, 1)) {
-            m_phase = Phase::Adjust;
+            SetPhase(Phase::Adjust);
             button->setText(CBase::GetLangText(5250));
-            button->setEnabled(true);
             LayOut();
             return;
         }
-        button->setEnabled(true);
         const QString text = TellText(x, posted);
         const auto tell = [text] {
             if (!text.isEmpty()) {
@@ -165,14 +153,19 @@ void CTestModeDlg::EnterAdjustMode() {
             }
         };
         if (CLinkWorker::NothingSent(x)) {
-            m_phase = Phase::TestPage;
+            SetPhase(Phase::TestPage);
+            LayOut();
             tell();
             return;
         }
         // The radio may have begun, refused or unanswered: it is told once to leave, then the user hears.
-        Transact(
-            CMD_ADJUST_LEAVE, QByteArray(1, '\1'), 1, false, [tell](const QByteArray&) { tell(); }, tell);
-        m_phase = Phase::TestPage;
+        if (!Transact(
+                CMD_ADJUST_LEAVE, QByteArray(1, '\1'), 1, false, [tell](const QByteArray&) { tell(); },
+                tell)) {
+            tell();
+        }
+        SetPhase(Phase::TestPage);
+        LayOut();
     });
     if (posting) {
         m_radio.adjust = true;
@@ -234,6 +227,10 @@ void CTestModeDlg::OnAdjustItem() {
         static_cast<QLabel*>(Control(kMinLabel))->setText(QString::number(m_item.minimum));
         static_cast<QLabel*>(Control(kMaxLabel))
             ->setText(m_item.width == 4 ? QStringLiteral("2^17-1") : QString::number(m_item.maximum));
+    }
+    // The panel's controls, as the item's kind has them (a way out disabled them all).
+    for (int id : {kTabs, kOk, kCancel, kSpin, kStart, kAutoStart, kTarget, kMeasured, kDeviationAdjust}) {
+        Control(id)->setEnabled(true);
     }
     const bool editable = m_item.kind == AdjustItems::Kind::Editable;
     m_pValue->setEnabled(editable);

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <span>
 #include <utility>
 
 namespace {
@@ -48,11 +49,34 @@ const int kMeasureLabels[] = {1502, 1503, 1504, 1513, 1521};
 const int kMeasureValues[] = {1508, 1510, 1511, 1514, 1522};
 const int kBerTexts[] = {5241_txt, 5281_txt, 5282_txt, 5283_txt, 5284_txt};
 
+// The controls that act on the radio in each mode.
+const int kTestPageControls[] = {CTestModeDlg::kMode,  CTestModeDlg::kChannel,   CTestModeDlg::kSignalling,
+                                 CTestModeDlg::kPower, CTestModeDlg::kBandwidth, CTestModeDlg::kSquelch,
+                                 CTestModeDlg::kPtt,   CTestModeDlg::kBegin,     CTestModeDlg::kEnd};
+const int kAdjustControls[] = {
+    CTestModeDlg::kAdjustList, CTestModeDlg::kAdjust, CTestModeDlg::kTabs,     CTestModeDlg::kSlider,
+    CTestModeDlg::kValueEdit,  CTestModeDlg::kSpin,   CTestModeDlg::kStart,    CTestModeDlg::kOk,
+    CTestModeDlg::kCancel,     CTestModeDlg::kTarget, CTestModeDlg::kMeasured, CTestModeDlg::kDeviationAdjust,
+    CTestModeDlg::kAutoStart};
+
+// The requests a way out of a mode posts, in its order: the command and the body's one byte (-1: any).
+struct LeaveRequest {
+    uint16_t command;
+    int body;
+};
+// From the test page into adjust mode: PTT released, adjust mode entered, and left again when the entry
+// failed.
+const LeaveRequest kSwitchingToAdjust[] = {{CMD_TEST_PTT, 0}, {CMD_ADJUST_ENTER, -1}, {CMD_ADJUST_LEAVE, 1}};
+// Out of adjust mode: its leave, and after a leave that failed the leave of a failure.
+const LeaveRequest kLeavingAdjust[] = {{CMD_ADJUST_LEAVE, 0}, {CMD_ADJUST_LEAVE, 1}};
+// Out of the dialog: PTT released, adjust mode left, test mode left.
+const LeaveRequest kLeaving[] = {{CMD_TEST_PTT, 0}, {CMD_ADJUST_LEAVE, -1}, {CMD_TEST_EXIT, -1}};
+
 } // namespace
 
 CTestModeDlg::CTestModeDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("15000"));
-    setWindowTitle(QStringLiteral("Tune"));
+    setWindowTitle(CBase::GetLangText(98770_txt));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     BuildLayout();
     m_pLink = std::make_unique<CLinkWorker>(this);
@@ -171,10 +195,8 @@ void CTestModeDlg::BuildLayout() {
         page->addWidget(label(kMeasureValues[i], 0), r, 1);
         ++r;
     }
-    auto* begin = button(kBegin, 0);
-    begin->setText(QStringLiteral("Begin"));
-    auto* end = button(kEnd, 0);
-    end->setText(QStringLiteral("End"));
+    auto* begin = button(kBegin, 98771_txt);
+    auto* end = button(kEnd, 98772_txt);
     page->addWidget(begin, r, 0);
     page->addWidget(end, r++, 1);
 
@@ -307,9 +329,36 @@ void CTestModeDlg::BuildLayout() {
 // ---------------------------------------------------------------------------------------------------------
 // Exchanges
 
+int CTestModeDlg::LeaveStep(uint16_t command, const QByteArray& data) const {
+    std::span<const LeaveRequest> leave;
+    switch (m_phase) {
+    case Phase::SwitchingToAdjust:
+        leave = kSwitchingToAdjust;
+        break;
+    case Phase::LeavingAdjust:
+        leave = kLeavingAdjust;
+        break;
+    case Phase::Leaving:
+        leave = kLeaving;
+        break;
+    default:
+        return -1;
+    }
+    for (int i = m_nLeaveStep; i < static_cast<int>(leave.size()); ++i) {
+        const LeaveRequest& r = leave[static_cast<size_t>(i)];
+        if (r.command == command &&
+            (r.body < 0 || (data.size() == 1 && static_cast<uint8_t>(data[0]) == r.body))) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool CTestModeDlg::IsLeaving(Phase phase) {
+    return phase == Phase::SwitchingToAdjust || phase == Phase::LeavingAdjust || phase == Phase::Leaving;
+}
+
 bool CTestModeDlg::MayPost(uint16_t command, const QByteArray& data) const {
-    const bool release = LeavesMode(command, static_cast<int>(data.size()),
-                                    reinterpret_cast<const uint8_t*>(data.constData()));
     const auto among = [command](std::initializer_list<uint16_t> commands) {
         return std::find(commands.begin(), commands.end(), command) != commands.end();
     };
@@ -319,15 +368,13 @@ bool CTestModeDlg::MayPost(uint16_t command, const QByteArray& data) const {
     case Phase::TestPage:
         return among({CMD_TEST_SET_CHANNEL, CMD_TEST_SET_SIGNALLING, CMD_TEST_SET_MODE, CMD_TEST_PTT,
                       CMD_TEST_SET_BANDWIDTH, CMD_TEST_SET_SQUELCH, CMD_TEST_MEASURE, CMD_TEST_SET_POWER});
-    case Phase::SwitchingToAdjust:
-        return among({CMD_ADJUST_ENTER, CMD_ADJUST_LEAVE}) || (command == CMD_TEST_PTT && release);
     case Phase::Adjust:
         return among({CMD_ADJUST_SELECT, CMD_ADJUST_SELECT_POINT, CMD_ADJUST_WRITE, CMD_ADJUST_READ,
                       CMD_ADJUST_CONFIRM, CMD_ADJUST_CANCEL, CMD_ADJUST_LEAVE});
+    case Phase::SwitchingToAdjust:
     case Phase::LeavingAdjust:
-        return command == CMD_ADJUST_LEAVE;
     case Phase::Leaving:
-        return release; // the leave's own requests
+        return LeaveStep(command, data) >= 0;
     case Phase::Opening:
     case Phase::Ended:
         break;
@@ -338,6 +385,9 @@ bool CTestModeDlg::MayPost(uint16_t command, const QByteArray& data) const {
 bool CTestModeDlg::Post(uint16_t command, const QByteArray& data, CLinkWorker::Done done) {
     if (!MayPost(command, data)) {
         return false;
+    }
+    if (IsLeaving(m_phase)) {
+        m_nLeaveStep = LeaveStep(command, data) + 1;
     }
     ++m_nPosted;
     if (command == CMD_ADJUST_LEAVE) {
@@ -350,23 +400,84 @@ bool CTestModeDlg::Post(uint16_t command, const QByteArray& data, CLinkWorker::D
     return true;
 }
 
+void CTestModeDlg::SetPhase(Phase next) {
+    m_phase = next;
+    ++m_nStay;
+    m_nLeaveStep = 0;
+    if (IsLeaving(next) || next == Phase::Ended) {
+        StopModeWork();
+        EnableModeControls();
+    }
+}
+
+void CTestModeDlg::StopModeWork() {
+    m_berTimer.stop();
+    m_rssiTimer.stop();
+    StopPolling();
+    m_sendTimer.stop();
+    m_bPending = false;
+    m_bMeasuring = false; // a measurement on its way belongs to the stay that ended
+    if (m_bAutoRunning || m_autoTimer.isActive()) {
+        m_bAutoRunning = false;
+        m_autoTimer.stop();
+        Control(kBusy)->hide();
+        auto* start = static_cast<QToolButton*>(Control(kAutoStart));
+        SetIcon(start, kIdleIcon);
+        start->setText(CBase::GetLangText(5245));
+    }
+}
+
+void CTestModeDlg::EnableModeControls() {
+    const bool testPage = m_phase == Phase::TestPage;
+    const bool adjust = m_phase == Phase::Adjust;
+    for (int id : kTestPageControls) {
+        Control(id)->setEnabled(testPage);
+    }
+    if (testPage) {
+        // Bandwidth and squelch belong to the analog mode.
+        m_pBandwidth->setEnabled(m_pMode->currentIndex() == 1);
+        m_pSquelch->setEnabled(m_pMode->currentIndex() == 1);
+    }
+    for (int id : kAdjustControls) {
+        Control(id)->setEnabled(false); // an item opened enables its own
+    }
+    if (adjust) {
+        m_pList->setEnabled(true);
+        Control(kAdjust)->setEnabled(true);
+    }
+    // Exit stays a way out while the adjust-mode button takes the radio into adjust mode (in adjust mode it
+    // is hidden: the close box and Escape are the ways out there).
+    Control(kAdjustMode)->setEnabled(testPage || adjust);
+    Control(kExit)->setEnabled(testPage || m_phase == Phase::SwitchingToAdjust);
+}
+
 bool CTestModeDlg::Transact(uint16_t command, const QByteArray& data, int minReply, bool showError,
                             OnReply ok, std::function<void()> failed) {
     const int posted = m_nPosted + 1;
+    // A request of a mode's stay: its reply acts on the dialog only while the dialog is still there.
+    const bool ofMode = m_phase == Phase::TestPage || m_phase == Phase::Adjust;
+    const int stay = m_nStay;
     return Post(command, data,
-                [this, posted, minReply, showError, ok = std::move(ok),
+                [this, posted, minReply, showError, ofMode, stay, ok = std::move(ok),
                  failed = std::move(failed)](const CLinkWorker::Exchange& x) {
                     LogExchange(x);
                     if (x.command == CMD_TEST_PTT) {
                         TakePttOutcome(x);
                     }
+                    const bool left = ofMode && stay != m_nStay;
                     if (Good(x, minReply)) {
-                        if (ok) {
+                        if (ok && !left) {
                             ok(x.reply);
                         }
                         return;
                     }
                     const QString text = showError ? TellText(x, posted) : QString();
+                    if (left) {
+                        if (!text.isEmpty()) {
+                            CUfAppUi::ShowMessage(text);
+                        }
+                        return;
+                    }
                     if (AdjustMode()) {
                         FailInAdjustMode(text, failed);
                         return;
@@ -430,9 +541,6 @@ QString CTestModeDlg::FailedText(const CLinkWorker::Exchange& x) {
 }
 
 void CTestModeDlg::FailInAdjustMode(const QString& text, const std::function<void()>& then) {
-    StopPolling();
-    m_sendTimer.stop();
-    m_bPending = false;
     // The radio is told to leave adjust mode before the user hears of the failure.
     auto tell = [text, then] {
         if (!text.isEmpty()) {
@@ -442,11 +550,15 @@ void CTestModeDlg::FailInAdjustMode(const QString& text, const std::function<voi
             then();
         }
     };
-    Transact(
-        CMD_ADJUST_LEAVE, Byte(1), 1, false, [tell](const QByteArray&) { tell(); }, tell);
-    m_phase = Phase::TestPage;
+    if (m_phase != Phase::LeavingAdjust) {
+        SetPhase(Phase::LeavingAdjust); // polling, a value due and the automatic item end with adjust mode
+    }
+    if (!Transact(
+            CMD_ADJUST_LEAVE, Byte(1), 1, false, [tell](const QByteArray&) { tell(); }, tell)) {
+        tell();
+    }
+    SetPhase(Phase::TestPage);
     findChild<QPushButton*>(QString::number(kAdjustMode))->setText(CBase::GetLangText(5234));
-    Control(kAdjustMode)->setEnabled(true);
     LayOut();
 }
 
@@ -501,10 +613,10 @@ void CTestModeDlg::Start() {
         return;
     }
     m_bDiskOpen = true;
-    m_phase = Phase::Starting;
+    SetPhase(Phase::Starting);
     // A start that fails, or that the user closes, takes the radio out of test mode again once it may be in.
     auto fail = [this] {
-        m_phase = Phase::Leaving;
+        SetPhase(Phase::Leaving);
         LeaveTestMode();
     };
     const int posted = m_nPosted + 1;
@@ -554,7 +666,7 @@ void CTestModeDlg::Start() {
                         }
                         m_tones = tones.mid(3, kToneBytes);
                         TakeChannels(m_channels);
-                        m_phase = Phase::TestPage;
+                        SetPhase(Phase::TestPage);
                         m_bEntered = true;
                         for (QWidget* w : findChildren<QWidget*>()) {
                             w->setEnabled(true);
@@ -571,12 +683,7 @@ void CTestModeDlg::Start() {
 }
 
 void CTestModeDlg::Finish(int result) {
-    m_phase = Phase::Ended;
-    m_berTimer.stop();
-    m_rssiTimer.stop();
-    m_pollTimer.stop();
-    m_sendTimer.stop();
-    m_bPending = false;
+    SetPhase(Phase::Ended);
     m_pLink->Stop(); // nothing more reaches the radio disk before it closes
     if (m_bDiskOpen) {
         CloseRadioDisk();
@@ -601,14 +708,8 @@ void CTestModeDlg::OnExit() {
     if (m_phase == Phase::Leaving || m_phase == Phase::Ended) {
         return;
     }
-    const Phase was = std::exchange(m_phase, Phase::Leaving);
-    m_berTimer.stop();
-    m_rssiTimer.stop();
-    StopPolling();
-    m_sendTimer.stop();
-    m_bPending = false;
-    Control(kExit)->setEnabled(false);
-    Control(kAdjustMode)->setEnabled(false);
+    const Phase was = m_phase;
+    SetPhase(Phase::Leaving);
     if (was == Phase::Starting) {
         return; // the start's exchange under way ends it
     }
@@ -630,15 +731,13 @@ void CTestModeDlg::LeaveTestMode() {
         return;
     }
     // The dialog ends whether or not the radio answers (its answer has no body); accepted when the radio
-    // confirmed it left the test mode it had entered. When the request could not go out, the user is told
-    // that the radio could not be told, unless just told so.
-    const int posted = m_nPosted + 1;
-    Post(CMD_TEST_EXIT, {}, [this, posted](const CLinkWorker::Exchange& x) {
+    // confirmed it left the test mode it had entered. When the request could not go out (the radio was
+    // unplugged), the user is told that the radio may still be in test mode, and keyed unless it is known to
+    // have released PTT.
+    Post(CMD_TEST_EXIT, {}, [this](const CLinkWorker::Exchange& x) {
         LogExchange(x);
         if (!x.sent) {
-            if (const QString text = TellText(x, posted); !text.isEmpty()) {
-                CUfAppUi::ShowMessage(text);
-            }
+            CUfAppUi::ShowMessage(CBase::GetLangText(m_radio.ptt == Ptt::Off ? 98773_txt : 98774_txt));
         }
         Finish(m_bEntered && Good(x, 0) ? QDialog::Accepted : QDialog::Rejected);
     });

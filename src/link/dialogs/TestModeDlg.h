@@ -135,8 +135,20 @@ private:
     static uint32_t U32(const QByteArray& b, int at) { return U16(b, at) | U16(b, at + 2) << 16; }
     using OnReply = std::function<void(const QByteArray& body)>;
 
-    // The requests the present phase may send.
+    // The requests the present phase may send: in a phase that takes the radio out of a mode, only the ones
+    // that leave does, each once and in its order.
     bool MayPost(uint16_t command, const QByteArray& data) const;
+    // In a leaving phase: the request's place among the requests of that leave not posted yet; -1 when the
+    // leave does not post it (any more).
+    int LeaveStep(uint16_t command, const QByteArray& data) const;
+    // The dialog moves on: a stay in a phase ends. A way out of a mode that begins (a leaving phase) first
+    // ends what the mode had under way (StopModeWork) and disables its controls; replies to the mode's
+    // requests that come after it do nothing but tell what the radio did (Transact).
+    void SetPhase(Phase next);
+    static bool IsLeaving(Phase phase);
+    void StopModeWork();
+    // The controls of the test page and of adjust mode: enabled as the present phase has them (LayOut).
+    void EnableModeControls();
     // Every request goes through here: false (nothing posted, done never runs) when the phase may not send
     // it.
     bool Post(uint16_t command, const QByteArray& data, CLinkWorker::Done done);
@@ -144,7 +156,9 @@ private:
     // answers the command, the reply holds at least minReply bytes (the status byte included; 0 for a reply
     // without a body) and its status is 0; then ok runs with the reply body. Otherwise, in adjust mode,
     // adjust mode is left first; then text 427 when showError (once for the requests made before the user
-    // was told), then failed. False when the phase may not send it.
+    // was told), then failed. False when the phase may not send it. A request of the test page or of adjust
+    // mode whose reply comes once the dialog has begun to leave that stay runs neither ok nor failed: the
+    // mode it was made for is no longer shown.
     bool Transact(uint16_t command, const QByteArray& data, int minReply, bool showError, OnReply ok,
                   std::function<void()> failed = {});
     static bool Good(const CLinkWorker::Exchange& x, int minReply);
@@ -224,6 +238,8 @@ private:
 
     std::unique_ptr<CLinkWorker> m_pLink;
     Phase m_phase = Phase::Opening;
+    int m_nStay = 0;      // counts the phases the dialog has been in
+    int m_nLeaveStep = 0; // in a leaving phase: the leave's requests posted so far, by their place in it
     RadioModes m_radio;
     bool m_bShown = false;
     bool m_bEntered = false; // the start went through

@@ -22,6 +22,7 @@
 #include "support/ToolProcess.h"
 #include "support/WaitUntil.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -977,6 +978,48 @@ void TakeWayOut(CRWDlg& dlg, WayOut way) {
 }
 
 } // namespace
+
+// Every control of the read/write dialog pressed while the radio is taken out of programming mode at the end
+// of a read or a write (its answer to the leave held), the way out last: nothing goes to the radio after the
+// leave, the result is told, and the dialog closes once the radio was let go.
+TEST(RWDlgWaysOut, EveryControlPressedDuringTheLeaveSendsNothingAfterIt) {
+    for (const bool write : {false, true}) {
+        for (const WayOut way : {WayOut::Escape, WayOut::CloseBox}) {
+            SCOPED_TRACE(testing::Message() << WayName(way) << (write ? ", write" : ", read"));
+            RWDlgFixture t(QStringLiteral("XR410"), 2);
+            t.sim.SetStoredCodeplug(t.DefaultCodeplug());
+            CRWDlg dlg(nullptr, write);
+            dlg.show();
+            {
+                // The block loop's worker waits at its first request while the dialog's own requests (on its
+                // thread) have entered programming mode; then the leave's answer is held.
+                auto blocks = t.sim.HoldTransfers(t.sim.TransferCount() + 3);
+                QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1841")), Qt::LeftButton);
+                ASSERT_TRUE(WaitUntil([&] { return t.sim.Holding(); }));
+                ASSERT_EQ(t.sim.CommandCodes(), std::vector<uint16_t>{CMD_ENTER_PROGRAM});
+                SleepGate gate;
+                t.sim.HoldReplyTo(CMD_EXIT_PROGRAM);
+                blocks.Release();
+                ASSERT_TRUE(WaitUntil([&] { return t.sim.HoldingReply(); }));
+                for (const char* id : {"1841", "1088", "1760", "1841", "1088"}) {
+                    QTest::mouseClick(dlg.findChild<QAbstractButton*>(QLatin1String(id)), Qt::LeftButton);
+                }
+                QTest::keyClick(&dlg, Qt::Key_Return);
+                TakeWayOut(dlg, way);
+                t.sim.ReleaseReply();
+            }
+            ASSERT_TRUE(WaitUntil([&] { return !dlg.IsTransferRunning(); }));
+            ASSERT_TRUE(PostedEventsHandled());
+            EXPECT_EQ(t.results, QStringList{CBase::GetLangText(write ? 233 : 235)});
+            const auto exits = CommandsOf(t.sim, CMD_EXIT_PROGRAM);
+            ASSERT_EQ(exits.size(), 1U);
+            EXPECT_EQ(exits.front().body, QByteArray(1, '\0'));
+            EXPECT_EQ(t.sim.CommandCodes().back(), CMD_EXIT_PROGRAM); // nothing after the leave
+            EXPECT_EQ(t.sim.Modes(), QStringLiteral("normal"));
+            EXPECT_FALSE(dlg.isVisible());
+        }
+    }
+}
 
 // Every way out of a codeplug read or write, at every moment the user can take it, with a radio that answers
 // at once and one whose transfers take a few milliseconds, leaves the radio in normal mode, told once to

@@ -14,6 +14,7 @@
 #include "support/FileBytes.h"
 #include "support/FullDisk.h"
 #include "support/OrdinaryUser.h"
+#include "support/TempProgramFolder.h"
 #include "support/WaitUntil.h"
 #include "widgets/ScriptedPrompts.h"
 
@@ -145,16 +146,6 @@ private:
     const RadioSimulator& m_sim;
 };
 
-// The link's pause between reads, closed while a test acts at the moment an answer is awaited: the radio has
-// taken the request, and the dialog's worker waits for the answer until the gate opens.
-std::atomic<bool> g_gateClosed{false};
-
-void GateSleep(int) {
-    while (g_gateClosed.load()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
 // Hands over the radio's held replies at the first link pause after the radio has taken a request of the
 // given command (after the commands it had before): the held replies come once that request has gone out.
 std::atomic<RadioSimulator*> g_releaseFrom{nullptr};
@@ -190,18 +181,6 @@ public:
     ReleaseOnceTaken(const ReleaseOnceTaken&) = delete;
     ReleaseOnceTaken& operator=(const ReleaseOnceTaken&) = delete;
     bool Released() const { return g_releaseFrom.load() == nullptr; }
-};
-
-class SleepGate {
-public:
-    SleepGate() {
-        g_gateClosed = true;
-        SetLinkSleepFunction(&GateSleep); // open, it does not wait, as the fixture's
-    }
-    ~SleepGate() { Open(); }
-    SleepGate(const SleepGate&) = delete;
-    SleepGate& operator=(const SleepGate&) = delete;
-    void Open() { g_gateClosed = false; }
 };
 
 TEST(TestModeDlg, StartingReadsTheTestChannelsAndTones) {
@@ -1023,6 +1002,211 @@ TEST(TestModeDlg, ASettingChangedWhileTheDialogLeavesIsNotSent) {
     EXPECT_TRUE(t.Sent(CMD_TEST_PTT).empty());
 }
 
+// Runs the given action on the dialog's thread at the moment the link worker's outcome reaches it, before the
+// dialog has seen it: the worker is done with that exchange and has decided what it drops behind it.
+class AtTheOutcome : public QObject {
+public:
+    explicit AtTheOutcome(std::function<void()> action) : m_action(std::move(action)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~AtTheOutcome() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool Ran() const { return m_ran; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!m_ran && event->type() == QEvent::MetaCall && watched->inherits("CThreadMailbox")) {
+            m_ran = true;
+            m_action();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+    bool m_ran = false;
+};
+
+// Every control of the dialog that asks the radio for something, pressed as a user does.
+const struct {
+    const char* what;
+    std::function<void(TestModeEnv&)> press;
+} kEveryControl[] = {
+    {"PTT", [](TestModeEnv& t) { Click(t, CTestModeDlg::kPtt); }},
+    {"mode", [](TestModeEnv& t) { QTest::keyClick(t.Get<QComboBox>(CTestModeDlg::kMode), Qt::Key_Down); }},
+    {"channel",
+     [](TestModeEnv& t) { QTest::keyClick(t.Get<QComboBox>(CTestModeDlg::kChannel), Qt::Key_Down); }},
+    {"signalling",
+     [](TestModeEnv& t) { QTest::keyClick(t.Get<QComboBox>(CTestModeDlg::kSignalling), Qt::Key_Down); }},
+    {"power", [](TestModeEnv& t) { QTest::keyClick(t.Get<QComboBox>(CTestModeDlg::kPower), Qt::Key_Up); }},
+    {"bandwidth",
+     [](TestModeEnv& t) { QTest::keyClick(t.Get<QComboBox>(CTestModeDlg::kBandwidth), Qt::Key_Down); }},
+    {"squelch",
+     [](TestModeEnv& t) { QTest::keyClick(t.Get<QComboBox>(CTestModeDlg::kSquelch), Qt::Key_Down); }},
+    {"Begin", [](TestModeEnv& t) { Click(t, CTestModeDlg::kBegin); }},
+    {"End", [](TestModeEnv& t) { Click(t, CTestModeDlg::kEnd); }},
+    {"the adjust-mode button", [](TestModeEnv& t) { Click(t, CTestModeDlg::kAdjustMode); }},
+    {"Exit", [](TestModeEnv& t) { Click(t, CTestModeDlg::kExit); }},
+    {"an adjust item double-clicked",
+     [](TestModeEnv& t) {
+         auto* list = t.Get<QListWidget>(CTestModeDlg::kAdjustList);
+         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                            list->visualItemRect(list->item(0)).center());
+     }},
+    {"Adjust", [](TestModeEnv& t) { Click(t, CTestModeDlg::kAdjust); }},
+    {"a point's tab",
+     [](TestModeEnv& t) {
+         auto* tabs = t.Get<QTabBar>(CTestModeDlg::kTabs);
+         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tabs->count() - 1).center());
+     }},
+    {"the slider", [](TestModeEnv& t) { QTest::keyClick(t.Get(CTestModeDlg::kSlider), Qt::Key_PageUp); }},
+    {"a value typed and Return",
+     [](TestModeEnv& t) {
+         t.Type(CTestModeDlg::kValueEdit, QStringLiteral("77"));
+         QTest::keyClick(t.Get(CTestModeDlg::kValueEdit), Qt::Key_Return);
+     }},
+    {"the spin's arrows",
+     [](TestModeEnv& t) {
+         for (const char* arrow : {"up", "down"}) {
+             QTest::mouseClick(t.Get(CTestModeDlg::kSpin)->findChild<QAbstractButton*>(QLatin1String(arrow)),
+                               Qt::LeftButton);
+         }
+     }},
+    {"Start", [](TestModeEnv& t) { Click(t, CTestModeDlg::kStart); }},
+    {"the automatic item's Start", [](TestModeEnv& t) { Click(t, CTestModeDlg::kAutoStart); }},
+    {"the deviation calculator",
+     [](TestModeEnv& t) {
+         t.Type(CTestModeDlg::kTarget, QStringLiteral("5000"));
+         t.Type(CTestModeDlg::kMeasured, QStringLiteral("4000"));
+         Click(t, CTestModeDlg::kDeviationAdjust);
+     }},
+    {"OK", [](TestModeEnv& t) { Click(t, CTestModeDlg::kOk); }},
+    {"Cancel", [](TestModeEnv& t) { Click(t, CTestModeDlg::kCancel); }},
+};
+
+// Every control of the dialog pressed while a way out of a mode is under way (the answer to the leave's
+// request held by the radio): nothing of the mode goes to the radio after its leave. The radio's log ends
+// with the leave, refuses nothing, and a keyed transmitter was released once, before the leave.
+TEST(TestModeDlg, EveryControlPressedDuringASlowLeaveSendsNothingAfterIt) {
+    const auto adjustItem = [](int item) {
+        return [item](TestModeEnv& t) {
+            t.EnterAdjustMode();
+            t.OpenItem(item);
+        };
+    };
+    const auto closeBox = [](TestModeEnv& t) { t.dlg->windowHandle()->close(); };
+    const struct {
+        const char* what;
+        std::function<void(TestModeEnv&)> before; // where the user is
+        uint16_t held;                            // the leave's request whose answer the radio holds
+        std::function<void(TestModeEnv&)> wayOut;
+        bool toTheTestPage; // the way out leaves adjust mode only
+    } spots[] = {
+        {"PTT keyed, Exit: the leave's release awaited", [](TestModeEnv& t) { t.Press(CTestModeDlg::kPtt); },
+         CMD_TEST_PTT, [](TestModeEnv& t) { Click(t, CTestModeDlg::kExit); }, false},
+        {"the bit error rate measured, the close box: the leave of test mode awaited",
+         [](TestModeEnv& t) { t.Key(CTestModeDlg::kSignalling, Qt::Key_Down, 2); }, CMD_TEST_EXIT, closeBox,
+         false},
+        {"an item of eight points, Escape: the leave of adjust mode awaited", adjustItem(1), CMD_ADJUST_LEAVE,
+         [](TestModeEnv& t) { QTest::keyClick(t.dlg.get(), Qt::Key_Escape); }, false},
+        {"the deviation item, the close box", adjustItem(5), CMD_ADJUST_LEAVE, closeBox, false},
+        {"a polled item polling, the close box",
+         [](TestModeEnv& t) {
+             t.EnterAdjustMode();
+             t.OpenItem(8);
+             Click(t, CTestModeDlg::kStart);
+         },
+         CMD_ADJUST_LEAVE, closeBox, false},
+        {"the automatic item, the close box", adjustItem(20), CMD_ADJUST_LEAVE, closeBox, false},
+        {"an item of eight points, the adjust-mode button", adjustItem(1), CMD_ADJUST_LEAVE,
+         [](TestModeEnv& t) { Click(t, CTestModeDlg::kAdjustMode); }, true},
+    };
+    for (const auto& spot : spots) {
+        SCOPED_TRACE(spot.what);
+        TestModeEnv t;
+        RadioSimulator& sim = t.fixture.sim;
+        t.Open();
+        spot.before(t);
+        {
+            SleepGate gate;
+            sim.HoldReplyTo(spot.held);
+            spot.wayOut(t);
+            ASSERT_TRUE(WaitUntil([&] { return sim.HoldingReply(); }));
+            for (const auto& control : kEveryControl) {
+                SCOPED_TRACE(control.what);
+                control.press(t);
+            }
+            sim.ReleaseReply();
+        }
+        if (spot.toTheTestPage) {
+            ASSERT_TRUE(WaitUntil([&] { return !t.dlg->AdjustMode() && t.dlg->Idle(); }));
+            ASSERT_TRUE(PostedEventsHandled());
+            EXPECT_EQ(t.Codes().back(), CMD_ADJUST_LEAVE); // nothing after the leave
+            EXPECT_EQ(t.fixture.sim.Modes(), QStringLiteral("test"));
+            t.Press(CTestModeDlg::kExit);
+        }
+        ASSERT_TRUE(WaitUntil([&] { return !t.dlg->isVisible(); }));
+        ASSERT_TRUE(PostedEventsHandled());
+        ExpectLeftCleanly(sim);
+        const std::vector<uint16_t> codes = t.Codes();
+        EXPECT_LE(std::count(codes.begin(), codes.end(), CMD_ADJUST_LEAVE), 1);
+    }
+}
+
+// A reply to a request of a mode that comes once the way out of that mode has begun acts on nothing: a
+// setting's answer after Exit starts no measurement, and a polled value's refusal after the adjust-mode
+// button does not leave adjust mode a second time (the radio, out of adjust mode, would refuse that).
+TEST(TestModeDlg, AReplyOfAModeAfterItsWayOutBeganActsOnNothing) {
+    {
+        SCOPED_TRACE("the bit error pattern chosen, answered after Exit");
+        TestModeEnv t;
+        RadioSimulator& sim = t.fixture.sim;
+        t.Open();
+        t.Key(CTestModeDlg::kSignalling, Qt::Key_Down);
+        {
+            SleepGate gate;
+            sim.HoldReplyTo(CMD_TEST_SET_SIGNALLING);
+            QTest::keyClick(t.Get<QComboBox>(CTestModeDlg::kSignalling), Qt::Key_Down); // the o.153 pattern
+            ASSERT_TRUE(WaitUntil([&] { return sim.HoldingReply(); }));
+            Click(t, CTestModeDlg::kExit);
+            sim.ReleaseReply();
+            // The radio takes the leave only once the setting's answer has reached the dialog.
+            auto hold = sim.HoldTransfers(sim.TransferCount() + 2);
+            gate.Open();
+            ASSERT_TRUE(WaitUntil([&] { return sim.Holding(); }));
+            ASSERT_TRUE(PostedEventsHandled());
+            for (const int id : {1502, 1503, 1508, 1510, 1505}) { // the measurement and Begin
+                EXPECT_FALSE(t.Get(id)->isVisible()) << id;
+            }
+        }
+        ASSERT_TRUE(WaitUntil([&] { return !t.dlg->isVisible(); }));
+        ASSERT_TRUE(PostedEventsHandled());
+        ExpectLeftCleanly(sim);
+        EXPECT_TRUE(t.Sent(CMD_TEST_MEASURE).empty());
+    }
+    {
+        SCOPED_TRACE("a polled value refused, the adjust-mode button pressed before the dialog heard it");
+        TestModeEnv t;
+        RadioSimulator& sim = t.fixture.sim;
+        t.Open();
+        t.EnterAdjustMode();
+        t.OpenItem(8);
+        sim.FaultNextReply(RadioSimulator::ReplyFault::RefusedStatus);
+        {
+            AtTheOutcome atOutcome([&] { Click(t, CTestModeDlg::kAdjustMode); });
+            Click(t, CTestModeDlg::kStart); // the first poll is refused
+            ASSERT_TRUE(WaitUntil([&] { return atOutcome.Ran() && !t.dlg->AdjustMode() && t.dlg->Idle(); }));
+        }
+        ASSERT_TRUE(PostedEventsHandled());
+        EXPECT_EQ(t.Sent(CMD_ADJUST_LEAVE), std::vector<QByteArray>{QByteArray(1, '\0')});
+        EXPECT_EQ(sim.Modes(), QStringLiteral("test"));
+        EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(427)});
+        EXPECT_TRUE(t.Get(CTestModeDlg::kExit)->isVisible());
+        for (const auto& c : sim.Commands()) {
+            EXPECT_NE(c.replyCode, RadioSimulator::kRefusedReply) << std::hex << c.code;
+        }
+    }
+}
+
 // A failure in adjust mode while the radio still owes an answer it gave later than the wait and the next
 // one: the radio is told to leave adjust mode all the same, and stays in the test mode the page shows.
 TEST(TestModeDlg, AFailureInAdjustModeWhileTheRadioOwesStillLeavesAdjustMode) {
@@ -1087,30 +1271,6 @@ TEST(TestModeDlg, TheExitsAnswerWithoutABodyIsItsSuccess) {
     }
 }
 
-// Runs the given action on the dialog's thread at the moment the link worker's outcome reaches it, before the
-// dialog has seen it: the worker is done with that exchange and has decided what it drops behind it.
-class AtTheOutcome : public QObject {
-public:
-    explicit AtTheOutcome(std::function<void()> action) : m_action(std::move(action)) {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~AtTheOutcome() override { QCoreApplication::instance()->removeEventFilter(this); }
-    bool Ran() const { return m_ran; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!m_ran && event->type() == QEvent::MetaCall && watched->inherits("CThreadMailbox")) {
-            m_ran = true;
-            m_action();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_action;
-    bool m_ran = false;
-};
-
 // Two settings made while the radio does not answer: the user is told once, whether the second was dropped
 // behind the first (made while the first one's answer was awaited) or refused as the radio still owed the
 // first one's answer (made once the wait for it had ended, before the dialog heard of it).
@@ -1155,22 +1315,85 @@ TEST(TestModeDlg, TheLogListsNoRequestThatDidNotGoOut) {
     EXPECT_FALSE(log.contains(QStringLiteral("S:0x0114"))) << log.toStdString();
 }
 
-// A radio unplugged: the failure is told once, also when Exit cannot tell the radio to leave test mode; a
-// radio that fails only at Exit is told of once.
-TEST(TestModeDlg, ARadioUnpluggedIsToldOnceAndExitStillEnds) {
-    for (const bool before : {true, false}) {
-        SCOPED_TRACE(before ? "unplugged before a setting" : "unplugged before Exit");
+// A radio unplugged: a failure is told once, and a way out that cannot tell the radio to leave test mode says
+// so in words: the radio may still be in test mode, and keyed when PTT was not known to be released.
+TEST(TestModeDlg, ARadioUnpluggedIsToldOnceAndTheWayOutSaysWhatTheRadioMayStillBeIn) {
+    enum class Before { Nothing, ASetting, APressNeverAnswered };
+    const struct {
+        const char* what;
+        Before before;
+        int told; // the way out's text
+    } cases[] = {
+        {"unplugged before Exit", Before::Nothing, 98773},
+        {"unplugged before a setting", Before::ASetting, 98773},
+        {"unplugged after a PTT press never answered", Before::APressNeverAnswered, 98774},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         TestModeEnv t;
         t.Open();
-        t.fixture.sim.UnplugAtTransfer(t.fixture.sim.TransferCount() + 1);
-        if (before) {
-            t.Key(CTestModeDlg::kChannel, Qt::Key_Down);
-            ASSERT_EQ(t.Messages(), QStringList{CBase::GetLangText(427)});
+        const QString failed = CBase::GetLangText(427);
+        QStringList told;
+        if (c.before == Before::APressNeverAnswered) {
+            t.fixture.sim.FaultNextReply(RadioSimulator::ReplyFault::Withheld);
+            t.Press(CTestModeDlg::kPtt);
+            ASSERT_EQ(t.Get(CTestModeDlg::kPtt)->property("iconId").toInt(), CTestModeDlg::kUnknownIcon);
+            told << failed;
         }
+        t.fixture.sim.UnplugAtTransfer(t.fixture.sim.TransferCount() + 1);
+        if (c.before == Before::ASetting) {
+            t.Key(CTestModeDlg::kChannel, Qt::Key_Down);
+            told << failed;
+        }
+        ASSERT_EQ(t.Messages(), told);
         t.Press(CTestModeDlg::kExit);
         ASSERT_TRUE(WaitUntil([&] { return !t.dlg->isVisible(); }));
-        EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(427)});
+        EXPECT_EQ(t.Messages(), told << CBase::GetLangText(c.told));
         EXPECT_EQ(t.dlg->result(), QDialog::Rejected);
+    }
+}
+
+// A press of PTT whose answer never comes shows PTT as not known; the next press releases it and gets its own
+// answer, and so does every press after it: the radio keys and releases as the icon shows, without the
+// dialog being opened anew.
+TEST(TestModeDlg, APttAnswerThatNeverComesLeavesTheNextPressesTheirOwnAnswers) {
+    TestModeEnv t;
+    t.Open();
+    const auto icon = [&] { return t.Get(CTestModeDlg::kPtt)->property("iconId").toInt(); };
+    t.fixture.sim.FaultNextReply(RadioSimulator::ReplyFault::Withheld);
+    t.Press(CTestModeDlg::kPtt);
+    EXPECT_EQ(icon(), CTestModeDlg::kUnknownIcon);
+    EXPECT_TRUE(t.fixture.sim.Test().ptt);
+    ASSERT_EQ(t.Messages(), QStringList{CBase::GetLangText(427)});
+    t.Press(CTestModeDlg::kPtt); // releases
+    EXPECT_FALSE(t.fixture.sim.Test().ptt);
+    EXPECT_EQ(icon(), CTestModeDlg::kIdleIcon);
+    t.Press(CTestModeDlg::kPtt);
+    EXPECT_TRUE(t.fixture.sim.Test().ptt);
+    EXPECT_EQ(icon(), CTestModeDlg::kActiveIcon);
+    t.Press(CTestModeDlg::kPtt);
+    EXPECT_FALSE(t.fixture.sim.Test().ptt);
+    EXPECT_EQ(icon(), CTestModeDlg::kIdleIcon);
+    EXPECT_EQ(t.Sent(CMD_TEST_PTT), (std::vector<QByteArray>{QByteArray(1, '\1'), QByteArray(1, '\0'),
+                                                             QByteArray(1, '\1'), QByteArray(1, '\0')}));
+    EXPECT_EQ(t.Messages().size(), 1);
+    EXPECT_TRUE(t.fixture.sim.Violations().isEmpty());
+}
+
+// The dialog's caption and every button speak the interface's language: in Chinese none is left in English.
+TEST(TestModeDlg, TheCaptionAndEveryButtonSpeakChinese) {
+    TestModeEnv t;
+    TempProgramFolder chinese(true);
+    CTestModeDlg dlg;
+    const auto chineseText = [](const QString& text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0x2E7F; });
+    };
+    EXPECT_TRUE(chineseText(dlg.windowTitle())) << dlg.windowTitle().toStdString();
+    for (const QAbstractButton* button : dlg.findChildren<QAbstractButton*>()) {
+        if (!button->text().isEmpty()) {
+            EXPECT_TRUE(chineseText(button->text()))
+                << button->objectName().toStdString() << ": " << button->text().toStdString();
+        }
     }
 }
 

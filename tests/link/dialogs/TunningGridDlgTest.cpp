@@ -1,6 +1,7 @@
 // The tuning table dialog as a technician meets it: a table read from and written to the simulated radio, a
 // new table's defaults, the .bat files and the cells' limits.
 #include "link/dialogs/TunningGridDlg.h"
+#include "LinkDialogHelpers.h"
 #include "RWDlgFixture.h"
 #include "common/Base.h"
 #include "common/controls/MSHFlexGrid.h"
@@ -466,6 +467,77 @@ TEST(TunningGridDlg, ClosingOnceTheTableWentLetsTheWriteEndAndSaysItWasWritten) 
     EXPECT_EQ(t.Codes(), (std::vector<uint16_t>{0x45, 0x48, 0x46}));
     EXPECT_EQ(t.fixture.sim.Commands().back().body, QByteArray(1, '\0'));
     EXPECT_FALSE(t.dlg.isVisible());
+}
+
+// Close, Esc or the close box while the radio's answer to the table's request is on its way: the table went,
+// so the exchange ends as it does and the user is told its real outcome (the radio took the table written,
+// the table read is shown); the radio leaves programming mode normally, and then the dialog closes.
+TEST(TunningGridDlg, ClosingWhileTheTablesAnswerIsOnItsWayTellsTheRealOutcome) {
+    for (const bool write : {false, true}) {
+        for (const auto& action : kCloseActions) {
+            SCOPED_TRACE(testing::Message() << action.what << (write ? ", Write" : ", Read"));
+            TuningEnv t;
+            t.dlg.show();
+            t.Press(CTunningGridDlg::kInitialize);
+            t.fixture.sim.SetTuningValues(RadioValues());
+            const uint16_t table = write ? CMD_WRITE_TUNING : CMD_READ_PARAM;
+            {
+                SleepGate gate;
+                t.fixture.sim.HoldReplyTo(table);
+                t.Press(write ? CTunningGridDlg::kWrite : CTunningGridDlg::kRead);
+                ASSERT_TRUE(WaitUntil([&] { return t.fixture.sim.HoldingReply(); })); // the table went
+                action.close(t.dlg);
+                EXPECT_TRUE(t.dlg.isVisible());
+                t.fixture.sim.ReleaseReply();
+            }
+            ASSERT_TRUE(WaitUntil([&] { return !t.dlg.Busy(); }));
+            EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(write ? 233 : 235)});
+            EXPECT_EQ(t.Codes(), (std::vector<uint16_t>{0x45, table, 0x46}));
+            EXPECT_EQ(t.fixture.sim.Commands().back().body, QByteArray(1, '\0'));
+            EXPECT_EQ(t.fixture.sim.Modes(), QStringLiteral("normal"));
+            const QByteArray stored = t.fixture.sim.TuningValues();
+            if (write) {
+                EXPECT_EQ(static_cast<uint8_t>(stored[0]) | static_cast<uint8_t>(stored[1]) << 8, 2048);
+            } else {
+                EXPECT_EQ(t.Cell(1, 1), QStringLiteral("100")); // the radio's table
+            }
+            EXPECT_FALSE(t.dlg.isVisible());
+        }
+    }
+}
+
+// Every control of the dialog pressed while the radio is taken out of programming mode after a read or a
+// write (its answer to the leave held): nothing goes to the radio after the leave, and the dialog closes once
+// it is idle.
+TEST(TunningGridDlg, EveryControlPressedDuringTheLeaveSendsNothingAfterIt) {
+    for (const bool write : {false, true}) {
+        SCOPED_TRACE(write ? "Write" : "Read");
+        TuningEnv t;
+        t.dlg.show();
+        t.Press(CTunningGridDlg::kInitialize);
+        t.fixture.sim.SetTuningValues(RadioValues());
+        {
+            SleepGate gate;
+            t.fixture.sim.HoldReplyTo(CMD_EXIT_PROGRAM);
+            t.Press(write ? CTunningGridDlg::kWrite : CTunningGridDlg::kRead);
+            ASSERT_TRUE(WaitUntil([&] { return t.fixture.sim.HoldingReply(); }));
+            for (const int id :
+                 {CTunningGridDlg::kRead, CTunningGridDlg::kWrite, CTunningGridDlg::kOpen,
+                  CTunningGridDlg::kSave, CTunningGridDlg::kInitialize, CTunningGridDlg::kTuningBox,
+                  CTunningGridDlg::kFrequencyBox, CTunningGridDlg::kClose}) {
+                t.Press(id);
+            }
+            ClickCell(t.dlg.TuningGrid(), 1, 1);
+            QTest::keyClick(&t.dlg, Qt::Key_Escape);
+            t.fixture.sim.ReleaseReply();
+        }
+        ASSERT_TRUE(WaitUntil([&] { return !t.dlg.Busy(); }));
+        ASSERT_TRUE(PostedEventsHandled());
+        EXPECT_EQ(t.Codes(), (std::vector<uint16_t>{0x45, write ? CMD_WRITE_TUNING : CMD_READ_PARAM, 0x46}));
+        EXPECT_EQ(t.fixture.sim.Modes(), QStringLiteral("normal"));
+        EXPECT_EQ(t.Messages(), QStringList{CBase::GetLangText(write ? 233 : 235)});
+        EXPECT_FALSE(t.dlg.isVisible());
+    }
 }
 
 TEST(TunningGridDlg, ClosingDuringAReadStopsItAndTheGridKeepsItsTable) {
