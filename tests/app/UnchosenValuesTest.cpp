@@ -5,10 +5,11 @@
 // the last list opened stays open, and the page is left by OK, by Cancel (where the page shows it) and by its
 // frame's close box: no byte of the image changes and the codeplug is not marked modified.
 //
-// Tabbing through a page is no choice either: every page is opened on the same images with its edit boxes'
-// fields holding values the boxes cannot show as they are (texts that fill their fields without an end,
-// numbers beyond their ranges, a distance, identities, tones, names, language bytes, alert steps and an
-// erased test frequency of the pages' own boxes), the user tabs through all its controls and leaves each
+// Tabbing through a page is no choice either, nor is Return in a box with nothing typed: every page is opened
+// on the same images with its edit boxes' fields holding values the boxes cannot show as they are (texts that
+// fill their fields without an end, numbers beyond their ranges, a distance, identities, tones, names,
+// language bytes, alert steps and an erased test frequency of the pages' own boxes), the user tabs through
+// all its controls, pressing Return in each edit box on the way, and leaves each
 // cell of a grid's first row by Tab, opens a channel grid's edit dialog from its ">>" column, tabs through it
 // and closes it by OK, and leaves the page by OK: no byte changes and the codeplug is not marked modified.
 #include "app/PageFactories.h"
@@ -484,8 +485,9 @@ const std::vector<OwnBoxValue>& OwnBoxValues() {
 }
 
 // Tab from the page's (or dialog's) first control through every control, as often as it has controls and a
-// little more; a modal window that opens on the way is a failure.
-void TabThrough(QWidget* window) {
+// little more, pressing Return in each edit box on the way (nothing typed); a modal window that opens on the
+// way is a failure. The Returns pressed are counted.
+void TabThrough(QWidget* window, int& returns) {
     QWidget* first = nullptr;
     int controls = 0;
     for (QWidget* w : window->findChildren<QWidget*>()) {
@@ -503,6 +505,14 @@ void TabThrough(QWidget* window) {
         if (!focused || !window->isAncestorOf(focused)) {
             break;
         }
+        if (auto* edit = qobject_cast<QLineEdit*>(focused); edit && !edit->isReadOnly()) {
+            QTest::keyClick(edit, Qt::Key_Return);
+            ++returns;
+            PageFixture::ProcessEvents();
+            if (QApplication::focusWidget() != edit && edit->isVisible()) {
+                Ui::Focus(edit); // an edit that hands the focus on with Return is left by Tab as the others
+            }
+        }
         QTest::keyClick(focused, Qt::Key_Tab);
         PageFixture::ProcessEvents();
     }
@@ -510,8 +520,8 @@ void TabThrough(QWidget* window) {
 
 // Clicks every cell of the first row of each grid of the page and leaves each editor that opens by Tab (which
 // stores what it holds); a channel grid's ">>" cell opens the channel's dialog, which is tabbed through and
-// closed by OK. The dialogs opened are counted.
-void TabThroughCells(CSettingsPage* page, int& dialogs) {
+// closed by OK. The dialogs opened and the Returns pressed in them are counted.
+void TabThroughCells(CSettingsPage* page, int& dialogs, int& returns) {
     for (CMSHFlexGrid* grid : page->findChildren<CMSHFlexGrid*>()) {
         if (!grid->isVisibleTo(page) || grid->GetRows() < 2) {
             continue;
@@ -522,12 +532,12 @@ void TabThroughCells(CSettingsPage* page, int& dialogs) {
             }
             if (grid->GetTextMatrix(0, col) == QLatin1String(">>")) {
                 bool closed = false;
-                QTimer::singleShot(0, [&closed] {
+                QTimer::singleShot(0, [&closed, &returns] {
                     auto* dialog = qobject_cast<CChanEditDlg*>(QApplication::activeModalWidget());
                     if (!dialog) {
                         return;
                     }
-                    TabThrough(dialog);
+                    TabThrough(dialog, returns);
                     auto* ok = Ui::ById<QAbstractButton>(dialog, CChanEditDlg::kClose);
                     Ui::Focus(ok);
                     QTest::keyClick(ok, Qt::Key_Return);
@@ -648,6 +658,7 @@ TEST_P(UnchosenValuesTest, EveryPageLeftWithoutAChoiceChangesNothing) {
 TEST_P(UnchosenValuesTest, TabbingThroughEveryPageItsCellsAndItsDialogsChangesNothing) {
     const std::vector<uint8_t> base = Image();
     int dialogs = 0;
+    int returns = 0;
     int ownValues = 0;
     std::vector<uint8_t> held(base.size());
     for (const PageListRow& row : PageFactories::All()) {
@@ -679,8 +690,8 @@ TEST_P(UnchosenValuesTest, TabbingThroughEveryPageItsCellsAndItsDialogsChangesNo
         Restore(held);
         CSettingsPage* page = Open(row);
         ASSERT_NE(page, nullptr);
-        TabThrough(page);
-        TabThroughCells(page, dialogs);
+        TabThrough(page, returns);
+        TabThroughCells(page, dialogs, returns);
         if (QAbstractButton* ok = Button(page, kButtonTexts[0])) {
             ok->click();
         } else {
@@ -693,6 +704,7 @@ TEST_P(UnchosenValuesTest, TabbingThroughEveryPageItsCellsAndItsDialogsChangesNo
     }
     EXPECT_EQ(ownValues, static_cast<int>(OwnBoxValues().size())) << "a page's own box value found no record";
     EXPECT_GE(dialogs, 2) << "the channel dialogs were not opened";
+    EXPECT_GT(returns, 100) << "Return was pressed in too few edit boxes";
     Restore(base);
 }
 
