@@ -191,7 +191,7 @@ TEST_F(LanguageFilesTest, AStartWithoutItsNumberedFileSaysSoInItsOwnWords) {
     const QString chinese = QStringLiteral("程序的语言文件无法使用，因此程序的窗口和消息没有文字。"
                                            "请重新安装程序以恢复该文件。\n文件：") +
                             numbered + u'\n';
-    enum class Kind { Missing, Empty, Fifo, ChineseOnly };
+    enum class Kind { Missing, Empty, Fifo, ChineseOnly, TooLarge };
     const struct {
         const char* what;
         Kind kind;
@@ -211,6 +211,9 @@ TEST_F(LanguageFilesTest, AStartWithoutItsNumberedFileSaysSoInItsOwnWords) {
          "(This message has no words: the program's language file cannot be used.)"},
         {"missing, in Chinese", Kind::Missing, true, chinese + QStringLiteral("原因：文件不存在。"),
          QStringLiteral("（此消息没有文字：程序的语言文件无法使用。）")},
+        {"the whole file and more, past 16 MiB", Kind::TooLarge, false,
+         english + "Reason: the file is too large: it holds 16777217 bytes, and at most 16777216 are taken.",
+         "(This message has no words: the program's language file cannot be used.)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -232,6 +235,14 @@ TEST_F(LanguageFilesTest, AStartWithoutItsNumberedFileSaysSoInItsOwnWords) {
             ASSERT_TRUE(WriteFileBytes(numbered, kept));
             break;
         }
+        case Kind::TooLarge: {
+            ASSERT_TRUE(WriteFileBytes(numbered, shipped)); // every text, then blanks up to one byte too many
+            QFile file(numbered);
+            ASSERT_TRUE(file.open(QIODevice::Append));
+            ASSERT_EQ(file.write(QByteArray(16 * 1024 * 1024 + 1 - shipped.size(), '\n')),
+                      16 * 1024 * 1024 + 1 - shipped.size());
+            break;
+        }
         }
         WriteSystemIni(
             QStringLiteral("[language]\nlanguage=%1\n[default]\nradio_kind=2\nradio_model=VTR2160\n"
@@ -249,5 +260,30 @@ TEST_F(LanguageFilesTest, AStartWithoutItsNumberedFileSaysSoInItsOwnWords) {
         app.reset();
     }
     QFile::remove(numbered);
+    ASSERT_TRUE(WriteFileBytes(numbered, shipped));
+}
+
+// The numbered language file lacks the words of a message that names a file (the help file not found): the
+// box says on its first line that the message has no words, and names the file below it.
+TEST_F(LanguageFilesTest, AMessageWhoseWordsTheFileLacksSaysSoOnItsFirstLineAndKeepsTheRest) {
+    const QString numbered = folder.FilePath("language(410).sys");
+    const QByteArray shipped = ReadFileBytes(numbered);
+    QByteArray kept;
+    int dropped = 0;
+    for (const QByteArray& line : shipped.split('\n')) {
+        if (line.startsWith("190091=") || line.startsWith("290091=")) {
+            ++dropped;
+        } else {
+            kept += line + '\n';
+        }
+    }
+    ASSERT_EQ(dropped, 2) << "the help file's message in both languages";
+    ASSERT_TRUE(WriteFileBytes(numbered, kept));
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    prompts.Clear();
+    ASSERT_TRUE(frame->OnCommand(32781)); // Help > Help Contents; no help file lies in the folder
+    EXPECT_EQ(Asked(), QStringList{"(This message has no words: the program's language files lack them.)\n" +
+                                   folder.FilePath("RepeaterEn.chm")});
     ASSERT_TRUE(WriteFileBytes(numbered, shipped));
 }
