@@ -14,9 +14,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -286,4 +290,82 @@ TEST_F(LanguageFilesTest, AMessageWhoseWordsTheFileLacksSaysSoOnItsFirstLineAndK
     EXPECT_EQ(Asked(), QStringList{"(This message has no words: the program's language files lack them.)\n" +
                                    folder.FilePath("RepeaterEn.chm")});
     ASSERT_TRUE(WriteFileBytes(numbered, shipped));
+}
+
+// The numbered language file lacks half its texts of the chosen language: the start says so, once, in the
+// program's built-in words, naming the file, how many texts it lacks and the first of them, and goes on with
+// the texts the file holds; in the other language, whose texts are whole, nothing is said.
+TEST_F(LanguageFilesTest, AStartOnANumberedFileLackingTextsOfItsLanguageSaysSo) {
+    const QString numbered = folder.FilePath("language(410).sys");
+    const QByteArray shipped = ReadFileBytes(numbered);
+    // Every second English text, the caption of OK (by which a file is told to hold the language) kept.
+    QByteArray kept;
+    int english = 0;
+    std::vector<int> lacking;
+    for (const QByteArray& line : shipped.split('\n')) {
+        if (line.startsWith('2') && english++ % 2 == 1 && !line.startsWith("290008=")) {
+            lacking.push_back(line.left(line.indexOf('=')).toInt() - 200000);
+        } else {
+            kept += line + '\n';
+        }
+    }
+    ASSERT_GT(lacking.size(), 1000u);
+    ASSERT_TRUE(WriteFileBytes(numbered, kept));
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(
+        Asked(),
+        QStringList{QStringLiteral("The program's language file lacks some of its texts in the chosen "
+                                   "language, so some of its windows and messages have no words. Install "
+                                   "the program again to bring the file back.\nFile: %1\nReason: it lacks "
+                                   "%2 of the %3 texts it holds in the other language (the first: number "
+                                   "%4).")
+                        .arg(numbered)
+                        .arg(lacking.size())
+                        .arg(english)
+                        .arg(*std::min_element(lacking.begin(), lacking.end()))});
+    EXPECT_EQ(CBase::GetLangText(90008), "OK"); // the texts it holds
+    app.reset();
+
+    prompts.Clear();
+    WriteSystemIni("[language]\nlanguage=0\n[default]\nradio_kind=2\nradio_model=VTR2160\n"
+                   "radio_MinRxFreq=400\nradio_MaxRxFreq=470\n");
+    ASSERT_NE(Start(), nullptr);
+    EXPECT_TRUE(Asked().isEmpty()) << "the Chinese texts are whole";
+    app.reset();
+    ASSERT_TRUE(WriteFileBytes(numbered, shipped));
+}
+
+// The repeater's text file of the chosen language lacks half its texts: the start says so, naming the file,
+// how many of the program's own texts it lacks and the first of them, and keeps the texts it holds.
+TEST_F(LanguageFilesTest, AStartOnATextFileLackingHalfItsTextsSaysSoAndKeepsIt) {
+    const QString texts = folder.FilePath("language/lang_en.txt");
+    const QByteArray shipped = ReadFileBytes(texts);
+    // Every second text from the fourth on (the first captions of the menus stay).
+    QByteArray kept;
+    int keys = 0;
+    QStringList lacking;
+    for (const QByteArray& line : shipped.split('\n')) {
+        if (line.contains('=') && keys++ >= 3 && keys % 2 == 0) {
+            lacking << QString::fromUtf8(line.left(line.indexOf('='))).toLower();
+        } else {
+            kept += line + '\n';
+        }
+    }
+    lacking.sort();
+    ASSERT_GT(lacking.size(), 100);
+    ASSERT_TRUE(WriteFileBytes(texts, kept));
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(
+        Asked(),
+        QStringList{QStringLiteral("The repeater's texts of the chosen language are incomplete, so some of "
+                                   "the repeater's windows and messages have no words; the program goes on "
+                                   "with the texts the file holds.\nFile: %1\nReason: it lacks %2 of the %3 "
+                                   "texts of the program's own text files (the first: %4).")
+                        .arg(QFileInfo(texts).canonicalFilePath())
+                        .arg(lacking.size())
+                        .arg(keys)
+                        .arg(lacking.first())});
+    EXPECT_EQ(LangText("usenet"), English("usenet")); // the texts it holds
 }
