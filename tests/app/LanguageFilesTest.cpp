@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include <sys/stat.h>
@@ -52,6 +53,17 @@ protected:
 
     const QString m_savedCurrent = QDir::currentPath();
 };
+
+// The lines of a file (each with its line end) that drops does not take.
+QByteArray LinesKept(const QByteArray& file, const std::function<bool(const QByteArray& line)>& drops) {
+    QByteArray kept;
+    for (const QByteArray& line : file.split('\n')) {
+        if (!drops(line)) {
+            kept += line + '\n';
+        }
+    }
+    return kept;
+}
 
 } // namespace
 
@@ -231,14 +243,10 @@ TEST_F(LanguageFilesTest, AStartWithoutItsNumberedFileSaysSoInItsOwnWords) {
         case Kind::Fifo:
             ASSERT_EQ(::mkfifo(QFile::encodeName(numbered).constData(), 0600), 0);
             break;
-        case Kind::ChineseOnly: {
-            QByteArray kept;
-            for (const QByteArray& line : shipped.split('\n')) {
-                kept += line.startsWith('2') ? QByteArray() : line + '\n';
-            }
-            ASSERT_TRUE(WriteFileBytes(numbered, kept));
+        case Kind::ChineseOnly:
+            ASSERT_TRUE(WriteFileBytes(
+                numbered, LinesKept(shipped, [](const QByteArray& line) { return line.startsWith('2'); })));
             break;
-        }
         case Kind::TooLarge: {
             ASSERT_TRUE(WriteFileBytes(numbered, shipped)); // every text, then blanks up to one byte too many
             QFile file(numbered);
@@ -272,15 +280,12 @@ TEST_F(LanguageFilesTest, AStartWithoutItsNumberedFileSaysSoInItsOwnWords) {
 TEST_F(LanguageFilesTest, AMessageWhoseWordsTheFileLacksSaysSoOnItsFirstLineAndKeepsTheRest) {
     const QString numbered = folder.FilePath("language(410).sys");
     const QByteArray shipped = ReadFileBytes(numbered);
-    QByteArray kept;
     int dropped = 0;
-    for (const QByteArray& line : shipped.split('\n')) {
-        if (line.startsWith("190091=") || line.startsWith("290091=")) {
-            ++dropped;
-        } else {
-            kept += line + '\n';
-        }
-    }
+    const QByteArray kept = LinesKept(shipped, [&dropped](const QByteArray& line) {
+        const bool drops = line.startsWith("190091=") || line.startsWith("290091=");
+        dropped += drops ? 1 : 0;
+        return drops;
+    });
     ASSERT_EQ(dropped, 2) << "the help file's message in both languages";
     ASSERT_TRUE(WriteFileBytes(numbered, kept));
     CMainFrame* frame = Start();
@@ -299,16 +304,15 @@ TEST_F(LanguageFilesTest, AStartOnANumberedFileLackingTextsOfItsLanguageSaysSo) 
     const QString numbered = folder.FilePath("language(410).sys");
     const QByteArray shipped = ReadFileBytes(numbered);
     // Every second English text, the caption of OK (by which a file is told to hold the language) kept.
-    QByteArray kept;
     int english = 0;
     std::vector<int> lacking;
-    for (const QByteArray& line : shipped.split('\n')) {
+    const QByteArray kept = LinesKept(shipped, [&](const QByteArray& line) {
         if (line.startsWith('2') && english++ % 2 == 1 && !line.startsWith("290008=")) {
             lacking.push_back(line.left(line.indexOf('=')).toInt() - 200000);
-        } else {
-            kept += line + '\n';
+            return true;
         }
-    }
+        return false;
+    });
     ASSERT_GT(lacking.size(), 1000u);
     ASSERT_TRUE(WriteFileBytes(numbered, kept));
     CMainFrame* frame = Start();
@@ -342,16 +346,15 @@ TEST_F(LanguageFilesTest, AStartOnATextFileLackingHalfItsTextsSaysSoAndKeepsIt) 
     const QString texts = folder.FilePath("language/lang_en.txt");
     const QByteArray shipped = ReadFileBytes(texts);
     // Every second text from the fourth on (the first captions of the menus stay).
-    QByteArray kept;
     int keys = 0;
     QStringList lacking;
-    for (const QByteArray& line : shipped.split('\n')) {
+    const QByteArray kept = LinesKept(shipped, [&](const QByteArray& line) {
         if (line.contains('=') && keys++ >= 3 && keys % 2 == 0) {
             lacking << QString::fromUtf8(line.left(line.indexOf('='))).toLower();
-        } else {
-            kept += line + '\n';
+            return true;
         }
-    }
+        return false;
+    });
     lacking.sort();
     ASSERT_GT(lacking.size(), 100);
     ASSERT_TRUE(WriteFileBytes(texts, kept));
