@@ -58,9 +58,8 @@ constexpr struct {
     {u"（此消息没有文字：程序的语言文件无法使用。）",
      u"(This message has no words: the program's language file cannot be used.)"},
     {u"程序的语言文件缺少所选语言的部分文字，因此程序的部分窗口和消息没有文字。请重新安装程序以恢复该文件。",
-     u"The program's language file lacks some of its texts in the chosen language, so some of its windows "
-     u"and "
-     u"messages have no words. Install the program again to bring the file back."},
+     u"The program's language file lacks some of its texts in the chosen language, so some of its "
+     u"windows and messages have no words. Install the program again to bring the file back."},
     {u"原因：该文件中另一种语言共有 %2 条文字，所选语言缺少其中 %1 条（第一条：编号 %3）。",
      u"Reason: it lacks %1 of the %2 texts it holds in the other language (the first: number %3)."},
 };
@@ -105,6 +104,7 @@ QString Reason(const QString& path) {
     return CBase::GetLangText(kProbeText).trimmed().isEmpty() ? Words(kNoTexts) : QString();
 }
 
+// What the user is told: the message's words, the file and the reason.
 QString Told(Entry message, const QString& path, const QString& reason) {
     return Words(message) + u'\n' + Words(kFile).arg(QDir::toNativeSeparators(path)) + u'\n' + reason;
 }
