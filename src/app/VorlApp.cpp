@@ -115,12 +115,18 @@ bool CVorlApp::InitInstance(const QString& programFolder) {
     }
     m_pMainFrame->showMaximized();
     m_pMainFrame->RefreshTitle();
-    // A language file that cannot serve is told at once: in the program's built-in words when it is the
-    // numbered file (the key-based texts' messages are worded by that file).
+    // A language file that cannot serve, or lacks texts, is told at once: in the program's built-in words
+    // when it is the numbered file (the key-based texts' messages are worded by that file, and are told only
+    // while it serves).
     if (const QString numbered = LanguageFileWords::Problem(); !numbered.isEmpty()) {
         Prompt::MessageBox(m_pMainFrame.get(), numbered);
-    } else if (const QString problem = m_pMainFrame->LanguageProblem(); !problem.isEmpty()) {
-        Prompt::MessageBox(m_pMainFrame.get(), problem);
+    } else {
+        if (const QString incomplete = LanguageFileWords::Incomplete(); !incomplete.isEmpty()) {
+            Prompt::MessageBox(m_pMainFrame.get(), incomplete);
+        }
+        if (const QString problem = m_pMainFrame->LanguageProblem(); !problem.isEmpty()) {
+            Prompt::MessageBox(m_pMainFrame.get(), problem);
+        }
     }
     if (!m_strStartupMessage.isEmpty()) {
         Prompt::MessageBox(m_pMainFrame.get(), std::exchange(m_strStartupMessage, QString()));

@@ -10,8 +10,11 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <vector>
 
 const LangMenuKey LangMenuKeyTable[] = {
     {33735, "usenet"_key},
@@ -181,6 +184,47 @@ QString TextFileProblem(int messageText, const QString& named) {
     return ContentFailureMessage(messageText, path, size == 0 ? 98957_txt : 99134_txt);
 }
 
+// The keys of the texts a text file holds (a key with an empty text holds none), in lower case.
+std::set<QString> TextKeys(const CfgFile& texts) {
+    std::set<QString> keys;
+    for (const CfgSection& section : texts.sections) {
+        if (section.name == kTextSection) {
+            for (const CfgKey& key : section.keys) {
+                if (!key.name.isEmpty() && !key.value.trimmed().isEmpty()) {
+                    keys.insert(key.name.toLower());
+                }
+            }
+        }
+    }
+    return keys;
+}
+
+// Why the text file that gives the texts lacks some: it lacks texts the program's own text files (the other
+// ones that serve) hold; empty when it lacks none.
+QString GapsProblem() {
+    const QString loaded = g_pLangTexts->fileName;
+    const std::set<QString> held = TextKeys(*g_pLangTexts);
+    std::set<QString> wanted;
+    for (const auto& language : kBuiltInLanguages) {
+        const QString path = ResolveTextFile(QString::fromUtf8(language.file));
+        if (path.isEmpty() || path == loaded) {
+            continue;
+        }
+        if (const std::unique_ptr<CfgFile> own = CfgLoad(path); HoldsTexts(own.get())) {
+            const std::set<QString> keys = TextKeys(*own);
+            wanted.insert(keys.begin(), keys.end());
+        }
+    }
+    std::vector<QString> lacking;
+    std::set_difference(wanted.begin(), wanted.end(), held.begin(), held.end(), std::back_inserter(lacking));
+    if (lacking.empty()) {
+        return {};
+    }
+    return ContentFailureMessage(
+        99176_txt, loaded,
+        CBase::GetLangText(99177_txt).arg(lacking.size()).arg(wanted.size()).arg(lacking.front()));
+}
+
 // Loads the texts of the file a list names; true when they hold the texts' section.
 bool LoadTexts(const QString& named) {
     const QString path = ResolveTextFile(named);
@@ -229,6 +273,11 @@ QString LangStart(uint16_t index) {
             if (another) {
                 told << TextFileProblem(99138_txt, builtIn);
             }
+        }
+    }
+    if (g_pLangTexts) {
+        if (const QString gaps = GapsProblem(); !gaps.isEmpty()) {
+            told << gaps;
         }
     }
     return told.join(QStringLiteral("\n\n"));

@@ -39,7 +39,8 @@ bool LangSelect(uint16_t index);
 // (missing, unreadable, empty, naming no text file) is replaced by the built-in list, and a text file that
 // cannot serve (missing, unreadable, outside the language folder, without texts) by the built-in file of the
 // language. What was passed over and why is returned for the user, and when no file gave the texts, that they
-// are missing; empty when nothing was passed over.
+// are missing; a text file that gives the texts but lacks some that the program's own text files hold is kept
+// and told too. Empty when nothing was passed over or lacking.
 QString LangStart(uint16_t index);
 // The files of the key texts: the list and the text file of every language it holds and of the built-in ones.
 QStringList LangFiles();

@@ -8,6 +8,11 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <iterator>
+#include <set>
+#include <vector>
+
 namespace LanguageFileWords {
 
 namespace {
@@ -25,6 +30,8 @@ enum Entry {
     kTooLarge,
     kNoTexts,
     kNoWords,
+    kIncomplete,
+    kLacksTexts,
 };
 
 constexpr struct {
@@ -50,6 +57,11 @@ constexpr struct {
     {u"原因：其中没有所选语言的文字。", u"Reason: it holds no texts of the chosen language."},
     {u"（此消息没有文字：程序的语言文件无法使用。）",
      u"(This message has no words: the program's language file cannot be used.)"},
+    {u"程序的语言文件缺少所选语言的部分文字，因此程序的部分窗口和消息没有文字。请重新安装程序以恢复该文件。",
+     u"The program's language file lacks some of its texts in the chosen language, so some of its "
+     u"windows and messages have no words. Install the program again to bring the file back."},
+    {u"原因：该文件中另一种语言共有 %2 条文字，所选语言缺少其中 %1 条（第一条：编号 %3）。",
+     u"Reason: it lacks %1 of the %2 texts it holds in the other language (the first: number %3)."},
 };
 
 constexpr struct {
@@ -63,6 +75,9 @@ constexpr struct {
     {RegularFile::Unreadable::NotRegular, kNotRegular},
     {RegularFile::Unreadable::LinkLoop, kLinkLoop},
 };
+
+// Text numbers lie below this; a text's key is its number plus the base of its language.
+constexpr int kTextNumbers = 100000;
 
 // The caption of OK buttons: a file without it holds no texts of the language.
 constexpr int kProbeText = 90008_txt;
@@ -89,15 +104,45 @@ QString Reason(const QString& path) {
     return CBase::GetLangText(kProbeText).trimmed().isEmpty() ? Words(kNoTexts) : QString();
 }
 
+// What the user is told: the message's words, the file and the reason.
+QString Told(Entry message, const QString& path, const QString& reason) {
+    return Words(message) + u'\n' + Words(kFile).arg(QDir::toNativeSeparators(path)) + u'\n' + reason;
+}
+
 } // namespace
 
 QString Problem() {
     const QString path = CBase::LanguageFilePath();
     const QString reason = Reason(path);
-    if (reason.isEmpty()) {
+    return reason.isEmpty() ? QString() : Told(kMessage, path, reason);
+}
+
+QString Incomplete() {
+    const QString path = CBase::LanguageFilePath();
+    if (!Reason(path).isEmpty()) {
         return {};
     }
-    return Words(kMessage) + u'\n' + Words(kFile).arg(QDir::toNativeSeparators(path)) + u'\n' + reason;
+    // The numbers of the chosen language against those of the other.
+    const int otherBase = g_nLangTextBase == kLangBaseEnglish ? kLangBaseChinese : kLangBaseEnglish;
+    std::set<int> chosen;
+    std::set<int> other;
+    for (const QString& key : ProfileFile::ReadKeys(path, QStringLiteral("language"))) {
+        bool number = false;
+        const int n = key.toInt(&number);
+        if (number && n >= g_nLangTextBase && n < g_nLangTextBase + kTextNumbers) {
+            chosen.insert(n - g_nLangTextBase);
+        } else if (number && n >= otherBase && n < otherBase + kTextNumbers) {
+            other.insert(n - otherBase);
+        }
+    }
+    std::vector<int> lacking;
+    std::set_difference(other.begin(), other.end(), chosen.begin(), chosen.end(),
+                        std::back_inserter(lacking));
+    if (lacking.empty()) {
+        return {};
+    }
+    return Told(kIncomplete, path,
+                Words(kLacksTexts).arg(lacking.size()).arg(other.size()).arg(lacking.front()));
 }
 
 QString NoWords() {

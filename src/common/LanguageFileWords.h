@@ -10,6 +10,10 @@ namespace LanguageFileWords {
 // words of that language: the message, the file and the reason; empty when the file serves.
 QString Problem();
 
+// The file serves, yet lacks texts of the chosen language that it holds in the other: the message (in the
+// program's built-in words), the file and how many it lacks; empty when it lacks none or cannot serve at all.
+QString Incomplete();
+
 // What a message shows whose own words the language file lacks, when the file lacks those words too.
 QString NoWords();
 

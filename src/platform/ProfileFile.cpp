@@ -162,15 +162,13 @@ void DropLeastRecentlyUsed() {
     g_cache.erase(oldest);
 }
 
-} // namespace
-
-QString ReadString(const QString& path, const QString& section, const QString& key,
-                   const QString& defaultValue) {
+// The section of the file as it is on disk now, parsed anew when the file changed; null when the file or the
+// section is missing. Called with g_cacheLock held; valid while it is held.
+const Section* CachedSection(const QString& path, const QString& section) {
     const FileStamp stamp = StampOf(path);
     if (!stamp.exists) {
-        return defaultValue;
+        return nullptr;
     }
-    std::lock_guard lock(g_cacheLock);
     auto it = g_cache.find(path);
     if (it == g_cache.end() || !(it->stamp == stamp)) {
         if (it == g_cache.end() && g_cache.size() >= kMaxCachedFiles) {
@@ -182,11 +180,33 @@ QString ReadString(const QString& path, const QString& section, const QString& k
     }
     it->lastUse = ++g_useCount;
     const auto sec = it->sections.constFind(section.toLower());
-    if (sec == it->sections.constEnd()) {
+    return sec == it->sections.constEnd() ? nullptr : &*sec;
+}
+
+} // namespace
+
+QString ReadString(const QString& path, const QString& section, const QString& key,
+                   const QString& defaultValue) {
+    std::lock_guard lock(g_cacheLock);
+    const Section* sec = CachedSection(path, section);
+    if (!sec) {
         return defaultValue;
     }
     const auto val = sec->constFind(key.toLower());
     return val == sec->constEnd() ? defaultValue : *val;
+}
+
+QStringList ReadKeys(const QString& path, const QString& section) {
+    std::lock_guard lock(g_cacheLock);
+    QStringList keys;
+    if (const Section* sec = CachedSection(path, section)) {
+        for (auto it = sec->constBegin(); it != sec->constEnd(); ++it) {
+            if (!it.value().isEmpty()) {
+                keys << it.key();
+            }
+        }
+    }
+    return keys;
 }
 
 SafeWrite::Outcome WriteString(const QString& path, const QString& section, const QString& key,

@@ -3,6 +3,7 @@
 #include "platform/SafeWrite.h"
 
 #include <QString>
+#include <QStringList>
 
 // Our reader and writer of Windows-style profile files (system.ini, the numbered language file): "[section]"
 // lines and "key=value" lines. Section and key names are compared without regard to case, blanks around names
@@ -17,6 +18,10 @@ inline constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 // Returns the value, or defaultValue when the file, the section or the key is missing.
 QString ReadString(const QString& path, const QString& section, const QString& key,
                    const QString& defaultValue = QString());
+
+// The keys of the section that hold a value (a key with an empty value reads as missing), in lower case and
+// in no particular order; none when the file or the section is missing.
+QStringList ReadKeys(const QString& path, const QString& section);
 
 // Writes the value, creating the file, the section and the key as needed and replacing an existing value in
 // place. The file keeps its encoding and line ends; it is replaced atomically. Not written (the outcome tells

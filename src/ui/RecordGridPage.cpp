@@ -503,6 +503,10 @@ void CRecordGridPage::CommitEdit(bool showMessages) {
     if (m_bCommitting || !m_pEdit->isVisible() || m_nEditRow == 0) {
         return;
     }
+    if (!m_pEdit->isModified()) {
+        HideEditors(); // a cell only passed through keeps what it stores
+        return;
+    }
     m_bCommitting = true;
     const int row = m_nEditRow;
     const int column = m_nEditCol;

@@ -23,12 +23,13 @@ class QComboBox;
 // of one kind of a shared table (RecordListed). Row 0 holds the column titles, column 0 the row numbers, the
 // last (hidden) column the record number of each row. A click on a cell places the column's editor over it:
 // an edit with its allowed characters and length, or a drop-down list filled when it opens, whose items carry
-// the stored value as item data. Each committed cell is written into its record at once; Return commits and
-// closes the editor, Esc closes it and keeps the cell. Tab moves to the next editable cell, and from the last
-// one to the controls after the grid. Add shows the lowest free record in a new last row; Delete removes the
-// current row and renumbers the rows below; a broken stored order is shown repaired and written back with the
-// next change. The search either refills the grid with the matching records or hides the rows that do not
-// match, so that every record stays in its own row.
+// the stored value as item data. An edit shows the cell's text whole, however long; each committed cell is
+// written into its record at once, and an edit left with nothing typed in it commits nothing (the record
+// keeps its bytes); Return commits and closes the editor, Esc closes it and keeps the cell. Tab moves to the
+// next editable cell, and from the last one to the controls after the grid. Add shows the lowest free record
+// in a new last row; Delete removes the current row and renumbers the rows below; a broken stored order is
+// shown repaired and written back with the next change. The search either refills the grid with the matching
+// records or hides the rows that do not match, so that every record stays in its own row.
 class CRecordGridPage : public CSettingsPage, public CAreaViewer {
     Q_OBJECT
 public:

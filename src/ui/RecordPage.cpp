@@ -479,7 +479,16 @@ void CRecordPage::OnAliasKillFocus() {
     if (edited < 0 || !g_pMachineData || !m_pEnable) {
         return;
     }
+    const auto aliasOf = [this](int i) {
+        return recordnames::SlotText(g_pMachineData->Data() + RecordOffset(i) + m_layout.aliasOffset,
+                                     m_layout.aliasBytes);
+    };
     auto* aliasEdit = Ctrl<QLineEdit>(m_layout.aliasControl);
+    // An alias only passed through is no edit: it keeps its bytes and is not checked. (A record left for
+    // another tab was stored as it was left.)
+    if ((edited == m_nCurrent ? aliasEdit->text() : aliasOf(edited)) == m_strAliasBefore) {
+        return;
+    }
     if (m_layout.aliasRequired && edited == m_nCurrent && aliasEdit->text().isEmpty()) {
         aliasEdit->setText(m_strAliasBefore);
         CUfAppUi::ShowMessage(CUfApp::GetLangText(80029_txt));
@@ -491,10 +500,6 @@ void CRecordPage::OnAliasKillFocus() {
     if (!RecordInUse(edited)) {
         return;
     }
-    const auto aliasOf = [this](int i) {
-        return recordnames::SlotText(g_pMachineData->Data() + RecordOffset(i) + m_layout.aliasOffset,
-                                     m_layout.aliasBytes);
-    };
     const int clash = recordnames::FindNameClash(
         m_nTableCount, edited, aliasOf(edited), [this](int i) { return RecordInUse(i); }, aliasOf);
     if (clash < 0) {

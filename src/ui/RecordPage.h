@@ -31,7 +31,8 @@ class QGroupBox;
 //
 // A page gives its record layout, its field rows (offsets within the record), its default record and, where
 // other tables name its records, the rule that runs when a record goes away. A page whose records carry a
-// unique alias names the alias edit: an alias equal to another record's is refused and the previous one kept.
+// unique alias names the alias edit: an alias the user changed to one equal to another record's is refused
+// and the previous one kept; an alias only passed through keeps its bytes.
 class CRecordPage : public CSettingsPage {
     Q_OBJECT
 public:

@@ -34,7 +34,8 @@ size_t ClippedLength(const CSettingsPage::Range& r) {
 
 // Runs a correction on focus loss of an edit the user worked in (typed, pasted, clicked or pressed a key in
 // it); an edit that only held the focus, given by the window or by Tab passing through, keeps its text, so
-// opening a page, tabbing through it and closing it changes nothing.
+// opening a page, tabbing through it and closing it changes nothing. Return, Enter and Esc with nothing typed
+// are no work in the edit either: they change no character of it.
 class FocusLossCheck : public QObject {
 public:
     static constexpr const char* kName = "focusLossCheck";
@@ -57,9 +58,7 @@ public:
             m_bTouched = false;
             break;
         case QEvent::KeyPress:
-            // Tab and Shift+Tab only pass through the edit on their way to the next control.
-            if (const int key = static_cast<QKeyEvent*>(event)->key();
-                key != Qt::Key_Tab && key != Qt::Key_Backtab) {
+            if (!PassesThrough(static_cast<QKeyEvent*>(event)->key())) {
                 m_bTouched = true;
             }
             break;
@@ -79,6 +78,13 @@ public:
     }
 
 private:
+    // Tab and Shift+Tab pass through the edit on their way to the next control; Return, Enter and Esc leave
+    // its text as it is.
+    static bool PassesThrough(int key) {
+        return key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return ||
+               key == Qt::Key_Enter || key == Qt::Key_Escape;
+    }
+
     QLineEdit* m_pEdit;
     std::function<void()> m_fnCheck;
     bool m_bTouched = false;

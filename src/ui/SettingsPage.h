@@ -129,8 +129,8 @@ private:
 };
 
 // Runs a correction of an edit's text whenever the edit loses the focus after the user worked in it (typed,
-// pasted, clicked or pressed a key other than Tab in it), before any other handler of the focus loss sees its
-// text; an edit that only held the focus keeps its text.
+// pasted, clicked or pressed a key other than Tab, Return, Enter or Esc in it), before any other handler of
+// the focus loss sees its text; an edit that only held the focus keeps its text.
 void BindFocusLossCheck(QLineEdit* edit, std::function<void()> check);
 // That check validating the edit against its spin control (CUfAppUi::ValidateEditBySpin).
 void BindSpinValidation(QLineEdit* edit, CSubSpin* spin, int snapMode = 0);

@@ -5,6 +5,7 @@
 #include "common/UfApp.h"
 #include "common/controls/MSHFlexGrid.h"
 #include "common/controls/SubEdit.h"
+#include "ui/FieldTable.h"
 #include "ui/PageForm.h"
 
 #include <QVBoxLayout>
@@ -86,9 +87,8 @@ void CTextGridPage::OnGridClick() {
         return;
     }
     m_nEditRow = row;
-    const QString text = m_pGrid->GetTextMatrix(row, kText);
-    m_pEdit->setMaxLength(EditLimit(text));
-    m_pEdit->setText(text);
+    m_pEdit->setMaxLength(EditLimit());
+    FieldBinding::SetTextFitting(m_pEdit, m_pGrid->GetTextMatrix(row, kText));
     m_pEdit->setGeometry(m_pGrid->CellRect().translated(-m_pGrid->viewport()->pos()).adjusted(1, 2, -1, -1));
     m_pEdit->show();
     m_pEdit->setFocus();
@@ -98,6 +98,10 @@ void CTextGridPage::OnGridClick() {
 void CTextGridPage::CommitEdit() {
     const int row = m_nEditRow;
     if (row == 0 || !g_pMachineData) {
+        return;
+    }
+    if (!m_pEdit->isModified()) {
+        HideEdit(); // a text only passed through keeps its bytes
         return;
     }
     const QString text = Cleaned(m_pEdit->text());

@@ -11,9 +11,11 @@ class CMSHFlexGrid;
 class CSubEdit;
 
 // A page that shows the texts of a table as the fixed, numbered rows of a grid. A click on a text opens its
-// edit over the cell; leaving the edit (or Return), or the page, stores the text at once; Esc gives it up. An
-// emptied text is stored only while another text is not empty: the last text that is not empty stays. The
-// page says how its texts are read and stored, the length an edit takes and how a typed text is cleaned.
+// edit over the cell, the text shown whole however long; leaving the edit (or Return), or the page, stores
+// what the user typed at once, and an edit left with nothing typed stores nothing (the text keeps its bytes);
+// Esc gives it up. An emptied text is stored only while another text is not empty: the last text that is not
+// empty stays. The page says how its texts are read and stored, the length a user may type and how a typed
+// text is cleaned.
 class CTextGridPage : public CFieldPage, public CAreaViewer {
     Q_OBJECT
 public:
@@ -37,8 +39,8 @@ protected:
     virtual QString StoredText(int n) const = 0;
     // Stores text n in the image; the areas that changed.
     virtual CAreaSet StoreText(int n, const QString& text) = 0;
-    // The number of characters the edit takes when it opens on the text shown.
-    virtual int EditLimit(const QString& shown) const = 0;
+    // The number of characters the user may type into the edit (a longer stored text is shown whole).
+    virtual int EditLimit() const = 0;
     // The edit's text as it is stored.
     virtual QString Cleaned(const QString& typed) const { return typed; }
 

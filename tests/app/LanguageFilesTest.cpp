@@ -14,9 +14,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -48,6 +53,17 @@ protected:
 
     const QString m_savedCurrent = QDir::currentPath();
 };
+
+// The lines of a file (each with its line end) that drops does not take.
+QByteArray LinesKept(const QByteArray& file, const std::function<bool(const QByteArray& line)>& drops) {
+    QByteArray kept;
+    for (const QByteArray& line : file.split('\n')) {
+        if (!drops(line)) {
+            kept += line + '\n';
+        }
+    }
+    return kept;
+}
 
 } // namespace
 
@@ -191,7 +207,7 @@ TEST_F(LanguageFilesTest, AStartWithoutItsNumberedFileSaysSoInItsOwnWords) {
     const QString chinese = QStringLiteral("程序的语言文件无法使用，因此程序的窗口和消息没有文字。"
                                            "请重新安装程序以恢复该文件。\n文件：") +
                             numbered + u'\n';
-    enum class Kind { Missing, Empty, Fifo, ChineseOnly };
+    enum class Kind { Missing, Empty, Fifo, ChineseOnly, TooLarge };
     const struct {
         const char* what;
         Kind kind;
@@ -211,6 +227,9 @@ TEST_F(LanguageFilesTest, AStartWithoutItsNumberedFileSaysSoInItsOwnWords) {
          "(This message has no words: the program's language file cannot be used.)"},
         {"missing, in Chinese", Kind::Missing, true, chinese + QStringLiteral("原因：文件不存在。"),
          QStringLiteral("（此消息没有文字：程序的语言文件无法使用。）")},
+        {"the whole file and more, past 16 MiB", Kind::TooLarge, false,
+         english + "Reason: the file is too large: it holds 16777217 bytes, and at most 16777216 are taken.",
+         "(This message has no words: the program's language file cannot be used.)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -224,12 +243,16 @@ TEST_F(LanguageFilesTest, AStartWithoutItsNumberedFileSaysSoInItsOwnWords) {
         case Kind::Fifo:
             ASSERT_EQ(::mkfifo(QFile::encodeName(numbered).constData(), 0600), 0);
             break;
-        case Kind::ChineseOnly: {
-            QByteArray kept;
-            for (const QByteArray& line : shipped.split('\n')) {
-                kept += line.startsWith('2') ? QByteArray() : line + '\n';
-            }
-            ASSERT_TRUE(WriteFileBytes(numbered, kept));
+        case Kind::ChineseOnly:
+            ASSERT_TRUE(WriteFileBytes(
+                numbered, LinesKept(shipped, [](const QByteArray& line) { return line.startsWith('2'); })));
+            break;
+        case Kind::TooLarge: {
+            ASSERT_TRUE(WriteFileBytes(numbered, shipped)); // every text, then blanks up to one byte too many
+            QFile file(numbered);
+            ASSERT_TRUE(file.open(QIODevice::Append));
+            ASSERT_EQ(file.write(QByteArray(16 * 1024 * 1024 + 1 - shipped.size(), '\n')),
+                      16 * 1024 * 1024 + 1 - shipped.size());
             break;
         }
         }
@@ -250,4 +273,102 @@ TEST_F(LanguageFilesTest, AStartWithoutItsNumberedFileSaysSoInItsOwnWords) {
     }
     QFile::remove(numbered);
     ASSERT_TRUE(WriteFileBytes(numbered, shipped));
+}
+
+// The numbered language file lacks the words of a message that names a file (the help file not found): the
+// box says on its first line that the message has no words, and names the file below it.
+TEST_F(LanguageFilesTest, AMessageWhoseWordsTheFileLacksSaysSoOnItsFirstLineAndKeepsTheRest) {
+    const QString numbered = folder.FilePath("language(410).sys");
+    const QByteArray shipped = ReadFileBytes(numbered);
+    int dropped = 0;
+    const QByteArray kept = LinesKept(shipped, [&dropped](const QByteArray& line) {
+        const bool drops = line.startsWith("190091=") || line.startsWith("290091=");
+        dropped += drops ? 1 : 0;
+        return drops;
+    });
+    ASSERT_EQ(dropped, 2) << "the help file's message in both languages";
+    ASSERT_TRUE(WriteFileBytes(numbered, kept));
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    prompts.Clear();
+    ASSERT_TRUE(frame->OnCommand(32781)); // Help > Help Contents; no help file lies in the folder
+    EXPECT_EQ(Asked(), QStringList{"(This message has no words: the program's language files lack them.)\n" +
+                                   folder.FilePath("RepeaterEn.chm")});
+    ASSERT_TRUE(WriteFileBytes(numbered, shipped));
+}
+
+// The numbered language file lacks half its texts of the chosen language: the start says so, once, in the
+// program's built-in words, naming the file, how many texts it lacks and the first of them, and goes on with
+// the texts the file holds; in the other language, whose texts are whole, nothing is said.
+TEST_F(LanguageFilesTest, AStartOnANumberedFileLackingTextsOfItsLanguageSaysSo) {
+    const QString numbered = folder.FilePath("language(410).sys");
+    const QByteArray shipped = ReadFileBytes(numbered);
+    // Every second English text, the caption of OK (by which a file is told to hold the language) kept.
+    int english = 0;
+    std::vector<int> lacking;
+    const QByteArray kept = LinesKept(shipped, [&](const QByteArray& line) {
+        if (line.startsWith('2') && english++ % 2 == 1 && !line.startsWith("290008=")) {
+            lacking.push_back(line.left(line.indexOf('=')).toInt() - 200000);
+            return true;
+        }
+        return false;
+    });
+    ASSERT_GT(lacking.size(), 1000u);
+    ASSERT_TRUE(WriteFileBytes(numbered, kept));
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(
+        Asked(),
+        QStringList{QStringLiteral("The program's language file lacks some of its texts in the chosen "
+                                   "language, so some of its windows and messages have no words. Install "
+                                   "the program again to bring the file back.\nFile: %1\nReason: it lacks "
+                                   "%2 of the %3 texts it holds in the other language (the first: number "
+                                   "%4).")
+                        .arg(numbered)
+                        .arg(lacking.size())
+                        .arg(english)
+                        .arg(*std::min_element(lacking.begin(), lacking.end()))});
+    EXPECT_EQ(CBase::GetLangText(90008), "OK"); // the texts it holds
+    app.reset();
+
+    prompts.Clear();
+    WriteSystemIni("[language]\nlanguage=0\n[default]\nradio_kind=2\nradio_model=VTR2160\n"
+                   "radio_MinRxFreq=400\nradio_MaxRxFreq=470\n");
+    ASSERT_NE(Start(), nullptr);
+    EXPECT_TRUE(Asked().isEmpty()) << "the Chinese texts are whole";
+    app.reset();
+    ASSERT_TRUE(WriteFileBytes(numbered, shipped));
+}
+
+// The repeater's text file of the chosen language lacks half its texts: the start says so, naming the file,
+// how many of the program's own texts it lacks and the first of them, and keeps the texts it holds.
+TEST_F(LanguageFilesTest, AStartOnATextFileLackingHalfItsTextsSaysSoAndKeepsIt) {
+    const QString texts = folder.FilePath("language/lang_en.txt");
+    const QByteArray shipped = ReadFileBytes(texts);
+    // Every second text from the fourth on (the first captions of the menus stay).
+    int keys = 0;
+    QStringList lacking;
+    const QByteArray kept = LinesKept(shipped, [&](const QByteArray& line) {
+        if (line.contains('=') && keys++ >= 3 && keys % 2 == 0) {
+            lacking << QString::fromUtf8(line.left(line.indexOf('='))).toLower();
+            return true;
+        }
+        return false;
+    });
+    lacking.sort();
+    ASSERT_GT(lacking.size(), 100);
+    ASSERT_TRUE(WriteFileBytes(texts, kept));
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(
+        Asked(),
+        QStringList{QStringLiteral("The repeater's texts of the chosen language are incomplete, so some of "
+                                   "the repeater's windows and messages have no words; the program goes on "
+                                   "with the texts the file holds.\nFile: %1\nReason: it lacks %2 of the %3 "
+                                   "texts of the program's own text files (the first: %4).")
+                        .arg(QFileInfo(texts).canonicalFilePath())
+                        .arg(lacking.size())
+                        .arg(keys)
+                        .arg(lacking.first())});
+    EXPECT_EQ(LangText("usenet"), English("usenet")); // the texts it holds
 }

@@ -5,12 +5,15 @@
 // the last list opened stays open, and the page is left by OK, by Cancel (where the page shows it) and by its
 // frame's close box: no byte of the image changes and the codeplug is not marked modified.
 //
-// Tabbing through a page is no choice either: every page is opened on the same images with its edit boxes'
-// fields holding values the boxes cannot show as they are (texts that fill their fields without an end,
-// numbers beyond their ranges, a distance, identities, tones, names, language bytes, alert steps and an
-// erased test frequency of the pages' own boxes), the user tabs through all its controls and leaves each
-// cell of a grid's first row by Tab, opens a channel grid's edit dialog from its ">>" column, tabs through it
-// and closes it by OK, and leaves the page by OK: no byte changes and the codeplug is not marked modified.
+// Tabbing through a page is no choice either, nor is Return in a box with nothing typed: every page is opened
+// on the same images with its edit boxes' fields holding values the boxes cannot show as they are (texts that
+// fill their fields without an end, numbers beyond their ranges, a distance, identities, tones, names,
+// language bytes, alert steps and an erased test frequency of the pages' own boxes, and in the first rows of
+// the grids with texts of their own: texts longer than a user types or with blanks around them, names empty
+// or with zeros behind them, numbers longer than their cells take; and two zones with the same empty alias),
+// the user tabs through all its controls, pressing Return in each edit box on the way, and leaves each cell
+// of a grid's first row by Tab, opens a channel grid's edit dialog from its ">>" column, tabs through it and
+// closes it by OK, and leaves the page by OK: no byte changes and the codeplug is not marked modified.
 #include "app/PageFactories.h"
 #include "codeplug/AreaMap.h"
 #include "codeplug/CodeplugGlobals.h"
@@ -19,15 +22,21 @@
 #include "codeplug/RadioInfo.h"
 #include "codeplug/areas/AlertsKeysMenu.h"
 #include "codeplug/areas/Channels.h"
+#include "codeplug/areas/DmrMessages.h"
 #include "codeplug/areas/Emergency.h"
+#include "codeplug/areas/FiveToneSystems.h"
 #include "codeplug/areas/GeneralSettings.h"
 #include "codeplug/areas/Mdc.h"
+#include "codeplug/areas/PdtChannelRecords.h"
 #include "codeplug/areas/PdtMessageRecords.h"
 #include "codeplug/areas/PdtPanelRecords.h"
+#include "codeplug/areas/PrivacyKeys.h"
 #include "codeplug/areas/RoamLists.h"
 #include "codeplug/areas/ScanLists.h"
 #include "codeplug/areas/TestFrequencies.h"
+#include "codeplug/areas/Zones.h"
 #include "codeplug/rules/ChannelRules.h"
+#include "codeplug/rules/PrivacyKeyRules.h"
 #include "codeplug/rules/ReferenceFields.h"
 #include "codeplug/rules/ReferenceTargets.h"
 #include "common/UfApp.h"
@@ -414,6 +423,49 @@ std::vector<uint8_t> Units(std::initializer_list<uint16_t> units) {
     return bytes;
 }
 
+// The text's UTF-16 units, then the rest of a field of bytes bytes filled with filler.
+std::vector<uint8_t> TextField(const QString& text, size_t bytes, uint8_t filler) {
+    std::vector<uint8_t> field(bytes, filler);
+    for (qsizetype i = 0; i < text.size() && static_cast<size_t>(2 * i + 1) < bytes; ++i) {
+        field[static_cast<size_t>(2 * i)] = static_cast<uint8_t>(text[i].unicode());
+        field[static_cast<size_t>(2 * i + 1)] = static_cast<uint8_t>(text[i].unicode() >> 8);
+    }
+    return field;
+}
+
+// PDT quick text 1 in the standard layout, in use: its text field, then its row byte.
+std::vector<uint8_t> PdtQuickText(const QString& text) {
+    std::vector<uint8_t> record = TextField(text, sizeof(PDT_QUICK_TEXT_INFO::text), 0xFF);
+    record[2 * static_cast<size_t>(text.size())] = 0; // the terminator
+    record[2 * static_cast<size_t>(text.size()) + 1] = 0;
+    record.push_back(1);
+    return record;
+}
+
+// Zone number, in use with zone 1's members, as a file may hold it.
+uint8_t* ZoneName(CMachineData& data, int number) {
+    ZONE_INFO* zone = ZoneRecord(data, number);
+    const ZONE_INFO* first = ZoneRecord(data, 1);
+    if (!zone || !first || !first->InUse()) {
+        return nullptr;
+    }
+    if (!zone->InUse()) {
+        *zone = *first;
+        zone->number = static_cast<uint16_t>(number);
+    }
+    return reinterpret_cast<uint8_t*>(zone->name);
+}
+
+// PDT home base station 1 in use on channel 1.
+uint8_t* HomeStation(CMachineData& data, size_t member) {
+    auto* station = data.At<PDT_FIXED_CHANNEL_INFO>(PDT_HOME_BASE_STATION_TABLE.Record(0));
+    if (station->slot != 1) {
+        station->slot = 1;
+        station->channel = 1;
+    }
+    return reinterpret_cast<uint8_t*>(station) + member;
+}
+
 const std::vector<OwnBoxValue>& OwnBoxValues() {
     static const std::vector<uint8_t> kFullName = Units({u'N', u'N', u'N', u'N', u'N', u'N', u'N', u'N', u'N',
                                                          u'N', u'N', u'N', u'N', u'N', u'N', u'N', u'N'});
@@ -473,6 +525,30 @@ const std::vector<OwnBoxValue>& OwnBoxValues() {
          "a first step's duration beyond the longest a cell takes",
          [](CMachineData& d) { return &UserAlertToneByte(d, 0, 2 + 14); },
          {0xFF}},
+        {"CZoneSettingFrm", "zone 1's alias empty with zeros behind it",
+         [](CMachineData& d) { return ZoneName(d, 1); }, std::vector<uint8_t>(34, 0)},
+        {"CZoneSettingFrm", "the same alias of zone 2", [](CMachineData& d) { return ZoneName(d, 2); },
+         std::vector<uint8_t>(34, 0)},
+        {"C5TContactFrm", "the first contact's name empty with zeros behind it",
+         [](CMachineData& d) {
+             return d.Data() + FIVE_TONE_CONTACT_TABLE.Record(0) + offsetof(FIVE_TONE_CONTACT_INFO, name);
+         },
+         std::vector<uint8_t>(34, 0)},
+        {"CEncryptFrm", "the first key's name with zeros behind it, encryption on (the grid enabled)",
+         [](CMachineData& d) {
+             d.At<PRIVACY_KEY_HEADER>(PRIVACY_KEY_TABLE.offset)->encryption = 1;
+             return d.Data() + tablerules::PRIVACY_KEY_RECORDS.Record(0) + offsetof(PRIVACY_KEY_INFO, name);
+         },
+         TextField(QStringLiteral("K"), 34, 0)},
+        {"CDigitalQuickTextMsgFrm", "a first text of 71 characters with blanks around it",
+         [](CMachineData& d) { return d.Area(DMR_QUICK_TEXT_TABLE); },
+         TextField(u' ' + QString(69, u'Q') + u' ', 2 * kQuickTextUnits, 0)},
+        {"CPdtBaseShortTxtFrm", "a first text longer than a user types",
+         [](CMachineData& d) { return d.Area(PDT_QUICK_TEXT_TABLE); }, PdtQuickText(QString(30, u'P'))},
+        {"CPdtScanFixChFrm",
+         "a home base station's number A of five digits",
+         [](CMachineData& d) { return HomeStation(d, offsetof(PDT_FIXED_CHANNEL_INFO, numberA)); },
+         {0xFF, 0xFF}},
         {"CPdtBaseShortCutFrm",
          "a target number of ten digits",
          [](CMachineData& d) {
@@ -484,8 +560,9 @@ const std::vector<OwnBoxValue>& OwnBoxValues() {
 }
 
 // Tab from the page's (or dialog's) first control through every control, as often as it has controls and a
-// little more; a modal window that opens on the way is a failure.
-void TabThrough(QWidget* window) {
+// little more, pressing Return in each edit box on the way (nothing typed); a modal window that opens on the
+// way is a failure. The Returns pressed are counted.
+void TabThrough(QWidget* window, int& returns) {
     QWidget* first = nullptr;
     int controls = 0;
     for (QWidget* w : window->findChildren<QWidget*>()) {
@@ -503,6 +580,14 @@ void TabThrough(QWidget* window) {
         if (!focused || !window->isAncestorOf(focused)) {
             break;
         }
+        if (auto* edit = qobject_cast<QLineEdit*>(focused); edit && !edit->isReadOnly()) {
+            QTest::keyClick(edit, Qt::Key_Return);
+            ++returns;
+            PageFixture::ProcessEvents();
+            if (QApplication::focusWidget() != edit && edit->isVisible()) {
+                Ui::Focus(edit); // an edit that hands the focus on with Return is left by Tab as the others
+            }
+        }
         QTest::keyClick(focused, Qt::Key_Tab);
         PageFixture::ProcessEvents();
     }
@@ -510,8 +595,8 @@ void TabThrough(QWidget* window) {
 
 // Clicks every cell of the first row of each grid of the page and leaves each editor that opens by Tab (which
 // stores what it holds); a channel grid's ">>" cell opens the channel's dialog, which is tabbed through and
-// closed by OK. The dialogs opened are counted.
-void TabThroughCells(CSettingsPage* page, int& dialogs) {
+// closed by OK. The dialogs opened and the Returns pressed in them are counted.
+void TabThroughCells(CSettingsPage* page, int& dialogs, int& returns) {
     for (CMSHFlexGrid* grid : page->findChildren<CMSHFlexGrid*>()) {
         if (!grid->isVisibleTo(page) || grid->GetRows() < 2) {
             continue;
@@ -522,12 +607,12 @@ void TabThroughCells(CSettingsPage* page, int& dialogs) {
             }
             if (grid->GetTextMatrix(0, col) == QLatin1String(">>")) {
                 bool closed = false;
-                QTimer::singleShot(0, [&closed] {
+                QTimer::singleShot(0, [&closed, &returns] {
                     auto* dialog = qobject_cast<CChanEditDlg*>(QApplication::activeModalWidget());
                     if (!dialog) {
                         return;
                     }
-                    TabThrough(dialog);
+                    TabThrough(dialog, returns);
                     auto* ok = Ui::ById<QAbstractButton>(dialog, CChanEditDlg::kClose);
                     Ui::Focus(ok);
                     QTest::keyClick(ok, Qt::Key_Return);
@@ -648,6 +733,7 @@ TEST_P(UnchosenValuesTest, EveryPageLeftWithoutAChoiceChangesNothing) {
 TEST_P(UnchosenValuesTest, TabbingThroughEveryPageItsCellsAndItsDialogsChangesNothing) {
     const std::vector<uint8_t> base = Image();
     int dialogs = 0;
+    int returns = 0;
     int ownValues = 0;
     std::vector<uint8_t> held(base.size());
     for (const PageListRow& row : PageFactories::All()) {
@@ -679,8 +765,8 @@ TEST_P(UnchosenValuesTest, TabbingThroughEveryPageItsCellsAndItsDialogsChangesNo
         Restore(held);
         CSettingsPage* page = Open(row);
         ASSERT_NE(page, nullptr);
-        TabThrough(page);
-        TabThroughCells(page, dialogs);
+        TabThrough(page, returns);
+        TabThroughCells(page, dialogs, returns);
         if (QAbstractButton* ok = Button(page, kButtonTexts[0])) {
             ok->click();
         } else {
@@ -693,6 +779,7 @@ TEST_P(UnchosenValuesTest, TabbingThroughEveryPageItsCellsAndItsDialogsChangesNo
     }
     EXPECT_EQ(ownValues, static_cast<int>(OwnBoxValues().size())) << "a page's own box value found no record";
     EXPECT_GE(dialogs, 2) << "the channel dialogs were not opened";
+    EXPECT_GT(returns, 100) << "Return was pressed in too few edit boxes";
     Restore(base);
 }
 

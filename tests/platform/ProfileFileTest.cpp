@@ -4,6 +4,7 @@
 #include "support/FileBytes.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -39,6 +40,21 @@ TEST(ProfileFile, ReadsPlainKeysWhateverTheCaseOfNames) {
         EXPECT_EQ(ProfileFile::ReadString(path, c.section, c.key, "dflt"), QString::fromUtf8(c.expected))
             << c.section << "/" << c.key;
     }
+}
+
+// The keys of a section are those that hold a value, in lower case, as ReadString finds them; a section or a
+// file that is missing has none, and an edit on disk is seen at once.
+TEST(ProfileFile, ListsTheKeysOfASectionThatHoldAValue) {
+    QTemporaryDir dir;
+    QString path = Write(dir, "[Language]\r\n190008=OK\r\nEmpty=\r\n Spaced = x \r\n; 190009=comment\r\n"
+                              "[other]\r\n290008=OK\r\n");
+    QStringList keys = ProfileFile::ReadKeys(path, "language");
+    keys.sort();
+    EXPECT_EQ(keys, (QStringList{"190008", "spaced"}));
+    EXPECT_TRUE(ProfileFile::ReadKeys(path, "nosection").isEmpty());
+    EXPECT_TRUE(ProfileFile::ReadKeys(dir.filePath("missing.ini"), "language").isEmpty());
+    path = Write(dir, "[language]\r\n190010=Again\r\n");
+    EXPECT_EQ(ProfileFile::ReadKeys(path, "language"), QStringList{"190010"});
 }
 
 TEST(ProfileFile, ReadsUtf16AndUtf8Texts) {

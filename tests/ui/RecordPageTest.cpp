@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -213,4 +214,31 @@ TEST_F(RecordPageTest, ADuplicateAliasIsRefusedAndTheEarlierOneKept) {
     EXPECT_EQ(Name(2), "Two");
     EXPECT_EQ(fixture.Prompts().MessageTexts(), QStringList{QStringLiteral("2 %1%2").arg(
                                                     CUfApp::GetLangText(90020), CUfApp::GetLangText(80020))});
+}
+
+// An alias the user only tabs through is no edit: an empty alias and a pair of equal aliases from a file keep
+// their bytes (the zero padding behind them too), and nothing is said.
+TEST_F(RecordPageTest, AnAliasTabbedThroughKeepsItsBytesAndIsNotChecked) {
+    for (int number : {1, 2, 3, 4}) {
+        Use(number, {}, static_cast<uint8_t>(number));
+        std::memset(Record(number).name, 0, sizeof Record(number).name);
+    }
+    for (int number : {3, 4}) {
+        Record(number).name[0] = 'S';
+    }
+    const std::vector<uint8_t> before(fixture.Bytes(), fixture.Bytes() + CMachineData::Size());
+    P* page = Open();
+    for (int tab = 0; tab < 4; ++tab) {
+        SCOPED_TRACE(tab);
+        ClickTab(page, tab);
+        auto* alias = Ui::ById<QLineEdit>(page, P::kName);
+        Ui::Focus(alias);
+        QTest::keyClick(alias, Qt::Key_Tab);
+        PageFixture::ProcessEvents();
+    }
+    fixture.Registry().CloseAllPages();
+    PageFixture::ProcessEvents();
+    EXPECT_TRUE(fixture.Prompts().MessageTexts().isEmpty());
+    EXPECT_EQ(std::memcmp(before.data(), fixture.Bytes(), before.size()), 0);
+    EXPECT_EQ(g_bDataModified, 0);
 }

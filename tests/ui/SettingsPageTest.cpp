@@ -93,8 +93,9 @@ TEST_F(PageFrame, ControlsShowTheDecodedFieldsAndSaveThemBack) {
     EXPECT_EQ(g_bDataModified, 1);
 }
 
-// Tab passing through numeric edits is no edit: values outside their ranges keep their bytes, and the page
-// closes unmodified; an edit the user typed into is put into its range as it is left.
+// Tab passing through numeric edits is no edit, nor are Return, Enter and Esc with nothing typed: values
+// outside their ranges keep their bytes, and the page closes unmodified; an edit the user typed into is put
+// into its range as it is left.
 TEST_F(PageFrame, EditsTabbedThroughKeepValuesOutsideTheirRanges) {
     fixture.Bytes()[kTestArea + 3] = 200; // level 158 of -42..20
     fixture.Bytes()[kTestArea + 4] = 255; // 25.5 in tenths
@@ -104,6 +105,11 @@ TEST_F(PageFrame, EditsTabbedThroughKeepValuesOutsideTheirRanges) {
     auto* tenths = Ui::ById<QLineEdit>(page, kTenthsEdit);
     EXPECT_EQ(level->text(), "158");
     for (QLineEdit* edit : {level, tenths}) {
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+            Ui::Focus(edit);
+            QTest::keyClick(edit, key);
+            QTest::keyClick(edit, Qt::Key_Tab);
+        }
         Ui::Focus(edit);
         QTest::keyClick(edit, Qt::Key_Tab);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QMessageBox>
+#include <QStringView>
 
 namespace Prompt {
 
@@ -116,6 +117,18 @@ QString NoWords() {
     return words.trimmed().isEmpty() ? LanguageFileWords::NoWords() : words;
 }
 
+// The text a box shows: a message's words stand on its first line, the file, the reason and the like on the
+// lines after them; where the language files lack the words (the whole text, or its first line, is blank),
+// the box says so in their place and keeps what follows.
+QString ShownText(const QString& text) {
+    const qsizetype firstLineEnd = text.indexOf(u'\n');
+    const QStringView firstLine = firstLineEnd < 0 ? QStringView(text) : QStringView(text).left(firstLineEnd);
+    if (!firstLine.trimmed().isEmpty()) {
+        return text;
+    }
+    return firstLineEnd < 0 || text.trimmed().isEmpty() ? NoWords() : NoWords() + text.mid(firstLineEnd);
+}
+
 } // namespace
 
 void SetAnswerer(IAnswerer* answerer) {
@@ -135,7 +148,7 @@ QString ProgramName() {
 }
 
 int MessageBox(QWidget* parent, const QString& text, const QString&, int buttons, int icon) {
-    const MessageRequest r{parent, text.trimmed().isEmpty() ? NoWords() : text, ProgramName(), buttons, icon};
+    const MessageRequest r{parent, ShownText(text), ProgramName(), buttons, icon};
     return g_pAnswerer ? g_pAnswerer->Message(r) : RealMessage(r);
 }
 

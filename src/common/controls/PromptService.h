@@ -50,7 +50,9 @@ int EscapeAnswer(int buttons);
 QString ProgramName();
 
 // A message box titled with the program's name; returns the answer (kIdOk for a box with only OK). The
-// caption argument is not shown: every box carries the one title.
+// caption argument is not shown: every box carries the one title. A text whose words the language files lack
+// (it is blank, or its first line, where a message's words stand, is) says so on its first line and keeps the
+// lines after it (the file, the reason).
 int MessageBox(QWidget* parent, const QString& text, const QString& caption = QString(), int buttons = kOk,
                int icon = kNoIcon);
 // File choosers; an empty text when the user cancelled.

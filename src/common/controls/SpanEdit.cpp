@@ -123,9 +123,12 @@ int CSpanEdit::Step(int direction) {
 void CSpanEdit::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
-        // Normalised at once; the focus goes to the edit's window, and the page stays open.
-        Step(0);
-        setModified(false);
+        // What the user worked in is normalised at once (a text nobody typed or clicked in stays as it is);
+        // the focus goes to the edit's window, and the page stays open.
+        if (m_bTouched || isModified()) {
+            Step(0);
+            setModified(false);
+        }
         m_bTouched = false;
         if (QWidget* owner = parentWidget()) {
             owner->setFocus(Qt::OtherFocusReason);

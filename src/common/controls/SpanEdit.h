@@ -6,9 +6,10 @@
 // A numeric edit that keeps its own range, step, display format and an optional special entry (a text such
 // as "Infinity" that stands for a value outside the range). It shows whole numbers, or tenths with one
 // decimal place; it takes digits only (and one "." for tenths). Leaving it after working in it, or pressing
-// Enter or Escape, normalises the text: out of range to the nearest end, off the step grid down to it, an
-// empty text to the special entry or the minimum; an edit that merely held the focus keeps its text. Steps
-// from a spin wrap around the range, passing the special entry between the maximum and the minimum.
+// Enter or Escape after working in it, normalises the text: out of range to the nearest end, off the step
+// grid down to it, an empty text to the special entry or the minimum; an edit that merely held the focus,
+// Enter and Escape included, keeps its text. Steps from a spin wrap around the range, passing the special
+// entry between the maximum and the minimum.
 class CSpanEdit : public QLineEdit {
     Q_OBJECT
 public:

@@ -572,6 +572,7 @@ bool CChanEditDlg::eventFilter(QObject* watched, QEvent* event) {
 void CChanEditDlg::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Escape:
+        reject(); // as Cancel: the shown channel is not stored
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -23,8 +23,9 @@ class QPushButton;
 // grid with the up-down control that steps through the grid's channels (wrapping at both ends), the name,
 // the frequencies with the offset and its copy buttons, the time-out fields, power and the boxes both kinds
 // have. The dialog edits a scratch copy of the record and stores it into the image on Close and on each step;
-// a dialog closed any other way stores nothing. Escape does not close it, Return closes it only on the close
-// button. Each store is announced with ChannelStored, so the grid re-renders that channel's row.
+// a dialog closed any other way (Escape and the title bar's close button close it as Cancel) stores nothing.
+// Return closes it only on the close button. Each store is announced with ChannelStored, so the grid
+// re-renders that channel's row.
 class CChanEditDlg : public QDialog {
     Q_OBJECT
 public:

@@ -22,7 +22,7 @@ CAreaSet CDigitalQuickTextMsgFrm::StoreText(int n, const QString& text) {
     return tablerules::SetQuickText(*g_pMachineData, n, text);
 }
 
-int CDigitalQuickTextMsgFrm::EditLimit(const QString&) const {
+int CDigitalQuickTextMsgFrm::EditLimit() const {
     return kMaxChars;
 }
 

@@ -7,8 +7,6 @@
 #include "common/Globals.h"
 #include "common/controls/MSHFlexGrid.h"
 
-#include <algorithm>
-
 CPdtBaseShortTxtFrm::CPdtBaseShortTxtFrm()
     : CTextGridPage(
           6517_txt, 0,
@@ -25,7 +23,6 @@ CAreaSet CPdtBaseShortTxtFrm::StoreText(int n, const QString& text) {
     return tablerules::SetPdtQuickText(*g_pMachineData, m_bRegional, n, text);
 }
 
-int CPdtBaseShortTxtFrm::EditLimit(const QString& shown) const {
-    // A longer text from a file is offered whole; only typing stops at the limit.
-    return std::max(tablerules::PdtQuickTextTypedChars(m_bRegional), static_cast<int>(shown.size()));
+int CPdtBaseShortTxtFrm::EditLimit() const {
+    return tablerules::PdtQuickTextTypedChars(m_bRegional);
 }

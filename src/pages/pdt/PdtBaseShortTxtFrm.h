@@ -18,7 +18,7 @@ public:
 protected:
     QString StoredText(int n) const override;
     CAreaSet StoreText(int n, const QString& text) override;
-    int EditLimit(const QString& shown) const override;
+    int EditLimit() const override;
 
 private:
     bool m_bRegional;

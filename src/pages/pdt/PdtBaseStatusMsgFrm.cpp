@@ -113,6 +113,7 @@ void CPdtBaseStatusMsgFrm::OfferFreeCode(int row, int code) {
     emit Grid()->Click();
     if (Edit()->isVisible()) {
         Edit()->setText(QString::number(code));
+        Edit()->setModified(true); // the offer answers what the user typed: leaving the edit stores it
         Edit()->selectAll();
     }
 }

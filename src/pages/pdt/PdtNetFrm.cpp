@@ -243,14 +243,16 @@ void CPdtNetFrm::OnGridClick() {
     m_pGrid->SetCol(1);
     m_nEditRow = row;
     const QRect cell = m_pGrid->CellRect().translated(-m_pGrid->viewport()->pos());
-    m_pEdit->setText(m_pGrid->GetTextMatrix(row, 1));
+    m_pEdit->setMaxLength(4);
+    FieldBinding::SetTextFitting(m_pEdit, m_pGrid->GetTextMatrix(row, 1)); // a longer stored code whole
     m_pEdit->setGeometry(cell.adjusted(0, 2, -2, -4));
     m_pEdit->show();
     m_pEdit->setFocus();
     m_pEdit->selectAll();
 }
 
-// The editor left: its number (0 when it is empty) is shown with four digits and stored.
+// The editor left after the user typed in it: its number (0 when it is empty) is shown with four digits and
+// stored; a code only passed through keeps its bytes.
 void CPdtNetFrm::CommitCode() {
     const int row = m_nEditRow;
     if (row == 0 || !m_pEdit->isVisible() || !g_pMachineData) {
@@ -258,6 +260,9 @@ void CPdtNetFrm::CommitCode() {
     }
     m_nEditRow = 0;
     m_pEdit->hide();
+    if (!m_pEdit->isModified()) {
+        return;
+    }
     const uint16_t code = static_cast<uint16_t>(m_pEdit->text().toUInt());
     m_pGrid->SetTextMatrix(row, 1, QString::asprintf("%04d", code));
     Network().authorisation[row - 1] = code;

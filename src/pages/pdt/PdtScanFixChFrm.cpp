@@ -14,6 +14,7 @@
 #include "common/controls/SubSpin.h"
 #include "pages/pdt/FrequencyCells.h"
 #include "ui/AreaViewer.h"
+#include "ui/FieldTable.h"
 #include "ui/PageForm.h"
 
 #include <QBoxLayout>
@@ -380,15 +381,17 @@ void CPdtScanFixChFrm::OnHomeClick() {
     const QRect cell = m_pHome->CellRect().translated(-m_pHome->viewport()->pos());
     m_pHomeEdit->SetAllowedChars(col == kName ? QString() : kDigits, true);
     m_pHomeEdit->setMaxLength(col == kName ? kNameChars : col == kNumberB ? 3 : 4);
-    m_pHomeEdit->setText(m_pHome->GetTextMatrix(row, col));
+    FieldBinding::SetTextFitting(m_pHomeEdit,
+                                 m_pHome->GetTextMatrix(row, col)); // a longer stored value whole
     m_pHomeEdit->setGeometry(cell.adjusted(1, 1, -1, -1));
     m_pHomeEdit->show();
     m_pHomeEdit->setFocus();
     m_pHomeEdit->selectAll();
 }
 
-// The home editor left: an empty channel number erases the station, a channel number 1..3360 makes or moves
-// it, anything else is refused; an empty name keeps the old one.
+// The home editor left after the user typed in it: an empty channel number erases the station, a channel
+// number 1..3360 makes or moves it, anything else is refused; an empty name keeps the old one. A cell only
+// passed through keeps its bytes.
 void CPdtScanFixChFrm::CommitHome() {
     const int row = m_nHomeRow;
     const int col = m_nHomeCol;
@@ -398,6 +401,9 @@ void CPdtScanFixChFrm::CommitHome() {
     m_nHomeRow = 0;
     m_nHomeCol = 0;
     m_pHomeEdit->hide();
+    if (!m_pHomeEdit->isModified()) {
+        return;
+    }
     const int index = row - 1;
     const QString text = m_pHomeEdit->text();
     CAreaSet changed;

@@ -109,15 +109,27 @@ TEST(SpanEdit, LeavingTheEditBringsTheTypedValueOntoTheGridAndIntoTheRange) {
     }
 }
 
-TEST(SpanEdit, EnterAndEscapeNormaliseAndAFocusAloneChangesNothing) {
+// Enter and Escape normalise what was typed at once; with nothing typed they keep a stored value outside the
+// range as it is shown, as a focus alone does.
+TEST(SpanEdit, EnterAndEscapeNormaliseWhatWasTypedAndAFocusAloneChangesNothing) {
     SpanWindow w(5, 150, 3, 5, 155, false);
     w.edit->SetValue(0, true); // a stored value outside the range is shown as it is
     w.edit->setFocus();
     w.other->setFocus();
     EXPECT_EQ(w.edit->text(), "0");
-    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        SCOPED_TRACE(key);
+        w.edit->SetValue(0, true);
         w.edit->setFocus();
-        w.edit->setText("33");
+        QTest::keyClick(w.edit, key);
+        EXPECT_EQ(w.edit->text(), "0") << "nothing typed";
+        w.edit->setFocus();
+        QTest::keyClick(w.edit, key);
+        w.other->setFocus();
+        EXPECT_EQ(w.edit->text(), "0") << "nothing typed, then left";
+        w.edit->setFocus();
+        w.edit->selectAll();
+        QTest::keyClicks(w.edit, "33");
         QTest::keyClick(w.edit, key);
         EXPECT_EQ(w.edit->text(), "30");
     }

@@ -10,7 +10,11 @@
 #include "support/ImageDifference.h"
 #include "support/TempProgramFolder.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -158,17 +162,24 @@ TEST_F(AnalogEditDialog, ADuplicateNameOfTheSameKindStopsTheStepAndTheClose) {
     EXPECT_EQ(env.Channel(1).Name(), "Shared");
 }
 
-TEST_F(AnalogEditDialog, EscapeAndCancelChangeNothing) {
+// Escape closes the dialog as Cancel, from the edit the user typed into as from any other control: the shown
+// channel is not stored. Return closes it only on the close button.
+TEST_F(AnalogEditDialog, EscapeClosesAsCancelAndChangesNothing) {
     const auto before = env.Snapshot();
-    auto dialog = Open(3);
-    TypeInto(dialog.get(), D::kName, "Changed");
-    TypeInto(dialog.get(), D::kRxFrequency, "360");
-    QTest::keyClick(Ctl<QLineEdit>(dialog.get(), D::kName), Qt::Key_Escape);
-    EXPECT_TRUE(dialog->isVisible());
-    QTest::keyClick(Ctl<QLineEdit>(dialog.get(), D::kName), Qt::Key_Return); // not on the close button
-    EXPECT_TRUE(dialog->isVisible());
-    dialog->reject();
-    EXPECT_EQ(env.Snapshot(), before);
+    for (int focused : {D::kName, D::kPower, D::kVox}) {
+        SCOPED_TRACE(focused);
+        auto dialog = Open(3);
+        TypeInto(dialog.get(), D::kName, "Changed");
+        TypeInto(dialog.get(), D::kRxFrequency, "360");
+        QTest::keyClick(Ctl<QLineEdit>(dialog.get(), D::kName), Qt::Key_Return); // not on the close button
+        EXPECT_TRUE(dialog->isVisible());
+        QWidget* control = Ctl<QWidget>(dialog.get(), focused);
+        Ui::Focus(control);
+        QTest::keyClick(control, Qt::Key_Escape);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialog->result(), QDialog::Rejected);
+        EXPECT_EQ(env.Snapshot(), before);
+    }
 }
 
 // The name has the focus when the dialog opens (the row before it is shown only, stepped by its arrows), and
@@ -263,8 +274,7 @@ TEST_F(AnalogEditDialog, ReceiveOnlySwitchesTheTransmitSideOffAndBack) {
 }
 
 // The analog dialog repairs nothing at once: Close stores receive only, the title bar's close button and
-// Escape (which leaves the dialog open until the title bar closes it) store nothing. Each way out leaves an
-// image the reference check accepts.
+// Escape store nothing. Each way out leaves an image the reference check accepts.
 TEST_F(AnalogEditDialog, ReceiveOnlyIsStoredByCloseAloneAndEveryWayOutLeavesTheReferencesWhole) {
     ASSERT_EQ(tablerules::DescribeDanglingReferences(env.Image()), QStringList());
     const std::vector<uint8_t> start = env.Snapshot();
@@ -285,8 +295,6 @@ TEST_F(AnalogEditDialog, ReceiveOnlyIsStoredByCloseAloneAndEveryWayOutLeavesTheR
             break;
         case Way::Escape:
             QTest::keyClick(Ctl<QLineEdit>(dialog.get(), D::kRow), Qt::Key_Escape);
-            EXPECT_TRUE(dialog->isVisible());
-            ASSERT_TRUE(dialog->close());
             EXPECT_TRUE(env.Snapshot() == start);
             break;
         }
@@ -594,6 +602,85 @@ TEST_F(AnalogDialogFromGrid, WhatTheDialogStoresMarksTheCodeplugModifiedAtOnce) 
     });
     EXPECT_EQ(env.Channel(2).Name(), "Xy");
     EXPECT_EQ(env.Channel(2).name[3], 0xFFFF);
+    EXPECT_EQ(g_bDataModified, 1);
+}
+
+// Escape in the dialog a ">>" cell opened closes it as Cancel, whatever control has the focus: what the user
+// typed is not stored, the grid page stays open and the codeplug is not marked modified.
+TEST_F(AnalogDialogFromGrid, EscapeClosesTheDialogAsCancel) {
+    Open();
+    const auto before = env.Snapshot();
+    g_bDataModified = 0;
+    for (const int focused : {int{D::kName}, int{D::kRxTone}, int{D::kPower}}) {
+        SCOPED_TRACE(focused);
+        RunDialog(1, [&](CAnaChanEditDlg* dialog) {
+            auto* name = Ui::ById<QLineEdit>(dialog, D::kName);
+            Ui::Focus(name);
+            name->selectAll();
+            QTest::keyClicks(name, "Not now");
+            QWidget* control = Ui::ById<QWidget>(dialog, focused);
+            Ui::Focus(control);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            EXPECT_FALSE(dialog->isVisible());
+        });
+        EXPECT_EQ(env.Snapshot(), before);
+        EXPECT_EQ(g_bDataModified, 0);
+        EXPECT_EQ(env.fixture.Registry().OpenPages().size(), 1);
+    }
+}
+
+// A tone pasted into a tone box, by Ctrl+V or by the box's right-click menu, is the user's change, in the
+// channel dialog as in the grid's own tone cell: over a stored tone the box cannot read, it is completed and
+// stored as a typed tone is, the other tone keeps its bytes, and the codeplug is marked modified. (The tone
+// pasted is no item of the list: a text equal to an item's counts as chosen from the list anyway.)
+TEST_F(AnalogDialogFromGrid, APastedToneIsTheUsersChangeAndIsStored) {
+    const std::pair<const char*, std::function<void(QLineEdit*)>> pastes[] = {
+        {"Ctrl+V", [](QLineEdit* edit) { QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier); }},
+        {"the right-click menu's Paste",
+         [](QLineEdit* edit) { EXPECT_FALSE(Ui::ContextMenu(edit, Ui::IsPaste).isEmpty()); }},
+    };
+    const char* const kUnreadable = "AB\0\0\0";
+    Open();
+    int row = 0;
+    for (const bool inDialog : {true, false}) {
+        for (const auto& [how, pasteIn] : pastes) {
+            SCOPED_TRACE(std::string(how) + (inDialog ? ", in the dialog" : ", in the grid's cell"));
+            const std::function<void(QLineEdit*)>& paste = pasteIn;
+            ++row;
+            std::memcpy(env.Channel(row).rxTone, kUnreadable, 6);
+            std::memcpy(env.Channel(row).txTone, kUnreadable, 6);
+            env.fixture.Registry().CloseAllPages();
+            Open();
+            g_bDataModified = 0;
+            QApplication::clipboard()->setText(QStringLiteral("88"));
+            const auto pasteInto = [&paste](QComboBox* box) {
+                Ui::Focus(box);
+                box->lineEdit()->selectAll();
+                paste(box->lineEdit());
+            };
+            if (inDialog) {
+                RunDialog(row, [&](CAnaChanEditDlg* dialog) {
+                    pasteInto(Ui::ById<QComboBox>(dialog, D::kRxTone));
+                    TabThroughAndOk(dialog);
+                });
+            } else {
+                ClickCell(grid, row, CAnaChanInfoFrm::kRxTone);
+                auto* box = Ui::ById<QComboBox>(page, CRecordGridPage::kToneBox);
+                ASSERT_TRUE(box->isVisible());
+                EXPECT_EQ(box->currentText(), "AB");
+                pasteInto(box);
+                QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
+                PageFixture::ProcessEvents();
+            }
+            EXPECT_STREQ(env.Channel(row).rxTone, "88.0");
+            EXPECT_EQ(std::memcmp(env.Channel(row).txTone, kUnreadable, 6), 0);
+            EXPECT_EQ(Cell(row, CAnaChanInfoFrm::kRxTone), "88.0");
+            if (inDialog) {
+                EXPECT_EQ(g_bDataModified, 1);
+            }
+        }
+    }
+    env.fixture.Registry().CloseAllPages();
     EXPECT_EQ(g_bDataModified, 1);
 }
 

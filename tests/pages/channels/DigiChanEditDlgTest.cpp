@@ -207,8 +207,8 @@ TEST_F(DigitalEditDialog, ReceiveOnlyStoresTheChannelAndRepointsTheEmergencySyst
 }
 
 // Receive only and a private transmit contact store the channel and repair what named it at once: however
-// the dialog then closes (Close, the title bar's close button, or Escape, which leaves it open until the
-// title bar closes it), the image is the one Close gives and the reference check finds nothing in it.
+// the dialog then closes (Close, the title bar's close button, or Escape), the image is the one Close gives
+// and the reference check finds nothing in it.
 TEST_F(DigitalEditDialog, ARepairMadeForAStoredChannelStaysWhicheverWayTheDialogCloses) {
     env.MakeContact(1, "Group", 1);
     env.MakeContact(2, "Private", 0);
@@ -249,9 +249,6 @@ TEST_F(DigitalEditDialog, ARepairMadeForAStoredChannelStaysWhicheverWayTheDialog
                 break;
             case Way::Escape:
                 QTest::keyClick(Ctl<QLineEdit>(dialog.get(), D::kRow), Qt::Key_Escape);
-                EXPECT_TRUE(dialog->isVisible());
-                EXPECT_TRUE(env.Snapshot() == closed);
-                ASSERT_TRUE(dialog->close());
                 break;
             }
             PageFixture::ProcessEvents();

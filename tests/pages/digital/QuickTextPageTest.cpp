@@ -5,6 +5,7 @@
 #include "pages/digital/DigitalQuickTextMsgFrm.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -89,6 +90,39 @@ TEST_F(QuickTextPage, AFullTextShortenedIsSavedOpenedAndSavedTheSame) {
     EXPECT_TRUE(std::all_of(field + 12, field + 142, [](uint8_t b) { return b == 0; }));
     env.fixture.Registry().CloseAllPages();
     EXPECT_EQ(env.SaveOpenSaveDifference(), QString());
+}
+
+// A text from a file that fills its whole slot (71 characters, one more than a user types) with blanks around
+// it is shown whole in its edit and kept as it is, bytes and all, when its cell is left by Tab or Return with
+// nothing typed; a key typed in it stores the edit's text, trimmed.
+TEST_F(QuickTextPage, ALongerStoredTextIsShownWholeAndKeptUntilTheUserTypes) {
+    UseTexts({2});
+    const QString stored = u' ' + QString(69, u'Q') + u' ';
+    for (int i = 0; i < 71; ++i) {
+        Area()[2 * i] = static_cast<uint8_t>(stored[i].unicode());
+        Area()[2 * i + 1] = 0;
+    }
+    Area()[1420] = 1;
+    const std::vector<uint8_t> before(env.fixture.Image().Data(),
+                                      env.fixture.Image().Data() + env.fixture.Image().Size());
+    Open();
+    EXPECT_EQ(grid->GetTextMatrix(1, C::kText), stored);
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
+        SCOPED_TRACE(key);
+        ClickCell(grid, 1, C::kText);
+        ASSERT_TRUE(Editor()->isVisible());
+        EXPECT_EQ(Editor()->text(), stored);
+        QTest::keyClick(Editor(), key);
+        PageFixture::ProcessEvents();
+        EXPECT_EQ(std::memcmp(before.data(), env.fixture.Image().Data(), before.size()), 0);
+    }
+    ClickCell(grid, 1, C::kText);
+    QTest::keyClick(Editor(), Qt::Key_End);
+    QTest::keyClick(Editor(), Qt::Key_Backspace);
+    Ui::FocusOut(Editor());
+    EXPECT_EQ(Text(1), QString(69, u'Q'));
+    TypeText(1, stored);
+    EXPECT_EQ(Text(1), QString(69, u'Q')) << "a typed text is trimmed";
 }
 
 TEST_F(QuickTextPage, TheLastTextCannotBeEmptied) {

@@ -72,3 +72,25 @@ TEST_F(NetworkAuthorisation, WithoutTheMarkerTheStoredCodesPassThrough) {
     EXPECT_EQ(env.FirstDifference(before), -1);
     EXPECT_EQ(g_bDataModified, 0);
 }
+
+// A stored code longer than the four digits a user types is shown whole and kept when its cell is left by Tab
+// or Return with nothing typed.
+TEST_F(NetworkAuthorisation, ALongerStoredCodeIsShownWholeAndKeptUntilTheUserTypes) {
+    env.fixture.Folder().AddMarker(QStringLiteral("TT3.txt"));
+    Net().authorisation[0] = 65535;
+    Net().authorisation[1] = 12345;
+    const auto before = env.Snapshot();
+    Open();
+    for (int row : {1, 2}) {
+        SCOPED_TRACE(row);
+        ClickCell(grid, row, 1);
+        ASSERT_TRUE(CodeEditor()->isVisible());
+        EXPECT_EQ(CodeEditor()->text(), Cell(row, 1));
+        QTest::keyClick(CodeEditor(), row == 1 ? Qt::Key_Tab : Qt::Key_Return);
+        PageFixture::ProcessEvents();
+    }
+    EXPECT_EQ(Cell(1, 1), QStringLiteral("65535"));
+    env.CloseAll();
+    EXPECT_EQ(env.FirstDifference(before), -1);
+    EXPECT_EQ(g_bDataModified, 0);
+}
