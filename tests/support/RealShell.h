@@ -40,6 +40,9 @@ public:
     // A file as the shell sees it ("/autostart/Loop1.out"), read while the server runs; "<missing>" when
     // there is none.
     QByteArray File(const QString& path) const;
+    // Puts a file where the shell sees it ("/autostart/chcu_config.ini"), its folders made, while the server
+    // runs; false when it could not be written.
+    bool Put(const QString& path, const QByteArray& bytes) const;
     // Ends the server and everything it started; true when it ended by itself.
     bool Stop();
 
