@@ -18,6 +18,7 @@
 #include "common/Base.h"
 #include "common/Globals.h"
 #include "repeatersim/ShellSim.h"
+#include "support/TelnetCodes.h"
 #include "support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -107,18 +108,17 @@ private:
         const auto pick = [&random](int low, int high) {
             return std::uniform_int_distribution<int>(low, high)(random);
         };
-        const QByteArray busybox("\xff\xfd\x01\xff\xfd\x1f\xff\xfb\x01\xff\xfb\x03", 12);
-        // DO TTYPE, TSPEED, XDISPLOC, NEW-ENVIRON, OLD-ENVIRON, then WILL ECHO, WILL SGA, DO NAWS.
-        const QByteArray inetutils("\xff\xfd\x18\xff\xfd\x20\xff\xfd\x23\xff\xfd\x27\xff\xfd\x24"
-                                   "\xff\xfb\x01\xff\xfb\x03\xff\xfd\x1f",
-                                   24);
+        using namespace TelnetCodes;
+        const QByteArray inetutils =
+            Seq({Iac, Do, Ttype,      Iac, Do,   Tspeed, Iac, Do,   Xdisploc, Iac, Do, NewEnviron,
+                 Iac, Do, OldEnviron, Iac, Will, Echo,   Iac, Will, Sga,      Iac, Do, Naws});
         std::string how = "telnet: ";
         switch (pick(0, 3)) {
         case 0:
             how += "no opening";
             break;
         case 1:
-            s.telnetOpening = busybox;
+            s.telnetOpening = kBusyboxOpening;
             how += "busybox's opening";
             break;
         default:
@@ -127,21 +127,20 @@ private:
             how += s.telnetAwaitsAnswers ? "inetutils' opening, awaiting the answers" : "inetutils' opening";
             break;
         }
-        // NOP; NOP and DO NAWS; GA; AYT; WILL BINARY; DO TTYPE; a window size; a DONT ECHO.
-        static const QByteArray kCommands[] = {QByteArray("\xff\xf1", 2),
-                                               QByteArray("\xff\xf1\xff\xfd\x1f", 5),
-                                               QByteArray("\xff\xf9", 2),
-                                               QByteArray("\xff\xf6", 2),
-                                               QByteArray("\xff\xfb\x00", 3),
-                                               QByteArray("\xff\xfd\x18", 3),
-                                               QByteArray("\xff\xfa\x1f\x00\x50\x00\x18\xff\xf0", 9),
-                                               QByteArray("\xff\xfe\x01", 3)};
+        const QByteArray commands[] = {Seq({Iac, Nop}),
+                                       Seq({Iac, Nop, Iac, Do, Naws}),
+                                       Seq({Iac, Ga}),
+                                       Seq({Iac, Ayt}),
+                                       Seq({Iac, Will, Binary}),
+                                       Seq({Iac, Do, Ttype}),
+                                       Seq({Iac, Sb, Naws, 0, 80, 0, 24, Iac, Se}),
+                                       Seq({Iac, Dont, Echo})};
         static const char* const kAfter[] = {"login: ", "Password: ", "# ",
                                              "\r\n",    "Repeater",   "Last login:"};
         for (int i = pick(0, 3); i > 0; --i) {
             const char* after = kAfter[pick(0, std::size(kAfter) - 1)];
-            const int command = pick(0, std::size(kCommands) - 1);
-            s.telnetAfter.append({after, kCommands[command]});
+            const int command = pick(0, std::size(commands) - 1);
+            s.telnetAfter.append({after, commands[command]});
             how += ", command " + std::to_string(command) + " after " + Quoted(after);
         }
         if (pick(0, 3) == 0) {
@@ -231,10 +230,12 @@ QList<QByteArray> LinesBefore(const QByteArray& received, const QByteArray& pass
 }
 
 // How often the client sent the option command (any option: -1).
-int Count(const QByteArray& options, char verb, int option) {
+int Count(const QByteArray& options, uint8_t verb, int option) {
     int count = 0;
     for (qsizetype at = 0; at + 2 < options.size(); at += 3) {
-        count += options[at + 1] == verb && (option < 0 || options[at + 2] == option) ? 1 : 0;
+        const auto sentVerb = static_cast<uint8_t>(options[at + 1]);
+        const auto sentOption = static_cast<uint8_t>(options[at + 2]);
+        count += sentVerb == verb && (option < 0 || sentOption == option) ? 1 : 0;
     }
     return count;
 }
@@ -259,10 +260,11 @@ void ExpectSound(const GeneratedCase& c, const ShellSim& shell, const CTelnetCon
     // The server's echo and go-ahead agreed once each where it offered them, never refused.
     const QByteArray options = shell.TelnetOptions();
     const bool offered = !c.script.telnetOpening.isEmpty();
-    EXPECT_EQ(Count(options, '\xfd', '\x01'), offered ? 1 : 0) << "DO ECHO";
-    EXPECT_EQ(Count(options, '\xfd', '\x03'), offered ? 1 : 0) << "DO SGA";
-    EXPECT_EQ(Count(options, '\xfe', '\x01') + Count(options, '\xfe', '\x03'), 0) << "DONT ECHO or SGA";
-    EXPECT_EQ(Count(options, '\xfb', -1), 0) << "the console enables no option of its own";
+    using namespace TelnetCodes;
+    EXPECT_EQ(Count(options, Do, Echo), offered ? 1 : 0) << "DO ECHO";
+    EXPECT_EQ(Count(options, Do, Sga), offered ? 1 : 0) << "DO SGA";
+    EXPECT_EQ(Count(options, Dont, Echo) + Count(options, Dont, Sga), 0) << "DONT ECHO or SGA";
+    EXPECT_EQ(Count(options, Will, -1), 0) << "the console enables no option of its own";
 }
 
 } // namespace

@@ -1,59 +1,17 @@
 #include "repeater/loader/TelnetLayer.h"
 
+#include "support/TelnetCodes.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdint>
-#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <utility>
 
 namespace telnet_layer_test {
 
-// Telnet's command and option codes (RFC 854, 855 and the options' own RFCs), as the servers send them.
-enum Code : uint8_t {
-    Iac = 255,
-    Dont = 254,
-    Do = 253,
-    Wont = 252,
-    Will = 251,
-    Sb = 250,
-    Ga = 249,
-    El = 248,
-    Ec = 247,
-    Ayt = 246,
-    Ao = 245,
-    Ip = 244,
-    Brk = 243,
-    Dm = 242,
-    Nop = 241,
-    Se = 240,
-    Eor = 239,
-    Abort = 238,
-    Susp = 237,
-    Eof = 236,
-    Binary = 0,
-    Echo = 1,
-    Sga = 3,
-    Status = 5,
-    Ttype = 24,
-    Naws = 31,
-    Tspeed = 32,
-    Linemode = 34,
-    Xdisploc = 35,
-    OldEnviron = 36,
-    NewEnviron = 39,
-};
-
-// The bytes of the codes and characters given.
-QByteArray C(std::initializer_list<int> codes) {
-    QByteArray bytes;
-    for (const int code : codes) {
-        bytes += static_cast<char>(code);
-    }
-    return bytes;
-}
+using namespace TelnetCodes;
 
 struct TelnetCase {
     const char* what;
@@ -70,74 +28,76 @@ void PrintTo(const TelnetCase& c, std::ostream* out) {
 const TelnetCase kCases[] = {
     {"plain text", "VTR2160 login: ", "VTR2160 login: ", {}},
     {"IAC IAC is one 0xFF data byte",
-     "a" + C({Iac, Iac}) + "b" + C({Iac, Iac, Iac, Iac}),
+     "a" + Seq({Iac, Iac}) + "b" + Seq({Iac, Iac, Iac, Iac}),
      "a\xff"
      "b\xff\xff",
      {}},
     {"busybox telnetd's opening",
-     C({Iac, Do, Echo, Iac, Do, Naws, Iac, Will, Echo, Iac, Will, Sga}) + "\r\r\nVTR2160 login: ",
-     "\r\r\nVTR2160 login: ", C({Iac, Wont, Echo, Iac, Wont, Naws, Iac, Do, Echo, Iac, Do, Sga})},
+     Seq({Iac, Do, Echo, Iac, Do, Naws, Iac, Will, Echo, Iac, Will, Sga}) + "\r\r\nVTR2160 login: ",
+     "\r\r\nVTR2160 login: ", Seq({Iac, Wont, Echo, Iac, Wont, Naws, Iac, Do, Echo, Iac, Do, Sga})},
     // inetutils' telnetd asks, and waits for the answers before it starts login.
     {"inetutils telnetd's opening",
-     C({Iac, Do, Ttype, Iac, Do, Tspeed, Iac, Do, Xdisploc, Iac, Do, NewEnviron, Iac, Do, OldEnviron}),
+     Seq({Iac, Do, Ttype, Iac, Do, Tspeed, Iac, Do, Xdisploc, Iac, Do, NewEnviron, Iac, Do, OldEnviron}),
      {},
-     C({Iac, Wont, Ttype, Iac, Wont, Tspeed, Iac, Wont, Xdisploc, Iac, Wont, NewEnviron, Iac, Wont,
-        OldEnviron})},
-    {"a NOP and DO NAWS after login's prompt", "VTR2160 login: " + C({Iac, Nop, Iac, Do, Naws}),
-     "VTR2160 login: ", C({Iac, Wont, Naws})},
+     Seq({Iac, Wont, Ttype, Iac, Wont, Tspeed, Iac, Wont, Xdisploc, Iac, Wont, NewEnviron, Iac, Wont,
+          OldEnviron})},
+    {"a NOP and DO NAWS after login's prompt", "VTR2160 login: " + Seq({Iac, Nop, Iac, Do, Naws}),
+     "VTR2160 login: ", Seq({Iac, Wont, Naws})},
     {"any other option offered is refused",
-     "a" + C({Iac, Will, Binary}) + "b" + C({Iac, Will, Status, Iac, Will, Linemode}), "ab",
-     C({Iac, Dont, Binary, Iac, Dont, Status, Iac, Dont, Linemode})},
+     "a" + Seq({Iac, Will, Binary}) + "b" + Seq({Iac, Will, Status, Iac, Will, Linemode}), "ab",
+     Seq({Iac, Dont, Binary, Iac, Dont, Status, Iac, Dont, Linemode})},
     {"an option offered again once it is agreed is not answered",
-     C({Iac, Will, Echo, Iac, Will, Sga}) + "a" + C({Iac, Will, Echo, Iac, Will, Sga}), "a",
-     C({Iac, Do, Echo, Iac, Do, Sga})},
+     Seq({Iac, Will, Echo, Iac, Will, Sga}) + "a" + Seq({Iac, Will, Echo, Iac, Will, Sga}), "a",
+     Seq({Iac, Do, Echo, Iac, Do, Sga})},
     {"an agreed option withdrawn is acknowledged once",
-     C({Iac, Will, Echo, Iac, Wont, Echo, Iac, Wont, Echo}) + "a", "a", C({Iac, Do, Echo, Iac, Dont, Echo})},
+     Seq({Iac, Will, Echo, Iac, Wont, Echo, Iac, Wont, Echo}) + "a", "a",
+     Seq({Iac, Do, Echo, Iac, Dont, Echo})},
     {"an option withdrawn that was never agreed is not answered",
-     C({Iac, Wont, Echo, Iac, Wont, Binary}) + "a",
+     Seq({Iac, Wont, Echo, Iac, Wont, Binary}) + "a",
      "a",
      {}},
     {"the server's acknowledgement of a refusal is not answered",
-     C({Iac, Will, Binary, Iac, Wont, Binary}) + "a", "a", C({Iac, Dont, Binary})},
+     Seq({Iac, Will, Binary, Iac, Wont, Binary}) + "a", "a", Seq({Iac, Dont, Binary})},
     {"a DONT is not answered: the console does no option",
-     C({Iac, Dont, Echo, Iac, Dont, Naws}) + "a",
+     Seq({Iac, Dont, Echo, Iac, Dont, Naws}) + "a",
      "a",
      {}},
     {"DO ECHO and DO SGA are refused too: the console does no option",
-     C({Iac, Do, Echo, Iac, Do, Sga}),
+     Seq({Iac, Do, Echo, Iac, Do, Sga}),
      {},
-     C({Iac, Wont, Echo, Iac, Wont, Sga})},
-    {"option codes that look like a line end or IAC", C({Iac, Do, '\n', Iac, Will, '\r', Iac, Do, Iac}) + "a",
-     "a", C({Iac, Wont, '\n', Iac, Dont, '\r', Iac, Wont, Iac})},
+     Seq({Iac, Wont, Echo, Iac, Wont, Sga})},
+    {"option codes that look like a line end or IAC",
+     Seq({Iac, Do, '\n', Iac, Will, '\r', Iac, Do, Iac}) + "a", "a",
+     Seq({Iac, Wont, '\n', Iac, Dont, '\r', Iac, Wont, Iac})},
     {"the two-byte commands",
-     "a" + C({Iac, Nop}) + "b" + C({Iac, Ga}) + "c" + C({Iac, Ayt}) + "d" + C({Iac, Dm}) + "e" +
-         C({Iac, Brk}) + "f" + C({Iac, Ip}) + "g" + C({Iac, Ao}) + "h" + C({Iac, Ec}) + "i" + C({Iac, El}) +
-         "j" + C({Iac, Eor}) + "k" + C({Iac, Abort}) + "l" + C({Iac, Susp}) + "m" + C({Iac, Eof}) + "n" +
-         C({Iac, Se}) + "o",
+     "a" + Seq({Iac, Nop}) + "b" + Seq({Iac, Ga}) + "c" + Seq({Iac, Ayt}) + "d" + Seq({Iac, Dm}) + "e" +
+         Seq({Iac, Brk}) + "f" + Seq({Iac, Ip}) + "g" + Seq({Iac, Ao}) + "h" + Seq({Iac, Ec}) + "i" +
+         Seq({Iac, El}) + "j" + Seq({Iac, Eor}) + "k" + Seq({Iac, Abort}) + "l" + Seq({Iac, Susp}) + "m" +
+         Seq({Iac, Eof}) + "n" + Seq({Iac, Se}) + "o",
      "abcdefghijklmno",
      {}},
-    {"an unknown two-byte command", "a" + C({Iac, 'A'}) + "b", "ab", {}},
-    {"a subnegotiation", "a" + C({Iac, Sb, Naws, 0, 80, 0, 24, Iac, Se}) + "b", "ab", {}},
+    {"an unknown two-byte command", "a" + Seq({Iac, 'A'}) + "b", "ab", {}},
+    {"a subnegotiation", "a" + Seq({Iac, Sb, Naws, 0, 80, 0, 24, Iac, Se}) + "b", "ab", {}},
     {"a subnegotiation with an IAC IAC inside",
-     "a" + C({Iac, Sb, Naws, 0, Iac, Iac, 0, 24, Iac, Se}) + "b",
+     "a" + Seq({Iac, Sb, Naws, 0, Iac, Iac, 0, 24, Iac, Se}) + "b",
      "ab",
      {}},
     {"a subnegotiation asking for the terminal type",
-     C({Iac, Sb, Ttype, 1, Iac, Se}) + "login: ",
+     Seq({Iac, Sb, Ttype, 1, Iac, Se}) + "login: ",
      "login: ",
      {}},
     {"a subnegotiation that holds what looks like commands",
-     C({Iac, Sb, Ttype, Will, Echo, Do, Naws, Se, Iac, Se}) + "a",
+     Seq({Iac, Sb, Ttype, Will, Echo, Do, Naws, Se, Iac, Se}) + "a",
      "a",
      {}},
-    {"a subnegotiation ended by a command in place of SE", C({Iac, Sb, Ttype, 1, Iac, Will, Echo}) + "a", "a",
-     C({Iac, Do, Echo})},
+    {"a subnegotiation ended by a command in place of SE", Seq({Iac, Sb, Ttype, 1, Iac, Will, Echo}) + "a",
+     "a", Seq({Iac, Do, Echo})},
     {"CR NUL is a CR alone; CR LF stays",
-     C({'a', '\r', 0, 'b', '\r', '\n', 0, 'c', 0}),
-     C({'a', '\r', 'b', '\r', '\n', 0, 'c', 0}),
+     Seq({'a', '\r', 0, 'b', '\r', '\n', 0, 'c', 0}),
+     Seq({'a', '\r', 'b', '\r', '\n', 0, 'c', 0}),
      {}},
     {"0xFF data bytes doubled inside text and a line of the shell",
-     "caf" + C({Iac, Iac}) + "\r\n" + C({Iac, Iac, Iac, Iac}) + "# ",
+     "caf" + Seq({Iac, Iac}) + "\r\n" + Seq({Iac, Iac, Iac, Iac}) + "# ",
      "caf\xff\r\n\xff\xff# ",
      {}},
 };
@@ -186,18 +146,18 @@ INSTANTIATE_TEST_SUITE_P(Sequences, TelnetLayerCases, ::testing::ValuesIn(kCases
 TEST(TelnetLayer, TheServerEchoesAfterItsOpeningUntilItSaysItStops) {
     CTelnetLayer layer;
     QByteArray answer;
-    layer.Receive(C({Iac, Do, Echo, Iac, Do, Naws, Iac, Will, Echo, Iac, Will, Sga}), &answer);
+    layer.Receive(Seq({Iac, Do, Echo, Iac, Do, Naws, Iac, Will, Echo, Iac, Will, Sga}), &answer);
     EXPECT_TRUE(layer.ServerDoes(Echo));
     EXPECT_TRUE(layer.ServerDoes(Sga));
     EXPECT_FALSE(layer.ServerDoes(Naws));
-    layer.Receive(C({Iac, Wont, Echo}), &answer);
+    layer.Receive(Seq({Iac, Wont, Echo}), &answer);
     EXPECT_FALSE(layer.ServerDoes(Echo));
 }
 
 TEST(TelnetLayer, DataGoesOutWithEach0xFFDoubled) {
     EXPECT_EQ(CTelnetLayer::Escape("mkdir /autostart\r"), "mkdir /autostart\r");
-    EXPECT_EQ(CTelnetLayer::Escape("rm \"caf\xff\"\r"), "rm \"caf" + C({Iac, Iac}) + "\"\r");
-    EXPECT_EQ(CTelnetLayer::Escape(C({Iac, Iac})), C({Iac, Iac, Iac, Iac}));
+    EXPECT_EQ(CTelnetLayer::Escape("rm \"caf\xff\"\r"), "rm \"caf" + Seq({Iac, Iac}) + "\"\r");
+    EXPECT_EQ(CTelnetLayer::Escape(Seq({Iac, Iac})), Seq({Iac, Iac, Iac, Iac}));
     EXPECT_EQ(CTelnetLayer::Escape({}), QByteArray());
 }
 

@@ -13,6 +13,7 @@
 #include "support/LoopbackAddress.h"
 #include "support/PieceRelay.h"
 #include "support/RealShell.h"
+#include "support/TelnetCodes.h"
 #include "support/TempProgramFolder.h"
 #include "support/WaitUntil.h"
 
@@ -36,10 +37,6 @@ constexpr int kLoadWaitMs = 120000;
 // What busybox's login prints when it asks for the user name.
 constexpr char kLogInPrompt[] = "VTR2160 login: ";
 constexpr char kCursorQuery[] = "\x1b[6n";
-// What busybox's telnetd sends first (IAC DO ECHO, DO NAWS, WILL ECHO, WILL SGA), and the console's answers
-// (IAC WONT ECHO, WONT NAWS, DO ECHO, DO SGA).
-const QByteArray kTelnetdOpening("\xff\xfd\x01\xff\xfd\x1f\xff\xfb\x01\xff\xfb\x03");
-const QByteArray kConsoleAnswers("\xff\xfc\x01\xff\xfc\x1f\xff\xfd\x01\xff\xfd\x03");
 
 QByteArray Bytes(int size, char seed) {
     QByteArray bytes(size, Qt::Uninitialized);
@@ -196,9 +193,9 @@ TEST_P(RealShellLogInCases, TheApplicationLoadLogsInAndFetchesItsFiles) {
     // The harness: ash's cursor query reaches the console exactly in the cases that ask for it.
     EXPECT_EQ(printed.contains(kCursorQuery), logIn.cursorQuery);
     // telnetd opened with its options, and the console answered each of them first, once.
-    EXPECT_TRUE(printed.startsWith(kTelnetdOpening)) << Transcript();
-    EXPECT_TRUE(relay->FromClient().startsWith(kConsoleAnswers + "root\n")) << Transcript();
-    EXPECT_EQ(relay->FromClient().count('\xff'), kConsoleAnswers.count('\xff')) << Transcript();
+    EXPECT_TRUE(printed.startsWith(TelnetCodes::kBusyboxOpening)) << Transcript();
+    EXPECT_TRUE(relay->FromClient().startsWith(TelnetCodes::kBusyboxAnswers + "root\n")) << Transcript();
+    EXPECT_EQ(relay->FromClient().count('\xff'), TelnetCodes::kBusyboxAnswers.count('\xff')) << Transcript();
 }
 
 // A legal notice in a box, larger than the terminal's buffer: written at once, the writer waits for room

@@ -2,6 +2,7 @@
 
 #include "SimCommandLine.h"
 #include "SimTftpClient.h"
+#include "TelnetCodes.h"
 
 #include <QDir>
 #include <QFile>
@@ -198,7 +199,7 @@ QByteArray ShellSim::TelnetOptions() const {
 QByteArray ShellSim::TakeInput(const char* bytes, qsizetype n) {
     const qsizetype known = telnetIn_.Options().size();
     const QByteArray data = telnetIn_.Feed(QByteArrayView(bytes, n));
-    echoRefused_ = echoRefused_ || telnetIn_.Sent(SimTelnetInput::kDont, SimTelnetInput::kEcho);
+    echoRefused_ = echoRefused_ || telnetIn_.Sent(TelnetCodes::Dont, TelnetCodes::Echo);
     std::lock_guard guard(lock_);
     received_.append(bytes, n);
     typed_ += data;
@@ -216,13 +217,13 @@ bool ShellSim::Negotiate(int client) {
         for (qsizetype at = 0; at + 2 < opening.size(); ++at) {
             const auto verb = static_cast<uint8_t>(opening[at + 1]);
             const auto option = static_cast<uint8_t>(opening[at + 2]);
-            if (static_cast<uint8_t>(opening[at]) != SimTelnetInput::kIac ||
-                (verb != SimTelnetInput::kDo && verb != SimTelnetInput::kWill)) {
+            if (static_cast<uint8_t>(opening[at]) != TelnetCodes::Iac ||
+                (verb != TelnetCodes::Do && verb != TelnetCodes::Will)) {
                 continue;
             }
-            const bool isDo = verb == SimTelnetInput::kDo;
-            if (!telnetIn_.Sent(isDo ? SimTelnetInput::kWill : SimTelnetInput::kDo, option) &&
-                !telnetIn_.Sent(isDo ? SimTelnetInput::kWont : SimTelnetInput::kDont, option)) {
+            const bool isDo = verb == TelnetCodes::Do;
+            if (!telnetIn_.Sent(isDo ? TelnetCodes::Will : TelnetCodes::Do, option) &&
+                !telnetIn_.Sent(isDo ? TelnetCodes::Wont : TelnetCodes::Dont, option)) {
                 return false;
             }
             at += 2;

@@ -1,39 +1,41 @@
 #include "SimTelnetInput.h"
 
+#include "TelnetCodes.h"
+
 QByteArray SimTelnetInput::Feed(QByteArrayView bytes) {
     QByteArray data;
     for (const char byte : bytes) {
         const auto c = static_cast<uint8_t>(byte);
         switch (state_) {
         case State::Data:
-            if (c == kIac) {
+            if (c == TelnetCodes::Iac) {
                 state_ = State::Command;
             } else {
                 data += byte;
             }
             break;
         case State::Command:
-            if (c == kIac) {
+            if (c == TelnetCodes::Iac) {
                 data += byte;
                 state_ = State::Data;
-            } else if (c >= kWill && c <= kDont) {
+            } else if (c >= TelnetCodes::Will && c <= TelnetCodes::Dont) {
                 verb_ = c;
                 state_ = State::Option;
             } else {
-                state_ = c == kSb ? State::Sub : State::Data;
+                state_ = c == TelnetCodes::Sb ? State::Sub : State::Data;
             }
             break;
         case State::Option:
-            options_ += static_cast<char>(kIac);
+            options_ += static_cast<char>(TelnetCodes::Iac);
             options_ += static_cast<char>(verb_);
             options_ += byte;
             state_ = State::Data;
             break;
         case State::Sub:
-            state_ = c == kIac ? State::SubIac : State::Sub;
+            state_ = c == TelnetCodes::Iac ? State::SubIac : State::Sub;
             break;
         case State::SubIac:
-            state_ = c == kSe ? State::Data : State::Sub;
+            state_ = c == TelnetCodes::Se ? State::Data : State::Sub;
             break;
         }
     }

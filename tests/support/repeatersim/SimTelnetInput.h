@@ -18,15 +18,6 @@ public:
     // Whether the client sent this option command.
     bool Sent(uint8_t verb, uint8_t option) const;
 
-    static constexpr uint8_t kIac = 255;
-    static constexpr uint8_t kDont = 254;
-    static constexpr uint8_t kDo = 253;
-    static constexpr uint8_t kWont = 252;
-    static constexpr uint8_t kWill = 251;
-    static constexpr uint8_t kSb = 250;
-    static constexpr uint8_t kSe = 240;
-    static constexpr uint8_t kEcho = 1;
-
 private:
     enum class State { Data, Command, Option, Sub, SubIac };
     State state_ = State::Data;
