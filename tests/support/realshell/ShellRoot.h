@@ -12,12 +12,12 @@
 // or starts login late, /sbin/paced-login: a script that writes the test's /etc/issue at that pace (telnetd
 // then prints no issue of its own), waits, and becomes busybox's login.
 struct ShellRoot {
-    std::string root;     // the (empty) folder the tmpfs is mounted on
-    std::string etc;      // the test's /etc
-    std::string busybox;  // busybox as the shell sees it (the machine's own path, bind-mounted)
-    int tftpPort = 0;     // when set, the shell's tftp fetches from this port instead of 69
-    int issueLineMs = -1; // the issue written a line at a time, this long (ms) after the line before (-1: by
-                          // telnetd, at once)
+    std::string root;    // the (empty) folder the tmpfs is mounted on
+    std::string etc;     // the test's /etc
+    std::string busybox; // busybox as the shell sees it (the machine's own path, bind-mounted)
+    int tftpPort = 0;    // when set, the shell's tftp fetches from this port instead of 69
+    // The issue written a line at a time, this long (ms) apart (-1: by telnetd, at once).
+    int issueLineMs = -1;
     int loginAfterMs = 0; // how long after the issue login starts
 
     // Builds the root; false with the reason.
