@@ -141,7 +141,7 @@ protected:
             *messages << message.at(0).toString();
         }
         for (const QList<QVariant>& question : asked) {
-            *messages << question.at(1).toString();
+            *messages << QStringLiteral("a question: ") + question.at(1).toString();
         }
         if (finished.isEmpty()) {
             return std::nullopt;
