@@ -158,7 +158,10 @@ bool BaseSock::Connect(const QString& host, uint16_t port) {
     lastReceive_ = clock_();
     state_ = kConnected;
     firstLine_.clear();
-    firstLineOpen_ = true;
+    firstLineOpen_ = readsGreeting_;
+    if (!readsGreeting_) {
+        return true;
+    }
     // The greeting is waited for until its line has ended; a "Server busy" cut by the network counts once it
     // is whole, however many pieces it came in, and also without its line end: more text cannot take the
     // mark away. A greeting that has stopped inside the mark when the greeting wait ends is read on: the mark

@@ -74,6 +74,10 @@ public:
     // next Receive. Off: input waiting is thrown away before every send, so that a reply read afterwards
     // belongs to this send.
     void SetKeepInputOnSend(bool keep) { keepInput_ = keep; }
+    // A socket whose peer sends no greeting of the line protocol (the loader's Telnet console): Connect
+    // returns once connected, leaving everything the peer sends to Receive as it came, and no text of it is
+    // read as the busy mark.
+    void SetReadsGreeting(bool reads) { readsGreeting_ = reads; }
 
     // The millisecond clock the heartbeat rule reads (tests set their own).
     void SetClock(std::function<int64_t()> clock) { clock_ = std::move(clock); }
@@ -111,6 +115,7 @@ private:
     int64_t lastReceive_ = 0;
     int missed_ = 0;
     bool keepInput_ = false;
+    bool readsGreeting_ = true;
     bool outOfStep_ = false;
     int owedWaitMs_ = 0;
     std::function<int64_t()> clock_;

@@ -512,16 +512,19 @@ TEST_F(RepeaterJourney, AnApplicationLoadLogsInWhereverPausesCutTheShellsBannerA
 }
 
 // A banner framed in "#" rows, as sites put into /etc/issue, and a shell that asks where the cursor is after
-// each prompt, everything it prints passed on in 1-byte pieces: the load logs in and goes through.
+// each prompt, behind a Telnet server that opens as busybox's telnetd does (DO ECHO, DO NAWS, WILL ECHO, WILL
+// SGA) and sends a NOP and DO NAWS right after login's prompt, everything passed on in 1-byte pieces: the
+// load logs in and goes through.
 TEST_F(RepeaterJourney, AnApplicationLoadLogsInPastAHashFramedBannerInOneBytePieces) {
     if (!QFileInfo(kBusybox).isExecutable()) {
         GTEST_SKIP() << "busybox is not installed (tools/install-deps installs it)";
     }
     const QString rule = QStringLiteral("#################################");
-    ExpectAnApplicationLoadThrough({"--shell-banner", rule, "--shell-banner",
-                                    "#  Repeater site 7 - staff only #", "--shell-banner", rule,
-                                    "--shell-cursor-query", "--shell-byte-pieces", "0"},
-                                   13);
+    ExpectAnApplicationLoadThrough(
+        {"--shell-banner", rule, "--shell-banner", "#  Repeater site 7 - staff only #", "--shell-banner",
+         rule, "--shell-cursor-query", "--shell-byte-pieces", "0", "--shell-telnet-opening",
+         "fffd01fffd1ffffb01fffb03", "--shell-telnet-after", "login: :fff1fffd1f"},
+        13);
 }
 
 // A repeater that sends its write result without a line end ("ERR_CHCU_TO_OAM0" and nothing after it): the

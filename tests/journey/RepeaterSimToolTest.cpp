@@ -367,6 +367,36 @@ TEST(RepeaterSimTool, TheShellPrintsItsMotdAndPausesWhereAsked) {
     }
 }
 
+// The shell's Telnet server sends the opening asked for first and the commands asked for right after the
+// text; the options take hexadecimal bytes, and refuse anything else.
+TEST(RepeaterSimTool, TheShellsServerSendsTheTelnetCommandsAskedFor) {
+    SimProcess sim(QStringLiteral("repeatersim"));
+    ASSERT_TRUE(sim.Start({"--port", "0", "--shell", "--shell-telnet-opening", "fffd01fffb01",
+                           "--shell-telnet-after", "login: :fff1fffd1f"}));
+    BaseSock sock;
+    sock.SetReadsGreeting(false);
+    ASSERT_TRUE(sock.Create() && sock.Connect(QStringLiteral("127.0.0.1"), ShellPort(sim)));
+    QByteArray text;
+    const QDeadlineTimer deadline(30000);
+    while (!text.contains("login: \xff\xf1\xff\xfd\x1f") && !deadline.hasExpired()) {
+        char piece[256];
+        const int n = sock.Receive(piece, static_cast<int>(sizeof piece), 100);
+        ASSERT_GE(n, 0);
+        text.append(piece, n);
+    }
+    EXPECT_TRUE(text.startsWith("\xff\xfd\x01\xff\xfb\x01")) << text.toHex().constData();
+    EXPECT_TRUE(text.contains("login: \xff\xf1\xff\xfd\x1f")) << text.toHex().constData();
+    EXPECT_TRUE(sim.Stop());
+
+    for (const QStringList& options :
+         {QStringList{"--shell-telnet-opening", "fffd0"}, QStringList{"--shell-telnet-opening", "xx"},
+          QStringList{"--shell-telnet-after", "login: "}, QStringList{"--shell-telnet-after", ":fff1"}}) {
+        SCOPED_TRACE(options.join(u' ').toStdString());
+        SimProcess refused(QStringLiteral("repeatersim"));
+        EXPECT_FALSE(refused.Start(QStringList{"--port", "0", "--shell"} + options));
+    }
+}
+
 // With --one-connection a connection made while another is served is refused as busy; once that one has
 // ended, the next is served.
 TEST(RepeaterSimTool, ServesOneConnectionAtATime) {

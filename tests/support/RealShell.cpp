@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <unistd.h>
@@ -43,7 +44,8 @@ bool RealShell::Start(const Setup& setup) {
         return unavailable(QStringLiteral("the real shell needs root (private namespaces and mounts)"));
     }
     if (!QFile::exists(kBusybox)) {
-        return unavailable(kBusybox + QStringLiteral(" is not installed (tools/install-deps installs it)"));
+        return unavailable(kBusybox +
+                           QStringLiteral(" is not installed (tools/install-deps installs busybox-static)"));
     }
     const QString etc = folder_ + QStringLiteral("/shell-etc");
     const QString root = folder_ + QStringLiteral("/shell-root");
@@ -89,6 +91,11 @@ bool RealShell::Start(const Setup& setup) {
 
 QByteArray RealShell::File(const QString& path) const {
     return rootProcess_.isEmpty() ? QByteArray("<missing>") : Read(rootProcess_ + path);
+}
+
+bool RealShell::Put(const QString& path, const QByteArray& bytes) const {
+    const QString host = rootProcess_ + path;
+    return !rootProcess_.isEmpty() && QDir().mkpath(QFileInfo(host).path()) && Write(host, bytes);
 }
 
 bool RealShell::Stop() {

@@ -5,6 +5,7 @@
 #include "repeater/loader/ConsoleTail.h"
 #include "repeater/loader/LoaderText.h"
 #include "repeater/loader/ShellLogIn.h"
+#include "repeater/loader/TelnetLayer.h"
 #include "repeater/loader/TerminalText.h"
 
 #include <QElapsedTimer>
@@ -72,6 +73,7 @@ bool CTelnetConsole::Open(QString* error) {
     running_ = true;
     sock_ = std::make_unique<BaseSock>();
     sock_->SetKeepInputOnSend(true); // nothing the shell prints is thrown away when a command goes out
+    sock_->SetReadsGreeting(false);  // the Telnet server's first bytes are its options, not a greeting
     thread_ = std::thread([this, sock = sock_.get()] { Run(*sock); });
     return true;
 }
@@ -118,8 +120,8 @@ void CTelnetConsole::Fail(int text, const QStringList& args, const std::optional
     }
 }
 
-bool CTelnetConsole::ConnectAndLogIn(BaseSock& sock, CTerminalText& terminal, const QString& host,
-                                     uint16_t port) {
+bool CTelnetConsole::ConnectAndLogIn(BaseSock& sock, CTelnetLayer& telnet, CTerminalText& terminal,
+                                     const QString& host, uint16_t port) {
     if (!sock.Create() || !sock.Connect(host, port) || !sock.IsConnected()) {
         sock.Close();
         Fail(kNoServerText, {host, QString::number(port)});
@@ -136,10 +138,16 @@ bool CTelnetConsole::ConnectAndLogIn(BaseSock& sock, CTerminalText& terminal, co
     QElapsedTimer clock;
     clock.start();
     CShellLogIn logIn(password, loginWaitMs_, clock.elapsed());
-    // What the shell sent, as it came (control sequences and all), for a message when a prompt does not come:
-    // a bounded end of it, the password taken out should the shell have shown it.
+    // What the shell sent, as it came (control sequences and all, the Telnet commands taken out), for a
+    // message when a prompt does not come: a bounded end of it, the password taken out should the shell have
+    // shown it.
     QByteArray came;
-    const auto take = [&](QByteArrayView text) {
+    const auto take = [&](QByteArrayView bytes) {
+        QByteArray options;
+        const QByteArray text = telnet.Receive(bytes, &options);
+        if (!options.isEmpty() && sock.Send(options) < 1) {
+            return false;
+        }
         came += text;
         if (came.size() > 2 * kCameBytes) {
             // Kept from a line's start where one is near, so that no part of a line shown was cut off.
@@ -149,14 +157,14 @@ bool CTelnetConsole::ConnectAndLogIn(BaseSock& sock, CTerminalText& terminal, co
         }
         bool secret = false;
         const QByteArray answer = logIn.Receive(terminal.Take(text), clock.elapsed(), &secret);
-        return answer.isEmpty() || sock.Send(answer, secret) > 0;
+        return answer.isEmpty() || sock.Send(CTelnetLayer::Escape(answer), secret) > 0;
     };
-    bool sent = take(sock.Greeting());
+    bool sent = true;
     while (sent && logIn.Result() == CShellLogIn::Outcome::Waiting && !stop_ && sock.IsConnected()) {
         const qint64 left = logIn.Deadline() - clock.elapsed();
         if (left <= 0) {
             const QByteArray answer = logIn.Tick(clock.elapsed());
-            sent = answer.isEmpty() || sock.Send(answer, false) > 0;
+            sent = answer.isEmpty() || sock.Send(CTelnetLayer::Escape(answer), false) > 0;
             continue;
         }
         char buffer[kReceiveBytes];
@@ -200,6 +208,7 @@ void CTelnetConsole::Run(BaseSock& sock) {
     // The shell's control sequences are taken out of everything it prints, the log-in's text and the
     // steps' alike: the prompts are looked for, and the log shows, what a terminal would show.
     CTerminalText terminal;
+    CTelnetLayer telnet;
     QString connectedTo;
     QString lostHost;
     uint16_t lostPort = 0;
@@ -219,7 +228,8 @@ void CTelnetConsole::Run(BaseSock& sock) {
             connected_ = false;
             sock.Close();
             terminal = {};
-            if (!ConnectAndLogIn(sock, terminal, host, port)) {
+            telnet = {};
+            if (!ConnectAndLogIn(sock, telnet, terminal, host, port)) {
                 break;
             }
             connectedTo = target;
@@ -243,7 +253,7 @@ void CTelnetConsole::Run(BaseSock& sock) {
                 queue_.pop_front();
             }
             // The socket keeps what the shell prints meanwhile: the receive below passes it on.
-            if (sock.Send(command) < 1) {
+            if (sock.Send(CTelnetLayer::Escape(command)) < 1) {
                 failed = true;
                 break;
             }
@@ -254,7 +264,13 @@ void CTelnetConsole::Run(BaseSock& sock) {
         char buffer[kReceiveBytes];
         const int n = sock.Receive(buffer, kReceiveBytes, kReceiveSliceMs);
         if (n > 0) {
-            if (const QByteArray text = terminal.Take(QByteArrayView(buffer, n)); !text.isEmpty()) {
+            QByteArray options;
+            const QByteArray data = telnet.Receive(QByteArrayView(buffer, n), &options);
+            if (!options.isEmpty() && sock.Send(options) < 1) {
+                failed = true;
+                break;
+            }
+            if (const QByteArray text = terminal.Take(data); !text.isEmpty()) {
                 PassOn(text);
             }
         } else if (!sock.IsConnected() && !stop_) {

@@ -11,13 +11,15 @@
 #include <optional>
 #include <thread>
 
+class CTelnetLayer;
 class CTerminalText;
 
-// The repeater's Linux shell over Telnet (plain text both ways, no option negotiation). A worker thread
-// connects, logs in as root with the console password, sends the queued commands in the order written and
-// passes everything the shell prints on through TextReceived, none of it lost to a send. The console counts
-// as ready once the shell has logged in (CShellLogIn decides by the shell's answers, wherever the stream's
-// pieces end). The shell's terminal control sequences are taken out of all it prints (CTerminalText). A
+// The repeater's Linux shell over Telnet. A worker thread connects, logs in as root with the console
+// password, sends the queued commands in the order written and passes everything the shell prints on through
+// TextReceived, none of it lost to a send. The console counts as ready once the shell has logged in
+// (CShellLogIn decides by the shell's answers, wherever the stream's pieces end). The server's Telnet
+// commands are taken out of all it sends and answered, and what is typed goes out as Telnet data
+// (CTelnetLayer); the shell's terminal control sequences are taken out of all it prints (CTerminalText). A
 // log-in that does not succeed (the password refused, a prompt that does not come in time, the link dropped)
 // ends the worker and says why through Failed.
 class CTelnetConsole : public CRepeaterConsole {
@@ -56,7 +58,8 @@ private:
     void Run(BaseSock& sock);
     // Connects to the address and logs in; false, with the failure told, when the connection could not be
     // made or the log-in did not succeed (nothing told when the console was closed meanwhile).
-    bool ConnectAndLogIn(BaseSock& sock, CTerminalText& terminal, const QString& host, uint16_t port);
+    bool ConnectAndLogIn(BaseSock& sock, CTelnetLayer& telnet, CTerminalText& terminal, const QString& host,
+                         uint16_t port);
     // Notes the worker's failure, told when it ends; with came, what the shell sent before it, which the
     // message shows.
     void Fail(int text, const QStringList& args = {}, const std::optional<QByteArray>& came = {});

@@ -2,9 +2,11 @@
 // do on a pseudo-terminal: the echo lands where the output stands, login throws away what was typed before
 // each prompt), behind banners and motds built at random from the parts sites use ("#" rows and boxes,
 // lines ending "login:", "Password:" or "# ", colours, window titles, "Last login: ..."), written at once or
-// a line at a time with pauses, passed on whole, cut at random or in 1-byte pieces. Whatever the case: the
-// log-in succeeds exactly when the password is right, login reads nothing but the name as a user name, the
-// password is typed once and only at login's password prompt, and a refusal is told only when login refused.
+// a line at a time with pauses, passed on whole, cut at random or in 1-byte pieces, behind a Telnet server
+// that negotiates (busybox's opening, inetutils' that waits for the answers, none) and sends commands after
+// chosen texts, with 0xFF data bytes in the banner. Whatever the case: the log-in succeeds exactly when the
+// password is right, login reads nothing but the name as a user name, the password is typed once and only at
+// login's password prompt, a refusal is told only when login refused, and each option is answered once.
 //
 // VORL_SHELL_LOGIN_SEED runs other cases, VORL_SHELL_LOGIN_CASES more of them (a failure prints both, the
 // case's number and how it was built).
@@ -16,6 +18,7 @@
 #include "common/Base.h"
 #include "common/Globals.h"
 #include "repeatersim/ShellSim.h"
+#include "support/TelnetCodes.h"
 #include "support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +83,7 @@ public:
             break;
         }
         c.password = Chance(6) ? QByteArray("Ktmolxer") : kConsolePassword;
+        const std::string telnet = AddTelnet(s, number);
         std::ostringstream how;
         how << "banner " << Quoted(s.banner) << "\nmotd " << Quoted(s.motd) << "\nwriter line ms "
             << s.writerLineMs << ", terminal " << s.terminalBytes << " bytes, login after "
@@ -87,13 +91,69 @@ public:
             << (s.cuts.seed ? std::to_string(*s.cuts.seed) : std::string("none")) << "/" << s.cuts.maxPauseMs
             << "/" << s.cuts.maxPieces << ", byte pieces " << s.bytePieceMs << " ms, pause after byte "
             << s.pauseAfterBytes.first << " for " << s.pauseAfterBytes.second << " ms, password "
-            << c.password.toStdString();
+            << c.password.toStdString() << "\n"
+            << telnet;
         c.how = how.str();
         return c;
     }
 
 private:
     int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+    // The Telnet server's shapes, from a random stream of their own (the case's other shapes stay as the seed
+    // makes them): its opening, commands after chosen texts, a banner line that holds a 0xFF; how, for a
+    // failure.
+    std::string AddTelnet(ShellSim::Script& s, int number) {
+        std::mt19937 random(static_cast<uint32_t>(number) * 2654435761u + 101u);
+        const auto pick = [&random](int low, int high) {
+            return std::uniform_int_distribution<int>(low, high)(random);
+        };
+        using namespace TelnetCodes;
+        const QByteArray inetutils =
+            Seq({Iac, Do, Ttype,      Iac, Do,   Tspeed, Iac, Do,   Xdisploc, Iac, Do, NewEnviron,
+                 Iac, Do, OldEnviron, Iac, Will, Echo,   Iac, Will, Sga,      Iac, Do, Naws});
+        std::string how = "telnet: ";
+        switch (pick(0, 3)) {
+        case 0:
+            how += "no opening";
+            break;
+        case 1:
+            s.telnetOpening = kBusyboxOpening;
+            how += "busybox's opening";
+            break;
+        default:
+            s.telnetOpening = inetutils;
+            s.telnetAwaitsAnswers = pick(0, 1) == 1;
+            how += s.telnetAwaitsAnswers ? "inetutils' opening, awaiting the answers" : "inetutils' opening";
+            break;
+        }
+        const QByteArray commands[] = {Seq({Iac, Nop}),
+                                       Seq({Iac, Nop, Iac, Do, Naws}),
+                                       Seq({Iac, Ga}),
+                                       Seq({Iac, Ayt}),
+                                       Seq({Iac, Will, Binary}),
+                                       Seq({Iac, Do, Ttype}),
+                                       Seq({Iac, Sb, Naws, 0, 80, 0, 24, Iac, Se}),
+                                       Seq({Iac, Dont, Echo})};
+        static const char* const kAfter[] = {"login: ", "Password: ", "# ",
+                                             "\r\n",    "Repeater",   "Last login:"};
+        for (int i = pick(0, 3); i > 0; --i) {
+            const char* after = kAfter[pick(0, std::size(kAfter) - 1)];
+            const int command = pick(0, std::size(commands) - 1);
+            s.telnetAfter.append({after, commands[command]});
+            how += ", command " + std::to_string(command) + " after " + Quoted(after);
+        }
+        if (pick(0, 3) == 0) {
+            const QByteArray line = "Caf\xff menu, \xff\xff prices\r\n";
+            qsizetype at = 0;
+            for (int lines = pick(0, static_cast<int>(s.banner.count('\n'))); lines > 0; --lines) {
+                at = s.banner.indexOf('\n', at) + 1;
+            }
+            s.banner.insert(at, line);
+            how += ", a banner line with 0xFF bytes";
+        }
+        return how;
+    }
     bool Chance(int oneIn) { return Pick(1, oneIn) == 1; }
 
     QByteArray Line(bool motd) {
@@ -169,6 +229,17 @@ QList<QByteArray> LinesBefore(const QByteArray& received, const QByteArray& pass
     return lines;
 }
 
+// How often the client sent the option command (any option: -1).
+int Count(const QByteArray& options, uint8_t verb, int option) {
+    int count = 0;
+    for (qsizetype at = 0; at + 2 < options.size(); at += 3) {
+        const auto sentVerb = static_cast<uint8_t>(options[at + 1]);
+        const auto sentOption = static_cast<uint8_t>(options[at + 2]);
+        count += sentVerb == verb && (option < 0 || sentOption == option) ? 1 : 0;
+    }
+    return count;
+}
+
 void ExpectSound(const GeneratedCase& c, const ShellSim& shell, const CTelnetConsole& console,
                  const ConsoleRecorder& recorder) {
     const bool right = c.password == kConsolePassword;
@@ -182,10 +253,18 @@ void ExpectSound(const GeneratedCase& c, const ShellSim& shell, const CTelnetCon
     EXPECT_EQ(shell.PasswordLines(), QList<QByteArray>{c.password}) << "only the password, once";
     const QByteArray received = shell.Received();
     EXPECT_EQ(received.count(c.password), 1) << "the password typed once";
-    for (const QByteArray& line : LinesBefore(received, c.password)) {
+    for (const QByteArray& line : LinesBefore(shell.Typed(), c.password)) {
         EXPECT_EQ(line, "root") << "nothing but the name before the password";
     }
     EXPECT_LE(shell.EmptyUserNames(), 0);
+    // The server's echo and go-ahead agreed once each where it offered them, never refused.
+    const QByteArray options = shell.TelnetOptions();
+    const bool offered = !c.script.telnetOpening.isEmpty();
+    using namespace TelnetCodes;
+    EXPECT_EQ(Count(options, Do, Echo), offered ? 1 : 0) << "DO ECHO";
+    EXPECT_EQ(Count(options, Do, Sga), offered ? 1 : 0) << "DO SGA";
+    EXPECT_EQ(Count(options, Dont, Echo) + Count(options, Dont, Sga), 0) << "DONT ECHO or SGA";
+    EXPECT_EQ(Count(options, Will, -1), 0) << "the console enables no option of its own";
 }
 
 } // namespace

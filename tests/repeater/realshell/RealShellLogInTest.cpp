@@ -1,8 +1,9 @@
-// The application load's log-in and shell steps against the real busybox login and ash (as a repeater's
-// telnetd runs them), through a network that passes the shell's text on one byte at a time: whatever the
-// banner, the message of the day and the line editor print, the console logs in as root with the console
-// password and the load's files arrive in /autostart; a wrong password is told with the shell's own words.
-// Each test runs the shell in namespaces of its own and checks that the machine's files stay as they were.
+// The application load's log-in and shell steps against the real busybox login and ash behind busybox's own
+// telnetd (as a repeater runs them: its option negotiation, its doubled 0xFF, its pacing), through a network
+// that passes the shell's text on one byte at a time: whatever the banner, the message of the day and the
+// line editor print, the console answers the server's options, logs in as root with the console password and
+// the load's files arrive in /autostart; a wrong password is told with the shell's own words. Each test runs
+// the shell in namespaces of its own and checks that the machine's files stay as they were.
 #include "repeater/loader/LoaderStepDriver.h"
 
 #include "common/Base.h"
@@ -12,6 +13,7 @@
 #include "support/LoopbackAddress.h"
 #include "support/PieceRelay.h"
 #include "support/RealShell.h"
+#include "support/TelnetCodes.h"
 #include "support/TempProgramFolder.h"
 #include "support/WaitUntil.h"
 
@@ -125,16 +127,21 @@ protected:
         driver.SetConsole(&console);
     }
 
-    // Downloads the application as the loader does; whether the load ended (within the wait) well, the
-    // messages it showed in *messages.
-    std::optional<bool> Load(QStringList* messages) {
+    // Downloads the application as the loader does (with readBack, the configuration read back first);
+    // whether the load ended (within the wait) well, the messages and questions it showed in *messages. A
+    // question ends the wait: nobody answers it.
+    std::optional<bool> Load(QStringList* messages, bool readBack = false) {
         QSignalSpy finished(&driver, &CLoaderStepDriver::Finished);
         QSignalSpy shown(&driver, &CLoaderStepDriver::Message);
+        QSignalSpy asked(&driver, &CLoaderStepDriver::Question);
         EXPECT_TRUE(console.Open(nullptr));
-        EXPECT_TRUE(driver.StartApplication(setup, false, nullptr));
-        WaitUntil([&] { return !finished.isEmpty(); }, kLoadWaitMs);
+        EXPECT_TRUE(driver.StartApplication(setup, readBack, nullptr));
+        WaitUntil([&] { return !finished.isEmpty() || !asked.isEmpty(); }, kLoadWaitMs);
         for (const QList<QVariant>& message : shown) {
             *messages << message.at(0).toString();
+        }
+        for (const QList<QVariant>& question : asked) {
+            *messages << QStringLiteral("a question: ") + question.at(1).toString();
         }
         if (finished.isEmpty()) {
             return std::nullopt;
@@ -185,6 +192,10 @@ TEST_P(RealShellLogInCases, TheApplicationLoadLogsInAndFetchesItsFiles) {
     EXPECT_LE(printed.count(kLogInPrompt), 4) << Transcript();
     // The harness: ash's cursor query reaches the console exactly in the cases that ask for it.
     EXPECT_EQ(printed.contains(kCursorQuery), logIn.cursorQuery);
+    // telnetd opened with its options, and the console answered each of them first, once.
+    EXPECT_TRUE(printed.startsWith(TelnetCodes::kBusyboxOpening)) << Transcript();
+    EXPECT_TRUE(relay->FromClient().startsWith(TelnetCodes::kBusyboxAnswers + "root\n")) << Transcript();
+    EXPECT_EQ(relay->FromClient().count('\xff'), TelnetCodes::kBusyboxAnswers.count('\xff')) << Transcript();
 }
 
 // A legal notice in a box, larger than the terminal's buffer: written at once, the writer waits for room
@@ -233,7 +244,17 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   1000},
         // A name typed into the banner is echoed inside it; login throws it away and asks after the banner.
-        LogInCase{"ALegalNoticeLargerThanTheTerminalsBuffer", LegalNotice(), {}, false, 0, {}, -1, 512},
+        // The board writes it before it starts login (telnetd's own issue stalls the server from some 16 KiB
+        // on: its child writes it before the server reads).
+        LogInCase{"ALegalNoticeLargerThanTheTerminalsBuffer", LegalNotice(), {}, false, 0, {}, 0, 512},
+        LogInCase{"ALegalNoticeLargerThanTheTerminalsBufferAsTheMotd",
+                  "VTR2160 repeater\n",
+                  LegalNotice(),
+                  false,
+                  0,
+                  {},
+                  -1,
+                  512},
         // A serial console bridged to Telnet: the banner comes a line at a time.
         LogInCase{"ABoxBannerWrittenALineAtATime", kBox, {}, false, 0, {}, 50},
         LogInCase{"APasswordLineOfTheBannerAfterAHashLine",
@@ -279,6 +300,49 @@ TEST_F(RealShellLogIn, AShellThatAnswersEachRoundInOneToTwoSecondsGetsTheWakeUpO
     EXPECT_TRUE(shell.File(QStringLiteral("/autostart/halvic-repeater")) == app) << Transcript();
     EXPECT_TRUE(shell.File(QStringLiteral("/autostart/Loop1.out")) == dsp);
     EXPECT_EQ(relay->FromClient().count("mkdir /autostart"), 1) << Transcript();
+}
+
+// A numbered application: the repeater uploads its configuration through the shell's busybox tftp first,
+// stored beside the application image, then the whole load goes through, behind the byte-wise network.
+TEST_F(RealShellLogIn, AWholeLoadReadsTheConfigurationBackFirst) {
+    StartShell(LogInCase{"plain", "VTR2160 repeater\n", {}});
+    if (IsSkipped() || HasFatalFailure()) {
+        return;
+    }
+    const QByteArray config = "[NET]\r\nip=192.168.1.99\r\n" + Bytes(600, 'c');
+    ASSERT_TRUE(shell.Put(QStringLiteral("/autostart/chcu_config.ini"), config));
+    QStringList messages;
+    const std::optional<bool> completed = Load(&messages, true);
+    ASSERT_TRUE(completed.has_value()) << "the load did not end within " << kLoadWaitMs
+                                       << " ms: " << messages.join(u'|').toStdString() << Transcript();
+    EXPECT_TRUE(*completed);
+    EXPECT_EQ(messages.join(u'|').toStdString(), CBase::GetLangText(90031_txt).toStdString()) << Transcript();
+    QFile stored(setup.images[IMG_ARM_APP].fullPath + QStringLiteral("_chcu_config.ini"));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(stored.readAll() == config);
+    EXPECT_TRUE(shell.File(QStringLiteral("/autostart/halvic-repeater")) == app) << Transcript();
+    EXPECT_TRUE(shell.File(QStringLiteral("/autostart/Loop1.out")) == dsp);
+}
+
+// A 0xFF byte both ways through telnetd, which doubles it: typed in a command it reaches the shell as one
+// byte (od shows it), and the echo and the output that hold it reach the console as one byte each.
+TEST_F(RealShellLogIn, A0xFFByteIsOneByteOfDataBothWays) {
+    StartShell(LogInCase{"plain", "VTR2160 repeater\n", {}});
+    if (IsSkipped() || HasFatalFailure()) {
+        return;
+    }
+    QByteArray received;
+    QObject::connect(&console, &CRepeaterConsole::TextReceived, &console,
+                     [&received](const QByteArray& text) { received += text; });
+    ASSERT_TRUE(console.Open(nullptr));
+    ASSERT_TRUE(WaitUntil([&] { return console.IsReady(); }, kLoadWaitMs)) << Transcript();
+    ASSERT_TRUE(console.Write("echo X\xffY | od -An -tx1\r"));
+    ASSERT_TRUE(WaitUntil([&] { return received.contains(" 58 ff 59 0a\r\n" + RealShell::Prompt("~")); }))
+        << received.toStdString() << Transcript();
+    EXPECT_TRUE(received.contains("echo X\xffY | od")) << received.toStdString();
+    EXPECT_FALSE(received.contains("\xff\xff")) << received.toStdString();
+    EXPECT_TRUE(relay->FromClient().contains("echo X\xff\xffY | od")) << Transcript();
+    EXPECT_TRUE(relay->FromServer().contains("echo X\xff\xffY | od")) << Transcript();
 }
 
 // A wrong console password: busybox's login waits 3 s before it answers "Login incorrect", and the load ends

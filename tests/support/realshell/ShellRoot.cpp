@@ -1,5 +1,6 @@
 #include "ShellRoot.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -109,8 +110,28 @@ bool ShellRoot::Build(std::string* error) const {
     }
     // The loader names the TFTP server by its address alone (port 69); busybox's tftp takes the test's port
     // as its last argument.
-    return tftpPort <= 0 || WriteText(root + "/sbin/tftp",
-                                      "#!" + busybox + " sh\nexec " + busybox + " tftp \"$@\" " +
-                                          std::to_string(tftpPort) + "\n",
-                                      0755, error);
+    if (tftpPort > 0 && !WriteText(root + "/sbin/tftp",
+                                   "#!" + busybox + " sh\nexec " + busybox + " tftp \"$@\" " +
+                                       std::to_string(tftpPort) + "\n",
+                                   0755, error)) {
+        return false;
+    }
+    if (!Paced()) {
+        return true;
+    }
+    // Each line of the issue by itself (its last one too when it has no line end), the pause after it.
+    const std::string pace = "usleep " + std::to_string(std::max(issueLineMs, 0) * 1000);
+    std::string script = "#!" + busybox + " sh\n";
+    if (issueLineMs >= 0) {
+        script += "while IFS= read -r line; do printf '%s\\n' \"$line\"; " + pace +
+                  "; done < /etc/issue\n[ -z \"$line\" ] || { printf '%s' \"$line\"; " + pace + "; }\n";
+    }
+    script += "usleep " + std::to_string(loginAfterMs * 1000) + "\nexec /sbin/login\n";
+    return WriteText(root + "/sbin/paced-login", script, 0755, error);
+}
+
+bool ShellRoot::HasApplet(const std::string& busybox, const std::string& applet) {
+    std::string list;
+    std::string error;
+    return Applets(busybox, &list, &error) && ("\n" + list).find("\n" + applet + "\n") != std::string::npos;
 }

@@ -1,19 +1,20 @@
-// realshell: the real busybox login and shell behind a Telnet server on a free loopback port, in namespaces
-// of their own, for the tests that log in to a real shell rather than to the repeater simulator.
+// realshell: the real busybox login and shell behind busybox's own telnetd on a free loopback port, in
+// namespaces of their own, for the tests that log in to a real shell rather than to the repeater simulator.
 //
 //   realshell --root FOLDER --etc FOLDER [--busybox PATH] [--password PASSWORD] [--cursor-query on|off]
 //             [--login-after MS] [--issue-line-ms MS] [--hostname NAME] [--tftp-port N]
 //
-// It needs root: it makes private mount, process and host-name namespaces, mounts a tmpfs on FOLDER (an
-// empty folder of the test's) as the shell's root (ShellRoot) and serves each connection with busybox's
-// login chrooted there (TelnetSession); --password writes root's entry into the test's /etc/shadow. Its
+// It needs root and a busybox with the telnetd applet (Debian's busybox-static): it makes private mount,
+// process and host-name namespaces, mounts a tmpfs on FOLDER (an empty folder of the test's) as the shell's
+// root (ShellRoot) and serves each connection with busybox's telnetd chrooted there, which starts busybox's
+// login (TelnetdSession); --password writes root's entry into the test's /etc/shadow. Its
 // first line says "realshell: serving 127.0.0.1:PORT, root in process PID" (PID: a process whose
 // /proc/PID/root shows the namespaces' mounts), "realshell: unavailable: REASON" (not root, namespaces
 // refused; it then ends with code 77) or "realshell: failed: REASON" (the root could not be built).
 // Everything it started ends with it: SIGTERM or the end of the process that started it ends the process
 // namespace.
 #include "ShellRoot.h"
-#include "TelnetSession.h"
+#include "TelnetdSession.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -39,8 +40,6 @@ constexpr int kUnavailable = 77;
 struct Options {
     ShellRoot root;
     bool cursorQuery = true;
-    int loginAfterMs = 0;
-    int issueLineMs = -1;
     std::string hostname = "VTR2160";
     std::string password; // root's, written to the test's /etc/shadow
 };
@@ -59,9 +58,9 @@ bool ParseOptions(int argc, char** argv, Options* options) {
         } else if (name == "--cursor-query") {
             options->cursorQuery = value == "on";
         } else if (name == "--login-after") {
-            options->loginAfterMs = std::stoi(value);
+            options->root.loginAfterMs = std::stoi(value);
         } else if (name == "--issue-line-ms") {
-            options->issueLineMs = std::stoi(value);
+            options->root.issueLineMs = std::stoi(value);
         } else if (name == "--hostname") {
             options->hostname = value;
         } else if (name == "--password") {
@@ -131,8 +130,8 @@ int Serve(const Options& options, int ready, int life) {
         return 1;
     }
     ::close(ready);
-    const TelnetSession session{options.root.root,   options.root.Ptmx(),  options.root.busybox,
-                                options.cursorQuery, options.loginAfterMs, options.issueLineMs};
+    const TelnetdSession session{options.root.root, options.root.busybox, options.root.Login(),
+                                 options.root.Issue(), options.cursorQuery};
     for (;;) {
         while (::waitpid(-1, nullptr, WNOHANG) > 0) {
         }
@@ -182,7 +181,13 @@ int Run(int argc, char** argv) {
         return Unavailable("it needs root (private mount and process namespaces, mounts)");
     }
     if (::access(options.root.busybox.c_str(), X_OK) != 0) {
-        return Unavailable(options.root.busybox + " is not installed (tools/install-deps installs busybox)");
+        return Unavailable(options.root.busybox +
+                           " is not installed (tools/install-deps installs busybox-static)");
+    }
+    if (!ShellRoot::HasApplet(options.root.busybox, "telnetd")) {
+        return Unavailable(
+            options.root.busybox +
+            " has no telnetd (Debian's busybox-static has it; tools/install-deps installs it)");
     }
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::unshare(CLONE_NEWNS | CLONE_NEWPID | CLONE_NEWUTS) != 0) {

@@ -2,6 +2,7 @@
 
 #include "SimCommandLine.h"
 #include "SimTftpClient.h"
+#include "TelnetCodes.h"
 
 #include <QDir>
 #include <QFile>
@@ -185,6 +186,73 @@ QByteArray ShellSim::Received() const {
     return received_;
 }
 
+QByteArray ShellSim::Typed() const {
+    std::lock_guard guard(lock_);
+    return typed_;
+}
+
+QByteArray ShellSim::TelnetOptions() const {
+    std::lock_guard guard(lock_);
+    return telnetOptions_;
+}
+
+QByteArray ShellSim::TakeInput(const char* bytes, qsizetype n) {
+    const qsizetype known = telnetIn_.Options().size();
+    const QByteArray data = telnetIn_.Feed(QByteArrayView(bytes, n));
+    echoRefused_ = echoRefused_ || telnetIn_.Sent(TelnetCodes::Dont, TelnetCodes::Echo);
+    std::lock_guard guard(lock_);
+    received_.append(bytes, n);
+    typed_ += data;
+    telnetOptions_ += telnetIn_.Options().mid(known);
+    return data;
+}
+
+bool ShellSim::Negotiate(int client) {
+    const QByteArray& opening = script_.telnetOpening;
+    if (opening.isEmpty() || !Send(client, opening, true)) {
+        return opening.isEmpty();
+    }
+    // Each option the opening asks about awaits its answer: WILL or WONT to a DO, DO or DONT to a WILL.
+    const auto answered = [&] {
+        for (qsizetype at = 0; at + 2 < opening.size(); ++at) {
+            const auto verb = static_cast<uint8_t>(opening[at + 1]);
+            const auto option = static_cast<uint8_t>(opening[at + 2]);
+            if (static_cast<uint8_t>(opening[at]) != TelnetCodes::Iac ||
+                (verb != TelnetCodes::Do && verb != TelnetCodes::Will)) {
+                continue;
+            }
+            const bool isDo = verb == TelnetCodes::Do;
+            if (!telnetIn_.Sent(isDo ? TelnetCodes::Will : TelnetCodes::Do, option) &&
+                !telnetIn_.Sent(isDo ? TelnetCodes::Wont : TelnetCodes::Dont, option)) {
+                return false;
+            }
+            at += 2;
+        }
+        return true;
+    };
+    while (script_.telnetAwaitsAnswers && !answered()) {
+        pollfd fds[2] = {{client, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        if ((::poll(fds, 2, -1) < 0 && errno != EINTR) || stopping_ || (fds[1].revents & POLLIN)) {
+            return false;
+        }
+        if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+            continue;
+        }
+        char buffer[1024];
+        const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+        if (n <= 0) {
+            return false;
+        }
+        // What is typed meanwhile waits for login, which throws it away before it asks.
+        for (char c : TakeInput(buffer, n)) {
+            if (TakeTyped(c)) {
+                pending_.append(c);
+            }
+        }
+    }
+    return true;
+}
+
 QList<QByteArray> ShellSim::ScriptsRun() const {
     std::lock_guard guard(lock_);
     return scriptsRun_;
@@ -253,7 +321,7 @@ int ShellSim::EmptyUserNames() const {
 }
 
 void ShellSim::Echo(int client, char c) {
-    if (!echo_) {
+    if (!echo_ || echoRefused_) {
         return;
     }
     if (c == '\n') {
@@ -298,12 +366,7 @@ bool ShellSim::Drain(int client, int waitMs) {
     if (n <= 0) {
         return false;
     }
-    {
-        std::lock_guard guard(lock_);
-        received_.append(buffer, n);
-    }
-    for (ssize_t i = 0; i < n; ++i) {
-        char c = buffer[i];
+    for (char c : TakeInput(buffer, n)) {
         if (!TakeTyped(c)) {
             continue;
         }
@@ -330,19 +393,14 @@ void ShellSim::TerminalReader(int client, int stopFd) {
         if (n <= 0) {
             break;
         }
-        {
-            std::lock_guard guard(lock_);
-            received_.append(buffer, n);
-        }
         std::lock_guard guard(termLock_);
-        for (ssize_t i = 0; i < n; ++i) {
-            char c = buffer[i];
+        for (char c : TakeInput(buffer, n)) {
             if (!TakeTyped(c)) {
                 continue;
             }
             pending_.append(c);
             // The echo goes into the output where it stands: behind everything written so far.
-            if (echo_ && c != '\x03') {
+            if (echo_ && !echoRefused_ && c != '\x03') {
                 output_ += c == '\n' ? QByteArray("\r\n") : QByteArray(1, c);
             }
         }
@@ -523,6 +581,9 @@ void ShellSim::Session(int client) {
     cutter_ = SimChunkCutter(script_.cuts, connections_, wakeFd_);
     said_.clear();
     paused_ = QList<bool>(script_.pauses.size(), false);
+    telnetSaid_ = QList<bool>(script_.telnetAfter.size(), false);
+    telnetIn_ = {};
+    echoRefused_ = false;
     pausedAtByte_ = false;
     pending_.clear();
     echo_ = true;
@@ -539,6 +600,9 @@ void ShellSim::Session(int client) {
         Say(client, before + prompt + (script_.cursorQuery ? "\x1b[6n" : ""));
         column_ = static_cast<int>(prompt.size());
     };
+    if (!Negotiate(client)) {
+        return;
+    }
     if (script_.askLogin) {
         if (!LogIn(client)) {
             return;
@@ -584,12 +648,16 @@ void ShellSim::Session(int client) {
     }
 }
 
-bool ShellSim::Send(int client, const QByteArray& bytes) {
-    said_ += bytes;
-    if (script_.bytePieceMs < 0) {
-        return cutter_.Send(client, bytes);
+bool ShellSim::Send(int client, const QByteArray& bytes, bool commands) {
+    QByteArray wire = bytes;
+    if (!commands) {
+        said_ += bytes;
+        wire.replace("\xff", "\xff\xff"); // telnetd doubles IAC in the data
     }
-    for (const char c : bytes) {
+    if (script_.bytePieceMs < 0) {
+        return cutter_.Send(client, wire);
+    }
+    for (const char c : wire) {
         pollfd wake{wakeFd_, POLLIN, 0};
         if (!cutter_.Send(client, QByteArray(1, c)) || ::poll(&wake, 1, script_.bytePieceMs) > 0) {
             return false;
@@ -598,41 +666,57 @@ bool ShellSim::Send(int client, const QByteArray& bytes) {
     return true;
 }
 
+qsizetype ShellSim::MarkEnd(const QByteArray& bytes, const QByteArray& text) const {
+    if (text.isEmpty()) {
+        return -1;
+    }
+    const qsizetype tail = std::min(said_.size(), text.size() - 1);
+    const qsizetype at = (said_.right(tail) + bytes).indexOf(text);
+    return at < 0 ? -1 : at + text.size() - tail;
+}
+
 bool ShellSim::Say(int client, QByteArray bytes) {
     for (;;) {
-        // The first pause whose text ends in these bytes, and where.
+        // The first of the script's marks whose text ends in these bytes (a pause, Telnet commands), and
+        // where.
         qsizetype cut = -1;
         int pauseMs = 0;
-        qsizetype which = -1;
+        bool* made = nullptr;
+        const QByteArray* commands = nullptr;
+        const auto earlier = [&cut](qsizetype at) { return at >= 0 && (cut < 0 || at < cut); };
         for (qsizetype i = 0; i < script_.pauses.size(); ++i) {
-            const QByteArray& text = script_.pauses[i].first;
-            const qsizetype tail = std::min(said_.size(), text.size() - 1);
-            const qsizetype at = (said_.right(tail) + bytes).indexOf(text);
-            if (!paused_[i] && !text.isEmpty() && at >= 0 && (cut < 0 || at + text.size() - tail < cut)) {
-                cut = at + text.size() - tail;
+            if (const qsizetype at = MarkEnd(bytes, script_.pauses[i].first); !paused_[i] && earlier(at)) {
+                cut = at;
                 pauseMs = script_.pauses[i].second;
-                which = i;
+                made = &paused_[i];
+                commands = nullptr;
+            }
+        }
+        for (qsizetype i = 0; i < script_.telnetAfter.size(); ++i) {
+            if (const qsizetype at = MarkEnd(bytes, script_.telnetAfter[i].first);
+                !telnetSaid_[i] && earlier(at)) {
+                cut = at;
+                pauseMs = 0;
+                made = &telnetSaid_[i];
+                commands = &script_.telnetAfter[i].second;
             }
         }
         const qsizetype byteCut = script_.pauseAfterBytes.first - said_.size();
         if (!pausedAtByte_ && byteCut >= 0 && byteCut < bytes.size() && (cut < 0 || byteCut < cut)) {
             cut = byteCut;
             pauseMs = script_.pauseAfterBytes.second;
-            which = -2;
+            made = &pausedAtByte_;
+            commands = nullptr;
         }
         if (cut < 0) {
             return Send(client, bytes);
         }
-        if (which >= 0) {
-            paused_[which] = true;
-        } else {
-            pausedAtByte_ = true;
-        }
-        if (!Send(client, bytes.left(cut))) {
+        *made = true;
+        if (!Send(client, bytes.left(cut)) || (commands && !Send(client, *commands, true))) {
             return false;
         }
         pollfd wake{wakeFd_, POLLIN, 0};
-        if (::poll(&wake, 1, pauseMs) > 0) {
+        if (pauseMs > 0 && ::poll(&wake, 1, pauseMs) > 0) {
             return false;
         }
         bytes = bytes.mid(cut);

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "SimChunkCutter.h"
+#include "SimTelnetInput.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -60,12 +61,26 @@ struct ShellSimScript {
     // What the terminal holds of login's output that telnetd has not taken yet (the pseudo-terminal's
     // buffer): a writer that fills it waits, and telnetd takes at most this much at a time.
     int terminalBytes = 4096;
+    // Telnet: the commands the server sends first on each connection, before the banner (busybox's telnetd:
+    // DO ECHO, DO NAWS, WILL ECHO, WILL SGA); empty: none.
+    QByteArray telnetOpening;
+    // The server starts login only once the client has answered each option of its opening (inetutils'
+    // telnetd waits so for the terminal type, speed and environment it asked about).
+    bool telnetAwaitsAnswers = false;
+    // Telnet commands sent right after the first time the output holds the text, in each session (a NOP and
+    // DO NAWS after login's prompt, as a keep-alive).
+    QList<QPair<QByteArray, QByteArray>> telnetAfter;
 };
 
-// The repeater's Linux shell on a loopback Telnet port (plain text, no option negotiation): the log-in as
-// root, a prompt that ends in the working folder and "#", and the commands the loader types (mkdir, cd, rm,
-// tftp -g/-p, echo, mv, tar, chmod and running a script). The repeater's file system is a temporary folder;
-// tests look at its files through Path(). One connection at a time.
+// The repeater's Linux shell on a loopback Telnet port: the log-in as root, a prompt that ends in the working
+// folder and "#", and the commands the loader types (mkdir, cd, rm, tftp -g/-p, echo, mv, tar, chmod and
+// running a script). The repeater's file system is a temporary folder; tests look at its files through
+// Path(). One connection at a time.
+//
+// As a telnetd does, it takes the client's Telnet commands out of what is typed and doubles each 0xFF of its
+// output; it negotiates only where the script says so (an opening, commands after a text). A client that
+// answers the server's WILL ECHO with DONT ECHO gets no echo from then on, as a server that keeps to the
+// option does.
 //
 // The log-in keeps what busybox 1.35's telnetd, login and ash do on a pseudo-terminal set as telnetd sets it
 // (echo on, CR LF out): the terminal echoes typed input the moment it comes, whatever reads it, where its
@@ -94,6 +109,10 @@ public:
     QByteArray Received() const;
     int Logins() const { return logins_; }
     int Connections() const { return connections_; }
+    // What the terminal got of what was received: the Telnet commands taken out.
+    QByteArray Typed() const;
+    // The Telnet option commands received (IAC, verb, option each), in order.
+    QByteArray TelnetOptions() const;
     // What login read as user names, and at its password prompt; the empty user names among them.
     QList<QByteArray> UserNames() const;
     QList<QByteArray> PasswordLines() const;
@@ -132,9 +151,17 @@ private:
     bool LogIn(int client);
     bool LogInSteps();
     void Echo(int client, char c);
-    // Sends through the cutter, holding back at the script's pauses.
+    // Sends through the cutter, holding back at the script's pauses and sending its Telnet commands after
+    // their texts.
     bool Say(int client, QByteArray bytes);
-    bool Send(int client, const QByteArray& bytes);
+    // Where the text first ends in the bytes about to be said, counted in them; -1: it does not.
+    qsizetype MarkEnd(const QByteArray& bytes, const QByteArray& text) const;
+    // Sends data (each 0xFF doubled) or Telnet commands (as they are) at the script's pace.
+    bool Send(int client, const QByteArray& bytes, bool commands = false);
+    // The client's data of what it sent (the Telnet commands taken out), recorded.
+    QByteArray TakeInput(const char* bytes, qsizetype n);
+    // The opening, and with telnetAwaitsAnswers the client's answers to it; false when the session ended.
+    bool Negotiate(int client);
     QByteArray Execute(const QByteArray& line);
     QByteArray Tftp(const QList<QByteArray>& args);
     QString HostPath(const QByteArray& path) const;
@@ -174,9 +201,14 @@ private:
     std::atomic<int> logins_{0};
     std::atomic<int> connections_{0};
     std::atomic<bool> stopping_{false};
-    SimChunkCutter cutter_; // of the session served
-    QByteArray said_;       // what the session has printed
-    QList<bool> paused_;    // the script's pauses made in the session
+    SimChunkCutter cutter_;  // of the session served
+    QByteArray said_;        // what the session has printed
+    QList<bool> paused_;     // the script's pauses made in the session
+    QList<bool> telnetSaid_; // the script's Telnet commands after a text sent in the session
+    SimTelnetInput telnetIn_;
+    QByteArray typed_;         // of all sessions, guarded by lock_
+    QByteArray telnetOptions_; // of all sessions, guarded by lock_
+    bool echoRefused_ = false; // the client answered the server's WILL ECHO with DONT ECHO
     bool pausedAtByte_ = false;
     std::thread thread_;
 };

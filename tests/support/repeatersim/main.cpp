@@ -8,6 +8,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <csignal>
@@ -175,6 +176,22 @@ int main(int argc, char** argv) {
                        busyboxOpt,     shellPasswordOpt, bannerOpt,       columnsOpt,     cutChunksOpt,
                        cutPauseOpt,    pauseAtOpt,       motdOpt,         shellPauseOpt});
     parser.addOptions({oneConnectionOpt, loginFailDelayOpt, cursorQueryOpt, bytePiecesOpt});
+    const QCommandLineOption telnetOpeningOpt(
+        QStringLiteral("shell-telnet-opening"),
+        QStringLiteral(
+            "Telnet commands (hexadecimal bytes) the shell's server sends first on each connection "
+            "(busybox's telnetd: fffd01fffd1ffffb01fffb03)."),
+        QStringLiteral("hex"));
+    const QCommandLineOption telnetAwaitOpt(
+        QStringLiteral("shell-telnet-await"),
+        QStringLiteral("The server starts login only once the client has answered each option of its "
+                       "opening, as inetutils' telnetd does."));
+    const QCommandLineOption telnetAfterOpt(
+        QStringLiteral("shell-telnet-after"),
+        QStringLiteral("Telnet commands (hexadecimal bytes) sent right after the first time the shell's "
+                       "output holds the text, in each session (may be given more than once)."),
+        QStringLiteral("text:hex"));
+    parser.addOptions({telnetOpeningOpt, telnetAwaitOpt, telnetAfterOpt});
     parser.process(app);
 
     auto die = [](const QString& why) {
@@ -363,6 +380,25 @@ int main(int argc, char** argv) {
             return die(QStringLiteral("--shell-columns takes 0..1000"));
         }
         shellScript.terminalColumns = columns;
+        // Hexadecimal bytes, two digits each.
+        const auto bytes = [](const QString& hex, QByteArray* out) {
+            static const QRegularExpression kHex(QStringLiteral("^([0-9a-fA-F]{2})+$"));
+            *out = QByteArray::fromHex(hex.toLatin1());
+            return kHex.match(hex).hasMatch();
+        };
+        if (parser.isSet(telnetOpeningOpt) &&
+            !bytes(parser.value(telnetOpeningOpt), &shellScript.telnetOpening)) {
+            return die(QStringLiteral("--shell-telnet-opening takes hexadecimal bytes"));
+        }
+        shellScript.telnetAwaitsAnswers = parser.isSet(telnetAwaitOpt);
+        for (const QString& after : parser.values(telnetAfterOpt)) {
+            const qsizetype colon = after.lastIndexOf(u':');
+            QByteArray commands;
+            if (colon < 1 || !bytes(after.mid(colon + 1), &commands)) {
+                return die(QStringLiteral("--shell-telnet-after takes TEXT:hex"));
+            }
+            shellScript.telnetAfter.append({after.left(colon).toUtf8(), commands});
+        }
         shellScript.cuts = cuts;
         shell = std::make_unique<ShellSim>(shellScript);
         if (!shell->Listening()) {
