@@ -838,7 +838,7 @@ TEST_F(LoaderFixture, AnImageThatCannotBeReadIsNamedWithWhyBeforeAnythingStarts)
 
 // An image of 0 bytes (a download cut off, a file a full disk left empty) of every kind the loader loads is
 // named with why when Download is pressed, and nothing starts: no flash tool, no console, no TFTP server, no
-// log-in.
+// log-in. The boot loader tab's images are checked as the other tabs' are.
 TEST_F(LoaderFixture, AnEmptyImageOfEachKindIsNamedWithWhyBeforeAnythingStarts) {
     if (!WithoutPrivateLocks().empty()) {
         GTEST_SKIP() << WithoutPrivateLocks();
@@ -888,6 +888,16 @@ TEST_F(LoaderFixture, AnEmptyImageOfEachKindIsNamedWithWhyBeforeAnythingStarts) 
         EXPECT_FALSE(dialog->TftpServer().IsBound()) << "no console was opened";
         Close();
     }
+    // The boot loader tab names an image that cannot be read as the other tabs do.
+    const QString gone = folder.WriteFile(QStringLiteral("img/ubl_R002.bin"), "ubl");
+    Open();
+    prompts.Clear();
+    prompts.AnswerFile(gone);
+    Click(3270 + kBootLoader);
+    ASSERT_TRUE(QFile::remove(gone));
+    Click(3304);
+    EXPECT_EQ(prompts.MessageTexts(), QStringList{ReadFailureMessage(99139_txt, gone)});
+    Close();
     EXPECT_EQ(RecordedArguments(), QStringList{"<the tool did not run>"});
     EXPECT_EQ(shell.Logins(), 0) << "nothing started";
     EXPECT_TRUE(shell.Commands().isEmpty());
