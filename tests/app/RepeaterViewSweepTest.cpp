@@ -6,6 +6,7 @@
 // chosen in each list or clicked: only that box's keys change, and the configuration is marked changed as
 // soon as the view has stored it.
 #include "ShellFixture.h"
+#include "TabThrough.h"
 
 #include "app/MainFrame.h"
 #include "codeplug/CodeplugGlobals.h"
@@ -177,29 +178,6 @@ std::string Listed(const QSet<QString>& keys) {
 
 bool Usable(const QWidget* w) {
     return w && w->isVisible() && w->isEnabled();
-}
-
-// Tab from the view's first control through all of them, as often as it has controls and a little more.
-void TabThrough(QWidget* view) {
-    QWidget* first = nullptr;
-    int controls = 0;
-    for (QWidget* w : view->findChildren<QWidget*>()) {
-        if (w->isVisibleTo(view) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
-            first = first ? first : w;
-            ++controls;
-        }
-    }
-    if (!first) {
-        return;
-    }
-    Ui::Focus(first);
-    for (int step = 0; step < controls + 3; ++step) {
-        QWidget* focused = QApplication::focusWidget();
-        if (!focused || !view->isAncestorOf(focused)) {
-            break;
-        }
-        QTest::keyClick(focused, Qt::Key_Tab);
-    }
 }
 
 // The cell's editor, opened as a double click opens it; null for a cell that takes none.

@@ -11,6 +11,8 @@
 // erased test frequency of the pages' own boxes), the user tabs through all its controls and leaves each
 // cell of a grid's first row by Tab, opens a channel grid's edit dialog from its ">>" column, tabs through it
 // and closes it by OK, and leaves the page by OK: no byte changes and the codeplug is not marked modified.
+#include "TabThrough.h"
+
 #include "app/PageFactories.h"
 #include "codeplug/AreaMap.h"
 #include "codeplug/CodeplugGlobals.h"
@@ -481,31 +483,6 @@ const std::vector<OwnBoxValue>& OwnBoxValues() {
          {0xFF, 0xFF, 0xFF, 0xFF}},
     };
     return values;
-}
-
-// Tab from the page's (or dialog's) first control through every control, as often as it has controls and a
-// little more; a modal window that opens on the way is a failure.
-void TabThrough(QWidget* window) {
-    QWidget* first = nullptr;
-    int controls = 0;
-    for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (w->isVisibleTo(window) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
-            first = first ? first : w;
-            ++controls;
-        }
-    }
-    if (!first) {
-        return;
-    }
-    Ui::Focus(first);
-    for (int step = 0; step < controls + 3; ++step) {
-        QWidget* focused = QApplication::focusWidget();
-        if (!focused || !window->isAncestorOf(focused)) {
-            break;
-        }
-        QTest::keyClick(focused, Qt::Key_Tab);
-        PageFixture::ProcessEvents();
-    }
 }
 
 // Clicks every cell of the first row of each grid of the page and leaves each editor that opens by Tab (which
