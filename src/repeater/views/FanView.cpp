@@ -1,6 +1,6 @@
 #include "repeater/views/FanView.h"
 
-#include "common/Globals.h"
+#include "codeplug/CodeplugGlobals.h"
 #include "common/LangKeyTexts.h"
 #include "common/controls/PromptService.h"
 #include "common/controls/SubSpin.h"
