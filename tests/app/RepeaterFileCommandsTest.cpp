@@ -115,6 +115,35 @@ TEST_F(RepeaterFileCommandsTest, AGarbledModelRecordNeverReachesSystemIni) {
     EXPECT_EQ(Data().GetChannel(1)->chn_name, "Depot");
 }
 
+// The start adds to the last file what Open adds (the defaults of the keys it lacks) and marks it changed as
+// Open does, so that closing offers to save them; once saved, the next start asks nothing.
+TEST_F(RepeaterFileCommandsTest, TheStartMarksTheDefaultsItAddsToTheLastFileAsOpenDoes) {
+    OpenRepeater();
+    Answer({Prompt::kIdNo});
+    EXPECT_EQ(frame->SavePrompt(), CMainFrame::SavePromptResult::Declined) << "Open marks its defaults";
+    const auto restart = [this] {
+        prompts.Clear();
+        Answer({Prompt::kIdNo});
+        frame->close();
+        app->ExitInstance();
+        app.reset();
+        RepeaterFiles::Current().SetConfig(nullptr);
+        g_strRadioModel.clear();
+        g_strCurrentFile.clear();
+        frame = Start();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(g_strCurrentFile, repeaterFile);
+        prompts.Clear();
+    };
+    ASSERT_NO_FATAL_FAILURE(restart());
+    Answer({Prompt::kIdNo});
+    EXPECT_EQ(frame->SavePrompt(), CMainFrame::SavePromptResult::Declined) << "the start marks its defaults";
+    Run(57603);
+    ASSERT_NO_FATAL_FAILURE(restart());
+    EXPECT_EQ(frame->SavePrompt(), CMainFrame::SavePromptResult::NothingToSave);
+    EXPECT_TRUE(Asked().isEmpty());
+}
+
 // With the repeater, Esc at its save question keeps the program and the changed configuration; Yes then
 // saves it and closes.
 TEST_F(RepeaterFileCommandsTest, EscAtTheRepeaterSaveQuestionKeepsTheProgramAndTheChange) {
