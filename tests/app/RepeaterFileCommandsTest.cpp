@@ -55,6 +55,15 @@ protected:
         Run(57601);
     }
     RepeaterData& Data() { return RepeaterFiles::Current(); }
+    // The program started again on the folder, as a user starts it after the last one ended.
+    void StartAgain() {
+        app.reset();
+        RepeaterFiles::Current().SetConfig(nullptr);
+        g_strRadioModel.clear();
+        g_strCurrentFile.clear();
+        frame = Start();
+        ASSERT_NE(frame, nullptr);
+    }
 
     const QString m_savedCurrent = QDir::currentPath();
     CMainFrame* frame = nullptr;
@@ -104,12 +113,7 @@ TEST_F(RepeaterFileCommandsTest, AGarbledModelRecordNeverReachesSystemIni) {
     EXPECT_EQ(SystemIniValue("default", "radio_MinRxFreq"), "136");
     EXPECT_EQ(SystemIniValue("default", "radio_MaxRxFreq"), "174");
     EXPECT_EQ(SystemIniValue("file", "file_path"), repeaterFile);
-    app.reset();
-    RepeaterFiles::Current().SetConfig(nullptr);
-    g_strRadioModel.clear();
-    g_strCurrentFile.clear();
-    frame = Start();
-    ASSERT_NE(frame, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartAgain());
     EXPECT_EQ(g_strRadioModel, "VTR2160");
     EXPECT_EQ(g_strCurrentFile, repeaterFile);
     EXPECT_EQ(Data().GetChannel(1)->chn_name, "Depot");
@@ -126,12 +130,7 @@ TEST_F(RepeaterFileCommandsTest, TheStartMarksTheDefaultsItAddsToTheLastFileAsOp
         Answer({Prompt::kIdNo});
         frame->close();
         app->ExitInstance();
-        app.reset();
-        RepeaterFiles::Current().SetConfig(nullptr);
-        g_strRadioModel.clear();
-        g_strCurrentFile.clear();
-        frame = Start();
-        ASSERT_NE(frame, nullptr);
+        ASSERT_NO_FATAL_FAILURE(StartAgain());
         ASSERT_EQ(g_strCurrentFile, repeaterFile);
         prompts.Clear();
     };
