@@ -314,12 +314,14 @@ constexpr Row kRepeaterMenu[] = {
     {1, Kind::Item, 33851, 33851},
     {1, Kind::Item, 32774, 32774},
     {0, Kind::Popup, 0, 15}, // Program
-    {1, Kind::Item, 32775, 32775, "R"},
-    {1, Kind::Item, 32776, 32776, "W"},
+    // Read, Write, test mode and network use show no key: a letter typed anywhere would run them (W writing
+    // the repeater), and T would stand for two commands.
+    {1, Kind::Item, 32775, 32775},
+    {1, Kind::Item, 32776, 32776},
     {1, Kind::Item, 32895, 32895},
-    {1, Kind::Item, 32777, 32777, "T"},
+    {1, Kind::Item, 32777, 32777},
     {1, Kind::Item, 1420, 1420},
-    {1, Kind::Item, 33735, 33735, "T"},
+    {1, Kind::Item, 33735, 33735},
     {0, Kind::Popup, 0, 16}, // Setting
     {1, Kind::Item, 32772, 32772},
     {1, Kind::Item, 32773, 32773},

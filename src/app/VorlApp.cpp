@@ -178,7 +178,11 @@ void CVorlApp::LoadLastFile() {
         }
         RepeaterFiles::Load(g_strCurrentFile);
         RepeaterFiles::ApplyModelInfo();
-        if (g_strRadioModel == kRepeaterModel && RepeaterFiles::Current().Config()) {
+        // A configuration the defaults made from nothing is no work to save; the defaults and the model
+        // record a file lacked are marked as Open marks them, so that closing offers to save them with the
+        // file.
+        if (g_strRadioModel == kRepeaterModel && RepeaterFiles::Current().Config() &&
+            g_strCurrentFile.isEmpty()) {
             RepeaterFiles::Current().Config()->modified = 0;
         }
         return;

@@ -220,12 +220,15 @@ bool ReadAll(const CfgFile* cfg, const QString& section, const RepeaterKey<Recor
     return all;
 }
 
+// Writes the keys the set covers; true when every write done succeeded.
 template <class Record, size_t N>
 bool WriteAll(CfgFile* cfg, const QString& section, const RepeaterKey<Record> (&keys)[N],
-              const Record& record) {
+              const Record& record, const RepeaterKeySet& covered = RepeaterKeySet::Every()) {
     bool all = true;
     for (const RepeaterKey<Record>& key : keys) {
-        all = key.Write(cfg, section, record) && all;
+        if (covered.Covers(key.name)) {
+            all = key.Write(cfg, section, record) && all;
+        }
     }
     return all;
 }
@@ -373,15 +376,19 @@ void RepeaterData::ReadChannelSection(int index) {
     c.chn_name.truncate(kRepeaterChannelNameMax);
 }
 
-void RepeaterData::WriteChannelSection(int index) {
-    if (!cfg_ || !ValidSlot(index)) {
+void RepeaterData::WriteChannelSection(int index, const RepeaterKeySet& keys) {
+    if (!cfg_ || !ValidSlot(index) || keys.IsEmpty()) {
         return;
     }
     const QString section = ChannelSectionName(index);
     // A new section stands right after its predecessor; without one the first write appends it.
     CfgInsertSectionAfter(cfg_.get(), section, index == 0 ? kChannels : ChannelSectionName(index - 1));
     RepeaterChannel& c = channels_[static_cast<size_t>(index)];
-    ForChannelKeys(c, false, [&](const ChannelKey& key) { key.Write(cfg_.get(), section, c); });
+    ForChannelKeys(c, false, [&](const ChannelKey& key) {
+        if (keys.Covers(key.name)) {
+            key.Write(cfg_.get(), section, c);
+        }
+    });
 }
 
 void RepeaterData::DeleteChannelSection(int index) {
@@ -402,14 +409,14 @@ const RepeaterChannel* RepeaterData::GetChannel(int index) {
     return &c;
 }
 
-void RepeaterData::SetChannel(const RepeaterChannel& channel, int index) {
+void RepeaterData::SetChannel(const RepeaterChannel& channel, int index, const RepeaterKeySet& keys) {
     if (!ValidSlot(index)) {
         return;
     }
     RepeaterChannel& c = channels_[static_cast<size_t>(index)];
     c = channel;
     c.chn_name.truncate(kRepeaterChannelNameMax);
-    WriteChannelSection(index);
+    WriteChannelSection(index, keys);
 }
 
 int RepeaterData::AddChannel(uint8_t kind) {
@@ -476,7 +483,7 @@ bool RepeaterData::RenameChannel(int index, const QString& name) {
         }
     }
     channels_[static_cast<size_t>(index)].chn_name = name;
-    WriteChannelSection(index);
+    WriteChannelSection(index, {"chn_name"}); // the name alone: the channel's other keys stay as they are
     return true;
 }
 
@@ -683,9 +690,13 @@ void RepeaterData::GetAccessIdRange(uint32_t& min, uint32_t& max) const {
     ReadValue(cfg_.get(), kCommon, "max_access_msid", max, CFG_UINT32);
 }
 
-void RepeaterData::SetAccessIdRange(uint32_t min, uint32_t max) {
-    WriteValue(cfg_.get(), kCommon, "min_access_msid", min, CFG_UINT32);
-    WriteValue(cfg_.get(), kCommon, "max_access_msid", max, CFG_UINT32);
+void RepeaterData::SetAccessIdRange(uint32_t min, uint32_t max, const RepeaterKeySet& keys) {
+    if (keys.Covers("min_access_msid")) {
+        WriteValue(cfg_.get(), kCommon, "min_access_msid", min, CFG_UINT32);
+    }
+    if (keys.Covers("max_access_msid")) {
+        WriteValue(cfg_.get(), kCommon, "max_access_msid", max, CFG_UINT32);
+    }
 }
 
 int32_t RepeaterData::GetWorkMode() const {
@@ -701,11 +712,11 @@ bool RepeaterData::GetHangTimes(RepeaterHangTimes& times) const {
     return ReadAll(cfg_.get(), kCommon, kHangKeys, times);
 }
 
-bool RepeaterData::SetHangTimes(const RepeaterHangTimes& times) {
+bool RepeaterData::SetHangTimes(const RepeaterHangTimes& times, const RepeaterKeySet& keys) {
     bool all = true;
     for (const RepeaterKey<H>& key : kHangKeys) {
         const int32_t value = times.*std::get<int32_t H::*>(key.member);
-        if (value <= kRepeaterHangTimeMax) {
+        if (value <= kRepeaterHangTimeMax && keys.Covers(key.name)) {
             all = key.Write(cfg_.get(), kCommon, times) && all;
         }
     }
@@ -742,7 +753,7 @@ bool RepeaterData::GetNetSettings(RepeaterNetSettings& net) const {
     return found;
 }
 
-bool RepeaterData::SetNetSettings(const RepeaterNetSettings& net) {
+bool RepeaterData::SetNetSettings(const RepeaterNetSettings& net, const RepeaterKeySet& keys) {
     if (!cfg_ || net.server_ip == 0 || net.server_port == 0 || net.local_ip == 0) {
         return false;
     }
@@ -760,7 +771,7 @@ bool RepeaterData::SetNetSettings(const RepeaterNetSettings& net) {
     bool result = true;
     int written = 0;
     for (const RepeaterKey<N>& key : kNetKeys) {
-        const bool ok = key.Write(cfg_.get(), kNet, stored);
+        const bool ok = !keys.Covers(key.name) || key.Write(cfg_.get(), kNet, stored);
         if (written++ < kNetKeysInResult) {
             result = ok && result;
         }
@@ -773,26 +784,26 @@ bool RepeaterData::GetNetTimers(RepeaterNetTimers& timers) const {
     return true;
 }
 
-bool RepeaterData::SetNetTimers(const RepeaterNetTimers& timers) {
+bool RepeaterData::SetNetTimers(const RepeaterNetTimers& timers, const RepeaterKeySet& keys) {
     RepeaterNetTimers stored = timers;
     stored.ais_password.truncate(63);
-    return WriteAll(cfg_.get(), kNet, kTimerKeys, stored);
+    return WriteAll(cfg_.get(), kNet, kTimerKeys, stored, keys);
 }
 
 bool RepeaterData::GetFanSettings(RepeaterFanSettings& fan) const {
     return ReadAll(cfg_.get(), kFan, kFanKeys, fan);
 }
 
-bool RepeaterData::SetFanSettings(const RepeaterFanSettings& fan) {
-    return WriteAll(cfg_.get(), kFan, kFanKeys, fan);
+bool RepeaterData::SetFanSettings(const RepeaterFanSettings& fan, const RepeaterKeySet& keys) {
+    return WriteAll(cfg_.get(), kFan, kFanKeys, fan, keys);
 }
 
 void RepeaterData::GetTimeSync(RepeaterTimeSync& sync) const {
     ReadAll(cfg_.get(), kCommon, kTimeSyncKeys, sync);
 }
 
-bool RepeaterData::SetTimeSync(const RepeaterTimeSync& sync) {
+bool RepeaterData::SetTimeSync(const RepeaterTimeSync& sync, const RepeaterKeySet& keys) {
     RepeaterTimeSync stored = sync;
     stored.zoneName.truncate(31);
-    return WriteAll(cfg_.get(), kCommon, kTimeSyncKeys, stored);
+    return WriteAll(cfg_.get(), kCommon, kTimeSyncKeys, stored, keys);
 }

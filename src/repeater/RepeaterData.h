@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/IniLib.h"
+#include "repeater/RepeaterKeySet.h"
 #include "repeater/RepeaterRecords.h"
 
 #include <QString>
@@ -15,8 +16,10 @@
 // configuration transfer go through it; none of them touches the file directly. It runs on the user-interface
 // thread only.
 //
-// While no configuration is loaded every getter returns 0 or false and every setter writes nothing.
-// Why a text import stopped, and at which line of the file (1-based; 0 for the whole file).
+// While no configuration is loaded every getter returns 0 or false and every setter writes nothing. A setter
+// of a record writes the keys its key set covers (all of them unless told otherwise): a settings view names
+// the keys of what the user set. Why a text import stopped, and at which line of the file (1-based; 0 for the
+// whole file).
 enum class RepeaterImportStop {
     None,
     CannotOpen,
@@ -56,7 +59,9 @@ public:
     // ---- Channel table ----
     // The slot's record (an empty slot shows the template with kind 0); null above slot 15.
     const RepeaterChannel* GetChannel(int index);
-    void SetChannel(const RepeaterChannel& channel, int index);
+    // The slot takes the record; its section gets the keys of the channel's kind that keys covers.
+    void SetChannel(const RepeaterChannel& channel, int index,
+                    const RepeaterKeySet& keys = RepeaterKeySet::Every());
     // Slot index of the new channel, -1 when all 16 slots are used.
     int AddChannel(uint8_t kind);
     void DeleteChannel(int index);
@@ -105,30 +110,30 @@ public:
     uint32_t GetBaseStationId() const;
     void SetBaseStationId(uint32_t id);
     void GetAccessIdRange(uint32_t& min, uint32_t& max) const;
-    void SetAccessIdRange(uint32_t min, uint32_t max);
+    void SetAccessIdRange(uint32_t min, uint32_t max, const RepeaterKeySet& keys = RepeaterKeySet::Every());
     int32_t GetWorkMode() const;
     void SetWorkMode(int32_t mode);
     bool GetHangTimes(RepeaterHangTimes& times) const;
     // A value above 15000 ms leaves its key unchanged; the others are still written.
-    bool SetHangTimes(const RepeaterHangTimes& times);
+    bool SetHangTimes(const RepeaterHangTimes& times, const RepeaterKeySet& keys = RepeaterKeySet::Every());
     uint32_t GetDigitalModCoef() const;
     bool SetDigitalModCoef(uint32_t coef);
     bool GetNetSettings(RepeaterNetSettings& net) const;
     // Refused (nothing written) when server_ip, server_port or local_ip is 0.
-    bool SetNetSettings(const RepeaterNetSettings& net);
+    bool SetNetSettings(const RepeaterNetSettings& net, const RepeaterKeySet& keys = RepeaterKeySet::Every());
     bool GetNetTimers(RepeaterNetTimers& timers) const;
-    bool SetNetTimers(const RepeaterNetTimers& timers);
+    bool SetNetTimers(const RepeaterNetTimers& timers, const RepeaterKeySet& keys = RepeaterKeySet::Every());
     bool GetFanSettings(RepeaterFanSettings& fan) const;
-    bool SetFanSettings(const RepeaterFanSettings& fan);
+    bool SetFanSettings(const RepeaterFanSettings& fan, const RepeaterKeySet& keys = RepeaterKeySet::Every());
     void GetTimeSync(RepeaterTimeSync& sync) const;
-    bool SetTimeSync(const RepeaterTimeSync& sync);
+    bool SetTimeSync(const RepeaterTimeSync& sync, const RepeaterKeySet& keys = RepeaterKeySet::Every());
 
     static QString ChannelSectionName(int index);
 
 private:
     void ReadAllChannels();
     void ReadChannelSection(int index);
-    void WriteChannelSection(int index);
+    void WriteChannelSection(int index, const RepeaterKeySet& keys = RepeaterKeySet::Every());
     void DeleteChannelSection(int index);
 
     std::unique_ptr<CfgFile> cfg_;

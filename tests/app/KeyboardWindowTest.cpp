@@ -7,6 +7,7 @@
 #include "app/ProgramIcon.h"
 #include "codeplug/CodeplugGlobals.h"
 #include "common/ShellGlobals.h"
+#include "support/WaitUntil.h"
 #include "ui/PageRegistry.h"
 #include "ui/SettingsPage.h"
 
@@ -20,7 +21,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
@@ -267,3 +270,50 @@ TEST_F(KeyboardWindowTest, TheSideBarAndVersionTextsComeFromTheLanguageFile) {
 }
 
 } // namespace
+
+// The repeater's menus show a key only beside a command the key runs, and no single letter stands for a
+// command: a letter typed anywhere in the window (R, W, T) opens no read, write or test dialog.
+TEST_F(KeyboardWindowTest, TheRepeaterMenusShowOnlyKeysThatRunTheirCommands) {
+    WriteSystemIni("[language]\nlanguage=1\n[default]\nradio_kind=2\nradio_model=VTR2160\n"
+                   "radio_MinRxFreq=400\nradio_MaxRxFreq=470\n");
+    frame = Start();
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    QApplication::setActiveWindow(frame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    int shown = 0;
+    for (QMenu* menu : frame->menuBar()->findChildren<QMenu*>()) {
+        for (QAction* action : menu->actions()) {
+            const qsizetype tab = action->text().indexOf(u'\t');
+            if (tab < 0) {
+                continue;
+            }
+            ++shown;
+            const QKeySequence keys = QKeySequence::fromString(action->text().mid(tab + 1));
+            SCOPED_TRACE(action->text().toStdString());
+            ASSERT_EQ(keys.count(), 1);
+            EXPECT_NE(keys[0].keyboardModifiers(), Qt::NoModifier) << "a single letter";
+            int bound = 0;
+            for (const QShortcut* shortcut : frame->findChildren<QShortcut*>()) {
+                bound += shortcut->key() == keys && shortcut->isEnabled() ? 1 : 0;
+            }
+            EXPECT_EQ(bound, 1) << "the key runs no command of its own";
+        }
+    }
+    EXPECT_EQ(shown, 3) << "New, Open and Save";
+    QStringList opened;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&opened] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened << QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        }
+    });
+    watch.start(10);
+    for (const Qt::Key key : {Qt::Key_R, Qt::Key_W, Qt::Key_T}) {
+        QTest::keyClick(frame, key);
+    }
+    ASSERT_TRUE(PostedEventsHandled());
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(u' ').toStdString();
+    EXPECT_TRUE(prompts.MessageTexts().isEmpty());
+}

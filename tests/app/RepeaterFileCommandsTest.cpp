@@ -55,6 +55,15 @@ protected:
         Run(57601);
     }
     RepeaterData& Data() { return RepeaterFiles::Current(); }
+    // The program started again on the folder, as a user starts it after the last one ended.
+    void StartAgain() {
+        app.reset();
+        RepeaterFiles::Current().SetConfig(nullptr);
+        g_strRadioModel.clear();
+        g_strCurrentFile.clear();
+        frame = Start();
+        ASSERT_NE(frame, nullptr);
+    }
 
     const QString m_savedCurrent = QDir::currentPath();
     CMainFrame* frame = nullptr;
@@ -104,15 +113,34 @@ TEST_F(RepeaterFileCommandsTest, AGarbledModelRecordNeverReachesSystemIni) {
     EXPECT_EQ(SystemIniValue("default", "radio_MinRxFreq"), "136");
     EXPECT_EQ(SystemIniValue("default", "radio_MaxRxFreq"), "174");
     EXPECT_EQ(SystemIniValue("file", "file_path"), repeaterFile);
-    app.reset();
-    RepeaterFiles::Current().SetConfig(nullptr);
-    g_strRadioModel.clear();
-    g_strCurrentFile.clear();
-    frame = Start();
-    ASSERT_NE(frame, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartAgain());
     EXPECT_EQ(g_strRadioModel, "VTR2160");
     EXPECT_EQ(g_strCurrentFile, repeaterFile);
     EXPECT_EQ(Data().GetChannel(1)->chn_name, "Depot");
+}
+
+// The start adds to the last file what Open adds (the defaults of the keys it lacks) and marks it changed as
+// Open does, so that closing offers to save them; once saved, the next start asks nothing.
+TEST_F(RepeaterFileCommandsTest, TheStartMarksTheDefaultsItAddsToTheLastFileAsOpenDoes) {
+    OpenRepeater();
+    Answer({Prompt::kIdNo});
+    EXPECT_EQ(frame->SavePrompt(), CMainFrame::SavePromptResult::Declined) << "Open marks its defaults";
+    const auto restart = [this] {
+        prompts.Clear();
+        Answer({Prompt::kIdNo});
+        frame->close();
+        app->ExitInstance();
+        ASSERT_NO_FATAL_FAILURE(StartAgain());
+        ASSERT_EQ(g_strCurrentFile, repeaterFile);
+        prompts.Clear();
+    };
+    ASSERT_NO_FATAL_FAILURE(restart());
+    Answer({Prompt::kIdNo});
+    EXPECT_EQ(frame->SavePrompt(), CMainFrame::SavePromptResult::Declined) << "the start marks its defaults";
+    Run(57603);
+    ASSERT_NO_FATAL_FAILURE(restart());
+    EXPECT_EQ(frame->SavePrompt(), CMainFrame::SavePromptResult::NothingToSave);
+    EXPECT_TRUE(Asked().isEmpty());
 }
 
 // With the repeater, Esc at its save question keeps the program and the changed configuration; Yes then

@@ -182,7 +182,8 @@ TEST_F(RepeaterWindowsTest, AChannelWindowShowsWhatTheListChangedWhenItIsActivat
     // A change in the channel window keeps the list's frequency.
     auto* squelch = channel->findChild<QComboBox*>(QStringLiteral("3264"));
     ASSERT_NE(squelch, nullptr);
-    squelch->setCurrentIndex(1);
+    squelch->setFocus();
+    QTest::keyClick(squelch, Qt::Key_Down); // the second level, chosen by the keyboard
     EXPECT_EQ(RepeaterFiles::Current().GetChannel(1)->sql, 1);
     EXPECT_EQ(RepeaterFiles::Current().GetChannel(1)->send_freq, 415500000u);
 

@@ -14,6 +14,8 @@
 // the user tabs through all its controls, pressing Return in each edit box on the way, and leaves each cell
 // of a grid's first row by Tab, opens a channel grid's edit dialog from its ">>" column, tabs through it and
 // closes it by OK, and leaves the page by OK: no byte changes and the codeplug is not marked modified.
+#include "TabThrough.h"
+
 #include "app/PageFactories.h"
 #include "codeplug/AreaMap.h"
 #include "codeplug/CodeplugGlobals.h"
@@ -559,40 +561,6 @@ const std::vector<OwnBoxValue>& OwnBoxValues() {
     return values;
 }
 
-// Tab from the page's (or dialog's) first control through every control, as often as it has controls and a
-// little more, pressing Return in each edit box on the way (nothing typed); a modal window that opens on the
-// way is a failure. The Returns pressed are counted.
-void TabThrough(QWidget* window, int& returns) {
-    QWidget* first = nullptr;
-    int controls = 0;
-    for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (w->isVisibleTo(window) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
-            first = first ? first : w;
-            ++controls;
-        }
-    }
-    if (!first) {
-        return;
-    }
-    Ui::Focus(first);
-    for (int step = 0; step < controls + 3; ++step) {
-        QWidget* focused = QApplication::focusWidget();
-        if (!focused || !window->isAncestorOf(focused)) {
-            break;
-        }
-        if (auto* edit = qobject_cast<QLineEdit*>(focused); edit && !edit->isReadOnly()) {
-            QTest::keyClick(edit, Qt::Key_Return);
-            ++returns;
-            PageFixture::ProcessEvents();
-            if (QApplication::focusWidget() != edit && edit->isVisible()) {
-                Ui::Focus(edit); // an edit that hands the focus on with Return is left by Tab as the others
-            }
-        }
-        QTest::keyClick(focused, Qt::Key_Tab);
-        PageFixture::ProcessEvents();
-    }
-}
-
 // Clicks every cell of the first row of each grid of the page and leaves each editor that opens by Tab (which
 // stores what it holds); a channel grid's ">>" cell opens the channel's dialog, which is tabbed through and
 // closed by OK. The dialogs opened and the Returns pressed in them are counted.
@@ -612,7 +580,7 @@ void TabThroughCells(CSettingsPage* page, int& dialogs, int& returns) {
                     if (!dialog) {
                         return;
                     }
-                    TabThrough(dialog, returns);
+                    returns += TabThrough(dialog);
                     auto* ok = Ui::ById<QAbstractButton>(dialog, CChanEditDlg::kClose);
                     Ui::Focus(ok);
                     QTest::keyClick(ok, Qt::Key_Return);
@@ -765,7 +733,7 @@ TEST_P(UnchosenValuesTest, TabbingThroughEveryPageItsCellsAndItsDialogsChangesNo
         Restore(held);
         CSettingsPage* page = Open(row);
         ASSERT_NE(page, nullptr);
-        TabThrough(page, returns);
+        returns += TabThrough(page);
         TabThroughCells(page, dialogs, returns);
         if (QAbstractButton* ok = Button(page, kButtonTexts[0])) {
             ok->click();

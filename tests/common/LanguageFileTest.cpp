@@ -189,6 +189,23 @@ TEST(LanguageFile, EveryKeyTheCodeAsksForHasItsTextInBothShippedTextFiles) {
     LangFreeAll();
 }
 
+// The Chinese texts call the repeater by one word, the one most of them use (中继台), in the numbered file
+// and in the key-based one alike.
+TEST(LanguageFile, TheChineseTextsCallTheRepeaterByOneWord) {
+    const QString numbered = QString::fromUtf8(ReadFileBytes(TempProgramFolder::SourceLanguageFile()));
+    const QString keyed =
+        QString::fromUtf8(ReadFileBytes(QStringLiteral(VORL_SOURCE_DIR "/res/language/lang_ch.txt")));
+    const QString word = QStringLiteral("中继台");
+    const QString other = QStringLiteral("中转台");
+    EXPECT_GT(numbered.count(word), 10);
+    EXPECT_GT(keyed.count(word), 5);
+    for (const QString& text : {numbered, keyed}) {
+        for (const QString& line : text.split(u'\n')) {
+            EXPECT_FALSE(line.contains(other)) << line.toStdString();
+        }
+    }
+}
+
 // Only the tests make a key from a name; the program's sources never do.
 TEST(LanguageFile, NoSourceMakesAKeyFromAName) {
     for (const auto& [path, text] : Sources()) {

@@ -202,6 +202,45 @@ TEST_F(RepeaterDataTest, EachKindWritesItsOwnKeys) {
     EXPECT_EQ(Value(m, "css_type_rx"), "1");
 }
 
+// A write that names its keys (a settings view's, of what the user set) writes those alone: the channel's
+// other keys, and a rename's, keep their text, and the keys the section lacks stay absent.
+TEST_F(RepeaterDataTest, AWriteOfNamedKeysLeavesTheOthersAsTheyAre) {
+    const QString lacking = "[SECTION_CHN0]\r\nchn_name=Quay\r\ntype=2\r\nsql=3\r\n";
+    Load(lacking);
+    RepeaterChannel channel = *data.GetChannel(0);
+    channel.send_freq = 455000000;
+    channel.pow_level = 2;
+    data.SetChannel(channel, 0, {"send_freq"});
+    EXPECT_EQ(Keys("SECTION_CHN0"), QStringList({"chn_name", "type", "sql", "send_freq"}));
+    EXPECT_EQ(Value("SECTION_CHN0", "send_freq"), "455000000");
+    EXPECT_EQ(data.GetChannel(0)->send_freq, 455000000u);
+    ASSERT_TRUE(data.RenameChannel(0, "Pier"));
+    EXPECT_EQ(Keys("SECTION_CHN0"), QStringList({"chn_name", "type", "sql", "send_freq"}));
+    EXPECT_EQ(Value("SECTION_CHN0", "chn_name"), "Pier");
+
+    const QString common = Value("SECTION_COMMON", "prv_hangtime");
+    EXPECT_TRUE(data.SetHangTimes({1000, 2000, 3000, 4000, 5000}, {"emerg_hangtime"}));
+    EXPECT_EQ(Value("SECTION_COMMON", "emerg_hangtime"), "3000");
+    EXPECT_EQ(Value("SECTION_COMMON", "prv_hangtime"), common);
+    RepeaterTimeSync sync;
+    sync.zoneName = "China Standard Time";
+    sync.zone = 960;
+    EXPECT_TRUE(data.SetTimeSync(sync, {"enable_net_time_sync"}));
+    EXPECT_EQ(Value("SECTION_COMMON", "tz_stand_name"), "<absent>");
+    EXPECT_EQ(Value("SECTION_COMMON", "time_zone"), "1440");
+    RepeaterNetSettings net;
+    ASSERT_TRUE(data.GetNetSettings(net));
+    net.beacon_interval = 90;
+    net.mask_ip = 0;
+    EXPECT_TRUE(data.SetNetSettings(net, {"beacon_interval"}));
+    EXPECT_EQ(Value("SECTION_NETSET", "beacon_interval"), "90");
+    EXPECT_EQ(Value("SECTION_NETSET", "mask_ip"), "255.255.255.0");
+    net.local_ip = 0;
+    net.beacon_interval = 120;
+    EXPECT_FALSE(data.SetNetSettings(net, {"beacon_interval"})) << "no local address: nothing written";
+    EXPECT_EQ(Value("SECTION_NETSET", "beacon_interval"), "90");
+}
+
 TEST_F(RepeaterDataTest, NorthAmericaReadsEveryBandwidthAsZero) {
     folder.AddMarker("NAmerica.txt");
     Load("[SECTION_CHN0]\r\nchn_name=A\r\ntype=2\r\nband_width=1\r\n");

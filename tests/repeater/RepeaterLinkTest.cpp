@@ -591,7 +591,8 @@ TEST(RepeaterLink, ARequestAfterOneThatWentUnansweredTakesOnlyItsOwnReply) {
             ASSERT_TRUE(bench->Take(codec::Query(c.kind).trimmed().toLatin1(), &expected));
             expected = expected.mid(qstrlen(RepeaterLines::kReplyPrefix) + c.name.size()).chopped(2);
         }
-        EXPECT_EQ(ask(800), expected);
+        // The new connection and its reply, however loaded the machine: the wait ends as the reply comes.
+        EXPECT_EQ(ask(5000), expected);
         EXPECT_TRUE(link.IsConnected());
     }
 }

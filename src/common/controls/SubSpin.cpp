@@ -137,6 +137,7 @@ void CSubSpin::OnDeltaPos(int delta) {
             }
         }
         m_pBuddy->setText(QString::asprintf("%1.*f", m_nDecimals, static_cast<double>(v) / m_nScale));
+        emit Stepped();
         return;
     }
     if (m_values.isEmpty()) {
@@ -151,6 +152,7 @@ void CSubSpin::OnDeltaPos(int delta) {
         m_nCurrent = last;
     }
     m_pBuddy->setText(m_values[m_nCurrent]);
+    emit Stepped();
 }
 
 bool CSubSpin::eventFilter(QObject* watched, QEvent* event) {

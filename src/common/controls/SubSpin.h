@@ -39,6 +39,10 @@ public:
     // Digits after the decimal point of a step as the spin shows it (trailing zeros not counted).
     static int DecimalsOfStep(double step);
 
+signals:
+    // An arrow press (or the Up or Down key in the buddy) has stepped the buddy's text.
+    void Stepped();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -365,6 +365,12 @@ bool CProgramLoader::CheckImages() {
             Prompt::MessageBox(this, ReadFailureMessage(99139_txt, path));
             return false;
         }
+        // An empty image (a download cut off, a file a full disk left empty) would replace what the repeater
+        // runs with nothing.
+        if (QFileInfo(path).size() == 0) {
+            Prompt::MessageBox(this, ContentFailureMessage(99139_txt, path, 98957_txt));
+            return false;
+        }
     }
     return true;
 }
@@ -804,6 +810,9 @@ void CProgramLoader::RunBootLoaderLoad() {
     const bool withUboot = m_pChecks[kUboot]->isChecked() && !uboot.isEmpty();
     if (!withUbl && !withUboot) {
         Prompt::MessageBox(this, CBase::GetLangText(98722_txt));
+        return;
+    }
+    if (!CheckImages()) {
         return;
     }
     const QString port = CheckedPortPath();

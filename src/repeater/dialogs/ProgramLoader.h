@@ -126,7 +126,8 @@ private:
     void RunBootLoaderLoad();
     // The repeater address, gateway, mask, TFTP address and MAC are checked before any console command.
     bool CheckAddresses();
-    // Every ticked image of the tab can be read; else the first that cannot is named with why (false).
+    // Every ticked image of the tab can be read and holds bytes; else the first that does not is named with
+    // why (false).
     bool CheckImages();
     void StartConsoleLoad();
     // Binds the TFTP server to the TFTP server address (again when it changed); false after the message.

@@ -11,6 +11,7 @@
 #include "repeater/RepeaterFiles.h"
 #include "repeater/views/RepeaterTexts.h"
 #include "repeater/views/SpinRow.h"
+#include "ui/FieldTable.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -25,8 +26,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -117,17 +121,25 @@ public:
         layout->addStretch(1);
         layout->addWidget(spin);
     }
+    // A list opens on the cell's item, or on none for a value the list does not offer; left without a choice
+    // it hands nothing over. An edit shows the cell's text whole, however long: left without a change it
+    // hands the same text over.
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         if (auto* list = qobject_cast<QComboBox*>(editor)) {
-            const int at = list->findText(index.data().toString());
-            list->setCurrentIndex(at < 0 ? 0 : at);
+            list->setCurrentIndex(list->findText(index.data().toString()));
+            return;
+        }
+        if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+            FieldBinding::SetTextFitting(edit, index.data().toString());
             return;
         }
         QStyledItemDelegate::setEditorData(editor, index);
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         if (auto* list = qobject_cast<QComboBox*>(editor)) {
-            model->setData(index, list->currentText());
+            if (list->currentIndex() >= 0) {
+                model->setData(index, list->currentText());
+            }
             return;
         }
         QStyledItemDelegate::setModelData(editor, model, index);
@@ -235,9 +247,7 @@ bool ChannelListView::Exchange(bool store, QString* error) {
             }
             return false; // the user has been told; the channel keeps its stored value
         }
-        for (int row = 0; row < m_pGrid->rowCount(); ++row) {
-            StoreRow(row);
-        }
+        // Every other cell the user changed was stored as its editor closed.
     } else {
         FillGrid();
     }
@@ -282,24 +292,26 @@ void ChannelListView::FillGrid() {
 
 void ChannelListView::FillRow(int row, int slot) {
     const RepeaterChannel& c = *RepeaterFiles::Current().GetChannel(slot);
-    const auto listText = [](const QStringList& list, int index, int fallback) {
-        return index >= 0 && index < list.size() ? list[index] : list.value(fallback);
+    // A value the list offers shows as its item, any other as the number it is (kept until the user chooses).
+    const auto listText = [](int column, int value) {
+        const QStringList list = ListOf(column);
+        return value >= 0 && value < list.size() ? list[value] : QString::number(value);
     };
     const QStringList texts = {
         QString::number(row + 1),
         c.chn_name,
         Freq(c.send_freq),
         Freq(c.recv_freq),
-        listText(RepeaterTexts::PowerNames(), c.pow_level, 0),
-        RepeaterTexts::Bandwidths().value(std::min<int>(c.band_width, 2)),
+        listText(kPower, c.pow_level),
+        listText(kBandwidth, c.band_width),
         QString::number(c.cc),
-        listText(RepeaterTexts::TxSquelchKinds(), c.css_type_tx, 0),
+        listText(kTxKind, c.css_type_tx),
         QString::asprintf("%.01f", c.ctcss_freq_tx / 10.0),
         QString::asprintf("%03o", static_cast<unsigned>(c.cdcss_code_tx)),
-        listText(RepeaterTexts::RxSquelchKinds(), c.css_type_rx, 0),
+        listText(kRxKind, c.css_type_rx),
         QString::asprintf("%.01f", c.ctcss_freq_rx / 10.0),
         QString::asprintf("%03o", static_cast<unsigned>(c.cdcss_code_rx)),
-        RepeaterTexts::SquelchLevels().value(c.sql == 1 ? 1 : 0),
+        listText(kSquelch, c.sql),
         QString::number(slot + kFirstChannelData),
     };
     for (int col = 0; col < kColumnCount; ++col) {
@@ -409,7 +421,6 @@ void ChannelListView::OnCellChanged(QTableWidgetItem* item) {
             return;
         }
         emit ChannelRenamed(slot, name);
-        StoreRow(row);
         return;
     }
     const std::optional<QString> checked = CheckedText(column, item->text());
@@ -426,7 +437,7 @@ void ChannelListView::OnCellChanged(QTableWidgetItem* item) {
     if (column == kTxKind || column == kRxKind) {
         GreyRow(row);
     }
-    StoreRow(row);
+    StoreCell(row, column);
 }
 
 void ChannelListView::BuildSearchRow(QVBoxLayout* layout) {
@@ -496,43 +507,100 @@ void ChannelListView::Refuse(const QString& message) {
     Prompt::MessageBox(this, message);
 }
 
-void ChannelListView::StoreRow(int row) {
+void ChannelListView::StoreCell(int row, int column) {
     const int slot = SlotOfRow(row);
     if (slot < 0) {
         return;
     }
     RepeaterData& data = RepeaterFiles::Current();
     RepeaterChannel c = *data.GetChannel(slot);
-    const auto text = [this, row](int col) { return m_pGrid->item(row, col)->text(); };
-    // A frequency cell shows four decimals: only a text the user changed is read back, to the Hz; an
-    // untouched one leaves the stored frequency as it is.
-    const auto hz = [](const QString& mhz, uint32_t& field) {
-        if (mhz == Freq(field)) {
-            return;
+    const QString text = m_pGrid->item(row, column)->text();
+    // A frequency cell shows four decimals: a text the user did not change leaves the stored frequency as it
+    // is; a changed one is read exactly, to the Hz.
+    const auto hz = [&text](uint32_t& field) {
+        if (text == Freq(field)) {
+            return false;
         }
-        if (const std::optional<uint32_t> value = RepeaterTexts::HzOfMHz(mhz)) {
+        const std::optional<uint32_t> value = RepeaterTexts::HzOfMHz(text);
+        if (value) {
             field = *value;
         }
+        return value.has_value();
     };
-    hz(text(kSendFreq), c.send_freq);
-    hz(text(kRecvFreq), c.recv_freq);
-    const auto index = [&](int col, auto& field) {
-        if (const int at = ListOf(col).indexOf(text(col)); at >= 0) {
+    // A list cell stores the index of its item; a text no item has (a value shown as its number) nothing.
+    const auto index = [&text, column](auto& field) {
+        const int at = static_cast<int>(ListOf(column).indexOf(text));
+        if (at >= 0) {
             field = static_cast<std::remove_reference_t<decltype(field)>>(at);
         }
+        return at >= 0;
     };
-    index(kPower, c.pow_level);
-    const QString bw = text(kBandwidth);
-    c.band_width = bw == QLatin1String("12.5") ? 0 : bw == QLatin1String("20") ? 1 : 2;
-    c.cc = static_cast<uint8_t>(std::clamp(text(kColourCode).toInt(), 0, 15));
-    c.sql = text(kSquelch) == LangText("sql1"_key) ? 1 : 0;
-    c.ctcss_freq_tx = static_cast<uint16_t>(text(kTxCtcss).toDouble() * 10.0 + 1e-6);
-    c.ctcss_freq_rx = static_cast<uint16_t>(text(kRxCtcss).toDouble() * 10.0 + 1e-6);
-    c.cdcss_code_tx = static_cast<uint16_t>(std::clamp(text(kTxDcs).toInt(nullptr, 8), 0, 0777));
-    c.cdcss_code_rx = static_cast<uint16_t>(std::clamp(text(kRxDcs).toInt(nullptr, 8), 0, 0777));
-    index(kTxKind, c.css_type_tx);
-    index(kRxKind, c.css_type_rx);
-    data.SetChannel(c, slot);
+    const auto tenths = [&text](uint16_t& field) {
+        field = static_cast<uint16_t>(text.toDouble() * 10.0 + 1e-6);
+        return true;
+    };
+    const auto octal = [&text](uint16_t& field) {
+        field = static_cast<uint16_t>(std::clamp(text.toInt(nullptr, 8), 0, 0777));
+        return true;
+    };
+    bool stored = false;
+    const char* key = nullptr;
+    switch (column) {
+    case kSendFreq:
+        key = "send_freq";
+        stored = hz(c.send_freq);
+        break;
+    case kRecvFreq:
+        key = "recv_freq";
+        stored = hz(c.recv_freq);
+        break;
+    case kPower:
+        key = "pow_level";
+        stored = index(c.pow_level);
+        break;
+    case kBandwidth:
+        key = "band_width";
+        stored = index(c.band_width);
+        break;
+    case kColourCode:
+        key = "cc";
+        c.cc = static_cast<uint8_t>(std::clamp(text.toInt(), 0, 15));
+        stored = true;
+        break;
+    case kTxKind:
+        key = "css_type_tx";
+        stored = index(c.css_type_tx);
+        break;
+    case kTxCtcss:
+        key = "ctcss_freq_tx";
+        stored = tenths(c.ctcss_freq_tx);
+        break;
+    case kTxDcs:
+        key = "cdcss_code_tx";
+        stored = octal(c.cdcss_code_tx);
+        break;
+    case kRxKind:
+        key = "css_type_rx";
+        stored = index(c.css_type_rx);
+        break;
+    case kRxCtcss:
+        key = "ctcss_freq_rx";
+        stored = tenths(c.ctcss_freq_rx);
+        break;
+    case kRxDcs:
+        key = "cdcss_code_rx";
+        stored = octal(c.cdcss_code_rx);
+        break;
+    case kSquelch:
+        key = "sql";
+        stored = index(c.sql);
+        break;
+    default:
+        break;
+    }
+    if (stored) {
+        data.SetChannel(c, slot, {key});
+    }
 }
 
 void ChannelListView::OnAdd() {

@@ -16,8 +16,9 @@ class QTableWidget;
 class QTableWidgetItem;
 
 // The channel list: one row per channel with its name, frequencies, power, bandwidth, colour code, squelch
-// kinds, tones and squelch level, each cell edited in place and stored as soon as its editor closes. The add,
-// delete and set-active buttons ask the main frame, which changes the channel table and the tree.
+// kinds, tones and squelch level, each cell edited in place and stored, alone, as soon as its editor closes
+// with a change; a list cell shows a value its list does not offer as the number it is. The add, delete and
+// set-active buttons ask the main frame, which changes the channel table and the tree.
 class ChannelListView : public RepeaterView {
     Q_OBJECT
 public:
@@ -66,7 +67,8 @@ private:
     void OnCellChanged(QTableWidgetItem* item);
     // The cell's text as it is to be stored, or nothing when it is refused.
     std::optional<QString> CheckedText(int column, const QString& text);
-    void StoreRow(int row);
+    // The cell's key of the row's channel, from the cell's text.
+    void StoreCell(int row, int column);
     void OnAdd();
     void BuildSearchRow(QVBoxLayout* layout);
     // Removes the rows whose cells do not hold the search texts.

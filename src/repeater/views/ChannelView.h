@@ -1,10 +1,12 @@
 #pragma once
 
+#include "repeater/RepeaterKeySet.h"
 #include "repeater/RepeaterRecords.h"
 #include "repeater/views/RepeaterView.h"
 
-#include <functional>
+#include <vector>
 
+class CSubSpin;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -12,8 +14,8 @@ class QPushButton;
 
 // One repeater channel: frequencies, power, bandwidth, colour code, squelch level and the CTCSS/DCS squelch
 // of each direction, with the two buttons that derive one frequency from the other by an offset. Every change
-// is written through to the channel table at once; a frequency outside the band and a tone outside its range
-// are clamped when their edit loses focus.
+// of the user's is written through to the channel table at once, and only it; a frequency outside the band
+// and a tone outside its range are clamped once the user has finished typing them.
 class ChannelView : public RepeaterView {
     Q_OBJECT
 public:
@@ -28,32 +30,38 @@ public:
     void OnCopyTx();
     void OnCopyRx();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
+    // The squelch of one direction: its kind list, tone boxes and their keys.
     struct Side {
         QComboBox* kind = nullptr; // squelch kind 0..3
         QLineEdit* ctcss = nullptr;
         QLineEdit* dcs = nullptr;
+        const char* kindKey = nullptr;
+        const char* ctcssKey = nullptr;
+        const char* dcsKey = nullptr;
     };
     void Build();
+    // The edit (with its arrows) stores its key as the user changes it; finished, its check runs.
+    void Watch(QLineEdit* edit, CSubSpin* spin, const char* key, void (ChannelView::*finished)(QLineEdit*));
     void Load();
-    void Store();
+    // Writes the keys named from what the boxes show: a tone only while its side's squelch kind uses it, a
+    // list's value only while it shows one. The other keys of the channel stay as they are.
+    void Store(const RepeaterKeySet& keys);
     // Whether the texts of the number edits hold only digits and "."; the first offending edit is named.
     bool ValidateEdits(QString* error);
-    void ClampFrequency(QLineEdit* edit, bool store);
+    void ClampFrequency(QLineEdit* edit);
     void ClampTone(QLineEdit* edit);
     void ClampDcs(QLineEdit* edit);
-    void ClampColourCode();
+    void ClampColourCode(QLineEdit* edit);
     void OnDcsEdited(QLineEdit* edit);
     void EnableTones(const Side& side);
-    void Copy(QLineEdit* from, QLineEdit* to, const Side& fromSide, const Side& toSide, bool copyNone);
-    static void StoreSide(const Side& side, uint8_t& kind, uint16_t& ctcss, uint16_t& dcs);
+    void Copy(QLineEdit* from, QLineEdit* to, const char* toKey, const Side& fromSide, const Side& toSide,
+              bool copyNone);
+    static void StoreSide(const Side& side, const RepeaterKeySet& keys, uint8_t& kind, uint16_t& ctcss,
+                          uint16_t& dcs, RepeaterKeySet& written);
 
     int m_nIndex;
     int m_nKind;
-    bool m_bLoading = false;
     QLineEdit* m_pTxFreq = nullptr;     // 3011
     QLineEdit* m_pRxFreq = nullptr;     // 3012
     QComboBox* m_pPower = nullptr;      // 3013

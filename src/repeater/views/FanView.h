@@ -4,10 +4,11 @@
 
 class QComboBox;
 class QLineEdit;
+class UserEdit;
 
 // The fan settings: switch-on, switch-off and power-amplifier protection temperatures, the SWR limit and the
-// fan mode. Every change is stored at once; the three temperatures are kept in order (switch-off below
-// switch-on below protection) as they are typed.
+// fan mode. Every change is stored at once; a temperature once the user has finished typing it, when the
+// three are put in order (switch-off below switch-on below protection).
 class FanView : public RepeaterView {
     Q_OBJECT
 public:
@@ -16,17 +17,19 @@ public:
     QString Caption() const override;
     bool Exchange(bool store, QString* error) override;
 
-private:
-    void Load();
-    void Store();
-    void OnSwitchOnChanged();
-    void OnSwitchOffChanged();
-    void OnProtectionChanged();
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
-    QLineEdit* m_pSwitchOn = nullptr;   // 3481
-    QLineEdit* m_pSwitchOff = nullptr;  // 3482
-    QLineEdit* m_pProtection = nullptr; // 3480
-    QLineEdit* m_pSwr = nullptr;        // 3483
-    QComboBox* m_pMode = nullptr;       // 3577
-    bool m_bLoading = false;
+private:
+    enum Temperature { kSwitchOn, kSwitchOff, kProtection, kTemperatures };
+
+    void Load();
+    // The edited temperature and those its rule moved, stored.
+    void OnTemperatureFinished(Temperature edited);
+    void OnSwrChanged();
+    void OnModeChosen();
+
+    QLineEdit* m_pTemperature[kTemperatures] = {}; // 3481, 3482, 3480
+    QLineEdit* m_pSwr = nullptr;                   // 3483
+    QComboBox* m_pMode = nullptr;                  // 3577
 };

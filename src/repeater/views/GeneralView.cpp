@@ -1,7 +1,9 @@
 #include "repeater/views/GeneralView.h"
 
 #include "repeater/views/SpinRow.h"
+#include "repeater/views/UserEdit.h"
 #include "repeater/views/ViewControls.h"
+#include "ui/FieldTable.h"
 
 #include "common/LangKeyTexts.h"
 #include "common/ModuleIni.h"
@@ -16,10 +18,23 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 using ViewControls::kIdMax;
 using ViewControls::MakeCaption;
+
+// The device id, the hang times and the access range: the clamp before each store, and what stores.
+struct GeneralView::NumberBox {
+    int id;
+    int captionId;
+    LangKey caption;
+    int limit; // 0: none
+    uint32_t min, max;
+    const char* key;
+    int spinId; // 0: none; the arrows step by 500
+};
 
 namespace {
 
@@ -28,7 +43,7 @@ constexpr int kPeriodMin = 15;
 constexpr int kPeriodMax = 240;
 constexpr int kHangStep = 500;
 constexpr int kDeviationLimit = 4;
-constexpr int kHangSpins[] = {3043, 3046, 3047, 3048};
+constexpr int kPeriodLimit = 3;
 
 QLineEdit* Edit(QWidget* parent, int id, int limit, const char* chars = "[0-9]*") {
     auto* edit = new QLineEdit(parent);
@@ -40,12 +55,11 @@ QLineEdit* Edit(QWidget* parent, int id, int limit, const char* chars = "[0-9]*"
     return edit;
 }
 
-// The edit's number clamped to the range; an empty text counts as 0.
+// The edit's number clamped to the range and shown so; an empty text counts as 0.
 uint32_t Clamped(QLineEdit* edit, uint32_t min, uint32_t max) {
     const uint64_t value = edit->text().toULongLong();
     const auto clamped = static_cast<uint32_t>(std::clamp<uint64_t>(value, min, max));
     if (edit->text() != QString::number(clamped)) {
-        const QSignalBlocker quiet(edit);
         edit->setText(QString::number(clamped));
     }
     return clamped;
@@ -54,41 +68,58 @@ uint32_t Clamped(QLineEdit* edit, uint32_t min, uint32_t max) {
 } // namespace
 
 GeneralView::GeneralView(QWidget* parent) : RepeaterView(2, parent), m_zones(TimeZones::Table()) {
+    static const NumberBox kDeviceId = {3000, 3237, "device_id"_key, 8, 1, kIdMax, "bs_id", 0};
+    static const NumberBox kHangTimes[] = {
+        {3002, 3240, "ghangtime"_key, 0, 0, kHangMax, "group_hangtime", 3043},
+        {3003, 3241, "phangtime"_key, 4, 0, kHangMax, "prv_hangtime", 3046},
+        {3004, 3242, "ehangtime"_key, 4, 0, kHangMax, "emerg_hangtime", 3047},
+        {3005, 3243, "changtime"_key, 4, 0, kHangMax, "hangtime", 3048},
+    };
+    static const NumberBox kAccessIds[] = {
+        {3602, 3601, "radioidmin"_key, 8, 0, kIdMax, "min_access_msid", 0},
+        {1006, 3603, "radioidmax"_key, 8, 0, kIdMax, "max_access_msid", 0},
+    };
     QFormLayout* form = TopLeftForm();
-    m_pDeviceId = Edit(this, 3000, 8);
-    form->addRow(MakeCaption(this, 3237, LangText("device_id"_key)), m_pDeviceId);
+    // A number box with its caption (and arrows); each change of the user's is stored at once.
+    const auto addNumber = [this, form](const NumberBox& box) {
+        QLineEdit* edit = Edit(this, box.id, box.limit);
+        QLabel* label = MakeCaption(this, box.captionId, LangText(box.caption));
+        CSubSpin* spin = nullptr;
+        if (box.spinId) {
+            form->addRow(label, SpinRow::Numeric(edit, box.spinId, box.min, box.max, kHangStep, &spin));
+        } else {
+            form->addRow(label, edit);
+        }
+        connect(new UserEdit(edit, spin), &UserEdit::Changed, this, [this, at = &box] { StoreNumber(*at); });
+        return std::pair{label, edit};
+    };
+    addNumber(kDeviceId);
     m_pWorkMode = new QComboBox(this);
     m_pWorkMode->setObjectName(QStringLiteral("3006"));
     m_pWorkMode->addItems({LangText("asrepeater"_key), LangText("astxrx"_key)});
     m_pWorkMode->setEnabled(ModuleIni::GetModuleValue(QStringLiteral("t3")) != 0);
     form->addRow(MakeCaption(this, 3238, LangText("workmode"_key)), m_pWorkMode);
-    const LangKey hangKeys[] = {"ghangtime"_key, "phangtime"_key, "ehangtime"_key, "changtime"_key};
-    for (int i = 0; i < 4; ++i) {
-        m_pHang[i] = Edit(this, 3002 + i, i == 0 ? 0 : 4);
-        form->addRow(MakeCaption(this, 3240 + i, LangText(hangKeys[i])),
-                     SpinRow::Numeric(m_pHang[i], kHangSpins[i], 0, kHangMax, kHangStep));
+    for (const NumberBox& box : kHangTimes) {
+        addNumber(box);
     }
     const bool idLimit = ModuleIni::GetModuleValue(QStringLiteral("idlimit")) == 1;
-    m_pIdMin = Edit(this, 3602, 8);
-    m_pIdMax = Edit(this, 1006, 8);
-    QLabel* minLabel = MakeCaption(this, 3601, LangText("radioidmin"_key));
-    QLabel* maxLabel = MakeCaption(this, 3603, LangText("radioidmax"_key));
-    form->addRow(minLabel, m_pIdMin);
-    form->addRow(maxLabel, m_pIdMax);
-    for (QWidget* w : {static_cast<QWidget*>(minLabel), static_cast<QWidget*>(maxLabel),
-                       static_cast<QWidget*>(m_pIdMin), static_cast<QWidget*>(m_pIdMax)}) {
-        w->setVisible(idLimit);
+    for (const NumberBox& box : kAccessIds) {
+        const auto [label, edit] = addNumber(box);
+        label->setVisible(idLimit);
+        edit->setVisible(idLimit);
     }
     m_pDeviation = Edit(this, 3265, kDeviationLimit, "[0-9.]*");
     QLabel* devLabel = MakeCaption(this, 3257, QStringLiteral("FSK FM Deviation"));
-    QWidget* devRow = SpinRow::Numeric(m_pDeviation, 3256, 0.8, 1.2, 0.01);
+    CSubSpin* devSpin = nullptr;
+    QWidget* devRow = SpinRow::Numeric(m_pDeviation, 3256, 0.8, 1.2, 0.01, &devSpin);
     form->addRow(devLabel, devRow);
     const bool deviation = ModuleIni::GetModuleValue(QStringLiteral("fsk_fm_dev")) == 1;
     devLabel->setVisible(deviation);
     devRow->setVisible(deviation);
+    connect(new UserEdit(m_pDeviation, devSpin), &UserEdit::Changed, this, &GeneralView::StoreDeviation);
     m_pSync = new QCheckBox(LangText("en_time_sync"_key), this);
     m_pSync->setObjectName(QStringLiteral("3606"));
-    m_pPeriod = Edit(this, 3609, 3);
+    m_pPeriod = Edit(this, 3609, kPeriodLimit);
     m_pZone = new QComboBox(this);
     m_pZone->setObjectName(QStringLiteral("3611"));
     for (const TimeZoneEntry& zone : m_zones) {
@@ -97,7 +128,8 @@ GeneralView::GeneralView(QWidget* parent) : RepeaterView(2, parent), m_zones(Tim
     QLabel* periodLabel = MakeCaption(this, 3608, LangText("bs_period"_key));
     QLabel* zoneLabel = MakeCaption(this, 3610, LangText("timezones"_key));
     form->addRow(m_pSync);
-    QWidget* periodRow = SpinRow::Numeric(m_pPeriod, 3607, kPeriodMin, kPeriodMax, 1);
+    CSubSpin* periodSpin = nullptr;
+    QWidget* periodRow = SpinRow::Numeric(m_pPeriod, 3607, kPeriodMin, kPeriodMax, 1, &periodSpin);
     form->addRow(periodLabel, periodRow);
     form->addRow(zoneLabel, m_pZone);
     const bool sync = ModuleIni::GetModuleValue(QStringLiteral("timesync")) == 1;
@@ -106,23 +138,19 @@ GeneralView::GeneralView(QWidget* parent) : RepeaterView(2, parent), m_zones(Tim
           static_cast<QWidget*>(periodLabel), static_cast<QWidget*>(zoneLabel)}) {
         w->setVisible(sync);
     }
+    connect(new UserEdit(m_pPeriod, periodSpin), &UserEdit::Changed, this, &GeneralView::StorePeriod);
     Load();
-    for (QLineEdit* edit :
-         {m_pDeviceId, m_pHang[0], m_pHang[1], m_pHang[2], m_pHang[3], m_pIdMin, m_pIdMax, m_pDeviation}) {
-        connect(edit, &QLineEdit::textChanged, this, &GeneralView::Store);
-    }
-    connect(m_pPeriod, &QLineEdit::textChanged, this, &GeneralView::OnPeriodEdited);
-    connect(m_pWorkMode, &QComboBox::currentIndexChanged, this, &GeneralView::Store);
-    connect(m_pZone, &QComboBox::currentIndexChanged, this, &GeneralView::Store);
-    connect(m_pSync, &QCheckBox::toggled, this, [this](bool on) {
-        m_pPeriod->setEnabled(on);
-        m_pZone->setEnabled(on);
-        Store();
-    });
+    connect(m_pWorkMode, &QComboBox::activated, this, &GeneralView::StoreWorkMode);
+    connect(m_pZone, &QComboBox::activated, this, &GeneralView::StoreZone);
+    connect(m_pSync, &QCheckBox::clicked, this, &GeneralView::StoreSyncEnable);
 }
 
 QString GeneralView::Caption() const {
     return LangText("genset"_key);
+}
+
+QLineEdit* GeneralView::Box(int id) const {
+    return findChild<QLineEdit*>(QString::number(id));
 }
 
 bool GeneralView::Exchange(bool store, QString* error) {
@@ -130,17 +158,31 @@ bool GeneralView::Exchange(bool store, QString* error) {
         Load();
         return true;
     }
-    const bool stored = Store();
-    if (!stored && error) {
-        *error = LangText("invalid"_key);
+    // Every change was stored as it was made, but for a period typed below its range and a deviation that is
+    // no number.
+    if (m_bPeriodPending) {
+        const uint32_t period = Clamped(m_pPeriod, kPeriodMin, kPeriodMax);
+        RepeaterTimeSync sync;
+        RepeaterFiles::Current().GetTimeSync(sync);
+        sync.period = period;
+        RepeaterFiles::Current().SetTimeSync(sync, {"time_broadcast_period"});
+        m_bPeriodPending = false;
     }
-    return stored;
+    bool number = false;
+    m_pDeviation->text().toDouble(&number);
+    if (!number && !m_pDeviation->text().isEmpty()) {
+        Prompt::MessageBox(this, LangText("invalid"_key)); // the deviation keeps its stored value
+        if (error) {
+            *error = LangText("invalid"_key);
+        }
+        return false;
+    }
+    return true;
 }
 
 void GeneralView::Load() {
     const RepeaterData& data = RepeaterFiles::Current();
-    m_bLoading = true;
-    m_pDeviceId->setText(QString::number(data.GetBaseStationId()));
+    FieldBinding::SetTextFitting(Box(3000), QString::number(data.GetBaseStationId()));
     // A mode the list does not offer shows no selection and is kept.
     const auto workMode = data.GetWorkMode();
     m_pWorkMode->setCurrentIndex(workMode >= 0 && workMode < m_pWorkMode->count() ? static_cast<int>(workMode)
@@ -149,20 +191,19 @@ void GeneralView::Load() {
     data.GetHangTimes(hang);
     const int32_t times[] = {hang.group, hang.privateCall, hang.emergency, hang.hang};
     for (int i = 0; i < 4; ++i) {
-        m_pHang[i]->setText(QString::number(times[i]));
+        FieldBinding::SetTextFitting(Box(3002 + i), QString::number(times[i]));
     }
     uint32_t min = 0;
     uint32_t max = 0;
     data.GetAccessIdRange(min, max);
-    m_pIdMin->setText(QString::number(min));
-    m_pIdMax->setText(QString::number(max));
+    FieldBinding::SetTextFitting(Box(3602), QString::number(min));
+    FieldBinding::SetTextFitting(Box(1006), QString::number(max));
     // Shown whole: a deviation such as 1.195 is longer than what the edit lets the user type.
-    const QString deviation = QString::number(data.GetDigitalModCoef() / 1000.0, 'g', 6);
-    m_pDeviation->setMaxLength(std::max<int>(kDeviationLimit, static_cast<int>(deviation.size())));
-    m_pDeviation->setText(deviation);
+    FieldBinding::SetTextFitting(m_pDeviation, QString::number(data.GetDigitalModCoef() / 1000.0, 'g', 6));
     RepeaterTimeSync sync;
     data.GetTimeSync(sync);
-    m_pPeriod->setText(QString::number(sync.period));
+    FieldBinding::SetTextFitting(m_pPeriod, QString::number(sync.period));
+    m_bPeriodPending = false;
     m_pSync->setChecked(sync.enable != 0);
     m_pPeriod->setEnabled(sync.enable != 0);
     m_pZone->setEnabled(sync.enable != 0);
@@ -173,51 +214,70 @@ void GeneralView::Load() {
         }
     }
     m_pZone->setCurrentIndex(selected);
-    m_bLoading = false;
 }
 
-void GeneralView::OnPeriodEdited() {
-    if (m_pPeriod->text().toInt() >= kPeriodMin) {
-        Store();
-    }
-}
-
-bool GeneralView::Store() {
-    if (m_bLoading) {
-        return true;
-    }
+void GeneralView::StoreNumber(const NumberBox& box) {
     RepeaterData& data = RepeaterFiles::Current();
-    data.SetBaseStationId(Clamped(m_pDeviceId, 1, kIdMax));
-    RepeaterHangTimes hang;
-    data.GetHangTimes(hang);
-    int32_t* times[] = {&hang.group, &hang.privateCall, &hang.emergency, &hang.hang};
-    for (int i = 0; i < 4; ++i) {
-        *times[i] = static_cast<int32_t>(Clamped(m_pHang[i], 0, kHangMax));
+    const uint32_t value = Clamped(Box(box.id), box.min, box.max);
+    if (box.id == 3000) {
+        data.SetBaseStationId(value);
+    } else if (box.id == 3602 || box.id == 1006) {
+        data.SetAccessIdRange(value, value, {box.key});
+    } else {
+        const auto ms = static_cast<int32_t>(value);
+        data.SetHangTimes({ms, ms, ms, ms, ms}, {box.key});
     }
-    data.SetHangTimes(hang);
-    bool valid = true;
+}
+
+bool GeneralView::StoreDeviation() {
     bool ok = false;
     const double deviation = m_pDeviation->text().toDouble(&ok);
     if (ok) {
-        data.SetDigitalModCoef(static_cast<uint32_t>((std::clamp(deviation, 0.8, 1.2) + 0.0005) * 1000));
+        RepeaterFiles::Current().SetDigitalModCoef(
+            static_cast<uint32_t>((std::clamp(deviation, 0.8, 1.2) + 0.0005) * 1000));
     } else if (!m_pDeviation->text().isEmpty()) {
         Prompt::MessageBox(this, LangText("invalid"_key)); // the deviation keeps its stored value
-        valid = false;
+        return false;
     }
-    data.SetAccessIdRange(Clamped(m_pIdMin, 0, kIdMax), Clamped(m_pIdMax, 0, kIdMax));
+    return true;
+}
+
+void GeneralView::StorePeriod() {
+    // A period below its range is not stored while it is typed: 9 may become 90.
+    m_bPeriodPending = m_pPeriod->text().toInt() < kPeriodMin;
+    if (m_bPeriodPending) {
+        return;
+    }
     RepeaterTimeSync sync;
-    data.GetTimeSync(sync);
-    sync.enable = m_pSync->isChecked() ? 1 : 0;
-    if (m_pPeriod->text().toInt() >= kPeriodMin) {
-        sync.period = Clamped(m_pPeriod, kPeriodMin, kPeriodMax);
+    RepeaterFiles::Current().GetTimeSync(sync);
+    sync.period = Clamped(m_pPeriod, kPeriodMin, kPeriodMax);
+    RepeaterFiles::Current().SetTimeSync(sync, {"time_broadcast_period"});
+}
+
+void GeneralView::StoreSyncEnable() {
+    const bool on = m_pSync->isChecked();
+    m_pPeriod->setEnabled(on);
+    m_pZone->setEnabled(on);
+    RepeaterTimeSync sync;
+    RepeaterFiles::Current().GetTimeSync(sync);
+    sync.enable = on ? 1 : 0;
+    RepeaterFiles::Current().SetTimeSync(sync, {"enable_net_time_sync"});
+}
+
+void GeneralView::StoreZone() {
+    const int zone = m_pZone->currentIndex();
+    if (zone < 0 || zone >= m_zones.size()) {
+        return;
     }
-    if (const int zone = m_pZone->currentIndex(); zone >= 0 && zone < m_zones.size()) {
-        sync.zone = static_cast<uint32_t>(m_zones[zone].key);
-        sync.zoneName = m_zones[zone].keyName;
-    } // no selection keeps the stored zone
-    data.SetTimeSync(sync);
+    RepeaterTimeSync sync;
+    RepeaterFiles::Current().GetTimeSync(sync);
+    sync.zone = static_cast<uint32_t>(m_zones[zone].key);
+    sync.zoneName = m_zones[zone].keyName;
+    RepeaterFiles::Current().SetTimeSync(sync, {"time_zone", "tz_stand_name"});
+}
+
+void GeneralView::StoreWorkMode() {
     if (m_pWorkMode->currentIndex() >= 0) {
-        data.SetWorkMode(m_pWorkMode->currentIndex() == 1 ? 1 : 0);
+        RepeaterFiles::Current().SetWorkMode(m_pWorkMode->currentIndex() == 1 ? 1 : 0);
     }
-    return valid;
 }

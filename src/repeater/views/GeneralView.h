@@ -3,13 +3,16 @@
 #include "repeater/views/RepeaterView.h"
 #include "repeater/views/TimeZones.h"
 
+#include <cstdint>
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class UserEdit;
 
 // The repeater's general settings: device id, work mode, hang times, the radio ids allowed to access, the
-// FSK FM deviation and network time synchronisation with its time zone. Every change is stored at once,
-// each value clamped to its range first.
+// FSK FM deviation and network time synchronisation with its time zone. Each change of the user's is stored
+// at once, a number clamped to its range first; what the user leaves alone is kept as it is stored.
 class GeneralView : public RepeaterView {
     Q_OBJECT
 public:
@@ -20,20 +23,24 @@ public:
     const QList<TimeZoneEntry>& Zones() const { return m_zones; }
 
 private:
+    // A number box: its control, caption, character limit, range and the key it stores.
+    struct NumberBox;
     void Load();
+    // The number the user changed, clamped and stored.
+    void StoreNumber(const NumberBox& box);
     // False when the deviation is no number (the user is told; it keeps its stored value).
-    bool Store();
-    void OnPeriodEdited();
+    bool StoreDeviation();
+    void StorePeriod();
+    void StoreSyncEnable();
+    void StoreZone();
+    void StoreWorkMode();
+    QLineEdit* Box(int id) const;
 
     QList<TimeZoneEntry> m_zones;
-    QLineEdit* m_pDeviceId = nullptr;  // 3000
     QComboBox* m_pWorkMode = nullptr;  // 3006
-    QLineEdit* m_pHang[4] = {};        // 3002..3005: group, private, emergency, channel
-    QLineEdit* m_pIdMin = nullptr;     // 3602
-    QLineEdit* m_pIdMax = nullptr;     // 1006
     QLineEdit* m_pDeviation = nullptr; // 3265
     QCheckBox* m_pSync = nullptr;      // 3606
     QLineEdit* m_pPeriod = nullptr;    // 3609
     QComboBox* m_pZone = nullptr;      // 3611
-    bool m_bLoading = false;
+    bool m_bPeriodPending = false;     // typed below its range: stored, clamped, by the next store asked for
 };

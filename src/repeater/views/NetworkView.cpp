@@ -3,6 +3,7 @@
 #include "common/controls/SubSpin.h"
 #include "repeater/views/SpinRow.h"
 #include "repeater/views/ViewControls.h"
+#include "ui/FieldTable.h"
 
 #include "codeplug/CodeplugGlobals.h"
 #include "common/LangKeyTexts.h"
@@ -26,7 +27,6 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -82,6 +82,70 @@ constexpr NumberField kT3Numbers[] = {
     {3008, 3251, "localrtpport"_key, 6, kPortMin, kPortMax},
     {3583, 3549, {}, 2, 1, 32, 3584, 1}, // caption "Jitter Buffer Number"
 };
+
+// The key each control of the view stores: what the user changes in it is written under that key alone.
+struct ControlKey {
+    int id;
+    const char* key;
+};
+constexpr ControlKey kControlKeys[] = {
+    {3511, "use_dhcp"},
+    {3512, "use_dhcp"},
+    {3002, "local_ip"},
+    {3306, "mask_ip"},
+    {3459, "gateway_ip"},
+    {3307, "dns"},
+    {3513, "use_as_server"},
+    {3514, "use_as_server"},
+    {3515, "use_as_server"},
+    {3003, "server_ip"},
+    {3004, "server_port"},
+    {3005, "local_port"},
+    {3527, "srv_dn"},
+    {3518, "slot_in_wide0"},
+    {3519, "slot_in_wide1"},
+    {1386, "slot_id0"},
+    {1387, "slot_id1"},
+    {1388, "beacon_duration"},
+    {1389, "beacon_interval"},
+    {3043, "encrypt_type"},
+    {3578, "encrypt_type"},
+    {3579, "encrypt_type"},
+    {3582, "encrypt_key"},
+    {3580, "msg_delay"},
+    {3534, "monitor_port"},
+    {1006, "rcv_port_bg"},
+    {1007, "treq"},
+    {1008, "nreq"},
+    {1013, "theartbeat"},
+    {1009, "tptt_req"},
+    {1010, "nptt_req"},
+    {1011, "tptt_end"},
+    {1012, "nptt_end"},
+    {3590, "en_ais_register"},
+    {3595, "ais_account"},
+    {3591, "ais_password"},
+    {3593, "ais_server_address"},
+    {3592, "ais_server_port"},
+    {3600, "ais_reregister_period"},
+    {3009, "snmp_manager_address"},
+    {3010, "snmp_trap_address"},
+    {3547, "snmp_community"},
+    {3006, "t3_controller_ip"},
+    {3551, "t3_controller_dn"},
+    {3007, "t3_ctrl_rtp_rx_port"},
+    {3008, "bsci_rtp_rx_port"},
+    {3583, "t3_jitter_buf_num"},
+};
+
+const char* KeyOf(int id) {
+    for (const ControlKey& control : kControlKeys) {
+        if (control.id == id) {
+            return control.key;
+        }
+    }
+    return nullptr;
+}
 
 constexpr int kMsPerSecond = 1000;
 constexpr int k40BitDigits = 10;
@@ -159,11 +223,9 @@ QCheckBox* NetworkView::Check(int id) const {
 }
 
 void NetworkView::ShowNumber(int id, uint32_t value) {
-    // A stored value longer than the edit takes is shown whole (and clamped by the next store), never cut.
-    QLineEdit* edit = Edit(id);
-    const QString text = QString::number(value);
-    edit->setMaxLength(std::max<int>(edit->maxLength(), static_cast<int>(text.size())));
-    edit->setText(text);
+    // A stored value longer than the edit takes is shown whole, never cut, and kept until the user changes
+    // it.
+    FieldBinding::SetTextFitting(Edit(id), QString::number(value));
 }
 
 void NetworkView::Enable(std::initializer_list<int> ids, bool enable) {
@@ -200,7 +262,10 @@ void NetworkView::Build() {
         auto* edit = new CIpAddressEdit(this);
         edit->setObjectName(QString::number(id));
         form->addRow(MakeCaption(this, captionId, caption), edit);
-        connect(edit, &QLineEdit::textEdited, this, &NetworkView::StoreQuietly);
+        connect(edit, &QLineEdit::textEdited, this, [this, id] {
+            Mark(id);
+            StoreQuietly();
+        });
         return edit;
     };
     const auto numbers = [this](QFormLayout* form, const NumberField& field) {
@@ -215,10 +280,8 @@ void NetworkView::Build() {
         form->addRow(MakeCaption(this, field.captionId, caption),
                      SpinRow::Numeric(edit, field.spinId, field.min, field.max, field.step, &spin));
         // A step of the arrows is the user's change and is stored at once.
-        connect(edit, &QLineEdit::textChanged, this, [this] { m_bDirty = m_bDirty || !m_bLoading; });
-        for (QToolButton* arrow : spin->findChildren<QToolButton*>()) {
-            connect(arrow, &QToolButton::clicked, this, [this] { OnSpin(); });
-        }
+        const int id = field.id;
+        connect(spin, &CSubSpin::Stepped, this, [this, id] { OnSpin(id); });
     };
     const auto text = [this](QFormLayout* form, int id, int captionId, LangKey key, int limit) {
         auto* edit = new QLineEdit(this);
@@ -351,20 +414,28 @@ void NetworkView::Build() {
     } kClicks[] = {{3511, kDhcp},   {3512, kStaticAddress}, {3513, kClient}, {3514, kServer},
                    {3515, kNoLink}, {3578, kKey40},         {3579, kKey128}};
     for (const auto& click : kClicks) {
+        const int id = click.id;
         const int state = click.state;
-        connect(Radio(click.id), &QAbstractButton::clicked, this, [this, state] {
+        connect(Radio(id), &QAbstractButton::clicked, this, [this, id, state] {
+            Mark(id);
             ApplyLinkState(state);
             StoreQuietly();
         });
     }
     connect(encrypt, &QAbstractButton::clicked, this, &NetworkView::OnEncryptClicked);
-    connect(register_, &QAbstractButton::clicked, this, &NetworkView::StoreQuietly);
-    // Whatever the user types or ticks makes the view's values the ones to store.
+    connect(register_, &QAbstractButton::clicked, this, [this] {
+        Mark(3590);
+        StoreQuietly();
+    });
+    // What the user types or ticks is stored under its key, and only that.
     for (QLineEdit* edit : findChildren<QLineEdit*>()) {
-        connect(edit, &QLineEdit::textEdited, this, [this] { m_bDirty = true; });
+        if (const char* key = KeyOf(edit->objectName().toInt());
+            key && !qobject_cast<CIpAddressEdit*>(edit)) {
+            connect(edit, &QLineEdit::textEdited, this, [this, key] { m_pending.Add(key); });
+        }
     }
     for (int id : {3518, 3519}) {
-        connect(Check(id), &QAbstractButton::clicked, this, [this] { m_bDirty = true; });
+        connect(Check(id), &QAbstractButton::clicked, this, [this, id] { Mark(id); });
     }
     connect(serverName, &QLineEdit::textChanged, this,
             [this](const QString& name) { Enable({3003}, name.isEmpty()); });
@@ -388,14 +459,14 @@ void NetworkView::OnActiveChanged(bool active) {
         if (!m_bUnstored) {
             Load();
         }
-    } else if (m_bDirty) {
+    } else if (!m_pending.IsEmpty()) {
         StoreQuietly();
     }
 }
 
 void NetworkView::closeEvent(QCloseEvent* event) {
     QString error;
-    if (!g_bFrameClosing && m_bDirty && !Store(&error)) {
+    if (!g_bFrameClosing && !m_pending.IsEmpty() && !Store(&error)) {
         Prompt::MessageBox(this, error); // what could not be stored is named before the window goes
     }
     RepeaterView::closeEvent(event);
@@ -407,8 +478,8 @@ bool NetworkView::Exchange(bool store, QString* error) {
         Load();
         return true;
     }
-    if (!m_bDirty) {
-        return true; // the configuration holds what the view shows
+    if (m_pending.IsEmpty()) {
+        return true; // nothing the user changed waits to be stored
     }
     QString why;
     if (!Store(&why)) {
@@ -428,6 +499,9 @@ void NetworkView::ApplyLinkState(int state) {
         if (Radio(3514)->isChecked()) {
             Radio(3513)->setChecked(true);
             ApplyLinkState(kClient);
+            if (!m_bLoading) {
+                Mark(3513); // the user's choice of DHCP turned the server into a client
+            }
         }
         break;
     case kStaticAddress:
@@ -435,8 +509,12 @@ void NetworkView::ApplyLinkState(int state) {
         break;
     case kNoLink:
         Enable({3003, 3004, 3005, 3531, 3532, 1386, 1387, 3527, 1388, 1389}, false);
-        Check(3518)->setChecked(false);
-        Check(3519)->setChecked(false);
+        for (int id : {3518, 3519}) {
+            if (Check(id)->isChecked()) {
+                Check(id)->setChecked(false);
+                Mark(id);
+            }
+        }
         break;
     case kClient:
         Enable({3003, 3004, 3531, 3532, 1386, 1387, 3527, 1388, 1389}, true);
@@ -453,19 +531,20 @@ void NetworkView::ApplyLinkState(int state) {
         Enable({3578, 3579, 3582, 3585}, Check(3043)->isChecked());
         break;
     case kKey40:
-        SetKeyLength(k40BitDigits);
-        break;
     case kKey128:
-        SetKeyLength(k128BitDigits);
+        if (SetKeyLength(state == kKey40 ? k40BitDigits : k128BitDigits)) {
+            Mark(3582);
+        }
         break;
     default:
         break;
     }
 }
 
-void NetworkView::SetKeyLength(int digits) {
+bool NetworkView::SetKeyLength(int digits) {
     QLineEdit* key = Edit(3582);
-    QString text = key->text();
+    const QString before = key->text();
+    QString text = before;
     if (text.isEmpty()) {
         text = HexKey(digits * 4); // two digits a byte
     } else if (text.size() < digits) {
@@ -476,25 +555,37 @@ void NetworkView::SetKeyLength(int digits) {
     key->setMaxLength(std::max<int>(digits, static_cast<int>(key->text().size())));
     key->setText(text);
     key->setMaxLength(digits);
+    return text != before;
 }
 
 void NetworkView::OnEncryptClicked() {
+    Mark(3043);
     ApplyLinkState(kEncryption);
     StoreQuietly();
     if (Check(3043)->isChecked() && !Radio(3578)->isChecked() && !Radio(3579)->isChecked()) {
         ApplyLinkState(kKey40);
         StoreQuietly();
         Radio(3578)->setChecked(true);
+        Mark(3578);
         StoreQuietly(); // the new key is stored with its length
     }
 }
 
-void NetworkView::OnSpin() {
-    // The message delay goes in whole steps of 60 ms.
-    QLineEdit* delay = Edit(3580);
-    const uint32_t value = delay->text().toUInt() / 60 * 60;
-    delay->setText(QString::number(value == 0 ? 60 : value));
+void NetworkView::OnSpin(int id) {
+    if (id == 3580) {
+        // The message delay goes in whole steps of 60 ms.
+        QLineEdit* delay = Edit(3580);
+        const uint32_t value = delay->text().toUInt() / 60 * 60;
+        delay->setText(QString::number(value == 0 ? 60 : value));
+    }
+    Mark(id);
     StoreQuietly();
+}
+
+void NetworkView::Mark(int id) {
+    if (const char* key = KeyOf(id)) {
+        m_pending.Add(key);
+    }
 }
 
 void NetworkView::EnableAis() {
@@ -503,7 +594,11 @@ void NetworkView::EnableAis() {
 }
 
 void NetworkView::ClampNumbers() {
+    // A number the user left alone is kept as it is stored, within the box's range or not.
     const auto clamp = [this](const NumberField& field) {
+        if (!m_pending.Covers(KeyOf(field.id))) {
+            return;
+        }
         QLineEdit* edit = Edit(field.id);
         const uint64_t value = edit->text().toULongLong();
         const auto clamped = static_cast<uint32_t>(std::clamp<uint64_t>(value, field.min, field.max));
@@ -541,8 +636,8 @@ void NetworkView::Load() {
         Check(3519)->setChecked(net.slot_in_wide1 == 1);
         ShowNumber(1386, net.slot_id0);
         ShowNumber(1387, net.slot_id1);
-        Edit(3527)->setText(net.srv_dn);
-        Edit(3551)->setText(net.t3_controller_dn);
+        FieldBinding::SetTextFitting(Edit(3527), net.srv_dn);
+        FieldBinding::SetTextFitting(Edit(3551), net.t3_controller_dn);
         ShowNumber(1388, net.beacon_duration);
         ShowNumber(1389, net.beacon_interval);
         if (net.use_as_server == 0) {
@@ -556,20 +651,17 @@ void NetworkView::Load() {
         }
         Radio(net.use_dhcp != 0 ? 3511 : 3512)->setChecked(true);
         ApplyLinkState(net.use_dhcp != 0 ? kDhcp : kStaticAddress);
-        // The whole stored key is shown; the length applied below decides how much of it stays.
+        // The stored key is shown whole, whatever its length: the length of the key type is asked of a key
+        // the user types or a key the box's tick makes.
         QLineEdit* key = Edit(3582);
-        key->setMaxLength(kKeyCapacity);
-        key->setText(net.encrypt_key);
+        const bool long_ = net.encrypt_type == 2;
+        key->setMaxLength(long_ ? k128BitDigits : k40BitDigits);
+        FieldBinding::SetTextFitting(key, net.encrypt_key);
         ShowNumber(3580, net.msg_delay);
         QCheckBox* encrypt = Check(3043);
         if (net.encrypt_type == 1 || net.encrypt_type == 2) {
-            if (!encrypt->isChecked()) {
-                encrypt->setChecked(true);
-                ApplyLinkState(kEncryption);
-            }
-            const bool long_ = net.encrypt_type == 2;
+            encrypt->setChecked(true);
             Radio(long_ ? 3579 : 3578)->setChecked(true);
-            ApplyLinkState(long_ ? kKey128 : kKey40);
         } else if (net.encrypt_type == 0 && encrypt->isChecked()) {
             encrypt->setChecked(false);
         }
@@ -579,7 +671,7 @@ void NetworkView::Load() {
         ShowNumber(3008, net.bsci_rtp_rx_port);
         Address(3009)->SetAddress(net.snmp_manager_address);
         Address(3010)->SetAddress(net.snmp_trap_address);
-        Edit(3547)->setText(net.snmp_community);
+        FieldBinding::SetTextFitting(Edit(3547), net.snmp_community);
         // A stored community the repeater cannot take would stop every write of the configuration: the group
         // shows while the view is open, so that the user can mend it, even where module.ini hides it.
         if (!m_bSnmpShown && !RepeaterExchange::IsValidCommunity(net.snmp_community)) {
@@ -601,20 +693,19 @@ void NetworkView::Load() {
     ShowNumber(1012, timers.nptt_end);
     Check(3590)->setChecked(timers.en_ais_register == 1);
     ShowNumber(3595, timers.ais_account);
-    Edit(3591)->setText(timers.ais_password);
+    FieldBinding::SetTextFitting(Edit(3591), timers.ais_password);
     Address(3593)->SetAddress(timers.ais_server_address);
     ShowNumber(3592, timers.ais_server_port);
     ShowNumber(3600, timers.ais_reregister_period);
     EnableAis();
     m_bLoading = false;
-    m_bDirty = false;
+    m_pending.Clear();
 }
 
 void NetworkView::StoreQuietly() {
     if (m_bLoading) {
         return;
     }
-    m_bDirty = true; // a click or a typed address of the user
     m_bUnstored = !Store(nullptr);
 }
 
@@ -649,13 +740,6 @@ bool NetworkView::Store(QString* error) {
     net.snmp_manager_address = Address(3009)->Address();
     net.snmp_trap_address = Address(3010)->Address();
     net.snmp_community = Edit(3547)->text();
-    if (!m_bSnmpShown) {
-        // Nobody can see or change it here: the stored community passes through whole and unchecked (the
-        // configuration write still refuses to send one the repeater cannot take).
-        RepeaterNetSettings stored;
-        RepeaterFiles::Current().GetNetSettings(stored);
-        net.snmp_community = stored.snmp_community;
-    }
     net.t3_jitter_buf_num = static_cast<uint16_t>(number(3583));
 
     // The first setting the repeater could not work with, named by its caption.
@@ -672,15 +756,17 @@ bool NetworkView::Store(QString* error) {
         refused = captionOf(3247);
     } else if (net.server_port == 0) {
         refused = captionOf(3248);
-    } else if (m_bSnmpShown && !RepeaterExchange::IsValidCommunity(net.snmp_community)) {
+    } else if (m_pending.Covers("snmp_community") &&
+               !RepeaterExchange::IsValidCommunity(net.snmp_community)) {
         refused = captionOf(3546);
         reason = LangText("badcommunity"_key);
-    } else if (net.encrypt_type != 0 && (net.encrypt_key.size() != keyDigits || !IsHex(net.encrypt_key))) {
+    } else if ((m_pending.Covers("encrypt_key") || m_pending.Covers("encrypt_type")) &&
+               net.encrypt_type != 0 && (net.encrypt_key.size() != keyDigits || !IsHex(net.encrypt_key))) {
         refused = Check(3043)->text();
         reason = LangText("badkey"_key);
     }
     if (refused.isEmpty()) {
-        RepeaterFiles::Current().SetNetSettings(net);
+        RepeaterFiles::Current().SetNetSettings(net, m_pending);
     } else if (error) {
         *error = LangText("cannotstore"_key) + QLatin1Char(' ') + refused;
         if (!reason.isEmpty()) {
@@ -704,10 +790,10 @@ bool NetworkView::Store(QString* error) {
     timers.ais_server_address = Address(3593)->Address();
     timers.ais_server_port = static_cast<uint16_t>(number(3592));
     timers.ais_reregister_period = static_cast<uint16_t>(number(3600));
-    RepeaterFiles::Current().SetNetTimers(timers);
+    RepeaterFiles::Current().SetNetTimers(timers, m_pending);
     EnableAis();
     if (refused.isEmpty()) {
-        m_bDirty = false;
+        m_pending.Clear();
     }
     return refused.isEmpty();
 }

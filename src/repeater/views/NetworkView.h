@@ -1,5 +1,6 @@
 #pragma once
 
+#include "repeater/RepeaterKeySet.h"
 #include "repeater/views/RepeaterView.h"
 
 #include <cstdint>
@@ -13,8 +14,9 @@ class QRadioButton;
 // The repeater's network settings: address mode, link mode with server and ports, time slots, beacon, link
 // encryption, AIS registration with the link timers, SNMP and the T3 controller. Unlike the other views it
 // loads when its window becomes active and stores when it stops being active, when one of its buttons is
-// clicked and when the main frame asks. Settings the repeater cannot work with (no local or server address,
-// server port 0, a community or key it cannot take) are not stored; the main frame's store names the field.
+// clicked and when the main frame asks; it stores the keys of what the user changed, nothing else. Settings
+// the repeater cannot work with (no local or server address, server port 0, a community or key it cannot
+// take) are not stored; the main frame's store names the field.
 class NetworkView : public RepeaterView {
     Q_OBJECT
 public:
@@ -36,10 +38,13 @@ private:
     void StoreQuietly();
     void ClampNumbers();
     void ApplyLinkState(int state);
-    void SetKeyLength(int digits);
+    // True when the key's text changed.
+    bool SetKeyLength(int digits);
     void EnableAis();
     void OnEncryptClicked();
-    void OnSpin();
+    void OnSpin(int id);
+    // The control's key is to be stored: the user changed it, or a change of the user's changed it.
+    void Mark(int id);
     void OnActiveChanged(bool active);
 
     QRadioButton* Radio(int id) const;
@@ -50,9 +55,8 @@ private:
     void ShowNumber(int id, uint32_t value);
 
     bool m_bLoading = false;
-    bool m_bDirty = false;    // the user changed something that is not stored yet
+    RepeaterKeySet m_pending; // the keys of what the user changed that are not stored yet
     bool m_bUnstored = false; // the last quiet store was refused: the controls keep what the user typed
-    // module.ini shows the SNMP group, or the stored community cannot be sent; hidden, its stored community
-    // passes through.
+    // module.ini shows the SNMP group, or the stored community cannot be sent
     bool m_bSnmpShown = false;
 };

@@ -7,11 +7,14 @@ class QFormLayout;
 class RepeaterLink;
 
 // A settings view of the repeater personality, shown in a child window of the main frame. A view edits the
-// repeater configuration through RepeaterData only; the main frame saves the file.
+// repeater configuration through RepeaterData only, and writes nothing but the keys of what the user changed:
+// a value it shows and the user leaves alone is kept as the configuration holds it, however the view shows
+// it. The main frame saves the file.
 class RepeaterView : public QWidget {
     Q_OBJECT
 public:
     RepeaterView(int viewType, QWidget* parent = nullptr);
+    ~RepeaterView() override;
 
     int ViewType() const { return m_nViewType; }
     // The caption of the view's child window.
@@ -32,6 +35,9 @@ protected:
     // A form of caption and field rows in the view's top left corner, the rows as high as their fields and
     // the captions right next to them, however large the window.
     QFormLayout* TopLeftForm();
+    // Finishes the edits the user is still making in the view's boxes (UserEdit): a store was asked for, or
+    // the window is closing.
+    void FinishEdits();
 
 private:
     int m_nViewType;

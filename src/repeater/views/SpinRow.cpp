@@ -62,10 +62,13 @@ QWidget* Numeric(QLineEdit* edit, int spinId, double minimum, double maximum, do
     return Row(edit, made);
 }
 
-QWidget* Octal(QLineEdit* edit, int spinId) {
-    CSubSpin* spin = MakeSpin(edit, spinId);
-    SetOctalValues(spin);
-    return Row(edit, spin);
+QWidget* Octal(QLineEdit* edit, int spinId, CSubSpin** spin) {
+    CSubSpin* made = MakeSpin(edit, spinId);
+    SetOctalValues(made);
+    if (spin) {
+        *spin = made;
+    }
+    return Row(edit, made);
 }
 
 void SetOctalValues(CSubSpin* spin) {

@@ -12,7 +12,7 @@ namespace SpinRow {
 QWidget* Numeric(QLineEdit* edit, int spinId, double minimum, double maximum, double step,
                  CSubSpin** spin = nullptr);
 // The same over the three-digit octal codes 000..777.
-QWidget* Octal(QLineEdit* edit, int spinId);
+QWidget* Octal(QLineEdit* edit, int spinId, CSubSpin** spin = nullptr);
 // Gives a spin the octal codes 000..777 as its values.
 void SetOctalValues(CSubSpin* spin);
 

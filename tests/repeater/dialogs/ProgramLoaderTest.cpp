@@ -836,6 +836,73 @@ TEST_F(LoaderFixture, AnImageThatCannotBeReadIsNamedWithWhyBeforeAnythingStarts)
     ::close(listening);
 }
 
+// An image of 0 bytes (a download cut off, a file a full disk left empty) of every kind the loader loads is
+// named with why when Download is pressed, and nothing starts: no flash tool, no console, no TFTP server, no
+// log-in. The boot loader tab's images are checked as the other tabs' are.
+TEST_F(LoaderFixture, AnEmptyImageOfEachKindIsNamedWithWhyBeforeAnythingStarts) {
+    if (!WithoutPrivateLocks().empty()) {
+        GTEST_SKIP() << WithoutPrivateLocks();
+    }
+    folder.AddMarker(QStringLiteral("supermode.txt"));
+    InstallFlashTool(QStringLiteral("sfh_OMAP-L138"));
+    InstallFlashTool(QStringLiteral("sfh_OMAP-L138_1g_2g"));
+    RecordFlashTool(0);
+    ShellSim shell(ShellSim::Script{});
+    CProgramLoader::SetTelnetPort(shell.Port());
+    const struct {
+        int kind;
+        CProgramLoader::Tab tab;
+        const char* name;
+    } cases[] = {
+        {kBootLoader, CProgramLoader::kBootTab, "ubl_R001.bin"},
+        {kUboot, CProgramLoader::kBootTab, "u-boot_R005.bin"},
+        {kKernel, CProgramLoader::kSystemTab, "Linux_uImage_R1.0.03.bin"},
+        {kFpga, CProgramLoader::kSystemTab, "fpga_R1.00.001.rbf"},
+        {kJffs2, CProgramLoader::kSystemTab, "jffs2_R001.img"},
+        {kArmApp, CProgramLoader::kApplicationTab, "arm_app_R1.00.050"},
+        {kDsp, CProgramLoader::kApplicationTab, "dsp_R001.out"},
+        {kConfig, CProgramLoader::kApplicationTab, "chcu_config.ini"},
+        {kTools, CProgramLoader::kApplicationTab, "tools.tar.gz"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString empty =
+            folder.WriteFile(QStringLiteral("empty/") + QLatin1String(c.name), QByteArray());
+        Open();
+        dialog->SelectTab(c.tab);
+        if (c.tab != CProgramLoader::kBootTab) {
+            Control(3307)->setText(QStringLiteral("127.0.0.1"));
+            Control(3309)->setText(QStringLiteral("127.0.0.1"));
+            Control(3308)->setText(QStringLiteral("127.0.0.254"));
+            Control(3306)->setText(QStringLiteral("255.0.0.0"));
+        }
+        prompts.Clear();
+        prompts.AnswerFile(empty);
+        Click(3270 + c.kind); // the row's "..."
+        ASSERT_TRUE(Control<QCheckBox>(3401 + c.kind)->isChecked());
+        Click(3304);
+        EXPECT_EQ(prompts.MessageTexts(), QStringList{CBase::GetLangText(99139_txt) + u'\n' +
+                                                      CBase::GetLangText(98000_txt).arg(empty) + u'\n' +
+                                                      CBase::GetLangText(98957_txt)});
+        EXPECT_FALSE(dialog->Driver().IsRunning());
+        EXPECT_FALSE(dialog->TftpServer().IsBound()) << "no console was opened";
+        Close();
+    }
+    // The boot loader tab names an image that cannot be read as the other tabs do.
+    const QString gone = folder.WriteFile(QStringLiteral("img/ubl_R002.bin"), "ubl");
+    Open();
+    prompts.Clear();
+    prompts.AnswerFile(gone);
+    Click(3270 + kBootLoader);
+    ASSERT_TRUE(QFile::remove(gone));
+    Click(3304);
+    EXPECT_EQ(prompts.MessageTexts(), QStringList{ReadFailureMessage(99139_txt, gone)});
+    Close();
+    EXPECT_EQ(RecordedArguments(), QStringList{"<the tool did not run>"});
+    EXPECT_EQ(shell.Logins(), 0) << "nothing started";
+    EXPECT_TRUE(shell.Commands().isEmpty());
+}
+
 TEST_F(LoaderFixture, AnAddressThatIsNoAddressStopsTheDownloadBeforeAnyCommand) {
     Open();
     dialog->SelectTab(CProgramLoader::kApplicationTab);

@@ -195,10 +195,10 @@ TEST_F(ChannelViewTest, AStoreKeepsTheSignallingAndEncryptionFieldsTheViewDoesNo
     EXPECT_EQ(stored.send_freq, 456000000u);
     EXPECT_EQ(stored.n5tone_sys, 11) << "a channel's own five-tone definition";
     EXPECT_EQ(stored.analog_type, 2);
-    EXPECT_EQ(stored.analog_encrypt_type, 1) << "scrambling on is stored as 1";
+    EXPECT_EQ(stored.analog_encrypt_type, 5) << "nobody can change the scrambling here: it is kept";
     EXPECT_EQ(stored.analog_encrypt_data, 4660u);
     EXPECT_EQ(stored.digital_encrypt_type, 2);
     EXPECT_EQ(stored.digital_encrypt_key_id, 7);
-    EXPECT_EQ(Value("SECTION_CHN0", "analog_encrypt_type"), "1");
+    EXPECT_EQ(Value("SECTION_CHN0", "analog_encrypt_type"), "5");
     EXPECT_EQ(Value("SECTION_CHN0", "n5tone_sys"), "11");
 }

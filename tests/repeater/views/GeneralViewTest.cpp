@@ -48,7 +48,7 @@ TEST_F(GeneralViewTest, ChinaStandardTimeStoresItsBias) {
     const int china = IndexOf(*view, "China Standard Time");
     ASSERT_GE(china, 0);
     Control<QCheckBox>(view.get(), 3606)->click();
-    Control<QComboBox>(view.get(), 3611)->setCurrentIndex(china);
+    Choose(Control<QComboBox>(view.get(), 3611), china);
     EXPECT_EQ(Sync().zone, 960u) << "UTC+8: bias -480 minutes plus 1440";
     EXPECT_EQ(Sync().zoneName, "China Standard Time");
     EXPECT_EQ(Sync().enable, 1);

@@ -142,13 +142,16 @@ TEST_F(NetworkViewTest, LinkStatesFollowTheAddressAndLinkModes) {
             EXPECT_EQ(Net("slot_in_wide0"), "0");
         }
     }
-    // The DHCP case stores the client mode with the next store.
+    // The DHCP case keeps the server mode the view cannot show until the user chooses a link mode: another
+    // field's store leaves it, the client button chosen stores it.
     LoadNet("use_dhcp=1\r\nuse_as_server=1\r\n");
     auto view = Open();
     Type(Control(view.get(), 1389), "90");
     ASSERT_TRUE(Store(view.get()));
-    EXPECT_EQ(Net("use_as_server"), "0");
+    EXPECT_EQ(Net("use_as_server"), "1");
     EXPECT_EQ(Net("beacon_interval"), "90");
+    Click(view.get(), 3513);
+    EXPECT_EQ(Net("use_as_server"), "0");
 }
 
 TEST_F(NetworkViewTest, TheLinkKeyFollowsItsLength) {
@@ -168,10 +171,10 @@ TEST_F(NetworkViewTest, TheLinkKeyFollowsItsLength) {
         {"a loaded 128-bit key keeps its type and 32 digits",
          "encrypt_type=2\r\nencrypt_key=00112233445566778899AABBCCDDEEFF\r\n", false,
          "00112233445566778899AABBCCDDEEFF", "2", "00112233445566778899AABBCCDDEEFF"},
-        {"a short 128-bit key is filled to 32 digits", "encrypt_type=2\r\nencrypt_key=ABC\r\n", false,
-         "ABCFFFFFFFFFFFFFFFFFFFFFFFFFFFFF", "2", "ABCFFFFFFFFFFFFFFFFFFFFFFFFFFFFF"},
-        {"a 40-bit key shows its first 10 digits", "encrypt_type=1\r\nencrypt_key=00112233445566778899\r\n",
-         false, "0011223344", "1", "0011223344"},
+        // A stored key of another length than its type's is shown whole and kept until the user changes it.
+        {"a short 128-bit key", "encrypt_type=2\r\nencrypt_key=ABC\r\n", false, "ABC", "2", "ABC"},
+        {"a 40-bit key of 20 digits", "encrypt_type=1\r\nencrypt_key=00112233445566778899\r\n", false,
+         "00112233445566778899", "1", "00112233445566778899"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -353,9 +356,11 @@ TEST_F(NetworkViewTest, ModuleKeysShowTheirGroups) {
     for (int id : {3511, 3512, 3002, 3306, 3459, 3307}) {
         EXPECT_TRUE(Control<QWidget>(view.get(), id)->isVisible()) << id;
     }
-    // Hidden values are still stored from their controls, clamped as when they are shown.
+    // Hidden values pass through as they are stored, the default 20 of a timer whose box takes 60 to 360
+    // included.
     Click(view.get(), 3512);
-    EXPECT_EQ(Net("tptt_req"), "60");
+    EXPECT_EQ(Net("use_dhcp"), "0");
+    EXPECT_EQ(Net("tptt_req"), "20");
 }
 
 TEST_F(NetworkViewTest, TheArrowsStepTheMessageDelayAndTheJitterBuffer) {
@@ -384,11 +389,15 @@ TEST_F(NetworkViewTest, TheArrowsStepTheMessageDelayAndTheJitterBuffer) {
     }
 }
 
-TEST_F(NetworkViewTest, AStoredNumberLongerThanItsEditIsShownWholeAndClampedByTheNextStore) {
+TEST_F(NetworkViewTest, AStoredNumberLongerThanItsEditIsShownWholeAndKeptUntilTheUserChangesIt) {
     LoadNet("beacon_duration=10000\r\nbeacon_interval=60\r\n");
     auto view = Open();
     EXPECT_EQ(Control(view.get(), 1388)->text(), "10000");
     Type(Control(view.get(), 1389), "90");
     ASSERT_TRUE(Store(view.get()));
-    EXPECT_EQ(Net("beacon_duration"), "7000");
+    EXPECT_EQ(Net("beacon_interval"), "90");
+    EXPECT_EQ(Net("beacon_duration"), "10000");
+    Type(Control(view.get(), 1388), "9000");
+    ASSERT_TRUE(Store(view.get()));
+    EXPECT_EQ(Net("beacon_duration"), "7000") << "what the user types is clamped to the box's range";
 }

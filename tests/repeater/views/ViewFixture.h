@@ -8,6 +8,7 @@
 #include "support/TempProgramFolder.h"
 #include "support/widgets/ScriptedPrompts.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
@@ -59,6 +60,15 @@ protected:
         edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, text);
+    }
+
+    // Chooses the list's item by the keyboard, as a user does: Home for the first, then Down to it.
+    static void Choose(QComboBox* list, int index) {
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = 0; i < index; ++i) {
+            QTest::keyClick(list, Qt::Key_Down);
+        }
     }
 
     // One press of a spin's up or down arrow.
