@@ -44,7 +44,9 @@ QByteArray Request(uint16_t opcode, const QByteArray& name, const QByteArray& mo
 
 // A TFTP client written against RFC 1350 packet by packet, so that a test can misbehave on purpose. Next
 // waits for a datagram that is to come (by default as long as a slow machine may take); a test that checks
-// that nothing comes gives the short time it looks for.
+// that nothing comes gives the short time it looks for. Its wait ends with it: a transfer of 65537 blocks
+// leaves no timer behind for each block (a timer left running until its end would make every block's wait
+// dearer, the more so the slower the machine).
 struct RawClient {
     QUdpSocket socket;
     explicit RawClient(const QHostAddress& address = kLoopback) { socket.bind(address, 0); }
@@ -52,8 +54,11 @@ struct RawClient {
     std::optional<QNetworkDatagram> Next(int ms = 20000) {
         if (!socket.hasPendingDatagrams()) {
             QEventLoop loop;
-            QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+            QTimer wait;
+            wait.setSingleShot(true);
+            QObject::connect(&wait, &QTimer::timeout, &loop, &QEventLoop::quit);
             QObject::connect(&socket, &QUdpSocket::readyRead, &loop, &QEventLoop::quit);
+            wait.start(ms);
             loop.exec();
         }
         if (!socket.hasPendingDatagrams()) {
