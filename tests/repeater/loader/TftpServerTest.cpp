@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -81,10 +82,10 @@ protected:
     }
 
     QString MakeImage(const QString& name, int size) {
-        QByteArray bytes(size, Qt::Uninitialized);
-        for (int i = 0; i < size; ++i) {
-            bytes[i] = static_cast<char>(QRandomGenerator::global()->generate());
-        }
+        // Random words in one call (the wrap's image has 32 MiB), one more than the whole words it holds.
+        std::vector<quint32> words(static_cast<size_t>(size) / sizeof(quint32) + 1);
+        QRandomGenerator::global()->fillRange(words.data(), static_cast<qsizetype>(words.size()));
+        const QByteArray bytes(reinterpret_cast<const char*>(words.data()), size);
         const QString path = dir.filePath(name);
         QFile file(path);
         file.open(QIODevice::WriteOnly);
