@@ -25,8 +25,6 @@
 
 namespace {
 
-const QString kRepeaterModel = models::kVTR2160.toString();
-
 // Shows the wait cursor while it lives.
 class WaitCursor {
 public:
@@ -90,7 +88,7 @@ void StoreFileName(const QString& path) {
 } // namespace
 
 bool CMainFrame::IsRepeaterModel() {
-    return g_strRadioModel == kRepeaterModel;
+    return g_strRadioModel == models::kVTR2160;
 }
 
 void CMainFrame::OnFileNew() {

@@ -36,7 +36,6 @@
 namespace {
 
 const QString kDefault = QStringLiteral("default");
-const QString kRepeaterModel = models::kVTR2160.toString();
 
 bool StartDetached(const QString& program, const QStringList& arguments) {
     return QProcess::startDetached(program, arguments);
@@ -162,13 +161,13 @@ void CVorlApp::LoadLastFile() {
     if (!path.isEmpty()) {
         // The last file decides the personality: a repeater configuration or a radio codeplug.
         if (repeaterFile) {
-            ModelChoice::ApplyModelName(kRepeaterModel);
-        } else if (g_strRadioModel == kRepeaterModel) {
+            ModelChoice::ApplyModelName(models::kVTR2160.toString());
+        } else if (g_strRadioModel == models::kVTR2160) {
             ModelChoice::ApplyModelName(models::kVKP2160.toString());
         }
     }
     ForgetCurrentFile();
-    if (g_strRadioModel == kRepeaterModel) {
+    if (g_strRadioModel == models::kVTR2160) {
         // The repeater works on its configuration file; a missing or foreign file gives the defaults.
         if (named && CBase::FileExists(path)) {
             QDir::setCurrent(g_strAppDir);
@@ -181,7 +180,7 @@ void CVorlApp::LoadLastFile() {
         // A configuration the defaults made from nothing is no work to save; the defaults and the model
         // record a file lacked are marked as Open marks them, so that closing offers to save them with the
         // file.
-        if (g_strRadioModel == kRepeaterModel && RepeaterFiles::Current().Config() &&
+        if (g_strRadioModel == models::kVTR2160 && RepeaterFiles::Current().Config() &&
             g_strCurrentFile.isEmpty()) {
             RepeaterFiles::Current().Config()->modified = 0;
         }

@@ -22,6 +22,7 @@
 #include "common/controls/PromptService.h"
 #include "common/controls/SubTabCtrl.h"
 #include "pages/signalling/MdcSystemFrm.h"
+#include "support/ImageBytes.h"
 #include "support/OrdinaryUser.h"
 #include "support/RefusedTarget.h"
 #include "support/widgets/PageFixture.h"
@@ -41,10 +42,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<uint8_t> Image() {
-    return std::vector<uint8_t>(g_pMachineData->Data(), g_pMachineData->Data() + CMachineData::Size());
-}
 
 QString FileNameField() {
     const auto* p = g_pMachineData->Area(RADIO_INFO) + radioinfo::kDataFileName;
@@ -67,9 +64,9 @@ protected:
         g_pMachineData->Area(CHANNEL_TABLE)[8] ^= 0x5A;
         other = folder.FilePath("other.dat");
         ASSERT_TRUE(g_pMachineData->SaveToFile(other));
-        otherImage = Image();
+        otherImage = ImageBytes();
         g_pMachineData->Area(CHANNEL_TABLE)[8] ^= 0x5A;
-        start = Image();
+        start = ImageBytes();
         title = frame->windowTitle();
     }
 
@@ -206,7 +203,7 @@ TEST_F(FileCommandsTest, ABadFileOnOpenChangesNothingAndSaysWhy) {
         } else {
             EXPECT_EQ(Asked().last(), told);
         }
-        EXPECT_TRUE(Image() == start);
+        EXPECT_TRUE(ImageBytes() == start);
         EXPECT_EQ(g_strCurrentFile, current);
         EXPECT_EQ(g_bReadNotSaved, 1);
         EXPECT_EQ(frame->windowTitle(), title);
@@ -267,7 +264,7 @@ TEST_F(FileCommandsTest, AFileThatCannotBeReadIsNamedWithWhyAndNothingChanges) {
             }
             EXPECT_EQ(Asked(), QStringList({QLatin1String(command.message) + "\nFile: " + file.path + "\n" +
                                             file.reason}));
-            EXPECT_TRUE(Image() == start);
+            EXPECT_TRUE(ImageBytes() == start);
             EXPECT_EQ(g_strCurrentFile, current);
             EXPECT_EQ(g_bDataModified, 0);
             EXPECT_EQ(frame->windowTitle(), title);
@@ -287,7 +284,7 @@ TEST_F(FileCommandsTest, CancelledChoosersChangeNothing) {
     EXPECT_EQ(g_bSaveAsPending, 0);
     EXPECT_TRUE(g_strCurrentFile.isEmpty());
     EXPECT_EQ(g_bDataModified, 1);
-    EXPECT_TRUE(Image() == start);
+    EXPECT_TRUE(ImageBytes() == start);
     EXPECT_FALSE(folder.Exists("system.ini") && SystemIniValue("file", "file_path") != "");
 }
 
@@ -390,13 +387,13 @@ TEST_F(FileCommandsTest, TemplateCopyAndPasteCarryTheChannelsOnly) {
     EXPECT_EQ(g_bDataModified, 1);
 
     // A file that is not a template: its message, the image as it was.
-    const auto before = Image();
+    const auto before = ImageBytes();
     folder.WriteFile("bad.tat", QByteArray(300, 'z'));
     Answer({Prompt::kIdOk});
     prompts.AnswerFile(folder.FilePath("bad.tat"));
     Run(32978);
     ASSERT_EQ(Asked().size(), 1);
-    EXPECT_TRUE(Image() == before);
+    EXPECT_TRUE(ImageBytes() == before);
 
     // A copy that cannot be written leaves no file behind.
     prompts.Clear();
@@ -445,10 +442,10 @@ TEST_F(FileCommandsTest, CsvExportAndImportWithTheirRefusals) {
         prompts.Clear();
         Answer({Prompt::kIdOk});
         prompts.AnswerFile(folder.FilePath(c.file));
-        const auto before = Image();
+        const auto before = ImageBytes();
         Run(32975);
         EXPECT_EQ(Asked(), QStringList({QLatin1String(c.message) + "\nFile: " + folder.FilePath(c.file)}));
-        EXPECT_TRUE(Image() == before);
+        EXPECT_TRUE(ImageBytes() == before);
     }
 
     // The exported file imports into a changed image and brings the channels back.
@@ -553,14 +550,14 @@ TEST_F(FileCommandsTest, CsvImportRefusesAGroupListLongerThanAListHolds) {
     prompts.Clear();
     Answer({Prompt::kIdOk});
     prompts.AnswerFile(folder.FilePath("seventeen.csv"));
-    const auto before = Image();
+    const auto before = ImageBytes();
     Run(32975);
     EXPECT_EQ(Asked(),
               QStringList({"A receive group list in the file has more than 16 members, but a receive "
                            "group list holds at most 16. Shorten the list in the file and import it "
                            "again.\nFile: " +
                            folder.FilePath("seventeen.csv")}));
-    EXPECT_TRUE(Image() == before);
+    EXPECT_TRUE(ImageBytes() == before);
 
     // Sixteen members come in whole, and a save and a new open keep all sixteen.
     folder.WriteUtf16("sixteen.csv", withMembers(16));

@@ -1,11 +1,12 @@
 // The menu shown for a model, a sub-type and marker files, compared with listings written from the menu
 // tables and the removal rules.
+#include "GoldenListing.h"
+
 #include "app/MenuRebuild.h"
 
 #include "common/LangKeyTexts.h"
 #include "support/TempProgramFolder.h"
 
-#include <QFile>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -55,11 +56,6 @@ MenuRebuild::MenuState State(const char* model, int subType, bool chinese,
     }
     s.markerPresent = [present](const QString& name) { return present.contains(name); };
     return s;
-}
-
-QString GoldenPath(const char* name) {
-    return QStringLiteral(VORL_SOURCE_DIR "/tests/app/golden/") + QLatin1String(name) +
-           QStringLiteral(".txt");
 }
 
 // Repeater menu texts of a key-based language file.
@@ -117,7 +113,6 @@ protected:
 } // namespace
 
 TEST_F(MenuRebuildTest, MatrixOfModelsSubTypesAndMarkersMatchesTheGoldenListings) {
-    const bool update = qEnvironmentVariableIsSet("VORL_UPDATE_GOLDEN");
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.golden);
         // Captions in the language of the case.
@@ -129,14 +124,7 @@ TEST_F(MenuRebuildTest, MatrixOfModelsSubTypesAndMarkersMatchesTheGoldenListings
         const QString listing = MenuRebuild::Listing(MenuRebuild::Build(state));
         // Rebuilding starts from the table again: the same state gives the same menu.
         EXPECT_EQ(MenuRebuild::Listing(MenuRebuild::Build(state)), listing);
-        QFile file(GoldenPath(c.golden));
-        if (update) {
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(listing.toUtf8());
-            continue;
-        }
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "missing golden listing " << c.golden;
-        EXPECT_EQ(listing.toStdString(), QString::fromUtf8(file.readAll()).toStdString());
+        ExpectGoldenListing(c.golden, listing);
     }
 }
 

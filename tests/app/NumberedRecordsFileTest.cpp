@@ -13,6 +13,7 @@
 #include "common/ShellGlobals.h"
 #include "common/controls/PromptService.h"
 #include "support/CommandIds.h"
+#include "support/ImageBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,10 +29,6 @@ constexpr int kImportCsv = 32975;
 constexpr int kExportCsv = 32976;
 constexpr int kTemplateCopy = 32977;
 constexpr int kTemplatePaste = 32978;
-
-std::vector<uint8_t> Image() {
-    return std::vector<uint8_t>(g_pMachineData->Data(), g_pMachineData->Data() + CMachineData::Size());
-}
 
 class NumberedRecordsFileTest : public ShellFixture {
 protected:
@@ -55,14 +52,14 @@ protected:
 
     // Runs a command on a file that numbers two zones 1: refused with that message, the image as it was.
     void ExpectZoneOneRefused(int command, const QString& path) {
-        const auto before = Image();
+        const auto before = ImageBytes();
         prompts.AnswerFile(path);
         Answer({Prompt::kIdOk});
         Run(command);
         EXPECT_EQ(
             Asked(),
             QStringList{"Zones: number 1 is used twice in the file, so nothing was changed.\nFile: " + path});
-        EXPECT_TRUE(Image() == before);
+        EXPECT_TRUE(ImageBytes() == before);
     }
 
     const QString m_savedCurrent = QDir::currentPath();

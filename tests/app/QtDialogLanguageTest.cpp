@@ -26,7 +26,7 @@
 namespace {
 
 // What the user saw of the chooser and of its question.
-struct Seen {
+struct ChooserSeen {
     QString title;
     QString save;
     QString cancel;
@@ -42,19 +42,19 @@ struct Seen {
 // Each text the user saw, by the context and English text under which Qt's translations hold it.
 const struct QtText {
     const char* what;
-    QString Seen::*seen;
+    QString ChooserSeen::*seen;
     const char* context;
     const char* english;
 } kQtTexts[] = {
-    {"title", &Seen::title, "QFileDialog", "Save As"},
-    {"Save", &Seen::save, "QFileDialog", "&Save"},
-    {"Cancel", &Seen::cancel, "QPlatformTheme", "Cancel"},
-    {"look in", &Seen::lookIn, "QFileDialog", "Look in:"},
-    {"file name", &Seen::fileName, "QFileDialog", "File &name:"},
-    {"file type", &Seen::fileType, "QFileDialog", "Files of type:"},
-    {"question", &Seen::question, "QFileDialog", "%1 already exists.\nDo you want to replace it?"},
-    {"Yes", &Seen::yes, "QPlatformTheme", "&Yes"},
-    {"No", &Seen::no, "QPlatformTheme", "&No"},
+    {"title", &ChooserSeen::title, "QFileDialog", "Save As"},
+    {"Save", &ChooserSeen::save, "QFileDialog", "&Save"},
+    {"Cancel", &ChooserSeen::cancel, "QPlatformTheme", "Cancel"},
+    {"look in", &ChooserSeen::lookIn, "QFileDialog", "Look in:"},
+    {"file name", &ChooserSeen::fileName, "QFileDialog", "File &name:"},
+    {"file type", &ChooserSeen::fileType, "QFileDialog", "Files of type:"},
+    {"question", &ChooserSeen::question, "QFileDialog", "%1 already exists.\nDo you want to replace it?"},
+    {"Yes", &ChooserSeen::yes, "QPlatformTheme", "&Yes"},
+    {"No", &ChooserSeen::no, "QPlatformTheme", "&No"},
 };
 
 QString ButtonText(QDialogButtonBox* box, QDialogButtonBox::StandardButton which) {
@@ -163,7 +163,7 @@ protected:
             SCOPED_TRACE(text.what);
             QString english = QString::fromUtf8(text.english);
             QString translated = QCoreApplication::translate(text.context, text.english);
-            if (text.seen == &Seen::question) {
+            if (text.seen == &ChooserSeen::question) {
                 english = english.arg(QStringLiteral("north.dat"));
                 translated = translated.arg(QStringLiteral("north.dat"));
             }
@@ -179,7 +179,7 @@ protected:
     }
 
     CMainFrame* frame = nullptr;
-    Seen seen;
+    ChooserSeen seen;
 };
 
 } // namespace

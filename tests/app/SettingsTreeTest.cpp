@@ -1,5 +1,6 @@
 // The settings tree of radio mode: listings of the three trees compared with golden files, the conditions of
 // the nodes, the root captions and pictures, and what a press on an item opens.
+#include "GoldenListing.h"
 #include "ShellFixture.h"
 
 #include "app/MainFrame.h"
@@ -11,7 +12,6 @@
 #include "ui/SettingsPage.h"
 
 #include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QMdiArea>
 #include <QSet>
@@ -37,14 +37,14 @@ TreeTable::State State(const char* model, int subType, std::initializer_list<con
     return s;
 }
 
-struct Case {
+struct TreeCase {
     const char* golden; // tests/app/golden/<golden>.txt
     const char* model;
     int subType;
     std::initializer_list<const char*> markers;
 };
 
-const Case kCases[] = {
+const TreeCase kTreeCases[] = {
     {"tree_xr410_4", "XR410", 4, {}},
     {"tree_xr620_2", "XR620", 2, {"IPconfig.txt", "DDA.txt"}},
     {"tree_vlp2160_0", "VLP2160", 0, {}},
@@ -55,11 +55,6 @@ const Case kCases[] = {
     {"tree_nb305d_4", "NB305D", 4, {}},
     {"tree_vlm2160_16_telemetry", "VLM2160", 16, {"Telemtry.txt"}},
 };
-
-QString GoldenPath(const char* name) {
-    return QStringLiteral(VORL_SOURCE_DIR "/tests/app/golden/") + QLatin1String(name) +
-           QStringLiteral(".txt");
-}
 
 // The node reached by a path of captions from the root; null when one is missing.
 const TreeNode* Find(const TreeRebuild::ShownTree& tree, std::initializer_list<const char*> path) {
@@ -113,18 +108,10 @@ protected:
 } // namespace
 
 TEST_F(SettingsTreeTest, TreesOfModelsSubTypesAndMarkersMatchTheGoldenListings) {
-    const bool update = qEnvironmentVariableIsSet("VORL_UPDATE_GOLDEN");
-    for (const Case& c : kCases) {
+    for (const TreeCase& c : kTreeCases) {
         SCOPED_TRACE(c.golden);
         const QString listing = TreeRebuild::Listing(Build(c.model, c.subType, c.markers));
-        QFile file(GoldenPath(c.golden));
-        if (update) {
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(listing.toUtf8());
-            continue;
-        }
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "missing golden listing " << c.golden;
-        EXPECT_EQ(listing.toStdString(), QString::fromUtf8(file.readAll()).toStdString());
+        ExpectGoldenListing(c.golden, listing);
     }
 }
 
@@ -262,7 +249,7 @@ TEST_F(SettingsTreeTest, EveryPictureTheTreesNameIsASmallImageOfTheResources) {
                 collect(n.children);
             }
         };
-    for (const Case& c : kCases) {
+    for (const TreeCase& c : kTreeCases) {
         collect(Build(c.model, c.subType, c.markers).roots);
     }
     collect(Build("VKP2160", 0).roots);

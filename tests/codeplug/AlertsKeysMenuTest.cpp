@@ -7,11 +7,6 @@
 
 namespace {
 
-template <class T>
-T Copy(T value) {
-    return value;
-}
-
 class AlertsKeysMenuTest : public AreaFamilyTest {
 protected:
     AlertsKeysMenuTest() : AreaFamilyTest("XM530") {}

@@ -15,6 +15,12 @@
 #include <memory>
 #include <vector>
 
+// A packed field as a value (gtest binds references, which a packed field cannot give).
+template <class T>
+T Copy(T value) {
+    return value;
+}
+
 // An in-memory record-tree file for the tests of one area family: a root, group nodes, and access to the data
 // of a node by path.
 struct AreaTestFile {

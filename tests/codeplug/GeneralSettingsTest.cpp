@@ -11,12 +11,6 @@
 
 namespace {
 
-// A packed field as a value (gtest binds references, which a packed field cannot give).
-template <class T>
-T Copy(T value) {
-    return value;
-}
-
 void SetImageTextForTest(uint16_t* field, const char* text) {
     areakit::SetImageText(reinterpret_cast<uint8_t*>(field), 17, QString::fromLatin1(text),
                           TextFiller(GENERAL_BASIC_SETTINGS));

@@ -12,6 +12,7 @@
 #include "common/Base.h"
 #include "common/ShellGlobals.h"
 #include "support/CommandIds.h"
+#include "support/FileBytes.h"
 #include "support/widgets/QtPrinters.h"
 
 #include <QFile>
@@ -22,16 +23,8 @@
 
 namespace {
 
-QByteArray ReadFileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// A codeplug file's length field, the bytes of its header that a write fills from the radio's identity (its
-// radio data, option word, firmware, serial and hardware texts), and the name of the file the codeplug was
-// last opened from (node /1's data begins at byte 52).
-constexpr qsizetype kIdentityFrom = 52 + 0x46;
-constexpr qsizetype kIdentityTo = 52 + 0xB0 + 80;
+// The name of the file the codeplug was last opened from, in a codeplug file's header (node /1's data begins
+// at byte 52).
 constexpr qsizetype kFileNameFrom = 52 + 0x70;
 constexpr qsizetype kFileNameTo = kFileNameFrom + 64;
 
@@ -41,7 +34,8 @@ bool SameFile(const QByteArray& a, const QByteArray& b, bool identity, bool file
         return false;
     }
     for (qsizetype i = 0; i < a.size(); ++i) {
-        const bool skipped = (i >= 24 && i < 28) || (identity && i >= kIdentityFrom && i < kIdentityTo) ||
+        const bool skipped = (i >= 24 && i < 28) ||
+                             (identity && i >= RadioSteps::kIdentityFrom && i < RadioSteps::kIdentityTo) ||
                              (fileName && i >= kFileNameFrom && i < kFileNameTo);
         if (!skipped && a[i] != b[i]) {
             return false;

@@ -20,6 +20,7 @@
 #include "pages/pdt/PdtContactFrm.h"
 #include "pages/signalling/5TContactFrm.h"
 #include "support/CommandIds.h"
+#include "support/FileBytes.h"
 #include "ui/RecordGridPage.h"
 #include "ui/SettingsPage.h"
 
@@ -28,8 +29,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
-
-#include <QFile>
 
 #include <algorithm>
 #include <memory>
@@ -167,16 +166,6 @@ std::vector<RadioCase> Cases() {
           Field("the microphone gain", "CGenMicFrm", kMicGain, "-20", "-20")}},
     };
     // clang-format on
-}
-
-// The bytes of the codeplug file header a write fills from the radio's identity: its radio data, option
-// word, firmware, serial and hardware texts.
-constexpr qsizetype kIdentityFrom = 52 + 0x46;
-constexpr qsizetype kIdentityTo = 52 + 0xB0 + 80;
-
-QByteArray ReadFileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The image as the program saves it to a file.
@@ -349,12 +338,15 @@ TEST_P(RadioJourney, FromANewFileToTheRadioAndBack) {
         const QByteArray stored = ReadFileBytes(written);
         QByteArray image = SavedImage(folder.FilePath(QStringLiteral("image.dat")));
         ASSERT_EQ(stored.size(), image.size());
-        EXPECT_EQ(Differences(image, stored, {{24, 28}, {kIdentityFrom, kIdentityTo}}), "");
+        EXPECT_EQ(
+            Differences(image, stored, {{24, 28}, {RadioSteps::kIdentityFrom, RadioSteps::kIdentityTo}}), "");
     });
     RadioSteps::Read(user, frame, &results);
     user.Then("the image read is the one written", [&] {
         const QByteArray image = SavedImage(folder.FilePath(QStringLiteral("reread.dat")));
-        EXPECT_EQ(Differences(image, ReadFileBytes(written), {{24, 28}, {kIdentityFrom, kIdentityTo}}), "");
+        EXPECT_EQ(Differences(image, ReadFileBytes(written),
+                              {{24, 28}, {RadioSteps::kIdentityFrom, RadioSteps::kIdentityTo}}),
+                  "");
     });
     ExitDecliningToSave(user, 202_txt);
     ASSERT_TRUE(user.Run());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <QtGlobal>
 
 class CMainFrame;
 class CTunningGridDlg;
@@ -14,6 +15,12 @@ namespace RadioSteps {
 // The dialog's start buttons: the radio's, and the repeater's over the network.
 constexpr int kRadioStart = 1841;
 constexpr int kNetworkStart = 1482;
+
+// The bytes of a codeplug file's header that a write fills from the radio's identity (its radio data, option
+// word, firmware, serial and hardware texts), from kIdentityFrom up to kIdentityTo (node /1's data begins at
+// byte 52).
+constexpr qsizetype kIdentityFrom = 52 + 0x46;
+constexpr qsizetype kIdentityTo = 52 + 0xB0 + 80;
 
 void Read(UserScript& user, CMainFrame* frame, QStringList* results, int start = kRadioStart);
 void Write(UserScript& user, CMainFrame* frame, QStringList* results, int start = kRadioStart);

@@ -234,7 +234,7 @@ namespace {
 // Stops a transfer at the given retry pause of its link.
 std::atomic<CBlockTransfer*> g_stopping{nullptr};
 std::atomic<int> g_pausesBeforeStop{0};
-void StopAtPause(int) {
+void StopTransferAtPause(int) {
     if (--g_pausesBeforeStop == 0 && g_stopping.load() != nullptr) {
         g_stopping.load()->Stop();
     }
@@ -259,7 +259,7 @@ TEST_F(BlockTransferTest, AReadStoppedWhileTheRadioIsSlowToAnswerLeavesTheNextRe
             CBlockTransfer stopped;
             g_stopping = &stopped;
             g_pausesBeforeStop = 20;
-            SetLinkSleepFunction(&StopAtPause);
+            SetLinkSleepFunction(&StopTransferAtPause);
             EXPECT_EQ(stopped.RunRead(), CBlockTransfer::Outcome::Stopped);
             SetLinkSleepFunction(&RecordPause);
             g_stopping = nullptr;

@@ -149,15 +149,6 @@ QString WriteTable(QTemporaryDir& dir, const QString& text) {
     return path;
 }
 
-QByteArray Utf16(const QString& text) {
-    QByteArray out;
-    for (QChar c : text) {
-        out.append(static_cast<char>(c.unicode() & 0xFF));
-        out.append(static_cast<char>(c.unicode() >> 8));
-    }
-    return out;
-}
-
 } // namespace
 
 TEST(DownloadFormats, StringBlockWithoutEntriesIsOneHeaderSlot) {
@@ -166,8 +157,8 @@ TEST(DownloadFormats, StringBlockWithoutEntriesIsOneHeaderSlot) {
     ASSERT_TRUE(block);
     QByteArray expected(100, '\0');
     expected.replace(0, 2, Bytes({0xFF, 0xFE}));
-    expected.replace(2, 2, Utf16(QStringLiteral("0")));
-    expected.replace(10, 4, Utf16(QStringLiteral("50")));
+    expected.replace(2, 2, Utf16Bytes(QStringLiteral("0")));
+    expected.replace(10, 4, Utf16Bytes(QStringLiteral("50")));
     EXPECT_EQ(*block, expected);
 }
 
@@ -180,12 +171,12 @@ TEST(DownloadFormats, StringBlockTakesColumnTwoOfEachRow) {
     const auto block = CharacterStringBlock::Build(4, table);
     ASSERT_TRUE(block);
     ASSERT_EQ(block->size(), 500);
-    EXPECT_EQ(block->mid(2, 8), Utf16(QStringLiteral("4")) + QByteArray(6, '\0'));
-    EXPECT_EQ(block->mid(100, 100), Utf16(QStringLiteral("Hello")) + QByteArray(90, '\0'));
-    EXPECT_EQ(block->mid(200, 100), Utf16(fifty));          // fills its slot to the last byte
+    EXPECT_EQ(block->mid(2, 8), Utf16Bytes(QStringLiteral("4")) + QByteArray(6, '\0'));
+    EXPECT_EQ(block->mid(100, 100), Utf16Bytes(QStringLiteral("Hello")) + QByteArray(90, '\0'));
+    EXPECT_EQ(block->mid(200, 100), Utf16Bytes(fifty));     // fills its slot to the last byte
     EXPECT_EQ(block->mid(300, 200), QByteArray(200, '\0')); // a missing cell, a missing row
     EXPECT_EQ(CharacterStringBlock::Build(9999, table)->mid(2, 10),
-              Utf16(QStringLiteral("9999")) + Utf16(QStringLiteral("5")));
+              Utf16Bytes(QStringLiteral("9999")) + Utf16Bytes(QStringLiteral("5")));
 }
 
 TEST(DownloadFormats, StringBlockRefusesLongEntriesAndCountsOutsideFourDigits) {

@@ -1,18 +1,10 @@
 // The voice-prompt table file and the group codes, byte by byte.
 #include "link/VoiceClipTable.h"
+#include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray Utf16(const QString& text) {
-    QByteArray out;
-    for (QChar c : text) {
-        out.append(static_cast<char>(c.unicode() & 0xFF));
-        out.append(static_cast<char>(c.unicode() >> 8));
-    }
-    return out;
-}
 
 QStringList Captions() {
     QStringList captions;
@@ -31,15 +23,15 @@ TEST(VoiceClipTable, ASavedTableHasItsDocumentedLayout) {
     table.clips[0][15] = {QStringLiteral("/clips/16.wav"), QStringLiteral("32044"), QStringLiteral("OK")};
     const QByteArray file = table.ToBytes();
     ASSERT_EQ(file.size(), 168048);
-    EXPECT_EQ(file.mid(0, 8), Utf16(QStringLiteral("1")) + QByteArray(6, '\0'));
-    EXPECT_EQ(file.mid(8, 64), Utf16(QStringLiteral("Group A")) + QByteArray(50, '\0'));
+    EXPECT_EQ(file.mid(0, 8), Utf16Bytes(QStringLiteral("1")) + QByteArray(6, '\0'));
+    EXPECT_EQ(file.mid(8, 64), Utf16Bytes(QStringLiteral("Group A")) + QByteArray(50, '\0'));
     EXPECT_EQ(file.mid(2 * 72, 72), QByteArray(72, '\0')); // the picked record left list A
-    EXPECT_EQ(file.mid(648, 2), Utf16(QStringLiteral("3")));
-    EXPECT_EQ(file.mid(656, 14), Utf16(QStringLiteral("Group C")));
+    EXPECT_EQ(file.mid(648, 2), Utf16Bytes(QStringLiteral("3")));
+    EXPECT_EQ(file.mid(656, 14), Utf16Bytes(QStringLiteral("Group C")));
     const int clip = 1296 + 15 * 1158;
-    EXPECT_EQ(file.mid(clip, 26), Utf16(QStringLiteral("/clips/16.wav")));
-    EXPECT_EQ(file.mid(clip + 1026, 10), Utf16(QStringLiteral("32044")));
-    EXPECT_EQ(file.mid(clip + 1092, 4), Utf16(QStringLiteral("OK")));
+    EXPECT_EQ(file.mid(clip, 26), Utf16Bytes(QStringLiteral("/clips/16.wav")));
+    EXPECT_EQ(file.mid(clip + 1026, 10), Utf16Bytes(QStringLiteral("32044")));
+    EXPECT_EQ(file.mid(clip + 1092, 4), Utf16Bytes(QStringLiteral("OK")));
     EXPECT_EQ(file.mid(1296 + 18528, 168048 - 1296 - 18528), QByteArray(168048 - 1296 - 18528, '\0'));
     const auto back = VoiceClipTable::FromBytes(file);
     ASSERT_TRUE(back);
@@ -59,7 +51,7 @@ TEST(VoiceClipTable, TextsAreBoundedByTheirFields) {
     table.listA[0] = {QStringLiteral("12345"), QString(40, u'c')};
     table.clips[8][0].path = QString(600, u'p');
     const QByteArray file = table.ToBytes();
-    EXPECT_EQ(file.mid(0, 8), Utf16(QStringLiteral("123")) + QByteArray(2, '\0'));
+    EXPECT_EQ(file.mid(0, 8), Utf16Bytes(QStringLiteral("123")) + QByteArray(2, '\0'));
     const auto back = VoiceClipTable::FromBytes(file);
     EXPECT_EQ(back->listA[0].number, QStringLiteral("123"));
     EXPECT_EQ(back->listA[0].caption, QString(31, u'c'));

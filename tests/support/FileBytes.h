@@ -43,6 +43,16 @@ inline QString Utf16At(const QByteArray& bytes, int at, int units) {
     return text;
 }
 
+// A text as UTF-16LE, without a byte-order mark.
+inline QByteArray Utf16Bytes(const QString& text) {
+    QByteArray out;
+    for (QChar c : text) {
+        out.append(static_cast<char>(c.unicode() & 0xFF));
+        out.append(static_cast<char>(c.unicode() >> 8));
+    }
+    return out;
+}
+
 // A text as UTF-16LE behind the byte-order mark FF FE.
 inline QByteArray Utf16WithBom(const QString& text) {
     QByteArray bytes("\xFF\xFE", 2);

@@ -34,6 +34,10 @@ FullDisk::FullDisk(int room) {
         return;
     }
     m_mounted = true;
+    if (!m_namespace->CheckUnseenOutside(QFile::encodeName(m_dir.path()))) {
+        m_unavailable =
+            QStringLiteral("no full disk for this test: %1").arg(QLatin1String(m_namespace->Failed()));
+    }
 }
 
 FullDisk::~FullDisk() {

@@ -46,6 +46,11 @@ PrivateLockFolder::PrivateLockFolder() {
         return;
     }
     m_mounted = true;
+    if (!m_namespace->CheckUnseenOutside(target)) {
+        m_unavailable = QStringLiteral("no private lock folder for this test: %1")
+                            .arg(QLatin1String(m_namespace->Failed()));
+        return;
+    }
     // The port finds this folder where it looks first.
     struct stat own {};
     struct stat seen {};

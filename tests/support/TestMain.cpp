@@ -2,6 +2,7 @@
 // QApplication on the offscreen platform, the others a QCoreApplication.
 #include "support/ThreadsAtExit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -22,16 +23,26 @@ namespace {
 // Every test process has a home of its own in a scratch folder, and the user's data, configuration, cache and
 // state folders in it: what a test reaches through them (the program's data folder with its logs and the
 // console password, the toolkit's test-mode folders, a tool a test starts) stays in that folder, even when
-// the code under test is broken. A test that changes them puts them back.
+// the code under test is broken. So does the user's runtime folder, where the toolkit and the sound server's
+// client keep their sockets and locks: without one they make folders of their own in the system's temporary
+// folder (runtime-<user>, pulse-<random>), which nobody removes. A test that changes them puts them back.
 void UseScratchHome(const QTemporaryDir& home) {
     if (!home.isValid()) {
         std::fprintf(stderr, "no scratch home: %s\n", qPrintable(home.errorString()));
+        std::exit(2);
+    }
+    // The runtime folder must be the user's alone (0700), or the toolkit does not take it.
+    const QString runtime = home.filePath(QStringLiteral("runtime"));
+    if (!QDir().mkdir(runtime) ||
+        !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        std::fprintf(stderr, "no scratch runtime folder %s\n", qPrintable(runtime));
         std::exit(2);
     }
     qputenv("HOME", QFile::encodeName(home.path()));
     for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
         qunsetenv(name); // the desktop's own places under HOME
     }
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
 }
 
 } // namespace

@@ -361,6 +361,10 @@ bool IsChannelOfKind(const CMachineData& data, int n, ChannelKind kind) {
     return c.mode == RecordMode(kind) && c.number == n;
 }
 
+bool IsDigitalChannelInUse(const CHANNEL_INFO* c) {
+    return c != nullptr && c->InUse() && c->mode == 0;
+}
+
 int ChannelCountOfKind(const CMachineData& data, ChannelKind kind) {
     int count = 0;
     for (int n = 1; n <= kChannelCount; ++n) {

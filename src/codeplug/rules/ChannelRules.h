@@ -28,6 +28,8 @@ enum class ChannelKind : uint8_t { Analog = 1, Digital = 2 };
 // True when channel n is listed as a channel of the kind: its kind table entry says so and its record holds
 // that kind and the number n.
 bool IsChannelOfKind(const CMachineData& data, int n, ChannelKind kind);
+// True when the record holds a digital channel in use (false for none).
+bool IsDigitalChannelInUse(const CHANNEL_INFO* c);
 // The number of channels listed of the kind.
 int ChannelCountOfKind(const CMachineData& data, ChannelKind kind);
 // The channel numbers of the kind in display order (by grid row, then by number).

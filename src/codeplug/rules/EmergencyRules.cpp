@@ -15,10 +15,6 @@ namespace tablerules {
 
 namespace {
 
-bool IsDigitalInUse(const CHANNEL_INFO* c) {
-    return c != nullptr && c->InUse() && c->mode == 0;
-}
-
 // The call type of the contact in use named n; -1 when n names no contact in use.
 int ContactType(const CMachineData& data, int n) {
     if (n < 1 || n > kDmrContacts) {
@@ -43,7 +39,7 @@ std::vector<int> AnalogRevertChannels(const CMachineData& data) {
 
 bool IsGroupCallChannel(const CMachineData& data, int channel) {
     const CHANNEL_INFO* c = ChannelRecord(data, channel);
-    return IsDigitalInUse(c) && c->rxOnly == 0 && ContactType(data, c->txContact) == kDmrGroupCall;
+    return IsDigitalChannelInUse(c) && c->rxOnly == 0 && ContactType(data, c->txContact) == kDmrGroupCall;
 }
 
 std::vector<int> GroupCallChannels(const CMachineData& data) {
@@ -60,7 +56,7 @@ bool DigitalEmergencyMayNameNoChannel(const CMachineData& data) {
     int digital = 0;
     for (int n = 1; n <= kChannelCount; ++n) {
         const CHANNEL_INFO* c = ChannelRecord(data, n);
-        if (!IsDigitalInUse(c)) {
+        if (!IsDigitalChannelInUse(c)) {
             continue;
         }
         ++digital;

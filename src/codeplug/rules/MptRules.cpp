@@ -27,7 +27,7 @@ MPT_MULTI_SYSTEM_INFO& Systems(CMachineData& data) {
 const MPT_MULTI_SYSTEM_INFO& Systems(const CMachineData& data) {
     return *data.At<MPT_MULTI_SYSTEM_INFO>(MPT_MULTI_SYSTEM_SETTINGS.offset);
 }
-const MPT_CONTACT_INFO* Contact(const CMachineData& data, int index) {
+const MPT_CONTACT_INFO* MptContactRecord(const CMachineData& data, int index) {
     return data.At<MPT_CONTACT_INFO>(MPT_CONTACT_TABLE.Record(static_cast<size_t>(index)));
 }
 TRUNK_GROUP_INFO* Group(CMachineData& data, int index) {
@@ -119,7 +119,7 @@ bool RepairSlots(CMachineData& data) {
 int FirstGroupCall(const CMachineData& data) {
     const int count = MptContactCount(data);
     for (int i = 0; i < count; ++i) {
-        if (Contact(data, i)->callType == kMptGroupCall) {
+        if (MptContactRecord(data, i)->callType == kMptGroupCall) {
             return i;
         }
     }
@@ -205,7 +205,7 @@ CAreaSet SetMptSystemEnabled(CMachineData& data, int system, bool enabled, bool*
 
 int MptContactCount(const CMachineData& data) {
     int n = 0;
-    while (n < kMptContacts && Contact(data, n)->callType != kMptFreeCallType) {
+    while (n < kMptContacts && MptContactRecord(data, n)->callType != kMptFreeCallType) {
         ++n;
     }
     return n;
@@ -265,7 +265,7 @@ CAreaSet MptContactRetyped(CMachineData& data, int n) {
         }
     }
     MPT_HUNT_INFO& hunt = Hunt(data);
-    if (Contact(data, n - 1)->callType != kMptGroupCall && hunt.standbyGroup + 1 == n) {
+    if (MptContactRecord(data, n - 1)->callType != kMptGroupCall && hunt.standbyGroup + 1 == n) {
         const int first = FirstGroupCall(data);
         if (first >= 0) {
             hunt.standbyGroup = static_cast<uint16_t>(first);
@@ -297,7 +297,7 @@ std::vector<int> MptStandbyChoices(const CMachineData& data) {
     std::vector<int> choices;
     const int count = MptContactCount(data);
     for (int i = 0; i < count; ++i) {
-        if (Contact(data, i)->callType == kMptGroupCall) {
+        if (MptContactRecord(data, i)->callType == kMptGroupCall) {
             choices.push_back(i);
         }
     }

@@ -16,10 +16,6 @@ namespace {
 
 constexpr int kBytesOfType[kKeyLengthTypes] = {5, 8, 16, 24, 32};
 
-bool IsDigitalInUse(const CHANNEL_INFO* c) {
-    return c != nullptr && c->InUse() && c->mode == 0;
-}
-
 // Random bytes into a scratch buffer that is wiped afterwards; false when the source failed.
 bool RandomBytes(uint8_t* out, int count) {
     std::array<uint8_t, 32> scratch{};
@@ -89,7 +85,7 @@ CAreaSet PrivacyKeyRemoved(CMachineData& data, int key) {
     CAreaSet changed;
     for (int n = 1; n <= kChannelCount; ++n) {
         CHANNEL_INFO* c = ChannelRecord(data, n);
-        if (IsDigitalInUse(c) && c->privacyKey == key) {
+        if (IsDigitalChannelInUse(c) && c->privacyKey == key) {
             c->privacyKey = static_cast<uint8_t>(lowest);
             c->encryption = 0;
             changed.Add(CHANNEL_TABLE);
@@ -102,7 +98,7 @@ CAreaSet EncryptionSwitchedOff(CMachineData& data) {
     CAreaSet changed;
     for (int n = 1; n <= kChannelCount; ++n) {
         CHANNEL_INFO* c = ChannelRecord(data, n);
-        if (IsDigitalInUse(c) && c->encryption != 0) {
+        if (IsDigitalChannelInUse(c) && c->encryption != 0) {
             c->encryption = 0;
             changed.Add(CHANNEL_TABLE);
         }

@@ -4,6 +4,7 @@
 #include "common/Globals.h"
 #include "common/WriteFailureText.h"
 #include "repeater/dialogs/LoaderImageScan.h"
+#include "repeater/loader/LoaderStepDriver.h"
 #include "repeater/loader/TftpServer.h"
 #include "support/DeviceNode.h"
 #include "support/FileBytes.h"

@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -44,7 +45,9 @@ QByteArray Request(uint16_t opcode, const QByteArray& name, const QByteArray& mo
 
 // A TFTP client written against RFC 1350 packet by packet, so that a test can misbehave on purpose. Next
 // waits for a datagram that is to come (by default as long as a slow machine may take); a test that checks
-// that nothing comes gives the short time it looks for.
+// that nothing comes gives the short time it looks for. Its wait ends with it: a transfer of 65537 blocks
+// leaves no timer behind for each block (a timer left running until its end would make every block's wait
+// dearer, the more so the slower the machine).
 struct RawClient {
     QUdpSocket socket;
     explicit RawClient(const QHostAddress& address = kLoopback) { socket.bind(address, 0); }
@@ -52,8 +55,11 @@ struct RawClient {
     std::optional<QNetworkDatagram> Next(int ms = 20000) {
         if (!socket.hasPendingDatagrams()) {
             QEventLoop loop;
-            QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+            QTimer wait;
+            wait.setSingleShot(true);
+            QObject::connect(&wait, &QTimer::timeout, &loop, &QEventLoop::quit);
             QObject::connect(&socket, &QUdpSocket::readyRead, &loop, &QEventLoop::quit);
+            wait.start(ms);
             loop.exec();
         }
         if (!socket.hasPendingDatagrams()) {
@@ -76,10 +82,10 @@ protected:
     }
 
     QString MakeImage(const QString& name, int size) {
-        QByteArray bytes(size, Qt::Uninitialized);
-        for (int i = 0; i < size; ++i) {
-            bytes[i] = static_cast<char>(QRandomGenerator::global()->generate());
-        }
+        // Random words in one call (the wrap's image has 32 MiB), one more than the whole words it holds.
+        std::vector<quint32> words(static_cast<size_t>(size) / sizeof(quint32) + 1);
+        QRandomGenerator::global()->fillRange(words.data(), static_cast<qsizetype>(words.size()));
+        const QByteArray bytes(reinterpret_cast<const char*>(words.data()), size);
         const QString path = dir.filePath(name);
         QFile file(path);
         file.open(QIODevice::WriteOnly);
