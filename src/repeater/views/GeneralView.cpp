@@ -55,10 +55,15 @@ QLineEdit* Edit(QWidget* parent, int id, int limit, const char* chars = "[0-9]*"
     return edit;
 }
 
-// The edit's number clamped to the range and shown so; an empty text counts as 0.
-uint32_t Clamped(QLineEdit* edit, uint32_t min, uint32_t max) {
-    const uint64_t value = edit->text().toULongLong();
-    const auto clamped = static_cast<uint32_t>(std::clamp<uint64_t>(value, min, max));
+// The edit's number clamped to the range; an empty text counts as 0.
+uint32_t Clamped(const QLineEdit* edit, uint32_t min, uint32_t max) {
+    return static_cast<uint32_t>(std::clamp<uint64_t>(edit->text().toULongLong(), min, max));
+}
+
+// Once the user has finished an edit, the box shows the number that was stored: a text cleared to type
+// another number, or a number typed digit by digit, is not corrected while it is being typed.
+uint32_t ShowClamped(QLineEdit* edit, uint32_t min, uint32_t max) {
+    const uint32_t clamped = Clamped(edit, min, max);
     if (edit->text() != QString::number(clamped)) {
         edit->setText(QString::number(clamped));
     }
@@ -90,7 +95,9 @@ GeneralView::GeneralView(QWidget* parent) : RepeaterView(2, parent), m_zones(Tim
         } else {
             form->addRow(label, edit);
         }
-        connect(new UserEdit(edit, spin), &UserEdit::Changed, this, [this, at = &box] { StoreNumber(*at); });
+        auto* user = new UserEdit(edit, spin);
+        connect(user, &UserEdit::Changed, this, [this, at = &box] { StoreNumber(*at); });
+        connect(user, &UserEdit::Finished, this, [edit, at = &box] { ShowClamped(edit, at->min, at->max); });
         return std::pair{label, edit};
     };
     addNumber(kDeviceId);
@@ -116,7 +123,9 @@ GeneralView::GeneralView(QWidget* parent) : RepeaterView(2, parent), m_zones(Tim
     const bool deviation = ModuleIni::GetModuleValue(QStringLiteral("fsk_fm_dev")) == 1;
     devLabel->setVisible(deviation);
     devRow->setVisible(deviation);
-    connect(new UserEdit(m_pDeviation, devSpin), &UserEdit::Changed, this, &GeneralView::StoreDeviation);
+    auto* deviationEdit = new UserEdit(m_pDeviation, devSpin);
+    connect(deviationEdit, &UserEdit::Changed, this, &GeneralView::StoreDeviation);
+    connect(deviationEdit, &UserEdit::Finished, this, &GeneralView::FinishDeviation);
     m_pSync = new QCheckBox(LangText("en_time_sync"_key), this);
     m_pSync->setObjectName(QStringLiteral("3606"));
     m_pPeriod = Edit(this, 3609, kPeriodLimit);
@@ -138,7 +147,9 @@ GeneralView::GeneralView(QWidget* parent) : RepeaterView(2, parent), m_zones(Tim
           static_cast<QWidget*>(periodLabel), static_cast<QWidget*>(zoneLabel)}) {
         w->setVisible(sync);
     }
-    connect(new UserEdit(m_pPeriod, periodSpin), &UserEdit::Changed, this, &GeneralView::StorePeriod);
+    auto* period = new UserEdit(m_pPeriod, periodSpin);
+    connect(period, &UserEdit::Changed, this, &GeneralView::StorePeriod);
+    connect(period, &UserEdit::Finished, this, &GeneralView::FinishPeriod);
     Load();
     connect(m_pWorkMode, &QComboBox::activated, this, &GeneralView::StoreWorkMode);
     connect(m_pZone, &QComboBox::activated, this, &GeneralView::StoreZone);
@@ -161,12 +172,7 @@ bool GeneralView::Exchange(bool store, QString* error) {
     // Every change was stored as it was made, but for a period typed below its range and a deviation that is
     // no number.
     if (m_bPeriodPending) {
-        const uint32_t period = Clamped(m_pPeriod, kPeriodMin, kPeriodMax);
-        RepeaterTimeSync sync;
-        RepeaterFiles::Current().GetTimeSync(sync);
-        sync.period = period;
-        RepeaterFiles::Current().SetTimeSync(sync, {"time_broadcast_period"});
-        m_bPeriodPending = false;
+        FinishPeriod();
     }
     bool number = false;
     m_pDeviation->text().toDouble(&number);
@@ -229,17 +235,21 @@ void GeneralView::StoreNumber(const NumberBox& box) {
     }
 }
 
-bool GeneralView::StoreDeviation() {
+void GeneralView::StoreDeviation() {
     bool ok = false;
     const double deviation = m_pDeviation->text().toDouble(&ok);
     if (ok) {
         RepeaterFiles::Current().SetDigitalModCoef(
             static_cast<uint32_t>((std::clamp(deviation, 0.8, 1.2) + 0.0005) * 1000));
-    } else if (!m_pDeviation->text().isEmpty()) {
-        Prompt::MessageBox(this, LangText("invalid"_key)); // the deviation keeps its stored value
-        return false;
     }
-    return true;
+}
+
+void GeneralView::FinishDeviation() {
+    bool ok = false;
+    m_pDeviation->text().toDouble(&ok);
+    if (!ok && !m_pDeviation->text().isEmpty()) {
+        Prompt::MessageBox(this, LangText("invalid"_key)); // the deviation keeps its stored value
+    }
 }
 
 void GeneralView::StorePeriod() {
@@ -252,6 +262,17 @@ void GeneralView::StorePeriod() {
     RepeaterFiles::Current().GetTimeSync(sync);
     sync.period = Clamped(m_pPeriod, kPeriodMin, kPeriodMax);
     RepeaterFiles::Current().SetTimeSync(sync, {"time_broadcast_period"});
+}
+
+void GeneralView::FinishPeriod() {
+    const uint32_t period = ShowClamped(m_pPeriod, kPeriodMin, kPeriodMax);
+    if (m_bPeriodPending) {
+        RepeaterTimeSync sync;
+        RepeaterFiles::Current().GetTimeSync(sync);
+        sync.period = period;
+        RepeaterFiles::Current().SetTimeSync(sync, {"time_broadcast_period"});
+        m_bPeriodPending = false;
+    }
 }
 
 void GeneralView::StoreSyncEnable() {

@@ -26,11 +26,16 @@ private:
     // A number box: its control, caption, character limit, range and the key it stores.
     struct NumberBox;
     void Load();
-    // The number the user changed, clamped and stored.
+    // The number the user changes, clamped and stored as it is typed; the box shows it clamped once the edit
+    // is finished.
     void StoreNumber(const NumberBox& box);
-    // False when the deviation is no number (the user is told; it keeps its stored value).
-    bool StoreDeviation();
+    // A deviation that is a number is stored as it is typed; one that is no number when the edit is finished
+    // is told to the user and keeps its stored value.
+    void StoreDeviation();
+    void FinishDeviation();
+    // A period below its range waits until the edit is finished (9 may become 90), then is stored clamped.
     void StorePeriod();
+    void FinishPeriod();
     void StoreSyncEnable();
     void StoreZone();
     void StoreWorkMode();

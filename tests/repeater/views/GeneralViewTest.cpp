@@ -7,6 +7,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -91,11 +93,26 @@ TEST_F(GeneralViewTest, AWorkModeTheListDoesNotOfferIsKept) {
     EXPECT_EQ(Data().GetWorkMode(), 3);
 }
 
+// A number is clamped as it is stored; the box shows it clamped once the user has finished the edit, so a
+// number typed digit by digit is never corrected while it is being typed.
 TEST_F(GeneralViewTest, NumbersAreClampedBeforeTheyAreStored) {
     auto view = Open();
     Type(Control(view.get(), 3000), "20000000");
     EXPECT_EQ(Data().GetBaseStationId(), 16777215u);
+    EXPECT_EQ(Control(view.get(), 3000)->text(), "20000000") << "still being typed";
+    QTest::keyClick(Control(view.get(), 3000), Qt::Key_Return);
     EXPECT_EQ(Control(view.get(), 3000)->text(), "16777215");
+    // Cleared to type another number: the empty box is not made 1 on the way, which would make 25 into 125.
+    QLineEdit* id = Control(view.get(), 3000);
+    id->setFocus();
+    id->end(false);
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(id, Qt::Key_Backspace);
+    }
+    QTest::keyClicks(id, "25");
+    QTest::keyClick(id, Qt::Key_Tab);
+    EXPECT_EQ(id->text(), "25");
+    EXPECT_EQ(Data().GetBaseStationId(), 25u);
     Type(Control(view.get(), 3003), "9000");
     RepeaterHangTimes hang;
     Data().GetHangTimes(hang);
@@ -107,7 +124,9 @@ TEST_F(GeneralViewTest, NumbersAreClampedBeforeTheyAreStored) {
 TEST_F(GeneralViewTest, ADeviationThatIsNoNumberFailsTheStoreAndKeepsTheStoredValue) {
     auto view = Open();
     Type(Control(view.get(), 3265), "1..");
-    EXPECT_TRUE(prompts.MessageTexts().contains(LangText("invalid")));
+    EXPECT_TRUE(prompts.MessageTexts().isEmpty()) << "nothing is told while the user types";
+    QTest::keyClick(Control(view.get(), 3265), Qt::Key_Return);
+    EXPECT_EQ(prompts.MessageTexts(), QStringList({LangText("invalid")}));
     prompts.Clear();
     QString error;
     EXPECT_FALSE(view->Exchange(true, &error)) << "a Save or Write does not go on";
