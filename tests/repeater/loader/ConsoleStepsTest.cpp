@@ -517,6 +517,9 @@ TEST_F(ConsoleStepsTest, AStepWithoutAnswerTimesOutNamingTheStepAndWhatCameInste
          sentLast + "printenv\nbootdelay=3\nbaudrate=^[[1m115200^[(B^G^Mbootcmd="},
         {"a long line cut at its start", "printenv\r\n" + QByteArray(150, 'x') + "yz\r\n",
          sentLast + "printenv\n..." + QString(98, u'x') + "yz"},
+        // A console that ends its lines CR CR LF (a line end put through a terminal's CR LF again).
+        {"lines ended by CR CR LF", "printenv\r\r\nbaudrate=115200\r\r\n\r\r\nbootdelay=3\r\r\n",
+         sentLast + "printenv\nbaudrate=115200\nbootdelay=3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
