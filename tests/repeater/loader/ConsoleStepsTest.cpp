@@ -497,9 +497,9 @@ TEST_F(ConsoleStepsTest, ShowsTheEraseProgress) {
     EXPECT_EQ(host.events.last(), QStringLiteral("hide"));
 }
 
-// A step that gets no answer stops the load after its time, naming the step and showing what came instead
-// since its command: its last lines, the bytes that are no text in caret notation (an escape sequence that
-// hid the prompt, a lone CR, ...), or that nothing came.
+// A step that gets no answer stops the load once nothing came for its time, naming the step and showing what
+// came instead since its command: its last lines, the bytes that are no text in caret notation (an escape
+// sequence that hid the prompt, a lone CR, ...), or that nothing came.
 TEST_F(ConsoleStepsTest, AStepWithoutAnswerTimesOutNamingTheStepAndWhatCameInstead) {
     TempProgramFolder program; // the messages' texts
     const QString sentLast = CBase::GetLangText(98203_txt) + u'\n';
@@ -533,18 +533,24 @@ TEST_F(ConsoleStepsTest, AStepWithoutAnswerTimesOutNamingTheStepAndWhatCameInste
         Tick();
         ASSERT_EQ(steps.Step(), 22);
         ASSERT_EQ(host.Last(), "printenv\r");
+        for (int i = 0; i < 30; ++i) {
+            Tick(); // half the wait, nothing came
+        }
         steps.Receive(c.came);
-        for (int i = 0; i < 59; ++i) {
+        // The wait runs from the last text that came (seen on the tick after it), from the command when
+        // nothing came.
+        for (int i = 0; i < (c.came.isEmpty() ? 29 : 60); ++i) {
             Tick();
         }
         EXPECT_TRUE(steps.IsRunning());
         Tick(2000);
         EXPECT_FALSE(steps.IsRunning());
         ASSERT_EQ(host.messages.size(), 1u);
-        EXPECT_EQ(host.messages[0].Resolve(),
-                  CBase::GetLangText(97343_txt).arg(QStringLiteral("22"), QStringLiteral("printenv"),
-                                                    QStringLiteral("60")) +
-                      u'\n' + c.told);
+        EXPECT_EQ(host.messages[0].Resolve().toStdString(),
+                  (CBase::GetLangText(97343_txt).arg(QStringLiteral("22"), QStringLiteral("printenv"),
+                                                     QStringLiteral("60")) +
+                   u'\n' + c.told)
+                      .toStdString());
         EXPECT_EQ(host.finished, 0);
     }
 }
@@ -1144,20 +1150,26 @@ TEST_F(ReadBackTest, AConversionThatCannotBeWrittenEndsTheLoadWithTheReason) {
     EXPECT_EQ(file.readAll(), utf16) << "the upload as it came";
 }
 
-// The wake-up goes out once (its answer is not overdue within the step's wait), and the step asks after its
-// six ticks, telling what came instead of the prompt.
-TEST_F(ReadBackTest, NoAutostartPromptWithinSixTicksAsks) {
+// A shell that answers the wake-up with a prompt that is not /autostart's gets it once: its answer would be
+// the same. The step asks once nothing more came for its wait, telling what came instead of the prompt; while
+// the shell is still writing it does not ask.
+TEST_F(ReadBackTest, NoAutostartPromptAsksOnceNothingMoreCameForTheStepsWait) {
+    const int wait = CConsoleSteps::StepTimeoutMs(69);
     ASSERT_TRUE(steps.StartApplication(setup, true, nullptr));
     Tick(500);
-    steps.Receive("^C\r\nVTR2160:/# cd /autostart\r\n-sh: cd: can't cd to /autostart: No such file or "
-                  "directory\r\nVTR2160:/# ");
-    for (int i = 0; i < 5; ++i) {
+    steps.Receive("^C\r\nVTR2160:/# cd /autostart\r\n");
+    for (int ms = 500; ms < CConsoleSteps::kRoundOverdueMs; ms += 500) {
         Tick(500);
+    }
+    steps.Receive("-sh: cd: can't cd to /autostart: No such file or directory\r\nVTR2160:/# ");
+    for (int ms = 0; ms <= wait; ms += 500) {
+        Tick(500); // the text seen on the first, the step's wait from there
     }
     EXPECT_TRUE(host.questions.empty());
     EXPECT_EQ(Typed(host.sent), Typed({"\x03", "cd /autostart\r"}));
     Tick(500);
     EXPECT_EQ(host.questions, (std::vector{CConsoleSteps::Question::ConfigCheckFailed}));
+    EXPECT_EQ(Typed(host.sent), Typed({"\x03", "cd /autostart\r"}));
     EXPECT_EQ(
         host.questionDetails,
         QStringList{CBase::GetLangText(98203_txt) +
@@ -1178,6 +1190,25 @@ TEST_F(ReadBackTest, AShellSlowerThanATickGetsTheWakeUpOnce) {
     ASSERT_GE(host.sent.size(), 3u);
     EXPECT_EQ(Typed({host.sent.begin(), host.sent.begin() + 3}),
               Typed({"\x03", "cd /autostart\r", "tftp -pl \"chcu_config.ini\" 192.168.1.10\r"}));
+}
+
+// A repeater that answers each line within 1 to 2 s, each round of a wake-up (Ctrl+C, cd; Ctrl+C, mkdir, cd,
+// cd) within 4 s or more slowly: the configuration comes back and the whole load goes through, every command
+// typed as often as for a repeater that answers at once.
+TEST_F(ReadBackTest, AShellThatAnswersEachRoundWithinFourSecondsReadsBackAndLoads) {
+    ASSERT_TRUE(steps.StartApplication(setup, true, nullptr));
+    RunSlowShell(1, 300'000, "[NET]\r\nip=192.168.1.99\r\n");
+    ASSERT_EQ(host.finished, 1);
+    const std::vector<QByteArray> atOnce = host.sent;
+    for (const int lineMs : {1000, 1900}) {
+        SCOPED_TRACE(testing::Message() << lineMs << " ms a line");
+        host = Recorder{};
+        ASSERT_TRUE(steps.StartApplication(setup, true, nullptr));
+        RunSlowShell(lineMs, 300'000, "[NET]\r\nip=192.168.1.99\r\n");
+        EXPECT_TRUE(host.questions.empty()) << host.questionDetails.join(u'|').toStdString();
+        EXPECT_EQ(host.finished, 1);
+        EXPECT_EQ(Typed(host.sent), Typed(atOnce));
+    }
 }
 
 } // namespace
