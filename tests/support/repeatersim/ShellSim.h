@@ -16,6 +16,7 @@
 // What the simulated shell does.
 struct ShellSimScript {
     QByteArray password = "Ktmolxre"; // root's password
+    bool noPassword = false;          // root has no password: login asks none, as busybox's login
     bool askLogin = true;             // false: the shell prompt comes at once, without a log-in
     int loginPromptDelayMs = 0;       // pause before "login:" is printed
     // Printed at once on connecting, before the log-in prompt (a site's banner, which may hold "#"); with no
@@ -41,6 +42,9 @@ struct ShellSimScript {
     QString busybox;
     // How long login waits before it answers a wrong password "Login incorrect" (busybox: 3 s).
     int loginFailDelayMs = 3000;
+    // The terminal still echoes this long (ms) after "Password: " is printed: busybox's login prints its
+    // prompt before it turns the echo off.
+    int passwordEchoOffMs = 0;
     // The shell's line editor asks where the cursor is (ESC [ 6 n) after each prompt, as busybox's ash does.
     bool cursorQuery = false;
     // Everything the shell prints cut on its way to the program.
@@ -57,6 +61,9 @@ struct ShellSimScript {
     // The banner and the motd written a line at a time, this long (ms) after the line before, as a serial
     // console bridged to Telnet passes them on; -1: each at once.
     int writerLineMs = -1;
+    // The banner and the motd written at this many bytes a second, as a slow serial console bridged to
+    // Telnet passes them on (2400 baud: 240); 0: as writerLineMs has it.
+    int writerBytesPerSecond = 0;
     // What the terminal holds of login's output that telnetd has not taken yet (the pseudo-terminal's
     // buffer): a writer that fills it waits, and telnetd takes at most this much at a time.
     int terminalBytes = 4096;
@@ -92,6 +99,8 @@ public:
     // The lines run at the prompt, in order, as received; everything received; logins that succeeded.
     QList<QByteArray> Commands() const;
     QByteArray Received() const;
+    // Everything the shell printed, all sessions together (what a terminal showed, echo included).
+    QByteArray Printed() const;
     int Logins() const { return logins_; }
     int Connections() const { return connections_; }
     // What login read as user names, and at its password prompt; the empty user names among them.
@@ -176,7 +185,9 @@ private:
     std::atomic<bool> stopping_{false};
     SimChunkCutter cutter_; // of the session served
     QByteArray said_;       // what the session has printed
-    QList<bool> paused_;    // the script's pauses made in the session
+    mutable std::mutex printedLock_;
+    QByteArray printed_; // what all sessions printed
+    QList<bool> paused_; // the script's pauses made in the session
     bool pausedAtByte_ = false;
     std::thread thread_;
 };
