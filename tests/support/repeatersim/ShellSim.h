@@ -80,8 +80,8 @@ struct ShellSimScript {
 // time, anywhere when a banner written at once waits for room in the terminal), right behind a prompt when
 // the prompt was the last thing written, however far behind the network delivers it. Login throws away what
 // was typed ahead right before it asks for the name and before it asks for the password (echoed all the
-// same), asks again after an empty name and ends the session at the tenth, waits before "Login incorrect"
-// and ends the session after the third.
+// same), asks root for no password when it has none, asks again after an empty name and ends the session at
+// the tenth, waits before "Login incorrect" and ends the session after the third.
 class ShellSim {
 public:
     using Script = ShellSimScript;
