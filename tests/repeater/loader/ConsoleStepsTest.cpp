@@ -804,6 +804,32 @@ TEST_F(ShellStepsTest, TheWakeUpGoesAgainOnlyWhenItsAnswerIsOverdueUntilTheSteps
     EXPECT_EQ(host.finished, 0);
 }
 
+// A shell whose answer to the wake-up is still coming (a line of it every few seconds) does not get it again:
+// the round is overdue only once nothing came for a while.
+TEST_F(ShellStepsTest, TheWakeUpIsNotSentAgainWhileItsAnswerIsStillComing) {
+    ASSERT_TRUE(steps.StartApplication(setup, false, nullptr));
+    Tick(500);
+    ASSERT_EQ(Typed(host.sent), Typed({"\x03", "mkdir /autostart\r", "cd /autostart\r", "cd /autostart\r"}));
+    const std::pair<int, QByteArray> answer[] = {
+        {1000, "^C\r\nVTR2160:/# "},
+        {4500, "mkdir /autostart\r\nVTR2160:/# "},
+        {8000, "cd /autostart\r\nVTR2160:/autostart# "},
+    };
+    int64_t at = 500;
+    for (const auto& [ms, text] : answer) {
+        for (; at < ms; at += 500) {
+            Tick(500);
+        }
+        steps.Receive(text);
+    }
+    Tick(500);
+    Tick(500);
+    EXPECT_EQ(steps.Step(), 51);
+    EXPECT_EQ(Typed({host.sent.begin(), host.sent.begin() + 5}),
+              Typed({"\x03", "mkdir /autostart\r", "cd /autostart\r", "cd /autostart\r",
+                     "rm \"arm_app_R1.00.050\"\r"}));
+}
+
 // Without an FPGA file and without apprestart.sh their steps pass at once.
 TEST_F(ShellStepsTest, PassesOverMissingFpgaAndRestartScript) {
     setup.images[IMG_FPGA] = {QStringLiteral("fpga_R1.00.001.rbf"), dir.filePath(QStringLiteral("none.rbf")),

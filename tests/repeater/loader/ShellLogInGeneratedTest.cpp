@@ -22,11 +22,8 @@
 #include "repeatersim/ShellSim.h"
 #include "support/TempProgramFolder.h"
 
-#include <QElapsedTimer>
-
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -252,23 +249,7 @@ TEST(ShellLogInGenerated, GeneratedBannersAndMotdsAtAnyPaceLogInExactlyWhenThePa
             consoles.back()->SetPassword(QString::fromLatin1(cases.back().password));
             consoles.back()->SetLoginPromptWait(kPromptWaitMs);
         }
-        QElapsedTimer clock;
-        clock.start();
-        for (auto& console : consoles) {
-            ASSERT_TRUE(console->Open(nullptr));
-        }
-        // When each log-in ended.
-        std::vector<int64_t> ended(cases.size(), -1);
-        WaitUntil(
-            [&] {
-                for (size_t k = 0; k < cases.size(); ++k) {
-                    if (ended[k] < 0 && (consoles[k]->IsReady() || !recorders[k]->failures.isEmpty())) {
-                        ended[k] = clock.elapsed();
-                    }
-                }
-                return std::count(ended.begin(), ended.end(), -1) == 0;
-            },
-            2 * kPromptWaitMs + 60000);
+        const std::vector<int64_t> ended = LogInTimes(consoles, recorders, 2 * kPromptWaitMs + 60000);
         for (size_t k = 0; k < cases.size(); ++k) {
             SCOPED_TRACE(testing::Message()
                          << "VORL_SHELL_LOGIN_SEED " << base << ", case " << cases[k].number << ":\n"

@@ -16,8 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -35,6 +38,10 @@ ShellSim::Script Script(QByteArray banner, QByteArray motd = {}, bool cursorQuer
     script.cursorQuery = cursorQuery;
     script.loginFailDelayMs = 50;
     return script;
+}
+
+void PrintTo(const SimCase& c, std::ostream* out) {
+    *out << c.what;
 }
 
 ShellSim::Script NoPassword(ShellSim::Script script) {
@@ -63,24 +70,33 @@ std::vector<SimCase> SimCases() {
     };
 }
 
-// One log-in per script, all at once, each against its own shell: the outcome and what login read.
-void ExpectEachLogsIn(const SimCase& c, const std::vector<ShellSim::Script>& scripts) {
+// One run of a case: its script as the network delivers it.
+struct SimRun {
+    const SimCase* c;
+    ShellSim::Script script;
+};
+
+// One log-in per run, all at once, each against its own shell: the outcome and what login read.
+void ExpectEachLogsIn(const std::vector<SimRun>& runs) {
     std::vector<std::unique_ptr<ShellSim>> shells;
     std::vector<std::unique_ptr<CTelnetConsole>> consoles;
     std::vector<std::unique_ptr<ConsoleRecorder>> recorders;
-    for (const ShellSim::Script& script : scripts) {
-        shells.push_back(std::make_unique<ShellSim>(script));
+    for (const SimRun& run : runs) {
+        shells.push_back(std::make_unique<ShellSim>(run.script));
         consoles.push_back(std::make_unique<CTelnetConsole>());
         recorders.push_back(std::make_unique<ConsoleRecorder>(*consoles.back()));
         consoles.back()->SetAddress(QStringLiteral("127.0.0.1"), shells.back()->Port());
-        consoles.back()->SetPassword(QString::fromLatin1(c.password));
+        consoles.back()->SetPassword(QString::fromLatin1(run.c->password));
         ASSERT_TRUE(consoles.back()->Open(nullptr));
     }
-    const bool right = c.script.noPassword || c.password == c.script.password;
     for (size_t i = 0; i < shells.size(); ++i) {
-        SCOPED_TRACE(testing::Message() << "run " << i);
+        const SimCase& c = *runs[i].c;
+        SCOPED_TRACE(testing::Message()
+                     << c.what << ", pause after byte " << runs[i].script.pauseAfterBytes.first << ", cuts "
+                     << runs[i].script.cuts.seed.value_or(0) << ", byte pieces "
+                     << runs[i].script.bytePieceMs);
         ASSERT_TRUE(WaitUntil([&] { return consoles[i]->IsReady() || !recorders[i]->failures.isEmpty(); }));
-        if (right) {
+        if (c.script.noPassword || c.password == c.script.password) {
             EXPECT_TRUE(consoles[i]->IsReady()) << recorders[i]->failures.join(u'|').toStdString();
             EXPECT_EQ(shells[i]->Logins(), 1);
         } else {
@@ -101,6 +117,15 @@ void ExpectEachLogsIn(const SimCase& c, const std::vector<ShellSim::Script>& scr
     }
 }
 
+// The runs in batches of shells at once (a log-in may wait a moment of quiet: the more at once, the sooner
+// all are done), so as not to run thousands at once.
+void ExpectEachLogsInBatches(const std::vector<SimRun>& runs) {
+    constexpr size_t kAtOnce = 160;
+    for (size_t from = 0; from < runs.size() && !::testing::Test::HasFailure(); from += kAtOnce) {
+        ExpectEachLogsIn({runs.begin() + from, runs.begin() + std::min(runs.size(), from + kAtOnce)});
+    }
+}
+
 // What a case's shell prints up to the shell's prompt after the log-in, and a little more.
 qsizetype LogInBytes(const SimCase& c) {
     return c.script.banner.size() + c.script.motd.size() + 160;
@@ -108,50 +133,50 @@ qsizetype LogInBytes(const SimCase& c) {
 
 } // namespace
 
-// Each case's output held back 20 ms after every byte in turn: the log-in goes as it goes uncut.
-TEST(ShellLogInSim, APauseAtEveryByteChangesNoLogIn) {
+class ShellLogInSimCases : public ::testing::TestWithParam<SimCase> {};
+
+// The case's output held back 20 ms after every byte in turn: the log-in goes as it goes uncut.
+TEST_P(ShellLogInSimCases, APauseAtEveryByteChangesNoLogIn) {
     TempProgramFolder program;
-    for (const SimCase& c : SimCases()) {
-        SCOPED_TRACE(c.what);
-        std::vector<ShellSim::Script> scripts;
-        for (qsizetype cut = 1; cut < LogInBytes(c); ++cut) {
-            ShellSim::Script script = c.script;
-            script.pauseAfterBytes = {cut, 20};
-            scripts.push_back(script);
-        }
-        // In batches, so as not to run hundreds of shells at once.
-        for (size_t from = 0; from < scripts.size(); from += 96) {
-            ExpectEachLogsIn(c,
-                             {scripts.begin() + from, scripts.begin() + std::min(scripts.size(), from + 96)});
-            if (HasFailure()) {
-                return;
-            }
-        }
+    const SimCase& c = GetParam();
+    std::vector<SimRun> runs;
+    for (qsizetype cut = 1; cut < LogInBytes(c); ++cut) {
+        runs.push_back({&c, c.script});
+        runs.back().script.pauseAfterBytes = {cut, 20};
     }
+    ExpectEachLogsInBatches(runs);
 }
 
-// Each case's output cut at random into pieces with pauses up to 30 ms, and passed on in 1-byte pieces.
-TEST(ShellLogInSim, PiecesOfAnySizeChangeNoLogIn) {
+// The case's output cut at random into pieces with pauses up to 30 ms, and passed on in 1-byte pieces.
+TEST_P(ShellLogInSimCases, PiecesOfAnySizeChangeNoLogIn) {
     TempProgramFolder program;
-    for (const SimCase& c : SimCases()) {
-        SCOPED_TRACE(c.what);
-        std::vector<ShellSim::Script> scripts;
-        for (unsigned seed = 1; seed <= 20; ++seed) {
-            ShellSim::Script script = c.script;
-            script.cuts = {seed, 30, 8};
-            scripts.push_back(script);
-        }
-        for (const int pieceMs : {0, 1}) {
-            ShellSim::Script script = c.script;
-            script.bytePieceMs = pieceMs;
-            scripts.push_back(script);
-        }
-        ExpectEachLogsIn(c, scripts);
-        if (HasFailure()) {
-            return;
-        }
+    const SimCase& c = GetParam();
+    std::vector<SimRun> runs;
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        runs.push_back({&c, c.script});
+        runs.back().script.cuts = {seed, 30, 8};
     }
+    for (const int pieceMs : {0, 1}) {
+        runs.push_back({&c, c.script});
+        runs.back().script.bytePieceMs = pieceMs;
+    }
+    ExpectEachLogsInBatches(runs);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ShellLogInSimCases, ::testing::ValuesIn(SimCases()),
+                         [](const ::testing::TestParamInfo<SimCase>& info) {
+                             std::string name;
+                             bool upper = true;
+                             for (const char* at = info.param.what; *at; ++at) {
+                                 if (std::isalnum(static_cast<unsigned char>(*at))) {
+                                     name += upper ? static_cast<char>(std::toupper(*at)) : *at;
+                                     upper = false;
+                                 } else {
+                                     upper = true;
+                                 }
+                             }
+                             return name;
+                         });
 
 // busybox's login waits 3 s before it says "Login incorrect", then asks again: the refusal is told with the
 // shell's words once login has asked again, far within the log-in's wait after login's words, whatever the
@@ -184,22 +209,7 @@ TEST(ShellLogInSim, AWrongPasswordIsToldAsSoonAsLoginSaysSo) {
 // password goes out once login has turned the echo off.
 TEST(ShellLogInSim, SlowAndLargeBannersLogInWithoutAWholePromptWait) {
     TempProgramFolder program;
-    QByteArray plain;
-    while (plain.size() < 4000) {
-        plain += "Repeater site North 7, staff only, all access is logged here\r\n";
-    }
-    QByteArray framed = QByteArray(40, '#') + "\r\n";
-    while (framed.size() < 4096) {
-        framed += "#  Site #7 # maintenance window notice  #\r\n";
-    }
-    QByteArray lines;
-    for (int i = 0; i < 100; ++i) {
-        lines += "#  Notice " + QByteArray::number(i) + ": authorised use only #\r\n";
-    }
-    QByteArray large;
-    while (large.size() < 64 * 1024) {
-        large += "#   Notice: authorised use only, all access is logged as root      #\r\n";
-    }
+    const SlowBanners banners = MakeSlowBanners("\r\n", 64 * 1024);
     const struct {
         const char* what;
         QByteArray banner;
@@ -208,11 +218,12 @@ TEST(ShellLogInSim, SlowAndLargeBannersLogInWithoutAWholePromptWait) {
         int echoOffMs = 0;
         int writingMs = 0; // how long the banner takes to write
     } cases[] = {
-        {"4,000 bytes at 300 bytes a second", plain, 300, -1, 0, 4000 * 1000 / 300},
-        {"a 4 KiB #-framed banner at 300 bytes a second", framed, 300, -1, 0,
-         int(framed.size()) * 1000 / 300},
-        {"100 lines at 120 ms a line", lines, 0, 120, 0, 100 * 120},
-        {"64 KiB written at once", large},
+        {"4,000 bytes at 300 bytes a second", banners.plain, 300, -1, 0,
+         int(banners.plain.size()) * 1000 / 300},
+        {"a 4 KiB #-framed banner at 300 bytes a second", banners.framed, 300, -1, 0,
+         int(banners.framed.size()) * 1000 / 300},
+        {"lines at 110 ms a line", banners.lines, 0, 110, 0, SlowBanners::kLines * 110},
+        {"64 KiB written at once", banners.large},
         {"four lines ending login: at 300 ms a line",
          "Please login:\r\nSite 7 login:\r\nNorth login:\r\nStaff login:\r\n", 0, 300, 0, 4 * 300},
         {"the echo on for 50 ms after Password:", "Site #7\r\n", 0, -1, 50},
@@ -231,25 +242,10 @@ TEST(ShellLogInSim, SlowAndLargeBannersLogInWithoutAWholePromptWait) {
         consoles.back()->SetAddress(QStringLiteral("127.0.0.1"), shells.back()->Port());
         consoles.back()->SetPassword(QStringLiteral("Ktmolxre"));
     }
-    QElapsedTimer clock;
-    clock.start();
-    for (auto& console : consoles) {
-        ASSERT_TRUE(console->Open(nullptr));
-    }
-    // When each log-in ended.
-    std::vector<int64_t> ended(consoles.size(), -1);
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            for (size_t i = 0; i < consoles.size(); ++i) {
-                if (ended[i] < 0 && (consoles[i]->IsReady() || !recorders[i]->failures.isEmpty())) {
-                    ended[i] = clock.elapsed();
-                }
-            }
-            return std::count(ended.begin(), ended.end(), -1) == 0;
-        },
-        90000));
+    const std::vector<int64_t> ended = LogInTimes(consoles, recorders, 90000);
     for (size_t i = 0; i < consoles.size(); ++i) {
         SCOPED_TRACE(cases[i].what);
+        ASSERT_GE(ended[i], 0) << "the log-in did not end";
         EXPECT_TRUE(consoles[i]->IsReady()) << recorders[i]->failures.join(u'|').toStdString();
         EXPECT_EQ(shells[i]->Logins(), 1);
         EXPECT_EQ(shells[i]->PasswordLines(), QList<QByteArray>{"Ktmolxre"});

@@ -122,6 +122,27 @@ void UpToThePassword(ScriptedServer& server, int fd) {
 
 const QByteArray kPtsLastLogIn = "\r\nLast login: Thu Jan  1 00:00:12 UTC 1970 on pts/0\r\n";
 
+// A server for each script and a console aimed at each with the console password Ktmolxre, every prompt
+// awaited waitMs, all opened at once. The consoles end before the servers that hold their connections.
+struct ConsolesAtServers {
+    std::vector<std::unique_ptr<ScriptedServer>> servers;
+    std::vector<std::unique_ptr<CTelnetConsole>> consoles;
+    std::vector<std::unique_ptr<ConsoleRecorder>> recorders;
+};
+
+void OpenAtServers(ConsolesAtServers& at, const std::vector<ScriptedServer::Script>& scripts,
+                   int waitMs = CTelnetConsole::kLoginPromptWaitMs) {
+    for (const ScriptedServer::Script& script : scripts) {
+        at.servers.push_back(std::make_unique<ScriptedServer>(script));
+        at.consoles.push_back(std::make_unique<CTelnetConsole>());
+        at.recorders.push_back(std::make_unique<ConsoleRecorder>(*at.consoles.back()));
+        at.consoles.back()->SetAddress(QStringLiteral("127.0.0.1"), at.servers.back()->Port());
+        at.consoles.back()->SetPassword(QStringLiteral("Ktmolxre"));
+        at.consoles.back()->SetLoginPromptWait(waitMs);
+        ASSERT_TRUE(at.consoles.back()->Open(nullptr));
+    }
+}
+
 } // namespace
 
 TEST(TelnetConsole, LogsInAsRootAndSendsCommandsTenMillisecondsApartInOrder) {
@@ -260,27 +281,19 @@ TEST(TelnetConsole, ALogInThatStopsHalfWayIsToldWithItsCause) {
          CBase::GetLangText(98202_txt)},
     };
     // All at once, each against its own server.
-    std::vector<std::unique_ptr<ScriptedServer>> servers;
-    std::vector<std::unique_ptr<CTelnetConsole>> consoles;
-    std::vector<std::unique_ptr<ConsoleRecorder>> recorders;
+    ConsolesAtServers at;
+    std::vector<ScriptedServer::Script> scripts;
     for (const auto& c : cases) {
-        servers.push_back(std::make_unique<ScriptedServer>(c.script));
-        consoles.push_back(std::make_unique<CTelnetConsole>());
-        recorders.push_back(std::make_unique<ConsoleRecorder>(*consoles.back()));
-        consoles.back()->SetAddress(QStringLiteral("127.0.0.1"), servers.back()->Port());
-        consoles.back()->SetPassword(QStringLiteral("Ktmolxre"));
-        consoles.back()->SetLoginPromptWait(2000);
-        ASSERT_TRUE(consoles.back()->Open(nullptr));
+        scripts.push_back(c.script);
     }
-    for (std::size_t i = 0; i < consoles.size(); ++i) {
+    OpenAtServers(at, scripts, 2000);
+    for (std::size_t i = 0; i < at.consoles.size(); ++i) {
         SCOPED_TRACE(cases[i].what);
-        EXPECT_TRUE(WaitUntil([&] { return !recorders[i]->failures.isEmpty(); }));
-        EXPECT_EQ(recorders[i]->failures, QStringList{cases[i].failure});
-        EXPECT_FALSE(consoles[i]->IsReady());
-        EXPECT_FALSE(consoles[i]->IsConnected());
+        EXPECT_TRUE(WaitUntil([&] { return !at.recorders[i]->failures.isEmpty(); }));
+        EXPECT_EQ(at.recorders[i]->failures, QStringList{cases[i].failure});
+        EXPECT_FALSE(at.consoles[i]->IsReady());
+        EXPECT_FALSE(at.consoles[i]->IsConnected());
     }
-    // The consoles end before the servers that hold their connections.
-    consoles.clear();
 }
 
 TEST(TelnetConsole, LogsInWhenThePromptComesLateOrThereIsNoLogInAtAll) {
@@ -467,23 +480,14 @@ TEST(TelnetConsole, TheNameGoesAgainWhereLoginAsksAfterTheBannerTookIt) {
              shell(s, fd);
          }},
     };
-    std::vector<std::unique_ptr<ScriptedServer>> servers;
-    std::vector<std::unique_ptr<CTelnetConsole>> consoles;
-    std::vector<std::unique_ptr<ConsoleRecorder>> recorders;
-    for (const auto& c : cases) {
-        servers.push_back(std::make_unique<ScriptedServer>(c.script));
-        consoles.push_back(std::make_unique<CTelnetConsole>());
-        recorders.push_back(std::make_unique<ConsoleRecorder>(*consoles.back()));
-        consoles.back()->SetAddress(QStringLiteral("127.0.0.1"), servers.back()->Port());
-        consoles.back()->SetPassword(QStringLiteral("Ktmolxre"));
-        ASSERT_TRUE(consoles.back()->Open(nullptr));
-    }
-    for (std::size_t i = 0; i < consoles.size(); ++i) {
+    ConsolesAtServers at;
+    OpenAtServers(at, {cases[0].script, cases[1].script});
+    for (std::size_t i = 0; i < at.consoles.size(); ++i) {
         SCOPED_TRACE(cases[i].what);
-        EXPECT_TRUE(WaitUntil([&] { return consoles[i]->IsReady() || !recorders[i]->failures.isEmpty(); }));
-        EXPECT_TRUE(consoles[i]->IsReady()) << recorders[i]->failures.join(u'|').toStdString();
+        EXPECT_TRUE(
+            WaitUntil([&] { return at.consoles[i]->IsReady() || !at.recorders[i]->failures.isEmpty(); }));
+        EXPECT_TRUE(at.consoles[i]->IsReady()) << at.recorders[i]->failures.join(u'|').toStdString();
     }
-    consoles.clear();
 }
 
 // A peer that keeps writing and never asks: the log-in ends at its overall bound, told as a peer still
