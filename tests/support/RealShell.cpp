@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <unistd.h>
@@ -89,6 +90,11 @@ bool RealShell::Start(const Setup& setup) {
 
 QByteArray RealShell::File(const QString& path) const {
     return rootProcess_.isEmpty() ? QByteArray("<missing>") : Read(rootProcess_ + path);
+}
+
+bool RealShell::PutFile(const QString& path, const QByteArray& bytes) const {
+    return !rootProcess_.isEmpty() && QDir().mkpath(QFileInfo(rootProcess_ + path).path()) &&
+           Write(rootProcess_ + path, bytes);
 }
 
 bool RealShell::Stop() {

@@ -19,7 +19,7 @@ public:
     struct Setup {
         QByteArray issue;                 // printed before the log-in prompt, as telnetd prints it
         QByteArray motd;                  // printed by login once root has logged in
-        QByteArray password = "Ktmolxre"; // root's
+        QByteArray password = "Ktmolxre"; // root's (empty: root has none, and login asks for none)
         bool cursorQuery = false;         // ash's cursor query after each prompt reaches the client
         int loginAfterMs = 0;             // login starts this long after the issue (a slow board)
         int issueLineMs = -1;             // the issue written a line at a time this far apart (-1: at once)
@@ -40,6 +40,8 @@ public:
     // A file as the shell sees it ("/autostart/Loop1.out"), read while the server runs; "<missing>" when
     // there is none.
     QByteArray File(const QString& path) const;
+    // Puts a file where the shell sees it, its folders made; false when it could not be written.
+    bool PutFile(const QString& path, const QByteArray& bytes) const;
     // Ends the server and everything it started; true when it ended by itself.
     bool Stop();
 

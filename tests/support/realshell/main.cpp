@@ -6,7 +6,8 @@
 //
 // It needs root: it makes private mount, process and host-name namespaces, mounts a tmpfs on FOLDER (an
 // empty folder of the test's) as the shell's root (ShellRoot) and serves each connection with busybox's
-// login chrooted there (TelnetSession); --password writes root's entry into the test's /etc/shadow. Its
+// login chrooted there (TelnetSession); --password writes root's entry into the test's /etc/shadow (an empty
+// one: root has no password). Its
 // first line says "realshell: serving 127.0.0.1:PORT, root in process PID" (PID: a process whose
 // /proc/PID/root shows the namespaces' mounts), "realshell: unavailable: REASON" (not root, namespaces
 // refused; it then ends with code 77) or "realshell: failed: REASON" (the root could not be built).
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <netinet/in.h>
+#include <optional>
 #include <poll.h>
 #include <sched.h>
 #include <string>
@@ -42,7 +44,7 @@ struct Options {
     int loginAfterMs = 0;
     int issueLineMs = -1;
     std::string hostname = "VTR2160";
-    std::string password; // root's, written to the test's /etc/shadow
+    std::optional<std::string> password; // root's, written to the test's /etc/shadow (empty: root has none)
 };
 
 bool ParseOptions(int argc, char** argv, Options* options) {
@@ -75,11 +77,12 @@ bool ParseOptions(int argc, char** argv, Options* options) {
     return argc % 2 == 1 && !options->root.root.empty() && !options->root.etc.empty();
 }
 
-// Root's entry of /etc/shadow for the password (SHA-512, as busybox's login reads it).
+// Root's entry of /etc/shadow for the password (SHA-512, as busybox's login reads it; an empty one leaves
+// the entry empty, and login then asks for no password).
 bool WriteShadow(const std::string& etc, const std::string& password) {
     crypt_data data{};
-    const char* hash = ::crypt_r(password.c_str(), "$6$realshell$", &data);
-    if (!hash || hash[0] != '$') {
+    const char* hash = password.empty() ? "" : ::crypt_r(password.c_str(), "$6$realshell$", &data);
+    if (!hash || (!password.empty() && hash[0] != '$')) {
         return false;
     }
     FILE* file = std::fopen((etc + "/shadow").c_str(), "we");
@@ -174,7 +177,7 @@ int Run(int argc, char** argv) {
                              "[--hostname NAME] [--tftp-port N] [--password PASSWORD]\n");
         return 2;
     }
-    if (!options.password.empty() && !WriteShadow(options.root.etc, options.password)) {
+    if (options.password && !WriteShadow(options.root.etc, *options.password)) {
         std::printf("realshell: failed: /etc/shadow not written\n");
         return 1;
     }
