@@ -19,7 +19,7 @@ public:
     struct Setup {
         QByteArray issue;                 // printed before the log-in prompt by telnetd (up to some 16 KiB)
         QByteArray motd;                  // printed by login once root has logged in
-        QByteArray password = "Ktmolxre"; // root's
+        QByteArray password = "Ktmolxre"; // root's (empty: root has none, and login asks for none)
         bool cursorQuery = false;         // ash's cursor query after each prompt reaches the client
         int loginAfterMs = 0;             // login starts this long after the issue (a slow board)
         int issueLineMs = -1;  // the board writes the issue a line at a time this far apart (-1: no)

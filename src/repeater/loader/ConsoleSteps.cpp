@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 
 using namespace ConsoleStepTexts;
 
@@ -37,6 +38,10 @@ int CConsoleSteps::StepTimeoutMs(int step) {
         return 300'000; // one TFTP fetch in the shell
     case 63:
         return 600'000;
+    case 69:
+        return 10'000; // the read-back's wake-up: twice what a round may take before it goes again
+    case 70:
+        return 30'000; // the configuration's upload
     default:
         return 60'000;
     }
@@ -161,7 +166,6 @@ bool CConsoleSteps::StartApplication(const LoaderSetup& setup, bool readBack, Lo
     uploaded_ = false;
     uploadFailure_.reset();
     tftpRetries_ = 0;
-    readBackTicks_ = 0;
     Enter(readBack ? Mode::ReadBack : Mode::Shell, readBack ? 69 : 50);
     host_.SetProgress(18, 0);
     host_.HideProgressWindow();
@@ -219,6 +223,7 @@ void CConsoleSteps::SetDelivered(int entry) {
 void CConsoleSteps::Receive(const QByteArray& text) {
     received_ += text;
     log_ += QString::fromLatin1(text);
+    textCame_ = textCame_ || !text.isEmpty();
 }
 
 bool CConsoleSteps::IsSkipped(int step) const {
@@ -280,7 +285,6 @@ void CConsoleSteps::Abort(const LoaderText& message, const LoaderText& caption) 
     step_ = 0;
     received_.clear();
     tftpRetries_ = 0;
-    readBackTicks_ = 0;
     if (mode != Mode::Uboot) {
         host_.CloseConsole();
     }
@@ -297,20 +301,27 @@ void CConsoleSteps::MoveOn() {
 }
 
 bool CConsoleSteps::RoundDue() {
-    if (roundSentAt_ >= 0 && now_ - roundSentAt_ < kRoundOverdueMs) {
+    // A round the console answered with its prompt (not the one awaited) is not sent again: its answer would
+    // be the same. One whose answer is still coming is not overdue.
+    if (roundSentAt_ >= 0 &&
+        (PromptAfterEcho("#", true) || now_ - std::max(roundSentAt_, lastTextAt_) < kRoundOverdueMs)) {
         return false;
     }
     roundSentAt_ = now_;
     return true;
 }
 
-bool CConsoleSteps::TimedOut(int64_t nowMs) {
+bool CConsoleSteps::WaitOver(int64_t nowMs) {
     if (timedStep_ != step_) {
         timedStep_ = step_;
         timedSince_ = nowMs;
         return false;
     }
-    if (nowMs - timedSince_ <= StepTimeoutMs(step_)) {
+    return nowMs - std::max(timedSince_, lastTextAt_) > StepTimeoutMs(step_);
+}
+
+bool CConsoleSteps::TimedOut(int64_t nowMs) {
+    if (!WaitOver(nowMs)) {
         return false;
     }
     // What came instead of the answer (since the step's last command) is shown with the step.
@@ -322,6 +333,9 @@ bool CConsoleSteps::TimedOut(int64_t nowMs) {
 
 void CConsoleSteps::Tick(int64_t nowMs, bool consoleReady) {
     now_ = nowMs;
+    if (std::exchange(textCame_, false)) {
+        lastTextAt_ = nowMs; // a step's wait runs from the last text: a console still writing is not silent
+    }
     switch (mode_) {
     case Mode::Uboot:
         UbootTick(nowMs);
@@ -333,7 +347,7 @@ void CConsoleSteps::Tick(int64_t nowMs, bool consoleReady) {
         break;
     case Mode::ReadBack:
         if (consoleReady) {
-            ReadBackTick();
+            ReadBackTick(nowMs);
         }
         break;
     default:

@@ -50,10 +50,11 @@ public:
     static constexpr int kMaxCommand = 250;
     static constexpr int kTftpRetries = 3;
     // The wake-up a step types until its prompt comes (the shell steps' first step, the read-back's first
-    // step) goes out on entering the step and again only once its answer is this overdue: a repeater that
-    // answers more slowly than a tick (busy, or behind a slow link) is not typed at again and again, each
-    // round adding output the step must read through before the prompt ends it. A shell that answers within
-    // 2 s gets one round; the step's own wait stays its end.
+    // step) goes out on entering the step and again only once its answer is this overdue, nothing having come
+    // meanwhile: a repeater that answers more slowly than a tick (busy, or behind a slow link) is not typed
+    // at again and again, each round adding output the step must read through before the prompt ends it. A
+    // shell that answers within 4 s gets one round; one that answered with another prompt gets no other; the
+    // step's own wait stays its end.
     static constexpr int kRoundOverdueMs = 5000;
     static constexpr const char* kConfigName = "chcu_config.ini";
     static constexpr const char* kUploadSuffix = "_chcu_config.ini";
@@ -98,7 +99,8 @@ public:
     const NandLayout* Layout() const { return layout_; }
     uint64_t NandBytes() const { return nandBytes_; }
 
-    // How long a step may wait for its answer, and a short name of the step for messages.
+    // How long a step may wait for its answer after the last text that came, and a short name of the step
+    // for messages.
     static int StepTimeoutMs(int step);
     static QString StepName(int step);
 
@@ -109,6 +111,9 @@ private:
     // Whether the step's wake-up goes out on this tick: on entering the step, and when its answer is overdue
     // (kRoundOverdueMs). True counts it as sent now.
     bool RoundDue();
+    // The step's wait (StepTimeoutMs) is over: that long since the step began, or its fetch went again, and
+    // since the last text.
+    bool WaitOver(int64_t nowMs);
     bool Send(const QByteArray& command, int pauseMs = 0);
     void Abort(const LoaderText& message, const LoaderText& caption = {});
     void Enter(Mode mode, int step);
@@ -136,7 +141,7 @@ private:
     void ShellTick(int64_t nowMs);
     void ShellStep(bool entering, bool failed);
     bool TftpFetch(bool entering, bool failed, int kind, const QByteArray& name, int pauseMs = 0);
-    void ReadBackTick();
+    void ReadBackTick(int64_t nowMs);
     void ReadBackEnd();
     // promptMissing: the step's prompt did not come within its ticks.
     void AskFailure(Question question, bool promptMissing = false);
@@ -164,7 +169,6 @@ private:
     QByteArray env_;
     // Shell
     int tftpRetries_ = 0;
-    int readBackTicks_ = 0;
     int decompress_ = 0;
     int64_t deliveryCheckAt_ = -1;
     // When the current step's wake-up went out last, -1: not yet.
@@ -173,4 +177,7 @@ private:
     int timedStep_ = -1;
     int64_t timedSince_ = 0;
     int64_t now_ = 0;
+    // Text came since the last tick; the tick when text came last.
+    bool textCame_ = false;
+    int64_t lastTextAt_ = 0;
 };

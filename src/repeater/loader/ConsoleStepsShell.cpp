@@ -214,38 +214,29 @@ void CConsoleSteps::ShellStep(bool entering, bool failed) {
 
 // ---- Read-back -----------------------------------------------------------------------------------------
 
-void CConsoleSteps::ReadBackTick() {
+void CConsoleSteps::ReadBackTick(int64_t nowMs) {
     if (step_ < 69 || step_ > 71) {
         mode_ = Mode::Idle;
-        readBackTicks_ = 0;
+        return;
+    }
+    if (step_ < 71 && WaitOver(nowMs)) {
+        AskFailure(Question::ConfigCheckFailed, true);
         return;
     }
     const int before = step_;
     if (step_ == 69) {
-        if (readBackTicks_ >= 6) {
-            AskFailure(Question::ConfigCheckFailed, true);
-            return;
-        }
-        ++readBackTicks_;
         if (ShellPromptEnds()) {
             MoveOn();
-            readBackTicks_ = 0;
         } else if (RoundDue()) {
             Send(kCtrlC, 10) && Send("cd /autostart\r", 10);
         }
     } else if (step_ == 70) {
-        if (readBackTicks_ >= 61) {
-            AskFailure(Question::ConfigCheckFailed, true);
-            return;
-        }
-        ++readBackTicks_;
         if (lastEntered_ < step_) {
             uploaded_ = false;
             uploadFailure_.reset();
             Send("tftp -pl \"" + QByteArray(kConfigName) + "\" " + setup_.serverIp.toLatin1() + '\r');
         } else if (ShellPrompt()) {
             MoveOn();
-            readBackTicks_ = 0;
         }
     } else {
         ReadBackEnd();
@@ -257,7 +248,6 @@ void CConsoleSteps::ReadBackTick() {
 }
 
 void CConsoleSteps::ReadBackEnd() {
-    readBackTicks_ = 0;
     const QString path = UploadTarget();
     QFile file(path);
     // Only what the repeater uploaded during this load counts, never a file left from an earlier one.
@@ -275,7 +265,6 @@ void CConsoleSteps::ReadBackEnd() {
 }
 
 void CConsoleSteps::AskFailure(Question question, bool promptMissing) {
-    readBackTicks_ = 0;
     mode_ = Mode::Asking;
     asked_ = question;
     // An upload the program could not store is named: the user may free the disk and try again. A prompt

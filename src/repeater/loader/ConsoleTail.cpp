@@ -1,6 +1,7 @@
 #include "repeater/loader/ConsoleTail.h"
 
 #include "common/Globals.h"
+#include "repeater/loader/ConsoleChars.h"
 
 #include <QStringList>
 
@@ -8,10 +9,6 @@ namespace {
 
 constexpr int kSentLastText = 98203_txt;
 constexpr int kSentNothingText = 98204_txt;
-
-bool IsLineEnd(char c) {
-    return c == '\n' || c == '\r';
-}
 
 // One line as shown: its control bytes in caret notation, cut to its last kColumns characters.
 QString ShowLine(QByteArrayView line) {
@@ -47,7 +44,7 @@ QString ShowLine(QByteArrayView line) {
 QString ConsoleTail::Shown(QByteArrayView text) {
     // Line ends after the last line (a prompt's line break, the shell's CR LF) end nothing shown.
     qsizetype end = text.size();
-    while (end > 0 && IsLineEnd(text[end - 1])) {
+    while (end > 0 && ConsoleChars::IsLineEnd(text[end - 1])) {
         --end;
     }
     QStringList lines;
@@ -56,13 +53,16 @@ QString ConsoleTail::Shown(QByteArrayView text) {
         while (start > 0 && text[start - 1] != '\n') {
             --start;
         }
-        // CR LF ends a line as LF does; a CR anywhere else is shown.
+        // CR LF ends a line as LF does, and so does CR CR LF (a line end put through a terminal's CR LF once
+        // more); a CR anywhere else is shown.
         qsizetype lineEnd = end;
-        if (lineEnd < text.size() && text[lineEnd] == '\n' && lineEnd > start && text[lineEnd - 1] == '\r') {
-            --lineEnd;
+        if (lineEnd < text.size() && text[lineEnd] == '\n') {
+            while (lineEnd > start && text[lineEnd - 1] == '\r') {
+                --lineEnd;
+            }
         }
         // Empty lines (the shell's blank lines around its banner) are passed over.
-        if (lineEnd > start && !(lineEnd == start + 1 && text[start] == '\r')) {
+        if (lineEnd > start) {
             lines.prepend(ShowLine(text.sliced(start, lineEnd - start)));
         }
         end = start > 0 ? start - 1 : 0;

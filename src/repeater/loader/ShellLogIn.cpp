@@ -1,6 +1,8 @@
 #include "repeater/loader/ShellLogIn.h"
 
-#include <algorithm>
+#include "repeater/loader/ConsoleChars.h"
+
+#include <utility>
 
 namespace {
 
@@ -10,33 +12,16 @@ constexpr QByteArrayView kRootPrompt = "#";
 constexpr QByteArrayView kUserPrompt = "$";
 constexpr QByteArrayView kLoginRefused = "Login incorrect";
 
-bool IsLineEnd(char c) {
-    return c == '\r' || c == '\n';
-}
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 QByteArrayView TrimEnd(QByteArrayView text) {
-    while (!text.isEmpty() && IsBlank(text.back())) {
+    while (!text.isEmpty() && ConsoleChars::IsBlank(text.back())) {
         text.chop(1);
     }
     return text;
 }
 
-bool IsBlankText(QByteArrayView text) {
-    for (const char c : text) {
-        if (!IsBlank(c) && !IsLineEnd(c)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Where the line that ends at end (exclusive) starts.
 qsizetype LineStart(QByteArrayView text, qsizetype end) {
-    while (end > 0 && !IsLineEnd(text[end - 1])) {
+    while (end > 0 && !ConsoleChars::IsLineEnd(text[end - 1])) {
         --end;
     }
     return end;
@@ -58,25 +43,7 @@ qsizetype EchoEnd(QByteArrayView text, qsizetype at, QByteArrayView line) {
 // Whether what stands before `at` on its line is a prompt ending in this text and the blank printed after
 // it: what was typed at `at` came while that prompt was the last thing the terminal had shown.
 bool RightBehind(QByteArrayView text, qsizetype at, QByteArrayView prompt) {
-    return at > 0 && IsBlank(text[at - 1]) && TrimEnd(text.first(at)).endsWith(prompt);
-}
-
-// The first echo of the line typed at `from` that ends by `to`: where it ends, -1 for none. The terminal
-// shows the echo where its output stands: at the start of a line (a banner written a line at a time), right
-// behind a prompt, or inside a line where a banner written at once waited for room (right behind a character
-// or inside a run of blanks that pads a box's row). A line that ends in the word after a single blank ("log
-// in as root") is the banner's own: taken for the echo, it would have the name typed again where login may
-// already ask for the password.
-qsizetype FirstEchoEnd(QByteArrayView text, QByteArrayView line, qsizetype from, qsizetype to) {
-    for (qsizetype at = text.indexOf(line, from); at >= 0 && at < to; at = text.indexOf(line, at + 1)) {
-        const bool echoPlace = at == 0 || !IsBlank(text[at - 1]) || (at >= 2 && IsBlank(text[at - 2])) ||
-                               RightBehind(text, at, "login:") || RightBehind(text, at, "#") ||
-                               RightBehind(text, at, "$");
-        if (const qsizetype end = EchoEnd(text, at, line); echoPlace && end >= 0 && end <= to) {
-            return end;
-        }
-    }
-    return -1;
+    return at > 0 && ConsoleChars::IsBlank(text[at - 1]) && TrimEnd(text.first(at)).endsWith(prompt);
 }
 
 bool EndsWithAnyShellPrompt(QByteArrayView text) {
@@ -90,14 +57,14 @@ bool EndsWithAnyShellPrompt(QByteArrayView text) {
 qsizetype OwnLine(QByteArrayView text, QByteArrayView line, qsizetype from) {
     for (qsizetype at = text.indexOf(line, from); at >= 0; at = text.indexOf(line, at + 1)) {
         qsizetype start = at;
-        while (start > 0 && IsBlank(text[start - 1])) {
+        while (start > 0 && ConsoleChars::IsBlank(text[start - 1])) {
             --start;
         }
         if (start > 0 && text[start - 1] != '\n') {
             continue;
         }
         qsizetype end = at + line.size();
-        while (end < text.size() && IsBlank(text[end])) {
+        while (end < text.size() && ConsoleChars::IsBlank(text[end])) {
             ++end;
         }
         while (end < text.size() && text[end] == '\r') {
@@ -112,8 +79,9 @@ qsizetype OwnLine(QByteArrayView text, QByteArrayView line, qsizetype from) {
 
 } // namespace
 
-CShellLogIn::CShellLogIn(QByteArray password, int promptWaitMs, int64_t nowMs)
-    : password_(std::move(password)), waitMs_(promptWaitMs), since_(nowMs) {}
+CShellLogIn::CShellLogIn(QByteArray password, int promptWaitMs, int64_t nowMs, int overallMs)
+    : password_(std::move(password)), waitMs_(promptWaitMs), endsAt_(nowMs + overallMs), lastTextAt_(nowMs),
+      lastTypedAt_(nowMs) {}
 
 bool CShellLogIn::EndsWithPrompt(QByteArrayView text, QByteArrayView prompt) {
     return TrimEnd(text).endsWith(prompt);
@@ -125,13 +93,27 @@ bool CShellLogIn::EndsWithShellPrompt(QByteArrayView text, QByteArrayView prompt
 }
 
 QByteArrayView CShellLogIn::Awaited() const {
-    if (passwordAt_ >= 0 || proofAt_ >= 0) {
+    if (passwordAt_ >= 0 || proofTyped_) {
         return kRootPrompt;
     }
-    if (nameAt_ >= 0) {
+    // Login read the name, or asked for it since it was typed: its "Password:" is what did not come.
+    if (names_ > 0 && (LoginReadName() || LoginPromptSince(nameAt_))) {
         return kPasswordPrompt.chopped(1);
     }
     return kLoginPrompt;
+}
+
+bool CShellLogIn::LoginReadName() const {
+    if (nameAt_ < 0) {
+        return false;
+    }
+    const QByteArrayView text(text_);
+    for (qsizetype at = text.indexOf(kUser, nameAt_); at >= 0; at = text.indexOf(kUser, at + 1)) {
+        if (EchoEnd(text, at, kUser) >= 0 && RightBehind(text, at, kLoginPrompt)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool CShellLogIn::PasswordAskedFor(QByteArrayView line, qsizetype from) const {
@@ -159,33 +141,33 @@ bool CShellLogIn::PasswordAskedFor(QByteArrayView line, qsizetype from) const {
     }
     // Typed after login threw away what came before and before its prompt came out: "root", then
     // "VTR2160 login: Password: ".
-    return EndsWithPrompt(beforePrompt, kLoginPrompt) && IsBlank(beforePrompt.back());
+    return EndsWithPrompt(beforePrompt, kLoginPrompt) && ConsoleChars::IsBlank(beforePrompt.back());
 }
 
-bool CShellLogIn::ShellRanName() const {
-    const QByteArrayView text(text_);
-    const qsizetype promptLine = LineStart(text, text.size());
-    for (qsizetype at = text.indexOf(kUser, nameAt_); at >= 0 && at < promptLine;
-         at = text.indexOf(kUser, at + 1)) {
-        const qsizetype end = EchoEnd(text, at, kUser);
-        if (end >= 0 && end <= promptLine &&
-            (RightBehind(text, at, kRootPrompt) || RightBehind(text, at, kUserPrompt))) {
-            return true;
-        }
-    }
-    return false;
+bool CShellLogIn::LoginPromptSince(qsizetype from) const {
+    return from >= 0 && EndsWithPrompt(text_, kLoginPrompt) &&
+           TrimEnd(text_).size() - kLoginPrompt.size() >= from;
+}
+
+bool CShellLogIn::ShellPromptSince(qsizetype from) const {
+    return from >= 0 && EndsWithAnyShellPrompt(text_) && TrimEnd(text_).size() - 1 >= from;
+}
+
+qsizetype CShellLogIn::RefusalEnd() const {
+    return passwordAt_ < 0 ? -1 : OwnLine(text_, kLoginRefused, passwordAt_);
 }
 
 QByteArray CShellLogIn::TypeName(int64_t nowMs) {
-    since_ = nowMs;
+    ++names_;
     nameAt_ = typedAt_ = text_.size();
     proofTyped_ = false;
+    lastTypedAt_ = nowMs;
     return QByteArray(kUser) + '\n';
 }
 
 QByteArray CShellLogIn::TypePassword(int64_t nowMs, bool* secret) {
-    since_ = nowMs;
     passwordAt_ = text_.size();
+    lastTypedAt_ = nowMs;
     if (secret) {
         *secret = true;
     }
@@ -193,9 +175,9 @@ QByteArray CShellLogIn::TypePassword(int64_t nowMs, bool* secret) {
 }
 
 QByteArray CShellLogIn::TypeProof(int64_t nowMs) {
-    since_ = nowMs;
     proofAt_ = text_.size();
     answerEnd_ = -1;
+    lastTypedAt_ = nowMs;
     if (passwordAt_ < 0) {
         typedAt_ = proofAt_;
         proofTyped_ = true;
@@ -203,69 +185,47 @@ QByteArray CShellLogIn::TypeProof(int64_t nowMs) {
     return QByteArray(kProof) + '\n';
 }
 
-QByteArray CShellLogIn::BeforePassword(int64_t nowMs, bool* secret) {
-    const QByteArrayView text(text_);
-    const bool loginPrompt = EndsWithPrompt(text, kLoginPrompt);
-    if (typedAt_ < 0) {
-        // Whatever reads it, the name is right: login takes it, or throws it away before it asks.
-        return loginPrompt || EndsWithAnyShellPrompt(text) ? TypeName(nowMs) : QByteArray();
-    }
-    if (!proofTyped_ && PasswordAskedFor(kUser, nameAt_)) {
-        return TypePassword(nowMs, secret);
-    }
-    if (loginPrompt) {
-        // Login asks for the name after what was typed last came back: it threw that away.
-        const qsizetype promptLine = LineStart(text, text.size());
-        const qsizetype echoEnd = FirstEchoEnd(
-            text, proofTyped_ ? QByteArrayView(kProof) : QByteArrayView(kUser), typedAt_, promptLine);
-        if (echoEnd < 0) {
-            return {};
+QByteArray CShellLogIn::AfterPassword(int64_t nowMs) {
+    if (proofAt_ > passwordAt_) {
+        if (PasswordAskedFor(kProof, proofAt_)) {
+            // Login took the command for a user name: it asked for the log-in again.
+            outcome_ = RefusalEnd() >= 0 ? Outcome::Refused : Outcome::AskedAgain;
         }
-        // Asked right after the echo, other lines aside: a login that read the name and wants it again, or
-        // one that threw it away as a banner ended. After other lines it is a prompt that came after the
-        // banner a name was typed into, which login prints only once.
-        if (IsBlankText(text.sliced(echoEnd, promptLine - echoEnd))) {
-            if (namesAgain_ + 1 >= kMaxNames) {
-                return {};
-            }
-            ++namesAgain_;
-        }
-        return TypeName(nowMs);
+        return {};
     }
-    if (!proofTyped_ && EndsWithAnyShellPrompt(text) && ShellRanName()) {
-        return TypeProof(nowMs); // a shell that asks for no log-in ran the name as a command
+    // The command, typed once after the password. A "login:" after login's refusal line waits for the quiet
+    // that shows login asking again (Tick); the motd may quote the line.
+    const QByteArrayView after = QByteArrayView(text_).sliced(passwordAt_);
+    if (EndsWithAnyShellPrompt(after) ||
+        (EndsWithPrompt(after, kLoginPrompt) && !LoginPromptSince(RefusalEnd()))) {
+        return TypeProof(nowMs);
     }
     return {};
 }
 
-QByteArray CShellLogIn::AfterPassword(int64_t nowMs) {
-    if (OwnLine(text_, kLoginRefused, passwordAt_) >= 0) {
-        outcome_ = Outcome::Refused;
-        return {};
+CShellLogIn::Quiet CShellLogIn::QuietTells() const {
+    if (passwordAt_ >= 0) {
+        return proofAt_ < passwordAt_ && LoginPromptSince(RefusalEnd()) ? Quiet::Refusal : Quiet::Nothing;
     }
-    if (proofAt_ > passwordAt_) {
-        if (PasswordAskedFor(kProof, proofAt_)) {
-            outcome_ = Outcome::AskedAgain; // login took the command for a user name
-        }
-        return {};
+    if (names_ == 0 || passwordDue_ >= 0) {
+        return Quiet::Nothing;
     }
-    // The command, typed once after the password.
-    const QByteArrayView after = QByteArrayView(text_).sliced(passwordAt_);
-    return EndsWithPrompt(after, kLoginPrompt) || EndsWithAnyShellPrompt(after) ? TypeProof(nowMs)
-                                                                                : QByteArray();
+    if (LoginPromptSince(typedAt_)) {
+        return names_ < kMaxNames ? Quiet::Name : Quiet::Nothing;
+    }
+    return !proofTyped_ && ShellPromptSince(typedAt_) ? Quiet::Proof : Quiet::Nothing;
 }
 
 QByteArray CShellLogIn::Receive(QByteArrayView text, int64_t nowMs, bool* secret) {
     if (secret) {
         *secret = false;
     }
-    if (outcome_ != Outcome::Waiting) {
+    if (outcome_ != Outcome::Waiting || text.isEmpty()) {
         return {};
     }
     text_ += text;
-    if (!text.isEmpty()) {
-        lastTextAt_ = nowMs;
-    }
+    lastTextAt_ = nowMs;
+    passwordDue_ = -1; // "Password:" that does not end what came is no prompt of login's
     if (proofAt_ >= 0 && answerEnd_ < 0) {
         answerEnd_ = OwnLine(text_, kProofAnswer, proofAt_);
     }
@@ -282,34 +242,62 @@ QByteArray CShellLogIn::Receive(QByteArrayView text, int64_t nowMs, bool* secret
     if (passwordAt_ >= 0) {
         return AfterPassword(nowMs);
     }
-    QByteArray typed = BeforePassword(nowMs, secret);
-    nameUnanswered_ = typed.isEmpty() && LoginAskedSinceTyped();
-    return typed;
+    if (names_ == 0) {
+        // Whatever reads it, the name is right: login takes it, or throws it away before it asks.
+        return EndsWithPrompt(text_, kLoginPrompt) || EndsWithAnyShellPrompt(text_) ? TypeName(nowMs)
+                                                                                    : QByteArray();
+    }
+    if (!proofTyped_ && PasswordAskedFor(kUser, nameAt_)) {
+        passwordDue_ = nowMs + kPasswordPauseMs;
+    }
+    return {};
 }
 
-bool CShellLogIn::LoginAskedSinceTyped() const {
-    const QByteArrayView text(text_);
-    return typedAt_ >= 0 && EndsWithPrompt(text, kLoginPrompt) &&
-           TrimEnd(text).size() - kLoginPrompt.size() >= typedAt_;
+void CShellLogIn::Closed() {
+    // Login ends the session after its last refusal.
+    if (outcome_ == Outcome::Waiting && RefusalEnd() >= 0) {
+        outcome_ = Outcome::Refused;
+    }
 }
 
-int64_t CShellLogIn::Deadline() const {
-    // Login asking for the name after it was typed, with no echo that tells: the wait runs from the last
-    // text.
-    return (nameUnanswered_ ? std::max(since_, lastTextAt_) : since_) + waitMs_;
+int64_t CShellLogIn::Due() const {
+    int64_t due = std::min(QuietSince() + waitMs_, endsAt_);
+    if (passwordDue_ >= 0) {
+        due = std::min(due, passwordDue_);
+    } else if (QuietTells() != Quiet::Nothing) {
+        due = std::min(due, QuietSince() + kQuietMs);
+    }
+    return due;
 }
 
-QByteArray CShellLogIn::Tick(int64_t nowMs) {
-    if (outcome_ != Outcome::Waiting || nowMs < Deadline()) {
+QByteArray CShellLogIn::Tick(int64_t nowMs, bool* secret) {
+    if (secret) {
+        *secret = false;
+    }
+    if (outcome_ != Outcome::Waiting) {
         return {};
     }
-    // Login has asked for the name since it was typed and nothing more came for a whole wait: no echo is on
-    // its way, login is not reading a name it was given. It gets the name again.
-    if (nameUnanswered_ && namesAgain_ + 1 < kMaxNames) {
-        ++namesAgain_;
-        nameUnanswered_ = false;
-        return TypeName(nowMs);
+    if (passwordDue_ >= 0 && nowMs >= passwordDue_) {
+        passwordDue_ = -1;
+        return TypePassword(nowMs, secret);
     }
-    outcome_ = Outcome::NoPrompt;
+    if (nowMs >= QuietSince() + kQuietMs) {
+        switch (QuietTells()) {
+        case Quiet::Name:
+            return TypeName(nowMs);
+        case Quiet::Proof:
+            return TypeProof(nowMs);
+        case Quiet::Refusal:
+            outcome_ = Outcome::Refused;
+            return {};
+        case Quiet::Nothing:
+            break;
+        }
+    }
+    if (nowMs >= QuietSince() + waitMs_) {
+        outcome_ = Outcome::NoPrompt;
+    } else if (nowMs >= endsAt_) {
+        outcome_ = Outcome::StillSending;
+    }
     return {};
 }

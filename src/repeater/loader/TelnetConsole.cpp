@@ -17,11 +17,14 @@ namespace {
 constexpr int kReceiveBytes = 1024;
 // How much of what the shell sent during the log-in is kept for a message (its last lines are shown).
 constexpr qsizetype kCameBytes = 4096;
+// What a message shows in place of the password.
+constexpr char kPasswordMask[] = "********";
 
 constexpr int kPasswordRefusedText = 98200_txt;
 constexpr int kNoPromptText = 98201_txt;
 constexpr int kLoginLostText = 98202_txt;
 constexpr int kNotRootText = 98205_txt;
+constexpr int kStillSendingText = 98206_txt;
 constexpr int kNoServerText = 98800_txt;
 constexpr int kConnectionLostText = 98801_txt;
 constexpr int kLogInAskedAgainText = 99020_txt;
@@ -129,7 +132,7 @@ bool CTelnetConsole::ConnectAndLogIn(BaseSock& sock, CTelnetLayer& telnet, CTerm
     }
     connected_ = true;
     // The log-in text is not passed on: it holds nothing the steps need, and the password exchange stays out
-    // of every log. What the shell sends decides; the time only bounds the wait for each prompt.
+    // of every log. What the shell sends decides, and the quiet after it (CShellLogIn).
     QByteArray password;
     {
         std::lock_guard guard(lock_);
@@ -137,7 +140,7 @@ bool CTelnetConsole::ConnectAndLogIn(BaseSock& sock, CTelnetLayer& telnet, CTerm
     }
     QElapsedTimer clock;
     clock.start();
-    CShellLogIn logIn(password, loginWaitMs_, clock.elapsed());
+    CShellLogIn logIn(password, loginWaitMs_, clock.elapsed(), loginOverallMs_);
     // What the shell sent, as it came (control sequences and all, the Telnet commands taken out), for a
     // message when a prompt does not come: a bounded end of it, the password taken out should the shell have
     // shown it.
@@ -161,10 +164,12 @@ bool CTelnetConsole::ConnectAndLogIn(BaseSock& sock, CTelnetLayer& telnet, CTerm
     };
     bool sent = true;
     while (sent && logIn.Result() == CShellLogIn::Outcome::Waiting && !stop_ && sock.IsConnected()) {
-        const qint64 left = logIn.Deadline() - clock.elapsed();
+        const qint64 left = logIn.Due() - clock.elapsed();
         if (left <= 0) {
-            const QByteArray answer = logIn.Tick(clock.elapsed());
-            sent = answer.isEmpty() || sock.Send(CTelnetLayer::Escape(answer), false) > 0;
+            // Nothing more came: what the quiet or the pause asks for is typed now.
+            bool secret = false;
+            const QByteArray answer = logIn.Tick(clock.elapsed(), &secret);
+            sent = answer.isEmpty() || sock.Send(CTelnetLayer::Escape(answer), secret) > 0;
             continue;
         }
         char buffer[kReceiveBytes];
@@ -173,6 +178,15 @@ bool CTelnetConsole::ConnectAndLogIn(BaseSock& sock, CTelnetLayer& telnet, CTerm
             sent = take(QByteArrayView(buffer, n));
         }
     }
+    if (sent && !stop_ && !sock.IsConnected()) {
+        logIn.Closed(); // login ends the session after its refusal
+    }
+    // What the shell showed of the password, should it have: the same mask whatever its length.
+    if (!password.isEmpty()) {
+        came.replace(password, kPasswordMask);
+    }
+    const QStringList awaited = {QString::fromLatin1(logIn.Awaited()),
+                                 QString::number((loginWaitMs_ + 999) / 1000)};
     switch (logIn.Result()) {
     case CShellLogIn::Outcome::LoggedIn:
         loggedIn_ = true;
@@ -187,11 +201,10 @@ bool CTelnetConsole::ConnectAndLogIn(BaseSock& sock, CTelnetLayer& telnet, CTerm
         Fail(kNotRootText);
         return false;
     case CShellLogIn::Outcome::NoPrompt:
-        if (!password.isEmpty()) {
-            came.replace(password, QByteArray(password.size(), '*'));
-        }
-        Fail(kNoPromptText,
-             {QString::fromLatin1(logIn.Awaited()), QString::number((loginWaitMs_ + 999) / 1000)}, came);
+        Fail(kNoPromptText, awaited, came);
+        return false;
+    case CShellLogIn::Outcome::StillSending:
+        Fail(kStillSendingText, {awaited[0], QString::number((loginOverallMs_ + 999) / 1000)}, came);
         return false;
     case CShellLogIn::Outcome::Waiting:
         break;

@@ -2,6 +2,7 @@
 
 #include "repeater/BaseSock.h"
 #include "repeater/loader/RepeaterConsole.h"
+#include "repeater/loader/ShellLogIn.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -32,8 +33,10 @@ public:
     void SetAddress(const QString& host, uint16_t port = kTelnetPort);
     // The root password answered to the shell's "Password" prompt; it is never logged.
     void SetPassword(const QString& password);
-    // How long the log-in waits for each prompt (tests shorten it); set before Open.
+    // How long the log-in waits for each prompt after the last text, and in all (tests shorten them); set
+    // before Open.
     void SetLoginPromptWait(int ms) { loginWaitMs_ = ms; }
+    void SetLoginOverallWait(int ms) { loginOverallMs_ = ms; }
 
     // Starts the worker when none runs; it then connects and logs in by itself.
     bool Open(QString* error) override;
@@ -44,8 +47,8 @@ public:
     void Close() override;
 
     static constexpr uint16_t kTelnetPort = 23;
-    // How long the log-in waits for each of its prompts ("login:", "Password", "#"), however the network cuts
-    // them; the wait bounds the log-in, it decides nothing else.
+    // How long the log-in waits for each of its prompts ("login:", "Password", "#") after the last text that
+    // came, however the network cuts them; the wait bounds the log-in, it decides nothing else.
     static constexpr int kLoginPromptWaitMs = 10000;
     static constexpr int kReceiveSliceMs = 100;
 
@@ -79,6 +82,7 @@ private:
     uint16_t port_ = kTelnetPort;
     QByteArray password_;
     int loginWaitMs_ = kLoginPromptWaitMs;
+    int loginOverallMs_ = CShellLogIn::kOverallMs;
     // The worker's own: its failure (text number, -1 for none) and arguments.
     int failText_ = -1;
     QStringList failArgs_;

@@ -497,9 +497,9 @@ TEST_F(ConsoleStepsTest, ShowsTheEraseProgress) {
     EXPECT_EQ(host.events.last(), QStringLiteral("hide"));
 }
 
-// A step that gets no answer stops the load after its time, naming the step and showing what came instead
-// since its command: its last lines, the bytes that are no text in caret notation (an escape sequence that
-// hid the prompt, a lone CR, ...), or that nothing came.
+// A step that gets no answer stops the load once nothing came for its time, naming the step and showing what
+// came instead since its command: its last lines, the bytes that are no text in caret notation (an escape
+// sequence that hid the prompt, a lone CR, ...), or that nothing came.
 TEST_F(ConsoleStepsTest, AStepWithoutAnswerTimesOutNamingTheStepAndWhatCameInstead) {
     TempProgramFolder program; // the messages' texts
     const QString sentLast = CBase::GetLangText(98203_txt) + u'\n';
@@ -517,6 +517,9 @@ TEST_F(ConsoleStepsTest, AStepWithoutAnswerTimesOutNamingTheStepAndWhatCameInste
          sentLast + "printenv\nbootdelay=3\nbaudrate=^[[1m115200^[(B^G^Mbootcmd="},
         {"a long line cut at its start", "printenv\r\n" + QByteArray(150, 'x') + "yz\r\n",
          sentLast + "printenv\n..." + QString(98, u'x') + "yz"},
+        // A console that ends its lines CR CR LF (a line end put through a terminal's CR LF again).
+        {"lines ended by CR CR LF", "printenv\r\r\nbaudrate=115200\r\r\n\r\r\nbootdelay=3\r\r\n",
+         sentLast + "printenv\nbaudrate=115200\nbootdelay=3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -530,18 +533,24 @@ TEST_F(ConsoleStepsTest, AStepWithoutAnswerTimesOutNamingTheStepAndWhatCameInste
         Tick();
         ASSERT_EQ(steps.Step(), 22);
         ASSERT_EQ(host.Last(), "printenv\r");
+        for (int i = 0; i < 30; ++i) {
+            Tick(); // half the wait, nothing came
+        }
         steps.Receive(c.came);
-        for (int i = 0; i < 59; ++i) {
+        // The wait runs from the last text that came (seen on the tick after it), from the command when
+        // nothing came.
+        for (int i = 0; i < (c.came.isEmpty() ? 29 : 60); ++i) {
             Tick();
         }
         EXPECT_TRUE(steps.IsRunning());
         Tick(2000);
         EXPECT_FALSE(steps.IsRunning());
         ASSERT_EQ(host.messages.size(), 1u);
-        EXPECT_EQ(host.messages[0].Resolve(),
-                  CBase::GetLangText(97343_txt).arg(QStringLiteral("22"), QStringLiteral("printenv"),
-                                                    QStringLiteral("60")) +
-                      u'\n' + c.told);
+        EXPECT_EQ(host.messages[0].Resolve().toStdString(),
+                  (CBase::GetLangText(97343_txt).arg(QStringLiteral("22"), QStringLiteral("printenv"),
+                                                     QStringLiteral("60")) +
+                   u'\n' + c.told)
+                      .toStdString());
         EXPECT_EQ(host.finished, 0);
     }
 }
@@ -793,6 +802,32 @@ TEST_F(ShellStepsTest, TheWakeUpGoesAgainOnlyWhenItsAnswerIsOverdueUntilTheSteps
                                                 QStringLiteral("60")) +
                   u'\n' + CBase::GetLangText(98204_txt));
     EXPECT_EQ(host.finished, 0);
+}
+
+// A shell whose answer to the wake-up is still coming (a line of it every few seconds) does not get it again:
+// the round is overdue only once nothing came for a while.
+TEST_F(ShellStepsTest, TheWakeUpIsNotSentAgainWhileItsAnswerIsStillComing) {
+    ASSERT_TRUE(steps.StartApplication(setup, false, nullptr));
+    Tick(500);
+    ASSERT_EQ(Typed(host.sent), Typed({"\x03", "mkdir /autostart\r", "cd /autostart\r", "cd /autostart\r"}));
+    const std::pair<int, QByteArray> answer[] = {
+        {1000, "^C\r\nVTR2160:/# "},
+        {4500, "mkdir /autostart\r\nVTR2160:/# "},
+        {8000, "cd /autostart\r\nVTR2160:/autostart# "},
+    };
+    int64_t at = 500;
+    for (const auto& [ms, text] : answer) {
+        for (; at < ms; at += 500) {
+            Tick(500);
+        }
+        steps.Receive(text);
+    }
+    Tick(500);
+    Tick(500);
+    EXPECT_EQ(steps.Step(), 51);
+    EXPECT_EQ(Typed({host.sent.begin(), host.sent.begin() + 5}),
+              Typed({"\x03", "mkdir /autostart\r", "cd /autostart\r", "cd /autostart\r",
+                     "rm \"arm_app_R1.00.050\"\r"}));
 }
 
 // Without an FPGA file and without apprestart.sh their steps pass at once.
@@ -1141,20 +1176,26 @@ TEST_F(ReadBackTest, AConversionThatCannotBeWrittenEndsTheLoadWithTheReason) {
     EXPECT_EQ(file.readAll(), utf16) << "the upload as it came";
 }
 
-// The wake-up goes out once (its answer is not overdue within the step's wait), and the step asks after its
-// six ticks, telling what came instead of the prompt.
-TEST_F(ReadBackTest, NoAutostartPromptWithinSixTicksAsks) {
+// A shell that answers the wake-up with a prompt that is not /autostart's gets it once: its answer would be
+// the same. The step asks once nothing more came for its wait, telling what came instead of the prompt; while
+// the shell is still writing it does not ask.
+TEST_F(ReadBackTest, NoAutostartPromptAsksOnceNothingMoreCameForTheStepsWait) {
+    const int wait = CConsoleSteps::StepTimeoutMs(69);
     ASSERT_TRUE(steps.StartApplication(setup, true, nullptr));
     Tick(500);
-    steps.Receive("^C\r\nVTR2160:/# cd /autostart\r\n-sh: cd: can't cd to /autostart: No such file or "
-                  "directory\r\nVTR2160:/# ");
-    for (int i = 0; i < 5; ++i) {
+    steps.Receive("^C\r\nVTR2160:/# cd /autostart\r\n");
+    for (int ms = 500; ms < CConsoleSteps::kRoundOverdueMs; ms += 500) {
         Tick(500);
+    }
+    steps.Receive("-sh: cd: can't cd to /autostart: No such file or directory\r\nVTR2160:/# ");
+    for (int ms = 0; ms <= wait; ms += 500) {
+        Tick(500); // the text seen on the first, the step's wait from there
     }
     EXPECT_TRUE(host.questions.empty());
     EXPECT_EQ(Typed(host.sent), Typed({"\x03", "cd /autostart\r"}));
     Tick(500);
     EXPECT_EQ(host.questions, (std::vector{CConsoleSteps::Question::ConfigCheckFailed}));
+    EXPECT_EQ(Typed(host.sent), Typed({"\x03", "cd /autostart\r"}));
     EXPECT_EQ(
         host.questionDetails,
         QStringList{CBase::GetLangText(98203_txt) +
@@ -1175,6 +1216,25 @@ TEST_F(ReadBackTest, AShellSlowerThanATickGetsTheWakeUpOnce) {
     ASSERT_GE(host.sent.size(), 3u);
     EXPECT_EQ(Typed({host.sent.begin(), host.sent.begin() + 3}),
               Typed({"\x03", "cd /autostart\r", "tftp -pl \"chcu_config.ini\" 192.168.1.10\r"}));
+}
+
+// A repeater that answers each line within 1 to 2 s, each round of a wake-up (Ctrl+C, cd; Ctrl+C, mkdir, cd,
+// cd) within 4 s or more slowly: the configuration comes back and the whole load goes through, every command
+// typed as often as for a repeater that answers at once.
+TEST_F(ReadBackTest, AShellThatAnswersEachRoundWithinFourSecondsReadsBackAndLoads) {
+    ASSERT_TRUE(steps.StartApplication(setup, true, nullptr));
+    RunSlowShell(1, 300'000, "[NET]\r\nip=192.168.1.99\r\n");
+    ASSERT_EQ(host.finished, 1);
+    const std::vector<QByteArray> atOnce = host.sent;
+    for (const int lineMs : {1000, 1900}) {
+        SCOPED_TRACE(testing::Message() << lineMs << " ms a line");
+        host = Recorder{};
+        ASSERT_TRUE(steps.StartApplication(setup, true, nullptr));
+        RunSlowShell(lineMs, 300'000, "[NET]\r\nip=192.168.1.99\r\n");
+        EXPECT_TRUE(host.questions.empty()) << host.questionDetails.join(u'|').toStdString();
+        EXPECT_EQ(host.finished, 1);
+        EXPECT_EQ(Typed(host.sent), Typed(atOnce));
+    }
 }
 
 } // namespace

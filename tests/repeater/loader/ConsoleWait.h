@@ -8,7 +8,11 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 // Everything a console passed on, and its failures.
 struct ConsoleRecorder {
@@ -45,4 +49,30 @@ inline const QByteArray kLogInLines = QByteArray("root\nKtmolxre\n") + CShellLog
 inline QList<QByteArray> LoadCommands(QList<QByteArray> commands) {
     commands.removeAll(QByteArray(CShellLogIn::kProof));
     return commands;
+}
+
+// Opens each console and waits until each has logged in or failed, up to boundMs in all: when each ended, in
+// ms from the opening (-1: not by then).
+template <class Console>
+std::vector<int64_t> LogInTimes(const std::vector<std::unique_ptr<Console>>& consoles,
+                                const std::vector<std::unique_ptr<ConsoleRecorder>>& recorders, int boundMs) {
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<int64_t> ended(consoles.size(), -1);
+    for (const auto& console : consoles) {
+        if (!console->Open(nullptr)) {
+            return ended;
+        }
+    }
+    WaitUntil(
+        [&] {
+            for (std::size_t i = 0; i < consoles.size(); ++i) {
+                if (ended[i] < 0 && (consoles[i]->IsReady() || !recorders[i]->failures.isEmpty())) {
+                    ended[i] = clock.elapsed();
+                }
+            }
+            return std::count(ended.begin(), ended.end(), -1) == 0;
+        },
+        boundMs);
+    return ended;
 }

@@ -345,9 +345,8 @@ TEST_P(LoaderReadBackTest, ReadsTheConfigurationBackBeforeANumberedApplication) 
     onRepeater.write(config);
     onRepeater.close();
     FakeShell shell;
-    // The read-back counts ticks, not time: six for the prompt and 61 for the upload. At the steps' own
-    // period that is 3 s and 30 s; a fifth of it still leaves a loaded machine's scheduler its delays, and a
-    // shell that answers in 250 ms is two ticks late.
+    // The read-back's waits run from the last text, whatever the tick; a shell that answers in 250 ms is two
+    // ticks late.
     driver.SetTickPeriod(100);
     shell.answerMs = GetParam() ? 250 : 2;
     Prepare(shell);

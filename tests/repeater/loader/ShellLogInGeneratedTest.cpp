@@ -1,12 +1,15 @@
 // The Telnet console's log-in against the simulated busybox login and ash (ShellSim keeps what the real ones
 // do on a pseudo-terminal: the echo lands where the output stands, login throws away what was typed before
-// each prompt), behind banners and motds built at random from the parts sites use ("#" rows and boxes,
-// lines ending "login:", "Password:" or "# ", colours, window titles, "Last login: ..."), written at once or
-// a line at a time with pauses, passed on whole, cut at random or in 1-byte pieces, behind a Telnet server
-// that negotiates (busybox's opening, inetutils' that waits for the answers, none) and sends commands after
-// chosen texts, with 0xFF data bytes in the banner. Whatever the case: the log-in succeeds exactly when the
-// password is right, login reads nothing but the name as a user name, the password is typed once and only at
-// login's password prompt, a refusal is told only when login refused, and each option is answered once.
+// each prompt, prints "Password:" before it turns the echo off, asks no password of root without one), behind
+// banners and motds built at random from the parts sites use ("#" rows and boxes, lines ending "login:",
+// "Password:" or "# ", lines "root", colours, window titles, "Last login: ...", a motd quoting "Login
+// incorrect"), written at once, a line at a time with pauses or at a slow serial console's byte rate, passed
+// on whole, cut at random or in 1-byte pieces, behind a Telnet server that negotiates (busybox's opening,
+// inetutils' that waits for the answers, none) and sends commands after chosen texts, with 0xFF data bytes
+// in the banner. Whatever the case: the log-in succeeds exactly when the password is right (or root has
+// none), login reads nothing but the name as a user name, the password is typed once and only at login's
+// password prompt and never shown, a refusal is told only when login refused, each option is answered once,
+// and no log-in waits a whole prompt wait beyond the time its shell took to write.
 //
 // VORL_SHELL_LOGIN_SEED runs other cases, VORL_SHELL_LOGIN_CASES more of them (a failure prints both, the
 // case's number and how it was built).
@@ -17,6 +20,7 @@
 
 #include "common/Base.h"
 #include "common/Globals.h"
+#include "repeater/loader/ShellLogIn.h"
 #include "repeatersim/ShellSim.h"
 #include "support/TelnetCodes.h"
 #include "support/TempProgramFolder.h"
@@ -33,6 +37,9 @@ namespace {
 constexpr int kGeneratedCases = 240;
 constexpr int kShellsAtOnce = 48; // shells at once
 const QByteArray kConsolePassword = "Ktmolxre";
+// The log-in's wait for a prompt here: a log-in that waited a whole one took longer than its shell's writing
+// and half of it, which no load makes of the quiet moments a log-in may wait.
+constexpr int kPromptWaitMs = 30000;
 
 uint32_t BaseSeed() {
     const QByteArray env = qgetenv("VORL_SHELL_LOGIN_SEED");
@@ -48,7 +55,8 @@ struct GeneratedCase {
     int number = 0;
     ShellSim::Script script;
     QByteArray password;
-    std::string how; // how it was built, for a failure
+    int writingMs = 0; // how long the shell takes to write its banner and motd, at most
+    std::string how;   // how it was built, for a failure
 };
 
 class CaseBuilder {
@@ -61,9 +69,14 @@ public:
         ShellSim::Script& s = c.script;
         s.banner = Lines(Pick(0, 8), false);
         s.motd = Lines(Pick(0, 5), true);
-        s.writerLineMs = Chance(2) ? -1 : Pick(0, 60);
+        s.writerLineMs = Chance(2) ? -1 : Pick(0, 100);
+        // A serial console bridged to Telnet: 2400, 9600 or 19200 baud.
+        static const int kRates[] = {240, 960, 1920};
+        s.writerBytesPerSecond = Chance(5) ? kRates[Pick(0, 2)] : 0;
         s.loginPromptDelayMs = Chance(4) ? Pick(1, 100) : 0;
         s.cursorQuery = Chance(3);
+        s.noPassword = Chance(6);
+        s.passwordEchoOffMs = Chance(3) ? Pick(1, 50) : 0;
         // A banner larger than what the terminal holds: the writer waits for room, and the echo of a name
         // typed meanwhile lands wherever it stopped.
         s.terminalBytes = Chance(4) ? Pick(8, 200) : 4096;
@@ -82,16 +95,26 @@ public:
                                  Pick(5, 300)};
             break;
         }
-        c.password = Chance(6) ? QByteArray("Ktmolxer") : kConsolePassword;
+        c.password = Chance(6)                   ? QByteArray("Ktmolxer")
+                     : s.noPassword && Chance(2) ? QByteArray()
+                                                 : kConsolePassword;
         const std::string telnet = AddTelnet(s, number);
+        const qsizetype written = s.banner.size() + s.motd.size();
+        c.writingMs = s.writerBytesPerSecond > 0 ? static_cast<int>(written * 1000 / s.writerBytesPerSecond)
+                      : s.writerLineMs > 0
+                          ? static_cast<int>(s.banner.count('\n') + s.motd.count('\n')) * s.writerLineMs
+                          : 0;
+        c.writingMs += s.loginPromptDelayMs + s.pauseAfterBytes.second;
         std::ostringstream how;
         how << "banner " << Quoted(s.banner) << "\nmotd " << Quoted(s.motd) << "\nwriter line ms "
             << s.writerLineMs << ", terminal " << s.terminalBytes << " bytes, login after "
             << s.loginPromptDelayMs << " ms, cursor query " << s.cursorQuery << ", cuts "
             << (s.cuts.seed ? std::to_string(*s.cuts.seed) : std::string("none")) << "/" << s.cuts.maxPauseMs
             << "/" << s.cuts.maxPieces << ", byte pieces " << s.bytePieceMs << " ms, pause after byte "
-            << s.pauseAfterBytes.first << " for " << s.pauseAfterBytes.second << " ms, password "
-            << c.password.toStdString() << "\n"
+            << s.pauseAfterBytes.first << " for " << s.pauseAfterBytes.second << " ms, writer "
+            << s.writerBytesPerSecond << " bytes/s, echo off after " << s.passwordEchoOffMs
+            << " ms, root without a password " << s.noPassword << ", password " << c.password.toStdString()
+            << "\n"
             << telnet;
         c.how = how.str();
         return c;
@@ -165,9 +188,20 @@ private:
             words += QByteArray(kWords[Pick(0, std::size(kWords) - 1)]) + ' ';
         }
         words.chop(1);
-        switch (Pick(0, 9)) {
+        switch (Pick(0, 11)) {
         case 0:
             return QByteArray(Pick(3, 60), '#');
+        case 10: {
+            static const char* const kRoot[] = {"root", "#root", "  root", "# root #"};
+            return kRoot[Pick(0, 3)];
+        }
+        case 11:
+            if (motd) {
+                static const char* const kQuoted[] = {"Login incorrect", "  Login incorrect  ",
+                                                      "Login incorrect\r\nLast login:"};
+                return kQuoted[Pick(0, 2)];
+            }
+            return words;
         case 1:
             return "#  " + words + QByteArray(Pick(1, 20), ' ') + "#";
         case 2:
@@ -241,8 +275,9 @@ int Count(const QByteArray& options, uint8_t verb, int option) {
 }
 
 void ExpectSound(const GeneratedCase& c, const ShellSim& shell, const CTelnetConsole& console,
-                 const ConsoleRecorder& recorder) {
-    const bool right = c.password == kConsolePassword;
+                 const ConsoleRecorder& recorder, int64_t tookMs) {
+    const bool noPassword = c.script.noPassword;
+    const bool right = noPassword || c.password == kConsolePassword;
     if (right) {
         EXPECT_TRUE(console.IsReady()) << recorder.failures.join(u'|').toStdString();
         EXPECT_EQ(shell.Logins(), 1);
@@ -250,13 +285,20 @@ void ExpectSound(const GeneratedCase& c, const ShellSim& shell, const CTelnetCon
         EXPECT_EQ(recorder.failures, QStringList{CBase::GetLangText(98200_txt)});
     }
     EXPECT_EQ(shell.UserNames(), QList<QByteArray>{"root"}) << "root, once, is the only user name login read";
-    EXPECT_EQ(shell.PasswordLines(), QList<QByteArray>{c.password}) << "only the password, once";
+    EXPECT_EQ(shell.PasswordLines(), noPassword ? QList<QByteArray>{} : QList<QByteArray>{c.password})
+        << "only the password, once";
     const QByteArray received = shell.Received();
-    EXPECT_EQ(received.count(c.password), 1) << "the password typed once";
-    for (const QByteArray& line : LinesBefore(shell.Typed(), c.password)) {
+    if (!c.password.isEmpty()) {
+        EXPECT_EQ(received.count(c.password), noPassword ? 0 : 1) << "the password typed once, or never";
+        EXPECT_FALSE(shell.Printed().contains(c.password)) << "the password never shown";
+    }
+    // Before the password (or, without one, before the command that shows the shell): nothing but the name.
+    const QByteArray ends = noPassword || c.password.isEmpty() ? QByteArray(CShellLogIn::kProof) : c.password;
+    for (const QByteArray& line : LinesBefore(shell.Typed(), ends)) {
         EXPECT_EQ(line, "root") << "nothing but the name before the password";
     }
     EXPECT_LE(shell.EmptyUserNames(), 0);
+    EXPECT_LT(tookMs, c.writingMs + kPromptWaitMs / 2) << "a whole prompt wait";
     // The server's echo and go-ahead agreed once each where it offered them, never refused.
     const QByteArray options = shell.TelnetOptions();
     const bool offered = !c.script.telnetOpening.isEmpty();
@@ -285,15 +327,15 @@ TEST(ShellLogInGenerated, GeneratedBannersAndMotdsAtAnyPaceLogInExactlyWhenThePa
             recorders.push_back(std::make_unique<ConsoleRecorder>(*consoles.back()));
             consoles.back()->SetAddress(QStringLiteral("127.0.0.1"), shells.back()->Port());
             consoles.back()->SetPassword(QString::fromLatin1(cases.back().password));
-            ASSERT_TRUE(consoles.back()->Open(nullptr));
+            consoles.back()->SetLoginPromptWait(kPromptWaitMs);
         }
+        const std::vector<int64_t> ended = LogInTimes(consoles, recorders, 2 * kPromptWaitMs + 60000);
         for (size_t k = 0; k < cases.size(); ++k) {
             SCOPED_TRACE(testing::Message()
                          << "VORL_SHELL_LOGIN_SEED " << base << ", case " << cases[k].number << ":\n"
                          << cases[k].how);
-            ASSERT_TRUE(WaitUntil([&] { return consoles[k]->IsReady() || !recorders[k]->failures.isEmpty(); },
-                                  60000));
-            ExpectSound(cases[k], *shells[k], *consoles[k], *recorders[k]);
+            ASSERT_GE(ended[k], 0) << "the log-in did not end";
+            ExpectSound(cases[k], *shells[k], *consoles[k], *recorders[k], ended[k]);
             if (HasFailure()) {
                 return;
             }

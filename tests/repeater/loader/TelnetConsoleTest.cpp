@@ -122,6 +122,27 @@ void UpToThePassword(ScriptedServer& server, int fd) {
 
 const QByteArray kPtsLastLogIn = "\r\nLast login: Thu Jan  1 00:00:12 UTC 1970 on pts/0\r\n";
 
+// A server for each script and a console aimed at each with the console password Ktmolxre, every prompt
+// awaited waitMs, all opened at once. The consoles end before the servers that hold their connections.
+struct ConsolesAtServers {
+    std::vector<std::unique_ptr<ScriptedServer>> servers;
+    std::vector<std::unique_ptr<CTelnetConsole>> consoles;
+    std::vector<std::unique_ptr<ConsoleRecorder>> recorders;
+};
+
+void OpenAtServers(ConsolesAtServers& at, const std::vector<ScriptedServer::Script>& scripts,
+                   int waitMs = CTelnetConsole::kLoginPromptWaitMs) {
+    for (const ScriptedServer::Script& script : scripts) {
+        at.servers.push_back(std::make_unique<ScriptedServer>(script));
+        at.consoles.push_back(std::make_unique<CTelnetConsole>());
+        at.recorders.push_back(std::make_unique<ConsoleRecorder>(*at.consoles.back()));
+        at.consoles.back()->SetAddress(QStringLiteral("127.0.0.1"), at.servers.back()->Port());
+        at.consoles.back()->SetPassword(QStringLiteral("Ktmolxre"));
+        at.consoles.back()->SetLoginPromptWait(waitMs);
+        ASSERT_TRUE(at.consoles.back()->Open(nullptr));
+    }
+}
+
 } // namespace
 
 TEST(TelnetConsole, LogsInAsRootAndSendsCommandsTenMillisecondsApartInOrder) {
@@ -260,27 +281,19 @@ TEST(TelnetConsole, ALogInThatStopsHalfWayIsToldWithItsCause) {
          CBase::GetLangText(98202_txt)},
     };
     // All at once, each against its own server.
-    std::vector<std::unique_ptr<ScriptedServer>> servers;
-    std::vector<std::unique_ptr<CTelnetConsole>> consoles;
-    std::vector<std::unique_ptr<ConsoleRecorder>> recorders;
+    ConsolesAtServers at;
+    std::vector<ScriptedServer::Script> scripts;
     for (const auto& c : cases) {
-        servers.push_back(std::make_unique<ScriptedServer>(c.script));
-        consoles.push_back(std::make_unique<CTelnetConsole>());
-        recorders.push_back(std::make_unique<ConsoleRecorder>(*consoles.back()));
-        consoles.back()->SetAddress(QStringLiteral("127.0.0.1"), servers.back()->Port());
-        consoles.back()->SetPassword(QStringLiteral("Ktmolxre"));
-        consoles.back()->SetLoginPromptWait(2000);
-        ASSERT_TRUE(consoles.back()->Open(nullptr));
+        scripts.push_back(c.script);
     }
-    for (std::size_t i = 0; i < consoles.size(); ++i) {
+    OpenAtServers(at, scripts, 2000);
+    for (std::size_t i = 0; i < at.consoles.size(); ++i) {
         SCOPED_TRACE(cases[i].what);
-        EXPECT_TRUE(WaitUntil([&] { return !recorders[i]->failures.isEmpty(); }));
-        EXPECT_EQ(recorders[i]->failures, QStringList{cases[i].failure});
-        EXPECT_FALSE(consoles[i]->IsReady());
-        EXPECT_FALSE(consoles[i]->IsConnected());
+        EXPECT_TRUE(WaitUntil([&] { return !at.recorders[i]->failures.isEmpty(); }));
+        EXPECT_EQ(at.recorders[i]->failures, QStringList{cases[i].failure});
+        EXPECT_FALSE(at.consoles[i]->IsReady());
+        EXPECT_FALSE(at.consoles[i]->IsConnected());
     }
-    // The consoles end before the servers that hold their connections.
-    consoles.clear();
 }
 
 TEST(TelnetConsole, LogsInWhenThePromptComesLateOrThereIsNoLogInAtAll) {
@@ -428,6 +441,110 @@ TEST(TelnetConsole, ALogInAskedAgainIsToldWithoutAQuote) {
     EXPECT_EQ(recorder.failures.join(u'|').toStdString(), CBase::GetLangText(99020_txt).toStdString());
     EXPECT_FALSE(recorder.failures[0].contains(QStringLiteral("Login incorrect")));
     EXPECT_FALSE(console.IsReady());
+}
+
+// A name typed into a banner that login throws away: login's prompt after the banner, then quiet, is login
+// asking, and the console types the name again there; also after the banner took the command that shows a
+// shell (a "# " it ended on stayed quiet), the password then answers login's "Password:". Login, like the
+// real one, waits for what is typed and reads it.
+TEST(TelnetConsole, TheNameGoesAgainWhereLoginAsksAfterTheBannerTookIt) {
+    const auto shell = [](ScriptedServer& s, int fd) {
+        EXPECT_EQ(s.ReadUntil(fd, "\n"), "Ktmolxre\n") << "the password, at login's own prompt";
+        s.Say(fd, "\r\n\r\nBusyBox v1.35.0 built-in shell (ash)\r\n\r\nVTR2160:~# ");
+        const QByteArray proof = s.ReadUntil(fd, "\n");
+        s.Say(fd, proof.trimmed() + "\r\n94011\r\nVTR2160:~# ");
+        s.Hold(fd);
+    };
+    const struct {
+        const char* what;
+        ScriptedServer::Script script;
+    } cases[] = {
+        {"the name typed into the banner",
+         [&](ScriptedServer& s, int fd) {
+             s.Say(fd, "#####\r\nSite #7 # ");
+             s.ReadUntil(fd, "\n"); // thrown away as login starts
+             s.Say(fd, "root\r\n#####\r\n\r\nVTR2160 login: ");
+             s.ReadUntil(fd, "\n");
+             s.Say(fd, "root\r\nPassword: ");
+             shell(s, fd);
+         }},
+        {"the banner also took the command",
+         [&](ScriptedServer& s, int fd) {
+             s.Say(fd, "Site #7 # ");
+             s.ReadUntil(fd, "\n");
+             s.Say(fd, "root\r\n# Authorised # ");
+             const QByteArray command = s.ReadUntil(fd, "\n"); // after the banner's quiet
+             s.Say(fd, command.trimmed() + "\r\n#####\r\n\r\nVTR2160 login: ");
+             s.ReadUntil(fd, "\n");
+             s.Say(fd, "root\r\nPassword: ");
+             shell(s, fd);
+         }},
+    };
+    ConsolesAtServers at;
+    OpenAtServers(at, {cases[0].script, cases[1].script});
+    for (std::size_t i = 0; i < at.consoles.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_TRUE(
+            WaitUntil([&] { return at.consoles[i]->IsReady() || !at.recorders[i]->failures.isEmpty(); }));
+        EXPECT_TRUE(at.consoles[i]->IsReady()) << at.recorders[i]->failures.join(u'|').toStdString();
+    }
+}
+
+// A peer that keeps writing and never asks: the log-in ends at its overall bound, told as a peer still
+// sending, with what it sent last; one that falls silent ends a prompt wait after its last text.
+TEST(TelnetConsole, APeerStillSendingIsToldAtTheLogInsOverallBound) {
+    TempProgramFolder program;
+    ScriptedServer endless([](ScriptedServer& s, int fd) {
+        for (int i = 0; !s.Stopping() && s.Say(fd, "Notice " + QByteArray::number(i) + "\r\n"); ++i) {
+            QThread::msleep(300);
+        }
+    });
+    CTelnetConsole console;
+    ConsoleRecorder recorder(console);
+    console.SetAddress(QStringLiteral("127.0.0.1"), endless.Port());
+    console.SetPassword(QStringLiteral("Ktmolxre"));
+    console.SetLoginPromptWait(2000);
+    console.SetLoginOverallWait(5000);
+    QElapsedTimer took;
+    took.start();
+    ASSERT_TRUE(console.Open(nullptr));
+    ASSERT_TRUE(WaitUntil([&] { return !recorder.failures.isEmpty(); }));
+    EXPECT_GE(took.elapsed(), 5000) << "not before the bound, the peer still sending";
+    ASSERT_EQ(recorder.failures.size(), 1);
+    const QString told = recorder.failures[0];
+    const QString head = CBase::GetLangText(98206_txt).arg(QStringLiteral("login:"), QStringLiteral("5")) +
+                         u'\n' + CBase::GetLangText(98203_txt) + u'\n';
+    EXPECT_TRUE(told.startsWith(head)) << told.toStdString();
+    EXPECT_TRUE(told.contains(QRegularExpression(QStringLiteral("Notice \\d+$")))) << told.toStdString();
+    console.Close();
+}
+
+// A terminal that shows the password: the message masks it with the same stars whatever its length.
+TEST(TelnetConsole, TheMaskedPasswordDoesNotShowItsLength) {
+    TempProgramFolder program;
+    for (const QByteArray& password : {QByteArray("abc"), QByteArray("Ktmolxre-North-7")}) {
+        SCOPED_TRACE(password.toStdString());
+        // The terminal shows what was typed at the password prompt.
+        ScriptedServer echoing([](ScriptedServer& s, int fd) {
+            AskUntilTyped(s, fd, "\r\nVTR2160 login: ");
+            s.Say(fd, "root\r\nPassword: ");
+            s.Say(fd, s.ReadUntil(fd, "\n").trimmed() + "\r\n");
+            s.Hold(fd);
+        });
+        CTelnetConsole console;
+        ConsoleRecorder recorder(console);
+        console.SetAddress(QStringLiteral("127.0.0.1"), echoing.Port());
+        console.SetPassword(QString::fromLatin1(password));
+        console.SetLoginPromptWait(1000);
+        ASSERT_TRUE(console.Open(nullptr));
+        ASSERT_TRUE(WaitUntil([&] { return !recorder.failures.isEmpty(); }));
+        EXPECT_EQ(recorder.failures.join(u'|').toStdString(),
+                  (CBase::GetLangText(98201_txt).arg(QStringLiteral("#"), QStringLiteral("1")) + u'\n' +
+                   CBase::GetLangText(98203_txt) +
+                   QStringLiteral("\nVTR2160 login: root\nPassword: ********"))
+                      .toStdString());
+        console.Close();
+    }
 }
 
 // A shell whose prompt ends "$ " (a user who is not root) answers the log-in's command: the log-in is told as

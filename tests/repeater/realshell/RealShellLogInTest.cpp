@@ -8,6 +8,9 @@
 
 #include "common/Base.h"
 #include "common/Globals.h"
+#include "repeater/loader/BusyboxLogIn.h"
+#include "repeater/loader/ConsoleWait.h"
+#include "repeater/loader/ShellLogIn.h"
 #include "repeater/loader/TelnetConsole.h"
 #include "repeater/loader/TftpServer.h"
 #include "support/LoopbackAddress.h"
@@ -24,7 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -189,6 +194,7 @@ TEST_P(RealShellLogInCases, TheApplicationLoadLogsInAndFetchesItsFiles) {
     EXPECT_TRUE(shell.File(QStringLiteral("/autostart/Loop1.out")) == dsp);
     const QByteArray printed = relay->FromServer();
     EXPECT_FALSE(printed.contains("Login incorrect")) << Transcript();
+    EXPECT_FALSE(printed.contains(kPassword)) << "the password never shown" << Transcript();
     EXPECT_LE(printed.count(kLogInPrompt), 4) << Transcript();
     // The harness: ash's cursor query reaches the console exactly in the cases that ask for it.
     EXPECT_EQ(printed.contains(kCursorQuery), logIn.cursorQuery);
@@ -373,6 +379,158 @@ TEST_F(RealShellLogIn, AWrongPasswordIsToldWithTheShellsWordsAsItAnswers) {
         << Transcript();
     EXPECT_TRUE(relay->FromServer().contains("Login incorrect")) << Transcript();
     EXPECT_EQ(shell.File(QStringLiteral("/autostart/halvic-repeater")), "<missing>");
+}
+
+// A repeater behind a far link (each answer 3.5 s late) answers every round the loader types, the read-back's
+// included, within 4 s: the numbered application's load reads the repeater's configuration back, each wake-up
+// going out once, and the whole load goes through.
+TEST_F(RealShellLogIn, AShellThatAnswersEachRoundWithinFourSecondsReadsBackAndLoads) {
+    app = Image(IMG_ARM_APP, QStringLiteral("arm_app_R1.00.005"), 3000, 4);
+    setup.images[IMG_DSP] = {};
+    LogInCase far{"far link", "VTR2160 repeater\n", {}};
+    far.pieceBytes = 16;
+    far.linkLatencyMs = 3500;
+    StartShell(far);
+    if (IsSkipped() || HasFatalFailure()) {
+        return;
+    }
+    const QByteArray config = "[NET]\r\nip=192.168.1.99\r\n";
+    ASSERT_TRUE(shell.Put(QStringLiteral("/autostart/chcu_config.ini"), config));
+    QSignalSpy finished(&driver, &CLoaderStepDriver::Finished);
+    QSignalSpy shown(&driver, &CLoaderStepDriver::Message);
+    QSignalSpy asked(&driver, &CLoaderStepDriver::Question);
+    ASSERT_TRUE(console.Open(nullptr));
+    ASSERT_TRUE(driver.StartApplication(setup, true, nullptr));
+    ASSERT_TRUE(WaitUntil([&] { return !finished.isEmpty() || !asked.isEmpty(); }, kLoadWaitMs))
+        << "the load did not end within " << kLoadWaitMs << " ms" << Transcript();
+    ASSERT_TRUE(asked.isEmpty()) << asked.at(0).at(1).toString().toStdString() << Transcript();
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
+    ASSERT_EQ(shown.count(), 1) << Transcript();
+    EXPECT_EQ(shown.at(0).at(0).toString().toStdString(), CBase::GetLangText(90031_txt).toStdString());
+    QFile stored(setup.images[IMG_ARM_APP].fullPath + QStringLiteral("_chcu_config.ini"));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), config);
+    EXPECT_TRUE(shell.File(QStringLiteral("/autostart/halvic-repeater")) == app) << Transcript();
+    // The read-back's wake-up once, the first shell step's once (its two cd).
+    EXPECT_EQ(relay->FromClient().count("cd /autostart\r"), 3) << Transcript();
+}
+
+// Log-ins alone, each against its own real shell behind its own network, all at once: a motd that quotes
+// "Login incorrect", banner lines "root" through 1-byte pieces (login already reading what is typed), banner
+// lines ending "login:" written slowly, root without a password (also with no console password), banners at
+// a slow serial console's byte rate or a line at a time for longer than a prompt wait, and a banner larger
+// than the terminal written at once. Each logs in as soon as its banner has come, never waiting a whole
+// prompt wait more; the name goes at most three times, the password at most once, and the terminal never
+// shows it.
+TEST(RealShellLogIns, BannersMotdsAndRootWithoutAPasswordLogInOnceTheyHaveCome) {
+    const QByteArray machineFiles = RealShell::MachineFiles();
+    TempProgramFolder program;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const SlowBanners banners = MakeSlowBanners("\n", 12 * 1024);
+    struct Case {
+        const char* what;
+        QByteArray issue;
+        QByteArray motd = {};
+        QByteArray rootPassword = kPassword;
+        QByteArray consolePassword = kPassword;
+        int issueLineMs = -1;
+        int pieceBytes = 1;
+        int bytesPerSecond = 0;
+        int writingMs = 0; // how long the issue takes to come
+    };
+    const std::vector<Case> cases = {
+        {"a motd that quotes Login incorrect", "VTR2160 repeater\n",
+         "Login incorrect\n  Login incorrect  \nLast login: Mon Jan  1 10:00:00 UTC 2024 from 10.0.0.1\n"
+         "Login incorrect\n"},
+        {"a banner line root after a # line", "#####\nSite #7 # \nroot\nAuthorised use only\n"},
+        {"a box with root rows", "#########\n#  R7   # \n#root\n  root\n# root  #\n#########\n"},
+        {"four banner lines ending login: written slowly",
+         "Please login:\nSite 7 login:\nNorth login:\nStaff login:\n",
+         {},
+         kPassword,
+         kPassword,
+         300,
+         1,
+         0,
+         1200},
+        {"root without a password", "Site #7 # North\n", {}, {}},
+        {"root without a password, no console password", "VTR2160 repeater\n", {}, {}, {}},
+        {"4,000 bytes at 300 bytes a second",
+         banners.plain,
+         {},
+         kPassword,
+         kPassword,
+         -1,
+         1,
+         300,
+         int(banners.plain.size()) * 1000 / 300},
+        {"a 4 KiB #-framed banner at 300 bytes a second",
+         banners.framed,
+         {},
+         kPassword,
+         kPassword,
+         -1,
+         1,
+         300,
+         int(banners.framed.size()) * 1000 / 300},
+        {"lines 100 ms apart", banners.lines, {}, kPassword, kPassword, 100, 1, 0, SlowBanners::kLines * 100},
+        {"12 KiB written at once", banners.large, {}, kPassword, kPassword, -1, 512},
+    };
+    std::vector<std::unique_ptr<RealShell>> shells;
+    std::vector<std::unique_ptr<PieceRelay>> relays;
+    std::vector<std::unique_ptr<CTelnetConsole>> consoles;
+    std::vector<std::unique_ptr<ConsoleRecorder>> recorders;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        shells.push_back(std::make_unique<RealShell>(dir.filePath(QString::number(i))));
+        RealShell::Setup setup;
+        setup.issue = c.issue;
+        setup.motd = c.motd;
+        setup.password = c.rootPassword;
+        setup.issueLineMs = c.issueLineMs;
+        if (!shells.back()->Start(setup)) {
+            ASSERT_FALSE(shells.back()->Unavailable().isEmpty()) << shells.back()->Failure().toStdString();
+            GTEST_SKIP() << shells.back()->Unavailable().toStdString();
+        }
+        relays.push_back(std::make_unique<PieceRelay>(shells.back()->Port(), c.pieceBytes));
+        if (c.bytesPerSecond > 0) {
+            relays.back()->SetRate(c.bytesPerSecond);
+        }
+        ASSERT_TRUE(relays.back()->Start());
+        consoles.push_back(std::make_unique<CTelnetConsole>());
+        recorders.push_back(std::make_unique<ConsoleRecorder>(*consoles.back()));
+        consoles.back()->SetAddress(QStringLiteral("127.0.0.1"), relays.back()->Port());
+        consoles.back()->SetPassword(QString::fromLatin1(c.consolePassword));
+    }
+    const std::vector<int64_t> ended = LogInTimes(consoles, recorders, kLoadWaitMs);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const QByteArray printed = relays[i]->FromServer();
+        const QByteArray typed = relays[i]->FromClient();
+        const std::string transcript = "\nthe shell printed:\n" + printed.right(1500).toStdString() +
+                                       "\nthe console typed:\n" + typed.toStdString();
+        EXPECT_TRUE(consoles[i]->IsReady()) << recorders[i]->failures.join(u'|').toStdString() << transcript;
+        EXPECT_GE(ended[i], 0) << "the log-in did not end" << transcript;
+        EXPECT_LT(ended[i], c.writingMs + CTelnetConsole::kLoginPromptWaitMs)
+            << "a whole prompt wait" << transcript;
+        EXPECT_EQ(printed.contains("Login incorrect"), c.motd.contains("Login incorrect")) << transcript;
+        EXPECT_LE(typed.split('\n').count("root"), CShellLogIn::kMaxNames) << transcript;
+        if (c.rootPassword.isEmpty()) {
+            EXPECT_FALSE(printed.contains("Password:")) << "login asked for no password" << transcript;
+        }
+        if (!c.consolePassword.isEmpty()) {
+            EXPECT_EQ(typed.count(c.consolePassword), c.rootPassword.isEmpty() ? 0 : 1) << transcript;
+            EXPECT_FALSE(printed.contains(c.consolePassword)) << "the password never shown" << transcript;
+        }
+    }
+    consoles.clear();
+    relays.clear();
+    for (auto& shell : shells) {
+        EXPECT_TRUE(shell->Stop());
+    }
+    EXPECT_EQ(RealShell::MachineFiles(), machineFiles);
 }
 
 } // namespace

@@ -7,7 +7,8 @@
 // It needs root and a busybox with the telnetd applet (Debian's busybox-static): it makes private mount,
 // process and host-name namespaces, mounts a tmpfs on FOLDER (an empty folder of the test's) as the shell's
 // root (ShellRoot) and serves each connection with busybox's telnetd chrooted there, which starts busybox's
-// login (TelnetdSession); --password writes root's entry into the test's /etc/shadow. Its
+// login (TelnetdSession); --password writes root's entry into the test's /etc/shadow (an empty one: root
+// has no password). Its
 // first line says "realshell: serving 127.0.0.1:PORT, root in process PID" (PID: a process whose
 // /proc/PID/root shows the namespaces' mounts), "realshell: unavailable: REASON" (not root, namespaces
 // refused; it then ends with code 77) or "realshell: failed: REASON" (the root could not be built).
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <netinet/in.h>
+#include <optional>
 #include <poll.h>
 #include <sched.h>
 #include <string>
@@ -41,7 +43,7 @@ struct Options {
     ShellRoot root;
     bool cursorQuery = true;
     std::string hostname = "VTR2160";
-    std::string password; // root's, written to the test's /etc/shadow
+    std::optional<std::string> password; // root's, written to the test's /etc/shadow (empty: root has none)
 };
 
 bool ParseOptions(int argc, char** argv, Options* options) {
@@ -74,11 +76,12 @@ bool ParseOptions(int argc, char** argv, Options* options) {
     return argc % 2 == 1 && !options->root.root.empty() && !options->root.etc.empty();
 }
 
-// Root's entry of /etc/shadow for the password (SHA-512, as busybox's login reads it).
+// Root's entry of /etc/shadow for the password (SHA-512, as busybox's login reads it; an empty one leaves
+// the entry empty, and login then asks for no password).
 bool WriteShadow(const std::string& etc, const std::string& password) {
     crypt_data data{};
-    const char* hash = ::crypt_r(password.c_str(), "$6$realshell$", &data);
-    if (!hash || hash[0] != '$') {
+    const char* hash = password.empty() ? "" : ::crypt_r(password.c_str(), "$6$realshell$", &data);
+    if (!hash || (!password.empty() && hash[0] != '$')) {
         return false;
     }
     FILE* file = std::fopen((etc + "/shadow").c_str(), "we");
@@ -173,7 +176,7 @@ int Run(int argc, char** argv) {
                              "[--hostname NAME] [--tftp-port N] [--password PASSWORD]\n");
         return 2;
     }
-    if (!options.password.empty() && !WriteShadow(options.root.etc, options.password)) {
+    if (options.password && !WriteShadow(options.root.etc, *options.password)) {
         std::printf("realshell: failed: /etc/shadow not written\n");
         return 1;
     }

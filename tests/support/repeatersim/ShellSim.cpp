@@ -253,6 +253,11 @@ bool ShellSim::Negotiate(int client) {
     return true;
 }
 
+QByteArray ShellSim::Printed() const {
+    std::lock_guard guard(printedLock_);
+    return printed_;
+}
+
 QList<QByteArray> ShellSim::ScriptsRun() const {
     std::lock_guard guard(lock_);
     return scriptsRun_;
@@ -450,6 +455,21 @@ bool ShellSim::Write(const QByteArray& bytes) {
 }
 
 bool ShellSim::WritePaced(const QByteArray& text) {
+    if (script_.writerBytesPerSecond > 0) {
+        // Every few ms what the rate has allowed since the start, however late this thread runs.
+        const auto start = std::chrono::steady_clock::now();
+        for (qsizetype at = 0; at < text.size();) {
+            const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - start);
+            const qsizetype due =
+                std::min<qsizetype>(text.size(), 1 + elapsed.count() * script_.writerBytesPerSecond / 1000);
+            if ((due > at && !Write(text.mid(at, due - at))) || !Pause(5)) {
+                return false;
+            }
+            at = std::max(at, due);
+        }
+        return true;
+    }
     if (script_.writerLineMs < 0) {
         return Write(text);
     }
@@ -548,9 +568,20 @@ bool ShellSim::LogInSteps() {
                 return false; // busybox's login gives up at the tenth empty name
             }
         }
+        if (user.trimmed() == "root" && script_.noPassword) {
+            ++logins_; // no password to ask
+            return WritePaced(script_.motd);
+        }
         // The password is read without echo; what was typed ahead of its prompt was echoed and is thrown
         // away.
-        FlushAndAsk("Password: ", false);
+        FlushAndAsk("Password: ", script_.passwordEchoOffMs > 0);
+        if (script_.passwordEchoOffMs > 0) {
+            if (!Pause(script_.passwordEchoOffMs)) {
+                return false;
+            }
+            std::lock_guard guard(termLock_);
+            echo_ = false;
+        }
         QByteArray password;
         const bool read = ReadLine(&password);
         {
@@ -652,6 +683,10 @@ bool ShellSim::Send(int client, const QByteArray& bytes, bool commands) {
     QByteArray wire = bytes;
     if (!commands) {
         said_ += bytes;
+        {
+            std::lock_guard guard(printedLock_);
+            printed_ += bytes;
+        }
         wire.replace("\xff", "\xff\xff"); // telnetd doubles IAC in the data
     }
     if (script_.bytePieceMs < 0) {

@@ -17,6 +17,7 @@
 // What the simulated shell does.
 struct ShellSimScript {
     QByteArray password = "Ktmolxre"; // root's password
+    bool noPassword = false;          // root has no password: login asks none, as busybox's login
     bool askLogin = true;             // false: the shell prompt comes at once, without a log-in
     int loginPromptDelayMs = 0;       // pause before "login:" is printed
     // Printed at once on connecting, before the log-in prompt (a site's banner, which may hold "#"); with no
@@ -42,6 +43,9 @@ struct ShellSimScript {
     QString busybox;
     // How long login waits before it answers a wrong password "Login incorrect" (busybox: 3 s).
     int loginFailDelayMs = 3000;
+    // The terminal still echoes this long (ms) after "Password: " is printed: busybox's login prints its
+    // prompt before it turns the echo off.
+    int passwordEchoOffMs = 0;
     // The shell's line editor asks where the cursor is (ESC [ 6 n) after each prompt, as busybox's ash does.
     bool cursorQuery = false;
     // Everything the shell prints cut on its way to the program.
@@ -58,6 +62,9 @@ struct ShellSimScript {
     // The banner and the motd written a line at a time, this long (ms) after the line before, as a serial
     // console bridged to Telnet passes them on; -1: each at once.
     int writerLineMs = -1;
+    // The banner and the motd written at this many bytes a second, as a slow serial console bridged to
+    // Telnet passes them on (2400 baud: 240); 0: as writerLineMs has it.
+    int writerBytesPerSecond = 0;
     // What the terminal holds of login's output that telnetd has not taken yet (the pseudo-terminal's
     // buffer): a writer that fills it waits, and telnetd takes at most this much at a time.
     int terminalBytes = 4096;
@@ -88,8 +95,8 @@ struct ShellSimScript {
 // time, anywhere when a banner written at once waits for room in the terminal), right behind a prompt when
 // the prompt was the last thing written, however far behind the network delivers it. Login throws away what
 // was typed ahead right before it asks for the name and before it asks for the password (echoed all the
-// same), asks again after an empty name and ends the session at the tenth, waits before "Login incorrect"
-// and ends the session after the third.
+// same), asks root for no password when it has none, asks again after an empty name and ends the session at
+// the tenth, waits before "Login incorrect" and ends the session after the third.
 class ShellSim {
 public:
     using Script = ShellSimScript;
@@ -107,6 +114,8 @@ public:
     // The lines run at the prompt, in order, as received; everything received; logins that succeeded.
     QList<QByteArray> Commands() const;
     QByteArray Received() const;
+    // Everything the shell printed, all sessions together (what a terminal showed, echo included).
+    QByteArray Printed() const;
     int Logins() const { return logins_; }
     int Connections() const { return connections_; }
     // What the terminal got of what was received: the Telnet commands taken out.
@@ -209,6 +218,8 @@ private:
     QByteArray typed_;         // of all sessions, guarded by lock_
     QByteArray telnetOptions_; // of all sessions, guarded by lock_
     bool echoRefused_ = false; // the client answered the server's WILL ECHO with DONT ECHO
+    mutable std::mutex printedLock_;
+    QByteArray printed_; // what all sessions printed
     bool pausedAtByte_ = false;
     std::thread thread_;
 };
