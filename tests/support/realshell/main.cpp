@@ -13,7 +13,8 @@
 // /proc/PID/root shows the namespaces' mounts), "realshell: unavailable: REASON" (not root, namespaces
 // refused; it then ends with code 77) or "realshell: failed: REASON" (the root could not be built).
 // Everything it started ends with it: SIGTERM or the end of the process that started it ends the process
-// namespace.
+// namespace. It and what it starts run at the lowest real-time priority, as a board of their own would run
+// whatever the test machine's load.
 #include "ShellRoot.h"
 #include "TelnetdSession.h"
 
@@ -193,6 +194,15 @@ int Run(int argc, char** argv) {
             " has no telnetd (Debian's busybox-static has it; tools/install-deps installs it)");
     }
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The repeater's shell runs on a board of its own, which no load of the PC's holds back. Here it shares
+    // the test machine: beside a loaded test run on two processors the kernel kept a runnable login or shell
+    // waiting up to 13 s (its run queue delay), longer than the console's prompt wait. At the lowest
+    // real-time priority, which everything started here inherits, they run as soon as they are ready; they
+    // need so little that nothing else waits for them. Where real-time scheduling is refused they run as
+    // other processes do.
+    sched_param lowest{};
+    lowest.sched_priority = ::sched_get_priority_min(SCHED_RR);
+    static_cast<void>(::sched_setscheduler(0, SCHED_RR, &lowest));
     if (::unshare(CLONE_NEWNS | CLONE_NEWPID | CLONE_NEWUTS) != 0) {
         return Unavailable(std::string("unshare refused: ") + std::strerror(errno));
     }
