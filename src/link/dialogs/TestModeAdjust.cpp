@@ -442,6 +442,9 @@ void CTestModeDlg::OnAutoStart() {
         CMD_ADJUST_READ, QByteArray(1, static_cast<char>(20)), 1, true, [over](const QByteArray&) { over(); },
         over);
     QTimer::singleShot(10, this, [this] {
+        if (m_phase != Phase::Adjust) {
+            return; // a way out began meanwhile and stopped the item's work
+        }
         m_autoTimer.start();
         Control(kBusy)->show();
     });
@@ -454,6 +457,9 @@ void CTestModeDlg::OnAutoTimer() {
         return;
     }
     m_autoTimer.stop();
+    if (m_phase != Phase::Adjust) {
+        return; // the way out has put the controls as they stay
+    }
     Control(kBusy)->hide();
     auto* start = static_cast<QToolButton*>(Control(kAutoStart));
     SetIcon(start, kIdleIcon);

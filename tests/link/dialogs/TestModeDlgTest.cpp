@@ -1152,6 +1152,39 @@ TEST(TestModeDlg, EveryControlPressedDuringASlowLeaveSendsNothingAfterIt) {
     }
 }
 
+// The automatic item's Start, then at once the close box: the blinking the Start set off a moment later does
+// not begin, and its end does not enable Start, OK, Cancel and the adjust-mode button again while the dialog
+// leaves. Qt fires timers in the order they fall due, so the dialog's blink and its first tick have come by
+// the time each marker started after them comes.
+TEST(TestModeDlg, TheAutomaticItemStartedRightBeforeAWayOutWakesNoControl) {
+    TestModeEnv t;
+    RadioSimulator& sim = t.fixture.sim;
+    t.Open();
+    t.EnterAdjustMode();
+    t.OpenItem(20);
+    {
+        SleepGate gate;
+        sim.HoldReplyTo(CMD_ADJUST_LEAVE);
+        Click(t, CTestModeDlg::kAutoStart);
+        t.dlg->windowHandle()->close();
+        bool blinkDue = false;
+        bool tickDue = false;
+        QTimer::singleShot(10, t.dlg.get(), [&] { blinkDue = true; });
+        QTimer::singleShot(10 + 300, t.dlg.get(), [&] { tickDue = true; });
+        ASSERT_TRUE(WaitUntil([&] { return blinkDue && sim.HoldingReply(); }));
+        EXPECT_FALSE(t.Get(CTestModeDlg::kBusy)->isVisible());
+        ASSERT_TRUE(WaitUntil([&] { return tickDue; }));
+        for (int id : {CTestModeDlg::kAutoStart, CTestModeDlg::kOk, CTestModeDlg::kCancel,
+                       CTestModeDlg::kAdjustMode}) {
+            EXPECT_FALSE(t.Get(id)->isEnabled()) << "control " << id;
+        }
+        sim.ReleaseReply();
+    }
+    ASSERT_TRUE(WaitUntil([&] { return !t.dlg->isVisible(); }));
+    ASSERT_TRUE(PostedEventsHandled());
+    ExpectLeftCleanly(sim);
+}
+
 // A reply to a request of a mode that comes once the way out of that mode has begun acts on nothing: a
 // setting's answer after Exit starts no measurement, and a polled value's refusal after the adjust-mode
 // button does not leave adjust mode a second time (the radio, out of adjust mode, would refuse that).
