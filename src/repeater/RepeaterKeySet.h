@@ -27,11 +27,6 @@ public:
         keys_.insert(QByteArray(key));
         return *this;
     }
-    RepeaterKeySet& Add(const RepeaterKeySet& other) {
-        every_ = every_ || other.every_;
-        keys_.unite(other.keys_);
-        return *this;
-    }
     bool Covers(const char* key) const { return every_ || keys_.contains(QByteArray(key)); }
     bool IsEmpty() const { return !every_ && keys_.isEmpty(); }
     void Clear() {

@@ -15,9 +15,6 @@ class UserEdit : public QObject {
 public:
     explicit UserEdit(QLineEdit* edit, CSubSpin* spin = nullptr);
 
-    QLineEdit* Edit() const { return m_pEdit; }
-    // Whether the user changed the box since its last edit was finished.
-    bool Pending() const { return m_bPending; }
     // Finishes a change still in progress now (a store asked for while the box has the focus).
     void Finish();
 
