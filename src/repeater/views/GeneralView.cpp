@@ -22,8 +22,10 @@
 #include <cmath>
 #include <utility>
 
+using ViewControls::Clamped;
 using ViewControls::kIdMax;
 using ViewControls::MakeCaption;
+using ViewControls::ShowClamped;
 
 // The device id, the hang times and the access range: the clamp before each store, and what stores.
 struct GeneralView::NumberBox {
@@ -53,21 +55,6 @@ QLineEdit* Edit(QWidget* parent, int id, int limit, const char* chars = "[0-9]*"
     }
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QLatin1String(chars)), edit));
     return edit;
-}
-
-// The edit's number clamped to the range; an empty text counts as 0.
-uint32_t Clamped(const QLineEdit* edit, uint32_t min, uint32_t max) {
-    return static_cast<uint32_t>(std::clamp<uint64_t>(edit->text().toULongLong(), min, max));
-}
-
-// Once the user has finished an edit, the box shows the number that was stored: a text cleared to type
-// another number, or a number typed digit by digit, is not corrected while it is being typed.
-uint32_t ShowClamped(QLineEdit* edit, uint32_t min, uint32_t max) {
-    const uint32_t clamped = Clamped(edit, min, max);
-    if (edit->text() != QString::number(clamped)) {
-        edit->setText(QString::number(clamped));
-    }
-    return clamped;
 }
 
 } // namespace

@@ -599,12 +599,7 @@ void NetworkView::ClampNumbers() {
         if (!m_pending.Covers(KeyOf(field.id))) {
             return;
         }
-        QLineEdit* edit = Edit(field.id);
-        const uint64_t value = edit->text().toULongLong();
-        const auto clamped = static_cast<uint32_t>(std::clamp<uint64_t>(value, field.min, field.max));
-        if (edit->text() != QString::number(clamped)) {
-            edit->setText(QString::number(clamped));
-        }
+        ViewControls::ShowClamped(Edit(field.id), field.min, field.max);
     };
     for (const NumberField& field : kLinkNumbers) {
         // A server port of 0 is refused by name rather than turned into another port behind the user's back.
